@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine for Torvane and builds it. Safe to run again: it installs only
+# the packages that are missing, then configures and builds the given preset (default: dev).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-dev}"
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config git clang
+  nlohmann-json3-dev libyaml-dev libfmt-dev uuid-dev libcurl4-openssl-dev libcpp-httplib-dev libicu-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools libgl-dev
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-window
+  qml6-module-qtquick-templates qml6-module-qtqml-models qml6-module-qtqml-workerscript
+  qml6-module-qt-labs-platform qml6-module-qttest
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/torvane-ccache}"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
