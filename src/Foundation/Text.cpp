@@ -1,0 +1,78 @@
+#include "Foundation/Text.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace torvane {
+namespace {
+
+// Unicode White_Space code points; line breaks are among them.
+constexpr std::array<char32_t, 25> kWhiteSpace = {
+    0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x0020, 0x0085, 0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003,
+    0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+
+bool isWhiteSpace(char32_t c) {
+    for (char32_t w : kWhiteSpace) {
+        if (w == c) return true;
+    }
+    return false;
+}
+
+// Length of the UTF-8 sequence that starts with `lead`, or 0 for a byte that cannot start one.
+std::size_t sequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 0;
+}
+
+// Decodes the code point at `pos`; invalid bytes decode as themselves so they are never trimmed.
+char32_t decodeAt(std::string_view text, std::size_t pos, std::size_t& length) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    length = sequenceLength(lead);
+    if (length <= 1 || pos + length > text.size()) {
+        length = 1;
+        return lead < 0x80 ? lead : 0xFFFD;
+    }
+    char32_t value = lead & (0xFF >> (length + 1));
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[pos + i]);
+        if ((next & 0xC0) != 0x80) {
+            length = 1;
+            return 0xFFFD;
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string trimmed(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t length = 0;
+        if (!isWhiteSpace(decodeAt(text, begin, length))) break;
+        begin += length;
+    }
+    // Walk forward remembering the end of the last non-white code point: UTF-8 is easier to
+    // decode forwards than backwards.
+    std::size_t end = begin;
+    std::size_t pos = begin;
+    while (pos < text.size()) {
+        std::size_t length = 0;
+        const char32_t c = decodeAt(text, pos, length);
+        pos += length;
+        if (!isWhiteSpace(c)) end = pos;
+    }
+    return std::string(text.substr(begin, end - begin));
+}
+
+std::optional<std::string> trimmedNonEmpty(std::string_view text) {
+    std::string result = trimmed(text);
+    if (result.empty()) return std::nullopt;
+    return result;
+}
+
+}  // namespace torvane
