@@ -1,0 +1,84 @@
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "OS/KeyboardLayout.hpp"
+#include "OS/UsKeyboardLayout.hpp"
+#include "Settings/SettingsDocument.hpp"
+#include "Settings/SettingsDocumentCoder.hpp"
+
+namespace torvane {
+namespace {
+
+Uuid numberedUuid(int number) { return Uuid::parse(fmt::format("00000000-0000-4000-8000-{:012}", number)).value(); }
+
+AppIdentity app(int number) {
+    return AppIdentity{fmt::format("com.example.app{}", number), std::nullopt, fmt::format("App {}", number)};
+}
+
+// Five profiles, each with 200 app shortcuts, 20 groups of five apps and 10 folders.
+SettingsDocument largeDocument() {
+    const auto& keys = KeyBinding::temporaryShortcutKeyCandidates();
+    SettingsDocument document = SettingsDocument::defaults();
+    document.profiles.clear();
+    int next = 1;
+    for (int p = 0; p < 5; ++p) {
+        SettingsProfile profile;
+        profile.id = p == 0 ? "default" : numberedUuid(next++).text();
+        profile.name = fmt::format("Profile {}", p + 1);
+        for (int i = 0; i < 200; ++i) {
+            profile.settings.bindings.push_back(AppBinding{numberedUuid(next++), app(i), keys[static_cast<std::size_t>(i) % keys.size()],
+                                                           i % 2 ? HyperShortcutLayer::second : HyperShortcutLayer::base, i % 7 == 0, i,
+                                                           MinimizedWindowPolicy::ignoreWhenCycling});
+        }
+        for (int g = 0; g < 20; ++g) {
+            AppShortcutGroup group;
+            group.id = numberedUuid(next++);
+            group.name = fmt::format("Group {}", g);
+            group.keyBinding = keys[static_cast<std::size_t>(g)];
+            for (int m = 0; m < 5; ++m) group.members.push_back(app(g * 5 + m));
+            group.whenNoAppsAreOpen = AppShortcutGroupEmptyAction::open(group.members.front());
+            group.displayOrder = g;
+            profile.settings.shortcutGroups.push_back(group);
+        }
+        for (int d = 0; d < 10; ++d) {
+            profile.settings.destinationBindings.push_back(DestinationBinding{
+                numberedUuid(next++), fmt::format("Folder {}", d), keys[static_cast<std::size_t>(d)], HyperShortcutLayer::base,
+                FinderFolderReference{std::vector<std::uint8_t>(96, static_cast<std::uint8_t>(d)),
+                                      FileURL::fromPath(fmt::format("/home/me/Folder {}", d), true)}});
+        }
+        document.profiles.push_back(std::move(profile));
+    }
+    document.normalize();
+    return document;
+}
+
+void loadDocument(benchmark::State& state, SettingsFileFormat format) {
+    const os::SelectedKeyboardLayoutProvider layouts(std::make_shared<os::UsKeyboardLayout>());
+    const std::string bytes = encodeSettingsDocument(largeDocument(), format);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(decodeSettingsDocument(bytes, format, layouts));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void saveDocument(benchmark::State& state, SettingsFileFormat format) {
+    const SettingsDocument document = largeDocument();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(encodeSettingsDocument(document, format));
+    }
+}
+
+void BM_SettingsLoadJson(benchmark::State& state) { loadDocument(state, SettingsFileFormat::json); }
+void BM_SettingsLoadYaml(benchmark::State& state) { loadDocument(state, SettingsFileFormat::yaml); }
+void BM_SettingsEncodeJson(benchmark::State& state) { saveDocument(state, SettingsFileFormat::json); }
+void BM_SettingsEncodeYaml(benchmark::State& state) { saveDocument(state, SettingsFileFormat::yaml); }
+
+BENCHMARK(BM_SettingsLoadJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsLoadYaml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsEncodeJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsEncodeYaml)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace torvane {
+
+// A window's title as the program reports it: trimmed of white space and line breaks, or the
+// localized "Untitled Window" when nothing is left.
+std::string normalizedWindowTitle(std::string_view title);
+
+}  // namespace torvane

@@ -1,0 +1,54 @@
+#include "Foundation/Localization.hpp"
+
+#include <cstdlib>
+#include <optional>
+
+namespace torvane {
+
+namespace {
+
+// The shipped translations; none yet, so every text shows in English.
+constexpr std::span<const LocalizationCatalog> shippedCatalogs{};
+
+std::optional<std::string_view> lookUp(std::string_view englishText, std::string_view locale,
+                                       std::span<const LocalizationCatalog> catalogs) {
+    for (const auto& catalog : catalogs) {
+        if (catalog.locale != locale) continue;
+        for (const auto& text : catalog.texts) {
+            if (text.english == englishText) return text.translation;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::span<const LocalizationCatalog> mainStringCatalogs() { return shippedCatalogs; }
+
+std::string currentLocaleIdentifier() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0') continue;
+        std::string_view locale(value);
+        locale = locale.substr(0, locale.find_first_of(".@"));
+        if (locale.empty() || locale == "C" || locale == "POSIX") return "en";
+        return std::string(locale);
+    }
+    return "en";
+}
+
+std::string localized(std::string_view englishText, std::string_view locale,
+                      std::span<const LocalizationCatalog> catalogs) {
+    if (auto text = lookUp(englishText, locale, catalogs)) return std::string(*text);
+    if (const auto separator = locale.find_first_of("_-"); separator != std::string_view::npos) {
+        if (auto text = lookUp(englishText, locale.substr(0, separator), catalogs)) return std::string(*text);
+    }
+    return std::string(englishText);
+}
+
+std::string localized(std::string_view englishText) {
+    if (mainStringCatalogs().empty()) return std::string(englishText);
+    return localized(englishText, currentLocaleIdentifier(), mainStringCatalogs());
+}
+
+}  // namespace torvane

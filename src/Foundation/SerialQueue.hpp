@@ -1,0 +1,67 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <utility>
+
+#include "Foundation/WorkQueue.hpp"
+
+namespace torvane {
+
+// A named queue with one worker thread of its own: work runs one item at a time, in the order it
+// was queued, off the main thread. Results go back to the main thread through `MainExecutor`.
+// Destruction runs everything already queued, then joins the worker.
+class SerialQueue final : public WorkQueue {
+public:
+    // Called on the worker with what an `async` item threw; the default writes a line to stderr.
+    using ErrorHandler = std::function<void(const std::string& queueName, std::exception_ptr error)>;
+
+    explicit SerialQueue(std::string name, ErrorHandler onError = {});
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+    ~SerialQueue() override;
+
+    const std::string& name() const { return name_; }
+
+    void async(std::function<void()> work) override;
+
+    // Runs `work` on the queue after everything queued before it, waits, and returns its result
+    // or rethrows its exception. Calling it from the queue's own work would wait forever, so that
+    // throws `std::logic_error` instead.
+    template <typename Work>
+    auto sync(Work&& work) -> std::invoke_result_t<std::decay_t<Work>&> {
+        using R = std::invoke_result_t<std::decay_t<Work>&>;
+        refuseOnOwnThread("sync");
+        std::packaged_task<R()> task(std::forward<Work>(work));
+        auto future = task.get_future();
+        enqueue([&task] { task(); });
+        return future.get();
+    }
+
+    // Waits until everything queued so far has run.
+    void drain();
+
+    bool isCurrent() const { return std::this_thread::get_id() == worker_.get_id(); }
+
+private:
+    void enqueue(std::function<void()> work);
+    void refuseOnOwnThread(const char* operation) const;
+    void runWorker();
+
+    std::string name_;
+    ErrorHandler onError_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> queue_;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+}  // namespace torvane

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace torvane {
+
+namespace detail {
+
+class SubscriptionHost {
+public:
+    virtual ~SubscriptionHost() = default;
+    virtual void unsubscribe(std::uint64_t id) = 0;
+};
+
+// The handlers of one signal or observable. It outlives its owner while an emission or a
+// subscription still refers to it; once the owner is gone (`close`), nobody is called any more.
+// Main-thread only, like its owners.
+template <typename... Args>
+class SlotList final : public SubscriptionHost, public std::enable_shared_from_this<SlotList<Args...>> {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    std::uint64_t add(Handler handler) {
+        const std::uint64_t id = nextId_++;
+        slots_.push_back(std::make_shared<Slot>(Slot{id, std::move(handler), true}));
+        return id;
+    }
+
+    void unsubscribe(std::uint64_t id) override {
+        const auto found = std::find_if(slots_.begin(), slots_.end(), [id](const auto& slot) { return slot->id == id; });
+        if (found != slots_.end()) {
+            (*found)->active = false;
+            slots_.erase(found);
+        }
+    }
+
+    void close() {
+        for (auto& slot : slots_) {
+            slot->active = false;
+        }
+        slots_.clear();
+        closed_ = true;
+    }
+
+    // Calls the handlers subscribed when the emission starts, skipping any unsubscribed meanwhile,
+    // and stops early when `keepGoing` turns false.
+    template <typename KeepGoing, typename... Values>
+    void emit(KeepGoing&& keepGoing, const Values&... values) {
+        const auto keepAlive = this->shared_from_this();
+        const auto snapshot = slots_;
+        for (const auto& slot : snapshot) {
+            if (closed_ || !keepGoing()) {
+                return;
+            }
+            if (slot->active) {
+                slot->handler(values...);
+            }
+        }
+    }
+
+    std::size_t count() const { return slots_.size(); }
+
+private:
+    struct Slot {
+        std::uint64_t id;
+        Handler handler;
+        bool active;
+    };
+
+    std::vector<std::shared_ptr<Slot>> slots_;
+    std::uint64_t nextId_ = 1;
+    bool closed_ = false;
+};
+
+}  // namespace detail
+
+// Keeps one handler subscribed to a `Signal` or `Observable` for as long as it lives. Move-only;
+// destroying or resetting it unsubscribes, which is safe at any time: after the source is gone,
+// and from inside a notification (the handler is then not called again, not even later in the
+// same notification).
+class [[nodiscard]] Subscription {
+public:
+    Subscription() = default;
+    Subscription(std::weak_ptr<detail::SubscriptionHost> host, std::uint64_t id) : host_(std::move(host)), id_(id) {}
+    Subscription(Subscription&& other) noexcept
+        : host_(std::move(other.host_)), id_(std::exchange(other.id_, 0)) {}
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            reset();
+            host_ = std::move(other.host_);
+            id_ = std::exchange(other.id_, 0);
+        }
+        return *this;
+    }
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    ~Subscription() { reset(); }
+
+    void reset() {
+        if (id_ == 0) {
+            return;
+        }
+        const auto id = std::exchange(id_, 0);
+        if (auto host = host_.lock()) {
+            host->unsubscribe(id);
+        }
+        host_.reset();
+    }
+
+    // True until reset, moved from, or the source is destroyed.
+    bool isActive() const { return id_ != 0 && !host_.expired(); }
+
+private:
+    std::weak_ptr<detail::SubscriptionHost> host_;
+    std::uint64_t id_ = 0;
+};
+
+}  // namespace torvane

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "OS/AXElement.hpp"
+#include "OS/AXError.hpp"
+#include "OS/AXValue.hpp"
+#include "OS/AccessibilityNames.hpp"
+
+namespace torvane::os {
+
+// Delivered on the main thread: the element the notification is about (for a focus change, the
+// newly focused window) and the notification's name.
+using AXObserverCallback = std::function<void(const AXElement& element, std::string_view notification)>;
+
+// Watches one app's elements for notifications. Destroying it stops every delivery, including
+// one already on its way.
+class AXObserver {
+public:
+    virtual ~AXObserver() = default;
+
+    // `notificationAlreadyRegistered` for a pair added before; `illegalArgument` for an element
+    // of another app.
+    virtual AXError addNotification(const AXElement& element, std::string_view notification) = 0;
+    virtual AXError removeNotification(const AXElement& element, std::string_view notification) = 0;
+};
+
+// Other apps' interface elements: reading and writing their attributes, performing actions,
+// observing notifications. Calls are synchronous, made on the main thread, and each one waits at
+// most the element's messaging time-out for an app that does not answer (the result is then
+// `cannotComplete`). Without accessibility trust every call gives `apiDisabled`.
+class Accessibility {
+public:
+    virtual ~Accessibility() = default;
+
+    // The element of the app itself, whether or not such a process exists; calls on it fail
+    // later when it does not.
+    virtual AXElement applicationElement(ProcessID pid) = 0;
+    // How long calls to this element wait for its app, in seconds; 0 restores the default.
+    virtual AXError setMessagingTimeout(const AXElement& element, float seconds) = 0;
+
+    // A value of the attribute's own type; `noValue` when the attribute has none,
+    // `attributeUnsupported` when the element has no such attribute.
+    virtual std::expected<AXValue, AXError> copyAttributeValue(const AXElement& element,
+                                                               std::string_view attribute) = 0;
+    virtual AXError setAttributeValue(const AXElement& element, std::string_view attribute,
+                                      const AXValue& value) = 0;
+    virtual std::expected<bool, AXError> isAttributeSettable(const AXElement& element,
+                                                             std::string_view attribute) = 0;
+    virtual AXError performAction(const AXElement& element, std::string_view action) = 0;
+
+    // `invalidUIElement` when the element's app is gone.
+    virtual std::expected<ProcessID, AXError> processIdentifier(const AXElement& element) = 0;
+
+    // An observer for the elements of one app; its callback runs on the main thread.
+    virtual std::expected<std::unique_ptr<AXObserver>, AXError> createObserver(ProcessID pid,
+                                                                               AXObserverCallback callback) = 0;
+};
+
+}  // namespace torvane::os

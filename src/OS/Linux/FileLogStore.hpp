@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+
+#include "Foundation/Logger.hpp"
+
+namespace torvane::os {
+
+struct FileLogStoreOptions {
+    std::string fileName = "torvane.log";
+    // The current file is rotated before a line would take it past this size.
+    std::uintmax_t rotationSize = 2 * 1024 * 1024;
+    // Rotated files kept besides the current one: "torvane.log.1" (newest) to ".N" (oldest).
+    int keptGenerations = 3;
+};
+
+// A log store in a folder: one line per entry, tab-separated fields
+//   2024-05-01T08:09:10.123Z <TAB> info <TAB> dev.brandvik.Torvane <TAB> App <TAB> message
+// with backslash, tab, line breaks and other control characters escaped, so every entry stays on
+// one line whatever it says. Lines that do not parse (a line cut short by a crash) are skipped when
+// reading back. Thread-safe.
+class FileLogStore final : public LogStore {
+public:
+    explicit FileLogStore(std::filesystem::path folder, FileLogStoreOptions options = {});
+    ~FileLogStore() override;
+    FileLogStore(const FileLogStore&) = delete;
+    FileLogStore& operator=(const FileLogStore&) = delete;
+
+    // Creates the folder when needed; a line that cannot be written is dropped.
+    void append(const LogEntry& entry) override;
+    // Reads the rotated files and the current one, oldest first. A missing file holds no entries;
+    // a file that exists but cannot be read throws `LogStoreError`.
+    std::vector<LogEntry> entries(WallTime since,
+                                  std::optional<std::set<std::string>> categories = std::nullopt) const override;
+
+    std::filesystem::path currentFile() const;
+
+    // The line written for an entry (with its line feed), and the entry read from a line.
+    static std::string encodedLine(const LogEntry& entry);
+    static std::optional<LogEntry> decodedLine(std::string_view line);
+
+private:
+    bool openLocked();
+    void rotateLocked();
+    std::filesystem::path generationFile(int generation) const;
+
+    std::filesystem::path folder_;
+    FileLogStoreOptions options_;
+    mutable std::mutex mutex_;
+    int fd_ = -1;
+    std::uintmax_t size_ = 0;
+};
+
+}  // namespace torvane::os

@@ -1,0 +1,118 @@
+#include "OS/Linux/JsonFileUserDefaults.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "Foundation/AtomicFile.hpp"
+
+namespace torvane::os {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file-name-safe UTC time: 20240501T080910Z.
+std::string compactTimestamp(WallTime time) {
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(time);
+    const auto day = std::chrono::floor<std::chrono::days>(seconds);
+    const std::chrono::year_month_day date{day};
+    const std::chrono::hh_mm_ss clock{seconds - day};
+    return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}Z", static_cast<int>(date.year()),
+                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), clock.hours().count(),
+                       clock.minutes().count(), clock.seconds().count());
+}
+
+}  // namespace
+
+JsonFileUserDefaults::JsonFileUserDefaults(fs::path supportFolder, Logger logger, WallTimeSource wallTime,
+                                           std::string fileName)
+    : file_(std::move(supportFolder) / fileName), logger_(std::move(logger)), wallTime_(std::move(wallTime)) {
+    load();
+}
+
+void JsonFileUserDefaults::load() {
+    std::string contents;
+    try {
+        contents = readFile(file_);
+    } catch (const FileReadError& error) {
+        if (error.reason() == std::errc::no_such_file_or_directory) return;
+        std::error_code ec;
+        // A folder cannot be moved aside like a file; writes to it simply fail and are logged.
+        unreadableFileInTheWay_ = !fs::is_directory(file_, ec);
+        logger_.error(fmt::format("The user defaults could not be read and start empty: {}", error.what()));
+        return;
+    }
+    auto parsed = nlohmann::json::parse(contents, nullptr, /*allow_exceptions=*/false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        unreadableFileInTheWay_ = true;
+        logger_.error(fmt::format(
+            "The user defaults file \"{}\" is not a JSON object; it is kept and moved aside before the next change is saved.",
+            file_.string()));
+        return;
+    }
+    std::erase_if(parsed.get_ref<nlohmann::json::object_t&>(), [](const auto& entry) { return entry.second.is_null(); });
+    values_ = std::move(parsed);
+}
+
+std::optional<nlohmann::json> JsonFileUserDefaults::value(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    const auto& object = values_.get_ref<const nlohmann::json::object_t&>();
+    if (auto found = object.find(key); found != object.end()) return found->second;
+    return std::nullopt;
+}
+
+void JsonFileUserDefaults::setValue(std::string_view key, nlohmann::json value) {
+    if (value.is_null()) return removeValue(key);
+    std::lock_guard lock(mutex_);
+    auto& object = values_.get_ref<nlohmann::json::object_t&>();
+    if (auto found = object.find(key); found != object.end() && found->second == value) return;
+    object.insert_or_assign(std::string(key), std::move(value));
+    persistLocked();
+}
+
+void JsonFileUserDefaults::removeValue(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    auto& object = values_.get_ref<nlohmann::json::object_t&>();
+    auto found = object.find(key);
+    if (found == object.end()) return;
+    object.erase(found);
+    persistLocked();
+}
+
+bool JsonFileUserDefaults::moveUnreadableFileAsideLocked() {
+    const WallTime now = wallTime_ ? wallTime_() : std::chrono::system_clock::now();
+    const std::string stem = fmt::format("{}.unreadable-{}", file_.filename().string(), compactTimestamp(now));
+    fs::path aside = file_.parent_path() / stem;
+    std::error_code ec;
+    for (int attempt = 2; fs::exists(fs::symlink_status(aside, ec)); ++attempt) {
+        aside = file_.parent_path() / fmt::format("{}-{}", stem, attempt);
+    }
+    if (std::rename(file_.c_str(), aside.c_str()) != 0) {
+        if (errno == ENOENT) {
+            // Someone else removed it meanwhile: nothing is left to keep.
+            unreadableFileInTheWay_ = false;
+            return true;
+        }
+        logger_.error(fmt::format(
+            "The unreadable user defaults file \"{}\" could not be moved aside ({}); the change is kept only until the program quits.",
+            file_.string(), std::generic_category().message(errno)));
+        return false;
+    }
+    unreadableFileInTheWay_ = false;
+    logger_.notice(fmt::format("Moved the unreadable user defaults file \"{}\" to \"{}\".", file_.string(), aside.string()));
+    return true;
+}
+
+void JsonFileUserDefaults::persistLocked() {
+    if (unreadableFileInTheWay_ && !moveUnreadableFileAsideLocked()) return;
+    try {
+        // Text that is not valid UTF-8 is written with replacement characters rather than not at all.
+        writeFileAtomically(file_, values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    } catch (const FileWriteError& error) {
+        logger_.error(fmt::format("The user defaults could not be saved: {}", error.what()));
+    }
+}
+
+}  // namespace torvane::os

@@ -1,0 +1,394 @@
+// How the simulated desktop's state changes: activation, focus, Spaces, frames and the
+// notifications that report them.
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "OS/Simulated/SimulatedDesktop.hpp"
+
+namespace torvane::os {
+
+// State rules -------------------------------------------------------------------------------------
+
+bool SimulatedDesktop::isOnShownSpace(const SimulatedWindow& window) const {
+    if (window.spec.allSpaces) return displayOfWindow(window) != nullptr;
+    const auto* display = window.spec.space ? displayOfSpace(*window.spec.space) : nullptr;
+    return display && display->currentSpace == *window.spec.space;
+}
+
+bool SimulatedDesktop::isOnScreen(const SimulatedWindow& window) const {
+    const auto* app = findApp(window.owner);
+    return app && !app->spec.hidden && !app->spec.terminated && !window.spec.minimized && isOnShownSpace(window);
+}
+
+std::vector<WindowID> SimulatedDesktop::accessibilityWindowList(ProcessID pid) const {
+    std::vector<WindowID> shown;
+    std::vector<WindowID> minimized;
+    for (const auto number : zOrder_) {
+        const auto& window = windows_.at(number);
+        // The desktop's own windows (picture, icons) are no windows of the app's interface.
+        if (window.owner != pid || window.spec.desktopElement) continue;
+        if (window.spec.minimized) {
+            minimized.push_back(number);
+        } else if (isOnShownSpace(window)) {
+            shown.push_back(number);
+        }
+    }
+    shown.insert(shown.end(), minimized.begin(), minimized.end());
+    return shown;
+}
+
+Rect SimulatedDesktop::currentFrame(const SimulatedWindow& window) const {
+    if (window.pendingFrame && clock_.now() >= window.pendingDue) return *window.pendingFrame;
+    return window.spec.frame;
+}
+
+void SimulatedDesktop::settle(SimulatedWindow& window) {
+    if (!window.pendingFrame || clock_.now() < window.pendingDue) return;
+    const Rect frame = *window.pendingFrame;
+    window.pendingFrame.reset();
+    commitFrame(window, frame);
+}
+
+RunningApplication SimulatedDesktop::runningApplicationRecord(const SimulatedApp& app) const {
+    RunningApplication record;
+    record.processIdentifier = app.pid;
+    record.localizedName = app.spec.name;
+    record.bundleIdentifier = app.spec.bundleIdentifier;
+    if (app.spec.location) record.bundleURL = std::filesystem::path(*app.spec.location);
+    record.activationPolicy = app.spec.policy;
+    record.isActive = frontmost_ == app.pid;
+    record.isHidden = app.spec.hidden;
+    record.isTerminated = app.spec.terminated;
+    record.icon = app.spec.icon;
+    return record;
+}
+
+// Journal and notifications -----------------------------------------------------------------------
+
+void SimulatedDesktop::record(DesktopEventKind kind, ProcessID pid, std::optional<WindowID> window, std::string detail) {
+    journal_.push_back(DesktopEvent{kind, pid, window, std::move(detail)});
+}
+
+void SimulatedDesktop::postLater(std::function<void()> work) {
+    executor_.post([alive = std::weak_ptr<int>(alive_), work = std::move(work)] {
+        if (alive.lock()) work();
+    });
+}
+
+void SimulatedDesktop::notifyWorkspace(WorkspaceNotificationName name, std::optional<RunningApplication> application) {
+    postLater([this, notification = WorkspaceNotification{name, std::move(application)}] {
+        workspace_.deliver(notification);
+    });
+}
+
+void SimulatedDesktop::notifyAccessibility(ProcessID pid, std::string_view notification, const AXElement& element) {
+    const auto applicationElement = AXElement::application(pid);
+    for (const auto& [id, registration] : observers_) {
+        if (registration.pid != pid || !registration.notifications.contains({applicationElement, std::string(notification)})) {
+            continue;
+        }
+        // The observer may be gone, or have dropped the notification, by the time this runs.
+        postLater([this, id, element, name = std::string(notification)] {
+            const auto found = observers_.find(id);
+            if (found == observers_.end()) return;
+            if (!found->second.notifications.contains({AXElement::application(found->second.pid), name})) return;
+            const auto callback = found->second.callback;
+            callback(element, name);
+        });
+    }
+}
+
+void SimulatedDesktop::notifyScreensChanged() {
+    postLater([this] { screens_.deliver(); });
+}
+
+// Activation and focus ----------------------------------------------------------------------------
+
+bool SimulatedDesktop::bringForward(ProcessID pid, bool allWindows, std::optional<WindowID> preferred) {
+    auto* app = findApp(pid);
+    if (!app || app->spec.terminated || app->spec.policy == ActivationPolicy::prohibited) return false;
+    if (app->spec.hidden) {
+        app->spec.hidden = false;
+        record(DesktopEventKind::unhidden, pid);
+    }
+    const auto usable = [&](std::optional<WindowID> number, bool mustBeShown) {
+        const auto* window = number ? findWindow(*number) : nullptr;
+        return window && window->owner == pid && !window->spec.minimized && (!mustBeShown || isOnShownSpace(*window));
+    };
+    std::optional<WindowID> target;
+    if (usable(preferred, false)) {
+        target = preferred;
+    } else if (usable(app->mainWindow, true)) {
+        target = app->mainWindow;
+    } else {
+        for (const auto number : zOrder_) {
+            if (usable(number, true)) {
+                target = number;
+                break;
+            }
+        }
+        if (!target && switchesSpaceOnActivation_) {
+            if (usable(app->mainWindow, false)) {
+                target = app->mainWindow;
+            } else {
+                for (const auto number : zOrder_) {
+                    if (usable(number, false)) {
+                        target = number;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    if (target) showWindowSpace(windows_.at(*target));
+    setFrontmost(pid);
+    if (allWindows) {
+        std::vector<WindowID> ordered;
+        for (const auto number : zOrder_) {
+            if (windows_.at(number).owner == pid) ordered.push_back(number);
+        }
+        for (const auto number : zOrder_) {
+            if (windows_.at(number).owner != pid) ordered.push_back(number);
+        }
+        zOrder_ = std::move(ordered);
+    }
+    if (target) {
+        raiseWindow(*target);
+        setFocusedWindow(*app, target);
+        setMainWindow(*app, target);
+        if (const auto* display = displayOfWindow(windows_.at(*target))) activeDisplay_ = display->id;
+    }
+    return true;
+}
+
+void SimulatedDesktop::setFrontmost(ProcessID pid) {
+    if (frontmost_ == pid) return;
+    frontmost_ = pid;
+    record(DesktopEventKind::activated, pid);
+    notifyWorkspace(WorkspaceNotificationName::didActivateApplication, runningApplicationRecord(requireApp(pid)));
+}
+
+void SimulatedDesktop::setFocusedWindow(SimulatedApp& app, std::optional<WindowID> window) {
+    if (app.focusedWindow == window) return;
+    app.focusedWindow = window;
+    record(DesktopEventKind::focusedWindowChanged, app.pid, window);
+    notifyAccessibility(app.pid, AXNotification::focusedWindowChanged,
+                        window ? windowElement(*window) : AXElement::application(app.pid));
+}
+
+void SimulatedDesktop::setMainWindow(SimulatedApp& app, std::optional<WindowID> window) {
+    if (app.mainWindow == window) return;
+    app.mainWindow = window;
+    record(DesktopEventKind::mainWindowChanged, app.pid, window);
+    notifyAccessibility(app.pid, AXNotification::mainWindowChanged,
+                        window ? windowElement(*window) : AXElement::application(app.pid));
+}
+
+void SimulatedDesktop::raiseWindow(WindowID window) {
+    const auto found = std::ranges::find(zOrder_, window);
+    if (found == zOrder_.end()) return;
+    zOrder_.erase(found);
+    zOrder_.insert(zOrder_.begin(), window);
+}
+
+void SimulatedDesktop::refocusAfterLoss(SimulatedApp& app, WindowID lost) {
+    std::optional<WindowID> next;
+    for (const auto number : zOrder_) {
+        const auto& window = windows_.at(number);
+        if (number != lost && window.owner == app.pid && !window.spec.minimized && isOnShownSpace(window)) {
+            next = number;
+            break;
+        }
+    }
+    if (app.focusedWindow == lost) setFocusedWindow(app, next);
+    if (app.mainWindow == lost) setMainWindow(app, next);
+}
+
+// Spaces ------------------------------------------------------------------------------------------
+
+void SimulatedDesktop::setCurrentSpace(SimulatedDisplay& display, SpaceID space) {
+    activeDisplay_ = display.id;
+    if (display.currentSpace == space) return;
+    display.currentSpace = space;
+    record(DesktopEventKind::spaceChanged, 0, std::nullopt, fmt::format("display={} space={}", display.id, space));
+    notifyWorkspace(WorkspaceNotificationName::activeSpaceDidChange, std::nullopt);
+}
+
+void SimulatedDesktop::showWindowSpace(const SimulatedWindow& window) {
+    if (window.spec.allSpaces || !window.spec.space || isOnShownSpace(window)) return;
+    if (auto* display = displayOfSpace(*window.spec.space)) setCurrentSpace(*display, *window.spec.space);
+}
+
+// Windows -----------------------------------------------------------------------------------------
+
+void SimulatedDesktop::setMinimized(SimulatedWindow& window, bool minimized) {
+    if (window.spec.minimized == minimized) return;
+    auto& app = requireApp(window.owner);
+    window.spec.minimized = minimized;
+    if (minimized) {
+        record(DesktopEventKind::windowMinimized, app.pid, window.number);
+        refocusAfterLoss(app, window.number);
+        return;
+    }
+    record(DesktopEventKind::windowUnminimized, app.pid, window.number);
+    // A window comes back from the Dock onto the Space being shown on its display.
+    if (!window.spec.allSpaces && window.spec.space) {
+        if (const auto* display = displayOfSpace(*window.spec.space)) window.spec.space = display->currentSpace;
+    }
+    raiseWindow(window.number);
+    if (frontmost_ == app.pid) {
+        setFocusedWindow(app, window.number);
+        setMainWindow(app, window.number);
+    }
+}
+
+void SimulatedDesktop::writeFrame(SimulatedWindow& window, std::optional<Point> origin, std::optional<Size> size) {
+    settle(window);
+    Rect frame = window.pendingFrame.value_or(window.spec.frame);
+    if (origin) frame.origin = *origin;
+    if (size) {
+        Size clamped = *size;
+        if (const auto& minimum = window.spec.minimumSize) {
+            clamped.width = std::max(clamped.width, minimum->width);
+            clamped.height = std::max(clamped.height, minimum->height);
+        }
+        if (const auto& maximum = window.spec.maximumSize) {
+            clamped.width = std::min(clamped.width, maximum->width);
+            clamped.height = std::min(clamped.height, maximum->height);
+        }
+        frame.size = clamped;
+    }
+    if (window.spec.settleMilliseconds > 0) {
+        window.pendingFrame = frame;
+        window.pendingDue = clock_.now() + std::chrono::milliseconds(window.spec.settleMilliseconds);
+        return;
+    }
+    commitFrame(window, frame);
+}
+
+void SimulatedDesktop::commitFrame(SimulatedWindow& window, const Rect& frame) {
+    window.spec.frame = frame;
+    if (window.spec.allSpaces || !window.spec.space) return;
+    // A window moved onto another display joins the Space that display shows.
+    const auto* target = displayAt(Point{frame.midX(), frame.midY()});
+    const auto* current = displayOfSpace(*window.spec.space);
+    if (target && target != current) window.spec.space = target->currentSpace;
+}
+
+// Driving -----------------------------------------------------------------------------------------
+
+void SimulatedDesktop::activateApp(ProcessID pid) { bringForward(requireApp(pid).pid, false, std::nullopt); }
+
+void SimulatedDesktop::focusWindow(WindowID number) {
+    auto& window = requireWindow(number);
+    if (window.spec.minimized) setMinimized(window, false);
+    bringForward(window.owner, false, number);
+}
+
+void SimulatedDesktop::closeWindow(WindowID number) {
+    auto& app = requireApp(requireWindow(number).owner);
+    refocusAfterLoss(app, number);
+    std::erase(zOrder_, number);
+    windows_.erase(number);
+}
+
+void SimulatedDesktop::terminateApp(ProcessID pid) {
+    auto& app = requireApp(pid);
+    app.spec.terminated = true;
+    auto finalRecord = runningApplicationRecord(app);
+    record(DesktopEventKind::terminated, pid);
+    removeApp(pid);
+    notifyWorkspace(WorkspaceNotificationName::didTerminateApplication, std::move(finalRecord));
+}
+
+void SimulatedDesktop::removeApp(ProcessID pid) {
+    std::erase_if(zOrder_, [&](WindowID number) { return windows_.at(number).owner == pid; });
+    std::erase_if(windows_, [&](const auto& item) { return item.second.owner == pid; });
+    std::erase_if(apps_, [&](const auto& app) { return app.pid == pid; });
+    std::erase_if(observers_, [&](const auto& item) { return item.second.pid == pid; });
+    if (frontmost_ != pid) return;
+    // The owner of the frontmost window still on screen takes over, as on the real desktop.
+    frontmost_.reset();
+    for (const auto number : zOrder_) {
+        const auto& window = windows_.at(number);
+        const auto* owner = findApp(window.owner);
+        if (owner && owner->spec.policy == ActivationPolicy::regular && isOnScreen(window)) {
+            bringForward(owner->pid, false, std::nullopt);
+            return;
+        }
+    }
+}
+
+void SimulatedDesktop::hideApp(ProcessID pid) {
+    auto& app = requireApp(pid);
+    if (app.spec.hidden) return;
+    app.spec.hidden = true;
+    record(DesktopEventKind::hidden, pid);
+    if (frontmost_ != pid) return;
+    for (const auto number : zOrder_) {
+        const auto& window = windows_.at(number);
+        const auto* owner = findApp(window.owner);
+        if (owner && owner->pid != pid && owner->spec.policy == ActivationPolicy::regular && isOnScreen(window)) {
+            bringForward(owner->pid, false, std::nullopt);
+            return;
+        }
+    }
+}
+
+void SimulatedDesktop::switchSpace(DisplayID displayID, SpaceID space) {
+    for (auto& display : displays_) {
+        if (display.id != displayID) continue;
+        if (std::ranges::find(display.spaces, space) == display.spaces.end()) {
+            throw std::invalid_argument(fmt::format("Display {} has no Space {}.", displayID, space));
+        }
+        setCurrentSpace(display, space);
+        return;
+    }
+    throw std::invalid_argument(fmt::format("The simulated desktop has no display {}.", displayID));
+}
+
+void SimulatedDesktop::moveWindowToSpace(WindowID number, SpaceID space) {
+    auto& window = requireWindow(number);
+    if (!displayOfSpace(space)) throw std::invalid_argument(fmt::format("The simulated desktop has no Space {}.", space));
+    window.spec.allSpaces = false;
+    window.spec.display.reset();
+    window.spec.space = space;
+    auto& app = requireApp(window.owner);
+    if (!isOnShownSpace(window)) refocusAfterLoss(app, number);
+}
+
+void SimulatedDesktop::setWindowFrame(WindowID number, const Rect& frame) {
+    auto& window = requireWindow(number);
+    window.pendingFrame.reset();
+    commitFrame(window, frame);
+}
+
+void SimulatedDesktop::setWindowMinimized(WindowID number, bool minimized) { setMinimized(requireWindow(number), minimized); }
+
+void SimulatedDesktop::setWindowTitle(WindowID number, std::optional<std::string> title) {
+    requireWindow(number).spec.title = std::move(title);
+}
+
+void SimulatedDesktop::movePointer(Point screenPoint) { pointer_ = screenPoint; }
+
+void SimulatedDesktop::setDisplayGeometry(DisplayID displayID, const Rect& bounds, std::optional<Rect> visibleBounds) {
+    for (auto& display : displays_) {
+        if (display.id != displayID) continue;
+        display.bounds = bounds;
+        display.visibleBounds = visibleBounds.value_or(
+            Rect(bounds.origin.x, bounds.origin.y + 25, bounds.size.width, std::max(0.0, bounds.size.height - 25)));
+        notifyScreensChanged();
+        return;
+    }
+    throw std::invalid_argument(fmt::format("The simulated desktop has no display {}.", displayID));
+}
+
+void SimulatedDesktop::wake() { notifyWorkspace(WorkspaceNotificationName::didWake, std::nullopt); }
+
+void SimulatedDesktop::sessionBecameActive() {
+    notifyWorkspace(WorkspaceNotificationName::sessionDidBecomeActive, std::nullopt);
+}
+
+}  // namespace torvane::os

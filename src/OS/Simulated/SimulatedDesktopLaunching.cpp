@@ -1,0 +1,85 @@
+// Launching apps and opening documents on the simulated desktop.
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "OS/Simulated/SimulatedDesktop.hpp"
+
+namespace torvane::os {
+
+namespace {
+
+// The last path component of a URL, without a trailing slash: the title of a document window.
+std::string documentTitle(std::string_view url) {
+    std::string path(url);
+    if (const auto scheme = path.find("://"); scheme != std::string::npos) path = path.substr(scheme + 3);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+ProcessID SimulatedDesktop::launch(const AppSpec& bundle, bool activates) {
+    AppSpec spec = bundle;
+    spec.running = true;
+    spec.pid.reset();
+    spec.windows.clear();
+    // Launched windows open on the Space shown where the user works.
+    for (auto window : bundle.launchWindows) {
+        if (!window.space && !window.allSpaces && activeDisplay_) {
+            if (const auto* display = displayAt(Point{window.frame.midX(), window.frame.midY()}); !display) {
+                window.space = currentSpace(*activeDisplay_);
+            }
+        }
+        spec.windows.push_back(std::move(window));
+    }
+    const auto pid = addApp(AppSpec{spec});
+    // A new app's windows open in front of everything else.
+    std::vector<WindowID> ordered = windowsOf(pid);
+    for (const auto number : zOrder_) {
+        if (windows_.at(number).owner != pid) ordered.push_back(number);
+    }
+    zOrder_ = std::move(ordered);
+    record(DesktopEventKind::launched, pid, std::nullopt, spec.location.value_or(""));
+    notifyWorkspace(WorkspaceNotificationName::didLaunchApplication, runningApplicationRecord(requireApp(pid)));
+    if (activates) bringForward(pid, false, std::nullopt);
+    return pid;
+}
+
+std::optional<WindowID> SimulatedDesktop::openDocumentWindow(ProcessID pid, const std::string& url) {
+    auto& app = requireApp(pid);
+    for (const auto number : zOrder_) {
+        const auto& window = windows_.at(number);
+        if (window.owner == pid && window.spec.document == url) return number;
+    }
+    // A new document window cascades from the app's front window.
+    Rect frame(100, 100, 800, 600);
+    const auto existing = windowsOf(pid);
+    if (!existing.empty()) {
+        frame = currentFrame(windows_.at(existing.front()));
+        frame.origin.x += 22;
+        frame.origin.y += 22;
+    } else if (activeDisplay_) {
+        for (const auto& display : displays_) {
+            if (display.id == *activeDisplay_) {
+                frame.origin = Point{display.visibleBounds.origin.x + 100, display.visibleBounds.origin.y + 100};
+            }
+        }
+    }
+    WindowSpec spec;
+    spec.title = documentTitle(url);
+    spec.document = url;
+    spec.documentIsURL = true;
+    spec.frame = frame;
+    if (activeDisplay_ && !displayAt(Point{frame.midX(), frame.midY()})) spec.space = currentSpace(*activeDisplay_);
+    const auto number = addWindow(app.pid, spec);
+    if (frontmost_ == pid) {
+        setFocusedWindow(app, number);
+        setMainWindow(app, number);
+    }
+    return number;
+}
+
+}  // namespace torvane::os

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Foundation/Clock.hpp"
+#include "Foundation/Geometry.hpp"
+#include "OS/PlatformIdentifiers.hpp"
+#include "OS/Simulated/DesktopDescription.hpp"
+
+namespace torvane::os {
+
+// The live records of the simulated desktop. Frames are in the window server's space.
+
+struct SimulatedDisplay {
+    DisplayID id = 0;
+    std::string uuid;
+    Rect bounds;
+    Rect visibleBounds;
+    std::vector<SpaceID> spaces;
+    SpaceID currentSpace = 0;
+};
+
+struct SimulatedWindow {
+    WindowID number = 0;
+    ProcessID owner = 0;
+    std::uint64_t elementID = 0;
+    // The window as it stands: `frame` is what readers see now, `space`, `allSpaces`, `display`
+    // and `minimized` are live. Its `focused` and `main` flags are not used: the app keeps those.
+    WindowSpec spec;
+    // A written frame that shows only from `pendingDue` on.
+    std::optional<Rect> pendingFrame;
+    MonotonicTime pendingDue{};
+};
+
+struct SimulatedApp {
+    ProcessID pid = 0;
+    // Name, bundle, policy, hidden and terminated flags, enhanced user interface; no windows.
+    AppSpec spec;
+    std::optional<WindowID> focusedWindow;
+    std::optional<WindowID> mainWindow;
+    bool hung = false;
+    bool focusSticks = true;
+    bool refusesCooperativeActivation = false;
+    bool refusesProcessManagerActivation = false;
+    bool refusesPlainActivation = false;
+    std::uint64_t nextElementID = 1;
+};
+
+}  // namespace torvane::os

@@ -1,0 +1,272 @@
+#include "OS/Simulated/SimulatedPrivateWindowServer.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "OS/Simulated/SimulatedDesktop.hpp"
+
+namespace torvane::os {
+
+namespace {
+
+constexpr std::int32_t processNotFound = -600;
+constexpr std::int32_t parameterError = -50;
+constexpr std::int32_t windowServerFailure = 1000;
+constexpr std::int32_t windowServerIllegalArgument = 1001;
+
+constexpr std::size_t remoteTokenSize = 20;
+constexpr std::uint32_t remoteTokenTag = 0x636F636F;
+constexpr std::size_t eventRecordSize = 248;
+
+template <typename Integer>
+Integer readLittleEndian(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    Integer value = 0;
+    for (std::size_t i = 0; i < sizeof(Integer); ++i) value |= static_cast<Integer>(bytes[offset + i]) << (8 * i);
+    return value;
+}
+
+nlohmann::json spaceRecord(SpaceID space) {
+    return nlohmann::json{{"ManagedSpaceID", space}, {"id64", space}, {"type", 0}};
+}
+
+}  // namespace
+
+SimulatedPrivateWindowServer::SimulatedPrivateWindowServer(SimulatedDesktop& desktop) : desktop_(desktop) {
+    restoreDefaults();
+}
+
+ProcessSerialNumber SimulatedPrivateWindowServer::serialNumber(ProcessID pid) {
+    return ProcessSerialNumber{0, static_cast<std::uint32_t>(pid)};
+}
+
+void SimulatedPrivateWindowServer::restoreDefaults() {
+    const AXUIElementGetWindowFunction getWindow{
+        [this](const AXElement& element, WindowID& windowID) { return windowOfElement(element, windowID); }};
+    const AXUIElementCreateWithRemoteTokenFunction createWithToken{
+        [this](std::span<const std::uint8_t> token) { return elementFromToken(token); }};
+    const GetProcessForPIDFunction getProcess{
+        [this](ProcessID pid, ProcessSerialNumber& number) { return processForPID(pid, number); }};
+    const SetFrontProcessWithOptionsFunction processManagerFront{
+        [this](const ProcessSerialNumber& number, std::uint32_t options) { return this->processManagerFront(number, options); }};
+    const WindowServerSetFrontProcessFunction windowServerFront{
+        [this](const ProcessSerialNumber& number, WindowID window, std::uint32_t options) {
+            return this->windowServerFront(number, window, options);
+        }};
+    const PostEventRecordToFunction postRecord{
+        [this](const ProcessSerialNumber& number, std::span<const std::uint8_t> record) {
+            return postEventRecord(number, record);
+        }};
+    const DefaultConnectionFunction connection{[this] { return connection_; }};
+    const GetActiveSpaceFunction activeSpace{[this](std::int32_t connection) -> SpaceID {
+        return connection == connection_ ? desktop_.activeSpace() : 0;
+    }};
+    const CopySpacesForWindowsFunction spaces{
+        [this](std::int32_t connection, std::uint32_t mask, const nlohmann::json& numbers) {
+            return spacesForWindows(connection, mask, numbers);
+        }};
+    const CopyManagedDisplaySpacesFunction displaySpaces{
+        [this](std::int32_t connection) { return managedDisplaySpaces(connection); }};
+
+    const auto spaceFunctions = [&](Image& image) {
+        image.symbols.emplace(PrivateSymbolName::defaultConnection, connection);
+        image.symbols.emplace(PrivateSymbolName::getActiveSpace, activeSpace);
+        image.symbols.emplace(PrivateSymbolName::copySpacesForWindows, spaces);
+        image.symbols.emplace(PrivateSymbolName::copyManagedDisplaySpaces, displaySpaces);
+    };
+
+    images_.clear();
+    Image skyLight{std::string(PrivateImagePath::skyLight), true, {}};
+    skyLight.symbols.emplace(PrivateSymbolName::windowServerSetFrontProcess, windowServerFront);
+    skyLight.symbols.emplace(PrivateSymbolName::postEventRecordTo, postRecord);
+    spaceFunctions(skyLight);
+    Image coreGraphics{std::string(PrivateImagePath::coreGraphics), true, {}};
+    spaceFunctions(coreGraphics);
+    Image applicationServices{std::string(PrivateImagePath::applicationServices), true, {}};
+    applicationServices.symbols.emplace(PrivateSymbolName::axUIElementGetWindow, getWindow);
+    applicationServices.symbols.emplace(PrivateSymbolName::axUIElementCreateWithRemoteToken, createWithToken);
+    applicationServices.symbols.emplace(PrivateSymbolName::getProcessForPID, getProcess);
+    applicationServices.symbols.emplace(PrivateSymbolName::setFrontProcessWithOptions, processManagerFront);
+    Image hiServices{std::string(PrivateImagePath::hiServices), true, {}};
+    hiServices.symbols.emplace(PrivateSymbolName::axUIElementGetWindow, getWindow);
+    hiServices.symbols.emplace(PrivateSymbolName::axUIElementCreateWithRemoteToken, createWithToken);
+
+    images_.push_back(std::move(skyLight));
+    images_.push_back(std::move(coreGraphics));
+    images_.push_back(std::move(applicationServices));
+    images_.push_back(std::move(hiServices));
+}
+
+std::optional<PrivateImageHandle> SimulatedPrivateWindowServer::openImage(std::string_view path) {
+    for (std::size_t i = 0; i < images_.size(); ++i) {
+        if (images_[i].path == path && images_[i].present) return static_cast<PrivateImageHandle>(i + 1);
+    }
+    return std::nullopt;
+}
+
+std::optional<PrivateSymbol> SimulatedPrivateWindowServer::lookupSymbol(PrivateImageHandle image, std::string_view name) {
+    if (image == 0 || image > images_.size()) return std::nullopt;
+    const auto& symbols = images_[image - 1].symbols;
+    const auto found = symbols.find(name);
+    if (found == symbols.end()) return std::nullopt;
+    return found->second;
+}
+
+void SimulatedPrivateWindowServer::removeSymbol(std::string_view name) {
+    for (auto& image : images_) {
+        if (const auto found = image.symbols.find(name); found != image.symbols.end()) image.symbols.erase(found);
+    }
+}
+
+void SimulatedPrivateWindowServer::removeImage(std::string_view path) {
+    for (auto& image : images_) {
+        if (image.path == path) image.present = false;
+    }
+}
+
+void SimulatedPrivateWindowServer::renameSymbol(std::string_view name, std::string_view newName) {
+    for (auto& image : images_) {
+        const auto found = image.symbols.find(name);
+        if (found == image.symbols.end()) continue;
+        auto symbol = found->second;
+        image.symbols.erase(found);
+        image.symbols.insert_or_assign(std::string(newName), std::move(symbol));
+    }
+}
+
+void SimulatedPrivateWindowServer::replaceSymbol(std::string_view name, PrivateSymbol symbol,
+                                                 std::optional<std::string_view> imagePath) {
+    for (auto& image : images_) {
+        const bool has = image.symbols.find(name) != image.symbols.end();
+        if (imagePath ? image.path == *imagePath : has) image.symbols.insert_or_assign(std::string(name), symbol);
+    }
+}
+
+std::optional<ProcessID> SimulatedPrivateWindowServer::processOf(const ProcessSerialNumber& number) const {
+    if (number.highLongOfPSN != 0) return std::nullopt;
+    const auto pid = static_cast<ProcessID>(number.lowLongOfPSN);
+    const auto* app = desktop_.findApp(pid);
+    if (!app || app->spec.terminated) return std::nullopt;
+    return pid;
+}
+
+AXError SimulatedPrivateWindowServer::windowOfElement(const AXElement& element, WindowID& windowID) {
+    if (!desktop_.accessibilityTrusted_) return AXError::apiDisabled;
+    const auto* app = desktop_.findApp(element.pid);
+    if (!app || app->spec.terminated) return AXError::invalidUIElement;
+    if (element.isApplication()) return AXError::illegalArgument;
+    const auto* window = desktop_.findWindow(element);
+    if (!window) return AXError::invalidUIElement;
+    if (app->hung || desktop_.hungElements_.contains(element)) return AXError::cannotComplete;
+    windowID = window->number;
+    return AXError::success;
+}
+
+std::optional<AXElement> SimulatedPrivateWindowServer::elementFromToken(std::span<const std::uint8_t> token) {
+    ++remoteTokenProbes_;
+    if (token.size() != remoteTokenSize || readLittleEndian<std::uint32_t>(token, 8) != remoteTokenTag) return std::nullopt;
+    const auto element = AXElement{static_cast<ProcessID>(readLittleEndian<std::uint32_t>(token, 0)),
+                                   readLittleEndian<std::uint64_t>(token, 12)};
+    if (!desktop_.findWindow(element)) return std::nullopt;
+    return element;
+}
+
+std::int32_t SimulatedPrivateWindowServer::processForPID(ProcessID pid, ProcessSerialNumber& number) {
+    const auto* app = desktop_.findApp(pid);
+    if (!app || app->spec.terminated) return processNotFound;
+    number = serialNumber(pid);
+    return 0;
+}
+
+std::int32_t SimulatedPrivateWindowServer::processManagerFront(const ProcessSerialNumber& number,
+                                                                std::uint32_t options) {
+    const auto pid = processOf(number);
+    if (!pid) return processNotFound;
+    const auto detail = fmt::format("processManager options={}", options);
+    if (desktop_.requireApp(*pid).refusesProcessManagerActivation) {
+        desktop_.record(DesktopEventKind::activationRefused, *pid, std::nullopt, detail);
+        return parameterError;
+    }
+    desktop_.record(DesktopEventKind::activationRequested, *pid, std::nullopt, detail);
+    // Option bit 1 asks for the front window only.
+    return desktop_.bringForward(*pid, (options & 1U) == 0, std::nullopt) ? 0 : parameterError;
+}
+
+std::int32_t SimulatedPrivateWindowServer::windowServerFront(const ProcessSerialNumber& number, WindowID windowID,
+                                                              std::uint32_t options) {
+    const auto pid = processOf(number);
+    if (!pid) return windowServerFailure;
+    const auto* window = desktop_.findWindow(windowID);
+    if (!window || window->owner != *pid) return windowServerIllegalArgument;
+    desktop_.record(DesktopEventKind::frontProcessRequested, *pid, windowID, fmt::format("options={}", options));
+    auto& app = desktop_.requireApp(*pid);
+    if (app.spec.hidden) {
+        app.spec.hidden = false;
+        desktop_.record(DesktopEventKind::unhidden, *pid);
+    }
+    desktop_.showWindowSpace(*window);
+    desktop_.setFrontmost(*pid);
+    desktop_.raiseWindow(windowID);
+    desktop_.activeDisplay_ = desktop_.displayOfWindow(*window) ? std::optional(desktop_.displayOfWindow(*window)->id)
+                                                                 : desktop_.activeDisplay_;
+    return 0;
+}
+
+std::int32_t SimulatedPrivateWindowServer::postEventRecord(const ProcessSerialNumber& number,
+                                                            std::span<const std::uint8_t> record) {
+    const auto pid = processOf(number);
+    if (!pid) return windowServerFailure;
+    const auto kind = record.size() > 8 ? record[8] : 0;
+    desktop_.record(DesktopEventKind::eventRecordPosted, *pid, std::nullopt, fmt::format("kind={}", kind));
+    desktop_.deliverProcessInput(*pid, ProcessInput{ProcessInput::Source::eventRecord, std::nullopt,
+                                                    std::vector<std::uint8_t>(record.begin(), record.end())});
+    // A well-formed make-key record makes its window the app's key (focused) and main window.
+    const bool isMakeKey = record.size() == eventRecordSize && record[4] == 0xF8 && (kind == 1 || kind == 2);
+    if (!isMakeKey) return 0;
+    const auto windowID = readLittleEndian<std::uint32_t>(record, 0x3C);
+    const auto* window = desktop_.findWindow(windowID);
+    auto& app = desktop_.requireApp(*pid);
+    if (window && window->owner == *pid && app.focusSticks) {
+        desktop_.setFocusedWindow(app, windowID);
+        desktop_.setMainWindow(app, windowID);
+    }
+    return 0;
+}
+
+std::optional<nlohmann::json> SimulatedPrivateWindowServer::spacesForWindows(std::int32_t connection,
+                                                                            std::uint32_t /*mask*/,
+                                                                            const nlohmann::json& numbers) {
+    if (connection != connection_ || !numbers.is_array()) return std::nullopt;
+    auto result = nlohmann::json::array();
+    const auto add = [&](SpaceID space) {
+        if (std::find(result.begin(), result.end(), nlohmann::json(space)) == result.end()) result.push_back(space);
+    };
+    for (const auto& number : numbers) {
+        if (!number.is_number_integer() || number.get<std::int64_t>() < 0) continue;
+        const auto* window = desktop_.findWindow(static_cast<WindowID>(number.get<std::int64_t>()));
+        if (!window) continue;
+        if (window->spec.allSpaces) {
+            if (const auto* display = desktop_.displayOfWindow(*window)) {
+                for (const auto space : display->spaces) add(space);
+            }
+        } else if (window->spec.space) {
+            add(*window->spec.space);
+        }
+    }
+    return result;
+}
+
+std::optional<nlohmann::json> SimulatedPrivateWindowServer::managedDisplaySpaces(std::int32_t connection) {
+    if (connection != connection_) return std::nullopt;
+    auto result = nlohmann::json::array();
+    for (const auto& display : desktop_.displays_) {
+        auto spaces = nlohmann::json::array();
+        for (const auto space : display.spaces) spaces.push_back(spaceRecord(space));
+        result.push_back({{"Display Identifier", display.uuid},
+                          {"Current Space", spaceRecord(display.currentSpace)},
+                          {"Spaces", spaces}});
+    }
+    return result;
+}
+
+}  // namespace torvane::os

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OS/PrivateWindowServer.hpp"
+
+namespace torvane::os {
+
+class SimulatedDesktop;
+
+// The private window-server and process functions of the simulated desktop, in the system images
+// that export them. Tests remove images or symbols, rename symbols (to exercise other candidate
+// spellings) or replace them with functions of their own.
+class SimulatedPrivateWindowServer final : public PrivateWindowServer {
+public:
+    explicit SimulatedPrivateWindowServer(SimulatedDesktop& desktop);
+
+    std::optional<PrivateImageHandle> openImage(std::string_view path) override;
+    std::optional<PrivateSymbol> lookupSymbol(PrivateImageHandle image, std::string_view name) override;
+
+    // Removes the symbol from every image.
+    void removeSymbol(std::string_view name);
+    // The image can no longer be opened (handles opened before stay usable).
+    void removeImage(std::string_view path);
+    // Exports the symbol under another name in every image that has it.
+    void renameSymbol(std::string_view name, std::string_view newName);
+    // Replaces the symbol in every image that has it; with `image`, adds it to that image.
+    void replaceSymbol(std::string_view name, PrivateSymbol symbol, std::optional<std::string_view> image = std::nullopt);
+    // Every image and symbol as the system has them.
+    void restoreDefaults();
+
+    // The window-server connection the connection function gives; calls with another one fail.
+    void setConnectionID(std::int32_t connection) { connection_ = connection; }
+    std::int32_t connectionID() const { return connection_; }
+    // How many elements were asked for through remote tokens (scans probe many).
+    std::uint64_t remoteTokenProbeCount() const { return remoteTokenProbes_; }
+    // The process serial number the simulated process manager gives a pid.
+    static ProcessSerialNumber serialNumber(ProcessID pid);
+
+private:
+    struct Image {
+        std::string path;
+        bool present = true;
+        std::map<std::string, PrivateSymbol, std::less<>> symbols;
+    };
+
+    std::optional<ProcessID> processOf(const ProcessSerialNumber& serialNumber) const;
+    AXError windowOfElement(const AXElement& element, WindowID& windowID);
+    std::optional<AXElement> elementFromToken(std::span<const std::uint8_t> token);
+    std::int32_t processForPID(ProcessID pid, ProcessSerialNumber& serialNumber);
+    std::int32_t processManagerFront(const ProcessSerialNumber& serialNumber, std::uint32_t options);
+    std::int32_t windowServerFront(const ProcessSerialNumber& serialNumber, WindowID windowID, std::uint32_t options);
+    std::int32_t postEventRecord(const ProcessSerialNumber& serialNumber, std::span<const std::uint8_t> record);
+    std::optional<nlohmann::json> spacesForWindows(std::int32_t connection, std::uint32_t mask,
+                                                   const nlohmann::json& windowNumbers);
+    std::optional<nlohmann::json> managedDisplaySpaces(std::int32_t connection);
+
+    SimulatedDesktop& desktop_;
+    std::vector<Image> images_;
+    std::int32_t connection_ = 0x51A7;
+    std::uint64_t remoteTokenProbes_ = 0;
+};
+
+}  // namespace torvane::os

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "Foundation/Geometry.hpp"
+#include "OS/PlatformIdentifiers.hpp"
+
+namespace torvane::os {
+
+// Options of a window-list request, with the platform's bit values.
+namespace WindowListOption {
+inline constexpr std::uint32_t all = 0;
+// Only windows that are on screen now: on a Space being shown, not minimized, not hidden.
+inline constexpr std::uint32_t onScreenOnly = 1 << 0;
+inline constexpr std::uint32_t onScreenAboveWindow = 1 << 1;
+inline constexpr std::uint32_t onScreenBelowWindow = 1 << 2;
+inline constexpr std::uint32_t includingWindow = 1 << 3;
+// Leaves out the desktop's own windows (the desktop picture, desktop icons).
+inline constexpr std::uint32_t excludeDesktopElements = 1 << 4;
+}  // namespace WindowListOption
+
+// Keys of one window-list entry, as the window server spells them.
+struct WindowInfoKey {
+    static constexpr std::string_view number = "kCGWindowNumber";
+    static constexpr std::string_view ownerPID = "kCGWindowOwnerPID";
+    static constexpr std::string_view ownerName = "kCGWindowOwnerName";
+    // An object with the keys "X", "Y", "Width" and "Height", in the window server's space.
+    static constexpr std::string_view bounds = "kCGWindowBounds";
+    static constexpr std::string_view layer = "kCGWindowLayer";
+    static constexpr std::string_view alpha = "kCGWindowAlpha";
+    static constexpr std::string_view name = "kCGWindowName";
+    // Present (true) only for windows on screen.
+    static constexpr std::string_view isOnscreen = "kCGWindowIsOnscreen";
+};
+
+struct WindowBoundsKey {
+    static constexpr std::string_view x = "X";
+    static constexpr std::string_view y = "Y";
+    static constexpr std::string_view width = "Width";
+    static constexpr std::string_view height = "Height";
+};
+
+// The window server's view of every process's windows. Its coordinate space has its origin at the
+// top left of the primary display, y growing downwards. Main thread.
+class WindowServer {
+public:
+    virtual ~WindowServer() = default;
+
+    // The window list, front to back, as loosely typed records (an array of objects keyed by
+    // `WindowInfoKey`; values keep the types the window server gives them, so readers must be
+    // tolerant). Without `onScreenOnly` it holds the windows of every Space, minimized ones too.
+    // Absent when the window server gives no list. `relativeToWindow` matters only for the
+    // above/below/including options.
+    virtual std::optional<nlohmann::json> copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) = 0;
+
+    // The frontmost on-screen window under a point given in screen space (origin at the bottom
+    // left of the primary display, y up), or nothing.
+    virtual std::optional<WindowID> windowNumberAt(Point screenPoint) = 0;
+};
+
+}  // namespace torvane::os

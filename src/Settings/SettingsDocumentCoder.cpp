@@ -1,0 +1,84 @@
+#include "Settings/SettingsDocumentCoder.hpp"
+
+#include "Foundation/Json5Reader.hpp"
+#include "Foundation/JsonCodec.hpp"
+#include "Foundation/Utf8.hpp"
+#include "Foundation/YamlCoder.hpp"
+#include "Settings/SettingsDecoding.hpp"
+
+namespace torvane {
+namespace {
+
+std::string replacingIllFormedUtf8(std::string_view bytes) {
+    std::size_t badOffset = 0;
+    if (utf8::isValid(bytes, badOffset)) return std::string(bytes);
+    std::string text(bytes.substr(0, badOffset));
+    for (std::size_t i = badOffset; i < bytes.size();) {
+        const char32_t value = utf8::decode(bytes, i);
+        if (value == utf8::invalid) {
+            utf8::append(text, U'\uFFFD');
+            ++i;
+        } else {
+            utf8::append(text, value);
+        }
+    }
+    return text;
+}
+
+SettingsDecodingContext contextFor(SettingsFileFormat format, const os::KeyboardLayoutProvider& keyboardLayouts) {
+    return SettingsDecodingContext{.keyboardLayouts = keyboardLayouts, .convertsScalarsToText = isYaml(format)};
+}
+
+}  // namespace
+
+nlohmann::json parseSettingsText(std::string_view bytes, SettingsFileFormat format) {
+    switch (format) {
+        case SettingsFileFormat::json: return parseJson(bytes);
+        case SettingsFileFormat::json5: return parseJson5(bytes);
+        case SettingsFileFormat::yaml:
+        case SettingsFileFormat::yml: return parseYaml(replacingIllFormedUtf8(bytes));
+    }
+    return parseJson(bytes);
+}
+
+SettingsDocument decodeSettingsDocumentTree(const nlohmann::json& tree, SettingsFileFormat format,
+                                        const os::KeyboardLayoutProvider& keyboardLayouts) {
+    const SettingsDecodingContext context = contextFor(format, keyboardLayouts);
+    return SettingsValue(tree, context).decode<SettingsDocument>();
+}
+
+SettingsFileShape decodeSettingsFileShapeTree(const nlohmann::json& tree) {
+    if (!tree.is_object()) {
+        throw SettingsDecodingError(SettingsDecodingError::Kind::typeMismatch, "",
+                                    "The settings file must hold an object at its top level.");
+    }
+    return SettingsFileShape{.isDocument = tree.contains("schemaVersion") || tree.contains("global") || tree.contains("profiles")};
+}
+
+AppSettings decodeLegacySettingsTree(const nlohmann::json& tree, SettingsFileFormat format,
+                                 const os::KeyboardLayoutProvider& keyboardLayouts) {
+    const SettingsDecodingContext context = contextFor(format, keyboardLayouts);
+    return SettingsValue(tree, context).decode<AppSettings>();
+}
+
+SettingsDocument decodeSettingsDocument(std::string_view bytes, SettingsFileFormat format,
+                                        const os::KeyboardLayoutProvider& keyboardLayouts) {
+    return decodeSettingsDocumentTree(parseSettingsText(bytes, format), format, keyboardLayouts);
+}
+
+SettingsFileShape decodeSettingsFileShape(std::string_view bytes, SettingsFileFormat format) {
+    return decodeSettingsFileShapeTree(parseSettingsText(bytes, format));
+}
+
+AppSettings decodeLegacySettings(std::string_view bytes, SettingsFileFormat format,
+                                 const os::KeyboardLayoutProvider& keyboardLayouts) {
+    return decodeLegacySettingsTree(parseSettingsText(bytes, format), format, keyboardLayouts);
+}
+
+std::string encodeSettingsDocument(const SettingsDocument& document, SettingsFileFormat format) {
+    const nlohmann::ordered_json tree = document.encoded();
+    if (isYaml(format)) return emitYaml(tree);
+    return encodeJson(tree, JsonStyle::prettySortedKeys) + "\n";
+}
+
+}  // namespace torvane

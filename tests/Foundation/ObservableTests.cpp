@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Foundation/Observable.hpp"
+#include "Foundation/Signal.hpp"
+#include "Foundation/Subscription.hpp"
+
+namespace torvane {
+namespace {
+
+TEST(ObservableTest, NotifiesSubscribersInOrderOnlyWhenTheValueChanges) {
+    Observable<std::string> status{"idle"};
+    std::vector<std::string> log;
+    auto first = status.subscribe([&](const std::string& v) { log.push_back("first " + v); });
+    auto second = status.subscribe([&](const std::string& v) { log.push_back("second " + v); });
+    EXPECT_TRUE(log.empty());  // subscribing does not call
+
+    EXPECT_TRUE(status.set("busy"));
+    EXPECT_FALSE(status.set("busy"));
+    EXPECT_FALSE(status.update([](std::string& v) { v = "busy"; }));
+    EXPECT_TRUE(status.update([](std::string& v) { v += "!"; }));
+    EXPECT_EQ(status.value(), "busy!");
+    EXPECT_EQ(log, (std::vector<std::string>{"first busy", "second busy", "first busy!", "second busy!"}));
+}
+
+TEST(ObservableTest, DefaultConstructsItsValue) {
+    Observable<std::optional<int>> selection;
+    EXPECT_EQ(selection.value(), std::nullopt);
+    int calls = 0;
+    auto subscription = selection.subscribe([&](const auto&) { ++calls; });
+    selection.set(std::nullopt);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(ObservableTest, SubscriptionEndsWithItsLifetimeAndMovesWithItsOwner) {
+    Observable<int> count{0};
+    std::vector<int> seen;
+    {
+        auto subscription = count.subscribe([&](int v) { seen.push_back(v); });
+        count.set(1);
+        Subscription moved = std::move(subscription);
+        EXPECT_FALSE(subscription.isActive());
+        EXPECT_TRUE(moved.isActive());
+        count.set(2);
+    }
+    count.set(3);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    EXPECT_EQ(count.subscriberCount(), 0u);
+
+    auto a = count.subscribe([&](int v) { seen.push_back(v * 10); });
+    auto b = count.subscribe([&](int v) { seen.push_back(v * 100); });
+    a = std::move(b);  // assigning over a subscription ends the old one
+    count.set(4);
+    EXPECT_EQ(seen.back(), 400);
+    EXPECT_EQ(count.subscriberCount(), 1u);
+}
+
+TEST(ObservableTest, SubscriptionOutlivingTheObservableIsHarmless) {
+    Subscription subscription;
+    {
+        Observable<int> value{0};
+        subscription = value.subscribe([](int) {});
+        EXPECT_TRUE(subscription.isActive());
+    }
+    EXPECT_FALSE(subscription.isActive());
+    subscription.reset();
+}
+
+TEST(ObservableTest, HandlersMayUnsubscribeAndSubscribeDuringANotification) {
+    Observable<int> value{0};
+    std::vector<std::string> log;
+    Subscription second;
+    Subscription late;
+    auto first = value.subscribe([&](int v) {
+        log.push_back("first " + std::to_string(v));
+        second.reset();  // a later handler removed mid-notification is not called
+        if (!late.isActive()) {
+            late = value.subscribe([&](int w) { log.push_back("late " + std::to_string(w)); });
+        }
+    });
+    second = value.subscribe([&](int v) { log.push_back("second " + std::to_string(v)); });
+    Subscription self;
+    self = value.subscribe([&](int v) {
+        log.push_back("self " + std::to_string(v));
+        self.reset();  // unsubscribing from inside its own call
+    });
+
+    value.set(1);
+    value.set(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"first 1", "self 1", "first 2", "late 2"}));
+}
+
+TEST(ObservableTest, ASetFromAHandlerSupersedesTheRestOfTheNotification) {
+    Observable<int> value{0};
+    std::vector<std::string> log;
+    auto clamp = value.subscribe([&](int v) {
+        log.push_back("clamp " + std::to_string(v));
+        if (v > 10) {
+            value.set(10);
+        }
+    });
+    auto view = value.subscribe([&](int v) { log.push_back("view " + std::to_string(v)); });
+    value.set(25);
+    EXPECT_EQ(value.value(), 10);
+    // The view never sees the stale 25 after the 10.
+    EXPECT_EQ(log, (std::vector<std::string>{"clamp 25", "clamp 10", "view 10"}));
+}
+
+TEST(ObservableTest, AHandlerMayDestroyTheObservable) {
+    auto value = std::make_unique<Observable<int>>(0);
+    int laterCalls = 0;
+    auto destroyer = value->subscribe([&](int) { value.reset(); });
+    auto later = value->subscribe([&](int) { ++laterCalls; });
+    value->set(1);
+    EXPECT_EQ(value, nullptr);
+    EXPECT_EQ(laterCalls, 0);
+    EXPECT_FALSE(later.isActive());
+}
+
+TEST(SignalTest, EmitsToEverySubscriberInOrderEvenWithEqualArguments) {
+    Signal<std::string, int> moved;
+    std::vector<std::string> log;
+    auto a = moved.subscribe([&](const std::string& name, int x) { log.push_back("a " + name + std::to_string(x)); });
+    auto b = moved.subscribe([&](const std::string& name, int x) { log.push_back("b " + name + std::to_string(x)); });
+    moved.emit("w", 1);
+    moved.emit("w", 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a w1", "b w1", "a w1", "b w1"}));
+    EXPECT_EQ(moved.subscriberCount(), 2u);
+}
+
+TEST(SignalTest, NestedEmitsAreSeparateEventsAndLateSubscribersWaitForTheNext) {
+    Signal<int> event;
+    std::vector<std::string> log;
+    Subscription added;
+    auto outer = event.subscribe([&](int v) {
+        log.push_back("outer " + std::to_string(v));
+        if (v == 1) {
+            added = event.subscribe([&](int w) { log.push_back("added " + std::to_string(w)); });
+            event.emit(2);
+        }
+    });
+    auto inner = event.subscribe([&](int v) { log.push_back("inner " + std::to_string(v)); });
+    event.emit(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer 1", "outer 2", "inner 2", "added 2", "inner 1"}));
+}
+
+TEST(SignalTest, SignalWithoutArgumentsAndDeathDuringEmission) {
+    auto signal = std::make_unique<Signal<>>();
+    int calls = 0;
+    auto first = signal->subscribe([&] {
+        ++calls;
+        signal.reset();
+    });
+    auto second = signal->subscribe([&] { ++calls; });
+    signal->emit();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(first.isActive());
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Foundation/ManualWorkQueue.hpp"
+#include "Foundation/SerialQueue.hpp"
+
+namespace torvane {
+namespace {
+
+TEST(SerialQueueTest, RunsWorkInOrderOnOneThreadOfItsOwn) {
+    SerialQueue queue("dev.test.serial");
+    std::vector<int> order;  // touched only by the worker until drain returns
+    std::vector<std::thread::id> threads;
+    for (int i = 0; i < 100; ++i) {
+        queue.async([&, i] {
+            order.push_back(i);
+            threads.push_back(std::this_thread::get_id());
+        });
+    }
+    queue.drain();
+    ASSERT_EQ(order.size(), 100u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(order[i], i);
+        EXPECT_EQ(threads[i], threads[0]);
+    }
+    EXPECT_NE(threads[0], std::this_thread::get_id());
+    EXPECT_EQ(queue.name(), "dev.test.serial");
+}
+
+TEST(SerialQueueTest, SyncReturnsTheResultAfterEarlierWorkOrRethrows) {
+    SerialQueue queue("dev.test.sync");
+    int counter = 0;
+    queue.async([&] { counter = 41; });
+    EXPECT_EQ(queue.sync([&] { return ++counter; }), 42);
+    EXPECT_TRUE(queue.sync([&] { return queue.isCurrent(); }));
+    EXPECT_FALSE(queue.isCurrent());
+    try {
+        queue.sync([]() -> int { throw std::invalid_argument("The value is out of range."); });
+        FAIL() << "expected the work's exception";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "The value is out of range.");
+    }
+    queue.sync([] {});  // the queue still works
+}
+
+TEST(SerialQueueTest, SyncOrDrainFromItsOwnWorkIsRefusedInsteadOfDeadlocking) {
+    SerialQueue queue("dev.test.self");
+    const auto attempt = [&](auto operation) {
+        return queue.sync([&]() -> std::string {
+            try {
+                operation();
+            } catch (const std::logic_error& error) {
+                return error.what();
+            }
+            return "no error";
+        });
+    };
+    EXPECT_EQ(attempt([&] { queue.sync([] {}); }),
+              "The sync call on queue dev.test.self came from the queue's own work and would wait forever.");
+    EXPECT_EQ(attempt([&] { queue.drain(); }),
+              "The drain call on queue dev.test.self came from the queue's own work and would wait forever.");
+}
+
+TEST(SerialQueueTest, AFailingAsyncItemIsReportedAndTheQueueCarriesOn) {
+    std::mutex mutex;
+    std::vector<std::string> reports;
+    SerialQueue queue("dev.test.errors", [&](const std::string& name, std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            std::lock_guard lock(mutex);
+            reports.push_back(name + ": " + e.what());
+        }
+    });
+    bool ranAfter = false;
+    queue.async([] { throw std::runtime_error("The socket closed."); });
+    queue.async([&] { ranAfter = true; });
+    queue.drain();
+    EXPECT_TRUE(ranAfter);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(reports, (std::vector<std::string>{"dev.test.errors: The socket closed."}));
+}
+
+TEST(SerialQueueTest, DestructionRunsEverythingQueuedIncludingWhatThatWorkQueues) {
+    std::atomic<int> ran = 0;
+    {
+        SerialQueue queue("dev.test.teardown");
+        for (int i = 0; i < 50; ++i) {
+            queue.async([&] {
+                ++ran;
+                queue.async([&] { ++ran; });
+            });
+        }
+    }
+    EXPECT_EQ(ran, 100);
+}
+
+TEST(SerialQueueTest, AsyncFromManyThreadsLosesNothing) {
+    SerialQueue queue("dev.test.many");
+    int count = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 250; ++i) {
+                queue.async([&] { ++count; });
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(queue.sync([&] { return count; }), 1000);
+}
+
+TEST(ManualWorkQueueTest, RunsOnlyWhenAskedAndDrainStopsAtWhatWasQueued) {
+    ManualWorkQueue queue;
+    std::vector<std::string> log;
+    queue.async([&] {
+        log.push_back("first");
+        queue.async([&] { log.push_back("queued by first"); });
+    });
+    queue.async([&] { log.push_back("second"); });
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(queue.pendingCount(), 2u);
+
+    EXPECT_EQ(queue.drain(), 2u);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(queue.pendingCount(), 1u);
+    EXPECT_EQ(queue.runAll(), 1u);
+    EXPECT_EQ(log.back(), "queued by first");
+    EXPECT_FALSE(queue.runOne());
+}
+
+TEST(ManualWorkQueueTest, ExceptionLeavesTheRunCallAndLaterWorkStaysQueued) {
+    ManualWorkQueue queue;
+    queue.async([] { throw std::runtime_error("boom"); });
+    queue.async([] {});
+    EXPECT_THROW(queue.runAll(), std::runtime_error);
+    EXPECT_EQ(queue.pendingCount(), 1u);
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,120 @@
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "Foundation/AtomicFile.hpp"
+#include "OS/Linux/FileLogStore.hpp"
+
+namespace fs = std::filesystem;
+using namespace torvane;
+using namespace torvane::os;
+using namespace std::chrono_literals;
+
+namespace {
+
+const WallTime base{1714550950123ms};  // 2024-05-01T08:09:10.123Z
+
+LogEntry entry(std::string message, std::chrono::milliseconds offset = 0ms, std::string category = "App",
+               LogLevel level = LogLevel::info) {
+    return {base + offset, level, "dev.brandvik.Torvane", std::move(category), std::move(message)};
+}
+
+class FileLogStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "torvane-log-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path root;
+};
+
+}  // namespace
+
+TEST_F(FileLogStoreTest, WritesOneEscapedLinePerEntryAndReadsItBack) {
+    struct Case {
+        std::string message;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"Started", "Started"},
+        {"two\nlines\r\n", "two\\nlines\\r\\n"},
+        {"tab\there", "tab\\there"},
+        {"back\\slash \\n literally", "back\\\\slash \\\\n literally"},
+        {std::string("bell\x07 nul\0 end", 14), "bell\\x07 nul\\x00 end"},
+        {"Blåbær – ✓", "Blåbær – ✓"},
+        {"", ""},
+    };
+    FileLogStore store(root / "logs");  // the folder is created on first use
+    std::string expectedFile;
+    std::vector<LogEntry> expectedEntries;
+    for (const auto& [message, written] : cases) {
+        store.append(entry(message));
+        expectedFile += "2024-05-01T08:09:10.123Z\tinfo\tdev.brandvik.Torvane\tApp\t" + written + "\n";
+        expectedEntries.push_back(entry(message));
+    }
+    EXPECT_EQ(readFile(root / "logs" / "torvane.log"), expectedFile);
+    EXPECT_EQ(store.entries(WallTime{}), expectedEntries);
+    EXPECT_EQ(FileLogStore(root / "logs").entries(WallTime{}), expectedEntries);  // a later run reads them too
+}
+
+TEST_F(FileLogStoreTest, FiltersBySinceAndCategoriesAndSkipsDamagedLines) {
+    FileLogStore store(root);
+    store.append(entry("old", 0ms, "Switching"));
+    store.append(entry("telemetry", 10ms, "Telemetry", LogLevel::debug));
+    store.append(entry("new", 20ms, "Hotkeys", LogLevel::fault));
+    std::ofstream(root / "torvane.log", std::ios::app) << "garbage\n"
+                                                       << "2024-05-01T08:09:10.200Z\tloud\tx\tApp\tbad level\n"
+                                                       << "2024-05-01T08:09:10.200Z\tinfo\tx\tApp\tbad \\q escape\n"
+                                                       << "2024-05-01T08:09:10.200Z\tinfo\tx\tApp";  // cut short
+    FileLogStore nextRun(root);
+    nextRun.append(entry("after the damage", 30ms, "App", LogLevel::defaultLevel));
+
+    const std::vector<LogEntry> recent = {entry("telemetry", 10ms, "Telemetry", LogLevel::debug),
+                                          entry("new", 20ms, "Hotkeys", LogLevel::fault)};
+    EXPECT_EQ(store.entries(base + 10ms, std::set<std::string>{"Telemetry", "Hotkeys"}), recent);
+    const auto exported = store.entries(base, std::set<std::string>{"App", "Hotkeys", "Switching"});
+    ASSERT_EQ(exported.size(), 3u);
+    EXPECT_EQ(exported[0].message, "old");
+    EXPECT_EQ(exported[1].message, "new");
+    EXPECT_EQ(exported[2], entry("after the damage", 30ms, "App", LogLevel::defaultLevel));
+}
+
+TEST_F(FileLogStoreTest, RotatesAtTheSizeLimitKeepingTheNewestGenerations) {
+    const std::string line = FileLogStore::encodedLine(entry("message 0"));
+    FileLogStore store(root, {.fileName = "torvane.log", .rotationSize = line.size() * 2, .keptGenerations = 2});
+    for (int i = 0; i < 7; ++i) store.append(entry("message " + std::to_string(i), std::chrono::milliseconds(i)));
+
+    // Two lines per file: 0-1 were dropped with the oldest generation.
+    EXPECT_EQ(readFile(root / "torvane.log.2"), FileLogStore::encodedLine(entry("message 2", 2ms)) +
+                                                      FileLogStore::encodedLine(entry("message 3", 3ms)));
+    EXPECT_EQ(readFile(root / "torvane.log"), FileLogStore::encodedLine(entry("message 6", 6ms)));
+    EXPECT_FALSE(fs::exists(root / "torvane.log.3"));
+    std::vector<std::string> messages;
+    for (const auto& read : store.entries(WallTime{})) messages.push_back(read.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{"message 2", "message 3", "message 4", "message 5", "message 6"}));
+}
+
+TEST_F(FileLogStoreTest, MissingStoreIsEmptyAndUnreadableOneThrows) {
+    EXPECT_TRUE(FileLogStore(root / "nothing here").entries(WallTime{}).empty());
+
+    fs::create_directory(root / "torvane.log.1");
+    try {
+        FileLogStore(root).entries(WallTime{});
+        FAIL() << "expected LogStoreError";
+    } catch (const LogStoreError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "The file \"" + (root / "torvane.log.1").string() + "\" could not be read: Is a directory.");
+    }
+
+    // Appending never throws, even where no file can be made.
+    std::ofstream(root / "plain") << "x";
+    FileLogStore underFile(root / "plain");
+    EXPECT_NO_THROW(underFile.append(entry("dropped")));
+    EXPECT_EQ(readFile(root / "plain"), "x");
+}

@@ -1,0 +1,248 @@
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "OS/Simulated/SimulatedWorld.hpp"
+#include "SimulatedDesktopTestSupport.hpp"
+
+using namespace std::chrono_literals;
+
+namespace torvane::os {
+namespace {
+
+using testing::privateFunction;
+using testing::remoteToken;
+
+constexpr ProcessID editor = 501;
+constexpr ProcessID viewer = 502;
+
+DesktopBuilder twoDisplays() {
+    return DesktopBuilder()
+        .display(Rect(0, 0, 1440, 900), {1, 2})
+        .display(Rect(1440, 0, 1920, 1080), {3})
+        .app("Editor", "org.example.editor", editor)
+        .window("Alpha", Rect(100, 100, 800, 600), 1)
+        .window("Beta", Rect(150, 150, 800, 600), 2)
+        .window("Gamma", Rect(200, 200, 800, 600), 1)
+        .withWindow([](WindowSpec& window) { window.minimized = true; })
+        .app("Viewer", "org.example.viewer", viewer)
+        .window("Photo", Rect(1600, 100, 900, 700), 3)
+        .frontmost("Editor");
+}
+
+class SimulatedDesktopAccessibilityTest : public ::testing::Test {
+protected:
+    SimulatedWorld world{twoDisplays()};
+    SimulatedDesktop& desktop = world.desktop;
+    Accessibility& ax = desktop.accessibility();
+    WindowID alpha = *desktop.windowTitled("Alpha");
+    WindowID beta = *desktop.windowTitled("Beta");
+    WindowID gamma = *desktop.windowTitled("Gamma");
+    AXElement app = AXElement::application(editor);
+
+    std::vector<AXElement> windowList(ProcessID pid) {
+        return std::get<std::vector<AXElement>>(*ax.copyAttributeValue(AXElement::application(pid), AXAttribute::windows));
+    }
+};
+
+TEST_F(SimulatedDesktopAccessibilityTest, WindowOnAnotherSpaceIsReachedOnlyThroughARemoteToken) {
+    // The list holds the shown window and then the minimized one, never the one on Space 2.
+    EXPECT_EQ(windowList(editor), (std::vector{desktop.windowElement(alpha), desktop.windowElement(gamma)}));
+
+    const auto create = privateFunction<AXUIElementCreateWithRemoteTokenFunction>(
+        desktop, PrivateImagePath::applicationServices, PrivateSymbolName::axUIElementCreateWithRemoteToken);
+    const auto getWindow = privateFunction<AXUIElementGetWindowFunction>(desktop, PrivateImagePath::applicationServices,
+                                                                         PrivateSymbolName::axUIElementGetWindow);
+    const auto betaElement = desktop.windowElement(beta);
+    const auto reached = create.call(remoteToken(editor, *betaElement.elementID));
+    ASSERT_EQ(reached, betaElement);
+    WindowID number = 0;
+    EXPECT_EQ(getWindow.call(*reached, number), AXError::success);
+    EXPECT_EQ(number, beta);
+    EXPECT_EQ(ax.copyAttributeValue(*reached, AXAttribute::title), AXValue(std::string("Beta")));
+
+    // Tokens for elements that do not exist, or of the wrong form, give nothing.
+    EXPECT_FALSE(create.call(remoteToken(editor, 999'999)));
+    EXPECT_FALSE(create.call(remoteToken(viewer, *betaElement.elementID)));
+    auto badTag = remoteToken(editor, *betaElement.elementID);
+    badTag[8] = 0;
+    EXPECT_FALSE(create.call(badTag));
+    EXPECT_EQ(desktop.privateSymbols().remoteTokenProbeCount(), 4U);
+
+    // Showing Space 2 turns the lists around.
+    desktop.switchSpace(1, 2);
+    EXPECT_EQ(windowList(editor), (std::vector{betaElement, desktop.windowElement(gamma)}));
+}
+
+TEST_F(SimulatedDesktopAccessibilityTest, AttributesReadAsTheAppReportsThem) {
+    const auto window = desktop.windowElement(alpha);
+    struct Case {
+        AXElement element;
+        std::string_view attribute;
+        std::expected<AXValue, AXError> expected;
+    };
+    const Case cases[] = {
+        {window, AXAttribute::title, std::string("Alpha")},
+        {window, AXAttribute::role, std::string("AXWindow")},
+        {window, AXAttribute::subrole, std::string("AXStandardWindow")},
+        {window, AXAttribute::minimized, false},
+        {window, AXAttribute::position, Point{100, 100}},
+        {window, AXAttribute::size, Size{800, 600}},
+        {window, AXAttribute::main, true},
+        {window, AXAttribute::focused, true},
+        {window, AXAttribute::identifier, std::unexpected(AXError::noValue)},
+        {window, AXAttribute::document, std::unexpected(AXError::noValue)},
+        {window, "AXNothing", std::unexpected(AXError::attributeUnsupported)},
+        {app, AXAttribute::focusedWindow, window},
+        {app, AXAttribute::mainWindow, window},
+        {app, AXAttribute::title, std::string("Editor")},
+        {app, AXAttribute::role, std::string("AXApplication")},
+        {app, AXAttribute::enhancedUserInterface, std::unexpected(AXError::attributeUnsupported)},
+        {AXElement{editor, 424242}, AXAttribute::title, std::unexpected(AXError::invalidUIElement)},
+        {AXElement::application(999), AXAttribute::windows, std::unexpected(AXError::invalidUIElement)},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(describe(testCase.element) + " " + std::string(testCase.attribute));
+        EXPECT_EQ(ax.copyAttributeValue(testCase.element, testCase.attribute), testCase.expected);
+    }
+}
+
+TEST_F(SimulatedDesktopAccessibilityTest, FrameWritesHonourSizeLimitsAndSettleOnTheClock) {
+    desktop.clearJournal();
+    const auto photo = *desktop.windowTitled("Photo");
+    const auto limited = desktop.addWindow(viewer, WindowSpec{.title = "Limited",
+                                                              .frame = Rect(1500, 50, 500, 400),
+                                                              .space = 3,
+                                                              .minimumSize = Size{300, 200},
+                                                              .maximumSize = Size{900, 700}});
+    EXPECT_EQ(ax.setAttributeValue(desktop.windowElement(limited), AXAttribute::size, Size{100, 2000}), AXError::success);
+    EXPECT_EQ(desktop.windowFrame(limited), Rect(1500, 50, 300, 700));
+
+    const auto fixed = desktop.addWindow(viewer, WindowSpec{.title = "Fixed", .frame = Rect(1500, 50, 500, 400),
+                                                            .space = 3, .resizable = false});
+    EXPECT_EQ(ax.isAttributeSettable(desktop.windowElement(fixed), AXAttribute::size), false);
+    EXPECT_EQ(ax.isAttributeSettable(desktop.windowElement(fixed), AXAttribute::position), true);
+    EXPECT_EQ(ax.setAttributeValue(desktop.windowElement(fixed), AXAttribute::size, Size{10, 10}), AXError::cannotComplete);
+
+    // A slow app shows the written frame only after it settles.
+    const auto slow = desktop.addWindow(viewer, WindowSpec{.title = "Slow", .frame = Rect(1500, 50, 500, 400),
+                                                           .space = 3, .settleMilliseconds = 120});
+    const auto slowElement = desktop.windowElement(slow);
+    EXPECT_EQ(ax.setAttributeValue(slowElement, AXAttribute::position, Point{1600, 60}), AXError::success);
+    EXPECT_EQ(ax.copyAttributeValue(slowElement, AXAttribute::position), AXValue(Point{1500, 50}));
+    world.advance(119ms);
+    EXPECT_EQ(ax.copyAttributeValue(slowElement, AXAttribute::position), AXValue(Point{1500, 50}));
+    world.advance(1ms);
+    EXPECT_EQ(ax.copyAttributeValue(slowElement, AXAttribute::position), AXValue(Point{1600, 60}));
+
+    // A window moved onto the other display joins the Space shown there.
+    EXPECT_EQ(ax.setAttributeValue(desktop.windowElement(alpha), AXAttribute::position, Point{1500, 100}), AXError::success);
+    EXPECT_EQ(desktop.window(alpha).spec.space, 3U);
+    EXPECT_EQ(desktop.window(photo).spec.space, 3U);
+
+    const auto writes = desktop.journal(DesktopEventKind::frameWritten);
+    ASSERT_EQ(writes.size(), 4U);
+    EXPECT_EQ(writes[0], (DesktopEvent{DesktopEventKind::frameWritten, viewer, limited, "AXSize=size(100, 2000) success"}));
+    EXPECT_EQ(writes[1].detail, "AXSize=size(10, 10) cannotComplete");
+    EXPECT_EQ(writes[3], (DesktopEvent{DesktopEventKind::frameWritten, editor, alpha, "AXPosition=point(1500, 100) success"}));
+}
+
+TEST_F(SimulatedDesktopAccessibilityTest, FaultsReachTheCallerAsErrorCodes) {
+    const auto window = desktop.windowElement(alpha);
+    desktop.failAttributeRead(window, AXAttribute::title, AXError::cannotComplete);
+    desktop.failAttributeWrite(window, AXAttribute::position, AXError::failure);
+    desktop.failAttributeWrite(window, AXAction::raise, AXError::cannotComplete);
+    desktop.overrideAttribute(window, AXAttribute::minimized, std::string("yes"));
+    EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::title), std::unexpected(AXError::cannotComplete));
+    EXPECT_EQ(ax.setAttributeValue(window, AXAttribute::position, Point{0, 0}), AXError::failure);
+    EXPECT_EQ(desktop.windowFrame(alpha).origin, (Point{100, 100}));
+    EXPECT_EQ(ax.performAction(window, AXAction::raise), AXError::cannotComplete);
+    EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::minimized), AXValue(std::string("yes")));
+    desktop.clearAttributeFaults();
+    EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::title), AXValue(std::string("Alpha")));
+
+    // A hung app answers nothing: every call times out, and the time-out in force is journaled.
+    desktop.clearJournal();
+    desktop.setAppHung(editor, true);
+    ASSERT_EQ(ax.setMessagingTimeout(window, 0.8F), AXError::success);
+    EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::title), std::unexpected(AXError::cannotComplete));
+    EXPECT_EQ(ax.copyAttributeValue(app, AXAttribute::windows), std::unexpected(AXError::cannotComplete));
+    EXPECT_EQ(ax.setAttributeValue(window, AXAttribute::size, Size{1, 1}), AXError::cannotComplete);
+    EXPECT_EQ(desktop.journal(), (std::vector<DesktopEvent>{
+                                     {DesktopEventKind::accessibilityTimedOut, editor, alpha, "AXTitle timeout=0.8"},
+                                     {DesktopEventKind::accessibilityTimedOut, editor, std::nullopt, "AXWindows timeout=default"},
+                                     {DesktopEventKind::accessibilityTimedOut, editor, alpha, "AXSize timeout=0.8"},
+                                 }));
+    desktop.setAppHung(editor, false);
+
+    // Without trust nothing answers.
+    desktop.setAccessibilityTrusted(false);
+    EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::title), std::unexpected(AXError::apiDisabled));
+    EXPECT_EQ(ax.createObserver(editor, [](const AXElement&, std::string_view) {}).error(), AXError::apiDisabled);
+}
+
+TEST_F(SimulatedDesktopAccessibilityTest, FocusWritesChangeTheAppUnlessItsFocusDoesNotStick) {
+    const auto betaElement = desktop.windowElement(beta);
+    EXPECT_EQ(ax.setAttributeValue(app, AXAttribute::focusedWindow, betaElement), AXError::success);
+    EXPECT_EQ(ax.setAttributeValue(app, AXAttribute::mainWindow, betaElement), AXError::success);
+    EXPECT_EQ(desktop.focusedWindow(editor), beta);
+    EXPECT_EQ(desktop.mainWindow(editor), beta);
+    // Writing focus does not switch Spaces; only the app's own bookkeeping changes.
+    EXPECT_EQ(desktop.currentSpace(1), 1U);
+    EXPECT_EQ(ax.setAttributeValue(app, AXAttribute::focusedWindow, desktop.windowElement(*desktop.windowTitled("Photo"))),
+              AXError::illegalArgument);
+    EXPECT_EQ(ax.setAttributeValue(app, AXAttribute::focusedWindow, true), AXError::illegalArgument);
+
+    desktop.setFocusSticks(editor, false);
+    const auto alphaElement = desktop.windowElement(alpha);
+    EXPECT_EQ(ax.setAttributeValue(app, AXAttribute::focusedWindow, alphaElement), AXError::success);
+    EXPECT_EQ(ax.setAttributeValue(alphaElement, AXAttribute::main, true), AXError::success);
+    EXPECT_EQ(ax.performAction(alphaElement, AXAction::raise), AXError::success);
+    EXPECT_EQ(desktop.focusedWindow(editor), beta);
+    EXPECT_EQ(desktop.mainWindow(editor), beta);
+    EXPECT_EQ(desktop.zOrder().front(), alpha);
+
+    desktop.setFocusSticks(editor, true);
+    EXPECT_EQ(ax.performAction(alphaElement, AXAction::raise), AXError::success);
+    EXPECT_EQ(desktop.focusedWindow(editor), alpha);
+    EXPECT_EQ(ax.performAction(app, AXAction::raise), AXError::actionUnsupported);
+}
+
+TEST_F(SimulatedDesktopAccessibilityTest, ObserversHearFocusChangesLaterOnTheMainExecutor) {
+    std::vector<std::pair<AXElement, std::string>> heard;
+    auto observer = ax.createObserver(editor, [&](const AXElement& element, std::string_view name) {
+        heard.emplace_back(element, std::string(name));
+    });
+    ASSERT_TRUE(observer.has_value());
+    EXPECT_EQ((*observer)->addNotification(app, AXNotification::focusedWindowChanged), AXError::success);
+    EXPECT_EQ((*observer)->addNotification(app, AXNotification::focusedWindowChanged),
+              AXError::notificationAlreadyRegistered);
+    EXPECT_EQ((*observer)->addNotification(AXElement::application(viewer), AXNotification::mainWindowChanged),
+              AXError::illegalArgument);
+    world.runUntilIdle();
+
+    desktop.focusWindow(gamma);
+    EXPECT_TRUE(heard.empty());
+    world.runUntilIdle();
+    EXPECT_EQ(heard, (std::vector<std::pair<AXElement, std::string>>{
+                         {desktop.windowElement(gamma), std::string(AXNotification::focusedWindowChanged)}}));
+
+    // A notification on its way is dropped once the observer is gone.
+    desktop.focusWindow(alpha);
+    observer->reset();
+    world.runUntilIdle();
+    EXPECT_EQ(heard.size(), 1U);
+
+    desktop.failObserverRegistration(editor, AXNotification::mainWindowChanged, AXError::cannotComplete);
+    desktop.failObserverCreation(viewer, AXError::failure);
+    auto second = ax.createObserver(editor, [](const AXElement&, std::string_view) {});
+    EXPECT_EQ((*second)->addNotification(app, AXNotification::mainWindowChanged), AXError::cannotComplete);
+    EXPECT_EQ(ax.createObserver(viewer, [](const AXElement&, std::string_view) {}).error(), AXError::failure);
+    EXPECT_EQ(ax.processIdentifier(desktop.windowElement(alpha)), editor);
+    EXPECT_EQ(ax.processIdentifier(AXElement::application(4242)), std::unexpected(AXError::invalidUIElement));
+}
+
+}  // namespace
+}  // namespace torvane::os

@@ -1,0 +1,171 @@
+#include <array>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "OS/Simulated/SimulatedWorld.hpp"
+#include "SimulatedDesktopTestSupport.hpp"
+
+namespace torvane::os {
+namespace {
+
+using nlohmann::json;
+using testing::privateFunction;
+
+constexpr ProcessID editor = 501;
+constexpr ProcessID viewer = 502;
+
+DesktopBuilder twoDisplays() {
+    return DesktopBuilder()
+        .display(Rect(0, 0, 1440, 900), {1, 2})
+        .display(Rect(1440, 0, 1920, 1080), {3})
+        .app("Editor", "org.example.editor", editor)
+        .window("Alpha", Rect(100, 100, 800, 600), 1)
+        .window("Beta", Rect(150, 150, 800, 600), 2)
+        .window("Palette", Rect(40, 40, 200, 300))
+        .withWindow([](WindowSpec& window) {
+            window.allSpaces = true;
+            window.layer = 3;
+        })
+        .app("Viewer", "org.example.viewer", viewer)
+        .window("Photo", Rect(1600, 100, 900, 700), 3)
+        .window("Desktop", Rect(0, 0, 1440, 900), 1)
+        .withWindow([](WindowSpec& window) {
+            window.desktopElement = true;
+            window.layer = -2147483623;
+        })
+        .frontmost("Editor");
+}
+
+std::vector<std::string> titles(const json& list) {
+    std::vector<std::string> result;
+    for (const auto& entry : list) result.push_back(entry.value("kCGWindowName", std::string("?")));
+    return result;
+}
+
+class SimulatedDesktopWindowServerTest : public ::testing::Test {
+protected:
+    SimulatedWorld world{twoDisplays()};
+    SimulatedDesktop& desktop = world.desktop;
+    WindowServer& server = desktop.windowServer();
+    WindowID alpha = *desktop.windowTitled("Alpha");
+    WindowID beta = *desktop.windowTitled("Beta");
+    WindowID palette = *desktop.windowTitled("Palette");
+};
+
+TEST_F(SimulatedDesktopWindowServerTest, TheFullListHoldsEverySpaceTheOnScreenListOnlyShownOnes) {
+    using namespace WindowListOption;
+    EXPECT_EQ(titles(*server.copyWindowInfo(excludeDesktopElements, 0)),
+              (std::vector<std::string>{"Alpha", "Beta", "Palette", "Photo"}));
+    EXPECT_EQ(titles(*server.copyWindowInfo(all, 0)),
+              (std::vector<std::string>{"Alpha", "Beta", "Palette", "Photo", "Desktop"}));
+    EXPECT_EQ(titles(*server.copyWindowInfo(onScreenOnly | excludeDesktopElements, 0)),
+              (std::vector<std::string>{"Alpha", "Palette", "Photo"}));
+    EXPECT_EQ(titles(*server.copyWindowInfo(onScreenBelowWindow, alpha)),
+              (std::vector<std::string>{"Palette", "Photo", "Desktop"}));
+
+    const auto list = *server.copyWindowInfo(excludeDesktopElements, 0);
+    EXPECT_EQ(list[0], json::parse(R"({"kCGWindowNumber": )" + std::to_string(alpha) + R"(,
+        "kCGWindowOwnerPID": 501, "kCGWindowOwnerName": "Editor",
+        "kCGWindowBounds": {"X": 100.0, "Y": 100.0, "Width": 800.0, "Height": 600.0},
+        "kCGWindowLayer": 0, "kCGWindowAlpha": 1.0, "kCGWindowName": "Alpha", "kCGWindowIsOnscreen": true})"));
+    EXPECT_FALSE(list[1].contains("kCGWindowIsOnscreen"));
+    EXPECT_EQ(list[2]["kCGWindowLayer"], 3);
+
+    // Readers must cope with odd entries and with no list at all.
+    desktop.insertWindowListEntry(1, json{{"kCGWindowNumber", 77.0}});
+    EXPECT_EQ((*server.copyWindowInfo(excludeDesktopElements, 0))[1], (json{{"kCGWindowNumber", 77.0}}));
+    desktop.setWindowListAvailable(false);
+    EXPECT_FALSE(server.copyWindowInfo(excludeDesktopElements, 0));
+}
+
+TEST_F(SimulatedDesktopWindowServerTest, SpacesAnswerThroughThePrivateFunctions) {
+    const auto connection =
+        privateFunction<DefaultConnectionFunction>(desktop, PrivateImagePath::skyLight, PrivateSymbolName::defaultConnection)
+            .call();
+    const auto activeSpace =
+        privateFunction<GetActiveSpaceFunction>(desktop, PrivateImagePath::skyLight, PrivateSymbolName::getActiveSpace);
+    const auto spaces = privateFunction<CopySpacesForWindowsFunction>(desktop, PrivateImagePath::coreGraphics,
+                                                                      PrivateSymbolName::copySpacesForWindows);
+    const auto displays = privateFunction<CopyManagedDisplaySpacesFunction>(desktop, PrivateImagePath::skyLight,
+                                                                            PrivateSymbolName::copyManagedDisplaySpaces);
+    EXPECT_NE(connection, 0);
+    EXPECT_EQ(activeSpace.call(connection), 1U);
+    EXPECT_EQ(activeSpace.call(connection + 1), 0U);
+    EXPECT_EQ(spaces.call(connection, 7, json::array({beta})), json::array({2}));
+    // A window on every Space of its display is on each of them.
+    EXPECT_EQ(spaces.call(connection, 7, json::array({palette})), json::array({1, 2}));
+    EXPECT_EQ(spaces.call(connection, 7, json::array({99999})), json::array());
+    EXPECT_FALSE(spaces.call(connection + 1, 7, json::array({beta})));
+
+    desktop.switchSpace(1, 2);
+    const auto managed = *displays.call(connection);
+    ASSERT_EQ(managed.size(), 2U);
+    EXPECT_EQ(managed[0]["Display Identifier"], desktop.displays()[0].uuid);
+    EXPECT_EQ(managed[0]["Current Space"]["ManagedSpaceID"], 2);
+    EXPECT_EQ(managed[0]["Spaces"].size(), 2U);
+    EXPECT_EQ(managed[1]["Current Space"]["id64"], 3);
+    EXPECT_EQ(activeSpace.call(connection), 2U);
+    desktop.activateApp(viewer);
+    EXPECT_EQ(activeSpace.call(connection), 3U);
+}
+
+TEST_F(SimulatedDesktopWindowServerTest, PrivateSymbolsCanBeRemovedRenamedOrReplaced) {
+    auto& symbols = desktop.privateSymbols();
+    auto& server = desktop.privateWindowServer();
+    const std::array<std::optional<PrivateImageHandle>, 2> axImages{
+        server.openImage(PrivateImagePath::applicationServices), server.openImage(PrivateImagePath::hiServices)};
+    const std::array<std::string_view, 2> candidates{"_AXUIElementGetWindow", "AXUIElementGetWindow"};
+    const auto find = [&] { return findPrivateFunction<AXUIElementGetWindowFunction>(server, axImages, candidates); };
+    EXPECT_TRUE(find());
+
+    symbols.renameSymbol("_AXUIElementGetWindow", "AXUIElementGetWindow");
+    EXPECT_TRUE(find());
+    symbols.removeSymbol("AXUIElementGetWindow");
+    EXPECT_FALSE(find());
+    // A symbol of another shape counts as missing.
+    symbols.replaceSymbol("AXUIElementGetWindow", DefaultConnectionFunction{[] { return 1; }},
+                          PrivateImagePath::hiServices);
+    EXPECT_FALSE(find());
+
+    symbols.removeImage(PrivateImagePath::skyLight);
+    EXPECT_FALSE(server.openImage(PrivateImagePath::skyLight));
+    const std::array<std::optional<PrivateImageHandle>, 2> spaceImages{server.openImage(PrivateImagePath::skyLight),
+                                                                       server.openImage(PrivateImagePath::coreGraphics)};
+    const std::array<std::string_view, 1> activeSpace{"CGSGetActiveSpace"};
+    EXPECT_TRUE(findPrivateFunction<GetActiveSpaceFunction>(server, spaceImages, activeSpace));
+
+    symbols.restoreDefaults();
+    EXPECT_TRUE(server.openImage(PrivateImagePath::skyLight));
+    EXPECT_TRUE(find());
+}
+
+TEST_F(SimulatedDesktopWindowServerTest, ScreensUseTheBottomLeftSpace) {
+    auto& screens = desktop.screens();
+    const auto list = screens.screens();
+    ASSERT_EQ(list.size(), 2U);
+    EXPECT_EQ(list[0], (Screen{1, desktop.displays()[0].uuid, Rect(0, 0, 1440, 900), Rect(0, 0, 1440, 875)}));
+    EXPECT_EQ(list[1].frame, Rect(1440, -180, 1920, 1080));
+    EXPECT_EQ(list[1].visibleFrame, Rect(1440, -180, 1920, 1055));
+    EXPECT_EQ(screens.displayUUID(2), desktop.displays()[1].uuid);
+    EXPECT_FALSE(screens.displayUUID(9));
+
+    desktop.movePointer(Point{200, 700});
+    EXPECT_EQ(screens.pointerLocation(), (Point{200, 700}));
+    // (200, 700) in screen space is (200, 200) in the window server's space: on Alpha, not on the
+    // hidden Beta or the desktop picture.
+    EXPECT_EQ(server.windowNumberAt(Point{200, 700}), alpha);
+    EXPECT_EQ(server.windowNumberAt(Point{1000, 50}), std::nullopt);
+
+    int changes = 0;
+    auto subscription = screens.observeScreenChanges([&] { ++changes; });
+    desktop.setDisplayGeometry(2, Rect(1440, 0, 2560, 1440));
+    EXPECT_EQ(changes, 0);
+    world.runUntilIdle();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(screens.screens()[1].frame, Rect(1440, -540, 2560, 1440));
+}
+
+}  // namespace
+}  // namespace torvane::os
