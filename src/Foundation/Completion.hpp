@@ -138,7 +138,7 @@ auto withCompletion(Start&& start) {
 // dropped.
 template <typename Work>
 auto runOn(WorkQueue& queue, Work&& work) {
-    using R = std::invoke_result_t<std::decay_t<Work>&>;
+    using R = std::decay_t<std::invoke_result_t<std::decay_t<Work>&>>;
     return withCompletion<R>([&queue, work = std::forward<Work>(work)](Completion<R> done) mutable {
         queue.async([work = std::move(work), done]() mutable {
             try {

@@ -156,11 +156,7 @@ private:
         while (!atEnd() && isIdentifierPart(peek())) {
             take();
         }
-        std::string word(text_.substr(start, pos_ - start));
-        if (word.size() > 40) {
-            word = word.substr(0, 40) + "…";
-        }
-        return word;
+        return utf8::shortened(text_.substr(start, pos_ - start));
     }
 
     void enter() {
@@ -393,7 +389,7 @@ private:
             if (word == "NaN") {
                 return Json(std::numeric_limits<double>::quiet_NaN());
             }
-            fail(start, fmt::format("Invalid value '{}'", text_.substr(start, pos_ - start)));
+            fail(start, fmt::format("Invalid value '{}'", utf8::shortened(text_.substr(start, pos_ - start))));
         }
         if (startsWith("0x") || startsWith("0X")) {
             pos_ += 2;

@@ -111,6 +111,17 @@ TextPosition positionAt(std::string_view text, std::size_t offset) {
     return position;
 }
 
+std::string shortened(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) {
+        return std::string(text);
+    }
+    std::size_t end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return std::string(text.substr(0, end)) + "…";
+}
+
 std::string describe(char32_t codepoint) {
     if (codepoint > 0x20 && codepoint < 0x7F) {
         return fmt::format("'{}'", static_cast<char>(codepoint));

@@ -28,6 +28,10 @@ struct TextPosition {
 // characters, so a multi-byte character counts once.
 TextPosition positionAt(std::string_view text, std::size_t offset);
 
+// `text` cut to at most `maxBytes` bytes at a character boundary, with "…" when cut; for quoting
+// input in messages.
+std::string shortened(std::string_view text, std::size_t maxBytes = 40);
+
 // How an error message shows one character: printable ASCII quoted ('}'), anything else by
 // its code point (U+00A0), since invisible and look-alike characters are what confuse people.
 std::string describe(char32_t codepoint);

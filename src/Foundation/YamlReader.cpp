@@ -36,13 +36,6 @@ std::string capitalized(std::string text) {
     return text;
 }
 
-std::string shortened(std::string_view text) {
-    if (text.size() <= 40) {
-        return std::string(text);
-    }
-    return std::string(text.substr(0, 40)) + "…";
-}
-
 class Parser {
 public:
     explicit Parser(std::string_view text) : text_(text) {
@@ -172,7 +165,7 @@ private:
                 failAt(mark, "Mapping keys must be scalars");
             }
             if (top.value.contains(*keyText)) {
-                failAt(mark, fmt::format("Duplicate key '{}'", shortened(*keyText)));
+                failAt(mark, fmt::format("Duplicate key '{}'", utf8::shortened(*keyText)));
             }
             top.pendingKey = std::move(keyText);
         } else {
@@ -230,10 +223,10 @@ private:
         if (found == anchors_.end()) {
             for (const Frame& frame : stack_) {
                 if (frame.anchor == name) {
-                    failAt(event.start_mark, fmt::format("Recursive alias '*{}'", shortened(name)));
+                    failAt(event.start_mark, fmt::format("Recursive alias '*{}'", utf8::shortened(name)));
                 }
             }
-            failAt(event.start_mark, fmt::format("Undefined alias '*{}'", shortened(name)));
+            failAt(event.start_mark, fmt::format("Undefined alias '*{}'", utf8::shortened(name)));
         }
         const Anchored& anchored = found->second;
         expanded_ += anchored.weight;
@@ -258,7 +251,7 @@ private:
     }
 
     [[noreturn]] static void failInvalid(const yaml_event_t& event, std::string_view tag, const std::string& text) {
-        failAt(event.start_mark, fmt::format("Invalid {} value '{}'", shownTag(tag), shortened(text)));
+        failAt(event.start_mark, fmt::format("Invalid {} value '{}'", shownTag(tag), utf8::shortened(text)));
     }
 
     static Json resolve(const yaml_event_t& event, const std::string& text) {

@@ -20,6 +20,8 @@ struct Screen {
     Rect frame;
     // The frame less the menu bar and the Dock.
     Rect visibleFrame;
+    // The display built into the machine (a laptop's panel).
+    bool isBuiltIn = false;
     bool operator==(const Screen&) const = default;
 };
 

@@ -23,7 +23,9 @@ struct AppSettings;
 class SettingsValue;
 
 // One profile's complete set of shortcuts and options: the `settings` object of a profile. The
-// fields are in their stored order; their defaults are those of `AppSettings::defaults()`.
+// fields are in their stored order. Their defaults are those of `AppSettings::defaults()`, which
+// the constructors copy in; the member initializers below only keep the fields from being
+// indeterminate.
 struct ProfileSettings {
     std::vector<AppBinding> bindings;
     std::vector<DestinationBinding> destinationBindings;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "Foundation/CodecError.hpp"
 #include "Foundation/Json5Reader.hpp"
@@ -96,6 +97,14 @@ struct BadJson5 {
     std::string message;
 };
 
+std::string repeated(std::string_view text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += text;
+    }
+    return out;
+}
+
 class Json5ReaderRejects : public testing::TestWithParam<BadJson5> {};
 
 TEST_P(Json5ReaderRejects, WithPositionAndReason) {
@@ -129,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadJson5{"[tru]", "Invalid value 'tru' at line 1, column 2."},
         BadJson5{"[-Infinit]", "Invalid value '-Infinit' at line 1, column 2."},
         BadJson5{"[undefined]", "Invalid value 'undefined' at line 1, column 2."},
+        BadJson5{"[" + repeated("é", 30) + "]", "Invalid value '" + repeated("é", 20) + "…' at line 1, column 2."},
         BadJson5{"\u00A0\u3000@", "Unexpected character '@' at line 1, column 3."},
         BadJson5{"[\u200B]", "Unexpected character U+200B at line 1, column 2."},
         // Strings.

@@ -6,7 +6,7 @@ namespace torvane::os {
 
 DesktopBuilder& DesktopBuilder::display(const Rect& bounds, std::vector<SpaceID> spaces,
                                         std::optional<SpaceID> currentSpace) {
-    DisplaySpec display;
+    DisplayDescription display;
     display.bounds = bounds;
     display.spaces = std::move(spaces);
     display.currentSpace = currentSpace;
@@ -16,7 +16,7 @@ DesktopBuilder& DesktopBuilder::display(const Rect& bounds, std::vector<SpaceID>
 
 DesktopBuilder& DesktopBuilder::app(std::string name, std::optional<std::string> bundleIdentifier,
                                     std::optional<ProcessID> pid) {
-    AppSpec app;
+    AppDescription app;
     app.name = std::move(name);
     app.bundleIdentifier = std::move(bundleIdentifier);
     app.pid = pid;
@@ -25,7 +25,7 @@ DesktopBuilder& DesktopBuilder::app(std::string name, std::optional<std::string>
 }
 
 DesktopBuilder& DesktopBuilder::installedApp(std::string name, std::string bundleIdentifier, std::string location) {
-    AppSpec app;
+    AppDescription app;
     app.name = std::move(name);
     app.bundleIdentifier = std::move(bundleIdentifier);
     app.location = std::move(location);
@@ -35,7 +35,7 @@ DesktopBuilder& DesktopBuilder::installedApp(std::string name, std::string bundl
 }
 
 DesktopBuilder& DesktopBuilder::window(std::string title, const Rect& frame, std::optional<SpaceID> space) {
-    WindowSpec window;
+    WindowDescription window;
     window.title = std::move(title);
     window.frame = frame;
     window.space = space;
@@ -43,12 +43,12 @@ DesktopBuilder& DesktopBuilder::window(std::string title, const Rect& frame, std
     return *this;
 }
 
-DesktopBuilder& DesktopBuilder::withApp(const std::function<void(AppSpec&)>& change) {
+DesktopBuilder& DesktopBuilder::withApp(const std::function<void(AppDescription&)>& change) {
     change(lastApp());
     return *this;
 }
 
-DesktopBuilder& DesktopBuilder::withWindow(const std::function<void(WindowSpec&)>& change) {
+DesktopBuilder& DesktopBuilder::withWindow(const std::function<void(WindowDescription&)>& change) {
     auto& windows = lastApp().windows;
     if (windows.empty()) throw std::logic_error("DesktopBuilder::withWindow needs a window first.");
     change(windows.back());
@@ -69,7 +69,7 @@ std::unique_ptr<SimulatedDesktop> DesktopBuilder::build(Clock& clock, MainExecut
     return std::make_unique<SimulatedDesktop>(clock, executor, description_);
 }
 
-AppSpec& DesktopBuilder::lastApp() {
+AppDescription& DesktopBuilder::lastApp() {
     if (description_.apps.empty()) throw std::logic_error("DesktopBuilder needs an app first.");
     return description_.apps.back();
 }

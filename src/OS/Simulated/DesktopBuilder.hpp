@@ -30,8 +30,8 @@ public:
     // An app that is installed at `location` and does not run.
     DesktopBuilder& installedApp(std::string name, std::string bundleIdentifier, std::string location);
     DesktopBuilder& window(std::string title, const Rect& frame, std::optional<SpaceID> space = std::nullopt);
-    DesktopBuilder& withApp(const std::function<void(AppSpec&)>& change);
-    DesktopBuilder& withWindow(const std::function<void(WindowSpec&)>& change);
+    DesktopBuilder& withApp(const std::function<void(AppDescription&)>& change);
+    DesktopBuilder& withWindow(const std::function<void(WindowDescription&)>& change);
     DesktopBuilder& frontmost(std::string nameOrPid);
     DesktopBuilder& with(const std::function<void(DesktopDescription&)>& change);
 
@@ -39,7 +39,7 @@ public:
     std::unique_ptr<SimulatedDesktop> build(Clock& clock, MainExecutor& executor) const;
 
 private:
-    AppSpec& lastApp();
+    AppDescription& lastApp();
     DesktopDescription description_;
 };
 

@@ -150,9 +150,9 @@ private:
     std::string path_;
 };
 
-DisplaySpec readDisplay(const Json& value, const std::string& path) {
-    const ObjectReader reader(value, path, {"id", "uuid", "frame", "visibleFrame", "spaces", "currentSpace"});
-    DisplaySpec display;
+DisplayDescription readDisplay(const Json& value, const std::string& path) {
+    const ObjectReader reader(value, path, {"id", "uuid", "frame", "visibleFrame", "spaces", "currentSpace", "builtIn"});
+    DisplayDescription display;
     display.id = reader.integer<DisplayID>("id").value_or(0);
     display.uuid = reader.text("uuid");
     const auto frame = reader.rect("frame");
@@ -162,16 +162,17 @@ DisplaySpec readDisplay(const Json& value, const std::string& path) {
     display.spaces = reader.list<SpaceID>(
         "spaces", [](const Json& item, const std::string& at) { return ObjectReader::readInteger<SpaceID>(item, at); });
     display.currentSpace = reader.integer<SpaceID>("currentSpace");
+    display.builtIn = reader.flag("builtIn").value_or(false);
     return display;
 }
 
-WindowSpec readWindow(const Json& value, const std::string& path) {
+WindowDescription readWindow(const Json& value, const std::string& path) {
     const ObjectReader reader(value, path,
                               {"id", "elementID", "title", "role", "subrole", "identifier", "document", "documentURL",
                                "frame", "space", "allSpaces", "display", "minimized", "layer", "alpha",
                                "desktopElement", "minSize", "maxSize", "resizable", "movable", "settleMilliseconds",
                                "focused", "main"});
-    WindowSpec window;
+    WindowDescription window;
     window.number = reader.integer<WindowID>("id");
     window.elementID = reader.integer<std::uint64_t>("elementID");
     window.title = reader.text("title");
@@ -204,12 +205,12 @@ WindowSpec readWindow(const Json& value, const std::string& path) {
     return window;
 }
 
-AppSpec readApp(const Json& value, const std::string& path) {
+AppDescription readApp(const Json& value, const std::string& path) {
     const ObjectReader reader(value, path,
                               {"name", "bundleIdentifier", "location", "displayName", "bundleName", "version", "info",
                                "policy", "running", "pid", "hidden", "terminated", "enhancedUserInterface", "icon",
                                "windows", "launchWindows"});
-    AppSpec app;
+    AppDescription app;
     app.name = reader.text("name");
     app.bundleIdentifier = reader.text("bundleIdentifier");
     app.location = reader.text("location");
@@ -231,21 +232,21 @@ AppSpec readApp(const Json& value, const std::string& path) {
     app.terminated = reader.flag("terminated").value_or(false);
     app.enhancedUserInterface = reader.flag("enhancedUserInterface");
     app.icon = reader.text("icon");
-    app.windows = reader.list<WindowSpec>("windows", readWindow);
-    app.launchWindows = reader.list<WindowSpec>("launchWindows", readWindow);
+    app.windows = reader.list<WindowDescription>("windows", readWindow);
+    app.launchWindows = reader.list<WindowDescription>("launchWindows", readWindow);
     return app;
 }
 
 Json rectJson(const Rect& rect) { return Json::array({rect.origin.x, rect.origin.y, rect.size.width, rect.size.height}); }
 Json sizeJson(const Size& size) { return Json::array({size.width, size.height}); }
 
-Json windowJson(const WindowSpec& window) {
+Json windowJson(const WindowDescription& window) {
     Json json = Json::object();
     if (window.number) json["id"] = *window.number;
     if (window.elementID) json["elementID"] = *window.elementID;
     if (window.title) json["title"] = *window.title;
-    if (window.role != WindowSpec{}.role) json["role"] = window.role ? Json(*window.role) : Json();
-    if (window.subrole != WindowSpec{}.subrole) json["subrole"] = window.subrole ? Json(*window.subrole) : Json();
+    if (window.role != WindowDescription{}.role) json["role"] = window.role ? Json(*window.role) : Json();
+    if (window.subrole != WindowDescription{}.subrole) json["subrole"] = window.subrole ? Json(*window.subrole) : Json();
     if (window.identifier) json["identifier"] = *window.identifier;
     if (window.document) json[window.documentIsURL ? "documentURL" : "document"] = *window.document;
     json["frame"] = rectJson(window.frame);
@@ -266,7 +267,7 @@ Json windowJson(const WindowSpec& window) {
     return json;
 }
 
-Json appJson(const AppSpec& app) {
+Json appJson(const AppDescription& app) {
     Json json = Json::object();
     if (app.name) json["name"] = *app.name;
     if (app.bundleIdentifier) json["bundleIdentifier"] = *app.bundleIdentifier;
@@ -301,8 +302,8 @@ DesktopDescription parseDesktopDescription(const nlohmann::json& document) {
                                "inputMonitoringGranted", "homeDirectory", "applicationDirectories", "folders",
                                "switchesSpaceOnActivation"});
     DesktopDescription description;
-    description.displays = reader.list<DisplaySpec>("displays", readDisplay);
-    description.apps = reader.list<AppSpec>("apps", readApp);
+    description.displays = reader.list<DisplayDescription>("displays", readDisplay);
+    description.apps = reader.list<AppDescription>("apps", readApp);
     if (const Json* frontmost = reader.find("frontmost")) {
         if (frontmost->is_number_integer()) {
             description.frontmost = std::to_string(ObjectReader::readInteger<ProcessID>(*frontmost, "frontmost"));
@@ -351,6 +352,7 @@ nlohmann::json toJson(const DesktopDescription& description) {
         if (display.visibleBounds) item["visibleFrame"] = rectJson(*display.visibleBounds);
         if (!display.spaces.empty()) item["spaces"] = display.spaces;
         if (display.currentSpace) item["currentSpace"] = *display.currentSpace;
+        if (display.builtIn) item["builtIn"] = true;
         json["displays"].push_back(std::move(item));
     }
     json["apps"] = Json::array();

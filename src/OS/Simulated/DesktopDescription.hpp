@@ -19,7 +19,7 @@ namespace torvane::os {
 // Everything in a desktop description is in the window server's space: origin at the top left
 // of the primary (first) display, y growing downwards, in points.
 
-struct DisplaySpec {
+struct DisplayDescription {
     // Assigned (1, 2, ...) when 0.
     DisplayID id = 0;
     // Derived from the id when absent.
@@ -31,11 +31,13 @@ struct DisplaySpec {
     std::vector<SpaceID> spaces{};
     // The first Space when absent.
     std::optional<SpaceID> currentSpace{};
+    // The display built into the machine.
+    bool builtIn = false;
 
-    bool operator==(const DisplaySpec&) const = default;
+    bool operator==(const DisplayDescription&) const = default;
 };
 
-struct WindowSpec {
+struct WindowDescription {
     // Assigned when absent.
     std::optional<WindowID> number{};
     // The identifier of the window's accessibility element inside its app; assigned when absent.
@@ -71,10 +73,10 @@ struct WindowSpec {
     bool focused = false;
     bool main = false;
 
-    bool operator==(const WindowSpec&) const = default;
+    bool operator==(const WindowDescription&) const = default;
 };
 
-struct AppSpec {
+struct AppDescription {
     // The localized name; an app may have none.
     std::optional<std::string> name{};
     std::optional<std::string> bundleIdentifier{};
@@ -97,16 +99,16 @@ struct AppSpec {
     std::optional<bool> enhancedUserInterface{};
     std::optional<std::string> icon{};
     // The running app's windows, front to back.
-    std::vector<WindowSpec> windows{};
+    std::vector<WindowDescription> windows{};
     // The windows a launch opens.
-    std::vector<WindowSpec> launchWindows{};
+    std::vector<WindowDescription> launchWindows{};
 
-    bool operator==(const AppSpec&) const = default;
+    bool operator==(const AppDescription&) const = default;
 };
 
 struct DesktopDescription {
-    std::vector<DisplaySpec> displays{};
-    std::vector<AppSpec> apps{};
+    std::vector<DisplayDescription> displays{};
+    std::vector<AppDescription> apps{};
     // The frontmost app: its pid, name or bundle identifier. The first running regular app when absent.
     std::optional<std::string> frontmost{};
     std::optional<Point> pointer{};

@@ -16,7 +16,7 @@ void checkSize(const Rect& rect, const std::string& path) {
     if (rect.size.width < 0 || rect.size.height < 0) fail(fmt::format("{} must not have a negative width or height", path));
 }
 
-void checkWindow(const WindowSpec& window, const std::string& path, const std::set<SpaceID>& spaces,
+void checkWindow(const WindowDescription& window, const std::string& path, const std::set<SpaceID>& spaces,
                  const std::set<DisplayID>& displays, bool isLaunchWindow) {
     checkSize(window.frame, path + ".frame");
     if (isLaunchWindow && window.number) fail(fmt::format("{}.id cannot be given: every launch opens new windows", path));

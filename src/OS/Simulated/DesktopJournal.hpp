@@ -12,7 +12,7 @@ namespace torvane::os {
 // What happened on the simulated desktop, for tests to compare.
 enum class DesktopEventKind {
     launchRequested,        // detail: the bundle location
-    launched,               // pid: the new process
+    launched,               // pid: the new process; detail: its location
     launchFailed,           // detail: the bundle location
     terminated,
     activationRequested,    // detail: "cooperative", "plain" or "processManager", then the options

@@ -40,14 +40,16 @@ AXError SimulatedAXObserver::addNotification(const AXElement& element, std::stri
     const auto fault = desktop_.observerRegistrationFaults_.find({pid_, std::string(notification)});
     if (fault != desktop_.observerRegistrationFaults_.end()) return fault->second;
     const auto* app = desktop_.findApp(pid_);
-    if (!app || app->spec.terminated) return AXError::invalidUIElement;
+    if (!app || app->state.terminated) return AXError::invalidUIElement;
     if (app->hung || desktop_.hungElements_.contains(element)) {
         desktop_.record(DesktopEventKind::accessibilityTimedOut, pid_, std::nullopt,
                         fmt::format("{} {}", notification, timeoutText(desktop_.messagingTimeout(element))));
         return AXError::cannotComplete;
     }
-    auto& registration = desktop_.observers_.at(id_);
-    if (!registration.notifications.insert({element, std::string(notification)}).second) {
+    // The registration is gone once the app has quit.
+    const auto registration = desktop_.observers_.find(id_);
+    if (registration == desktop_.observers_.end()) return AXError::invalidUIElementObserver;
+    if (!registration->second.notifications.insert({element, std::string(notification)}).second) {
         return AXError::notificationAlreadyRegistered;
     }
     return AXError::success;
@@ -55,8 +57,9 @@ AXError SimulatedAXObserver::addNotification(const AXElement& element, std::stri
 
 AXError SimulatedAXObserver::removeNotification(const AXElement& element, std::string_view notification) {
     if (desktopAlive_.expired()) return AXError::invalidUIElementObserver;
-    auto& registration = desktop_.observers_.at(id_);
-    return registration.notifications.erase({element, std::string(notification)}) > 0
+    const auto registration = desktop_.observers_.find(id_);
+    if (registration == desktop_.observers_.end()) return AXError::invalidUIElementObserver;
+    return registration->second.notifications.erase({element, std::string(notification)}) > 0
                ? AXError::success
                : AXError::notificationNotRegistered;
 }
@@ -78,7 +81,7 @@ AXError SimulatedAccessibility::setMessagingTimeout(const AXElement& element, fl
 std::optional<AXError> SimulatedAccessibility::refusal(const AXElement& element, std::string_view what) {
     if (!desktop_.accessibilityTrusted_) return AXError::apiDisabled;
     const auto* app = desktop_.findApp(element.pid);
-    if (!app || app->spec.terminated) return AXError::invalidUIElement;
+    if (!app || app->state.terminated) return AXError::invalidUIElement;
     if (!element.isApplication() && !desktop_.findWindow(element)) return AXError::invalidUIElement;
     if (app->hung || desktop_.hungElements_.contains(element)) {
         const auto window = element.isApplication() ? std::nullopt : std::optional(desktop_.findWindow(element)->number);
@@ -115,39 +118,39 @@ std::expected<AXValue, AXError> SimulatedAccessibility::readApplication(const Si
     if (attribute == AXAttribute::focusedWindow) return windowValue(app.focusedWindow);
     if (attribute == AXAttribute::mainWindow) return windowValue(app.mainWindow);
     if (attribute == AXAttribute::title) {
-        if (!app.spec.name) return std::unexpected(AXError::noValue);
-        return *app.spec.name;
+        if (!app.state.name) return std::unexpected(AXError::noValue);
+        return *app.state.name;
     }
     if (attribute == AXAttribute::role) return std::string(AXRole::application);
     if (attribute == AXAttribute::frontmost) return desktop_.frontmost_ == app.pid;
-    if (attribute == AXAttribute::hidden) return app.spec.hidden;
+    if (attribute == AXAttribute::hidden) return app.state.hidden;
     if (attribute == AXAttribute::enhancedUserInterface) {
-        if (!app.spec.enhancedUserInterface) return std::unexpected(AXError::attributeUnsupported);
-        return *app.spec.enhancedUserInterface;
+        if (!app.state.enhancedUserInterface) return std::unexpected(AXError::attributeUnsupported);
+        return *app.state.enhancedUserInterface;
     }
     return std::unexpected(AXError::attributeUnsupported);
 }
 
 std::expected<AXValue, AXError> SimulatedAccessibility::readWindow(SimulatedWindow& window, std::string_view attribute) {
     desktop_.settle(window);
-    const auto& spec = window.spec;
+    const auto& state = window.state;
     const auto optionalText = [](const std::optional<std::string>& text) -> std::expected<AXValue, AXError> {
         if (!text) return std::unexpected(AXError::noValue);
         return *text;
     };
     const auto* app = desktop_.findApp(window.owner);
-    if (attribute == AXAttribute::title) return optionalText(spec.title);
-    if (attribute == AXAttribute::role) return optionalText(spec.role);
-    if (attribute == AXAttribute::subrole) return optionalText(spec.subrole);
-    if (attribute == AXAttribute::identifier) return optionalText(spec.identifier);
-    if (attribute == AXAttribute::minimized) return spec.minimized;
+    if (attribute == AXAttribute::title) return optionalText(state.title);
+    if (attribute == AXAttribute::role) return optionalText(state.role);
+    if (attribute == AXAttribute::subrole) return optionalText(state.subrole);
+    if (attribute == AXAttribute::identifier) return optionalText(state.identifier);
+    if (attribute == AXAttribute::minimized) return state.minimized;
     if (attribute == AXAttribute::document) {
-        if (!spec.document) return std::unexpected(AXError::noValue);
-        if (spec.documentIsURL) return AXURL{*spec.document};
-        return *spec.document;
+        if (!state.document) return std::unexpected(AXError::noValue);
+        if (state.documentIsURL) return AXURL{*state.document};
+        return *state.document;
     }
-    if (attribute == AXAttribute::position) return spec.frame.origin;
-    if (attribute == AXAttribute::size) return spec.frame.size;
+    if (attribute == AXAttribute::position) return state.frame.origin;
+    if (attribute == AXAttribute::size) return state.frame.size;
     if (attribute == AXAttribute::main) return app->mainWindow == window.number;
     if (attribute == AXAttribute::focused) return app->focusedWindow == window.number;
     return std::unexpected(AXError::attributeUnsupported);
@@ -190,9 +193,9 @@ AXError SimulatedAccessibility::writeApplication(SimulatedApp& app, std::string_
     }
     const auto* flag = std::get_if<bool>(&value);
     if (attribute == AXAttribute::enhancedUserInterface) {
-        if (!app.spec.enhancedUserInterface) return AXError::attributeUnsupported;
+        if (!app.state.enhancedUserInterface) return AXError::attributeUnsupported;
         if (!flag) return AXError::illegalArgument;
-        app.spec.enhancedUserInterface = *flag;
+        app.state.enhancedUserInterface = *flag;
         return AXError::success;
     }
     if (attribute == AXAttribute::frontmost) {
@@ -204,8 +207,8 @@ AXError SimulatedAccessibility::writeApplication(SimulatedApp& app, std::string_
         if (!flag) return AXError::illegalArgument;
         if (*flag) {
             desktop_.hideApp(app.pid);
-        } else if (app.spec.hidden) {
-            app.spec.hidden = false;
+        } else if (app.state.hidden) {
+            app.state.hidden = false;
             desktop_.record(DesktopEventKind::unhidden, app.pid);
         }
         return AXError::success;
@@ -218,14 +221,14 @@ AXError SimulatedAccessibility::writeWindow(SimulatedWindow& window, std::string
     if (attribute == AXAttribute::position) {
         const auto* origin = std::get_if<Point>(&value);
         if (!origin) return AXError::illegalArgument;
-        if (!window.spec.movable) return AXError::cannotComplete;
+        if (!window.state.movable) return AXError::cannotComplete;
         desktop_.writeFrame(window, *origin, std::nullopt);
         return AXError::success;
     }
     if (attribute == AXAttribute::size) {
         const auto* size = std::get_if<Size>(&value);
         if (!size) return AXError::illegalArgument;
-        if (!window.spec.resizable) return AXError::cannotComplete;
+        if (!window.state.resizable) return AXError::cannotComplete;
         desktop_.writeFrame(window, std::nullopt, *size);
         return AXError::success;
     }
@@ -259,7 +262,7 @@ std::expected<bool, AXError> SimulatedAccessibility::isAttributeSettable(const A
             return true;
         }
         if (attribute == AXAttribute::enhancedUserInterface) {
-            if (!app.spec.enhancedUserInterface) return std::unexpected(AXError::attributeUnsupported);
+            if (!app.state.enhancedUserInterface) return std::unexpected(AXError::attributeUnsupported);
             return true;
         }
         if (attribute == AXAttribute::windows || attribute == AXAttribute::title || attribute == AXAttribute::role) {
@@ -268,8 +271,8 @@ std::expected<bool, AXError> SimulatedAccessibility::isAttributeSettable(const A
         return std::unexpected(AXError::attributeUnsupported);
     }
     const auto& window = *desktop_.findWindow(element);
-    if (attribute == AXAttribute::position) return window.spec.movable;
-    if (attribute == AXAttribute::size) return window.spec.resizable;
+    if (attribute == AXAttribute::position) return window.state.movable;
+    if (attribute == AXAttribute::size) return window.state.resizable;
     if (attribute == AXAttribute::minimized || attribute == AXAttribute::main || attribute == AXAttribute::focused) {
         return true;
     }
@@ -305,7 +308,7 @@ AXError SimulatedAccessibility::performAction(const AXElement& element, std::str
 
 std::expected<ProcessID, AXError> SimulatedAccessibility::processIdentifier(const AXElement& element) {
     const auto* app = desktop_.findApp(element.pid);
-    if (!app || app->spec.terminated) return std::unexpected(AXError::invalidUIElement);
+    if (!app || app->state.terminated) return std::unexpected(AXError::invalidUIElement);
     if (!element.isApplication() && !desktop_.findWindow(element)) return std::unexpected(AXError::invalidUIElement);
     return element.pid;
 }

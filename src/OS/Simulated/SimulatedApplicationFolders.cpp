@@ -62,7 +62,7 @@ void SimulatedApplicationFolders::addFolderLocked(const std::string& folder) {
     }
 }
 
-void SimulatedApplicationFolders::installBundle(const AppSpec& app) {
+void SimulatedApplicationFolders::installBundle(const AppDescription& app) {
     if (!app.location) return;
     const std::lock_guard lock(mutex_);
     const auto path = normalizedPathText(*app.location);
@@ -79,16 +79,16 @@ void SimulatedApplicationFolders::removeItem(const std::filesystem::path& locati
     std::erase_if(bundles_, [&](const auto& item) { return item.first == path || item.first.starts_with(path + "/"); });
 }
 
-std::optional<AppSpec> SimulatedApplicationFolders::bundle(const std::filesystem::path& location) const {
+std::optional<AppDescription> SimulatedApplicationFolders::bundle(const std::filesystem::path& location) const {
     const std::lock_guard lock(mutex_);
     const auto found = bundles_.find(normalizedPathText(location));
     if (found == bundles_.end()) return std::nullopt;
     return found->second;
 }
 
-std::vector<AppSpec> SimulatedApplicationFolders::bundles() const {
+std::vector<AppDescription> SimulatedApplicationFolders::bundles() const {
     const std::lock_guard lock(mutex_);
-    std::vector<AppSpec> result;
+    std::vector<AppDescription> result;
     for (const auto& [path, app] : bundles_) result.push_back(app);
     return result;
 }

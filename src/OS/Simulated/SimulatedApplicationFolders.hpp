@@ -24,12 +24,12 @@ public:
     // Creates the folder and every missing parent.
     void addFolder(const std::filesystem::path& folder);
     // Installs the app's bundle at its location (which must be set), replacing one there before.
-    void installBundle(const AppSpec& app);
+    void installBundle(const AppDescription& app);
     void removeItem(const std::filesystem::path& location);
-    // The app spec of the bundle installed at `location`, if any.
-    std::optional<AppSpec> bundle(const std::filesystem::path& location) const;
+    // The description of the bundle installed at `location`, if any.
+    std::optional<AppDescription> bundle(const std::filesystem::path& location) const;
     // Every installed bundle, in location order.
-    std::vector<AppSpec> bundles() const;
+    std::vector<AppDescription> bundles() const;
     std::vector<std::string> folders() const;
     std::optional<BundleInfo> readBundle(const std::filesystem::path& location) const;
 
@@ -50,7 +50,7 @@ private:
     std::vector<std::filesystem::path> applicationDirectories_;
     // Normalized path to whether it is a folder.
     std::map<std::string, bool> items_;
-    std::map<std::string, AppSpec> bundles_;
+    std::map<std::string, AppDescription> bundles_;
     // Folders named explicitly (not only created as parents), for the description.
     std::vector<std::string> namedFolders_;
 };

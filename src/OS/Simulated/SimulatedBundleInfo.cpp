@@ -2,7 +2,7 @@
 
 namespace torvane::os {
 
-BundleInfo bundleInfo(const AppSpec& app) {
+BundleInfo bundleInfo(const AppDescription& app) {
     BundleInfo info;
     info.bundleIdentifier = app.bundleIdentifier;
     auto& dictionary = info.infoDictionary;

@@ -5,8 +5,8 @@
 
 namespace torvane::os {
 
-// The bundle an app spec describes: its identifier and its information dictionary (the names and
-// version of the spec, then its raw `info` values, which win).
-BundleInfo bundleInfo(const AppSpec& app);
+// The bundle an app description names: its identifier and its information dictionary (the names and
+// version it gives, then its raw `info` values, which win).
+BundleInfo bundleInfo(const AppDescription& app);
 
 }  // namespace torvane::os

@@ -85,15 +85,15 @@ public:
     BundleReader& bundleReader() { return bundleReader_; }
     SimulatedKeyboard& keyboard() { return keyboard_; }
 
-    // Seeding. Each throws DesktopDescriptionError for a spec that does not fit the desktop.
+    // Seeding. Each throws DesktopDescriptionError for a description that does not fit the desktop.
     // Adds what the description holds; the desktop should be empty.
     void seed(const DesktopDescription& description);
-    DisplayID addDisplay(const DisplaySpec& display);
+    DisplayID addDisplay(const DisplayDescription& display);
     // A running app (with its windows) without any notification, or an installed-only app.
     // Returns the pid (0 for an app that does not run).
-    ProcessID addApp(const AppSpec& app);
+    ProcessID addApp(const AppDescription& app);
     // A window of a running app, in front of the app's other windows.
-    WindowID addWindow(ProcessID pid, const WindowSpec& window);
+    WindowID addWindow(ProcessID pid, const WindowDescription& window);
     // The desktop as it stands, as a description that seeds an equal desktop.
     DesktopDescription description() const;
 
@@ -229,10 +229,10 @@ private:
     void writeFrame(SimulatedWindow& window, std::optional<Point> origin, std::optional<Size> size);
     void commitFrame(SimulatedWindow& window, const Rect& frame);
     void refocusAfterLoss(SimulatedApp& app, WindowID lost);
-    ProcessID launch(const AppSpec& bundle, bool activates);
+    ProcessID launch(const AppDescription& bundle, bool activates);
     std::optional<WindowID> openDocumentWindow(ProcessID pid, const std::string& url);
     void removeApp(ProcessID pid);
-    WindowID insertWindow(SimulatedApp& app, const WindowSpec& spec, const std::string& path);
+    WindowID insertWindow(SimulatedApp& app, const WindowDescription& wanted, const std::string& path);
     void deliverProcessInput(ProcessID pid, ProcessInput input);
 
     Clock& clock_;
@@ -248,6 +248,7 @@ private:
     std::optional<DisplayID> activeDisplay_;
     Point pointer_;
     bool switchesSpaceOnActivation_ = true;
+    bool seeding_ = false;
     DisplayID nextDisplayID_ = 1;
     SpaceID nextSpaceID_ = 1;
     ProcessID nextPID_ = 500;

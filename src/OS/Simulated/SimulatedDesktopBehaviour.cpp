@@ -12,14 +12,14 @@ namespace torvane::os {
 // State rules -------------------------------------------------------------------------------------
 
 bool SimulatedDesktop::isOnShownSpace(const SimulatedWindow& window) const {
-    if (window.spec.allSpaces) return displayOfWindow(window) != nullptr;
-    const auto* display = window.spec.space ? displayOfSpace(*window.spec.space) : nullptr;
-    return display && display->currentSpace == *window.spec.space;
+    if (window.state.allSpaces) return displayOfWindow(window) != nullptr;
+    const auto* display = window.state.space ? displayOfSpace(*window.state.space) : nullptr;
+    return display && display->currentSpace == *window.state.space;
 }
 
 bool SimulatedDesktop::isOnScreen(const SimulatedWindow& window) const {
     const auto* app = findApp(window.owner);
-    return app && !app->spec.hidden && !app->spec.terminated && !window.spec.minimized && isOnShownSpace(window);
+    return app && !app->state.hidden && !app->state.terminated && !window.state.minimized && isOnShownSpace(window);
 }
 
 std::vector<WindowID> SimulatedDesktop::accessibilityWindowList(ProcessID pid) const {
@@ -28,8 +28,8 @@ std::vector<WindowID> SimulatedDesktop::accessibilityWindowList(ProcessID pid) c
     for (const auto number : zOrder_) {
         const auto& window = windows_.at(number);
         // The desktop's own windows (picture, icons) are no windows of the app's interface.
-        if (window.owner != pid || window.spec.desktopElement) continue;
-        if (window.spec.minimized) {
+        if (window.owner != pid || window.state.desktopElement) continue;
+        if (window.state.minimized) {
             minimized.push_back(number);
         } else if (isOnShownSpace(window)) {
             shown.push_back(number);
@@ -41,7 +41,7 @@ std::vector<WindowID> SimulatedDesktop::accessibilityWindowList(ProcessID pid) c
 
 Rect SimulatedDesktop::currentFrame(const SimulatedWindow& window) const {
     if (window.pendingFrame && clock_.now() >= window.pendingDue) return *window.pendingFrame;
-    return window.spec.frame;
+    return window.state.frame;
 }
 
 void SimulatedDesktop::settle(SimulatedWindow& window) {
@@ -54,14 +54,14 @@ void SimulatedDesktop::settle(SimulatedWindow& window) {
 RunningApplication SimulatedDesktop::runningApplicationRecord(const SimulatedApp& app) const {
     RunningApplication record;
     record.processIdentifier = app.pid;
-    record.localizedName = app.spec.name;
-    record.bundleIdentifier = app.spec.bundleIdentifier;
-    if (app.spec.location) record.bundleURL = std::filesystem::path(*app.spec.location);
-    record.activationPolicy = app.spec.policy;
+    record.localizedName = app.state.name;
+    record.bundleIdentifier = app.state.bundleIdentifier;
+    if (app.state.location) record.bundleURL = std::filesystem::path(*app.state.location);
+    record.activationPolicy = app.state.policy;
     record.isActive = frontmost_ == app.pid;
-    record.isHidden = app.spec.hidden;
-    record.isTerminated = app.spec.terminated;
-    record.icon = app.spec.icon;
+    record.isHidden = app.state.hidden;
+    record.isTerminated = app.state.terminated;
+    record.icon = app.state.icon;
     return record;
 }
 
@@ -108,14 +108,14 @@ void SimulatedDesktop::notifyScreensChanged() {
 
 bool SimulatedDesktop::bringForward(ProcessID pid, bool allWindows, std::optional<WindowID> preferred) {
     auto* app = findApp(pid);
-    if (!app || app->spec.terminated || app->spec.policy == ActivationPolicy::prohibited) return false;
-    if (app->spec.hidden) {
-        app->spec.hidden = false;
+    if (!app || app->state.terminated || app->state.policy == ActivationPolicy::prohibited) return false;
+    if (app->state.hidden) {
+        app->state.hidden = false;
         record(DesktopEventKind::unhidden, pid);
     }
     const auto usable = [&](std::optional<WindowID> number, bool mustBeShown) {
         const auto* window = number ? findWindow(*number) : nullptr;
-        return window && window->owner == pid && !window->spec.minimized && (!mustBeShown || isOnShownSpace(*window));
+        return window && window->owner == pid && !window->state.minimized && (!mustBeShown || isOnShownSpace(*window));
     };
     std::optional<WindowID> target;
     if (usable(preferred, false)) {
@@ -197,7 +197,7 @@ void SimulatedDesktop::refocusAfterLoss(SimulatedApp& app, WindowID lost) {
     std::optional<WindowID> next;
     for (const auto number : zOrder_) {
         const auto& window = windows_.at(number);
-        if (number != lost && window.owner == app.pid && !window.spec.minimized && isOnShownSpace(window)) {
+        if (number != lost && window.owner == app.pid && !window.state.minimized && isOnShownSpace(window)) {
             next = number;
             break;
         }
@@ -217,16 +217,16 @@ void SimulatedDesktop::setCurrentSpace(SimulatedDisplay& display, SpaceID space)
 }
 
 void SimulatedDesktop::showWindowSpace(const SimulatedWindow& window) {
-    if (window.spec.allSpaces || !window.spec.space || isOnShownSpace(window)) return;
-    if (auto* display = displayOfSpace(*window.spec.space)) setCurrentSpace(*display, *window.spec.space);
+    if (window.state.allSpaces || !window.state.space || isOnShownSpace(window)) return;
+    if (auto* display = displayOfSpace(*window.state.space)) setCurrentSpace(*display, *window.state.space);
 }
 
 // Windows -----------------------------------------------------------------------------------------
 
 void SimulatedDesktop::setMinimized(SimulatedWindow& window, bool minimized) {
-    if (window.spec.minimized == minimized) return;
+    if (window.state.minimized == minimized) return;
     auto& app = requireApp(window.owner);
-    window.spec.minimized = minimized;
+    window.state.minimized = minimized;
     if (minimized) {
         record(DesktopEventKind::windowMinimized, app.pid, window.number);
         refocusAfterLoss(app, window.number);
@@ -234,8 +234,8 @@ void SimulatedDesktop::setMinimized(SimulatedWindow& window, bool minimized) {
     }
     record(DesktopEventKind::windowUnminimized, app.pid, window.number);
     // A window comes back from the Dock onto the Space being shown on its display.
-    if (!window.spec.allSpaces && window.spec.space) {
-        if (const auto* display = displayOfSpace(*window.spec.space)) window.spec.space = display->currentSpace;
+    if (!window.state.allSpaces && window.state.space) {
+        if (const auto* display = displayOfSpace(*window.state.space)) window.state.space = display->currentSpace;
     }
     raiseWindow(window.number);
     if (frontmost_ == app.pid) {
@@ -246,35 +246,35 @@ void SimulatedDesktop::setMinimized(SimulatedWindow& window, bool minimized) {
 
 void SimulatedDesktop::writeFrame(SimulatedWindow& window, std::optional<Point> origin, std::optional<Size> size) {
     settle(window);
-    Rect frame = window.pendingFrame.value_or(window.spec.frame);
+    Rect frame = window.pendingFrame.value_or(window.state.frame);
     if (origin) frame.origin = *origin;
     if (size) {
         Size clamped = *size;
-        if (const auto& minimum = window.spec.minimumSize) {
+        if (const auto& minimum = window.state.minimumSize) {
             clamped.width = std::max(clamped.width, minimum->width);
             clamped.height = std::max(clamped.height, minimum->height);
         }
-        if (const auto& maximum = window.spec.maximumSize) {
+        if (const auto& maximum = window.state.maximumSize) {
             clamped.width = std::min(clamped.width, maximum->width);
             clamped.height = std::min(clamped.height, maximum->height);
         }
         frame.size = clamped;
     }
-    if (window.spec.settleMilliseconds > 0) {
+    if (window.state.settleMilliseconds > 0) {
         window.pendingFrame = frame;
-        window.pendingDue = clock_.now() + std::chrono::milliseconds(window.spec.settleMilliseconds);
+        window.pendingDue = clock_.now() + std::chrono::milliseconds(window.state.settleMilliseconds);
         return;
     }
     commitFrame(window, frame);
 }
 
 void SimulatedDesktop::commitFrame(SimulatedWindow& window, const Rect& frame) {
-    window.spec.frame = frame;
-    if (window.spec.allSpaces || !window.spec.space) return;
+    window.state.frame = frame;
+    if (window.state.allSpaces || !window.state.space) return;
     // A window moved onto another display joins the Space that display shows.
     const auto* target = displayAt(Point{frame.midX(), frame.midY()});
-    const auto* current = displayOfSpace(*window.spec.space);
-    if (target && target != current) window.spec.space = target->currentSpace;
+    const auto* current = displayOfSpace(*window.state.space);
+    if (target && target != current) window.state.space = target->currentSpace;
 }
 
 // Driving -----------------------------------------------------------------------------------------
@@ -283,7 +283,7 @@ void SimulatedDesktop::activateApp(ProcessID pid) { bringForward(requireApp(pid)
 
 void SimulatedDesktop::focusWindow(WindowID number) {
     auto& window = requireWindow(number);
-    if (window.spec.minimized) setMinimized(window, false);
+    if (window.state.minimized) setMinimized(window, false);
     bringForward(window.owner, false, number);
 }
 
@@ -296,7 +296,7 @@ void SimulatedDesktop::closeWindow(WindowID number) {
 
 void SimulatedDesktop::terminateApp(ProcessID pid) {
     auto& app = requireApp(pid);
-    app.spec.terminated = true;
+    app.state.terminated = true;
     auto finalRecord = runningApplicationRecord(app);
     record(DesktopEventKind::terminated, pid);
     removeApp(pid);
@@ -314,7 +314,7 @@ void SimulatedDesktop::removeApp(ProcessID pid) {
     for (const auto number : zOrder_) {
         const auto& window = windows_.at(number);
         const auto* owner = findApp(window.owner);
-        if (owner && owner->spec.policy == ActivationPolicy::regular && isOnScreen(window)) {
+        if (owner && owner->state.policy == ActivationPolicy::regular && isOnScreen(window)) {
             bringForward(owner->pid, false, std::nullopt);
             return;
         }
@@ -323,14 +323,14 @@ void SimulatedDesktop::removeApp(ProcessID pid) {
 
 void SimulatedDesktop::hideApp(ProcessID pid) {
     auto& app = requireApp(pid);
-    if (app.spec.hidden) return;
-    app.spec.hidden = true;
+    if (app.state.hidden) return;
+    app.state.hidden = true;
     record(DesktopEventKind::hidden, pid);
     if (frontmost_ != pid) return;
     for (const auto number : zOrder_) {
         const auto& window = windows_.at(number);
         const auto* owner = findApp(window.owner);
-        if (owner && owner->pid != pid && owner->spec.policy == ActivationPolicy::regular && isOnScreen(window)) {
+        if (owner && owner->pid != pid && owner->state.policy == ActivationPolicy::regular && isOnScreen(window)) {
             bringForward(owner->pid, false, std::nullopt);
             return;
         }
@@ -352,9 +352,9 @@ void SimulatedDesktop::switchSpace(DisplayID displayID, SpaceID space) {
 void SimulatedDesktop::moveWindowToSpace(WindowID number, SpaceID space) {
     auto& window = requireWindow(number);
     if (!displayOfSpace(space)) throw std::invalid_argument(fmt::format("The simulated desktop has no Space {}.", space));
-    window.spec.allSpaces = false;
-    window.spec.display.reset();
-    window.spec.space = space;
+    window.state.allSpaces = false;
+    window.state.display.reset();
+    window.state.space = space;
     auto& app = requireApp(window.owner);
     if (!isOnShownSpace(window)) refocusAfterLoss(app, number);
 }
@@ -368,7 +368,7 @@ void SimulatedDesktop::setWindowFrame(WindowID number, const Rect& frame) {
 void SimulatedDesktop::setWindowMinimized(WindowID number, bool minimized) { setMinimized(requireWindow(number), minimized); }
 
 void SimulatedDesktop::setWindowTitle(WindowID number, std::optional<std::string> title) {
-    requireWindow(number).spec.title = std::move(title);
+    requireWindow(number).state.title = std::move(title);
 }
 
 void SimulatedDesktop::movePointer(Point screenPoint) { pointer_ = screenPoint; }

@@ -21,11 +21,11 @@ std::string documentTitle(std::string_view url) {
 
 }  // namespace
 
-ProcessID SimulatedDesktop::launch(const AppSpec& bundle, bool activates) {
-    AppSpec spec = bundle;
-    spec.running = true;
-    spec.pid.reset();
-    spec.windows.clear();
+ProcessID SimulatedDesktop::launch(const AppDescription& bundle, bool activates) {
+    AppDescription wanted = bundle;
+    wanted.running = true;
+    wanted.pid.reset();
+    wanted.windows.clear();
     // Launched windows open on the Space shown where the user works.
     for (auto window : bundle.launchWindows) {
         if (!window.space && !window.allSpaces && activeDisplay_) {
@@ -33,16 +33,16 @@ ProcessID SimulatedDesktop::launch(const AppSpec& bundle, bool activates) {
                 window.space = currentSpace(*activeDisplay_);
             }
         }
-        spec.windows.push_back(std::move(window));
+        wanted.windows.push_back(std::move(window));
     }
-    const auto pid = addApp(AppSpec{spec});
+    const auto pid = addApp(AppDescription{wanted});
     // A new app's windows open in front of everything else.
     std::vector<WindowID> ordered = windowsOf(pid);
     for (const auto number : zOrder_) {
         if (windows_.at(number).owner != pid) ordered.push_back(number);
     }
     zOrder_ = std::move(ordered);
-    record(DesktopEventKind::launched, pid, std::nullopt, spec.location.value_or(""));
+    record(DesktopEventKind::launched, pid, std::nullopt, wanted.location.value_or(""));
     notifyWorkspace(WorkspaceNotificationName::didLaunchApplication, runningApplicationRecord(requireApp(pid)));
     if (activates) bringForward(pid, false, std::nullopt);
     return pid;
@@ -52,7 +52,7 @@ std::optional<WindowID> SimulatedDesktop::openDocumentWindow(ProcessID pid, cons
     auto& app = requireApp(pid);
     for (const auto number : zOrder_) {
         const auto& window = windows_.at(number);
-        if (window.owner == pid && window.spec.document == url) return number;
+        if (window.owner == pid && window.state.document == url) return number;
     }
     // A new document window cascades from the app's front window.
     Rect frame(100, 100, 800, 600);
@@ -68,13 +68,13 @@ std::optional<WindowID> SimulatedDesktop::openDocumentWindow(ProcessID pid, cons
             }
         }
     }
-    WindowSpec spec;
-    spec.title = documentTitle(url);
-    spec.document = url;
-    spec.documentIsURL = true;
-    spec.frame = frame;
-    if (activeDisplay_ && !displayAt(Point{frame.midX(), frame.midY()})) spec.space = currentSpace(*activeDisplay_);
-    const auto number = addWindow(app.pid, spec);
+    WindowDescription wanted;
+    wanted.title = documentTitle(url);
+    wanted.document = url;
+    wanted.documentIsURL = true;
+    wanted.frame = frame;
+    if (activeDisplay_ && !displayAt(Point{frame.midX(), frame.midY()})) wanted.space = currentSpace(*activeDisplay_);
+    const auto number = addWindow(app.pid, wanted);
     if (frontmost_ == pid) {
         setFocusedWindow(app, number);
         setMainWindow(app, number);

@@ -21,6 +21,7 @@ struct SimulatedDisplay {
     Rect visibleBounds;
     std::vector<SpaceID> spaces;
     SpaceID currentSpace = 0;
+    bool builtIn = false;
 };
 
 struct SimulatedWindow {
@@ -29,7 +30,7 @@ struct SimulatedWindow {
     std::uint64_t elementID = 0;
     // The window as it stands: `frame` is what readers see now, `space`, `allSpaces`, `display`
     // and `minimized` are live. Its `focused` and `main` flags are not used: the app keeps those.
-    WindowSpec spec;
+    WindowDescription state;
     // A written frame that shows only from `pendingDue` on.
     std::optional<Rect> pendingFrame;
     MonotonicTime pendingDue{};
@@ -38,7 +39,7 @@ struct SimulatedWindow {
 struct SimulatedApp {
     ProcessID pid = 0;
     // Name, bundle, policy, hidden and terminated flags, enhanced user interface; no windows.
-    AppSpec spec;
+    AppDescription state;
     std::optional<WindowID> focusedWindow;
     std::optional<WindowID> mainWindow;
     bool hung = false;

@@ -146,14 +146,14 @@ std::optional<ProcessID> SimulatedPrivateWindowServer::processOf(const ProcessSe
     if (number.highLongOfPSN != 0) return std::nullopt;
     const auto pid = static_cast<ProcessID>(number.lowLongOfPSN);
     const auto* app = desktop_.findApp(pid);
-    if (!app || app->spec.terminated) return std::nullopt;
+    if (!app || app->state.terminated) return std::nullopt;
     return pid;
 }
 
 AXError SimulatedPrivateWindowServer::windowOfElement(const AXElement& element, WindowID& windowID) {
     if (!desktop_.accessibilityTrusted_) return AXError::apiDisabled;
     const auto* app = desktop_.findApp(element.pid);
-    if (!app || app->spec.terminated) return AXError::invalidUIElement;
+    if (!app || app->state.terminated) return AXError::invalidUIElement;
     if (element.isApplication()) return AXError::illegalArgument;
     const auto* window = desktop_.findWindow(element);
     if (!window) return AXError::invalidUIElement;
@@ -173,7 +173,7 @@ std::optional<AXElement> SimulatedPrivateWindowServer::elementFromToken(std::spa
 
 std::int32_t SimulatedPrivateWindowServer::processForPID(ProcessID pid, ProcessSerialNumber& number) {
     const auto* app = desktop_.findApp(pid);
-    if (!app || app->spec.terminated) return processNotFound;
+    if (!app || app->state.terminated) return processNotFound;
     number = serialNumber(pid);
     return 0;
 }
@@ -200,8 +200,8 @@ std::int32_t SimulatedPrivateWindowServer::windowServerFront(const ProcessSerial
     if (!window || window->owner != *pid) return windowServerIllegalArgument;
     desktop_.record(DesktopEventKind::frontProcessRequested, *pid, windowID, fmt::format("options={}", options));
     auto& app = desktop_.requireApp(*pid);
-    if (app.spec.hidden) {
-        app.spec.hidden = false;
+    if (app.state.hidden) {
+        app.state.hidden = false;
         desktop_.record(DesktopEventKind::unhidden, *pid);
     }
     desktop_.showWindowSpace(*window);
@@ -245,12 +245,12 @@ std::optional<nlohmann::json> SimulatedPrivateWindowServer::spacesForWindows(std
         if (!number.is_number_integer() || number.get<std::int64_t>() < 0) continue;
         const auto* window = desktop_.findWindow(static_cast<WindowID>(number.get<std::int64_t>()));
         if (!window) continue;
-        if (window->spec.allSpaces) {
+        if (window->state.allSpaces) {
             if (const auto* display = desktop_.displayOfWindow(*window)) {
                 for (const auto space : display->spaces) add(space);
             }
-        } else if (window->spec.space) {
-            add(*window->spec.space);
+        } else if (window->state.space) {
+            add(*window->state.space);
         }
     }
     return result;

@@ -11,7 +11,8 @@ std::vector<Screen> SimulatedScreens::screens() {
     };
     std::vector<Screen> result;
     for (const auto& display : desktop_.displays()) {
-        result.push_back(Screen{display.id, display.uuid, flipped(display.bounds), flipped(display.visibleBounds)});
+        result.push_back(
+            Screen{display.id, display.uuid, flipped(display.bounds), flipped(display.visibleBounds), display.builtIn});
     }
     return result;
 }

@@ -23,7 +23,7 @@ std::optional<nlohmann::json> SimulatedWindowServer::copyWindowInfo(std::uint32_
         desktop_.settle(window);
         const bool onScreen = desktop_.isOnScreen(window);
         if ((onScreenOnly || above || below) && !onScreen) continue;
-        if (excludeDesktop && window.spec.desktopElement) continue;
+        if (excludeDesktop && window.state.desktopElement) continue;
         if (hasRelative) {
             if (it == relative) {
                 if (!including) continue;
@@ -32,7 +32,7 @@ std::optional<nlohmann::json> SimulatedWindowServer::copyWindowInfo(std::uint32_
             }
         }
         const auto* app = desktop_.findApp(window.owner);
-        const auto& frame = window.spec.frame;
+        const auto& frame = window.state.frame;
         nlohmann::json entry = {
             {std::string(WindowInfoKey::number), window.number},
             {std::string(WindowInfoKey::ownerPID), window.owner},
@@ -41,11 +41,11 @@ std::optional<nlohmann::json> SimulatedWindowServer::copyWindowInfo(std::uint32_
               {std::string(WindowBoundsKey::y), frame.origin.y},
               {std::string(WindowBoundsKey::width), frame.size.width},
               {std::string(WindowBoundsKey::height), frame.size.height}}},
-            {std::string(WindowInfoKey::layer), window.spec.layer},
-            {std::string(WindowInfoKey::alpha), window.spec.alpha},
+            {std::string(WindowInfoKey::layer), window.state.layer},
+            {std::string(WindowInfoKey::alpha), window.state.alpha},
         };
-        if (app && app->spec.name) entry[std::string(WindowInfoKey::ownerName)] = *app->spec.name;
-        if (window.spec.title) entry[std::string(WindowInfoKey::name)] = *window.spec.title;
+        if (app && app->state.name) entry[std::string(WindowInfoKey::ownerName)] = *app->state.name;
+        if (window.state.title) entry[std::string(WindowInfoKey::name)] = *window.state.title;
         if (onScreen) entry[std::string(WindowInfoKey::isOnscreen)] = true;
         list.push_back(std::move(entry));
     }
@@ -60,8 +60,8 @@ std::optional<WindowID> SimulatedWindowServer::windowNumberAt(Point screenPoint)
     for (const auto number : desktop_.zOrder_) {
         auto& window = desktop_.windows_.at(number);
         desktop_.settle(window);
-        if (!desktop_.isOnScreen(window) || window.spec.desktopElement || window.spec.layer < 0) continue;
-        if (window.spec.frame.contains(point)) return number;
+        if (!desktop_.isOnScreen(window) || window.state.desktopElement || window.state.layer < 0) continue;
+        if (window.state.frame.contains(point)) return number;
     }
     return std::nullopt;
 }

@@ -38,9 +38,9 @@ std::optional<RunningApplication> SimulatedWorkspace::runningApplication(Process
 
 bool SimulatedWorkspace::unhide(ProcessID pid) {
     auto* app = desktop_.findApp(pid);
-    if (!app || app->spec.terminated) return false;
-    if (app->spec.hidden) {
-        app->spec.hidden = false;
+    if (!app || app->state.terminated) return false;
+    if (app->state.hidden) {
+        app->state.hidden = false;
         desktop_.record(DesktopEventKind::unhidden, pid);
     }
     return true;
@@ -107,7 +107,7 @@ void SimulatedWorkspace::openApplication(const std::filesystem::path& location, 
     later([this, path, bundle = *bundle, activates = configuration.activates, completion = std::move(completion)] {
         ProcessID pid = 0;
         for (const auto& app : desktop_.apps_) {
-            if (app.spec.location && normalizedPathText(*app.spec.location) == path && !app.spec.terminated) pid = app.pid;
+            if (app.state.location && normalizedPathText(*app.state.location) == path && !app.state.terminated) pid = app.pid;
         }
         if (pid != 0) {
             desktop_.record(DesktopEventKind::applicationOpened, pid, std::nullopt, path);
@@ -136,7 +136,7 @@ void SimulatedWorkspace::openURLs(const std::vector<std::string>& urls, const st
     later([this, path, urls, bundle = *bundle, activates = configuration.activates, completion = std::move(completion)] {
         ProcessID pid = 0;
         for (const auto& app : desktop_.apps_) {
-            if (app.spec.location && normalizedPathText(*app.spec.location) == path && !app.spec.terminated) pid = app.pid;
+            if (app.state.location && normalizedPathText(*app.state.location) == path && !app.state.terminated) pid = app.pid;
         }
         if (pid == 0) pid = desktop_.launch(bundle, false);
         std::optional<WindowID> last;

@@ -26,7 +26,7 @@ DesktopBuilder twoDisplays() {
         .window("Alpha", Rect(100, 100, 800, 600), 1)
         .window("Beta", Rect(150, 150, 800, 600), 2)
         .window("Gamma", Rect(200, 200, 800, 600), 1)
-        .withWindow([](WindowSpec& window) { window.minimized = true; })
+        .withWindow([](WindowDescription& window) { window.minimized = true; })
         .app("Viewer", "org.example.viewer", viewer)
         .window("Photo", Rect(1600, 100, 900, 700), 3)
         .frontmost("Editor");
@@ -112,7 +112,7 @@ TEST_F(SimulatedDesktopAccessibilityTest, AttributesReadAsTheAppReportsThem) {
 TEST_F(SimulatedDesktopAccessibilityTest, FrameWritesHonourSizeLimitsAndSettleOnTheClock) {
     desktop.clearJournal();
     const auto photo = *desktop.windowTitled("Photo");
-    const auto limited = desktop.addWindow(viewer, WindowSpec{.title = "Limited",
+    const auto limited = desktop.addWindow(viewer, WindowDescription{.title = "Limited",
                                                               .frame = Rect(1500, 50, 500, 400),
                                                               .space = 3,
                                                               .minimumSize = Size{300, 200},
@@ -120,14 +120,14 @@ TEST_F(SimulatedDesktopAccessibilityTest, FrameWritesHonourSizeLimitsAndSettleOn
     EXPECT_EQ(ax.setAttributeValue(desktop.windowElement(limited), AXAttribute::size, Size{100, 2000}), AXError::success);
     EXPECT_EQ(desktop.windowFrame(limited), Rect(1500, 50, 300, 700));
 
-    const auto fixed = desktop.addWindow(viewer, WindowSpec{.title = "Fixed", .frame = Rect(1500, 50, 500, 400),
+    const auto fixed = desktop.addWindow(viewer, WindowDescription{.title = "Fixed", .frame = Rect(1500, 50, 500, 400),
                                                             .space = 3, .resizable = false});
     EXPECT_EQ(ax.isAttributeSettable(desktop.windowElement(fixed), AXAttribute::size), false);
     EXPECT_EQ(ax.isAttributeSettable(desktop.windowElement(fixed), AXAttribute::position), true);
     EXPECT_EQ(ax.setAttributeValue(desktop.windowElement(fixed), AXAttribute::size, Size{10, 10}), AXError::cannotComplete);
 
     // A slow app shows the written frame only after it settles.
-    const auto slow = desktop.addWindow(viewer, WindowSpec{.title = "Slow", .frame = Rect(1500, 50, 500, 400),
+    const auto slow = desktop.addWindow(viewer, WindowDescription{.title = "Slow", .frame = Rect(1500, 50, 500, 400),
                                                            .space = 3, .settleMilliseconds = 120});
     const auto slowElement = desktop.windowElement(slow);
     EXPECT_EQ(ax.setAttributeValue(slowElement, AXAttribute::position, Point{1600, 60}), AXError::success);
@@ -139,8 +139,8 @@ TEST_F(SimulatedDesktopAccessibilityTest, FrameWritesHonourSizeLimitsAndSettleOn
 
     // A window moved onto the other display joins the Space shown there.
     EXPECT_EQ(ax.setAttributeValue(desktop.windowElement(alpha), AXAttribute::position, Point{1500, 100}), AXError::success);
-    EXPECT_EQ(desktop.window(alpha).spec.space, 3U);
-    EXPECT_EQ(desktop.window(photo).spec.space, 3U);
+    EXPECT_EQ(desktop.window(alpha).state.space, 3U);
+    EXPECT_EQ(desktop.window(photo).state.space, 3U);
 
     const auto writes = desktop.journal(DesktopEventKind::frameWritten);
     ASSERT_EQ(writes.size(), 4U);
@@ -242,6 +242,12 @@ TEST_F(SimulatedDesktopAccessibilityTest, ObserversHearFocusChangesLaterOnTheMai
     EXPECT_EQ(ax.createObserver(viewer, [](const AXElement&, std::string_view) {}).error(), AXError::failure);
     EXPECT_EQ(ax.processIdentifier(desktop.windowElement(alpha)), editor);
     EXPECT_EQ(ax.processIdentifier(AXElement::application(4242)), std::unexpected(AXError::invalidUIElement));
+
+    // An observer outliving its app fails calmly.
+    desktop.terminateApp(editor);
+    EXPECT_EQ((*second)->addNotification(app, AXNotification::focusedWindowChanged), AXError::invalidUIElement);
+    EXPECT_EQ((*second)->removeNotification(app, AXNotification::focusedWindowChanged),
+              AXError::invalidUIElementObserver);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(SimulatedDesktopDescriptionTest, DefaultDesktopSeedsTwoDisplaysAndItsApps
     EXPECT_EQ(desktop.zOrder().front(), *desktop.windowTitled("Start Page"));
     // A window on the hidden Space 2 exists, but its app's window list leaves it out.
     const auto readingList = *desktop.windowTitled("Reading List");
-    EXPECT_EQ(desktop.window(readingList).spec.space, 2U);
+    EXPECT_EQ(desktop.window(readingList).state.space, 2U);
     const auto windows = desktop.accessibility().copyAttributeValue(AXElement::application(402), AXAttribute::windows);
     ASSERT_TRUE(windows.has_value());
     EXPECT_EQ(std::get<std::vector<AXElement>>(*windows).size(), 2U);

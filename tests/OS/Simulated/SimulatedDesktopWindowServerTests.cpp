@@ -24,14 +24,14 @@ DesktopBuilder twoDisplays() {
         .window("Alpha", Rect(100, 100, 800, 600), 1)
         .window("Beta", Rect(150, 150, 800, 600), 2)
         .window("Palette", Rect(40, 40, 200, 300))
-        .withWindow([](WindowSpec& window) {
+        .withWindow([](WindowDescription& window) {
             window.allSpaces = true;
             window.layer = 3;
         })
         .app("Viewer", "org.example.viewer", viewer)
         .window("Photo", Rect(1600, 100, 900, 700), 3)
         .window("Desktop", Rect(0, 0, 1440, 900), 1)
-        .withWindow([](WindowSpec& window) {
+        .withWindow([](WindowDescription& window) {
             window.desktopElement = true;
             window.layer = -2147483623;
         })

@@ -17,15 +17,15 @@ DesktopBuilder smallDesktop() {
     return DesktopBuilder()
         .display(Rect(0, 0, 1440, 900), {1, 2})
         .app("Files", "org.example.files", files)
-        .withApp([](AppSpec& app) { app.location = "/System/Library/CoreServices/Files.app"; })
+        .withApp([](AppDescription& app) { app.location = "/System/Library/CoreServices/Files.app"; })
         .window("Home", Rect(100, 100, 800, 500), 1)
         .app("Helper", "org.example.helper", 302)
-        .withApp([](AppSpec& app) { app.policy = ActivationPolicy::accessory; })
+        .withApp([](AppDescription& app) { app.policy = ActivationPolicy::accessory; })
         .installedApp("Calendar", "org.example.calendar", "/Applications/Calendar.app")
-        .withApp([](AppSpec& app) {
+        .withApp([](AppDescription& app) {
             app.version = "3.1";
             app.info = {{"CFBundleName", 12}};
-            app.launchWindows.push_back(WindowSpec{.title = "Month", .frame = Rect(200, 150, 900, 600)});
+            app.launchWindows.push_back(WindowDescription{.title = "Month", .frame = Rect(200, 150, 900, 600)});
         })
         .installedApp("Nested", "org.example.nested", "/Applications/Suite.app/Contents/Applications/Nested.app")
         .installedApp("Suite", "org.example.suite", "/Applications/Suite.app")
