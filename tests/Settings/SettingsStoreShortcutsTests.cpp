@@ -163,7 +163,7 @@ TEST_F(SettingsStoreShortcutsTest, ObserversSeeEveryStepOfAnEdit) {
     const std::pair<std::function<void()>, int> cases[] = {
         {[&] { store.updateBindingShortcut(numbered(1), 12, "Q", second); }, 2},
         {[&] { store.assignShortcut(AppIdentity{"com.example.Mail", std::nullopt, "Mail 2"}, 0, "A", base); }, 3},
-        // Clearing stores the base layer, which the shortcut already had: one change only.
+        // The layer store repeats the base layer the shortcut already had, so it notifies nobody.
         {[&] { store.setCycleAppWindowsShortcut(KeyBinding{50, "`"}, base); }, 1},
         {[&] { store.removeShortcutGroup(AppShortcutGroup{}); }, 0},
     };
