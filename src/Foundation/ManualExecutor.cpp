@@ -7,48 +7,25 @@
 
 namespace torvane {
 
-ManualExecutor::~ManualExecutor() {
-    // Destroying work may post more (a task frame going away); keep clearing until nothing is left,
-    // and do it outside the lock since those destructors may call `post`.
-    for (;;) {
-        std::deque<std::function<void()>> dropped;
-        {
-            std::lock_guard lock(mutex_);
-            if (queue_.empty()) {
-                break;
-            }
-            dropped.swap(queue_);
-        }
-    }
-}
+// Clearing here, not in the queue's own destructor, keeps `post` valid for work whose destruction
+// posts more.
+ManualExecutor::~ManualExecutor() { queue_.clear(); }
 
-void ManualExecutor::post(std::function<void()> work) {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(work));
-}
+void ManualExecutor::post(std::function<void()> work) { queue_.push(std::move(work)); }
 
 bool ManualExecutor::runOne() {
-    std::function<void()> work;
-    {
-        std::lock_guard lock(mutex_);
-        if (running_) {
-            throw std::logic_error("The manual executor cannot run work from inside running work.");
-        }
-        if (queue_.empty()) {
-            return false;
-        }
-        work = std::move(queue_.front());
-        queue_.pop_front();
-        running_ = true;
+    if (running_.exchange(true)) {
+        throw std::logic_error("The manual executor cannot run work from inside running work.");
     }
     struct Reset {
-        ManualExecutor& self;
-        ~Reset() {
-            std::lock_guard lock(self.mutex_);
-            self.running_ = false;
-        }
-    } reset{*this};
-    work();
+        std::atomic<bool>& running;
+        ~Reset() { running = false; }
+    } reset{running_};
+    auto work = queue_.pop();
+    if (!work) {
+        return false;
+    }
+    (*work)();
     return true;
 }
 
@@ -64,9 +41,6 @@ std::size_t ManualExecutor::runUntilIdle(std::size_t stepLimit) {
     return count;
 }
 
-std::size_t ManualExecutor::pendingCount() const {
-    std::lock_guard lock(mutex_);
-    return queue_.size();
-}
+std::size_t ManualExecutor::pendingCount() const { return queue_.size(); }
 
 }  // namespace torvane

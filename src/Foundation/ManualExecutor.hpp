@@ -1,10 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <mutex>
 
+#include "Foundation/ClosureQueue.hpp"
 #include "Foundation/MainExecutor.hpp"
 
 namespace torvane {
@@ -34,9 +34,8 @@ public:
     static constexpr std::size_t defaultStepLimit = 1'000'000;
 
 private:
-    mutable std::mutex mutex_;
-    std::deque<std::function<void()>> queue_;
-    bool running_ = false;
+    ClosureQueue queue_;
+    std::atomic<bool> running_ = false;
 };
 
 }  // namespace torvane

@@ -4,35 +4,16 @@
 
 namespace torvane {
 
-ManualWorkQueue::~ManualWorkQueue() {
-    for (;;) {
-        std::deque<std::function<void()>> dropped;
-        {
-            std::lock_guard lock(mutex_);
-            if (queue_.empty()) {
-                break;
-            }
-            dropped.swap(queue_);
-        }
-    }
-}
+ManualWorkQueue::~ManualWorkQueue() { queue_.clear(); }
 
-void ManualWorkQueue::async(std::function<void()> work) {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(work));
-}
+void ManualWorkQueue::async(std::function<void()> work) { queue_.push(std::move(work)); }
 
 bool ManualWorkQueue::runOne() {
-    std::function<void()> work;
-    {
-        std::lock_guard lock(mutex_);
-        if (queue_.empty()) {
-            return false;
-        }
-        work = std::move(queue_.front());
-        queue_.pop_front();
+    auto work = queue_.pop();
+    if (!work) {
+        return false;
     }
-    work();
+    (*work)();
     return true;
 }
 
@@ -52,9 +33,6 @@ std::size_t ManualWorkQueue::runAll() {
     return count;
 }
 
-std::size_t ManualWorkQueue::pendingCount() const {
-    std::lock_guard lock(mutex_);
-    return queue_.size();
-}
+std::size_t ManualWorkQueue::pendingCount() const { return queue_.size(); }
 
 }  // namespace torvane

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
-#include <mutex>
 
+#include "Foundation/ClosureQueue.hpp"
 #include "Foundation/WorkQueue.hpp"
 
 namespace torvane {
@@ -29,8 +28,7 @@ public:
     std::size_t pendingCount() const;
 
 private:
-    mutable std::mutex mutex_;
-    std::deque<std::function<void()>> queue_;
+    ClosureQueue queue_;
 };
 
 }  // namespace torvane

@@ -7,19 +7,22 @@
 #include <string_view>
 
 #include "Foundation/CodecError.hpp"
+#include "Foundation/CodecTestSupport.hpp"
 #include "Foundation/Json5Reader.hpp"
 
 namespace torvane {
 namespace {
 
 using nlohmann::json;
+using testing::expectRejected;
+using testing::RejectedText;
 
 struct Json5Case {
     std::string json5;
     std::string expectedJson;
 };
 
-class Json5ReaderAccepts : public testing::TestWithParam<Json5Case> {};
+class Json5ReaderAccepts : public ::testing::TestWithParam<Json5Case> {};
 
 TEST_P(Json5ReaderAccepts, ReadsTheSameValueAsStrictJson) {
     EXPECT_EQ(parseJson5(GetParam().json5), json::parse(GetParam().expectedJson)) << GetParam().json5;
@@ -27,7 +30,7 @@ TEST_P(Json5ReaderAccepts, ReadsTheSameValueAsStrictJson) {
 
 INSTANTIATE_TEST_SUITE_P(
     Syntax, Json5ReaderAccepts,
-    testing::Values(
+    ::testing::Values(
         // Comments and trailing commas.
         Json5Case{"// lead\n{/* a */\"a\": 1, // one\n \"b\": [1, 2,], /* end */}\n// tail", R"({"a": 1, "b": [1, 2]})"},
         Json5Case{"[1 /* * / */,]", "[1]"},
@@ -92,11 +95,6 @@ TEST(Json5Reader, AcceptsNestingUpToTheLimit) {
     EXPECT_NO_THROW(parseJson5(objects + "1" + std::string(512, '}')));
 }
 
-struct BadJson5 {
-    std::string text;
-    std::string message;
-};
-
 std::string repeated(std::string_view text, int count) {
     std::string out;
     for (int i = 0; i < count; ++i) {
@@ -105,75 +103,68 @@ std::string repeated(std::string_view text, int count) {
     return out;
 }
 
-class Json5ReaderRejects : public testing::TestWithParam<BadJson5> {};
+class Json5ReaderRejects : public ::testing::TestWithParam<RejectedText> {};
 
-TEST_P(Json5ReaderRejects, WithPositionAndReason) {
-    try {
-        parseJson5(GetParam().text);
-        FAIL() << "accepted " << GetParam().text;
-    } catch (const CodecError& error) {
-        EXPECT_EQ(error.what(), GetParam().message) << GetParam().text;
-    }
-}
+TEST_P(Json5ReaderRejects, WithPositionAndReason) { expectRejected(parseJson5, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Json5ReaderRejects,
-    testing::Values(
-        BadJson5{"", "Unexpected end of input at line 1, column 1."},
-        BadJson5{"  // only a comment\n", "Unexpected end of input at line 2, column 1."},
-        BadJson5{"{a: 1", "Unexpected end of input at line 1, column 6."},
-        BadJson5{"{\n  a: 1\n  b: 2\n}", "Expected ',' or '}' after an object member at line 3, column 3."},
-        BadJson5{"[1 2]", "Expected ',' or ']' after an array element at line 1, column 4."},
-        BadJson5{"{a 1}", "Expected ':' after an object key at line 1, column 4."},
-        BadJson5{"{1: 2}", "Expected an object key at line 1, column 2."},
-        BadJson5{"{a-b: 2}", "Expected ':' after an object key at line 1, column 3."},
-        BadJson5{"{\\u0031a: 2}", "Invalid escape sequence in an object key at line 1, column 2."},
-        BadJson5{"{\\x61: 2}", "Invalid escape sequence in an object key at line 1, column 2."},
-        BadJson5{"[1,,2]", "Unexpected character ',' at line 1, column 4."},
-        BadJson5{"[,]", "Unexpected character ',' at line 1, column 2."},
-        BadJson5{"{,}", "Expected an object key at line 1, column 2."},
-        BadJson5{"[1] x", "Unexpected character 'x' after the end of the value at line 1, column 5."},
-        BadJson5{"[1]]", "Unexpected character ']' after the end of the value at line 1, column 4."},
-        BadJson5{"{a: yes}", "Invalid value 'yes' at line 1, column 5."},
-        BadJson5{"[tru]", "Invalid value 'tru' at line 1, column 2."},
-        BadJson5{"[-Infinit]", "Invalid value '-Infinit' at line 1, column 2."},
-        BadJson5{"[undefined]", "Invalid value 'undefined' at line 1, column 2."},
-        BadJson5{"[" + repeated("é", 30) + "]", "Invalid value '" + repeated("é", 20) + "…' at line 1, column 2."},
-        BadJson5{"\u00A0\u3000@", "Unexpected character '@' at line 1, column 3."},
-        BadJson5{"[\u200B]", "Unexpected character U+200B at line 1, column 2."},
+    ::testing::Values(
+        RejectedText{"", "Unexpected end of input at line 1, column 1."},
+        RejectedText{"  // only a comment\n", "Unexpected end of input at line 2, column 1."},
+        RejectedText{"{a: 1", "Unexpected end of input at line 1, column 6."},
+        RejectedText{"{\n  a: 1\n  b: 2\n}", "Expected ',' or '}' after an object member at line 3, column 3."},
+        RejectedText{"[1 2]", "Expected ',' or ']' after an array element at line 1, column 4."},
+        RejectedText{"{a 1}", "Expected ':' after an object key at line 1, column 4."},
+        RejectedText{"{1: 2}", "Expected an object key at line 1, column 2."},
+        RejectedText{"{a-b: 2}", "Expected ':' after an object key at line 1, column 3."},
+        RejectedText{"{\\u0031a: 2}", "Invalid escape sequence in an object key at line 1, column 2."},
+        RejectedText{"{\\x61: 2}", "Invalid escape sequence in an object key at line 1, column 2."},
+        RejectedText{"[1,,2]", "Unexpected character ',' at line 1, column 4."},
+        RejectedText{"[,]", "Unexpected character ',' at line 1, column 2."},
+        RejectedText{"{,}", "Expected an object key at line 1, column 2."},
+        RejectedText{"[1] x", "Unexpected character 'x' after the end of the value at line 1, column 5."},
+        RejectedText{"[1]]", "Unexpected character ']' after the end of the value at line 1, column 4."},
+        RejectedText{"{a: yes}", "Invalid value 'yes' at line 1, column 5."},
+        RejectedText{"[tru]", "Invalid value 'tru' at line 1, column 2."},
+        RejectedText{"[-Infinit]", "Invalid value '-Infinit' at line 1, column 2."},
+        RejectedText{"[undefined]", "Invalid value 'undefined' at line 1, column 2."},
+        RejectedText{"[" + repeated("é", 30) + "]", "Invalid value '" + repeated("é", 20) + "…' at line 1, column 2."},
+        RejectedText{"\u00A0\u3000@", "Unexpected character '@' at line 1, column 3."},
+        RejectedText{"[\u200B]", "Unexpected character U+200B at line 1, column 2."},
         // Strings.
-        BadJson5{"['abc]", "Unterminated string at line 1, column 2."},
-        BadJson5{"{a: \"line\nbreak\"}", "Unterminated string at line 1, column 5."},
-        BadJson5{"['a\\", "Unterminated string at line 1, column 2."},
-        BadJson5{R"(['\1'])", "Invalid escape sequence at line 1, column 3."},
-        BadJson5{R"(['\01'])", "Invalid escape sequence at line 1, column 3."},
-        BadJson5{R"(['ab\x4'])", "Invalid escape sequence at line 1, column 5."},
-        BadJson5{R"(['\u12G4'])", "Invalid escape sequence at line 1, column 3."},
-        BadJson5{R"(['\u{41}'])", "Invalid escape sequence at line 1, column 3."},
-        BadJson5{R"(['\uD83D'])", "Unpaired surrogate in a Unicode escape at line 1, column 3."},
-        BadJson5{R"(['\uD83Dx'])", "Unpaired surrogate in a Unicode escape at line 1, column 3."},
-        BadJson5{R"(['\uD83D\u0041'])", "Unpaired surrogate in a Unicode escape at line 1, column 3."},
-        BadJson5{R"(['\uDE00\uD83D'])", "Unpaired surrogate in a Unicode escape at line 1, column 3."},
+        RejectedText{"['abc]", "Unterminated string at line 1, column 2."},
+        RejectedText{"{a: \"line\nbreak\"}", "Unterminated string at line 1, column 5."},
+        RejectedText{"['a\\", "Unterminated string at line 1, column 2."},
+        RejectedText{R"(['\1'])", "Invalid escape sequence at line 1, column 3."},
+        RejectedText{R"(['\01'])", "Invalid escape sequence at line 1, column 3."},
+        RejectedText{R"(['ab\x4'])", "Invalid escape sequence at line 1, column 5."},
+        RejectedText{R"(['\u12G4'])", "Invalid escape sequence at line 1, column 3."},
+        RejectedText{R"(['\u{41}'])", "Invalid escape sequence at line 1, column 3."},
+        RejectedText{R"(['\uD83D'])", "Unpaired surrogate in a Unicode escape at line 1, column 3."},
+        RejectedText{R"(['\uD83Dx'])", "Unpaired surrogate in a Unicode escape at line 1, column 3."},
+        RejectedText{R"(['\uD83D\u0041'])", "Unpaired surrogate in a Unicode escape at line 1, column 3."},
+        RejectedText{R"(['\uDE00\uD83D'])", "Unpaired surrogate in a Unicode escape at line 1, column 3."},
         // Numbers.
-        BadJson5{"[01]", "Leading zeros are not allowed in numbers at line 1, column 2."},
-        BadJson5{"[-00.5]", "Leading zeros are not allowed in numbers at line 1, column 2."},
-        BadJson5{"[.]", "Invalid number at line 1, column 2."},
-        BadJson5{"[+]", "Invalid number at line 1, column 2."},
-        BadJson5{"[1e]", "Invalid number at line 1, column 2."},
-        BadJson5{"[1e+]", "Invalid number at line 1, column 2."},
-        BadJson5{"[0x]", "Invalid number at line 1, column 2."},
-        BadJson5{"[--1]", "Invalid number at line 1, column 2."},
-        BadJson5{"[1.5.3]", "Expected ',' or ']' after an array element at line 1, column 5."},
-        BadJson5{"[12abc]", "Expected ',' or ']' after an array element at line 1, column 4."},
+        RejectedText{"[01]", "Leading zeros are not allowed in numbers at line 1, column 2."},
+        RejectedText{"[-00.5]", "Leading zeros are not allowed in numbers at line 1, column 2."},
+        RejectedText{"[.]", "Invalid number at line 1, column 2."},
+        RejectedText{"[+]", "Invalid number at line 1, column 2."},
+        RejectedText{"[1e]", "Invalid number at line 1, column 2."},
+        RejectedText{"[1e+]", "Invalid number at line 1, column 2."},
+        RejectedText{"[0x]", "Invalid number at line 1, column 2."},
+        RejectedText{"[--1]", "Invalid number at line 1, column 2."},
+        RejectedText{"[1.5.3]", "Expected ',' or ']' after an array element at line 1, column 5."},
+        RejectedText{"[12abc]", "Expected ',' or ']' after an array element at line 1, column 4."},
         // Comments, encoding, depth.
-        BadJson5{"[1] /* never closed *", "Unterminated comment at line 1, column 5."},
-        BadJson5{"[1] / 2", "Unexpected character '/' after the end of the value at line 1, column 5."},
-        BadJson5{"['é\xFF']", "Invalid UTF-8 at line 1, column 4."},
-        BadJson5{"// \xC0\x80\n1", "Invalid UTF-8 at line 1, column 4."},
-        BadJson5{"['\xED\xA0\x80']", "Invalid UTF-8 at line 1, column 3."},
-        BadJson5{"{\xF4\x90\x80\x80: 1}", "Invalid UTF-8 at line 1, column 2."},
-        BadJson5{"[\"\xE2\x82\"]", "Invalid UTF-8 at line 1, column 3."},
-        BadJson5{std::string(513, '['), "Values are nested more than 512 levels deep at line 1, column 513."}));
+        RejectedText{"[1] /* never closed *", "Unterminated comment at line 1, column 5."},
+        RejectedText{"[1] / 2", "Unexpected character '/' after the end of the value at line 1, column 5."},
+        RejectedText{"['é\xFF']", "Invalid UTF-8 at line 1, column 4."},
+        RejectedText{"// \xC0\x80\n1", "Invalid UTF-8 at line 1, column 4."},
+        RejectedText{"['\xED\xA0\x80']", "Invalid UTF-8 at line 1, column 3."},
+        RejectedText{"{\xF4\x90\x80\x80: 1}", "Invalid UTF-8 at line 1, column 2."},
+        RejectedText{"[\"\xE2\x82\"]", "Invalid UTF-8 at line 1, column 3."},
+        RejectedText{std::string(513, '['), "Values are nested more than 512 levels deep at line 1, column 513."}));
 
 TEST(Json5Reader, ReportsLineAndColumnSeparately) {
     try {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Foundation/CodecError.hpp"
+#include "Foundation/CodecTestSupport.hpp"
 #include "Foundation/Json5Reader.hpp"
 #include "Foundation/JsonCodec.hpp"
 #include "Foundation/YamlCoder.hpp"
@@ -16,13 +17,15 @@ namespace {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
+using testing::expectRejected;
+using testing::RejectedText;
 
 struct ScalarCase {
     std::string yaml;
     std::string expectedJson;
 };
 
-class YamlCoderScalars : public testing::TestWithParam<ScalarCase> {};
+class YamlCoderScalars : public ::testing::TestWithParam<ScalarCase> {};
 
 TEST_P(YamlCoderScalars, ResolveByTheCoreSchema) {
     const json value = parseYaml("v: " + GetParam().yaml);
@@ -33,7 +36,7 @@ TEST_P(YamlCoderScalars, ResolveByTheCoreSchema) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, YamlCoderScalars,
-    testing::Values(
+    ::testing::Values(
         ScalarCase{"", "null"}, ScalarCase{"~", "null"}, ScalarCase{"null", "null"}, ScalarCase{"NULL", "null"},
         ScalarCase{"nULL", R"("nULL")"}, ScalarCase{"true", "true"}, ScalarCase{"True", "true"},
         ScalarCase{"FALSE", "false"}, ScalarCase{"yes", R"("yes")"}, ScalarCase{"off", R"("off")"},
@@ -109,45 +112,33 @@ std::string aliasBomb() {
     return text;
 }
 
-struct BadYaml {
-    std::string text;
-    std::string message;
-};
+class YamlCoderRejects : public ::testing::TestWithParam<RejectedText> {};
 
-class YamlCoderRejects : public testing::TestWithParam<BadYaml> {};
-
-TEST_P(YamlCoderRejects, WithPositionAndReason) {
-    try {
-        parseYaml(GetParam().text);
-        FAIL() << "accepted " << GetParam().text;
-    } catch (const CodecError& error) {
-        EXPECT_EQ(error.what(), GetParam().message) << GetParam().text;
-    }
-}
+TEST_P(YamlCoderRejects, WithPositionAndReason) { expectRejected(parseYaml, GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, YamlCoderRejects,
-    testing::Values(
-        BadYaml{"a: b: c", "Mapping values are not allowed in this context at line 1, column 5."},
-        BadYaml{"key: [1, 2\n", "Did not find expected ',' or ']' while parsing a flow sequence at line 2, column 1."},
-        BadYaml{"a:\n\tb: 1\n",
-                "Found character that cannot start any token while scanning for the next token at line 2, column 1."},
-        BadYaml{"a: 'open\n", "Found unexpected end of stream while scanning a quoted scalar at line 2, column 1."},
-        BadYaml{"a: \xFF", "Invalid UTF-8 at line 1, column 4."},
-        BadYaml{"a: 1\nb: 2\na: 3\n", "Duplicate key 'a' at line 3, column 1."},
-        BadYaml{"1: a\n'1': b\n", "Duplicate key '1' at line 2, column 1."},
-        BadYaml{"? [1, 2]\n: x\n", "Mapping keys must be scalars at line 1, column 3."},
-        BadYaml{"a: &a [1]\n*a : x\n", "Mapping keys must be scalars at line 2, column 1."},
-        BadYaml{"a: &a [1, *a]\n", "Recursive alias '*a' at line 1, column 11."},
-        BadYaml{"a: *nope\n", "Undefined alias '*nope' at line 1, column 4."},
-        BadYaml{"a: !!int abc\n", "Invalid !!int value 'abc' at line 1, column 4."},
-        BadYaml{"a: !!float x\n", "Invalid !!float value 'x' at line 1, column 4."},
-        BadYaml{"a: !!bool yes\n", "Invalid !!bool value 'yes' at line 1, column 4."},
-        BadYaml{"a: !!binary aGk=\n", "Unsupported tag '!!binary' on a scalar at line 1, column 4."},
-        BadYaml{"a: !custom x\n", "Unsupported tag '!custom' on a scalar at line 1, column 4."},
-        BadYaml{"a: !!map [1]\n", "Unsupported tag '!!map' on a sequence at line 1, column 4."},
-        BadYaml{aliasBomb(), "Aliases expand the document beyond its size limit at line 6, column 36."},
-        BadYaml{std::string(513, '['), "Values are nested more than 512 levels deep at line 1, column 513."}));
+    ::testing::Values(
+        RejectedText{"a: b: c", "Mapping values are not allowed in this context at line 1, column 5."},
+        RejectedText{"key: [1, 2\n", "Did not find expected ',' or ']' while parsing a flow sequence at line 2, column 1."},
+        RejectedText{"a:\n\tb: 1\n",
+                     "Found character that cannot start any token while scanning for the next token at line 2, column 1."},
+        RejectedText{"a: 'open\n", "Found unexpected end of stream while scanning a quoted scalar at line 2, column 1."},
+        RejectedText{"a: \xFF", "Invalid UTF-8 at line 1, column 4."},
+        RejectedText{"a: 1\nb: 2\na: 3\n", "Duplicate key 'a' at line 3, column 1."},
+        RejectedText{"1: a\n'1': b\n", "Duplicate key '1' at line 2, column 1."},
+        RejectedText{"? [1, 2]\n: x\n", "Mapping keys must be scalars at line 1, column 3."},
+        RejectedText{"a: &a [1]\n*a : x\n", "Mapping keys must be scalars at line 2, column 1."},
+        RejectedText{"a: &a [1, *a]\n", "Recursive alias '*a' at line 1, column 11."},
+        RejectedText{"a: *nope\n", "Undefined alias '*nope' at line 1, column 4."},
+        RejectedText{"a: !!int abc\n", "Invalid !!int value 'abc' at line 1, column 4."},
+        RejectedText{"a: !!float x\n", "Invalid !!float value 'x' at line 1, column 4."},
+        RejectedText{"a: !!bool yes\n", "Invalid !!bool value 'yes' at line 1, column 4."},
+        RejectedText{"a: !!binary aGk=\n", "Unsupported tag '!!binary' on a scalar at line 1, column 4."},
+        RejectedText{"a: !custom x\n", "Unsupported tag '!custom' on a scalar at line 1, column 4."},
+        RejectedText{"a: !!map [1]\n", "Unsupported tag '!!map' on a sequence at line 1, column 4."},
+        RejectedText{aliasBomb(), "Aliases expand the document beyond its size limit at line 6, column 36."},
+        RejectedText{std::string(513, '['), "Values are nested more than 512 levels deep at line 1, column 513."}));
 
 TEST(YamlCoder, AcceptsNestingUpToTheLimit) {
     EXPECT_NO_THROW(parseYaml(std::string(512, '[') + std::string(512, ']')));

@@ -11,20 +11,14 @@
 namespace torvane {
 namespace {
 
+using testing::exampleApp;
+using testing::numbered;
 using testing::SettingsStoreFixture;
 using Change = std::pair<std::string, TelemetryValue>;
 constexpr auto base = HyperShortcutLayer::base;
 constexpr auto second = HyperShortcutLayer::second;
 
-Uuid numbered(int number) {
-    Uuid::Bytes bytes{};
-    bytes[15] = static_cast<std::uint8_t>(number);
-    return Uuid(bytes);
-}
-
-AppIdentity app(std::string name) { return AppIdentity{"com.example." + name, std::nullopt, name}; }
-
-const AppBinding mail{numbered(1), app("Mail"), {0, "A"}, base, true, 4, MinimizedWindowPolicy::ignoreWhenCycling};
+const AppBinding mail{numbered(1), exampleApp("Mail"), {0, "A"}, base, true, 4, MinimizedWindowPolicy::ignoreWhenCycling};
 const DestinationBinding docs{numbered(2), "Docs", KeyBinding{2, "D"}, base,
                               FinderFolderReference{{1, 2}, FileURL::fromPath("/home/me/Documents", true)}};
 
@@ -33,7 +27,7 @@ AppShortcutGroup work() {
     group.id = numbered(3);
     group.name = "Work";
     group.keyBinding = KeyBinding{13, "W"};
-    group.members = {app("Mail")};
+    group.members = {exampleApp("Mail")};
     group.displayOrder = 1;
     return group;
 }
@@ -94,7 +88,7 @@ TEST_F(SettingsStoreShortcutsTest, EditsSaveTheActiveProfileAndRecordTheirTexts)
         {"remove group", [](SettingsStore& s) { s.removeShortcutGroup(work()); }, [](AppSettings& a) { a.shortcutGroups.clear(); },
          true, {{"shortcutGroup", "removed"}}},
         {"remove unknown group", [](SettingsStore& s) { s.removeShortcutGroup(AppShortcutGroup{}); }, [](AppSettings&) {}, false, {}},
-        {"assign to a bound app", [](SettingsStore& s) { s.assignShortcut(app("Mail"), 12, "Q", base); },
+        {"assign to a bound app", [](SettingsStore& s) { s.assignShortcut(exampleApp("Mail"), 12, "Q", base); },
          [](AppSettings& a) { a.bindings[0].keyBinding = {12, "Q"}; }, true, {{"appShortcut", "updated"}}},
         {"cycle app windows", [](SettingsStore& s) { s.setCycleAppWindowsShortcut(KeyBinding{50, "`"}, second); },
          [](AppSettings& a) {
@@ -141,11 +135,11 @@ TEST_F(SettingsStoreShortcutsTest, EditsSaveTheActiveProfileAndRecordTheirTexts)
 
 TEST_F(SettingsStoreShortcutsTest, AssignsANewAppAPinnedBindingAfterTheOthers) {
     SettingsStore& store = makeStoreWithShortcuts();
-    store.assignShortcut(app("Notes"), 0, "A", second);
+    store.assignShortcut(exampleApp("Notes"), 0, "A", second);
 
     ASSERT_EQ(store.settings().bindings.size(), 2u);
     const AppBinding& added = store.settings().bindings[1];
-    EXPECT_EQ(added.app, app("Notes"));
+    EXPECT_EQ(added.app, exampleApp("Notes"));
     EXPECT_EQ(added.keyBinding, (KeyBinding{0, "A"}));
     EXPECT_EQ(added.shortcutLayer, second);
     EXPECT_TRUE(added.isPinned);
@@ -205,7 +199,7 @@ TEST_F(SettingsStoreShortcutsTest, AnswersShortcutQuestionsFromTheCurrentSetting
 TEST_F(SettingsStoreShortcutsTest, SavesWithoutRecordingWhereTelemetryIsSilent) {
     silenceTelemetryAsUnderTheTestRunner();
     SettingsStore& store = makeStoreWithShortcuts();
-    store.assignShortcut(app("Notes"), 0, "A", base);
+    store.assignShortcut(exampleApp("Notes"), 0, "A", base);
     store.setWindowHistoryBackShortcut(KeyBinding{33, "["}, base);
     EXPECT_TRUE(settingsChangedSignals().empty());
     EXPECT_EQ(readDocument().profiles[0].settings.bindings.size(), 2u);

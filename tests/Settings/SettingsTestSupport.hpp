@@ -83,6 +83,16 @@ SettingsDecodingError decodingErrorOf(std::string_view json) {
 
 inline Uuid uuid(std::string_view text) { return Uuid::parse(text).value(); }
 
+// The id 00000000-0000-0000-0000-0000000000NN for a small `number`: easy to tell apart in a failure.
+inline Uuid numbered(int number) {
+    Uuid::Bytes bytes{};
+    bytes[15] = static_cast<std::uint8_t>(number);
+    return Uuid(bytes);
+}
+
+// The app "com.example.<name>" named `name`, with no location.
+inline AppIdentity exampleApp(const std::string& name) { return AppIdentity{"com.example." + name, std::nullopt, name}; }
+
 // A profile in which every kind of record and every option differs from its default.
 ProfileSettings profileUsingEveryRecord();
 

@@ -4,21 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "Settings/AppSettings.hpp"
+#include "Settings/SettingsTestSupport.hpp"
 #include "Settings/ShortcutConflicts.hpp"
 #include "Settings/ShortcutDisplayOrder.hpp"
 
 namespace torvane {
 namespace {
 
+using testing::numbered;
 constexpr auto base = HyperShortcutLayer::base;
 constexpr auto second = HyperShortcutLayer::second;
 const ShortcutModifierSet hyper{.command = true, .control = true, .option = true, .shift = false};
-
-Uuid numbered(int number) {
-    Uuid::Bytes bytes{};
-    bytes[15] = static_cast<std::uint8_t>(number);
-    return Uuid(bytes);
-}
 
 AppBinding appBinding(int number, std::string name, KeyBinding key, HyperShortcutLayer layer, std::int64_t displayOrder) {
     return AppBinding{numbered(number), AppIdentity{"com.example." + std::to_string(number), std::nullopt, std::move(name)},

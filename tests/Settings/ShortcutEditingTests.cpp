@@ -3,27 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include "Settings/SettingsTestSupport.hpp"
 #include "Settings/ShortcutDisplayOrder.hpp"
 #include "Settings/ShortcutEditing.hpp"
 
 namespace torvane {
 namespace {
 
+using testing::exampleApp;
+using testing::numbered;
 constexpr auto base = HyperShortcutLayer::base;
 constexpr auto second = HyperShortcutLayer::second;
 constexpr auto ignore = MinimizedWindowPolicy::ignoreWhenCycling;
 constexpr auto include = MinimizedWindowPolicy::includeWhenCycling;
 
-Uuid numbered(int number) {
-    Uuid::Bytes bytes{};
-    bytes[15] = static_cast<std::uint8_t>(number);
-    return Uuid(bytes);
-}
-
-AppIdentity app(std::string name) { return AppIdentity{"com.example." + name, std::nullopt, name}; }
-
 AppBinding appBinding(int number, std::string name, std::int64_t displayOrder) {
-    return AppBinding{numbered(number), app(std::move(name)), {0, "A"}, base, false, displayOrder, ignore};
+    return AppBinding{numbered(number), exampleApp(std::move(name)), {0, "A"}, base, false, displayOrder, ignore};
 }
 
 DestinationBinding destination(int number, std::string name) {
@@ -192,7 +187,7 @@ TEST(ShortcutEditingTests, GivesANewBindingTheNextDisplayOrderWithoutOverflow) {
     for (const auto& c : cases) {
         AppSettings s;
         for (std::size_t i = 0; i < c.orders.size(); ++i) s.bindings.push_back(appBinding(static_cast<int>(i) + 1, "App", c.orders[i]));
-        const auto edit = ShortcutEditing::assignShortcut(s, app("New"), 12, "Q", base, numbered(50));
+        const auto edit = ShortcutEditing::assignShortcut(s, exampleApp("New"), 12, "Q", base, numbered(50));
         auto bindings = edit.settingsAfter(s).bindings;
         EXPECT_EQ(bindings.back().displayOrder, c.next) << c.orders.size();
         // However full the range, the new binding is shown after the others.

@@ -1,24 +1,21 @@
 #include <gtest/gtest.h>
 
 #include "Settings/AppSettings.hpp"
+#include "Settings/SettingsTestSupport.hpp"
 #include "Settings/ShortcutTopology.hpp"
 
 namespace torvane {
 namespace {
 
+using testing::exampleApp;
+using testing::numbered;
 using Owner = ShortcutTopology::Owner;
 using Entry = ShortcutTopology::Entry;
 constexpr auto base = HyperShortcutLayer::base;
 constexpr auto second = HyperShortcutLayer::second;
 
-Uuid numbered(int number) {
-    Uuid::Bytes bytes{};
-    bytes[15] = static_cast<std::uint8_t>(number);
-    return Uuid(bytes);
-}
-
 AppBinding appBinding(int number, std::string name, KeyBinding key, HyperShortcutLayer layer, std::int64_t displayOrder) {
-    return AppBinding{numbered(number), AppIdentity{"com.example." + name, std::nullopt, name}, std::move(key), layer, false,
+    return AppBinding{numbered(number), exampleApp(name), std::move(key), layer, false,
                       displayOrder, MinimizedWindowPolicy::ignoreWhenCycling};
 }
 

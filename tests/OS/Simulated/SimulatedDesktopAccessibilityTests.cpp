@@ -12,33 +12,25 @@ using namespace std::chrono_literals;
 namespace torvane::os {
 namespace {
 
+using testing::editor;
 using testing::privateFunction;
 using testing::remoteToken;
-
-constexpr ProcessID editor = 501;
-constexpr ProcessID viewer = 502;
+using testing::viewer;
 
 DesktopBuilder twoDisplays() {
-    return DesktopBuilder()
-        .display(Rect(0, 0, 1440, 900), {1, 2})
-        .display(Rect(1440, 0, 1920, 1080), {3})
-        .app("Editor", "org.example.editor", editor)
-        .window("Alpha", Rect(100, 100, 800, 600), 1)
-        .window("Beta", Rect(150, 150, 800, 600), 2)
-        .window("Gamma", Rect(200, 200, 800, 600), 1)
-        .withWindow([](WindowDescription& window) { window.minimized = true; })
-        .app("Viewer", "org.example.viewer", viewer)
-        .window("Photo", Rect(1600, 100, 900, 700), 3)
-        .frontmost("Editor");
+    return testing::twoDisplays(
+        [](DesktopBuilder& builder) {
+            builder.window("Gamma", Rect(200, 200, 800, 600), 1)
+                .withWindow([](WindowDescription& window) { window.minimized = true; });
+        },
+        {});
 }
 
-class SimulatedDesktopAccessibilityTest : public ::testing::Test {
+class SimulatedDesktopAccessibilityTest : public testing::TwoDisplayDesktopTest {
 protected:
-    SimulatedWorld world{twoDisplays()};
-    SimulatedDesktop& desktop = world.desktop;
+    SimulatedDesktopAccessibilityTest() : TwoDisplayDesktopTest(twoDisplays()) {}
+
     Accessibility& ax = desktop.accessibility();
-    WindowID alpha = *desktop.windowTitled("Alpha");
-    WindowID beta = *desktop.windowTitled("Beta");
     WindowID gamma = *desktop.windowTitled("Gamma");
     AXElement app = AXElement::application(editor);
 

@@ -9,30 +9,22 @@
 namespace torvane::os {
 namespace {
 
+using testing::editor;
 using testing::makeKeyRecord;
 using testing::privateFunction;
-
-constexpr ProcessID editor = 501;
-constexpr ProcessID viewer = 502;
+using testing::viewer;
 
 DesktopBuilder twoDisplays() {
-    return DesktopBuilder()
-        .display(Rect(0, 0, 1440, 900), {1, 2})
-        .display(Rect(1440, 0, 1920, 1080), {3})
-        .app("Editor", "org.example.editor", editor)
-        .window("Alpha", Rect(100, 100, 800, 600), 1)
-        .window("Beta", Rect(150, 150, 800, 600), 2)
-        .app("Viewer", "org.example.viewer", viewer)
-        .window("Photo", Rect(1600, 100, 900, 700), 3)
-        .window("Album", Rect(1650, 150, 900, 700), 3)
-        .app("Remote", "org.example.remote", 503)
-        .window("Far", Rect(120, 120, 600, 400), 2)
-        .frontmost("Editor");
+    return testing::twoDisplays({}, [](DesktopBuilder& builder) {
+        builder.window("Album", Rect(1650, 150, 900, 700), 3)
+            .app("Remote", "org.example.remote", 503)
+            .window("Far", Rect(120, 120, 600, 400), 2);
+    });
 }
 
-class SimulatedDesktopFocusTest : public ::testing::Test {
+class SimulatedDesktopFocusTest : public testing::TwoDisplayDesktopTest {
 protected:
-    SimulatedDesktopFocusTest() {
+    SimulatedDesktopFocusTest() : TwoDisplayDesktopTest(twoDisplays()) {
         for (const auto name : {WorkspaceNotificationName::didActivateApplication,
                                 WorkspaceNotificationName::activeSpaceDidChange}) {
             subscriptions.push_back(desktop.workspace().observe(name, [this](const WorkspaceNotification& notification) {
@@ -52,11 +44,7 @@ protected:
         return names;
     }
 
-    SimulatedWorld world{twoDisplays()};
-    SimulatedDesktop& desktop = world.desktop;
     Workspace& workspace = desktop.workspace();
-    WindowID alpha = *desktop.windowTitled("Alpha");
-    WindowID beta = *desktop.windowTitled("Beta");
     WindowID photo = *desktop.windowTitled("Photo");
     WindowID album = *desktop.windowTitled("Album");
     std::vector<Subscription> subscriptions;

@@ -2,15 +2,50 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "OS/Simulated/DesktopBuilder.hpp"
 #include "OS/Simulated/SimulatedDesktop.hpp"
+#include "OS/Simulated/SimulatedWorld.hpp"
 
 namespace torvane::os::testing {
+
+inline constexpr ProcessID editor = 501;
+inline constexpr ProcessID viewer = 502;
+
+// Two displays, the first showing spaces 1 and 2 and the second space 3, with "Editor" in front.
+// Editor holds "Alpha" (space 1) and "Beta" (space 2), then what `moreEditorWindows` adds; "Viewer"
+// holds "Photo" (space 3), then what `afterViewer` adds (more windows, or more apps).
+inline DesktopBuilder twoDisplays(const std::function<void(DesktopBuilder&)>& moreEditorWindows,
+                                  const std::function<void(DesktopBuilder&)>& afterViewer) {
+    DesktopBuilder builder;
+    builder.display(Rect(0, 0, 1440, 900), {1, 2})
+        .display(Rect(1440, 0, 1920, 1080), {3})
+        .app("Editor", "org.example.editor", editor)
+        .window("Alpha", Rect(100, 100, 800, 600), 1)
+        .window("Beta", Rect(150, 150, 800, 600), 2);
+    if (moreEditorWindows) moreEditorWindows(builder);
+    builder.app("Viewer", "org.example.viewer", viewer).window("Photo", Rect(1600, 100, 900, 700), 3);
+    if (afterViewer) afterViewer(builder);
+    builder.frontmost("Editor");
+    return builder;
+}
+
+// A test on a desktop built by `twoDisplays`, with Editor's first two windows at hand.
+class TwoDisplayDesktopTest : public ::testing::Test {
+protected:
+    explicit TwoDisplayDesktopTest(const DesktopBuilder& builder) : world(builder) {}
+
+    SimulatedWorld world;
+    SimulatedDesktop& desktop = world.desktop;
+    WindowID alpha = *desktop.windowTitled("Alpha");
+    WindowID beta = *desktop.windowTitled("Beta");
+};
 
 // The private function `name` as the desktop's image at `image` exports it.
 template <typename Function>

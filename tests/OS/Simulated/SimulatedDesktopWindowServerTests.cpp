@@ -11,31 +11,24 @@ namespace torvane::os {
 namespace {
 
 using nlohmann::json;
+using testing::editor;
 using testing::privateFunction;
-
-constexpr ProcessID editor = 501;
-constexpr ProcessID viewer = 502;
+using testing::viewer;
 
 DesktopBuilder twoDisplays() {
-    return DesktopBuilder()
-        .display(Rect(0, 0, 1440, 900), {1, 2})
-        .display(Rect(1440, 0, 1920, 1080), {3})
-        .app("Editor", "org.example.editor", editor)
-        .window("Alpha", Rect(100, 100, 800, 600), 1)
-        .window("Beta", Rect(150, 150, 800, 600), 2)
-        .window("Palette", Rect(40, 40, 200, 300))
-        .withWindow([](WindowDescription& window) {
-            window.allSpaces = true;
-            window.layer = 3;
-        })
-        .app("Viewer", "org.example.viewer", viewer)
-        .window("Photo", Rect(1600, 100, 900, 700), 3)
-        .window("Desktop", Rect(0, 0, 1440, 900), 1)
-        .withWindow([](WindowDescription& window) {
-            window.desktopElement = true;
-            window.layer = -2147483623;
-        })
-        .frontmost("Editor");
+    return testing::twoDisplays(
+        [](DesktopBuilder& builder) {
+            builder.window("Palette", Rect(40, 40, 200, 300)).withWindow([](WindowDescription& window) {
+                window.allSpaces = true;
+                window.layer = 3;
+            });
+        },
+        [](DesktopBuilder& builder) {
+            builder.window("Desktop", Rect(0, 0, 1440, 900), 1).withWindow([](WindowDescription& window) {
+                window.desktopElement = true;
+                window.layer = -2147483623;
+            });
+        });
 }
 
 std::vector<std::string> titles(const json& list) {
@@ -44,13 +37,11 @@ std::vector<std::string> titles(const json& list) {
     return result;
 }
 
-class SimulatedDesktopWindowServerTest : public ::testing::Test {
+class SimulatedDesktopWindowServerTest : public testing::TwoDisplayDesktopTest {
 protected:
-    SimulatedWorld world{twoDisplays()};
-    SimulatedDesktop& desktop = world.desktop;
+    SimulatedDesktopWindowServerTest() : TwoDisplayDesktopTest(twoDisplays()) {}
+
     WindowServer& server = desktop.windowServer();
-    WindowID alpha = *desktop.windowTitled("Alpha");
-    WindowID beta = *desktop.windowTitled("Beta");
     WindowID palette = *desktop.windowTitled("Palette");
 };
 

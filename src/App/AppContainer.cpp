@@ -1,0 +1,97 @@
+#include "App/AppContainer.hpp"
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <system_error>
+
+#include "Features/Telemetry/AppVariant.hpp"
+#include "Features/Telemetry/ApplicationSupportDirectory.hpp"
+#include "Features/Telemetry/RecordingAnalyticsClient.hpp"
+#include "OS/Simulated/DesktopDescription.hpp"
+#include "OS/UsKeyboardLayout.hpp"
+#include "Settings/SettingsFile.hpp"
+
+namespace torvane {
+
+namespace {
+
+bool isDevelopmentVariant() {
+    const AppVariant variant = currentAppVariant();
+    return variant == AppVariant::debug || variant == AppVariant::visualInspection;
+}
+
+std::string describe(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& exception) {
+        return exception.what();
+    } catch (...) {
+        return "an unknown error";
+    }
+}
+
+// So the log names the file whatever folder the program was started from.
+std::filesystem::path absolutePath(const std::filesystem::path& path) {
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute;
+}
+
+}  // namespace
+
+AppContainer::AppContainer(AppContainerOptions options)
+    : supportFolder_(applicationSupportDirectoryURL(processInfo_, currentBundleIdentifier(), std::nullopt)),
+      logStore_(std::make_shared<os::FileLogStore>(supportFolder_)),
+      loggers_(AppLoggers::make(logStore_, clock_, isDevelopmentVariant())),
+      userDefaults_(supportFolder_, loggers_.app, [this] { return clock_.wallNow(); }),
+      telemetryQueue_("dev.brandvik.Torvane.telemetry",
+                      [logger = loggers_.telemetry](const std::string& queueName, std::exception_ptr error) {
+                          logger.error(fmt::format("Work on the queue \"{}\" failed: {}", queueName, describe(error)));
+                      }),
+      // No analytics service is configured yet: the client keeps what it is told and sends nothing.
+      telemetry_(processInfo_, telemetryQueue_,
+                 [](TelemetryRecorder::IsTelemetryEnabled) { return std::make_shared<RecordingAnalyticsClient>(); }),
+      keyboardLayouts_(std::make_shared<os::UsKeyboardLayout>()),
+      settings_(SettingsDocumentRepository(SettingsFile::at(SettingsFile::locate(currentBundleIdentifier(), processInfo_)),
+                                           keyboardLayouts_),
+                userDefaults_, telemetry_, loggers_.app, clock_),
+      desktopFile_(absolutePath(options.desktopFile.value_or(defaultDesktopFile()))) {
+    try {
+        desktop_ = std::make_unique<os::SimulatedDesktop>(clock_, mainExecutor_, os::loadDesktopDescription(desktopFile_));
+    } catch (const os::DesktopDescriptionError& error) {
+        const std::string sentence = fmt::format("Torvane cannot start on the desktop in \"{}\". {}", desktopFile_.string(), error.what());
+        loggers_.app.error(sentence);
+        throw AppStartupError(sentence);
+    }
+}
+
+AppContainer::~AppContainer() {
+    stop();
+}
+
+std::filesystem::path AppContainer::defaultDesktopFile() {
+    return TORVANE_DEFAULT_DESKTOP_FILE;
+}
+
+void AppContainer::start() {
+    if (started_) return;
+    started_ = true;
+    loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on the desktop \"{}\".",
+                                    TORVANE_VERSION, rawValue(currentAppVariant()), settings_.settingsFileURL().string(),
+                                    desktopFile_.string()));
+    if (const auto& loadError = settings_.lastLoadError()) {
+        loggers_.app.error(fmt::format(
+            "The settings file \"{}\" could not be read, so Torvane runs on the default settings and leaves the file as "
+            "it is. {}",
+            settings_.settingsFileURL().string(), *loadError));
+    }
+}
+
+void AppContainer::stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    telemetryQueue_.drain();
+}
+
+}  // namespace torvane

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "Features/Telemetry/AppLoggers.hpp"
+#include "Features/Telemetry/TelemetryRecorder.hpp"
+#include "Foundation/SerialQueue.hpp"
+#include "OS/KeyboardLayout.hpp"
+#include "OS/Linux/FileLogStore.hpp"
+#include "OS/Linux/JsonFileUserDefaults.hpp"
+#include "OS/Linux/LinuxProcessInfo.hpp"
+#include "OS/Qt/QtClock.hpp"
+#include "OS/Qt/QtMainExecutor.hpp"
+#include "OS/Simulated/SimulatedDesktop.hpp"
+#include "Settings/SettingsStore.hpp"
+
+namespace torvane {
+
+struct AppContainerOptions {
+    // The description the simulated desktop is seeded from; `AppContainer::defaultDesktopFile()`
+    // when absent.
+    std::optional<std::filesystem::path> desktopFile{};
+
+    bool operator==(const AppContainerOptions&) const = default;
+};
+
+// The program cannot start; `what()` is the full sentence to show the user.
+class AppStartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The composition root: builds every service of the program once, in dependency order, and hands
+// them out. Build it on the main thread after the application object, and destroy it before.
+//
+// Building never writes the settings file: a file that cannot be read stays where it is until the
+// store sets it aside before its first save.
+class AppContainer {
+public:
+    // Throws `AppStartupError` when the desktop description cannot be used (after logging it).
+    explicit AppContainer(AppContainerOptions options = {});
+    ~AppContainer();
+    AppContainer(const AppContainer&) = delete;
+    AppContainer& operator=(const AppContainer&) = delete;
+
+    // The description shipped with the program.
+    static std::filesystem::path defaultDesktopFile();
+
+    // Logs that the program started, and a settings file that could not be read. Once only.
+    void start();
+    // Waits for the telemetry hand-offs already queued. Once only; call it before the event loop ends.
+    void stop();
+
+    MainExecutor& mainExecutor() { return mainExecutor_; }
+    Clock& clock() { return clock_; }
+    const os::ProcessInfo& processInfo() const { return processInfo_; }
+    const std::filesystem::path& supportFolder() const { return supportFolder_; }
+    const std::shared_ptr<os::FileLogStore>& logStore() const { return logStore_; }
+    const AppLoggers& loggers() const { return loggers_; }
+    os::UserDefaults& userDefaults() { return userDefaults_; }
+    TelemetryRecorder& telemetry() { return telemetry_; }
+    SettingsStore& settings() { return settings_; }
+    const std::filesystem::path& desktopFile() const { return desktopFile_; }
+    os::SimulatedDesktop& desktop() { return *desktop_; }
+
+private:
+    os::QtMainExecutor mainExecutor_;
+    os::QtClock clock_;
+    os::LinuxProcessInfo processInfo_;
+    std::filesystem::path supportFolder_;
+    std::shared_ptr<os::FileLogStore> logStore_;
+    AppLoggers loggers_;
+    os::JsonFileUserDefaults userDefaults_;
+    // Telemetry hands its work to this queue, so no caller waits for analytics.
+    SerialQueue telemetryQueue_;
+    TelemetryRecorder telemetry_;
+    os::SelectedKeyboardLayoutProvider keyboardLayouts_;
+    SettingsStore settings_;
+    std::filesystem::path desktopFile_;
+    std::unique_ptr<os::SimulatedDesktop> desktop_;
+    bool started_ = false;
+    bool stopped_ = false;
+};
+
+}  // namespace torvane

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "Foundation/MainExecutor.hpp"
+
+class QObject;
+
+namespace torvane::os {
+
+// The main executor of the application: work is posted to Qt's event loop and runs on the thread
+// that built the executor (the main thread), one item at a time, in the order it was posted.
+// `post` may be called from any thread while the executor exists; work still pending when it is
+// destroyed is dropped without running.
+class QtMainExecutor final : public MainExecutor {
+public:
+    // Called on the main thread with what a work item threw. An exception must not unwind through
+    // Qt's event loop, so it is caught there; the default writes a line to standard error.
+    using ErrorHandler = std::function<void(std::exception_ptr error)>;
+
+    // Build on the main thread, after the application object.
+    explicit QtMainExecutor(ErrorHandler onError = {});
+    ~QtMainExecutor() override;
+    QtMainExecutor(const QtMainExecutor&) = delete;
+    QtMainExecutor& operator=(const QtMainExecutor&) = delete;
+
+    void post(std::function<void()> work) override;
+
+private:
+    std::unique_ptr<QObject> receiver_;
+    std::shared_ptr<const ErrorHandler> onError_;
+};
+
+// Writes one line about what work on the main thread threw to standard error.
+void reportMainThreadErrorToStandardError(std::exception_ptr error);
+
+}  // namespace torvane::os

@@ -1,0 +1,138 @@
+#include "App/AppContainer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "Features/Telemetry/AppVariant.hpp"
+
+namespace torvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Points the program's configuration and data folders at a temporary folder for one test.
+class AppContainerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "torvane-app-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+            const char* value = std::getenv(name);
+            savedEnvironment_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    }
+
+    void TearDown() override {
+        for (const auto& [name, value] : savedEnvironment_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    fs::path configFolder() const { return root_ / "config" / appVariantDisplayName(currentBundleIdentifier()); }
+
+    static std::vector<LogEntry> appEntries(const AppContainer& container) {
+        return container.logStore()->entries(WallTime{}, std::set<std::string>{"App"});
+    }
+
+    static std::string contents(const fs::path& file) {
+        std::ifstream stream(file, std::ios::binary);
+        std::ostringstream text;
+        text << stream.rdbuf();
+        return text.str();
+    }
+
+    fs::path root_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
+};
+
+TEST_F(AppContainerTest, StartsOnTheDefaultDesktopAndLogsWithoutWritingSettings) {
+    AppContainer container;
+    container.start();
+    container.stop();
+
+    const fs::path settingsFile = configFolder() / "settings.json";
+    EXPECT_EQ(container.settings().settingsFileURL(), settingsFile);
+    EXPECT_FALSE(fs::exists(settingsFile));
+    EXPECT_EQ(container.supportFolder(), root_ / "data" / appVariantDisplayName(currentBundleIdentifier()));
+    EXPECT_EQ(container.desktopFile(), AppContainer::defaultDesktopFile());
+    EXPECT_FALSE(container.desktop().workspace().runningApplications().empty());
+
+    const auto entries = appEntries(container);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].level, LogLevel::defaultLevel);
+    EXPECT_EQ(entries[0].message,
+              fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on the desktop \"{}\".",
+                          TORVANE_VERSION, rawValue(currentAppVariant()), settingsFile.string(),
+                          AppContainer::defaultDesktopFile().string()));
+}
+
+TEST_F(AppContainerTest, AnUnreadableSettingsFileIsReportedAndLeftAsItIs) {
+    const fs::path settingsFile = configFolder() / "settings.json";
+    fs::create_directories(settingsFile.parent_path());
+    std::ofstream(settingsFile) << "{ \"profiles\": [ ";
+
+    {
+        AppContainer container;
+        container.start();
+        container.stop();
+
+        const auto& loadError = container.settings().lastLoadError();
+        ASSERT_TRUE(loadError.has_value());
+        const auto entries = appEntries(container);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[1].level, LogLevel::error);
+        EXPECT_EQ(entries[1].message,
+                  fmt::format("The settings file \"{}\" could not be read, so Torvane runs on the default settings and "
+                              "leaves the file as it is. {}",
+                              settingsFile.string(), *loadError));
+    }
+    EXPECT_EQ(contents(settingsFile), "{ \"profiles\": [ ");
+    EXPECT_EQ(std::distance(fs::directory_iterator(settingsFile.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(AppContainerTest, ABadDesktopFileStopsTheStartWithTheReasonAndWritesNoSettings) {
+    const fs::path missing = root_ / "missing.yaml";
+    const fs::path broken = root_ / "broken.yaml";
+    std::ofstream(broken) << "windows: 3\n";
+    const struct {
+        fs::path file;
+        std::string reason;
+    } cases[] = {
+        {missing, fmt::format("the file \"{}\" cannot be read (No such file or directory)", missing.string())},
+        {broken, "windows is not a known key"},
+    };
+
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file.string());
+        try {
+            AppContainer container(AppContainerOptions{.desktopFile = file});
+            ADD_FAILURE() << "The container was built.";
+        } catch (const AppStartupError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      fmt::format("Torvane cannot start on the desktop in \"{}\". The desktop description is not valid: {}.",
+                                  file.string(), reason));
+        }
+    }
+    EXPECT_FALSE(fs::exists(configFolder() / "settings.json"));
+}
+
+}  // namespace
+}  // namespace torvane
