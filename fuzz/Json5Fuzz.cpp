@@ -10,27 +10,14 @@
 #include "Foundation/CodecError.hpp"
 #include "Foundation/Json5Reader.hpp"
 #include "Foundation/JsonCodec.hpp"
+#include "FuzzSupport.hpp"
 
 namespace {
 
-bool hasNonFinite(const nlohmann::json& value) {
-    if (value.is_number_float()) {
-        return !std::isfinite(value.get<double>());
-    }
-    for (const auto& element : value) {
-        if (element.is_structured() || element.is_number_float()) {
-            if (hasNonFinite(element)) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
+using torvane::fuzz::require;
 
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
+bool hasNonFinite(const nlohmann::json& value) {
+    return torvane::fuzz::anyFloat(value, [](double d) { return !std::isfinite(d); });
 }
 
 }  // namespace

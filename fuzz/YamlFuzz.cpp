@@ -9,25 +9,14 @@
 
 #include "Foundation/CodecError.hpp"
 #include "Foundation/YamlCoder.hpp"
+#include "FuzzSupport.hpp"
 
 namespace {
 
-bool hasNaN(const nlohmann::json& value) {
-    if (value.is_number_float()) {
-        return std::isnan(value.get<double>());
-    }
-    for (const auto& element : value) {
-        if ((element.is_structured() || element.is_number_float()) && hasNaN(element)) {
-            return true;
-        }
-    }
-    return false;
-}
+using torvane::fuzz::require;
 
-void require(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
+bool hasNaN(const nlohmann::json& value) {
+    return torvane::fuzz::anyFloat(value, [](double d) { return std::isnan(d); });
 }
 
 }  // namespace
