@@ -267,6 +267,15 @@ private:
         if (type == "str") {
             return Json(text);
         }
+        if (type == "binary") {
+            // Bytes arrive as Base64 text, possibly folded over several lines; readers of the
+            // record decode the text themselves, so keep it as a string without the breaks.
+            std::string base64;
+            for (char c : text) {
+                if (c != ' ' && c != '\n' && c != '\r' && c != '\t') base64.push_back(c);
+            }
+            return Json(base64);
+        }
         if (type == "int") {
             if (auto number = yaml::parseInteger(text)) {
                 return number->template toJson<Json>();

@@ -66,6 +66,8 @@ std::string_view encodedPathOf(std::string_view text) {
 
 FileURL FileURL::fromPath(const std::filesystem::path& path, bool isDirectory) {
     std::string text = path.string();
+    // A URL without a leading slash would read its first component as a host name.
+    if (!text.starts_with('/')) text.insert(text.begin(), '/');
     if (isDirectory && (text.empty() || text.back() != '/')) text += '/';
     return FileURL(std::string(scheme) + percentEncoded(text));
 }

@@ -16,7 +16,8 @@ class SettingsValue;
 // `standardized()` makes the same.
 class FileURL {
 public:
-    // The URL of an absolute path; a folder's URL ends in a slash.
+    // The URL of an absolute path (a relative one is taken from the root); a folder's URL ends
+    // in a slash.
     static FileURL fromPath(const std::filesystem::path& path, bool isDirectory = false);
     // "file:///…" or "file://localhost/…" with percent escapes, or a plain absolute path.
     static std::optional<FileURL> parse(std::string_view text);

@@ -9,6 +9,34 @@
 namespace torvane {
 namespace {
 
+// The bytes at `pos` that begin a well-formed sequence but break off before its end (the
+// "maximal subpart"), or 1 when the byte at `pos` cannot begin one. Each such run becomes one
+// U+FFFD, as text decoders elsewhere do, so a cut-off character is one replacement, not several.
+std::size_t illFormedLength(std::string_view bytes, std::size_t pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(pos);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 1;
+    }
+    if (pos + 1 >= bytes.size() || byte(pos + 1) < low || byte(pos + 1) > high) return 1;
+    std::size_t count = 2;
+    while (count < length && pos + count < bytes.size() && (byte(pos + count) & 0xC0) == 0x80) ++count;
+    return count;
+}
+
 std::string replacingIllFormedUtf8(std::string_view bytes) {
     std::size_t badOffset = 0;
     if (utf8::isValid(bytes, badOffset)) return std::string(bytes);
@@ -17,7 +45,7 @@ std::string replacingIllFormedUtf8(std::string_view bytes) {
         const char32_t value = utf8::decode(bytes, i);
         if (value == utf8::invalid) {
             utf8::append(text, U'\uFFFD');
-            ++i;
+            i += illFormedLength(bytes, i);
         } else {
             utf8::append(text, value);
         }

@@ -99,7 +99,12 @@ Subscription SettingsStore::observeLastLoadError(std::function<void(const std::o
 
 void SettingsStore::setSettings(AppSettings settings) { settings_.set(std::move(settings)); }
 
-void SettingsStore::storeDocument(SettingsDocument document) { document_.set(std::move(document)); }
+void SettingsStore::storeDocument(SettingsDocument document) {
+    // Every reader of the document relies on it holding at least one profile with a unique id;
+    // normalizing an already sound document changes nothing.
+    document.normalize();
+    document_.set(std::move(document));
+}
 
 SettingsStore::LoadOutcome SettingsStore::loadDocument() const {
     try {

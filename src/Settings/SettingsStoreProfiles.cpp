@@ -42,7 +42,10 @@ std::vector<SettingsProfileSummary> SettingsStore::profileSummaries() const {
     return summaries;
 }
 
-bool SettingsStore::updateProfile(std::string_view profileID, std::string_view name, SettingsProfileIcon icon) {
+bool SettingsStore::updateProfile(std::string_view profileIDView, std::string_view name, SettingsProfileIcon icon) {
+    // The id is looked up again after the first store, which frees the old document: a caller may
+    // well pass a profile's own id from `document()`.
+    const std::string profileID(profileIDView);
     SettingsDocument edited = document();
     SettingsProfile* profile = profileWithID(edited, profileID);
     if (profile == nullptr) return false;

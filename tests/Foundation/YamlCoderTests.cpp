@@ -64,6 +64,10 @@ TEST(YamlCoder, ReadsSpecialFloats) {
     EXPECT_TRUE(std::isnan(value[4].get<double>()));
 }
 
+TEST(YamlCoder, ReadsBinaryScalarsAsTheirBase64Text) {
+    EXPECT_EQ(parseYaml("data: !!binary |\n  aGVs\n  bG8=\n"), json::parse(R"({"data": "aGVsbG8="})"));
+}
+
 TEST(YamlCoder, TakesKeysAsTheirText) {
     EXPECT_EQ(parseYaml("1: a\ntrue: b\n~: c\n0x10: d\n1.50: e\n'q': f\n"),
               json::parse(R"({"1": "a", "true": "b", "~": "c", "0x10": "d", "1.50": "e", "q": "f"})"));
@@ -134,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedText{"a: !!int abc\n", "Invalid !!int value 'abc' at line 1, column 4."},
         RejectedText{"a: !!float x\n", "Invalid !!float value 'x' at line 1, column 4."},
         RejectedText{"a: !!bool yes\n", "Invalid !!bool value 'yes' at line 1, column 4."},
-        RejectedText{"a: !!binary aGk=\n", "Unsupported tag '!!binary' on a scalar at line 1, column 4."},
+        RejectedText{"a: !!timestamp 2001-12-14\n", "Unsupported tag '!!timestamp' on a scalar at line 1, column 4."},
         RejectedText{"a: !custom x\n", "Unsupported tag '!custom' on a scalar at line 1, column 4."},
         RejectedText{"a: !!map [1]\n", "Unsupported tag '!!map' on a sequence at line 1, column 4."},
         RejectedText{aliasBomb(), "Aliases expand the document beyond its size limit at line 6, column 36."},

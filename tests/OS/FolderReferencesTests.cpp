@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "OS/Linux/LinuxFolderReferences.hpp"
 #include "Settings/SettingsTestSupport.hpp"
@@ -77,6 +78,13 @@ TEST(LinuxFolderReferencesTests, MakesReferencesOnlyForExistingFoldersAndReadsOn
         EXPECT_EQ(references.resolveReferenceData(bytes), std::nullopt) << garbage;
     }
     EXPECT_FALSE(references.startAccessing(root.path()));
+
+    // Data naming the right folder by a path relative to the working folder is not ours either.
+    fs::create_directory(root.path() / "Reports");
+    auto data = nlohmann::json::parse(*references.makeReferenceData(root.path() / "Reports"));
+    data["path"] = fs::relative(root.path() / "Reports").string();
+    const std::string relative = data.dump();
+    EXPECT_EQ(references.resolveReferenceData(std::vector<std::uint8_t>(relative.begin(), relative.end())), std::nullopt);
 }
 
 TEST(LinuxFolderReferencesTests, StopsSearchingWhenTheBudgetIsSpent) {

@@ -73,5 +73,11 @@ TEST(DestinationBindingTests, ReferencesFollowAMovedFolder) {
     EXPECT_EQ(FinderFolderReference::make(FileURL::fromPath(home.path() / "missing", true), references), std::nullopt);
 }
 
+TEST(DestinationBindingTests, MakesFileURLsOnlyWithAPathFromTheRoot) {
+    EXPECT_EQ(FileURL::fromPath("").path(), "/");
+    EXPECT_EQ(FileURL::fromPath("Work/Projects", true).absoluteString(), "file:///Work/Projects/");
+    EXPECT_EQ(FileURL::fromPath("/Work/My Projects").absoluteString(), "file:///Work/My%20Projects");
+}
+
 }  // namespace
 }  // namespace torvane

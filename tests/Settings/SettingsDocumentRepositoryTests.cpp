@@ -192,6 +192,20 @@ TEST_F(SettingsDocumentRepositoryTests, ReportsTheErrorOfTheShapeTheFileHas) {
     }
 }
 
+TEST_F(SettingsDocumentRepositoryTests, YamlReplacesEachBrokenSequenceOnce) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"x\xE2\x82y", "x\uFFFDy"},                  // a character cut off after two of its three bytes
+        {"x\xF0\x9F\x98", "x\uFFFD"},                 // cut off at the end of the text
+        {"\xFF\xFEx", "\uFFFD\uFFFDx"},                // bytes that begin nothing
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},        // an encoded surrogate
+        {"\xC3\xA9\xC3", "\u00E9\uFFFD"},
+    };
+    for (const auto& [bytes, name] : cases) {
+        const std::string yaml = "profiles:\n  - id: a\n    name: \"" + bytes + "\"\n    settings: {}\n";
+        EXPECT_EQ(decodeSettingsDocument(yaml, SettingsFileFormat::yaml, layouts).profiles.at(0).name, name) << name;
+    }
+}
+
 TEST_F(SettingsDocumentRepositoryTests, AMissingFileGivesTheDefaults) {
     EXPECT_EQ(repository("settings.yaml").load(), SettingsDocument::defaults());
     EXPECT_FALSE(fs::exists(folder.path() / "settings.yaml"));

@@ -234,6 +234,13 @@ TEST_F(SettingsStoreProfilesTest, UpdatingAndRenamingRecordWhatChanged) {
     auto& store = storeWithProfiles({"Home", "Work", "profile"}, "home");
     EXPECT_TRUE(store.renameProfile("work", "\n "));
     EXPECT_EQ(store.document().profiles[1].name, "Profile 2");
+
+    // The id as a view of the very document the update replaces (a generated id, long enough to
+    // live outside the string).
+    const std::string created = store.createProfile("Play", false);
+    EXPECT_TRUE(store.updateProfile(store.document().profiles.back().id, "Games", SettingsProfileIcon::mint));
+    EXPECT_EQ(store.document().profiles.back(),
+              (SettingsProfile{created, "Games", SettingsProfileIcon::mint, ProfileSettings::defaults()}));
 }
 
 TEST_F(SettingsStoreProfilesTest, SummariesCountKeyedShortcutsAndMarkTheActiveProfile) {

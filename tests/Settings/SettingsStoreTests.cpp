@@ -154,6 +154,16 @@ TEST_F(SettingsStoreTest, FailedSaveKeepsTheChangeAndReportsIt) {
     EXPECT_EQ(saveErrors.size(), 2u);  // set once, cleared once
 }
 
+TEST_F(SettingsStoreTest, AStoredDocumentAlwaysKeepsAProfile) {
+    auto& store = makeStore();
+    SettingsDocument empty = store.document();
+    empty.profiles.clear();
+    store.storeDocument(empty);
+    ASSERT_EQ(store.document().profiles.size(), 1u);
+    store.save();  // reads the active profile; must not touch an empty list
+    EXPECT_TRUE(settingsFileExists());
+}
+
 TEST_F(SettingsStoreTest, ObserversHearOnlyOfValuesThatDiffer) {
     writeSettingsFile(twoProfiles);
     auto& store = makeStore();
@@ -254,8 +264,11 @@ TEST_F(SettingsStoreTest, SaveHandsTheSettingsContextToAnalytics) {
     EXPECT_EQ(analyticsCalls(), std::vector{Call::updateSettingsSnapshot(context)});
     EXPECT_EQ(telemetry.runtimeState().settingsSnapshot().properties, context);
 
-    // Switched off by the user: the context is still merged, but nothing reaches analytics.
+    // Switched off by the user: the context is still merged, but nothing reaches analytics, not
+    // even from the save of the switch itself.
+    clearRecords();
     store.setAnonymousTelemetryEnabled(false);
+    EXPECT_EQ(analyticsCalls(), std::vector{Call::setTelemetryEnabled(false)});
     clearRecords();
     store.setSettingsThroughKeyPath(&AppSettings::isLayoutEnabled, false);
     store.save();

@@ -150,6 +150,8 @@ TEST(ShortcutEditingTests, AssignsAShortcutToTheAppsFirstBindingOrAppendsOne) {
     AppSettings before = editedProfile();
     before.bindings[0].isPinned = true;
     before.bindings[0].minimizedWindowPolicy = include;
+    // A second binding of the same app, which only the first in stored order may change.
+    before.bindings[2].app = before.bindings[0].app;
     AppIdentity renamedMail = before.bindings[0].app;
     renamedMail.fallbackName = "Mail 2";
 

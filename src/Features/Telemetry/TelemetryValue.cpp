@@ -1,5 +1,6 @@
 #include "Features/Telemetry/TelemetryValue.hpp"
 
+#include <cmath>
 #include <limits>
 #include <ostream>
 
@@ -74,6 +75,14 @@ torvane::TelemetryValue nlohmann::adl_serializer<torvane::TelemetryValue>::from_
         }
     } else if (json.is_number_integer()) {
         return TelemetryValue::integer(json.get<std::int64_t>());
+    } else if (json.is_number_float()) {
+        // A whole number written with a fraction or an exponent ("7.0", "1e3") still reads as an
+        // integer, as long as it fits exactly.
+        const double value = json.get<double>();
+        constexpr double limit = 9223372036854775808.0;  // 2^63
+        if (std::trunc(value) == value && value >= -limit && value < limit) {
+            return TelemetryValue::integer(static_cast<std::int64_t>(value));
+        }
     }
     if (json.is_string()) return TelemetryValue::string(json.get<std::string>());
     throw torvane::TelemetryValueDecodingError(

@@ -39,7 +39,11 @@ std::optional<StoredReference> parseReference(std::span<const std::uint8_t> data
         inode == json.end() || !inode->is_number_unsigned()) {
         return std::nullopt;
     }
-    return StoredReference{path->get<std::string>(), {device->get<std::uint64_t>(), inode->get<std::uint64_t>()}};
+    // The data comes from the settings file: a relative path would be looked up against whatever
+    // the working folder happens to be, and a NUL would cut the path short at the system call.
+    const fs::path stored = path->get<std::string>();
+    if (!stored.is_absolute() || stored.native().find('\0') != std::string::npos) return std::nullopt;
+    return StoredReference{stored, {device->get<std::uint64_t>(), inode->get<std::uint64_t>()}};
 }
 
 // Breadth first below `root`, not following symbolic links, visiting at most `budget` folders.

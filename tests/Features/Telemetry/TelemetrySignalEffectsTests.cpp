@@ -219,6 +219,32 @@ TEST(TelemetrySettingChange, ReportsContextOnlyForSnapshotAndShortcutSettings) {
     EXPECT_EQ(TelemetrySettingChange::make("window_layout_gap", "compact"), std::nullopt);
 }
 
+TEST(TelemetrySettingChange, ActionsReportEveryAcceptedValueAndNothingElse) {
+    struct Case {
+        const char* setting;
+        const char* key;
+        std::vector<const char*> accepted;
+    };
+    const Case cases[] = {
+        {"minimizedWindowPolicy", "minimized_window_policy", {"ignoreWhenCycling", "includeWhenCycling"}},
+        {"activeProfile", "active_profile", {"changed"}},
+        {"profile", "profile", {"created", "renamed", "updated", "iconChanged", "deleted"}},
+        {"appShortcut", "app_shortcut", {"added", "updated", "removed"}},
+        {"shortcutGroup", "shortcut_group", {"saved", "removed"}},
+        {"transientAppShortcut", "transient_app_shortcut", {"added"}},
+        {"resetDefaults", "reset_defaults", {"completed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        for (const char* value : c.accepted) {
+            EXPECT_EQ(TelemetrySettingChange::make(c.setting, value), (TelemetrySettingChange{c.key, value, std::nullopt}))
+                << value;
+        }
+        EXPECT_EQ(TelemetrySettingChange::make(c.setting, "other"), std::nullopt);
+        EXPECT_EQ(TelemetrySettingChange::make(c.setting, true), std::nullopt);
+    }
+}
+
 TEST(TelemetryEffect, EqualityAndHashCoverCaseAndPayload) {
     const std::vector<TelemetryEffect> distinct = {
         E::increment(M::tidyUps, 1),

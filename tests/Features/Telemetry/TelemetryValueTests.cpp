@@ -49,8 +49,13 @@ TEST(TelemetryValue, EncodesAsABareValueAndDecodesToTheSameCase) {
     }
 }
 
+TEST(TelemetryValue, WholeNumbersWithAFractionDecodeAsIntegers) {
+    EXPECT_EQ(nlohmann::json::parse("7.0").get<TelemetryValue>(), TelemetryValue::integer(7));
+    EXPECT_EQ(nlohmann::json::parse("-2e3").get<TelemetryValue>(), TelemetryValue::integer(-2000));
+}
+
 TEST(TelemetryValue, DecodingOtherJsonRaises) {
-    for (const char* json : {"null", "1.5", "[1]", "{\"a\":1}", "18446744073709551615"}) {
+    for (const char* json : {"null", "1.5", "[1]", "{\"a\":1}", "18446744073709551615", "1e19"}) {
         SCOPED_TRACE(json);
         EXPECT_THROW((void)nlohmann::json::parse(json).get<TelemetryValue>(), TelemetryValueDecodingError);
     }
