@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "Features/Telemetry/AppVariant.hpp"
+#include "TestSupport/TemporaryDirectory.hpp"
 
 namespace torvane {
 namespace {
@@ -23,9 +24,6 @@ namespace fs = std::filesystem;
 class AppContainerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "torvane-app-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
             const char* value = std::getenv(name);
             savedEnvironment_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
@@ -42,8 +40,6 @@ protected:
                 unsetenv(name.c_str());
             }
         }
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
 
     fs::path configFolder() const { return root_ / "config" / appVariantDisplayName(currentBundleIdentifier()); }
@@ -59,7 +55,8 @@ protected:
         return text.str();
     }
 
-    fs::path root_;
+    testing::TemporaryDirectory temporary_;
+    fs::path root_ = temporary_.path();
     std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
 };
 

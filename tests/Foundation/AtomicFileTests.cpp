@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport/TemporaryDirectory.hpp"
 #include "Foundation/AtomicFile.hpp"
 
 namespace fs = std::filesystem;
@@ -22,16 +23,10 @@ namespace {
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "torvane-atomic-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     static void put(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-    fs::path folder;
+    torvane::testing::TemporaryDirectory temporary;
+    fs::path folder = temporary.path();
 };
 
 // Makes a folder refuse new entries, also for root, whom permission bits do not stop.

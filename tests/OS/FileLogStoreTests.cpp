@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport/TemporaryDirectory.hpp"
 #include "Foundation/AtomicFile.hpp"
 #include "OS/Linux/FileLogStore.hpp"
 
@@ -24,14 +25,8 @@ LogEntry entry(std::string message, std::chrono::milliseconds offset = 0ms, std:
 
 class FileLogStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "torvane-log-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
-
-    fs::path root;
+    torvane::testing::TemporaryDirectory temporary;
+    fs::path root = temporary.path();
 };
 
 }  // namespace

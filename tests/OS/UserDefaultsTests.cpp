@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport/TemporaryDirectory.hpp"
 #include "Foundation/AtomicFile.hpp"
 #include "Foundation/MemoryLogStore.hpp"
 #include "OS/InMemoryUserDefaults.hpp"
@@ -21,20 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "torvane-defaults-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TemporaryFolder() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 // 2024-05-01T08:09:10Z
 const WallTime fixedNow{1714550950s};
 
@@ -45,7 +32,7 @@ struct Subject {
 
 class UserDefaultsContract : public ::testing::TestWithParam<Subject> {
 protected:
-    TemporaryFolder folder;
+    torvane::testing::TemporaryDirectory folder;
     std::unique_ptr<UserDefaults> defaults = GetParam().make(folder.path());
 };
 
@@ -58,7 +45,7 @@ protected:
     fs::path file() const { return folder.path() / "user-defaults.json"; }
     void put(const fs::path& path, const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
 
-    TemporaryFolder folder;
+    torvane::testing::TemporaryDirectory folder;
     std::shared_ptr<MemoryLogStore> logs = std::make_shared<MemoryLogStore>();
 };
 

@@ -17,30 +17,9 @@
 #include "Settings/AppSettings.hpp"
 #include "Settings/ProfileSettings.hpp"
 #include "Settings/SettingsDecoding.hpp"
+#include "TestSupport/TemporaryDirectory.hpp"
 
 namespace torvane::testing {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "torvane-settings-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TemporaryDirectory() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline std::shared_ptr<const os::KeyboardLayout> usLayout() { return std::make_shared<os::UsKeyboardLayout>(); }
 
