@@ -10,6 +10,7 @@
 #include "Features/Telemetry/RecordingAnalyticsClient.hpp"
 #include "OS/Simulated/DesktopDescription.hpp"
 #include "OS/UsKeyboardLayout.hpp"
+#include "Platform/Applications/LiveApplicationProvider.hpp"
 #include "Settings/SettingsFile.hpp"
 
 namespace torvane {
@@ -56,7 +57,11 @@ AppContainer::AppContainer(AppContainerOptions options)
       settings_(SettingsDocumentRepository(SettingsFile::at(SettingsFile::locate(currentBundleIdentifier(), processInfo_)),
                                            keyboardLayouts_),
                 userDefaults_, telemetry_, loggers_.app, clock_),
-      desktopFile_(absolutePath(options.desktopFile.value_or(defaultDesktopFile()))) {
+      desktopFile_(absolutePath(options.desktopFile.value_or(defaultDesktopFile()))),
+      applicationScanQueue_("dev.brandvik.Torvane.installed-applications",
+                            [logger = loggers_.switching](const std::string& queueName, std::exception_ptr error) {
+                                logger.error(fmt::format("Work on the queue \"{}\" failed: {}", queueName, describe(error)));
+                            }) {
     try {
         desktop_ = std::make_unique<os::SimulatedDesktop>(clock_, mainExecutor_, os::loadDesktopDescription(desktopFile_));
     } catch (const os::DesktopDescriptionError& error) {
@@ -64,6 +69,31 @@ AppContainer::AppContainer(AppContainerOptions options)
         loggers_.app.error(sentence);
         throw AppStartupError(sentence);
     }
+    buildPlatformServices();
+}
+
+void AppContainer::buildPlatformServices() {
+    auto& desktop = *desktop_;
+    const TaskContext context(mainExecutor_, clock_);
+    applicationProvider_ = std::make_unique<ApplicationProvider>(
+        ApplicationProviderDependency::live(LiveApplicationProvider::make(LiveApplicationProviderServices{
+            .workspace = desktop.workspace(),
+            .privateWindowServer = desktop.privateWindowServer(),
+            .applicationFolders = desktop.applicationFolders(),
+            .bundleReader = desktop.bundleReader(),
+            .keyEvents = desktop.keyboard(),
+            .eventMonitors = desktop.keyboard().eventMonitors(),
+            .scanQueue = applicationScanQueue_,
+            .logger = loggers_.switching,
+        })));
+    permissionClient_ = std::make_unique<AccessibilityPermissionClient>(
+        AccessibilityPermissionDependency::live(desktop.permissions(), desktop.workspace()));
+    applicationCatalog_ =
+        std::make_unique<ApplicationCatalog>(*applicationProvider_, context, [this] { return clock_.wallNow(); });
+    // Its callbacks and its start belong to the switching coordinator.
+    windowFocusObserver_ = std::make_unique<WindowFocusObserver>(
+        desktop.workspace(), desktop.accessibility(), context, loggers_.switching,
+        [dependency = permissionClient_->accessibilityPermission()] { return dependency.status(); });
 }
 
 AppContainer::~AppContainer() {

@@ -16,6 +16,10 @@
 #include "OS/Qt/QtClock.hpp"
 #include "OS/Qt/QtMainExecutor.hpp"
 #include "OS/Simulated/SimulatedDesktop.hpp"
+#include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
+#include "Platform/Accessibility/WindowFocusObserver.hpp"
+#include "Platform/Applications/ApplicationCatalog.hpp"
+#include "Platform/Applications/ApplicationProvider.hpp"
 #include "Settings/SettingsStore.hpp"
 
 namespace torvane {
@@ -66,8 +70,15 @@ public:
     SettingsStore& settings() { return settings_; }
     const std::filesystem::path& desktopFile() const { return desktopFile_; }
     os::SimulatedDesktop& desktop() { return *desktop_; }
+    ApplicationProvider& applicationProvider() { return *applicationProvider_; }
+    ApplicationCatalog& applicationCatalog() { return *applicationCatalog_; }
+    AccessibilityPermissionClient& permissionClient() { return *permissionClient_; }
+    WindowFocusObserver& windowFocusObserver() { return *windowFocusObserver_; }
 
 private:
+    // The application provider, permission client, catalog and focus observer, over the desktop.
+    void buildPlatformServices();
+
     os::QtMainExecutor mainExecutor_;
     os::QtClock clock_;
     os::LinuxProcessInfo processInfo_;
@@ -82,6 +93,13 @@ private:
     SettingsStore settings_;
     std::filesystem::path desktopFile_;
     std::unique_ptr<os::SimulatedDesktop> desktop_;
+    // Installed-app scans run here, off the main thread. Declared after the desktop, so that it
+    // finishes its scans (which read the desktop's folders) before the desktop goes.
+    SerialQueue applicationScanQueue_;
+    std::unique_ptr<ApplicationProvider> applicationProvider_;
+    std::unique_ptr<AccessibilityPermissionClient> permissionClient_;
+    std::unique_ptr<ApplicationCatalog> applicationCatalog_;
+    std::unique_ptr<WindowFocusObserver> windowFocusObserver_;
     bool started_ = false;
     bool stopped_ = false;
 };

@@ -75,8 +75,13 @@ using OpenApplicationCompletion =
     std::function<void(std::optional<RunningApplication> application, std::optional<WorkspaceError> error)>;
 using OpenCompletion = std::function<void(std::optional<WorkspaceError> error)>;
 
-// Running apps, activation, launching and opening, and the workspace's notifications. Calls are
-// made on the main thread; completions and notifications arrive later on the main thread.
+// Running apps, activation, launching and opening, and the workspace's notifications.
+//
+// Threads: calls are made on the main thread, with one exception: `urlForApplication` may also be
+// called from a worker thread (the installed-app scan runs off the main thread and asks it where
+// the file manager is installed), so implementations keep it safe there. Notifications arrive on
+// the main thread; launch and open completions may arrive on any thread, so callers hand them
+// back to the main thread themselves.
 class Workspace {
 public:
     virtual ~Workspace() = default;
@@ -97,7 +102,7 @@ public:
     // Plain activation.
     virtual bool activate(ProcessID pid, ActivationOptions options) = 0;
 
-    // Where the app with this bundle identifier is installed.
+    // Where the app with this bundle identifier is installed. Any thread.
     virtual std::optional<std::filesystem::path> urlForApplication(std::string_view bundleIdentifier) = 0;
     // An opaque reference to the icon of the file or bundle at `location`.
     virtual std::string iconForFile(const std::filesystem::path& location) = 0;

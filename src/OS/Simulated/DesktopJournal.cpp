@@ -31,6 +31,7 @@ std::string_view rawValue(DesktopEventKind kind) {
     case DesktopEventKind::frontProcessRequested: return "frontProcessRequested";
     case DesktopEventKind::eventRecordPosted: return "eventRecordPosted";
     case DesktopEventKind::applicationOpened: return "applicationOpened";
+    case DesktopEventKind::windowOpened: return "windowOpened";
     case DesktopEventKind::urlsOpened: return "urlsOpened";
     case DesktopEventKind::urlOpened: return "urlOpened";
     case DesktopEventKind::openFailed: return "openFailed";

@@ -34,6 +34,7 @@ enum class DesktopEventKind {
     frontProcessRequested,  // window: the window brought forward; detail: the options
     eventRecordPosted,      // detail: the record's kind byte
     applicationOpened,      // detail: the location (a reopen of a running app)
+    windowOpened,           // window: a window an app opened by itself (on being reopened)
     urlsOpened,             // detail: the URLs, then the app location
     urlOpened,              // detail: the URL
     openFailed,             // detail: the URL or location

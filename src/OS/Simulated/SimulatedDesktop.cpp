@@ -241,6 +241,7 @@ void SimulatedDesktop::refuseOpenURLs(std::string_view applicationLocation, Work
 
 void SimulatedDesktop::refuseURL(std::string_view prefix) { refusedURLPrefixes_.emplace_back(prefix); }
 void SimulatedDesktop::setLaunchDelay(Duration delay) { launchDelay_ = delay; }
+void SimulatedDesktop::setReopenWindowDelay(Duration delay) { reopenWindowDelay_ = delay; }
 void SimulatedDesktop::failObserverCreation(ProcessID pid, AXError error) { observerCreationFaults_[pid] = error; }
 
 void SimulatedDesktop::failObserverRegistration(ProcessID pid, std::string_view notification, AXError error) {

@@ -113,6 +113,9 @@ public:
     void setDisplayGeometry(DisplayID display, const Rect& bounds, std::optional<Rect> visibleBounds = std::nullopt);
     void wake();
     void sessionBecameActive();
+    // Delivers a workspace notification as the system would, also one that names no app.
+    void postWorkspaceNotification(WorkspaceNotificationName name,
+                                   std::optional<RunningApplication> application = std::nullopt);
     // The process of the program itself: the keyboard delivers to it while it is frontmost.
     void setOwnProcess(std::optional<ProcessID> pid);
 
@@ -134,6 +137,9 @@ public:
     void refuseURL(std::string_view prefix);
     // Launch completions arrive this long after the request (default: at the next executor turn).
     void setLaunchDelay(Duration delay);
+    // A running app that shows no window opens one this long after it is reopened (default: at
+    // once): its first launch window, or one named after the app.
+    void setReopenWindowDelay(Duration delay);
     void failObserverCreation(ProcessID pid, AXError error);
     void failObserverRegistration(ProcessID pid, std::string_view notification, AXError error);
     void setAccessibilityTrusted(bool trusted);
@@ -230,6 +236,8 @@ private:
     void commitFrame(SimulatedWindow& window, const Rect& frame);
     void refocusAfterLoss(SimulatedApp& app, WindowID lost);
     ProcessID launch(const AppDescription& bundle, bool activates);
+    WindowDescription placedWhereTheUserWorks(WindowDescription window) const;
+    void openWindowOnReopen(ProcessID pid, const AppDescription& bundle);
     std::optional<WindowID> openDocumentWindow(ProcessID pid, const std::string& url);
     void removeApp(ProcessID pid);
     WindowID insertWindow(SimulatedApp& app, const WindowDescription& wanted, const std::string& path);
@@ -271,6 +279,7 @@ private:
     std::map<std::string, WorkspaceError> openRefusals_;
     std::vector<std::string> refusedURLPrefixes_;
     Duration launchDelay_{0};
+    Duration reopenWindowDelay_{0};
     bool windowListAvailable_ = true;
     std::vector<std::pair<std::size_t, nlohmann::json>> extraWindowListEntries_;
 

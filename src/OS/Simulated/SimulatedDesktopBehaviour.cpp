@@ -391,4 +391,9 @@ void SimulatedDesktop::sessionBecameActive() {
     notifyWorkspace(WorkspaceNotificationName::sessionDidBecomeActive, std::nullopt);
 }
 
+void SimulatedDesktop::postWorkspaceNotification(WorkspaceNotificationName name,
+                                                 std::optional<RunningApplication> application) {
+    notifyWorkspace(name, std::move(application));
+}
+
 }  // namespace torvane::os

@@ -21,20 +21,22 @@ std::string documentTitle(std::string_view url) {
 
 }  // namespace
 
+WindowDescription SimulatedDesktop::placedWhereTheUserWorks(WindowDescription window) const {
+    // A window whose frame lies on no display opens on the Space shown where the user works.
+    if (!window.space && !window.allSpaces && activeDisplay_) {
+        if (const auto* display = displayAt(Point{window.frame.midX(), window.frame.midY()}); !display) {
+            window.space = currentSpace(*activeDisplay_);
+        }
+    }
+    return window;
+}
+
 ProcessID SimulatedDesktop::launch(const AppDescription& bundle, bool activates) {
     AppDescription wanted = bundle;
     wanted.running = true;
     wanted.pid.reset();
     wanted.windows.clear();
-    // Launched windows open on the Space shown where the user works.
-    for (auto window : bundle.launchWindows) {
-        if (!window.space && !window.allSpaces && activeDisplay_) {
-            if (const auto* display = displayAt(Point{window.frame.midX(), window.frame.midY()}); !display) {
-                window.space = currentSpace(*activeDisplay_);
-            }
-        }
-        wanted.windows.push_back(std::move(window));
-    }
+    for (auto window : bundle.launchWindows) wanted.windows.push_back(placedWhereTheUserWorks(std::move(window)));
     const auto pid = addApp(AppDescription{wanted});
     // A new app's windows open in front of everything else.
     std::vector<WindowID> ordered = windowsOf(pid);
@@ -80,6 +82,37 @@ std::optional<WindowID> SimulatedDesktop::openDocumentWindow(ProcessID pid, cons
         setMainWindow(app, number);
     }
     return number;
+}
+
+void SimulatedDesktop::openWindowOnReopen(ProcessID pid, const AppDescription& bundle) {
+    const auto windows = windowsOf(pid);
+    const bool showsWindow =
+        std::ranges::any_of(windows, [&](WindowID number) { return !windows_.at(number).state.minimized; });
+    if (showsWindow) return;
+    WindowDescription wanted;
+    if (!bundle.launchWindows.empty()) {
+        wanted = bundle.launchWindows.front();
+    } else {
+        wanted.title = requireApp(pid).state.name.value_or("Untitled");
+        wanted.frame = Rect(100, 100, 800, 600);
+    }
+    auto open = [this, pid, wanted = placedWhereTheUserWorks(std::move(wanted))] {
+        auto* app = findApp(pid);
+        if (!app || app->state.terminated) return;
+        const auto number = addWindow(pid, wanted);
+        record(DesktopEventKind::windowOpened, pid, number);
+        if (frontmost_ == pid) {
+            setFocusedWindow(*app, number);
+            setMainWindow(*app, number);
+        }
+    };
+    if (reopenWindowDelay_ <= Duration::zero()) {
+        open();
+        return;
+    }
+    clock_.scheduleAfter(reopenWindowDelay_, [alive = std::weak_ptr<int>(alive_), open = std::move(open)] {
+        if (alive.lock()) open();
+    });
 }
 
 }  // namespace torvane::os

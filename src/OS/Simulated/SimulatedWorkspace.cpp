@@ -112,6 +112,8 @@ void SimulatedWorkspace::openApplication(const std::filesystem::path& location, 
         if (pid != 0) {
             desktop_.record(DesktopEventKind::applicationOpened, pid, std::nullopt, path);
             if (activates) desktop_.bringForward(pid, false, std::nullopt);
+            // Like a real app asked to reopen, one that shows no window opens one.
+            desktop_.openWindowOnReopen(pid, bundle);
         } else {
             pid = desktop_.launch(bundle, activates);
         }

@@ -15,7 +15,9 @@ namespace torvane::os {
 namespace {
 
 std::filesystem::path defaultDesktopFile() {
-    return std::filesystem::path(__FILE__).parent_path() / "../../../resources/desktop/default-desktop.yaml";
+    // The source folder comes from the build: with ccache's base_dir, __FILE__ is relative to the
+    // build folder and so does not name the file from where the tests run.
+    return std::filesystem::path(TORVANE_SOURCE_DIR) / "resources/desktop/default-desktop.yaml";
 }
 
 class SimulatedDesktopDescriptionTest : public ::testing::Test {

@@ -1,9 +1,12 @@
 #include <chrono>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Foundation/SerialQueue.hpp"
 #include "OS/Simulated/SimulatedWorld.hpp"
 
 using namespace std::chrono_literals;
@@ -120,6 +123,63 @@ TEST_F(SimulatedDesktopWorkspaceTest, LaunchDelayRunsOnTheManualClock) {
     world.advance(1ms);
     EXPECT_TRUE(done);
     EXPECT_EQ(desktop.frontmostApp(), files);
+}
+
+TEST_F(SimulatedDesktopWorkspaceTest, AReopenedAppThatShowsNoWindowOpensOneAfterTheSetDelay) {
+    const auto reopen = [&] {
+        workspace.openApplication("/Applications/Calendar.app", OpenConfiguration{},
+                                  [](std::optional<RunningApplication>, std::optional<WorkspaceError>) {});
+        world.runUntilIdle();
+    };
+    reopen();
+    const auto calendar = *desktop.pidOfApp("Calendar");
+    desktop.closeWindow(*desktop.windowTitled("Month"));
+    desktop.setReopenWindowDelay(300ms);
+    reopen();
+    EXPECT_EQ(desktop.frontmostApp(), calendar);
+    EXPECT_TRUE(desktop.windowsOf(calendar).empty());
+    world.advance(299ms);
+    EXPECT_TRUE(desktop.windowsOf(calendar).empty());
+    world.advance(1ms);
+    const auto month = desktop.windowTitled("Month");
+    ASSERT_TRUE(month);
+    EXPECT_EQ(desktop.focusedWindow(calendar), month);
+    EXPECT_EQ(desktop.journal(DesktopEventKind::windowOpened),
+              (std::vector<DesktopEvent>{{DesktopEventKind::windowOpened, calendar, month, ""}}));
+
+    // An app that shows a window only comes forward.
+    reopen();
+    world.advance(1s);
+    EXPECT_EQ(desktop.windowsOf(calendar).size(), 1U);
+}
+
+TEST_F(SimulatedDesktopWorkspaceTest, NotificationsMayNameNoApp) {
+    std::vector<std::optional<RunningApplication>> delivered;
+    const auto subscription = workspace.observe(WorkspaceNotificationName::didTerminateApplication,
+                                                [&](const WorkspaceNotification& notification) {
+                                                    delivered.push_back(notification.application);
+                                                });
+    desktop.postWorkspaceNotification(WorkspaceNotificationName::didTerminateApplication);
+    EXPECT_TRUE(delivered.empty());
+    world.runUntilIdle();
+    EXPECT_EQ(delivered, (std::vector<std::optional<RunningApplication>>{std::nullopt}));
+}
+
+TEST_F(SimulatedDesktopWorkspaceTest, AppLocationsMayBeAskedFromAWorkerThread) {
+    SerialQueue worker("test.app-locations");
+    auto found = worker.sync([&] { return workspace.urlForApplication("org.example.calendar"); });
+    EXPECT_EQ(found, std::filesystem::path("/Applications/Calendar.app"));
+    // Lookups on the worker while the main thread installs more apps.
+    std::vector<std::future<std::optional<std::filesystem::path>>> lookups;
+    for (int i = 0; i < 20; ++i) {
+        auto promise = std::make_shared<std::promise<std::optional<std::filesystem::path>>>();
+        lookups.push_back(promise->get_future());
+        worker.async([&, promise] { promise->set_value(workspace.urlForApplication("org.example.late")); });
+        if (i == 10) desktop.addApp(AppDescription{.name = "Late", .bundleIdentifier = "org.example.late",
+                                                   .location = "/Applications/Late.app", .running = false});
+    }
+    worker.drain();
+    EXPECT_EQ(lookups.back().get(), std::filesystem::path("/Applications/Late.app"));
 }
 
 TEST_F(SimulatedDesktopWorkspaceTest, OpeningAFolderShowsItInADocumentWindow) {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Foundation/Task.hpp"
+#include "OS/PlatformIdentifiers.hpp"
+#include "Platform/Applications/InstalledAppSnapshot.hpp"
+#include "Platform/Applications/RunningAppSnapshot.hpp"
+#include "Settings/AppIdentity.hpp"
+
+namespace torvane {
+
+class LiveApplicationProvider;
+
+// Everything the system does with other apps, as a table of replaceable operations: the live table
+// talks to the workspace, the inert one touches nothing (previews and tests; a test may also swap
+// single operations). Feature code never reaches the workspace for these things directly.
+//
+// Every operation runs on the main thread; the asynchronous ones are tasks on the main executor,
+// and only `installedApplicationsAsync` does its work elsewhere (a worker thread).
+struct ApplicationProviderDependency {
+    // Regular, running apps with a name: the active one first, then by name.
+    std::function<std::vector<RunningAppSnapshot>()> runningApplications;
+    // The running app the identity names, or nothing.
+    std::function<std::optional<RunningAppSnapshot>(const AppIdentity&)> runningApplicationMatching;
+    // The frontmost app when it is a regular, running app.
+    std::function<std::optional<RunningAppSnapshot>()> activeApplication;
+    // The app with this pid when it is a regular, running app.
+    std::function<std::optional<RunningAppSnapshot>(os::ProcessID)> runningApplicationForPID;
+    // A full scan of the installed apps; synchronous and slow.
+    std::function<std::vector<InstalledAppSnapshot>()> installedApplications;
+    // The same scan off the main thread.
+    std::function<Task<std::vector<InstalledAppSnapshot>>()> installedApplicationsAsync;
+    // Brings a running app forward, with all its windows or only its front one; true when an
+    // activation request reported success (the app need not be frontmost yet).
+    std::function<bool(const RunningAppSnapshot&, bool allWindows)> activate;
+    // Returns once no shortcut modifier is held, or when the calling task is cancelled.
+    std::function<Task<void>()> waitForLaunchModifiersRelease;
+    // Activates the app when it runs, else launches it; false when it cannot be located or fails.
+    std::function<Task<bool>(AppIdentity)> launchOrActivate;
+    // Opens a running app again at its location (the identity's when the app reports none).
+    std::function<Task<bool>(RunningAppSnapshot, AppIdentity)> reopen;
+    // Opens URL texts with the app of the identity.
+    std::function<Task<bool>(std::vector<std::string>, AppIdentity)> openURLs;
+    // The app's icon, or the placeholder when it cannot be located; never absent.
+    std::function<std::string(const AppIdentity&)> appIcon;
+    // The icon only when it is cached already.
+    std::function<std::optional<std::string>(const AppIdentity&)> cachedAppIcon;
+
+    // Every operation forwards to `provider`, which the table keeps alive.
+    static ApplicationProviderDependency live(std::shared_ptr<LiveApplicationProvider> provider);
+    // Lists are empty, lookups find nothing, activating and launching succeed without doing
+    // anything, reopening and opening fail, and every icon is the placeholder.
+    static ApplicationProviderDependency inert();
+};
+
+}  // namespace torvane

@@ -1,0 +1,104 @@
+#include "Platform/Applications/LiveApplicationProvider.hpp"
+
+#include "Foundation/Completion.hpp"
+#include "Platform/Applications/AppIcon.hpp"
+#include "Platform/Applications/RunningAppOrdering.hpp"
+
+namespace torvane {
+namespace {
+
+bool isRegularAndRunning(const os::RunningApplication& application) {
+    return application.activationPolicy == os::ActivationPolicy::regular && !application.isTerminated;
+}
+
+}  // namespace
+
+std::shared_ptr<LiveApplicationProvider> LiveApplicationProvider::make(LiveApplicationProviderServices services) {
+    return std::shared_ptr<LiveApplicationProvider>(new LiveApplicationProvider(std::move(services)));
+}
+
+LiveApplicationProvider::LiveApplicationProvider(LiveApplicationProviderServices services)
+    : services_(std::move(services)),
+      scanner_(services_.applicationFolders, services_.bundleReader, services_.workspace),
+      applicationServicesHandle_(services_.privateWindowServer.openImage(os::PrivateImagePath::applicationServices)) {}
+
+std::optional<RunningAppSnapshot> LiveApplicationProvider::runningAppSnapshot(const os::RunningApplication& application) {
+    if (!application.localizedName) return std::nullopt;
+    RunningAppSnapshot snapshot;
+    snapshot.localizedName = *application.localizedName;
+    snapshot.bundleIdentifier = application.bundleIdentifier;
+    if (application.bundleURL) snapshot.bundleURL = FileURL::fromPath(*application.bundleURL, true);
+    snapshot.processIdentifier = application.processIdentifier;
+    snapshot.isActive = application.isActive;
+    snapshot.isHidden = application.isHidden;
+    snapshot.icon = application.icon.value_or(std::string(placeholderAppIcon));
+    return snapshot;
+}
+
+std::vector<RunningAppSnapshot> LiveApplicationProvider::runningApplications() {
+    std::vector<RunningAppSnapshot> result;
+    for (const auto& application : services_.workspace.runningApplications()) {
+        if (!isRegularAndRunning(application)) continue;
+        if (auto snapshot = runningAppSnapshot(application)) result.push_back(std::move(*snapshot));
+    }
+    sortRunningApps(result);
+    return result;
+}
+
+std::optional<RunningAppSnapshot> LiveApplicationProvider::runningApplicationMatching(const AppIdentity& identity) {
+    std::vector<os::RunningApplication> matches;
+    for (auto& application : services_.workspace.runningApplications()) {
+        if (!isRegularAndRunning(application) || !application.localizedName) continue;
+        if (identityNames(identity, application)) matches.push_back(std::move(application));
+    }
+    const auto best = bestMatchIndex(matches);
+    if (!best) return std::nullopt;
+    return runningAppSnapshot(matches[*best]);
+}
+
+std::optional<RunningAppSnapshot> LiveApplicationProvider::activeApplication() {
+    const auto frontmost = services_.workspace.frontmostApplication();
+    if (!frontmost || !isRegularAndRunning(*frontmost)) return std::nullopt;
+    return runningAppSnapshot(*frontmost);
+}
+
+std::optional<RunningAppSnapshot> LiveApplicationProvider::runningApplicationForPID(os::ProcessID pid) {
+    const auto application = services_.workspace.runningApplication(pid);
+    if (!application || !isRegularAndRunning(*application)) return std::nullopt;
+    return runningAppSnapshot(*application);
+}
+
+Task<std::vector<InstalledAppSnapshot>> LiveApplicationProvider::installedApplicationsAsync() {
+    return scanInstalledApplications(shared_from_this());
+}
+
+Task<std::vector<InstalledAppSnapshot>> LiveApplicationProvider::scanInstalledApplications(Self self) {
+    // The scanner holds only the stand-ins, so the scan owes nothing to the provider or the task.
+    // (Named: g++ 12 destroys a lambda written inside a co_await expression twice.)
+    auto scan = [scanner = self->scanner_] { return scanner.scan(); };
+    co_return co_await runOn(self->services_.scanQueue, std::move(scan));
+}
+
+std::string LiveApplicationProvider::appIcon(const AppIdentity& identity) {
+    const auto key = identity.identityKey();
+    if (const auto found = iconsByIdentityKey_.find(key); found != iconsByIdentityKey_.end()) return found->second;
+    std::optional<std::filesystem::path> location;
+    if (identity.bundleURL && services_.applicationFolders.fileExists(identity.bundleURL->path())) {
+        location = identity.bundleURL->path();
+    } else if (identity.bundleIdentifier) {
+        location = services_.workspace.urlForApplication(*identity.bundleIdentifier);
+    }
+    // The placeholder is not kept, so the next request tries to find the real icon again.
+    if (!location) return std::string(placeholderAppIcon);
+    auto icon = services_.workspace.iconForFile(*location);
+    iconsByIdentityKey_.emplace(key, icon);
+    return icon;
+}
+
+std::optional<std::string> LiveApplicationProvider::cachedAppIcon(const AppIdentity& identity) const {
+    const auto found = iconsByIdentityKey_.find(identity.identityKey());
+    if (found == iconsByIdentityKey_.end()) return std::nullopt;
+    return found->second;
+}
+
+}  // namespace torvane

@@ -1,0 +1,135 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Applications/AppIcon.hpp"
+#include "Platform/Applications/ApplicationTestSupport.hpp"
+
+namespace torvane {
+namespace {
+
+using os::ActivationPolicy;
+using os::AppDescription;
+using os::DesktopBuilder;
+
+std::vector<std::string> names(const std::vector<RunningAppSnapshot>& apps) {
+    std::vector<std::string> result;
+    for (const auto& app : apps) result.push_back(app.localizedName);
+    return result;
+}
+
+// Regular apps in launch order "Zed", "alpha", "Beta" (frontmost), "Twin B", "Twin A", an accessory
+// and a background app, a regular app without a name, one already marked terminated, and two apps
+// called "Tool" (one without a bundle identifier).
+DesktopBuilder mixedDesktop() {
+    return DesktopBuilder()
+        .display(Rect(0, 0, 1440, 900))
+        .app("Zed", "org.example.zed", 601)
+        .withApp([](AppDescription& app) { app.icon = "icon:zed"; })
+        .app("alpha", "org.example.alpha", 602)
+        .withApp([](AppDescription& app) { app.location = "/Applications/Tools/../alpha.app/"; })
+        .app("Beta", "org.example.beta", 603)
+        .app("Twin B", "org.example.twin", 611)
+        .app("Twin A", "org.example.twin", 612)
+        .app("Agent", "org.example.agent", 604)
+        .withApp([](AppDescription& app) { app.policy = ActivationPolicy::accessory; })
+        .app("Daemon", "org.example.daemon", 605)
+        .withApp([](AppDescription& app) { app.policy = ActivationPolicy::prohibited; })
+        .app("Nameless", "org.example.nameless", 606)
+        .withApp([](AppDescription& app) { app.name.reset(); })
+        .app("Gone", "org.example.gone", 607)
+        .withApp([](AppDescription& app) { app.terminated = true; })
+        .app("Tool", std::nullopt, 621)
+        .app("Tool", "org.example.tool", 622)
+        .frontmost("Beta");
+}
+
+class RunningApplicationsTest : public ::testing::Test {
+protected:
+    testing::ApplicationProviderWorld world{mixedDesktop()};
+    LiveApplicationProvider& provider = *world.provider;
+};
+
+TEST_F(RunningApplicationsTest, ListsRegularNamedAppsWithTheActiveOneFirstThenByName) {
+    const auto apps = provider.runningApplications();
+    // Case does not count ("alpha" before "Beta"... after the active Beta), and equal names keep
+    // the workspace's order.
+    EXPECT_EQ(names(apps), (std::vector<std::string>{"Beta", "alpha", "Tool", "Tool", "Twin A", "Twin B", "Zed"}));
+    EXPECT_TRUE(apps[0].isActive);
+    EXPECT_EQ(apps[2].processIdentifier, 621);
+
+    const auto& alpha = apps[1];
+    EXPECT_EQ(alpha.bundleIdentifier, "org.example.alpha");
+    EXPECT_EQ(alpha.id(), "/Applications/alpha.app");
+    EXPECT_EQ(alpha.icon, placeholderAppIcon);
+    EXPECT_EQ(apps[6].icon, "icon:zed");
+}
+
+TEST_F(RunningApplicationsTest, LooksUpSingleAppsOnlyWhenTheyAreRegularAndRunning) {
+    EXPECT_EQ(provider.activeApplication()->localizedName, "Beta");
+    EXPECT_EQ(provider.runningApplicationForPID(601)->localizedName, "Zed");
+    for (const os::ProcessID pid : {604, 605, 606, 607, 999}) {
+        EXPECT_FALSE(provider.runningApplicationForPID(pid)) << pid;
+    }
+    world.desktop.terminateApp(601);
+    EXPECT_FALSE(provider.runningApplicationForPID(601));
+
+    world.desktop.activateApp(604);
+    EXPECT_FALSE(provider.activeApplication());
+}
+
+TEST_F(RunningApplicationsTest, MatchingPrefersAnActiveAppThenTheFirstName) {
+    const AppIdentity twin{"org.example.twin", std::nullopt, "Twin"};
+    EXPECT_EQ(provider.runningApplicationMatching(twin)->processIdentifier, 612);
+    world.desktop.activateApp(611);
+    EXPECT_EQ(provider.runningApplicationMatching(twin)->processIdentifier, 611);
+
+    // A name matches only an app without a bundle identifier.
+    EXPECT_EQ(provider.runningApplicationMatching(AppIdentity{std::nullopt, std::nullopt, "Tool"})->processIdentifier,
+              621);
+    EXPECT_FALSE(provider.runningApplicationMatching(AppIdentity{std::nullopt, std::nullopt, "tool"}));
+    // A bundle location matches by standardized path, never by identifier.
+    EXPECT_EQ(provider
+                  .runningApplicationMatching(
+                      AppIdentity{std::nullopt, FileURL::fromPath("/Applications/alpha.app", true), "alpha"})
+                  ->processIdentifier,
+              602);
+    EXPECT_FALSE(provider.runningApplicationMatching(
+        AppIdentity{"org.example.alpha", FileURL::fromPath("/Volumes/Old/alpha.app", true), "alpha"}));
+    // Accessory, nameless and terminated apps are never matched.
+    for (const auto* identifier : {"org.example.agent", "org.example.nameless", "org.example.gone"}) {
+        EXPECT_FALSE(provider.runningApplicationMatching(AppIdentity{identifier, std::nullopt, "x"})) << identifier;
+    }
+}
+
+TEST(AppIconTests, IconsAreCachedByIdentityAndThePlaceholderIsNot) {
+    testing::ApplicationProviderWorld world{
+        DesktopBuilder()
+            .display(Rect(0, 0, 1440, 900))
+            .installedApp("Calendar", "org.example.calendar", "/Applications/Calendar.app")
+            .withApp([](AppDescription& app) { app.icon = "icon:calendar"; })};
+    auto& provider = *world.provider;
+    const AppIdentity byLocation{std::nullopt, FileURL::fromPath("/Applications/Calendar.app", true), "Calendar"};
+    const AppIdentity movedButKnown{"org.example.calendar", FileURL::fromPath("/Old/Calendar.app", true), "Calendar"};
+    const AppIdentity unknown{"org.example.notes", std::nullopt, "Notes"};
+
+    EXPECT_FALSE(provider.cachedAppIcon(byLocation));
+    EXPECT_EQ(provider.appIcon(byLocation), "icon:calendar");
+    EXPECT_EQ(provider.cachedAppIcon(byLocation), "icon:calendar");
+    // A stored location that is gone falls back to the bundle identifier.
+    EXPECT_EQ(provider.appIcon(movedButKnown), "icon:calendar");
+
+    EXPECT_EQ(provider.appIcon(unknown), placeholderAppIcon);
+    EXPECT_FALSE(provider.cachedAppIcon(unknown));
+    // Once the app is installed, the next request finds its icon.
+    auto notes = AppDescription{.name = "Notes", .bundleIdentifier = "org.example.notes",
+                                .location = "/Applications/Notes.app", .icon = "icon:notes"};
+    notes.running = false;
+    world.desktop.addApp(notes);
+    EXPECT_EQ(provider.appIcon(unknown), "icon:notes");
+    EXPECT_EQ(provider.cachedAppIcon(unknown), "icon:notes");
+}
+
+}  // namespace
+}  // namespace torvane
