@@ -104,7 +104,7 @@ InstalledAppSnapshot installedAppSnapshot(const fs::path& location, const os::Bu
     app.bundleIdentifier = bundle.bundleIdentifier;
     app.bundleURL = FileURL::fromPath(location, true);
     app.usesBundleURLForIdentity =
-        (standardizedPath(location) + "/").find(".app/Contents/Applications/") != std::string::npos;
+        standardizedPath(location).find(".app/Contents/Applications/") != std::string::npos;
     return app;
 }
 

@@ -97,16 +97,8 @@ TEST(AppActivationTests, WithoutTheSystemImageActivationStillWorksThroughTheWork
     testing::ApplicationProviderWorld world{twoApps()};
     world.desktop.privateSymbols().removeImage(os::PrivateImagePath::applicationServices);
     world.desktop.refuseActivation(editor, ActivationPath::cooperative);
-    auto provider = LiveApplicationProvider::make({
-        .workspace = world.desktop.workspace(),
-        .privateWindowServer = world.desktop.privateWindowServer(),
-        .applicationFolders = world.desktop.applicationFolders(),
-        .bundleReader = world.desktop.bundleReader(),
-        .keyEvents = world.desktop.keyboard(),
-        .eventMonitors = world.desktop.keyboard().eventMonitors(),
-        .scanQueue = world.scanQueue,
-        .logger = world.logger,
-    });
+    // The image is gone before the provider opens it.
+    auto provider = LiveApplicationProvider::make(testing::providerServices(world.desktop, world.scanQueue, world.logger));
     world.desktop.clearJournal();
     EXPECT_TRUE(provider->activate(*provider->runningApplicationForPID(editor), true));
     EXPECT_EQ(activationRequests(world.desktop),

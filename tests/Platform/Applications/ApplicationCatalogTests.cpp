@@ -119,6 +119,25 @@ TEST(ApplicationCatalogSupersedingTests, AForcedRefreshSupersedesTheRunningScanW
     EXPECT_FALSE(catalog.isRefreshingInstalledApps());
 }
 
+Task<std::vector<InstalledAppSnapshot>> failingScan() {
+    throw std::runtime_error("The folder cannot be read.");
+    co_return std::vector<InstalledAppSnapshot>{};
+}
+
+TEST(ApplicationCatalogFailureTests, AScanThatFailsLeavesTheListsAndAllowsTheNextRefresh) {
+    ManualExecutor executor;
+    ManualClock clock{executor};
+    auto table = ApplicationProviderDependency::inert();
+    table.installedApplicationsAsync = [] { return failingScan(); };
+    ApplicationProvider provider(std::move(table));
+    ApplicationCatalog catalog(provider, TaskContext{executor, clock}, [&] { return clock.wallNow(); });
+    catalog.refreshInstalledApplications();
+    executor.runUntilIdle();
+    EXPECT_FALSE(catalog.isRefreshingInstalledApps());
+    EXPECT_FALSE(catalog.installedAppsLastRefreshDate());
+    EXPECT_TRUE(catalog.isInstalledAppsRefreshDue());
+}
+
 TEST_F(ApplicationCatalogTest, AForcedRefreshDropsTheOlderScansResult) {
     request();
     // The first scan sees only Mail; by the time the forced one runs, Notes is installed too.

@@ -17,6 +17,22 @@
 
 namespace torvane::testing {
 
+// What a live application provider needs, taken from a simulated desktop.
+inline LiveApplicationProviderServices providerServices(os::SimulatedDesktop& desktop, WorkQueue& scanQueue,
+                                                        Logger logger,
+                                                        const os::BundleReader* bundleReader = nullptr) {
+    return LiveApplicationProviderServices{
+        .workspace = desktop.workspace(),
+        .privateWindowServer = desktop.privateWindowServer(),
+        .applicationFolders = desktop.applicationFolders(),
+        .bundleReader = bundleReader ? *bundleReader : desktop.bundleReader(),
+        .keyEvents = desktop.keyboard(),
+        .eventMonitors = desktop.keyboard().eventMonitors(),
+        .scanQueue = scanQueue,
+        .logger = std::move(logger),
+    };
+}
+
 // A live application provider on a simulated desktop, with its "Switching" log in memory and its
 // installed-app scans on a queue the test runs by hand.
 class ApplicationProviderWorld {
@@ -29,16 +45,8 @@ public:
     Logger logger{"Switching", logs, world.clock};
     ManualWorkQueue scanQueue;
     TaskContext context{world.executor, world.clock};
-    std::shared_ptr<LiveApplicationProvider> provider = LiveApplicationProvider::make(LiveApplicationProviderServices{
-        .workspace = desktop.workspace(),
-        .privateWindowServer = desktop.privateWindowServer(),
-        .applicationFolders = desktop.applicationFolders(),
-        .bundleReader = desktop.bundleReader(),
-        .keyEvents = desktop.keyboard(),
-        .eventMonitors = desktop.keyboard().eventMonitors(),
-        .scanQueue = scanQueue,
-        .logger = logger,
-    });
+    std::shared_ptr<LiveApplicationProvider> provider =
+        LiveApplicationProvider::make(providerServices(desktop, scanQueue, logger));
 
     // Runs the task to its end on the manual executor (and the scan queue) and returns its result.
     template <typename T>

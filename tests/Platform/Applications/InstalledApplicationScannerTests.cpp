@@ -151,16 +151,7 @@ TEST(InstalledApplicationScannerTests, TheAsynchronousScanLeavesTheMainThreadFre
     std::promise<void> open;
     GatedBundleReader reader(world.desktop.bundleReader(), open.get_future().share());
     SerialQueue scans("test.installed-applications");
-    auto provider = LiveApplicationProvider::make({
-        .workspace = world.desktop.workspace(),
-        .privateWindowServer = world.desktop.privateWindowServer(),
-        .applicationFolders = world.desktop.applicationFolders(),
-        .bundleReader = reader,
-        .keyEvents = world.desktop.keyboard(),
-        .eventMonitors = world.desktop.keyboard().eventMonitors(),
-        .scanQueue = scans,
-        .logger = Logger(),
-    });
+    auto provider = LiveApplicationProvider::make(testing::providerServices(world.desktop, scans, Logger(), &reader));
     const TaskContext context{world.executor, world.clock};
     auto scan = spawn(context, provider->installedApplicationsAsync());
     // The scan is held on its worker, and the main executor still runs other work.
