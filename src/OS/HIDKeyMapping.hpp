@@ -43,6 +43,20 @@ inline constexpr std::string_view userKeyMappingProperty = "UserKeyMapping";
 inline constexpr std::string_view keyMappingSourceKey = "HIDKeyboardModifierMappingSrc";
 inline constexpr std::string_view keyMappingDestinationKey = "HIDKeyboardModifierMappingDst";
 
+// The usage stored under `key` of one key-mapping entry: an unsigned number, or a signed one that
+// is not negative. Nothing when the entry is not an object or the value is missing or of another
+// kind: readers skip such entries.
+inline std::optional<HIDUsage> keyMappingUsage(const nlohmann::json& entry, std::string_view key) {
+    if (!entry.is_object()) return std::nullopt;
+    const auto found = entry.find(key);
+    if (found == entry.end()) return std::nullopt;
+    if (found->is_number_unsigned()) return found->get<HIDUsage>();
+    if (found->is_number_integer() && found->get<std::int64_t>() >= 0) {
+        return static_cast<HIDUsage>(found->get<std::int64_t>());
+    }
+    return std::nullopt;
+}
+
 struct HIDServiceUsagePair {
     std::uint32_t usagePage = 0;
     std::uint32_t usage = 0;

@@ -2,20 +2,6 @@
 
 namespace torvane::os {
 
-namespace {
-
-std::optional<HIDUsage> usageNumber(const nlohmann::json& entry, std::string_view key) {
-    const auto found = entry.find(key);
-    if (found == entry.end()) return std::nullopt;
-    if (found->is_number_unsigned()) return found->get<HIDUsage>();
-    if (found->is_number_integer() && found->get<std::int64_t>() >= 0) {
-        return static_cast<HIDUsage>(found->get<std::int64_t>());
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 SimulatedKeyboardHIDSystem::SimulatedKeyboardHIDSystem()
     : services_{keyboardService(0x1000, "Simulated Keyboard"),
                 pointingService(0x1001, "Simulated Trackpad")} {}
@@ -63,9 +49,8 @@ std::optional<KeyCode> SimulatedKeyboardHIDSystem::remappedKeyCode(KeyCode physi
     const auto mapping = properties_.find(userKeyMappingProperty);
     if (mapping == properties_.end() || !mapping->second.is_array()) return physicalKey;
     for (const auto& entry : mapping->second) {
-        if (!entry.is_object()) continue;
-        const auto source = usageNumber(entry, keyMappingSourceKey);
-        const auto destination = usageNumber(entry, keyMappingDestinationKey);
+        const auto source = keyMappingUsage(entry, keyMappingSourceKey);
+        const auto destination = keyMappingUsage(entry, keyMappingDestinationKey);
         if (!source || !destination || *source != physicalUsage) continue;
         if ((*destination >> 32) != keyboardUsagePage) return std::nullopt;
         return keyCodeForKeyboardUsageID(static_cast<std::uint32_t>(*destination & 0xFFFFFFFF));
