@@ -1,0 +1,43 @@
+#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
+
+namespace torvane {
+
+std::string_view rawValue(DiagnosticStateDomain domain) {
+    switch (domain) {
+        case DiagnosticStateDomain::hyperKeyRecovery: return "dev.brandvik.Torvane.hyper-key-recovery";
+    }
+    return "";
+}
+
+std::string_view activeLabel(DiagnosticStateDomain domain) {
+    switch (domain) {
+        case DiagnosticStateDomain::hyperKeyRecovery: return "recovering";
+    }
+    return "";
+}
+
+DiagnosticStateReporter::DiagnosticStateReporter(Sink sink) : sink_(std::move(sink)) {}
+
+DiagnosticStateSession DiagnosticStateReporter::begin(DiagnosticStateDomain domain) {
+    std::lock_guard lock(mutex_);
+    const DiagnosticStateSession session{domain, nextID_++};
+    auto& open = openSessions_[domain];
+    if (open.empty() && sink_) sink_(domain, activeLabel(domain));
+    open.insert(session.id);
+    return session;
+}
+
+void DiagnosticStateReporter::end(const DiagnosticStateSession& session) {
+    std::lock_guard lock(mutex_);
+    const auto found = openSessions_.find(session.domain);
+    if (found == openSessions_.end() || found->second.erase(session.id) == 0) return;
+    if (found->second.empty() && sink_) sink_(session.domain, std::nullopt);
+}
+
+bool DiagnosticStateReporter::isActive(DiagnosticStateDomain domain) const {
+    std::lock_guard lock(mutex_);
+    const auto found = openSessions_.find(domain);
+    return found != openSessions_.end() && !found->second.empty();
+}
+
+}  // namespace torvane

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string_view>
+
+namespace torvane {
+
+// A stretch of time the diagnostics should know about, by what it concerns.
+enum class DiagnosticStateDomain { hyperKeyRecovery };
+
+// "dev.brandvik.Torvane.hyper-key-recovery".
+std::string_view rawValue(DiagnosticStateDomain domain);
+// The label reported while the domain is active: "recovering".
+std::string_view activeLabel(DiagnosticStateDomain domain);
+
+// One open stretch of a domain, as `DiagnosticStateReporter::begin` hands it out.
+struct DiagnosticStateSession {
+    DiagnosticStateDomain domain = DiagnosticStateDomain::hyperKeyRecovery;
+    std::uint64_t id = 0;
+
+    bool operator==(const DiagnosticStateSession&) const = default;
+};
+
+// Marks the time a domain is active: sessions of one domain may overlap; the domain is reported
+// active when its first session begins and inactive when its last one ends. Any thread.
+class DiagnosticStateReporter {
+public:
+    // Told each change of a domain: its active label, or nothing when it becomes inactive. Called
+    // with the reporter's lock held, so it must not call back into the reporter.
+    using Sink = std::function<void(DiagnosticStateDomain domain, std::optional<std::string_view> activeLabel)>;
+
+    explicit DiagnosticStateReporter(Sink sink = {});
+
+    DiagnosticStateSession begin(DiagnosticStateDomain domain);
+    // Ending a session that is not open does nothing.
+    void end(const DiagnosticStateSession& session);
+    bool isActive(DiagnosticStateDomain domain) const;
+
+private:
+    Sink sink_;
+    mutable std::mutex mutex_;
+    std::uint64_t nextID_ = 1;
+    std::map<DiagnosticStateDomain, std::set<std::uint64_t>> openSessions_;
+};
+
+}  // namespace torvane

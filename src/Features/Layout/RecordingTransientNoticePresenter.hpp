@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "Features/Layout/TransientNoticePresenting.hpp"
+
+namespace torvane {
+
+// Keeps what it is asked to show, in order; stands in until the notice panel exists, and in tests.
+class RecordingTransientNoticePresenter final : public TransientNoticePresenting {
+public:
+    struct Presentation {
+        TransientShortcutNoticeContent content;
+        TransientNoticeDisplayDuration duration = TransientNoticeDisplayDuration::brief;
+        std::optional<Rect> anchor;
+
+        bool operator==(const Presentation&) const = default;
+    };
+
+    void present(const TransientShortcutNoticeContent& content, TransientNoticeDisplayDuration duration,
+                 std::optional<Rect> anchor) override {
+        presentations_.push_back({content, duration, anchor});
+    }
+
+    const std::vector<Presentation>& presentations() const { return presentations_; }
+
+private:
+    std::vector<Presentation> presentations_;
+};
+
+}  // namespace torvane

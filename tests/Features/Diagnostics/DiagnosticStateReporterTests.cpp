@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
+
+namespace torvane {
+namespace {
+
+TEST(DiagnosticStateReporterTests, ADomainIsActiveFromItsFirstSessionToItsLast) {
+    std::vector<std::string> reported;
+    DiagnosticStateReporter reporter([&](DiagnosticStateDomain domain, std::optional<std::string_view> label) {
+        reported.push_back(std::string(rawValue(domain)) + "=" + std::string(label.value_or("-")));
+    });
+    const auto first = reporter.begin(DiagnosticStateDomain::hyperKeyRecovery);
+    const auto second = reporter.begin(DiagnosticStateDomain::hyperKeyRecovery);
+    EXPECT_NE(first.id, second.id);
+    reporter.end(first);
+    reporter.end(first);
+    EXPECT_TRUE(reporter.isActive(DiagnosticStateDomain::hyperKeyRecovery));
+    reporter.end(second);
+    EXPECT_FALSE(reporter.isActive(DiagnosticStateDomain::hyperKeyRecovery));
+    EXPECT_EQ(reported, (std::vector<std::string>{"dev.brandvik.Torvane.hyper-key-recovery=recovering",
+                                                  "dev.brandvik.Torvane.hyper-key-recovery=-"}));
+}
+
+}  // namespace
+}  // namespace torvane
