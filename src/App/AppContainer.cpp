@@ -8,6 +8,7 @@
 #include "Features/Telemetry/AppVariant.hpp"
 #include "Features/Telemetry/ApplicationSupportDirectory.hpp"
 #include "Features/Telemetry/RecordingAnalyticsClient.hpp"
+#include "Features/Telemetry/TelemetryProcessGate.hpp"
 #include "OS/Simulated/DesktopDescription.hpp"
 #include "OS/UsKeyboardLayout.hpp"
 #include "Platform/Applications/LiveApplicationProvider.hpp"
@@ -94,6 +95,22 @@ void AppContainer::buildPlatformServices() {
     windowFocusObserver_ = std::make_unique<WindowFocusObserver>(
         desktop.workspace(), desktop.accessibility(), context, loggers_.switching,
         [dependency = permissionClient_->accessibilityPermission()] { return dependency.status(); });
+    auto& keyboard = desktop.keyboard();
+    hyperKey_ = std::make_unique<HyperKeyServices>(HyperKeyServices::Environment{
+        .mainExecutor = mainExecutor_,
+        .clock = clock_,
+        .keyEvents = keyboard,
+        .eventTaps = keyboard.eventTaps(),
+        .hidEventSystem = keyboard.hidEventSystem(),
+        .workspace = desktop.workspace(),
+        .applicationProvider = *applicationProvider_,
+        .hasAccessibilityPermission =
+            [dependency = permissionClient_->accessibilityPermission()] {
+                return dependency.status() == PermissionStatus::granted;
+            },
+        .userDefaults = userDefaults_,
+        .loggers = loggers_,
+        .isRunningForPreviews = isRunningForPreviews(processInfo_)});
 }
 
 AppContainer::~AppContainer() {
@@ -116,11 +133,17 @@ void AppContainer::start() {
             "it is. {}",
             settings_.settingsFileURL().string(), *loadError));
     }
+    hyperKey_->start(settings_.settings());
 }
 
 void AppContainer::stop() {
     if (stopped_) return;
     stopped_ = true;
+    if (started_) {
+        hyperKey_->stopRecovery();
+        // Last of the services: the Hyper key takes its remap out of the system's list.
+        hyperKey_->stopHyperKey();
+    }
     telemetryQueue_.drain();
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "App/HyperKeyServices.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
 #include "Foundation/SerialQueue.hpp"
@@ -74,6 +75,7 @@ public:
     ApplicationCatalog& applicationCatalog() { return *applicationCatalog_; }
     AccessibilityPermissionClient& permissionClient() { return *permissionClient_; }
     WindowFocusObserver& windowFocusObserver() { return *windowFocusObserver_; }
+    HyperKeyServices& hyperKey() { return *hyperKey_; }
 
 private:
     // The application provider, permission client, catalog and focus observer, over the desktop.
@@ -100,6 +102,7 @@ private:
     std::unique_ptr<AccessibilityPermissionClient> permissionClient_;
     std::unique_ptr<ApplicationCatalog> applicationCatalog_;
     std::unique_ptr<WindowFocusObserver> windowFocusObserver_;
+    std::unique_ptr<HyperKeyServices> hyperKey_;
     bool started_ = false;
     bool stopped_ = false;
 };

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "Features/Telemetry/AppVariant.hpp"
+#include "OS/Qt/QtEventLoopWaiting.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
 namespace torvane {
@@ -135,6 +136,28 @@ TEST_F(AppContainerTest, ABadDesktopFileStopsTheStartWithTheReasonAndWritesNoSet
         }
     }
     EXPECT_FALSE(fs::exists(configFolder() / "settings.json"));
+}
+
+TEST_F(AppContainerTest, TheBuiltInHyperKeyRunsBetweenStartAndStopAndLeavesNoRemapBehind) {
+    AppContainer container;
+    auto& hid = container.desktop().keyboard().hidEventSystem();
+    std::vector<HyperKeyTriggerEvent> triggers;
+    container.hyperKey().setTriggerEventHandler([&](const HyperKeyTriggerEvent& event) { triggers.push_back(event); });
+    container.start();
+
+    EXPECT_EQ(container.hyperKey().controller().status(), CapsLockHyperKeyStatus::active);
+    EXPECT_EQ(hid.copyProperty(os::userKeyMappingProperty),
+              nlohmann::json::array({{{os::keyMappingSourceKey, os::HIDKeyboardUsage::capsLock},
+                                      {os::keyMappingDestinationKey, os::HIDKeyboardUsage::f18}}}));
+    container.desktop().keyboard().pressKey(os::vk::capsLock);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !triggers.empty(); })) << "the tap's report arrives as a main-thread job";
+    EXPECT_EQ(triggers[0].kind, HyperKeyTriggerEvent::Kind::down);
+    container.desktop().keyboard().releaseKey(os::vk::capsLock);
+
+    container.stop();
+    EXPECT_EQ(container.hyperKey().controller().status(), CapsLockHyperKeyStatus::disabled);
+    EXPECT_EQ(hid.copyProperty(os::userKeyMappingProperty), nlohmann::json::array());
+    EXPECT_FALSE(container.userDefaults().value(HIDKeyRemappingClient::installedMappingDefaultsKey));
 }
 
 }  // namespace

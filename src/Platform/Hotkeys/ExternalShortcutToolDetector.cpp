@@ -4,7 +4,7 @@
 
 namespace torvane {
 
-ExternalShortcutToolDetector::ExternalShortcutToolDetector(ApplicationListProviding& applicationProvider)
+ExternalShortcutToolDetector::ExternalShortcutToolDetector(ApplicationProvider& applicationProvider)
     : applicationProvider_(applicationProvider) {}
 
 Subscription ExternalShortcutToolDetector::observeDetectedTools(
@@ -13,8 +13,9 @@ Subscription ExternalShortcutToolDetector::observeDetectedTools(
 }
 
 void ExternalShortcutToolDetector::refresh() {
-    const auto running = applicationProvider_.runningApplications();
-    const auto installed = applicationProvider_.installedApplications();
+    const auto& applications = applicationProvider_.applicationProvider();
+    const auto running = applications.runningApplications();
+    const auto installed = applications.installedApplications();
 
     std::vector<DetectedShortcutTool> detected;
     for (const auto& tool : knownExternalShortcutTools()) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Foundation/Observable.hpp"
-#include "Platform/Applications/ApplicationListProviding.hpp"
+#include "Platform/Applications/ApplicationProvider.hpp"
 #include "Platform/Hotkeys/ExternalShortcutTool.hpp"
 
 namespace torvane {
@@ -14,7 +14,7 @@ namespace torvane {
 class ExternalShortcutToolDetector {
 public:
     // `applicationProvider` must outlive the detector.
-    explicit ExternalShortcutToolDetector(ApplicationListProviding& applicationProvider);
+    explicit ExternalShortcutToolDetector(ApplicationProvider& applicationProvider);
 
     // The tools found by the last refresh, in the order of `knownExternalShortcutTools()`.
     const std::vector<DetectedShortcutTool>& detectedTools() const { return detectedTools_.value(); }
@@ -24,7 +24,7 @@ public:
     void refresh();
 
 private:
-    ApplicationListProviding& applicationProvider_;
+    ApplicationProvider& applicationProvider_;
     Observable<std::vector<DetectedShortcutTool>> detectedTools_;
 };
 

@@ -5,14 +5,19 @@
 namespace torvane {
 namespace {
 
-struct FixedApplications final : ApplicationListProviding {
-    FixedApplications(std::vector<RunningAppSnapshot> running, std::vector<InstalledAppSnapshot> installed)
-        : running(std::move(running)), installed(std::move(installed)) {}
-    std::vector<RunningAppSnapshot> runningApplications() override { return running; }
-    std::vector<InstalledAppSnapshot> installedApplications() override { return installed; }
+// An inert provider that lists the given apps.
+struct FixedApplications {
+    FixedApplications(std::vector<RunningAppSnapshot> runningApps, std::vector<InstalledAppSnapshot> installedApps)
+        : running(std::make_shared<std::vector<RunningAppSnapshot>>(std::move(runningApps))),
+          provider([&] {
+              auto table = ApplicationProviderDependency::inert();
+              table.runningApplications = [apps = running] { return *apps; };
+              table.installedApplications = [apps = std::move(installedApps)] { return apps; };
+              return table;
+          }()) {}
 
-    std::vector<RunningAppSnapshot> running;
-    std::vector<InstalledAppSnapshot> installed;
+    std::shared_ptr<std::vector<RunningAppSnapshot>> running;
+    ApplicationProvider provider;
 };
 
 RunningAppSnapshot running(std::string name, std::optional<std::string> bundleIdentifier = std::nullopt) {
@@ -71,7 +76,7 @@ TEST(ExternalShortcutToolDetectorTests, FindsToolsByBundleIdentifierOrNameInTabl
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         FixedApplications apps(testCase.running, testCase.installed);
-        ExternalShortcutToolDetector detector(apps);
+        ExternalShortcutToolDetector detector(apps.provider);
         EXPECT_TRUE(detector.detectedTools().empty()) << "nothing until the first refresh";
         detector.refresh();
         EXPECT_EQ(found(detector), testCase.found);
@@ -80,13 +85,13 @@ TEST(ExternalShortcutToolDetectorTests, FindsToolsByBundleIdentifierOrNameInTabl
 
 TEST(ExternalShortcutToolDetectorTests, AnEqualResultNotifiesNobody) {
     FixedApplications apps({running("Raycast", "com.raycast.macos")}, {});
-    ExternalShortcutToolDetector detector(apps);
+    ExternalShortcutToolDetector detector(apps.provider);
     int notifications = 0;
     const auto observation = detector.observeDetectedTools([&](const auto&) { ++notifications; });
     detector.refresh();
     detector.refresh();
     EXPECT_EQ(notifications, 1);
-    apps.running.clear();
+    apps.running->clear();
     detector.refresh();
     EXPECT_EQ(notifications, 2);
     EXPECT_TRUE(detector.detectedTools().empty());
