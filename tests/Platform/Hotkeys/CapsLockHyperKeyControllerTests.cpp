@@ -89,10 +89,15 @@ TEST_F(CapsLockHyperKeyControllerTest, StatusFollowsPermissionRemapAndTap) {
         Status status;
         json list;
         bool tap;
+        BuiltInHyperKeySource source = BuiltInHyperKeySource::capsLock;
     };
     const json foreign = json::array({entry(usage::capsLock, usage::leftControl)});
     const Case cases[] = {
         {"everything works", [](ControllerWorld&) {}, Status::active, capsLockEntry, true},
+        {"Right Command, with Caps Lock remapped by another tool",
+         [&](ControllerWorld& w) { w.hid().storeProperty(os::userKeyMappingProperty, foreign); }, Status::active,
+         json::array({entry(usage::capsLock, usage::leftControl), entry(usage::rightCommand, usage::f18)}), true,
+         BuiltInHyperKeySource::rightCommand},
         {"no Accessibility", [](ControllerWorld& w) { w.hasPermission = false; }, Status::permissionRequired, json::array(),
          false},
         {"another tool remaps the key", [&](ControllerWorld& w) { w.hid().storeProperty(os::userKeyMappingProperty, foreign); },
@@ -107,7 +112,7 @@ TEST_F(CapsLockHyperKeyControllerTest, StatusFollowsPermissionRemapAndTap) {
         SCOPED_TRACE(testCase.name);
         ControllerWorld w;
         testCase.arrange(w);
-        w.controller->start(true, BuiltInHyperKeySource::capsLock, hyperSet);
+        w.controller->start(true, testCase.source, hyperSet);
         w.settle();
         EXPECT_EQ(w.controller->status(), testCase.status);
         EXPECT_EQ(w.list(), testCase.list);
