@@ -14,7 +14,8 @@ struct EventMonitorToken {
     auto operator<=>(const EventMonitorToken&) const = default;
 };
 
-// Sees events of the mask that go to other apps; it cannot change them.
+// Sees events of the mask that go to other apps; it cannot change them. Keyboard events reach it
+// only while the program holds both Input Monitoring and accessibility trust.
 using GlobalEventMonitorHandler = std::function<void(const KeyEvent& event)>;
 // Sees events of the mask that go to this program; the result replaces the event, nothing
 // consumes it.

@@ -37,8 +37,9 @@ class EventTapService {
 public:
     virtual ~EventTapService() = default;
 
-    // A new tap, enabled and delivering on the main thread. Nothing when the system refuses it
-    // (for example without the Input Monitoring permission).
+    // A new tap, enabled and delivering on the main thread. Nothing when the system refuses it:
+    // every tap needs the Input Monitoring permission, an active tap accessibility trust as well.
+    // An active tap whose trust is withdrawn later receives nothing until trust returns.
     virtual std::optional<EventTapID> createSessionEventTap(EventTapPlacement placement,
                                                             EventTapOptions options, EventMask mask,
                                                             EventTapCallback callback) = 0;

@@ -14,6 +14,7 @@ using OSStatus = std::int32_t;
 inline constexpr OSStatus noErr = 0;
 inline constexpr OSStatus paramErr = -50;
 inline constexpr OSStatus eventInternalErr = -9868;
+inline constexpr OSStatus eventParameterNotFoundErr = -9870;
 inline constexpr OSStatus eventNotHandledErr = -9874;
 inline constexpr OSStatus eventHotKeyExistsErr = -9878;
 inline constexpr OSStatus eventHotKeyInvalidErr = -9879;
@@ -42,6 +43,9 @@ struct HotKeyEvent {
     HotKeyID hotKeyID;
     // Time since the machine started.
     Duration timestamp{};
+    // What reading the hot-key id out of the event answers: `noErr`, or the error of an event
+    // whose id cannot be read (then `hotKeyID` means nothing).
+    OSStatus hotKeyIDStatus = noErr;
     bool operator==(const HotKeyEvent&) const = default;
 };
 

@@ -24,6 +24,7 @@ SimulatedDesktop::SimulatedDesktop(Clock& clock, MainExecutor& executor)
     std::vector<std::filesystem::path> directories;
     for (const auto& directory : DesktopDescription{}.applicationDirectories) directories.emplace_back(directory);
     applicationFolders_.setApplicationDirectories(std::move(directories));
+    keyboard_.setAccessibilityTrustCheck([this] { return accessibilityTrusted_.load(); });
     keyboard_.setOwnProcessFrontmost([this] { return ownProcess_ && frontmost_ == ownProcess_; });
     keyboard_.setFrontmostDeliveryHook([this](const KeyEvent& event) {
         if (frontmost_) deliverProcessInput(*frontmost_, ProcessInput{ProcessInput::Source::typed, event, {}});

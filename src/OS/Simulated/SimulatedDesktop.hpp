@@ -262,8 +262,8 @@ private:
     ProcessID nextPID_ = 500;
     WindowID nextWindowID_ = 1000;
 
-    bool accessibilityTrusted_ = true;
-    // Read by the keyboard, possibly off the main thread.
+    // Both read by the keyboard, possibly off the main thread.
+    std::atomic<bool> accessibilityTrusted_ = true;
     std::atomic<bool> inputMonitoringGranted_ = true;
     bool promptsGrant_ = false;
 

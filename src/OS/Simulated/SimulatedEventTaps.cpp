@@ -17,7 +17,8 @@ std::optional<EventTapID> SimulatedEventTaps::createSessionEventTap(EventTapPlac
                                                                     EventTapOptions options,
                                                                     EventMask mask,
                                                                     EventTapCallback callback) {
-    const bool granted = isInputMonitoringGranted_ && isInputMonitoringGranted_();
+    const bool granted = isInputMonitoringGranted_ && isInputMonitoringGranted_() &&
+                         (options == EventTapOptions::listenOnly || isTrusted());
     std::lock_guard lock(mutex_);
     if (!granted || refusesCreation_ || !callback) return std::nullopt;
     Tap tap{EventTapID{nextID_++}, options, mask,
@@ -55,6 +56,7 @@ std::optional<KeyEvent> SimulatedEventTaps::runChain(KeyEvent event) {
         std::lock_guard lock(mutex_);
         for (const auto& tap : chain_) order.push_back(tap.id);
     }
+    const bool trusted = isTrusted();
     for (const auto id : order) {
         std::shared_ptr<const EventTapCallback> callback;
         bool listenOnly = false;
@@ -65,6 +67,7 @@ std::optional<KeyEvent> SimulatedEventTaps::runChain(KeyEvent event) {
             if (tap == nullptr || !tap->enabled || (tap->mask & eventMaskBit(event.type)) == 0) {
                 continue;
             }
+            if (tap->options == EventTapOptions::active && !trusted) continue;
             callback = tap->callback;
             listenOnly = tap->options == EventTapOptions::listenOnly;
             timesOut = std::exchange(tap->timesOutOnNextCallback, false);
@@ -81,6 +84,20 @@ std::optional<KeyEvent> SimulatedEventTaps::runChain(KeyEvent event) {
         event = *result;
     }
     return event;
+}
+
+void SimulatedEventTaps::setAccessibilityTrustCheck(std::function<bool()> isAccessibilityTrusted) {
+    std::lock_guard lock(mutex_);
+    isAccessibilityTrusted_ = std::move(isAccessibilityTrusted);
+}
+
+bool SimulatedEventTaps::isTrusted() const {
+    std::function<bool()> check;
+    {
+        std::lock_guard lock(mutex_);
+        check = isAccessibilityTrusted_;
+    }
+    return !check || check();
 }
 
 void SimulatedEventTaps::setRefusesCreation(bool refuses) {

@@ -14,7 +14,8 @@
 namespace torvane::os {
 
 // The session's chain of event taps in the simulated desktop. Creation needs the Input
-// Monitoring permission (read afresh at every creation).
+// Monitoring permission, and an active tap accessibility trust too (both read afresh at every
+// creation); an active tap is passed over while trust is withdrawn.
 class SimulatedEventTaps final : public EventTapService {
 public:
     SimulatedEventTaps(const Clock& clock, MainExecutor& executor,
@@ -31,6 +32,9 @@ public:
     // Passes one event through the enabled taps in chain order, on the main thread; nothing
     // when an active tap dropped it.
     std::optional<KeyEvent> runChain(KeyEvent event);
+
+    // Wiring by the keyboard; without it the program counts as trusted.
+    void setAccessibilityTrustCheck(std::function<bool()> isAccessibilityTrusted);
 
     // Test kit.
     // Refuses every creation, whatever the permission says.
@@ -59,12 +63,14 @@ private:
 
     Tap* findLocked(EventTapID tap);
     const Tap* findLocked(EventTapID tap) const;
+    bool isTrusted() const;
     void notifyLater(EventTapID tap, EventType notification);
     void deliverNotification(EventTapID tap, EventType notification);
 
     const Clock& clock_;
     MainExecutor& executor_;
     std::function<bool()> isInputMonitoringGranted_;
+    std::function<bool()> isAccessibilityTrusted_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
     mutable std::mutex mutex_;

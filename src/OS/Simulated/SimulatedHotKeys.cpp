@@ -100,12 +100,15 @@ bool SimulatedHotKeys::route(const KeyEvent& event) {
             return false;
         }
     }
-    fire(*kind, hotKeyID);
+    fire(HotKeyEvent{*kind, hotKeyID, clock_.systemUptime()});
     return true;
 }
 
-void SimulatedHotKeys::fire(HotKeyEventKind kind, HotKeyID hotKeyID) {
-    const HotKeyEvent event{kind, hotKeyID, clock_.systemUptime()};
+OSStatus SimulatedHotKeys::sendEventWithUnreadableID(HotKeyEventKind kind, OSStatus readStatus) {
+    return fire(HotKeyEvent{kind, HotKeyID{}, clock_.systemUptime(), readStatus});
+}
+
+OSStatus SimulatedHotKeys::fire(const HotKeyEvent& event) {
     std::vector<std::shared_ptr<const HotKeyHandler>> handlers;
     {
         std::lock_guard lock(mutex_);
@@ -114,9 +117,12 @@ void SimulatedHotKeys::fire(HotKeyEventKind kind, HotKeyID hotKeyID) {
             handlers.push_back(entry->second);
         }
     }
+    OSStatus answer = eventNotHandledErr;
     for (const auto& handler : handlers) {
-        if ((*handler)(event) != eventNotHandledErr) break;
+        answer = (*handler)(event);
+        if (answer != eventNotHandledErr) break;
     }
+    return answer;
 }
 
 void SimulatedHotKeys::refuseHotKey(std::uint32_t keyCode, CarbonModifiers modifiers,

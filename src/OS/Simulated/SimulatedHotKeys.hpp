@@ -50,6 +50,9 @@ public:
                       OSStatus status = eventHotKeyExistsErr);
     void allowHotKey(std::uint32_t keyCode, CarbonModifiers modifiers);
     // The next handler installation or removal fails with the status.
+    // Sends the handlers an event whose hot-key id cannot be read (reading it answers
+    // `readStatus`), on the calling thread; returns what the handlers answered.
+    OSStatus sendEventWithUnreadableID(HotKeyEventKind kind, OSStatus readStatus = eventParameterNotFoundErr);
     void failNextHandlerInstall(OSStatus status);
     void failNextHandlerRemoval(OSStatus status);
     std::vector<RegisteredHotKey> registeredHotKeys() const;
@@ -61,7 +64,8 @@ public:
 private:
     using Chord = std::pair<std::uint32_t, CarbonModifiers>;
 
-    void fire(HotKeyEventKind kind, HotKeyID hotKeyID);
+    // The answer of the last handler asked (`eventNotHandledErr` when none took it).
+    OSStatus fire(const HotKeyEvent& event);
 
     const Clock& clock_;
     mutable std::mutex mutex_;

@@ -65,8 +65,11 @@ SimulatedKeyboard::SimulatedKeyboard(const Clock& clock, MainExecutor& executor,
                                      std::function<bool()> isInputMonitoringGranted)
     : clock_(clock),
       executor_(executor),
-      taps_(clock, executor, std::move(isInputMonitoringGranted)),
-      hotKeys_(clock) {}
+      taps_(clock, executor, isInputMonitoringGranted),
+      hotKeys_(clock),
+      isInputMonitoringGranted_(std::move(isInputMonitoringGranted)) {
+    monitors_.setPermissionChecks(isInputMonitoringGranted_, nullptr);
+}
 
 SimulatedKeyboard::~SimulatedKeyboard() = default;
 
@@ -154,6 +157,11 @@ void SimulatedKeyboard::setProcessDeliveryHook(
     std::function<void(ProcessID, const KeyEvent&)> hook) {
     std::lock_guard lock(mutex_);
     processDeliveryHook_ = std::move(hook);
+}
+
+void SimulatedKeyboard::setAccessibilityTrustCheck(std::function<bool()> isAccessibilityTrusted) {
+    taps_.setAccessibilityTrustCheck(isAccessibilityTrusted);
+    monitors_.setPermissionChecks(isInputMonitoringGranted_, std::move(isAccessibilityTrusted));
 }
 
 // MARK: Physical input

@@ -63,6 +63,9 @@ public:
     void setOwnProcessFrontmost(std::function<bool()> isOwnProcessFrontmost);
     void setFrontmostDeliveryHook(std::function<void(const KeyEvent&)> hook);
     void setProcessDeliveryHook(std::function<void(ProcessID, const KeyEvent&)> hook);
+    // What active taps and global monitors need besides Input Monitoring; without it the
+    // program counts as trusted.
+    void setAccessibilityTrustCheck(std::function<bool()> isAccessibilityTrusted);
 
     // Physical input, from any thread; the events are delivered when the main executor runs.
     // Pressing a key that is down, or releasing one that is up, throws `std::invalid_argument`.
@@ -108,6 +111,7 @@ private:
     SimulatedHotKeys hotKeys_;
     SimulatedKeyboardMonitors monitors_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::function<bool()> isInputMonitoringGranted_;
 
     mutable std::mutex mutex_;
     // Physical key to the key it produced when pressed (nothing: the remap silenced it).

@@ -40,9 +40,28 @@ std::optional<KeyEvent> SimulatedKeyboardMonitors::runLocalMonitors(KeyEvent eve
 }
 
 void SimulatedKeyboardMonitors::runGlobalMonitors(const KeyEvent& event) {
+    if ((keyboardEventMask & eventMaskBit(event.type)) != 0 && !mayListenToKeyboard()) return;
     for (const auto& monitor : matching(event, false)) {
         if (isInstalled(monitor.token)) (*monitor.global)(event);
     }
+}
+
+void SimulatedKeyboardMonitors::setPermissionChecks(std::function<bool()> isInputMonitoringGranted,
+                                                    std::function<bool()> isAccessibilityTrusted) {
+    std::lock_guard lock(mutex_);
+    isInputMonitoringGranted_ = std::move(isInputMonitoringGranted);
+    isAccessibilityTrusted_ = std::move(isAccessibilityTrusted);
+}
+
+bool SimulatedKeyboardMonitors::mayListenToKeyboard() const {
+    std::function<bool()> inputMonitoring;
+    std::function<bool()> trust;
+    {
+        std::lock_guard lock(mutex_);
+        inputMonitoring = isInputMonitoringGranted_;
+        trust = isAccessibilityTrusted_;
+    }
+    return (!inputMonitoring || inputMonitoring()) && (!trust || trust());
 }
 
 std::size_t SimulatedKeyboardMonitors::globalMonitorCount() const {

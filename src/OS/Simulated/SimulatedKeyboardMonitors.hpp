@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,11 @@ public:
     std::optional<KeyEvent> runLocalMonitors(KeyEvent event);
     void runGlobalMonitors(const KeyEvent& event);
 
+    // Wiring by the keyboard: what global monitors need to see keyboard events. Without it
+    // both count as granted.
+    void setPermissionChecks(std::function<bool()> isInputMonitoringGranted,
+                             std::function<bool()> isAccessibilityTrusted);
+
     // Test kit.
     std::size_t globalMonitorCount() const;
     std::size_t localMonitorCount() const;
@@ -40,10 +46,13 @@ private:
 
     std::vector<Monitor> matching(const KeyEvent& event, bool local) const;
     bool isInstalled(EventMonitorToken token) const;
+    bool mayListenToKeyboard() const;
 
     mutable std::mutex mutex_;
     std::uint64_t nextToken_ = 1;
     std::vector<Monitor> monitors_;
+    std::function<bool()> isInputMonitoringGranted_;
+    std::function<bool()> isAccessibilityTrusted_;
 };
 
 }  // namespace torvane::os

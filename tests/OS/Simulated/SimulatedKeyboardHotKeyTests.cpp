@@ -145,6 +145,22 @@ TEST_F(SimulatedKeyboardHotKeyTest, HandlersAreAskedNewestFirstUntilOneTakesTheE
     EXPECT_EQ(hotKeys().handlerCount(), 1u);
 }
 
+TEST_F(SimulatedKeyboardHotKeyTest, AnEventWithAnUnreadableIDReachesTheHandlersWithItsStatus) {
+    std::vector<OSStatus> seen;
+    ASSERT_TRUE(hotKeys().installHotKeyHandler([&](const HotKeyEvent& event) {
+        seen.push_back(event.hotKeyIDStatus);
+        return event.hotKeyIDStatus;
+    }));
+    EXPECT_EQ(hotKeys().sendEventWithUnreadableID(Kind::pressed), eventParameterNotFoundErr);
+    EXPECT_EQ(hotKeys().sendEventWithUnreadableID(Kind::released, eventInternalErr), eventInternalErr);
+    EXPECT_EQ(seen, (std::vector<OSStatus>{eventParameterNotFoundErr, eventInternalErr}));
+
+    ASSERT_TRUE(hotKeys().registerHotKey(vk::k, 0, {signature, 3}));
+    keyboard.pressKey(vk::k);
+    settle();
+    EXPECT_EQ(seen.back(), noErr);
+}
+
 TEST_F(SimulatedKeyboardHotKeyTest, HandlerInstallationAndRemovalCanFail) {
     hotKeys().failNextHandlerInstall(eventInternalErr);
     const auto failed = hotKeys().installHotKeyHandler([](const HotKeyEvent&) { return noErr; });

@@ -112,6 +112,41 @@ TEST_F(SimulatedKeyboardTapTest, CreationNeedsInputMonitoringAndCanBeRefused) {
     }
 }
 
+TEST_F(SimulatedKeyboardTapTest, ActiveTapsNeedTrustAndAreSkippedWhileItIsWithdrawn) {
+    bool trusted = false;
+    taps().setAccessibilityTrustCheck([&] { return trusted; });
+    const auto passThrough = [](const KeyEvent& event) -> std::optional<KeyEvent> { return event; };
+    EXPECT_FALSE(taps().createSessionEventTap(EventTapPlacement::headInsert, EventTapOptions::active,
+                                              keyboardEventMask, passThrough));
+    makeNamedTap("listener", EventTapPlacement::tailAppend);
+
+    trusted = true;
+    makeTap(EventTapPlacement::headInsert, EventTapOptions::active,
+            [this](const KeyEvent& event) -> std::optional<KeyEvent> {
+                seenBy.push_back("active");
+                if (event.keyCode == vk::a) return std::nullopt;
+                return event;
+            });
+    keyboard.pressKey(vk::a);
+    settle();
+    EXPECT_EQ(seenBy, std::vector<std::string>{"active"});
+    EXPECT_TRUE(keyboard.deliveredEvents().empty());
+
+    // Trust withdrawn while the tap runs: it hears nothing, so it can no longer drop the key.
+    seenBy.clear();
+    trusted = false;
+    keyboard.releaseKey(vk::a);
+    settle();
+    EXPECT_EQ(seenBy, std::vector<std::string>{"listener"});
+    ASSERT_EQ(keyboard.deliveredEvents().size(), 1u);
+
+    seenBy.clear();
+    trusted = true;
+    keyboard.tapKey(vk::b);
+    settle();
+    EXPECT_EQ(seenBy, (std::vector<std::string>{"active", "listener", "active", "listener"}));
+}
+
 // The system switches a tap off and tells it so; the tap's owner enables it again from the
 // notification, as the program's taps do.
 TEST_F(SimulatedKeyboardTapTest, ASwitchedOffTapIsToldWhyAndCanEnableItselfAgain) {

@@ -304,6 +304,40 @@ TEST_F(SimulatedKeyboardTest, MonitorsSeeWhatReachesAnAppAfterHotKeys) {
     EXPECT_EQ(delivered[0].type, EventType::keyUp);
 }
 
+TEST_F(SimulatedKeyboardTest, GlobalMonitorsHearKeysOnlyWithInputMonitoringAndTrust) {
+    bool inputMonitoring = true;
+    bool trusted = true;
+    SimulatedKeyboard guarded{clock, executor, [&] { return inputMonitoring; }};
+    guarded.setAccessibilityTrustCheck([&] { return trusted; });
+    std::vector<EventType> heard;
+    ASSERT_TRUE(guarded.eventMonitors().addGlobalMonitor(
+        eventMask({EventType::keyDown, EventType::leftMouseDown}),
+        [&](const KeyEvent& event) { heard.push_back(event.type); }));
+
+    struct Case {
+        bool inputMonitoring;
+        bool trusted;
+        std::vector<EventType> heard;
+    };
+    const Case cases[] = {
+        {true, true, {EventType::keyDown, EventType::leftMouseDown}},
+        {false, true, {EventType::leftMouseDown}},
+        {true, false, {EventType::leftMouseDown}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(::testing::Message() << "input monitoring " << testCase.inputMonitoring
+                                          << " trusted " << testCase.trusted);
+        heard.clear();
+        inputMonitoring = testCase.inputMonitoring;
+        trusted = testCase.trusted;
+        guarded.tapKey(vk::a);
+        guarded.pressMouseButton(0);
+        guarded.releaseMouseButton(0);
+        settle();
+        EXPECT_EQ(heard, testCase.heard);
+    }
+}
+
 TEST_F(SimulatedKeyboardTest, NothingIsDeliveredAfterTheKeyboardIsGone) {
     auto doomed = std::make_unique<SimulatedKeyboard>(clock, executor, [] { return true; });
     int seen = 0;
