@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Foundation/Clock.hpp"
+#include "OS/KeyEvents.hpp"
 
 namespace torvane::os {
 
@@ -27,6 +28,16 @@ inline constexpr CarbonModifiers shiftKey = 0x0200;
 inline constexpr CarbonModifiers optionKey = 0x0800;
 inline constexpr CarbonModifiers controlKey = 0x1000;
 }  // namespace CarbonModifier
+
+// The hot-key modifiers that event flags amount to.
+constexpr CarbonModifiers carbonModifiers(EventFlags flags) {
+    CarbonModifiers modifiers = 0;
+    if (flags & EventFlag::command) modifiers |= CarbonModifier::cmdKey;
+    if (flags & EventFlag::shift) modifiers |= CarbonModifier::shiftKey;
+    if (flags & EventFlag::option) modifiers |= CarbonModifier::optionKey;
+    if (flags & EventFlag::control) modifiers |= CarbonModifier::controlKey;
+    return modifiers;
+}
 
 // How the program names its hot keys to the system: a four-character signature and a number.
 struct HotKeyID {

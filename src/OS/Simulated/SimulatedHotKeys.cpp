@@ -61,15 +61,6 @@ OSStatus SimulatedHotKeys::unregisterHotKey(HotKeyRef hotKey) {
     return removed > 0 ? noErr : eventHotKeyInvalidErr;
 }
 
-CarbonModifiers SimulatedHotKeys::carbonModifiers(EventFlags flags) {
-    CarbonModifiers modifiers = 0;
-    if (flags & EventFlag::command) modifiers |= CarbonModifier::cmdKey;
-    if (flags & EventFlag::shift) modifiers |= CarbonModifier::shiftKey;
-    if (flags & EventFlag::option) modifiers |= CarbonModifier::optionKey;
-    if (flags & EventFlag::control) modifiers |= CarbonModifier::controlKey;
-    return modifiers;
-}
-
 bool SimulatedHotKeys::route(const KeyEvent& event) {
     std::optional<HotKeyEventKind> kind;
     HotKeyID hotKeyID;

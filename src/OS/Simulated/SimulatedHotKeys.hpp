@@ -40,9 +40,6 @@ public:
     // fires `released`. True when a hot key took the event.
     bool route(const KeyEvent& event);
 
-    // The modifiers of a hot key that event flags amount to.
-    static CarbonModifiers carbonModifiers(EventFlags flags);
-
     // Test kit.
     // Registrations of this combination fail with `status` (by default as if another program
     // held it) until `allowHotKey`.

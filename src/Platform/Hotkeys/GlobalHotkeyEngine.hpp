@@ -1,0 +1,315 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Features/Layout/LayoutPlacementActionKey.hpp"
+#include "Foundation/Clock.hpp"
+#include "Foundation/Logger.hpp"
+#include "Foundation/MainExecutor.hpp"
+#include "Foundation/TaskHandle.hpp"
+#include "OS/EventMonitors.hpp"
+#include "OS/EventTaps.hpp"
+#include "OS/HotKeys.hpp"
+#include "OS/KeyEvents.hpp"
+#include "Platform/Hotkeys/ControlHotkeyRegistry.hpp"
+#include "Platform/Hotkeys/EventTapKeyEventRecorder.hpp"
+#include "Platform/Hotkeys/FourCharCode.hpp"
+#include "Platform/Hotkeys/HotkeyInputDriving.hpp"
+#include "Platform/Hotkeys/HyperKeyTriggerEvent.hpp"
+#include "Platform/Hotkeys/LayoutCreatorControl.hpp"
+#include "Platform/Hotkeys/LayoutCreatorHotkeyConfiguration.hpp"
+#include "Platform/Hotkeys/ModifierOnlyHotkeyStateMachine.hpp"
+#include "Platform/Hotkeys/ModifierOnlyInterveningKeyPolicy.hpp"
+#include "Platform/Hotkeys/PhysicalShiftSnapshotReader.hpp"
+#include "Platform/Hotkeys/QuickLayoutControl.hpp"
+#include "Platform/Hotkeys/QuickLayoutHotkeyConfiguration.hpp"
+#include "Platform/Hotkeys/ShortcutRegistrationOwner.hpp"
+#include "Settings/GlobalShortcutBinding.hpp"
+#include "Settings/PhysicalShiftRequirement.hpp"
+
+namespace torvane {
+
+class GlobalHotkeyEngine;
+
+// The keyboard services the engine listens through, and where it runs.
+struct GlobalHotkeyEngineEnvironment {
+    os::HotKeyService& hotKeys;
+    os::EventTapService& eventTaps;
+    os::EventMonitorService& eventMonitors;
+    os::KeyEventService& keyEvents;
+    MainExecutor& executor;
+    Clock& clock;
+    // The "Hotkeys" category.
+    Logger logger;
+    // A preview process installs no handler and no monitors.
+    bool isRunningForPreviews = false;
+};
+
+// What the hot-key handler, the modifier-only tap and the key monitors hold of the engine. Their
+// deferred work holds the context weakly and finds the engine through it; the engine clears
+// `engine` before it takes a handler, tap or monitor away, so work already on its way is dropped.
+struct GlobalHotkeyEngineCallbackContext {
+    // Main thread only.
+    GlobalHotkeyEngine* engine = nullptr;
+    // The tap's counter; none for the other contexts.
+    std::shared_ptr<EventTapKeyEventRecorder> eventTapKeyEvents;
+    std::shared_ptr<PhysicalShiftSnapshotReader> physicalShiftSnapshots;
+    MainExecutor* executor = nullptr;
+};
+
+// The one object through which the program listens to the keyboard for global shortcuts. It
+// registers each shortcut as a system hot key, receives its pressed and released events, and hands
+// the shortcut's owner to its client. The control keys of the two layout overlays and the
+// modifier-only shortcut (Hyper held or tapped alone) share its tables, its numeric hot-key ids
+// and its event handler.
+//
+// Every hot key is named to the system by the signature "Torv" and a number from one counter that
+// starts at 1, is spent by every attempt (also a refused one) and never goes back, so a number is
+// never handed out twice while the engine lives.
+//
+// Main thread only, except the callbacks of the modifier-only tap: they copy the event, count key
+// events and read the physical Shift state (each under its own small lock) and hand everything
+// else to the main executor, so a busy main thread never holds the tap up.
+class GlobalHotkeyEngine final : public HotkeyInputDriving {
+public:
+    using OwnerCallback = std::function<void(const ShortcutRegistrationOwner&)>;
+
+    // A registered global shortcut.
+    struct Registration {
+        GlobalShortcutBinding shortcut;
+        ShortcutRegistrationOwner action;
+        // What pressing it does to a modifier-only hold under way.
+        ModifierOnlyInterveningKeyPolicy interveningKeyPolicy = ModifierOnlyInterveningKeyPolicy::interrupt;
+
+        bool operator==(const Registration&) const = default;
+    };
+
+    // The modifier-only shortcut: its owner, the modifiers that make up Hyper, the hold.
+    struct ModifierOnlyRegistration {
+        ShortcutRegistrationOwner action;
+        ShortcutModifierSet modifiers;
+        double holdDuration = ModifierOnlyHotkeyStateMachine::initialHoldDuration;
+        bool isHoldEnabled = true;
+
+        bool operator==(const ModifierOnlyRegistration&) const = default;
+    };
+
+    static constexpr std::uint32_t hotKeySignature = fourCharCode("Torv");
+    // Left, right and other mouse down, key down and up, flags changed, scroll wheel.
+    static constexpr os::EventMask modifierOnlyEventTapMask =
+        os::eventMask({os::EventType::leftMouseDown, os::EventType::rightMouseDown, os::EventType::keyDown,
+                       os::EventType::keyUp, os::EventType::flagsChanged, os::EventType::scrollWheel,
+                       os::EventType::otherMouseDown});
+
+    // With `installsEventHandlers` (and outside previews) the hot-key handler and the two key
+    // monitors are installed at once; the modifier-only tap only while a modifier-only
+    // registration exists.
+    GlobalHotkeyEngine(GlobalHotkeyEngineEnvironment environment, bool installsEventHandlers);
+    // Runs `stop`.
+    ~GlobalHotkeyEngine() override;
+    GlobalHotkeyEngine(const GlobalHotkeyEngine&) = delete;
+    GlobalHotkeyEngine& operator=(const GlobalHotkeyEngine&) = delete;
+
+    // --- The client's callbacks, all called on the main thread ---
+    OwnerCallback onEvent;
+    OwnerCallback onModifierOnlyHoldStartEvent;
+    OwnerCallback onModifierOnlyHoldEvent;
+    OwnerCallback onModifierOnlyHoldReleaseEvent;
+    OwnerCallback onModifierOnlyHoldCancelEvent;
+    std::function<void(const QuickLayoutControl&)> onQuickLayoutControl;
+    std::function<void(const LayoutCreatorControl&)> onLayoutCreatorControl;
+
+    // --- Global shortcuts ---
+
+    // Registers the owner's shortcut under the owner's log text, replacing its earlier one. Throws
+    // `HotkeyError` when the system refuses; the owner is then left without a registration.
+    void registerShortcut(const GlobalShortcutBinding& shortcut, const ShortcutRegistrationOwner& owner,
+                          ModifierOnlyInterveningKeyPolicy interveningKeyPolicy);
+    void unregister(const std::string& actionID);
+    // Every global shortcut and overlay control key goes, and both applied overlay configurations
+    // are forgotten. The modifier-only registration, the callbacks, the handler and the monitors stay.
+    void unregisterAll();
+    // Shuts everything down; afterwards nothing is delivered. Safe to call again.
+    void stop();
+
+    // --- Overlay control keys (GlobalHotkeyEngineOverlayControls.cpp) ---
+
+    // Make the registered control keys match; an equal configuration changes nothing.
+    void applyQuickLayoutHotkeyConfiguration(const QuickLayoutHotkeyConfiguration& configuration);
+    void applyLayoutCreatorHotkeyConfiguration(const LayoutCreatorHotkeyConfiguration& configuration);
+    void clearQuickLayoutControls();
+    void clearLayoutCreatorControls();
+    void deliverQuickLayoutControl(const QuickLayoutControl& control);
+    void deliverLayoutCreatorControl(const LayoutCreatorControl& control);
+    // Tracks the Quick Layout action key through one key or modifier event.
+    void updateQuickLayoutActionKey(os::KeyCode keyCode, bool isDown, os::EventFlags modifierFlags,
+                                    const HyperKeyPhysicalShiftSnapshot& physicalShifts);
+    // Tracks both action keys through a key event when a custom action key is in use.
+    void updateLayoutActionKeys(os::KeyCode keyCode, bool isDown, os::EventFlags modifierFlags,
+                                const HyperKeyPhysicalShiftSnapshot& physicalShifts);
+
+    // --- The modifier-only shortcut (GlobalHotkeyEngineModifierOnly.cpp) ---
+
+    const std::optional<ModifierOnlyRegistration>& modifierOnlyRegistration() const { return modifierOnlyRegistration_; }
+    void setModifierOnlyRegistration(std::optional<ModifierOnlyRegistration> registration);
+    // The coordinator and the Hyper key recovery reset or cancel it directly and then hand the
+    // effects to `applyModifierOnlyEffects`.
+    ModifierOnlyHotkeyStateMachine& modifierOnlyStateMachine() { return modifierOnlyStateMachine_; }
+    // Hyper comes from the built-in Hyper key (`handleHyperKeyEvent`) rather than from flags.
+    bool usesPhysicalHyperInput() const { return usesPhysicalHyperInput_; }
+    void setUsesPhysicalHyperInput(bool uses) { usesPhysicalHyperInput_ = uses; }
+    bool isPhysicalHyperDown() const { return isPhysicalHyperDown_; }
+    void setPhysicalHyperDown(bool isDown) { isPhysicalHyperDown_ = isDown; }
+
+    void installModifierOnlyEventTap();
+    void removeModifierOnlyEventTap();
+    void removeKeyMonitors();
+    void applyModifierOnlyEffects(const ModifierOnlyHotkeyStateMachine::Effects& effects);
+    // A non-modifier key went down, or up, during a possible hold.
+    void handleModifierOnlyKeyDown(os::KeyCode keyCode, os::EventFlags modifierFlags,
+                                   const HyperKeyPhysicalShiftSnapshot& physicalShifts);
+    void handleModifierOnlyKeyUp(os::KeyCode keyCode);
+    ModifierOnlyInterveningKeyPolicy interveningKeyPolicy(os::KeyCode keyCode, os::EventFlags modifierFlags,
+                                                          const HyperKeyPhysicalShiftSnapshot& physicalShifts) const;
+    bool isQuickLayoutControlKey(os::KeyCode keyCode, os::EventFlags modifierFlags,
+                                 const HyperKeyPhysicalShiftSnapshot& physicalShifts) const;
+    bool isAnyNonModifierKeyPressed() const;
+
+    // --- Firing and injected input (GlobalHotkeyEngineInjectedInput.cpp) ---
+
+    // Fires the first registration, in registration order, that the key matches; false when none.
+    bool fire(os::KeyCode keyCode, os::EventFlags modifierFlags, const HyperKeyPhysicalShiftSnapshot& physicalShifts,
+              bool isInjected);
+    // The built-in Hyper key went down or up, or its hold was abandoned.
+    void handleHyperKeyEvent(const HyperKeyTriggerEvent& event, const std::function<bool()>& isAnyNonModifierKeyPressed);
+    bool handleKeyDown(os::KeyCode keyCode, os::EventFlags modifierFlags,
+                       const HyperKeyPhysicalShiftSnapshot& physicalShifts, bool isInjected) override;
+    void injectHyperKeyDown() override;
+    void injectHyperKeyUp() override;
+    bool consumeInjectedKey(os::KeyCode keyCode, os::EventFlags modifierFlags,
+                            const HyperKeyPhysicalShiftSnapshot& physicalShifts) override;
+    bool isLayoutActionKey(os::KeyCode keyCode) const;
+    std::optional<LayoutCreatorControl> injectedLayoutCreatorControl(
+        os::KeyCode keyCode, os::EventFlags modifierFlags, const HyperKeyPhysicalShiftSnapshot& physicalShifts) const;
+    std::optional<QuickLayoutControl> injectedQuickLayoutControl(os::KeyCode keyCode, os::EventFlags modifierFlags,
+                                                                 const HyperKeyPhysicalShiftSnapshot& physicalShifts) const;
+
+    // --- Shared with the modifier-only tap and the composition root ---
+    EventTapKeyEventRecorder& eventTapKeyEvents() { return *eventTapKeyEvents_; }
+    PhysicalShiftSnapshotReader& physicalShiftSnapshots() { return *physicalShiftSnapshots_; }
+
+    // --- What the engine holds, for diagnostics and tests ---
+    // In registration order.
+    std::vector<Registration> registrations() const;
+    std::optional<std::uint32_t> numericID(const std::string& actionID) const;
+    std::uint32_t nextNumericID() const { return nextNumericID_; }
+    const ControlHotkeyRegistry<QuickLayoutControl>& quickLayoutControls() const { return quickLayoutControls_; }
+    const ControlHotkeyRegistry<LayoutCreatorHotkeyAction>& layoutCreatorControls() const { return layoutCreatorControls_; }
+    const std::optional<QuickLayoutHotkeyConfiguration>& appliedQuickLayoutConfiguration() const {
+        return appliedQuickLayoutConfiguration_;
+    }
+    const std::optional<LayoutCreatorHotkeyConfiguration>& appliedLayoutCreatorConfiguration() const {
+        return appliedLayoutCreatorConfiguration_;
+    }
+    bool isQuickLayoutActionKeyPressed() const { return isQuickLayoutActionKeyPressed_; }
+    bool isLayoutCreatorActionKeyPressed() const { return isLayoutCreatorActionKeyPressed_; }
+    bool isLayoutCreatorControlsEnabled() const { return isLayoutCreatorControlsEnabled_; }
+    bool hasHotKeyHandler() const { return handlerRef_.has_value(); }
+    bool hasKeyMonitors() const { return localMonitor_.has_value() || globalMonitor_.has_value(); }
+    std::optional<os::EventTapID> modifierOnlyEventTap() const { return eventTap_; }
+    bool hasPendingHoldTimer() const { return modifierOnlyHoldTask_.isValid() && !modifierOnlyHoldTask_.isDone(); }
+
+private:
+    using Context = GlobalHotkeyEngineCallbackContext;
+
+    // Hot keys and their events (GlobalHotkeyEngine.cpp).
+    std::uint32_t takeNumericID();
+    void registerCarbonHotKey(const GlobalShortcutBinding& shortcut, const std::string& actionID);
+    void installCarbonHandler();
+    void removeCarbonHandler();
+    static os::OSStatus handleCarbonHotKeyEvent(const os::HotKeyEvent& event, const std::shared_ptr<Context>& context);
+    void dispatchCarbonHotKey(std::uint32_t numericID, os::HotKeyEventKind kind,
+                              const HyperKeyPhysicalShiftSnapshot& physicalShifts);
+    void installKeyMonitors();
+
+    // Overlay control keys.
+    template <class Control>
+    void registerControlRow(ControlHotkeyRegistry<Control>& registry, std::uint32_t keyCode,
+                            os::CarbonModifiers modifiers, const Control& control,
+                            PhysicalShiftRequirement physicalShiftRequirement, std::string_view label);
+    void updateLayoutCreatorActionKeyFromHotKey(bool isPressed, const HyperKeyPhysicalShiftSnapshot& physicalShifts);
+    // The Layout Creator half of `updateLayoutActionKeys`; nothing while its keys are off.
+    void updateLayoutCreatorActionKey(os::KeyCode keyCode, bool isDown, os::EventFlags modifierFlags,
+                                      const HyperKeyPhysicalShiftSnapshot& physicalShifts);
+    void notifyQuickLayoutControl(const QuickLayoutControl& control);
+    void restartModifierOnlyHold();
+
+    // The modifier-only tap, monitors and hold timer.
+    static std::optional<os::KeyEvent> modifierOnlyEventTapCallback(const os::KeyEvent& event,
+                                                                    const std::weak_ptr<Context>& weakContext);
+    void handleModifierOnlyTapEvent(os::EventType type, os::KeyCode keyCode, os::EventFlags modifierFlags,
+                                    const HyperKeyPhysicalShiftSnapshot& physicalShifts, bool isOwnHyperEvent);
+    void handleTapKeyDown(os::KeyCode keyCode, os::EventFlags modifierFlags,
+                          const HyperKeyPhysicalShiftSnapshot& physicalShifts);
+    std::optional<os::KeyEvent> handleLocalMonitorEvent(const os::KeyEvent& event);
+    void handleGlobalMonitorEvent(const os::KeyEvent& event);
+    void handleMonitoredFlagsChanged(const os::KeyEvent& event);
+    void feedModifierFlags(os::KeyCode keyCode, os::EventFlags modifierFlags, std::string_view source);
+    void refreshContinuationIgnoredKeyCodes();
+    void scheduleHoldTimer(const Uuid& candidateID);
+    void holdTimerExpired(const Uuid& candidateID);
+    void cancelHoldTimer();
+    double uptimeSeconds() const;
+
+    GlobalHotkeyEngineEnvironment environment_;
+
+    std::unordered_map<std::string, Registration> registrations_;
+    // Firing takes the first match, so clashing shortcuts resolve the same way every time: the
+    // one registered first wins.
+    std::vector<std::string> registrationOrder_;
+    std::optional<ModifierOnlyRegistration> modifierOnlyRegistration_;
+    ModifierOnlyHotkeyStateMachine modifierOnlyStateMachine_;
+    bool usesPhysicalHyperInput_ = false;
+    bool isPhysicalHyperDown_ = false;
+    std::unordered_map<std::uint32_t, ModifierOnlyInterveningKeyPolicy> lastInterveningKeyPolicyByKeyCode_;
+    TaskHandle<void> modifierOnlyHoldTask_;
+    const std::shared_ptr<EventTapKeyEventRecorder> eventTapKeyEvents_ = std::make_shared<EventTapKeyEventRecorder>();
+    const std::shared_ptr<PhysicalShiftSnapshotReader> physicalShiftSnapshots_ =
+        std::make_shared<PhysicalShiftSnapshotReader>();
+    std::unordered_map<std::string, os::HotKeyRef> hotkeysByActionID_;
+    std::unordered_map<std::uint32_t, std::string> actionIDByNumericID_;
+
+    ControlHotkeyRegistry<QuickLayoutControl> quickLayoutControls_;
+    std::optional<QuickLayoutHotkeyConfiguration> appliedQuickLayoutConfiguration_;
+    std::set<os::KeyCode> quickLayoutTransientShortcutKeyCodes_;
+    std::set<os::KeyCode> quickLayoutVimNavigationKeyCodes_;
+    LayoutPlacementActionKey quickLayoutActionKey_;
+    bool isQuickLayoutActionKeyPressed_ = false;
+    bool isQuickLayoutActionKeyRejectedUntilShiftRelease_ = false;
+    ControlHotkeyRegistry<LayoutCreatorHotkeyAction> layoutCreatorControls_;
+    std::optional<LayoutCreatorHotkeyConfiguration> appliedLayoutCreatorConfiguration_;
+    LayoutPlacementActionKey layoutCreatorActionKey_;
+    std::set<os::KeyCode> layoutCreatorVimNavigationKeyCodes_;
+    bool isLayoutCreatorControlsEnabled_ = false;
+    bool isLayoutCreatorActionKeyPressed_ = false;
+    bool isLayoutCreatorActionKeyRejectedUntilShiftRelease_ = false;
+
+    std::uint32_t nextNumericID_ = 1;
+    std::optional<os::HotKeyHandlerRef> handlerRef_;
+    std::shared_ptr<Context> carbonHandlerContext_;
+    std::optional<os::EventMonitorToken> localMonitor_;
+    std::optional<os::EventMonitorToken> globalMonitor_;
+    std::optional<os::EventTapID> eventTap_;
+    std::shared_ptr<Context> eventTapContext_;
+    // What the monitors and the hold timer hold of the engine.
+    std::shared_ptr<Context> selfReference_;
+};
+
+}  // namespace torvane

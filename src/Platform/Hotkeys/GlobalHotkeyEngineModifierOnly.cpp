@@ -1,0 +1,336 @@
+// The engine side of the modifier-only shortcut: the listen-only tap and the key monitors that
+// feed the state machine, the intervening-key policy, the hold timer and the machine's effects.
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "Foundation/Task.hpp"
+#include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
+#include "Platform/Hotkeys/GlobalShortcutMatch.hpp"
+#include "Platform/Hotkeys/HotkeyModifierMasks.hpp"
+#include "Platform/Hotkeys/HyperKeyEventMarker.hpp"
+#include "Platform/Hotkeys/ModifierKeyCodes.hpp"
+#include "Platform/Hotkeys/QuickLayoutControlHotkeys.hpp"
+
+namespace torvane {
+namespace {
+
+using Effect = ModifierOnlyHotkeyStateMachine::Effect;
+
+bool isMouseDownOrScroll(os::EventType type) {
+    return type == os::EventType::leftMouseDown || type == os::EventType::rightMouseDown ||
+           type == os::EventType::otherMouseDown || type == os::EventType::scrollWheel;
+}
+
+}  // namespace
+
+void GlobalHotkeyEngine::setModifierOnlyRegistration(std::optional<ModifierOnlyRegistration> registration) {
+    modifierOnlyRegistration_ = std::move(registration);
+}
+
+// MARK: The tap
+
+void GlobalHotkeyEngine::installModifierOnlyEventTap() {
+    if (eventTap_) return;
+    auto context = std::make_shared<Context>(Context{this, eventTapKeyEvents_, physicalShiftSnapshots_, &environment_.executor});
+    const auto tap = environment_.eventTaps.createSessionEventTap(
+        os::EventTapPlacement::headInsert, os::EventTapOptions::listenOnly, modifierOnlyEventTapMask,
+        [weakContext = std::weak_ptr<Context>(context)](const os::KeyEvent& event) {
+            return modifierOnlyEventTapCallback(event, weakContext);
+        });
+    if (!tap) {
+        environment_.logger.error("Modifier-only CGEvent tap could not be installed");
+        return;
+    }
+    environment_.eventTaps.setEnabled(*tap, true);
+    eventTap_ = *tap;
+    eventTapContext_ = std::move(context);
+    environment_.logger.info("Modifier-only CGEvent tap installed");
+}
+
+void GlobalHotkeyEngine::removeModifierOnlyEventTap() {
+    if (eventTapContext_) eventTapContext_->engine = nullptr;
+    if (eventTap_) {
+        environment_.eventTaps.invalidate(*eventTap_);
+        eventTap_.reset();
+        environment_.logger.info("Modifier-only CGEvent tap removed");
+    }
+    eventTapContext_.reset();
+}
+
+std::optional<os::KeyEvent> GlobalHotkeyEngine::modifierOnlyEventTapCallback(const os::KeyEvent& event,
+                                                                             const std::weak_ptr<Context>& weakContext) {
+    // Only listens: copies what it needs, counts key events (so work after it already sees the
+    // count), reads the Shift state, and leaves the rest to the main executor.
+    const auto context = weakContext.lock();
+    if (!context) return event;
+    const os::EventType type = event.type;
+    const os::KeyCode keyCode = event.keyCode;
+    if (type != os::EventType::keyDown && type != os::EventType::keyUp) {
+        const bool isOwnHyperEvent = event.sourceUserData == hyperKeyEventMarker;
+        const os::EventFlags flags = event.flags;
+        const auto physicalShifts = context->physicalShiftSnapshots->read();
+        context->executor->post([weakContext, type, keyCode, flags, physicalShifts, isOwnHyperEvent] {
+            const auto alive = weakContext.lock();
+            if (alive && alive->engine) {
+                alive->engine->handleModifierOnlyTapEvent(type, keyCode, flags, physicalShifts, isOwnHyperEvent);
+            }
+        });
+        return event;
+    }
+    if (keyCode == os::vk::f18) return event;
+    if (!isQuickLayoutControlKeyCode(keyCode)) context->eventTapKeyEvents->recordKeyEvent(keyCode);
+    const os::EventFlags flags = event.flags;
+    const auto physicalShifts = context->physicalShiftSnapshots->read();
+    const bool isDown = type == os::EventType::keyDown;
+    context->executor->post([weakContext, isDown, keyCode, flags, physicalShifts] {
+        const auto alive = weakContext.lock();
+        if (!alive || !alive->engine) return;
+        if (isDown) {
+            alive->engine->handleTapKeyDown(keyCode, flags, physicalShifts);
+            return;
+        }
+        alive->engine->updateLayoutActionKeys(keyCode, false, flags, physicalShifts);
+        if (alive->engine) alive->engine->handleModifierOnlyKeyUp(keyCode);
+    });
+    return event;
+}
+
+void GlobalHotkeyEngine::handleModifierOnlyTapEvent(os::EventType type, os::KeyCode keyCode, os::EventFlags modifierFlags,
+                                                    const HyperKeyPhysicalShiftSnapshot& physicalShifts,
+                                                    bool isOwnHyperEvent) {
+    if (type == os::EventType::tapDisabledByTimeout || type == os::EventType::tapDisabledByUserInput) {
+        if (!eventTap_) return;
+        environment_.eventTaps.setEnabled(*eventTap_, true);
+        environment_.logger.info("Modifier-only CGEvent tap re-enabled");
+        return;
+    }
+    if (isMouseDownOrScroll(type)) {
+        // A click or a scroll during a Hyper press is never a history tap.
+        modifierOnlyStateMachine_.discardHistoryTap();
+        return;
+    }
+    if (type != os::EventType::flagsChanged) return;
+    if (usesPhysicalHyperInput_ && isOwnHyperEvent) return;
+    updateQuickLayoutActionKey(keyCode, (modifierFlags & os::EventFlag::shift) != 0, modifierFlags, physicalShifts);
+    if (usesPhysicalHyperInput_) {
+        if (!isShiftKeyCode(keyCode)) modifierOnlyStateMachine_.discardHistoryTap();
+        return;
+    }
+    feedModifierFlags(keyCode, modifierFlags, "CGEvent tap");
+}
+
+void GlobalHotkeyEngine::handleTapKeyDown(os::KeyCode keyCode, os::EventFlags modifierFlags,
+                                          const HyperKeyPhysicalShiftSnapshot& physicalShifts) {
+    updateLayoutActionKeys(keyCode, true, modifierFlags, physicalShifts);
+    handleModifierOnlyKeyDown(keyCode, modifierFlags, physicalShifts);
+}
+
+// MARK: The key monitors
+
+std::optional<os::KeyEvent> GlobalHotkeyEngine::handleLocalMonitorEvent(const os::KeyEvent& event) {
+    switch (event.type) {
+        case os::EventType::keyDown:
+            if (handleKeyDown(event.keyCode, os::deviceIndependentFlags(event.flags), physicalShiftSnapshots_->read(), false)) {
+                return std::nullopt;
+            }
+            break;
+        case os::EventType::keyUp:
+            if (event.keyCode != os::vk::f18) handleModifierOnlyKeyUp(event.keyCode);
+            break;
+        case os::EventType::flagsChanged:
+            handleMonitoredFlagsChanged(event);
+            break;
+        default:
+            break;
+    }
+    return event;
+}
+
+void GlobalHotkeyEngine::handleGlobalMonitorEvent(const os::KeyEvent& event) { (void)handleLocalMonitorEvent(event); }
+
+void GlobalHotkeyEngine::handleMonitoredFlagsChanged(const os::KeyEvent& event) {
+    if (usesPhysicalHyperInput_ && event.sourceUserData == hyperKeyEventMarker) return;
+    const os::KeyCode keyCode = event.keyCode;
+    const os::EventFlags flags = os::deviceIndependentFlags(event.flags);
+    const bool hasShift = (flags & os::EventFlag::shift) != 0;
+    const auto physicalShifts = physicalShiftSnapshots_->read();
+    updateQuickLayoutActionKey(keyCode, hasShift, flags, physicalShifts);
+    updateLayoutCreatorActionKey(keyCode, hasShift, flags, physicalShifts);
+    if (usesPhysicalHyperInput_) {
+        if (!isShiftKeyCode(keyCode)) modifierOnlyStateMachine_.discardHistoryTap();
+        return;
+    }
+    // The tap may have fed the same change already; the machine's state makes this copy a no-op.
+    feedModifierFlags(keyCode, flags, "AppKit monitor");
+}
+
+void GlobalHotkeyEngine::feedModifierFlags(os::KeyCode keyCode, os::EventFlags modifierFlags, std::string_view source) {
+    if (!modifierOnlyRegistration_) return;
+    const ShortcutModifierSet& hyper = modifierOnlyRegistration_->modifiers;
+    const bool containsHyperLayer = holdsAll(modifierFlags, eventFlagMask(hyper));
+    const bool holdsShift = (modifierFlags & os::EventFlag::shift) != 0;
+    const bool isShiftChange = isShiftKeyCode(keyCode);
+    ModifierOnlyHotkeyStateMachine::ModifierFlagsInput input{
+        .matchesHyperOnly = containsHyperLayer && holdsShift == hyper.shift,
+        .containsHyperLayer = containsHyperLayer,
+        .isShiftModifierChange = isShiftChange,
+        .startKeyEventSequence = eventTapKeyEvents_->keyEventSequence(),
+        .isAnyNonModifierKeyPressed = [this] { return isAnyNonModifierKeyPressed(); },
+        .source = source,
+        .now = uptimeSeconds(),
+        .allowsHistoryTap = !isLayoutCreatorControlsEnabled_ && (!isShiftChange || hyper.shift),
+        .historyDirection = WindowHistoryDirection::back,
+    };
+    applyModifierOnlyEffects(modifierOnlyStateMachine_.handleModifierFlags(input));
+}
+
+// MARK: Keys during a hold
+
+void GlobalHotkeyEngine::handleModifierOnlyKeyDown(os::KeyCode keyCode, os::EventFlags modifierFlags,
+                                                   const HyperKeyPhysicalShiftSnapshot& physicalShifts) {
+    if (!modifierOnlyRegistration_) return;
+    const auto policy = interveningKeyPolicy(keyCode, modifierFlags, physicalShifts);
+    lastInterveningKeyPolicyByKeyCode_.insert_or_assign(keyCode, policy);
+    const bool isHyperHeld = usesPhysicalHyperInput_
+                                 ? isPhysicalHyperDown_
+                                 : holdsAll(modifierFlags, eventFlagMask(modifierOnlyRegistration_->modifiers));
+    applyModifierOnlyEffects(modifierOnlyStateMachine_.handleInterveningKeyDown(keyCode, policy, isHyperHeld,
+                                                                                eventTapKeyEvents_->keyEventSequence()));
+}
+
+void GlobalHotkeyEngine::handleModifierOnlyKeyUp(os::KeyCode keyCode) {
+    auto policy = ModifierOnlyInterveningKeyPolicy::interrupt;
+    if (const auto found = lastInterveningKeyPolicyByKeyCode_.find(keyCode); found != lastInterveningKeyPolicyByKeyCode_.end()) {
+        policy = found->second;
+        lastInterveningKeyPolicyByKeyCode_.erase(found);
+    }
+    applyModifierOnlyEffects(
+        modifierOnlyStateMachine_.continuingKeyReleased(keyCode, policy, eventTapKeyEvents_->keyEventSequence()));
+}
+
+ModifierOnlyInterveningKeyPolicy GlobalHotkeyEngine::interveningKeyPolicy(
+    os::KeyCode keyCode, os::EventFlags modifierFlags, const HyperKeyPhysicalShiftSnapshot& physicalShifts) const {
+    if (isQuickLayoutControlKey(keyCode, modifierFlags, physicalShifts)) return ModifierOnlyInterveningKeyPolicy::quickLayoutControl;
+    for (const auto& actionID : registrationOrder_) {
+        const Registration& registration = registrations_.at(actionID);
+        if (shortcutMatches(registration.shortcut, keyCode, modifierFlags, physicalShifts)) {
+            return registration.interveningKeyPolicy;
+        }
+    }
+    return ModifierOnlyInterveningKeyPolicy::interrupt;
+}
+
+bool GlobalHotkeyEngine::isQuickLayoutControlKey(os::KeyCode keyCode, os::EventFlags modifierFlags,
+                                                 const HyperKeyPhysicalShiftSnapshot& physicalShifts) const {
+    if (!appliedQuickLayoutConfiguration_ || !appliedQuickLayoutConfiguration_->isEnabled || !modifierOnlyRegistration_) {
+        return false;
+    }
+    const auto modifiers = os::carbonModifiers(modifierFlags);
+    const auto rows = quickLayoutControlHotkeys(modifierOnlyRegistration_->modifiers, quickLayoutActionKey_,
+                                                quickLayoutVimNavigationKeyCodes_.contains(keyCode),
+                                                appliedQuickLayoutConfiguration_->transientShortcutKeys);
+    return std::ranges::any_of(rows, [&](const QuickLayoutControlHotkey& row) {
+        return row.keyCode == keyCode && row.modifiers == modifiers && isMet(row.physicalShiftRequirement, physicalShifts);
+    });
+}
+
+bool GlobalHotkeyEngine::isAnyNonModifierKeyPressed() const {
+    return torvane::isAnyNonModifierKeyPressed(environment_.keyEvents);
+}
+
+void GlobalHotkeyEngine::refreshContinuationIgnoredKeyCodes() {
+    std::set<os::KeyCode> keyCodes;
+    for (const auto& [actionID, registration] : registrations_) {
+        if (registration.interveningKeyPolicy == ModifierOnlyInterveningKeyPolicy::continueQuickLayoutAfterFocus) {
+            keyCodes.insert(static_cast<os::KeyCode>(registration.shortcut.keyBinding.keyCode));
+        }
+    }
+    eventTapKeyEvents_->setContinuationIgnoredKeyCodes(std::move(keyCodes));
+}
+
+// MARK: Effects and the hold timer
+
+void GlobalHotkeyEngine::applyModifierOnlyEffects(const ModifierOnlyHotkeyStateMachine::Effects& effects) {
+    for (const auto& effect : effects) {
+        // A callback may change the registration, so it is looked at afresh for every effect.
+        const auto registration = modifierOnlyRegistration_;
+        const bool reportsHold = registration && registration->isHoldEnabled;
+        const auto notify = [&](const OwnerCallback& callback, const std::string& line) {
+            if (!reportsHold) return;
+            environment_.logger.info(line);
+            if (auto call = callback) call(registration->action);
+        };
+        const auto owner = [&] { return registration ? registration->action.logDescription() : std::string(); };
+        switch (effect.kind) {
+            case Effect::Kind::scheduleHold:
+                scheduleHoldTimer(effect.candidateID);
+                break;
+            case Effect::Kind::recordIgnored:
+                environment_.logger.info(fmt::format("Modifier-only {} ignored: {}", effect.source, effect.reason));
+                break;
+            case Effect::Kind::emitHoldStart:
+                notify(onModifierOnlyHoldStartEvent, fmt::format("Modifier-only hold started: {}", owner()));
+                break;
+            case Effect::Kind::emitHold:
+                notify(onModifierOnlyHoldEvent, fmt::format("Modifier-only hold fired: {}", owner()));
+                break;
+            case Effect::Kind::emitHoldRelease:
+                notify(onModifierOnlyHoldReleaseEvent,
+                       fmt::format("Modifier-only {} hold released: {}", effect.source, owner()));
+                break;
+            case Effect::Kind::emitHoldCancel:
+                notify(onModifierOnlyHoldCancelEvent,
+                       fmt::format("Modifier-only {} hold cancelled: {}", effect.source, owner()));
+                break;
+            case Effect::Kind::navigateHistoryBack:
+            case Effect::Kind::navigateHistoryForward:
+                if (registration && !isLayoutCreatorControlsEnabled_) {
+                    if (auto call = onEvent) {
+                        call(effect.kind == Effect::Kind::navigateHistoryBack ? ShortcutRegistrationOwner::windowHistoryBack()
+                                                                              : ShortcutRegistrationOwner::windowHistoryForward());
+                    }
+                }
+                break;
+            case Effect::Kind::cancelHoldTimer:
+                cancelHoldTimer();
+                break;
+        }
+    }
+}
+
+void GlobalHotkeyEngine::scheduleHoldTimer(const Uuid& candidateID) {
+    const double seconds =
+        modifierOnlyRegistration_ ? modifierOnlyRegistration_->holdDuration : ModifierOnlyHotkeyStateMachine::initialHoldDuration;
+    const auto delay = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds));
+    cancelHoldTimer();
+    modifierOnlyHoldTask_ = spawn(TaskContext{environment_.executor, environment_.clock},
+                                  [weakSelf = std::weak_ptr<Context>(selfReference_), candidateID, delay]() -> Task<void> {
+                                      // Cancelled, the sleep throws and the timer ends without a report.
+                                      co_await sleepFor(delay);
+                                      const auto self = weakSelf.lock();
+                                      if (self && self->engine) self->engine->holdTimerExpired(candidateID);
+                                  });
+}
+
+void GlobalHotkeyEngine::holdTimerExpired(const Uuid& candidateID) {
+    const std::uint64_t keyEventSequence = eventTapKeyEvents_->keyEventSequence();
+    // Keys that belong to Quick Layout do not spoil the hold while they are still down.
+    const auto isIgnored = [&](os::KeyCode code) {
+        return isQuickLayoutControlKeyCode(code) || quickLayoutVimNavigationKeyCodes_.contains(code) ||
+               quickLayoutTransientShortcutKeyCodes_.contains(code) ||
+               (quickLayoutActionKey_.customKey && quickLayoutActionKey_.customKey->keyCode == code);
+    };
+    const bool isPressed = std::ranges::any_of(nonModifierKeyCodes(), [&](os::KeyCode code) {
+        return !isIgnored(code) && environment_.keyEvents.keyState(os::EventSourceStateID::hidSystemState, code);
+    });
+    applyModifierOnlyEffects(modifierOnlyStateMachine_.holdTimerFired(candidateID, keyEventSequence, isPressed));
+}
+
+void GlobalHotkeyEngine::cancelHoldTimer() {
+    modifierOnlyHoldTask_.cancel();
+    modifierOnlyHoldTask_ = {};
+}
+
+}  // namespace torvane
