@@ -64,9 +64,9 @@ public:
         // The owner's key event counter now.
         std::uint64_t startKeyEventSequence = 0;
         // Asked at most once, only when a candidate is about to start.
-        std::function<bool()> isAnyNonModifierKeyPressed;
+        std::function<bool()> isAnyNonModifierKeyPressed{};
         // The input path, for the logs: "CGEvent tap", "AppKit monitor", "Physical Hyper", ...
-        std::string_view source;
+        std::string_view source{};
         double now = 0;
         // False when this change must take no part in a history tap.
         bool allowsHistoryTap = true;

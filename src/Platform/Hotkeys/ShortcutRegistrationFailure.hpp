@@ -1,13 +1,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Hotkeys/ShortcutRegistrationOwner.hpp"
 
 namespace torvane {
 
+// Why a shortcut could not be registered: the operating system refused it.
 enum class ShortcutRegistrationFailureReason { systemRejected };
+
+constexpr std::string_view rawValue(ShortcutRegistrationFailureReason) { return "systemRejected"; }
 
 // One shortcut whose registration the operating system refused.
 struct ShortcutRegistrationFailure {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Foundation/Logger.hpp"
+#include "Platform/Hotkeys/ModifierOnlyInterveningKeyPolicy.hpp"
+#include "Platform/Hotkeys/ShortcutRegistrationFailure.hpp"
+#include "Platform/Hotkeys/ShortcutRegistrationOwner.hpp"
+#include "Settings/GlobalShortcutBinding.hpp"
+
+namespace torvane {
+
+class GlobalHotkeyEngine;
+class TelemetryRecorder;
+
+// One shortcut of a registration pass.
+struct ShortcutRegistrationRequest {
+    GlobalShortcutBinding shortcut;
+    ShortcutRegistrationOwner owner;
+    // What the shortcut triggers, as the user knows it.
+    std::string label;
+    ModifierOnlyInterveningKeyPolicy interveningKeyPolicy = ModifierOnlyInterveningKeyPolicy::interrupt;
+
+    bool operator==(const ShortcutRegistrationRequest&) const = default;
+};
+
+// Registers the requests in order and collects the ones the system refused, in the order met; the
+// others are unaffected by a refusal. Each refusal is logged as "Hotkey registration failed for
+// <owner>: <reason>" and, when `telemetry` is given, recorded as "hotkey.registrationFailed" with
+// the owner's kind.
+ShortcutRegistrationOutcome registerShortcuts(GlobalHotkeyEngine& engine, const std::vector<ShortcutRegistrationRequest>& requests,
+                                              const Logger& logger, TelemetryRecorder* telemetry = nullptr);
+
+}  // namespace torvane

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "Platform/Hotkeys/GlobalShortcutMatch.hpp"
+#include "Platform/Hotkeys/HotkeyModifierMasks.hpp"
+
+namespace torvane {
+namespace {
+
+namespace Flag = os::EventFlag;
+using Shifts = HyperKeyPhysicalShiftSnapshot;
+
+constexpr ShortcutModifierSet hyper{.command = true, .control = true, .option = true, .shift = false};
+constexpr os::EventFlags hyperFlags = Flag::command | Flag::control | Flag::option;
+const Shifts noShift{false, false, true};
+const Shifts leftShift{true, false, true};
+const Shifts rightShift{false, true, true};
+const Shifts bothShifts{true, true, true};
+const Shifts unresolved{false, false, false};
+
+TEST(GlobalShortcutMatchTests, MasksOfAChord) {
+    EXPECT_EQ(carbonModifierMask(hyper), 0x1900u);
+    EXPECT_EQ(carbonModifierMask(hyper, HyperShortcutLayer::second), 0x1B00u);
+    EXPECT_EQ(eventFlagMask(hyper), 0x1C0000u);
+    EXPECT_EQ(eventFlagMask(hyper, HyperShortcutLayer::second), 0x1E0000u);
+    EXPECT_EQ(carbonModifierMask({.shift = true}), 0x0200u);
+    EXPECT_EQ(os::carbonModifiers(0x1E0000 | Flag::leftShift), 0x1B00u);
+}
+
+TEST(GlobalShortcutMatchTests, TheKeyTheChordAndOnTheSecondLayerTheLeftShiftAloneDecide) {
+    const GlobalShortcutBinding base{{40, "K"}, hyper, HyperShortcutLayer::base};
+    const GlobalShortcutBinding second{{40, "K"}, hyper, HyperShortcutLayer::second};
+    const GlobalShortcutBinding withShift{{40, "K"}, {.command = true, .shift = true}, HyperShortcutLayer::base};
+    struct Case {
+        const char* name;
+        const GlobalShortcutBinding& shortcut;
+        std::uint32_t keyCode;
+        os::EventFlags flags;
+        Shifts shifts;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"exact chord", base, 40, hyperFlags, noShift, true},
+        {"other key", base, 41, hyperFlags, noShift, false},
+        {"a modifier missing", base, 40, Flag::command | Flag::control, noShift, false},
+        {"Shift held beyond the chord", base, 40, hyperFlags | Flag::shift, leftShift, false},
+        {"Function held beyond the chord is not looked at", base, 40, hyperFlags | Flag::function, noShift, true},
+        {"second layer with the left Shift", second, 40, hyperFlags | Flag::shift, leftShift, true},
+        {"second layer with the right Shift", second, 40, hyperFlags | Flag::shift, rightShift, false},
+        {"second layer with both Shifts", second, 40, hyperFlags | Flag::shift, bothShifts, false},
+        {"second layer with Shift unresolved", second, 40, hyperFlags | Flag::shift, unresolved, false},
+        {"second layer without the Shift flag", second, 40, hyperFlags, leftShift, false},
+        {"a chord with Shift needs it", withShift, 40, Flag::command, noShift, false},
+        {"a chord with Shift, either Shift key", withShift, 40, Flag::command | Flag::shift, rightShift, true},
+        {"extra Command, Control or Option are not looked at", withShift, 40, hyperFlags | Flag::shift, noShift, true},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(shortcutMatches(testCase.shortcut, testCase.keyCode, testCase.flags, testCase.shifts), testCase.matches)
+            << testCase.name;
+    }
+}
+
+}  // namespace
+}  // namespace torvane
