@@ -24,6 +24,7 @@ inline const HyperKeyPhysicalShiftSnapshot noShift{false, false, true};
 inline const HyperKeyPhysicalShiftSnapshot leftShift{true, false, true};
 inline const HyperKeyPhysicalShiftSnapshot rightShift{false, true, true};
 inline const HyperKeyPhysicalShiftSnapshot bothShifts{true, true, true};
+inline constexpr os::ProcessID editorPID = 501;
 inline const std::vector<os::KeyCode> hyperKeys{vk::command, vk::control, vk::option};
 
 inline GlobalShortcutBinding shortcut(os::KeyCode keyCode, std::string key,
@@ -39,7 +40,7 @@ protected:
     GlobalHotkeyEngineTest()
         : world(os::DesktopBuilder()
                     .display(Rect(0, 0, 1440, 900))
-                    .app("Editor", "org.example.editor")
+                    .app("Editor", "org.example.editor", editorPID)
                     .frontmost("Editor")) {}
 
     std::unique_ptr<GlobalHotkeyEngine> makeEngine(bool installsEventHandlers = true, bool isRunningForPreviews = false) {
