@@ -12,6 +12,7 @@
 #include "OS/Simulated/DesktopDescription.hpp"
 #include "OS/UsKeyboardLayout.hpp"
 #include "Platform/Applications/LiveApplicationProvider.hpp"
+#include "Platform/Hotkeys/ModifierOnlyShortcutRegistration.hpp"
 #include "Settings/SettingsFile.hpp"
 
 namespace torvane {
@@ -96,6 +97,10 @@ void AppContainer::buildPlatformServices() {
         desktop.workspace(), desktop.accessibility(), context, loggers_.switching,
         [dependency = permissionClient_->accessibilityPermission()] { return dependency.status(); });
     auto& keyboard = desktop.keyboard();
+    hotkeyEngine_ = std::make_unique<GlobalHotkeyEngine>(
+        GlobalHotkeyEngineEnvironment{keyboard.hotKeys(), keyboard.eventTaps(), keyboard.eventMonitors(), keyboard,
+                                      mainExecutor_, clock_, loggers_.hotkeys, isRunningForPreviews(processInfo_)},
+        true);
     hyperKey_ = std::make_unique<HyperKeyServices>(HyperKeyServices::Environment{
         .mainExecutor = mainExecutor_,
         .clock = clock_,
@@ -111,6 +116,14 @@ void AppContainer::buildPlatformServices() {
         .userDefaults = userDefaults_,
         .loggers = loggers_,
         .isRunningForPreviews = isRunningForPreviews(processInfo_)});
+    // The Hyper key drives the engine: its trigger events arrive as main-thread jobs (the handler
+    // lives in the Hyper key services, which go before the engine), and the engine reads the
+    // physical Shift state the tap tracks.
+    hyperKey_->setTriggerEventHandler([engine = hotkeyEngine_.get()](const HyperKeyTriggerEvent& event) {
+        engine->handleHyperKeyEvent(event, [engine] { return engine->isAnyNonModifierKeyPressed(); });
+    });
+    hotkeyEngine_->physicalShiftSnapshots().setReadSnapshot(
+        [&tap = hyperKey_->eventTap()] { return tap.physicalShiftSnapshot(); });
 }
 
 AppContainer::~AppContainer() {
@@ -134,16 +147,23 @@ void AppContainer::start() {
             settings_.settingsFileURL().string(), *loadError));
     }
     hyperKey_->start(settings_.settings());
+    // Until shortcut registration comes with app switching, the container keeps the
+    // modifier-only shortcut in step with the settings itself.
+    const bool isPreview = isRunningForPreviews(processInfo_);
+    registerModifierOnlyShortcuts(*hotkeyEngine_, settings_.settings(), isPreview);
+    settingsSubscription_ = settings_.observeSettings([this, isPreview](const AppSettings& settings) {
+        registerModifierOnlyShortcuts(*hotkeyEngine_, settings, isPreview);
+    });
 }
 
 void AppContainer::stop() {
     if (stopped_) return;
     stopped_ = true;
-    if (started_) {
-        hyperKey_->stopRecovery();
-        // Last of the services: the Hyper key takes its remap out of the system's list.
-        hyperKey_->stopHyperKey();
-    }
+    if (started_) hyperKey_->stopRecovery();
+    settingsSubscription_.reset();
+    hotkeyEngine_->stop();
+    // Last of the services: the Hyper key takes its remap out of the system's list.
+    if (started_) hyperKey_->stopHyperKey();
     telemetryQueue_.drain();
 }
 

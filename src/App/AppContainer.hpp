@@ -10,6 +10,7 @@
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
 #include "Foundation/SerialQueue.hpp"
+#include "Foundation/Subscription.hpp"
 #include "OS/KeyboardLayout.hpp"
 #include "OS/Linux/FileLogStore.hpp"
 #include "OS/Linux/JsonFileUserDefaults.hpp"
@@ -21,6 +22,7 @@
 #include "Platform/Accessibility/WindowFocusObserver.hpp"
 #include "Platform/Applications/ApplicationCatalog.hpp"
 #include "Platform/Applications/ApplicationProvider.hpp"
+#include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
 #include "Settings/SettingsStore.hpp"
 
 namespace torvane {
@@ -55,9 +57,11 @@ public:
     // The description shipped with the program.
     static std::filesystem::path defaultDesktopFile();
 
-    // Logs that the program started, and a settings file that could not be read. Once only.
+    // Logs that the program started, and a settings file that could not be read; registers the
+    // modifier-only shortcut of the settings and keeps it current. Once only.
     void start();
-    // Waits for the telemetry hand-offs already queued. Once only; call it before the event loop ends.
+    // Stops the hot-key engine and waits for the telemetry hand-offs already queued. Once only;
+    // call it before the event loop ends.
     void stop();
 
     MainExecutor& mainExecutor() { return mainExecutor_; }
@@ -75,6 +79,7 @@ public:
     ApplicationCatalog& applicationCatalog() { return *applicationCatalog_; }
     AccessibilityPermissionClient& permissionClient() { return *permissionClient_; }
     WindowFocusObserver& windowFocusObserver() { return *windowFocusObserver_; }
+    GlobalHotkeyEngine& hotkeyEngine() { return *hotkeyEngine_; }
     HyperKeyServices& hyperKey() { return *hyperKey_; }
 
 private:
@@ -102,6 +107,9 @@ private:
     std::unique_ptr<AccessibilityPermissionClient> permissionClient_;
     std::unique_ptr<ApplicationCatalog> applicationCatalog_;
     std::unique_ptr<WindowFocusObserver> windowFocusObserver_;
+    // Listens to the simulated keyboard; gone before the desktop.
+    std::unique_ptr<GlobalHotkeyEngine> hotkeyEngine_;
+    Subscription settingsSubscription_;
     std::unique_ptr<HyperKeyServices> hyperKey_;
     bool started_ = false;
     bool stopped_ = false;

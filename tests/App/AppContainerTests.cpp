@@ -88,6 +88,33 @@ TEST_F(AppContainerTest, StartsOnTheDefaultDesktopAndLogsWithoutWritingSettings)
                           AppContainer::defaultDesktopFile().string()));
 }
 
+TEST_F(AppContainerTest, TheHotKeyEngineListensToTheDesktopKeyboardAndFollowsTheSettings) {
+    AppContainer container;
+    auto& engine = container.hotkeyEngine();
+    EXPECT_TRUE(engine.hasHotKeyHandler());
+    EXPECT_TRUE(engine.hasKeyMonitors());
+    EXPECT_FALSE(engine.modifierOnlyRegistration());
+
+    container.start();
+    const AppSettings& settings = container.settings().settings();
+    ASSERT_TRUE(engine.modifierOnlyRegistration());
+    EXPECT_EQ(*engine.modifierOnlyRegistration(),
+              (GlobalHotkeyEngine::ModifierOnlyRegistration{ShortcutRegistrationOwner::quickLayoutHold(), settings.appShortcutModifiers,
+                                                            settings.quickLayoutHoldDuration, settings.isLayoutEnabled}));
+    EXPECT_TRUE(engine.modifierOnlyEventTap());
+
+    AppSettings changed = settings;
+    changed.isLayoutEnabled = false;
+    changed.hyperHistoryNavigationMode = HyperHistoryNavigationMode::off;
+    container.settings().setSettings(changed);
+    EXPECT_FALSE(engine.modifierOnlyRegistration());
+    EXPECT_FALSE(engine.modifierOnlyEventTap());
+
+    container.stop();
+    EXPECT_FALSE(engine.hasHotKeyHandler());
+    EXPECT_FALSE(engine.hasKeyMonitors());
+}
+
 TEST_F(AppContainerTest, AnUnreadableSettingsFileIsReportedAndLeftAsItIs) {
     const fs::path settingsFile = configFolder() / "settings.json";
     fs::create_directories(settingsFile.parent_path());
