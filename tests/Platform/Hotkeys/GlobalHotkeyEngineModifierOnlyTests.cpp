@@ -53,6 +53,21 @@ TEST_F(GlobalHotkeyEngineModifierOnlyTest, TheListenOnlyTapSitsAtTheHeadAndIsEna
     EXPECT_EQ(log(), std::vector<std::string>{"Modifier-only CGEvent tap could not be installed"});
 }
 
+TEST_F(GlobalHotkeyEngineModifierOnlyTest, TheTapCallbackOnlyCountsAndLeavesTheRestToTheMainExecutor) {
+    world.desktop.setAccessibilityTrusted(false);  // the monitors hear nothing: the tap alone
+    registerQuickLayoutHold(*engine);
+    for (const auto key : hyperKeys) keyboard().pressKey(key);
+    keyboard().tapKey(vk::a);
+    // Deliver the five events and nothing else: each passes the tap, which returns at once.
+    for (int event = 0; event < 5; ++event) ASSERT_TRUE(world.executor.runOne());
+    EXPECT_EQ(engine->eventTapKeyEvents().keyEventSequence(), 2u) << "key events are counted in the callback";
+    EXPECT_EQ(engine->modifierOnlyStateMachine().phase(), ModifierOnlyHotkeyStateMachine::Phase::idle);
+    EXPECT_TRUE(calls.empty());
+
+    settle();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"holdStart quickLayoutHold", "holdCancel quickLayoutHold"}));
+}
+
 TEST_F(GlobalHotkeyEngineModifierOnlyTest, AHoldStartsFiresAndReleasesOnTheClockWhicheverSourceSeesItFirst) {
     // With trust the global monitor sees the change first and the tap's copy is a no-op; without
     // trust only the listen-only tap hears the keyboard.
