@@ -20,6 +20,17 @@ os::DesktopDescription benchDesktop() {
     return os::DesktopBuilder().display(Rect(0, 0, 1440, 900)).app("Editor", "org.example.editor", 501).frontmost("Editor").description();
 }
 
+// Hyper+K down and up; the simulation's journals are emptied now and then so they stay small.
+void pressAndRelease(os::SimulatedWorld& world) {
+    static std::uint64_t presses = 0;
+    auto& keyboard = world.desktop.keyboard();
+    keyboard.pressKey(vk::k);
+    world.runUntilIdle();
+    keyboard.releaseKey(vk::k);
+    world.runUntilIdle();
+    if (++presses % 1024 == 0) keyboard.clearJournal();
+}
+
 void holdHyper(os::SimulatedWorld& world) {
     for (const auto key : {vk::command, vk::control, vk::option}) world.desktop.keyboard().pressKey(key);
     world.runUntilIdle();
@@ -45,12 +56,7 @@ void BM_KeyPressToShortcutOwner(benchmark::State& state) {
     engine.onEvent = [&](const ShortcutRegistrationOwner&) { ++fired; };
     holdHyper(world);
 
-    for (auto _ : state) {
-        keyboard.pressKey(vk::k);
-        world.runUntilIdle();
-        keyboard.releaseKey(vk::k);
-        world.runUntilIdle();
-    }
+    for (auto _ : state) pressAndRelease(world);
     if (fired != static_cast<std::uint64_t>(state.iterations())) state.SkipWithError("A press did not reach its owner.");
     state.SetItemsProcessed(state.iterations());
 }
@@ -70,12 +76,7 @@ void BM_KeyPressToBareHotKeyHandler(benchmark::State& state) {
     for (const auto key : profileKeys) (void)keyboard.hotKeys().registerHotKey(key, 0x1900, {GlobalHotkeyEngine::hotKeySignature, id++});
     holdHyper(world);
 
-    for (auto _ : state) {
-        keyboard.pressKey(vk::k);
-        world.runUntilIdle();
-        keyboard.releaseKey(vk::k);
-        world.runUntilIdle();
-    }
+    for (auto _ : state) pressAndRelease(world);
     if (!handler || fired != static_cast<std::uint64_t>(state.iterations())) state.SkipWithError("A press was lost.");
     state.SetItemsProcessed(state.iterations());
 }

@@ -31,15 +31,18 @@ void GlobalHotkeyEngine::registerShortcut(const GlobalShortcutBinding& shortcut,
     const std::string actionID = owner.logDescription();
     unregister(actionID);
     registerCarbonHotKey(shortcut, actionID);
-    registrations_.insert_or_assign(actionID, Registration{shortcut, owner, interveningKeyPolicy});
-    registrationOrder_.push_back(actionID);
+    const auto stored = registrations_.insert_or_assign(actionID, Registration{shortcut, owner, interveningKeyPolicy}).first;
+    registrationOrder_.push_back(&stored->second);
     refreshContinuationIgnoredKeyCodes();
     environment_.logger.info(fmt::format("Registered {} as {}", actionID,
                                          shortcutDisplayText(shortcut.modifiers, shortcut.layer, shortcut.keyBinding)));
 }
 
 void GlobalHotkeyEngine::unregister(const std::string& actionID) {
-    if (registrations_.erase(actionID) > 0) std::erase(registrationOrder_, actionID);
+    if (const auto registration = registrations_.find(actionID); registration != registrations_.end()) {
+        std::erase(registrationOrder_, &registration->second);
+        registrations_.erase(registration);
+    }
     refreshContinuationIgnoredKeyCodes();
     const auto hotKey = hotkeysByActionID_.find(actionID);
     if (hotKey == hotkeysByActionID_.end()) return;
@@ -84,7 +87,7 @@ void GlobalHotkeyEngine::stop() {
 std::vector<GlobalHotkeyEngine::Registration> GlobalHotkeyEngine::registrations() const {
     std::vector<Registration> list;
     list.reserve(registrationOrder_.size());
-    for (const auto& actionID : registrationOrder_) list.push_back(registrations_.at(actionID));
+    for (const auto* registration : registrationOrder_) list.push_back(*registration);
     return list;
 }
 

@@ -271,9 +271,10 @@ private:
     GlobalHotkeyEngineEnvironment environment_;
 
     std::unordered_map<std::string, Registration> registrations_;
-    // Firing takes the first match, so clashing shortcuts resolve the same way every time: the
-    // one registered first wins.
-    std::vector<std::string> registrationOrder_;
+    // The same registrations (map nodes never move) in the order they were made. Firing takes
+    // the first match, so clashing shortcuts resolve the same way every time: the one registered
+    // first wins.
+    std::vector<const Registration*> registrationOrder_;
     std::optional<ModifierOnlyRegistration> modifierOnlyRegistration_;
     ModifierOnlyHotkeyStateMachine modifierOnlyStateMachine_;
     bool usesPhysicalHyperInput_ = false;

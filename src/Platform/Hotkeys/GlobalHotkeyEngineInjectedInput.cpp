@@ -23,10 +23,9 @@ bool isActionKeyOf(const LayoutPlacementActionKey& actionKey, os::KeyCode keyCod
 
 bool GlobalHotkeyEngine::fire(os::KeyCode keyCode, os::EventFlags modifierFlags,
                               const HyperKeyPhysicalShiftSnapshot& physicalShifts, bool isInjected) {
-    for (const auto& actionID : registrationOrder_) {
-        const Registration& registration = registrations_.at(actionID);
-        if (!shortcutMatches(registration.shortcut, keyCode, modifierFlags, physicalShifts)) continue;
-        const ShortcutRegistrationOwner owner = registration.action;
+    for (const auto* registration : registrationOrder_) {
+        if (!shortcutMatches(registration->shortcut, keyCode, modifierFlags, physicalShifts)) continue;
+        const ShortcutRegistrationOwner owner = registration->action;
         environment_.logger.info(
             fmt::format("{} hotkey fired: {}", isInjected ? "Injected" : "System", owner.logDescription()));
         if (auto callback = onEvent) callback(owner);

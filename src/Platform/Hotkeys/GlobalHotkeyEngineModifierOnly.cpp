@@ -213,10 +213,9 @@ void GlobalHotkeyEngine::handleModifierOnlyKeyUp(os::KeyCode keyCode) {
 ModifierOnlyInterveningKeyPolicy GlobalHotkeyEngine::interveningKeyPolicy(
     os::KeyCode keyCode, os::EventFlags modifierFlags, const HyperKeyPhysicalShiftSnapshot& physicalShifts) const {
     if (isQuickLayoutControlKey(keyCode, modifierFlags, physicalShifts)) return ModifierOnlyInterveningKeyPolicy::quickLayoutControl;
-    for (const auto& actionID : registrationOrder_) {
-        const Registration& registration = registrations_.at(actionID);
-        if (shortcutMatches(registration.shortcut, keyCode, modifierFlags, physicalShifts)) {
-            return registration.interveningKeyPolicy;
+    for (const auto* registration : registrationOrder_) {
+        if (shortcutMatches(registration->shortcut, keyCode, modifierFlags, physicalShifts)) {
+            return registration->interveningKeyPolicy;
         }
     }
     return ModifierOnlyInterveningKeyPolicy::interrupt;
