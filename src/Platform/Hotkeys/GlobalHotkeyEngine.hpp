@@ -245,6 +245,8 @@ private:
                             os::CarbonModifiers modifiers, const Control& control,
                             PhysicalShiftRequirement physicalShiftRequirement, std::string_view label);
     void updateLayoutCreatorActionKeyFromHotKey(bool isPressed, const HyperKeyPhysicalShiftSnapshot& physicalShifts);
+    // True when the event ends in the right-Shift rejection (and the key counts as up).
+    bool isLayoutCreatorActionKeyRejected(const HyperKeyPhysicalShiftSnapshot& physicalShifts);
     // The Layout Creator half of `updateLayoutActionKeys`; nothing while its keys are off.
     void updateLayoutCreatorActionKey(os::KeyCode keyCode, bool isDown, os::EventFlags modifierFlags,
                                       const HyperKeyPhysicalShiftSnapshot& physicalShifts);

@@ -131,15 +131,18 @@ void GlobalHotkeyEngine::deliverLayoutCreatorControl(const LayoutCreatorControl&
 void GlobalHotkeyEngine::updateLayoutCreatorActionKeyFromHotKey(bool isPressed,
                                                                 const HyperKeyPhysicalShiftSnapshot& physicalShifts) {
     if (!layoutCreatorActionKey_.customKey || !isLayoutCreatorControlsEnabled_) return;
-    if (layoutCreatorActionKey_.requiresRightShift) {
-        if (isBothShiftDown(physicalShifts)) isLayoutCreatorActionKeyRejectedUntilShiftRelease_ = true;
-        if (isLayoutCreatorActionKeyRejectedUntilShiftRelease_) {
-            isLayoutCreatorActionKeyPressed_ = false;
-            if (isNoShiftDown(physicalShifts)) isLayoutCreatorActionKeyRejectedUntilShiftRelease_ = false;
-            return;
-        }
-    }
+    if (isLayoutCreatorActionKeyRejected(physicalShifts)) return;
     isLayoutCreatorActionKeyPressed_ = isPressed;
+}
+
+bool GlobalHotkeyEngine::isLayoutCreatorActionKeyRejected(const HyperKeyPhysicalShiftSnapshot& physicalShifts) {
+    // Both Shift keys down void the right-Shift action key until both are up again.
+    if (!layoutCreatorActionKey_.requiresRightShift) return false;
+    if (isBothShiftDown(physicalShifts)) isLayoutCreatorActionKeyRejectedUntilShiftRelease_ = true;
+    if (!isLayoutCreatorActionKeyRejectedUntilShiftRelease_) return false;
+    isLayoutCreatorActionKeyPressed_ = false;
+    if (isNoShiftDown(physicalShifts)) isLayoutCreatorActionKeyRejectedUntilShiftRelease_ = false;
+    return true;
 }
 
 void GlobalHotkeyEngine::updateQuickLayoutActionKey(os::KeyCode keyCode, bool isDown, os::EventFlags modifierFlags,
@@ -208,15 +211,8 @@ void GlobalHotkeyEngine::updateLayoutActionKeys(os::KeyCode keyCode, bool isDown
 void GlobalHotkeyEngine::updateLayoutCreatorActionKey(os::KeyCode keyCode, bool isDown, os::EventFlags modifierFlags,
                                                       const HyperKeyPhysicalShiftSnapshot& physicalShifts) {
     if (!isLayoutCreatorControlsEnabled_) return;
+    if (isLayoutCreatorActionKeyRejected(physicalShifts)) return;
     const LayoutPlacementActionKey& actionKey = layoutCreatorActionKey_;
-    if (actionKey.requiresRightShift) {
-        if (isBothShiftDown(physicalShifts)) isLayoutCreatorActionKeyRejectedUntilShiftRelease_ = true;
-        if (isLayoutCreatorActionKeyRejectedUntilShiftRelease_) {
-            isLayoutCreatorActionKeyPressed_ = false;
-            if (isNoShiftDown(physicalShifts)) isLayoutCreatorActionKeyRejectedUntilShiftRelease_ = false;
-            return;
-        }
-    }
     if (actionKey.customKey) {
         if (keyCode == actionKey.customKey->keyCode) isLayoutCreatorActionKeyPressed_ = isDown;
     } else if (!actionKey.usesPhysicalShiftDetection && !actionKey.requiresRightShift) {

@@ -146,6 +146,19 @@ TEST_F(GlobalHotkeyEngineOverlayControlsTest, BothShiftKeysCancelTheRightShiftAc
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"quickLayout actionModifierChanged(0)", "quickLayout actionModifierEnded"}));
 }
 
+TEST_F(GlobalHotkeyEngineOverlayControlsTest, TheLayoutCreatorTracksTheRightShiftUntilBothShiftKeysAreDown) {
+    readShiftFromKeyboard(*engine);
+    engine->applyLayoutCreatorHotkeyConfiguration({true, rightShiftActionKey, false});
+    const std::vector<std::tuple<bool, os::KeyCode, bool>> steps{
+        {true, vk::rightShift, true}, {true, vk::shift, false},       {false, vk::shift, false},
+        {false, vk::rightShift, false}, {true, vk::rightShift, true}, {false, vk::rightShift, false},
+    };
+    for (const auto& [isPress, key, isTracked] : steps) {
+        isPress ? press(key) : release(key);
+        EXPECT_EQ(engine->isLayoutCreatorActionKeyPressed(), isTracked) << (isPress ? "press " : "release ") << key;
+    }
+}
+
 TEST_F(GlobalHotkeyEngineOverlayControlsTest, ACustomActionKeyTurnsMovesIntoCombinesWhileItIsHeld) {
     registerQuickLayoutHold(*engine);
     engine->applyQuickLayoutHotkeyConfiguration(quickLayout(customFActionKey));
