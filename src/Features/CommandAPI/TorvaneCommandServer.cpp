@@ -1,0 +1,248 @@
+#include "Features/CommandAPI/TorvaneCommandServer.hpp"
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "Features/CommandAPI/CommandMessageCoding.hpp"
+#include "Features/Telemetry/TelemetryRecorder.hpp"
+#include "Foundation/TaskHandle.hpp"
+
+namespace torvane {
+
+namespace detail {
+
+struct CommandServerShared {
+    CommandServerShared(TorvaneCommandHandler handler, TaskContext mainContext, Logger logger,
+                        TorvaneCommandServerLimits limits, std::uint32_t ownUserID)
+        : handler(std::move(handler)),
+          mainContext(mainContext),
+          logger(std::move(logger)),
+          limits(limits),
+          ownUserID(ownUserID) {}
+
+    TorvaneCommandHandler handler;
+    TaskContext mainContext;
+    Logger logger;
+    TorvaneCommandServerLimits limits;
+    std::uint32_t ownUserID = 0;
+
+    // Closed when the server is destroyed, so no serving thread posts to a main executor that may
+    // be gone; a post under the lock finishes before the gate closes.
+    std::mutex gateMutex;
+    bool gateOpen = true;
+};
+
+}  // namespace detail
+
+namespace {
+
+using Shared = detail::CommandServerShared;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int listenBacklog = 8;
+
+// Carries the handler's answer from the main thread to the serving thread.
+class ResponseBox {
+public:
+    void deliver(std::optional<TorvaneCommandResponse> response) {
+        {
+            std::lock_guard lock(mutex_);
+            value_ = std::move(response);
+            delivered_ = true;
+        }
+        signal_.notify_one();
+    }
+
+    // Nothing when the deadline passed first; otherwise what was delivered (perhaps nothing).
+    std::optional<std::optional<TorvaneCommandResponse>> waitUntil(SteadyClock::time_point deadline) {
+        std::unique_lock lock(mutex_);
+        if (!signal_.wait_until(lock, deadline, [this] { return delivered_; })) return std::nullopt;
+        return std::move(value_);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable signal_;
+    bool delivered_ = false;
+    std::optional<TorvaneCommandResponse> value_;
+};
+
+Duration deadlineFor(const TorvaneCommandRequest& request, const TorvaneCommandServerLimits& limits) {
+    const bool isRegressionRun = request.command == TorvaneCommand::regression && request.regression &&
+                                 request.regression->action == TorvaneRegressionAction::run;
+    return isRegressionRun ? limits.regressionRunDeadline : limits.commandDeadline;
+}
+
+SteadyClock::time_point deadlineAfter(Duration duration) {
+    const auto now = SteadyClock::now();
+    if (duration >= SteadyClock::time_point::max() - now) return SteadyClock::time_point::max();
+    return now + std::chrono::duration_cast<SteadyClock::duration>(duration);
+}
+
+// Runs the handler in a main-thread task and delivers its answer, or nothing when it threw.
+// Returns false when the gate is closed and nothing was posted.
+bool startHandling(const std::shared_ptr<Shared>& shared, TorvaneCommandRequest request,
+                   std::shared_ptr<ResponseBox> box) {
+    std::lock_guard lock(shared->gateMutex);
+    if (!shared->gateOpen) return false;
+    shared->mainContext.executor().post([shared, request = std::move(request), box = std::move(box)]() mutable {
+        spawn(shared->mainContext, [shared, request = std::move(request), box]() -> Task<void> {
+            std::optional<TorvaneCommandResponse> response;
+            try {
+                response = co_await shared->handler(request);
+            } catch (const std::exception& error) {
+                shared->logger.error(fmt::format("Command API handler failed: {}", error.what()));
+            } catch (...) {
+                shared->logger.error("Command API handler failed");
+            }
+            box->deliver(std::move(response));
+        });
+    });
+    return true;
+}
+
+TorvaneCommandResponse answerFor(const std::shared_ptr<Shared>& shared, os::LocalConnection& connection) {
+    const auto read = connection.readToEnd(shared->limits.maximumRequestBytes, shared->limits.requestReadTimeout);
+    if (read.status != os::LocalConnection::ReadStatus::complete || read.bytes.empty()) {
+        return TorvaneCommandResponse::failure("Could not read command request.", "invalid-request");
+    }
+    TorvaneCommandRequest request;
+    try {
+        request = decodeCommandRequest(read.bytes);
+    } catch (const CommandMessageError&) {
+        return TorvaneCommandResponse::failure("Could not decode command request.", "invalid-request");
+    }
+    const auto deadline = deadlineAfter(deadlineFor(request, shared->limits));
+    auto box = std::make_shared<ResponseBox>();
+    if (!startHandling(shared, std::move(request), box)) {
+        return TorvaneCommandResponse::failure("Command did not return a response.", "internal-error");
+    }
+    auto delivered = box->waitUntil(deadline);
+    if (!delivered) return TorvaneCommandResponse::failure("Command timed out.", "timeout");
+    if (!*delivered) return TorvaneCommandResponse::failure("Command did not return a response.", "internal-error");
+    return std::move(**delivered);
+}
+
+void serveConnection(const std::shared_ptr<Shared>& shared, os::LocalConnection& connection) {
+    // Anyone who can reach the path could connect; only this user's own processes get answers.
+    const auto peer = connection.peerUserID();
+    if (peer != shared->ownUserID) {
+        shared->logger.error(fmt::format("Command API refused a connection from user {}",
+                                         peer ? std::to_string(*peer) : std::string("unknown")));
+        return;
+    }
+    const TorvaneCommandResponse answer = answerFor(shared, connection);
+    std::string bytes;
+    try {
+        bytes = encodeCommandResponse(answer);
+    } catch (const CommandMessageError& error) {
+        // The client is owed an answer; a silent close would look like a crash.
+        shared->logger.error(fmt::format("Command API could not encode the response to {}: {}", answer.code,
+                                         error.what()));
+        bytes = encodeCommandResponse(
+            TorvaneCommandResponse::failure("Could not encode command response.", "internal-error"));
+    }
+    (void)connection.writeAll(bytes);
+}
+
+}  // namespace
+
+TorvaneCommandServer::TorvaneCommandServer(std::string bundleIdentifier, std::string socketPath,
+                                           TorvaneCommandHandler handler, TaskContext mainContext,
+                                           os::LocalSockets& sockets, Logger appLogger, TelemetryRecorder& telemetry,
+                                           TorvaneCommandServerLimits limits)
+    : bundleIdentifier_(std::move(bundleIdentifier)),
+      socketPath_(std::move(socketPath)),
+      sockets_(sockets),
+      telemetry_(telemetry),
+      shared_(std::make_shared<Shared>(std::move(handler), mainContext, std::move(appLogger), limits,
+                                       sockets.currentUserID())) {}
+
+TorvaneCommandServer::~TorvaneCommandServer() {
+    stop();
+    std::lock_guard lock(shared_->gateMutex);
+    shared_->gateOpen = false;
+}
+
+void TorvaneCommandServer::start() {
+    if (running_.load()) return;
+    const Logger& logger = shared_->logger;
+    auto recordState = [this](std::string result) {
+        telemetry_.recordTelemetrySignal("commandAPI.state", {{"result", std::move(result)}});
+    };
+    auto listener = sockets_.listen(socketPath_, listenBacklog);
+    if (!listener) {
+        switch (listener.error()) {
+        case os::LocalListenFailure::socketCreationFailed:
+            logger.error("Command API socket creation failed");
+            recordState("socketCreationFailed");
+            return;
+        case os::LocalListenFailure::pathTooLong:
+            logger.error(fmt::format("Command API socket path is too long: {}", socketPath_));
+            recordState("socketPathTooLong");
+            return;
+        case os::LocalListenFailure::pathInUse:
+            // A second copy of the program must not take the socket of one that is running.
+            logger.error(fmt::format("Command API socket at {} is served by another running instance", socketPath_));
+            recordState("bindFailed");
+            return;
+        case os::LocalListenFailure::pathNotOwned:
+            logger.error(fmt::format("Command API socket path {} holds a file that is not this user's socket",
+                                     socketPath_));
+            recordState("bindFailed");
+            return;
+        case os::LocalListenFailure::bindFailed:
+            logger.error(fmt::format("Command API socket bind failed at {}", socketPath_));
+            recordState("bindFailed");
+            return;
+        case os::LocalListenFailure::listenFailed:
+            logger.error(fmt::format("Command API socket listen failed at {}", socketPath_));
+            recordState("listenFailed");
+            return;
+        }
+        return;
+    }
+    listener_ = std::move(*listener);
+    running_.store(true);
+    acceptThread_ = std::thread([this] { acceptConnections(); });
+    logger.info(fmt::format("Command API listening for {} at {}", bundleIdentifier_, socketPath_));
+    recordState("listening");
+}
+
+void TorvaneCommandServer::stop() {
+    if (!running_.exchange(false)) return;
+    listener_->close();
+    // Quick: the accept thread waits for nothing but clients, and `close` has woken it.
+    acceptThread_.join();
+    listener_.reset();
+}
+
+void TorvaneCommandServer::acceptConnections() {
+    while (running_.load()) {
+        auto accepted = listener_->accept();
+        switch (accepted.status) {
+        case os::LocalListener::AcceptStatus::accepted:
+            try {
+                std::thread([shared = shared_, connection = std::move(accepted.connection)] {
+                    serveConnection(shared, *connection);
+                }).detach();
+            } catch (const std::system_error&) {
+                shared_->logger.error("Command API could not serve a connection");
+            }
+            break;
+        case os::LocalListener::AcceptStatus::closed: return;
+        case os::LocalListener::AcceptStatus::failed:
+            if (running_.load()) shared_->logger.error("Command API accept failed");
+            break;
+        }
+    }
+}
+
+}  // namespace torvane

@@ -1,0 +1,242 @@
+#include "OS/Linux/LinuxLocalSockets.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <utility>
+
+#include "OS/Linux/UnixSocketIO.hpp"
+
+namespace torvane::os {
+namespace {
+
+// Owns one descriptor and closes it once.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+Descriptor newStreamSocket() { return Descriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)); }
+
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> socketFileIdentity(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode)) return std::nullopt;
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+// Removes the file at `path` only while it is the socket file `identity` names, so a socket that a
+// later server bound at the same path survives the earlier one's exit.
+void removeIfStillOurs(const std::string& path, const FileIdentity& identity) {
+    if (socketFileIdentity(path) == identity) ::unlink(path.c_str());
+}
+
+class LinuxLocalConnection final : public LocalConnection {
+public:
+    explicit LinuxLocalConnection(Descriptor descriptor) : descriptor_(std::move(descriptor)) {}
+
+    std::optional<std::uint32_t> peerUserID() const override {
+        ucred credentials{};
+        socklen_t length = sizeof(credentials);
+        if (::getsockopt(descriptor_.get(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+            length != sizeof(credentials)) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint32_t>(credentials.uid);
+    }
+
+    ReadResult readToEnd(std::size_t maximumBytes, Duration timeout) override {
+        using Steady = std::chrono::steady_clock;
+        const bool waitsForEver = timeout == Duration::max();
+        const auto deadline = waitsForEver ? Steady::time_point::max() : Steady::now() + timeout;
+        ReadResult result;
+        char buffer[4096];
+        for (;;) {
+            int pollTimeout = -1;
+            if (!waitsForEver) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady::now());
+                if (left.count() <= 0) return {ReadStatus::timedOut, {}};
+                pollTimeout = static_cast<int>(std::min<std::int64_t>(left.count(), 60'000));
+            }
+            pollfd waiting{descriptor_.get(), POLLIN, 0};
+            const int ready = ::poll(&waiting, 1, pollTimeout);
+            if (ready < 0) {
+                if (errno == EINTR) continue;
+                return {ReadStatus::failed, {}};
+            }
+            if (ready == 0) continue;  // the deadline is checked at the top
+            const ssize_t count = ::recv(descriptor_.get(), buffer, sizeof(buffer), 0);
+            if (count < 0) {
+                if (errno == EINTR || errno == EAGAIN) continue;
+                return {ReadStatus::failed, {}};
+            }
+            if (count == 0) {
+                result.status = ReadStatus::complete;
+                return result;
+            }
+            if (result.bytes.size() + static_cast<std::size_t>(count) > maximumBytes) return {ReadStatus::tooLarge, {}};
+            result.bytes.append(buffer, static_cast<std::size_t>(count));
+        }
+    }
+
+    bool writeAll(std::string_view bytes) override { return os::writeAll(bytes, descriptor_.get()); }
+
+    void finishWriting() override { ::shutdown(descriptor_.get(), SHUT_WR); }
+
+private:
+    Descriptor descriptor_;
+};
+
+class LinuxLocalListener final : public LocalListener {
+public:
+    LinuxLocalListener(Descriptor descriptor, std::string path, FileIdentity identity)
+        : descriptor_(std::move(descriptor)), path_(std::move(path)), identity_(identity) {}
+
+    ~LinuxLocalListener() override {
+        removeIfStillOurs(path_, identity_);
+        descriptor_.reset();
+    }
+
+    const std::string& path() const override { return path_; }
+
+    AcceptResult accept() override {
+        for (;;) {
+            if (closed_.load()) return {AcceptStatus::closed, nullptr};
+            Descriptor connection(::accept4(descriptor_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (connection) {
+                return {AcceptStatus::accepted, std::make_unique<LinuxLocalConnection>(std::move(connection))};
+            }
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return {closed_.load() ? AcceptStatus::closed : AcceptStatus::failed, nullptr};
+        }
+    }
+
+    void close() override {
+        closed_.store(true);
+        // Closing a descriptor does not wake a thread waiting in accept on Linux; shutting the
+        // socket down does, and the descriptor itself stays valid until the listener is destroyed.
+        ::shutdown(descriptor_.get(), SHUT_RDWR);
+    }
+
+private:
+    Descriptor descriptor_;
+    std::string path_;
+    FileIdentity identity_;
+    std::atomic<bool> closed_ = false;
+};
+
+enum class ExistingFile { none, staleSocket, liveSocket, foreign };
+
+// What is at the path: nothing, a socket of ours that nobody serves, one a server answers on, or
+// something we must not touch (another user's file, or no socket at all).
+ExistingFile inspectExistingFile(const std::string& path, const sockaddr_un& address, socklen_t length) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return ExistingFile::none;
+    if (!S_ISSOCK(status.st_mode) || status.st_uid != ::geteuid()) return ExistingFile::foreign;
+    Descriptor probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!probe) return ExistingFile::liveSocket;  // cannot tell, so do not take it
+    if (::connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+        return ExistingFile::liveSocket;
+    }
+    switch (errno) {
+    case ECONNREFUSED: return ExistingFile::staleSocket;
+    case ENOENT: return ExistingFile::none;  // removed meanwhile
+    default: return ExistingFile::liveSocket;  // a full backlog (EAGAIN) is a busy live server
+    }
+}
+
+// Binds with a umask that leaves the new socket file owner-only from its first moment. The umask
+// is process-wide, so a file another thread creates in these few instructions is made stricter,
+// never looser.
+bool bindOwnerOnly(int descriptor, const sockaddr_un& address, socklen_t length) {
+    const mode_t previous = ::umask(0177);
+    const int result = ::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), length);
+    const int bindError = errno;
+    ::umask(previous);
+    errno = bindError;
+    return result == 0;
+}
+
+}  // namespace
+
+std::uint32_t LinuxLocalSockets::currentUserID() const { return static_cast<std::uint32_t>(::geteuid()); }
+
+std::expected<std::unique_ptr<LocalListener>, LocalListenFailure> LinuxLocalSockets::listen(const std::string& path,
+                                                                                            int backlog) {
+    Descriptor descriptor = newStreamSocket();
+    if (!descriptor) return std::unexpected(LocalListenFailure::socketCreationFailed);
+    sockaddr_un address{};
+    const auto length = makeUnixSocketAddress(path, address);
+    if (!length) return std::unexpected(LocalListenFailure::pathTooLong);
+
+    switch (inspectExistingFile(path, address, *length)) {
+    case ExistingFile::none: break;
+    case ExistingFile::staleSocket: ::unlink(path.c_str()); break;
+    case ExistingFile::liveSocket: return std::unexpected(LocalListenFailure::pathInUse);
+    case ExistingFile::foreign: return std::unexpected(LocalListenFailure::pathNotOwned);
+    }
+
+    if (!bindOwnerOnly(descriptor.get(), address, *length)) return std::unexpected(LocalListenFailure::bindFailed);
+    const auto identity = socketFileIdentity(path);
+    if (!identity) return std::unexpected(LocalListenFailure::bindFailed);
+    if (::listen(descriptor.get(), backlog) != 0) {
+        removeIfStillOurs(path, *identity);
+        return std::unexpected(LocalListenFailure::listenFailed);
+    }
+    return std::make_unique<LinuxLocalListener>(std::move(descriptor), path, *identity);
+}
+
+std::expected<std::unique_ptr<LocalConnection>, LocalConnectFailure> LinuxLocalSockets::connect(
+    const std::string& path) {
+    sockaddr_un address{};
+    const auto length = makeUnixSocketAddress(path, address);
+    if (!length) return std::unexpected(LocalConnectFailure::pathTooLong);
+    Descriptor descriptor = newStreamSocket();
+    if (!descriptor) return std::unexpected(LocalConnectFailure::failed);
+    if (::connect(descriptor.get(), reinterpret_cast<const sockaddr*>(&address), *length) != 0) {
+        switch (errno) {
+        case ENOENT:
+        case ECONNREFUSED: return std::unexpected(LocalConnectFailure::noServer);
+        case EACCES:
+        case EPERM: return std::unexpected(LocalConnectFailure::accessDenied);
+        default: return std::unexpected(LocalConnectFailure::failed);
+        }
+    }
+    return std::make_unique<LinuxLocalConnection>(std::move(descriptor));
+}
+
+}  // namespace torvane::os

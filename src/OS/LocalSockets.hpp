@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Foundation/Clock.hpp"
+
+namespace torvane::os {
+
+// Local (Unix-domain) stream sockets at a path in the file system: the command socket and its
+// clients. Every call blocks its caller; none raises a signal when the other end has gone.
+
+// One connected stream; closed when destroyed. Use it from one thread at a time.
+class LocalConnection {
+public:
+    enum class ReadStatus {
+        complete,  // the other end ended its sending side; `bytes` holds everything it sent
+        failed,    // a read error
+        tooLarge,  // more than the limit arrived
+        timedOut,  // the stream did not end in time
+    };
+    struct ReadResult {
+        ReadStatus status = ReadStatus::failed;
+        std::string bytes;
+    };
+
+    virtual ~LocalConnection() = default;
+
+    // The user id of the process at the other end, as the kernel recorded it when the connection
+    // was made; nothing when it cannot be read.
+    virtual std::optional<std::uint32_t> peerUserID() const = 0;
+    // Reads until the other end ends its sending side. `Duration::max()` waits for ever.
+    virtual ReadResult readToEnd(std::size_t maximumBytes, Duration timeout) = 0;
+    // Writes every byte; false when the stream broke (the other end gone, say).
+    virtual bool writeAll(std::string_view bytes) = 0;
+    // Ends this side's sending, so the other end reads the end of the stream.
+    virtual void finishWriting() = 0;
+};
+
+// A socket listening at a path. Destroying it closes it and removes the socket file, but only
+// while the file at the path is still the one it created: a later server's socket stays.
+class LocalListener {
+public:
+    enum class AcceptStatus { accepted, failed, closed };
+    struct AcceptResult {
+        AcceptStatus status = AcceptStatus::failed;
+        std::unique_ptr<LocalConnection> connection;  // set when accepted
+    };
+
+    virtual ~LocalListener() = default;
+
+    virtual const std::string& path() const = 0;
+    // Waits for the next client. After `close` (also one that comes while waiting) it returns
+    // `closed` at once.
+    virtual AcceptResult accept() = 0;
+    // Stops accepting and wakes a waiting `accept`; callable from any thread.
+    virtual void close() = 0;
+};
+
+enum class LocalListenFailure {
+    socketCreationFailed,
+    pathTooLong,   // the path does not fit a socket address; nothing at it was touched
+    pathInUse,     // a server of this user answers at the path; it is left alone
+    pathNotOwned,  // the path holds something other than a socket of this user; left alone
+    bindFailed,
+    listenFailed,
+};
+
+enum class LocalConnectFailure {
+    pathTooLong,
+    noServer,      // nothing listens at the path (no file, or a socket nobody serves)
+    accessDenied,  // the socket file's permissions refuse this user
+    failed,
+};
+
+// The longest socket path, in bytes of UTF-8, is one less than this; kept the same on every
+// system so a path that works on one works on all.
+inline constexpr std::size_t localSocketPathLimit = 104;
+
+class LocalSockets {
+public:
+    virtual ~LocalSockets() = default;
+
+    // The effective user id of this process: peers with another id are strangers.
+    virtual std::uint32_t currentUserID() const = 0;
+
+    // Creates a socket file at `path` that only its owner may use (no moment exists in which it
+    // has wider permissions) and listens on it. An old socket file of this user that nobody
+    // serves any more is replaced; a live server's socket and anything that is not a socket of
+    // this user are never removed.
+    virtual std::expected<std::unique_ptr<LocalListener>, LocalListenFailure> listen(const std::string& path,
+                                                                                     int backlog) = 0;
+
+    virtual std::expected<std::unique_ptr<LocalConnection>, LocalConnectFailure> connect(const std::string& path) = 0;
+};
+
+}  // namespace torvane::os
