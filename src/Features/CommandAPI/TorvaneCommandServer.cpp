@@ -74,12 +74,6 @@ private:
     std::optional<TorvaneCommandResponse> value_;
 };
 
-Duration deadlineFor(const TorvaneCommandRequest& request, const TorvaneCommandServerLimits& limits) {
-    const bool isRegressionRun = request.command == TorvaneCommand::regression && request.regression &&
-                                 request.regression->action == TorvaneRegressionAction::run;
-    return isRegressionRun ? limits.regressionRunDeadline : limits.commandDeadline;
-}
-
 SteadyClock::time_point deadlineAfter(Duration duration) {
     const auto now = SteadyClock::now();
     if (duration >= SteadyClock::time_point::max() - now) return SteadyClock::time_point::max();
@@ -119,7 +113,7 @@ TorvaneCommandResponse answerFor(const std::shared_ptr<Shared>& shared, os::Loca
     } catch (const CommandMessageError&) {
         return TorvaneCommandResponse::failure("Could not decode command request.", "invalid-request");
     }
-    const auto deadline = deadlineAfter(deadlineFor(request, shared->limits));
+    const auto deadline = deadlineAfter(responseDeadline(request, shared->limits));
     auto box = std::make_shared<ResponseBox>();
     if (!startHandling(shared, std::move(request), box)) {
         return TorvaneCommandResponse::failure("Command did not return a response.", "internal-error");
@@ -153,6 +147,12 @@ void serveConnection(const std::shared_ptr<Shared>& shared, os::LocalConnection&
 }
 
 }  // namespace
+
+Duration responseDeadline(const TorvaneCommandRequest& request, const TorvaneCommandServerLimits& limits) {
+    const bool isRegressionRun = request.command == TorvaneCommand::regression && request.regression &&
+                                 request.regression->action == TorvaneRegressionAction::run;
+    return isRegressionRun ? limits.regressionRunDeadline : limits.commandDeadline;
+}
 
 TorvaneCommandServer::TorvaneCommandServer(std::string bundleIdentifier, std::string socketPath,
                                            TorvaneCommandHandler handler, TaskContext mainContext,

@@ -38,6 +38,9 @@ struct TorvaneCommandServerLimits {
     Duration requestReadTimeout = std::chrono::seconds(15);
 };
 
+// How long a client may wait for the answer to `request`: a regression run is given the long wait.
+Duration responseDeadline(const TorvaneCommandRequest& request, const TorvaneCommandServerLimits& limits);
+
 // The command socket: one JSON request per connection, ended by the end of the client's stream,
 // answered by one compact JSON response, then the connection is closed. It only frames bytes: the
 // handler does the routing, on the main thread.

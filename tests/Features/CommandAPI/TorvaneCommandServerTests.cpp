@@ -1,0 +1,434 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "Features/CommandAPI/CommandSocketPath.hpp"
+#include "Features/CommandAPI/CommandSocketTestSupport.hpp"
+#include "Features/CommandAPI/TorvaneCommandServer.hpp"
+#include "Features/Telemetry/RecordingAnalyticsClient.hpp"
+#include "Features/Telemetry/TelemetryRecorder.hpp"
+#include "Foundation/Completion.hpp"
+#include "Foundation/ManualWorkQueue.hpp"
+#include "Foundation/MemoryLogStore.hpp"
+#include "Foundation/RunLoop.hpp"
+#include "OS/FakeProcessInfo.hpp"
+#include "OS/Linux/LinuxLocalSockets.hpp"
+#include "OS/Linux/UnixSocketIO.hpp"
+#include "TestSupport/TemporaryDirectory.hpp"
+
+namespace torvane {
+namespace {
+
+using testing::exchangeOverSocket;
+
+TorvaneCommandRequest requestFor(TorvaneCommand command) {
+    TorvaneCommandRequest request;
+    request.command = command;
+    return request;
+}
+
+// The server on a temporary folder, with the real main loop on the test's thread: clients run on
+// threads of their own while the test serves the loop.
+class TorvaneCommandServerTest : public ::testing::Test {
+protected:
+    // The fake router: keeps each request and answers "ok" with the command's text.
+    TorvaneCommandHandler recordingHandler() {
+        return [this](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
+            handled.push_back(request);
+            TorvaneCommandResponse response;
+            response.ok = true;
+            response.code = "ok";
+            response.message = std::string(rawValue(request.command));
+            if (request.profiles && request.profiles->profile) response.message = *request.profiles->profile;
+            co_return response;
+        };
+    }
+
+    TorvaneCommandServer& makeServer(TorvaneCommandHandler handler, TorvaneCommandServerLimits limits = {},
+                                     os::LocalSockets* socketsToUse = nullptr) {
+        server = std::make_unique<TorvaneCommandServer>("dev.brandvik.Torvane.debug", socketPath, std::move(handler),
+                                                        TaskContext(loop, loop), socketsToUse ? *socketsToUse : sockets,
+                                                        appLogger, telemetry, limits);
+        return *server;
+    }
+    TorvaneCommandServer& startServer(TorvaneCommandServerLimits limits = {}) {
+        auto& started = makeServer(recordingHandler(), limits);
+        started.start();
+        return started;
+    }
+
+    // Serves the main loop until `client`, on its own thread, has finished; returns its result.
+    template <typename Client>
+    auto whileServing(Client client) {
+        std::invoke_result_t<Client> result{};
+        std::exception_ptr failure;
+        std::thread thread([&] {
+            try {
+                result = client();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            loop.stop();
+        });
+        loop.run();
+        thread.join();
+        if (failure) std::rethrow_exception(failure);
+        return result;
+    }
+
+    std::string exchange(std::string bytes) {
+        return whileServing([&] { return exchangeOverSocket(sockets, socketPath, bytes); });
+    }
+    TorvaneCommandResponse roundTrip(const TorvaneCommandRequest& request) {
+        return decodeCommandResponse(exchange(encodeCommandRequest(request)));
+    }
+
+    std::vector<std::string> stateResults() {
+        workQueue.runAll();
+        std::vector<std::string> results;
+        for (const auto& signal : analytics->recordedSignals()) {
+            if (signal.name == "commandAPI.state") results.push_back(*signal.parameters.at("result").stringValue());
+        }
+        return results;
+    }
+    std::vector<std::string> logMessages() const { return logStore->messages(); }
+    bool logged(const std::string& message) const {
+        const auto messages = logMessages();
+        return std::find(messages.begin(), messages.end(), message) != messages.end();
+    }
+
+    torvane::testing::TemporaryDirectory directory;
+    std::string socketPath = (directory.path() / "command.sock").string();
+    RunLoop loop;
+    os::LinuxLocalSockets sockets;
+    os::FakeProcessInfo processInfo;
+    ManualWorkQueue workQueue;
+    std::shared_ptr<RecordingAnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
+    TelemetryRecorder telemetry{processInfo, workQueue, [client = analytics](auto) { return client; }};
+    std::shared_ptr<MemoryLogStore> logStore = std::make_shared<MemoryLogStore>();
+    Logger appLogger{"App", logStore, loop};
+    std::vector<TorvaneCommandRequest> handled;
+    std::unique_ptr<TorvaneCommandServer> server;
+};
+
+TEST_F(TorvaneCommandServerTest, AnswersARequestThroughTheHandlerOnTheMainThread) {
+    const auto mainThread = std::this_thread::get_id();
+    std::thread::id handlerThread;
+    makeServer([&](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
+        handlerThread = std::this_thread::get_id();
+        handled.push_back(request);
+        TorvaneCommandResponse response;
+        response.ok = true;
+        response.code = "ok";
+        response.message = "Torvane is running.";
+        response.status = TorvaneStatusPayload{"Torvane", "dev.brandvik.Torvane.debug", "0.1.0", "1", "granted", 0,
+                                               "Default", socketPath};
+        co_return response;
+    }).start();
+
+    auto request = requestFor(TorvaneCommand::status);
+    request.window = TorvaneWindowCommand{.action = TorvaneWindowAction::center};
+    const std::string answer = exchange(encodeCommandRequest(request));
+
+    EXPECT_EQ(answer.find('\n'), std::string::npos);
+    const auto response = decodeCommandResponse(answer);
+    EXPECT_TRUE(response.ok);
+    ASSERT_TRUE(response.status);
+    EXPECT_EQ(response.status->socketPath, socketPath);
+    EXPECT_EQ(handled, std::vector{request});
+    EXPECT_EQ(handlerThread, mainThread);
+    // "listening" has no effect in analytics, so the recorder never hands it on.
+    EXPECT_EQ(stateResults(), std::vector<std::string>{});
+    EXPECT_TRUE(logged("Command API listening for dev.brandvik.Torvane.debug at " + socketPath));
+}
+
+TEST_F(TorvaneCommandServerTest, CreatesTheSocketFileForItsOwnerOnly) {
+    startServer();
+    struct stat status {};
+    ASSERT_EQ(::lstat(socketPath.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(status.st_uid, ::geteuid());
+}
+
+TEST_F(TorvaneCommandServerTest, AnswersUnreadableAndUndecodableRequestsItself) {
+    struct Case {
+        std::string bytes;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"", "Could not read command request."},
+        {"{", "Could not decode command request."},
+        {"not json at all", "Could not decode command request."},
+        {R"({"version":4,"command":"Status"})", "Could not decode command request."},
+        {R"({"version":4,"command":"focus","focus":{}})", "Could not decode command request."},
+        {std::string(200, ' ') + "{}", "Could not read command request."},  // over the injected size limit
+    };
+    TorvaneCommandServerLimits limits;
+    limits.maximumRequestBytes = 100;
+    startServer(limits);
+    for (const auto& c : cases) {
+        EXPECT_EQ(decodeCommandResponse(exchange(c.bytes)), TorvaneCommandResponse::failure(c.message, "invalid-request"))
+            << c.bytes;
+    }
+    EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(TorvaneCommandServerTest, GivesUpOnAClientThatNeverEndsItsRequest) {
+    TorvaneCommandServerLimits limits;
+    limits.requestReadTimeout = std::chrono::milliseconds(20);
+    startServer(limits);
+    const std::string answer = whileServing([&] {
+        auto connection = sockets.connect(socketPath);
+        (void)(*connection)->writeAll(R"({"version":4,)");
+        return (*connection)->readToEnd(4096, std::chrono::seconds(30)).bytes;
+    });
+    EXPECT_EQ(decodeCommandResponse(answer),
+              TorvaneCommandResponse::failure("Could not read command request.", "invalid-request"));
+}
+
+TEST_F(TorvaneCommandServerTest, AnswersTimeoutAfterTheDeadlineAndLetsTheCommandFinish) {
+    std::optional<Completion<void>> release;
+    bool finished = false;
+    TorvaneCommandServerLimits limits;
+    limits.commandDeadline = std::chrono::milliseconds(20);
+    makeServer(
+        [&](TorvaneCommandRequest) -> Task<TorvaneCommandResponse> {
+            co_await withCompletion<void>([&](Completion<void> done) { release = done; });
+            finished = true;
+            co_return TorvaneCommandResponse::failure("late", "late");
+        },
+        limits)
+        .start();
+
+    EXPECT_EQ(roundTrip(requestFor(TorvaneCommand::focus)), TorvaneCommandResponse::failure("Command timed out.", "timeout"));
+    ASSERT_TRUE(release);
+    (*release)();
+    loop.post([&] { loop.stop(); });
+    loop.run();
+    EXPECT_TRUE(finished);
+}
+
+TEST_F(TorvaneCommandServerTest, GivesARegressionRunTheLongDeadline) {
+    TorvaneCommandServerLimits limits;
+    limits.commandDeadline = std::chrono::seconds(1);
+    limits.regressionRunDeadline = std::chrono::seconds(6);
+    auto regression = [](std::optional<TorvaneRegressionAction> action) {
+        auto request = requestFor(TorvaneCommand::regression);
+        if (action) request.regression = TorvaneRegressionCommand{.action = *action};
+        return request;
+    };
+    auto runElsewhere = regression(TorvaneRegressionAction::run);
+    runElsewhere.command = TorvaneCommand::status;
+    EXPECT_EQ(responseDeadline(regression(TorvaneRegressionAction::run), limits), std::chrono::seconds(6));
+    EXPECT_EQ(responseDeadline(regression(TorvaneRegressionAction::status), limits), std::chrono::seconds(1));
+    EXPECT_EQ(responseDeadline(regression(std::nullopt), limits), std::chrono::seconds(1));
+    EXPECT_EQ(responseDeadline(runElsewhere, limits), std::chrono::seconds(1));
+}
+
+TEST_F(TorvaneCommandServerTest, AnswersInternalErrorWhenTheHandlerFailsOrItsAnswerCannotBeWritten) {
+    bool throws = true;
+    makeServer([&](TorvaneCommandRequest) -> Task<TorvaneCommandResponse> {
+        if (throws) throw std::runtime_error("boom");
+        TorvaneCommandResponse response;
+        response.ok = true;
+        response.code = "regression-finished";
+        response.message = "All 1 regression cases passed.";
+        TorvaneRegressionEvidencePayload evidence;
+        evidence.frameTolerance = std::nan("");
+        response.regression = TorvaneRegressionPayload{
+            .report = TorvaneRegressionReportPayload{
+                .id = "r", .totalCaseCount = 1, .results = {{"a", true, "m", 1, evidence}}}};
+        co_return response;
+    }).start();
+
+    EXPECT_EQ(roundTrip(requestFor(TorvaneCommand::status)),
+              TorvaneCommandResponse::failure("Command did not return a response.", "internal-error"));
+    EXPECT_TRUE(logged("Command API handler failed: boom"));
+    throws = false;
+    EXPECT_EQ(roundTrip(requestFor(TorvaneCommand::regression)),
+              TorvaneCommandResponse::failure("Could not encode command response.", "internal-error"));
+    EXPECT_TRUE(logged("Command API could not encode the response to regression-finished: The number nan has no "
+                       "JSON form."));
+}
+
+TEST_F(TorvaneCommandServerTest, ClosesAStrangersConnectionUnanswered) {
+    testing::StrangerSockets strangerSockets;
+    makeServer(recordingHandler(), {}, &strangerSockets).start();
+    const std::string answer = whileServing([&] {
+        auto connection = sockets.connect(socketPath);
+        (void)(*connection)->writeAll(encodeCommandRequest(requestFor(TorvaneCommand::status)));
+        (*connection)->finishWriting();
+        return (*connection)->readToEnd(4096, std::chrono::seconds(30)).bytes;
+    });
+    EXPECT_EQ(answer, "");
+    EXPECT_TRUE(handled.empty());
+    EXPECT_TRUE(logged(fmt::format("Command API refused a connection from user {}", sockets.currentUserID())));
+}
+
+TEST_F(TorvaneCommandServerTest, AnotherUserCannotConnectAtAll) {
+    if (::geteuid() != 0) GTEST_SKIP() << "Needs root to act as a second user.";
+    // The folder must let the other user through, so the socket file's own mode is what refuses.
+    std::filesystem::permissions(directory.path(), std::filesystem::perms::all);
+    startServer();
+    sockaddr_un address{};
+    const auto length = os::makeUnixSocketAddress(socketPath, address);
+    ASSERT_TRUE(length);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only async-signal-safe calls in the child of a threaded process.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), *length) == 0) ::_exit(1);
+        ::_exit(errno == EACCES ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: connected; 2: another error; 3: could not change user";
+}
+
+TEST_F(TorvaneCommandServerTest, StopWakesTheWaitingAcceptAndRemovesTheSocket) {
+    auto& running = startServer();
+    auto stopped = std::async(std::launch::async, [&] { running.stop(); });
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "stop did not return";
+    EXPECT_FALSE(running.isRunning());
+    EXPECT_FALSE(std::filesystem::exists(socketPath));
+    EXPECT_EQ(sockets.connect(socketPath).error(), os::LocalConnectFailure::noServer);
+    EXPECT_FALSE(logged("Command API accept failed"));
+}
+
+TEST_F(TorvaneCommandServerTest, AnswersAHundredConcurrentClients) {
+    startServer();
+    constexpr int clientCount = 100;
+    std::vector<std::string> answers(clientCount);
+    std::atomic<int> remaining = clientCount;
+    std::vector<std::thread> clients;
+    for (int index = 0; index < clientCount; ++index) {
+        clients.emplace_back([&, index] {
+            auto request = requestFor(TorvaneCommand::profiles);
+            request.profiles = TorvaneProfilesCommand{TorvaneProfilesAction::use, "profile-" + std::to_string(index)};
+            try {
+                answers[index] = exchangeOverSocket(sockets, socketPath, encodeCommandRequest(request));
+            } catch (const std::exception&) {
+            }
+            if (--remaining == 0) loop.stop();
+        });
+    }
+    loop.run();
+    for (auto& client : clients) client.join();
+    for (int index = 0; index < clientCount; ++index) {
+        ASSERT_FALSE(answers[index].empty()) << "client " << index;
+        EXPECT_EQ(decodeCommandResponse(answers[index]).message, "profile-" + std::to_string(index));
+    }
+    EXPECT_EQ(handled.size(), static_cast<std::size_t>(clientCount));
+}
+
+TEST_F(TorvaneCommandServerTest, ASecondServerLeavesALiveSocketAlone) {
+    auto& first = startServer();
+    TorvaneCommandServer second("dev.brandvik.Torvane.debug", socketPath, recordingHandler(), TaskContext(loop, loop),
+                                sockets, appLogger, telemetry);
+    second.start();
+    EXPECT_FALSE(second.isRunning());
+    EXPECT_TRUE(logged("Command API socket at " + socketPath + " is served by another running instance"));
+    EXPECT_EQ(stateResults(), (std::vector<std::string>{"bindFailed"}));
+    EXPECT_TRUE(roundTrip(requestFor(TorvaneCommand::status)).ok);
+    second.stop();
+    EXPECT_TRUE(std::filesystem::exists(socketPath));
+    first.stop();
+    EXPECT_FALSE(std::filesystem::exists(socketPath));
+}
+
+TEST_F(TorvaneCommandServerTest, StopLeavesASocketThatAnotherServerBoundSinceAlone) {
+    auto& first = startServer();
+    std::filesystem::remove(socketPath);
+    TorvaneCommandServer second("dev.brandvik.Torvane.debug", socketPath, recordingHandler(), TaskContext(loop, loop),
+                                sockets, appLogger, telemetry);
+    second.start();
+    ASSERT_TRUE(second.isRunning());
+    first.stop();
+    EXPECT_TRUE(std::filesystem::exists(socketPath));
+    EXPECT_TRUE(roundTrip(requestFor(TorvaneCommand::apps)).ok);
+}
+
+TEST_F(TorvaneCommandServerTest, StartsOnceAndStopsOnce) {
+    auto& running = startServer();
+    running.start();
+    EXPECT_EQ(logStore->messages().size(), 1u);
+    running.stop();
+    std::ofstream(socketPath) << "someone else's";
+    running.stop();
+    EXPECT_TRUE(std::filesystem::exists(socketPath));
+}
+
+TEST_F(TorvaneCommandServerTest, RefusesAPathThatDoesNotFitASocketAddressAndTouchesNothing) {
+    const auto folder = directory.path() / std::string(100, 'f');
+    std::filesystem::create_directories(folder);
+    socketPath = (folder / "command.sock").string();
+    std::ofstream(socketPath) << "kept";
+    startServer();
+    EXPECT_FALSE(server->isRunning());
+    EXPECT_TRUE(logged("Command API socket path is too long: " + socketPath));
+    EXPECT_EQ(stateResults(), std::vector<std::string>{"socketPathTooLong"});
+    std::ifstream kept(socketPath);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
+}
+
+TEST_F(TorvaneCommandServerTest, NeverRemovesAFileThatIsNotItsOwnSocket) {
+    std::ofstream(socketPath) << "kept";
+    startServer();
+    EXPECT_FALSE(server->isRunning());
+    EXPECT_TRUE(logged("Command API socket path " + socketPath + " holds a file that is not this user's socket"));
+    EXPECT_EQ(stateResults(), std::vector<std::string>{"bindFailed"});
+    EXPECT_TRUE(std::filesystem::is_regular_file(socketPath));
+}
+
+TEST_F(TorvaneCommandServerTest, SurvivesAClientThatLeavesBeforeItsAnswer) {
+    std::optional<Completion<void>> release;
+    makeServer([&](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
+        if (request.command == TorvaneCommand::focus) {
+            co_await withCompletion<void>([&](Completion<void> done) { release = done; });
+        }
+        TorvaneCommandResponse response;
+        response.ok = true;
+        response.code = "ok";
+        response.message = "Torvane is running.";
+        co_return response;
+    }).start();
+    whileServing([&] {
+        auto connection = sockets.connect(socketPath);
+        (void)(*connection)->writeAll(encodeCommandRequest(requestFor(TorvaneCommand::focus)));
+        (*connection)->finishWriting();
+        while (!release) std::this_thread::yield();
+        return 0;  // the connection closes here, before the answer
+    });
+    (*release)();
+    // Writing to the departed client must not end the process; the next client is served.
+    EXPECT_TRUE(roundTrip(requestFor(TorvaneCommand::status)).ok);
+}
+
+TEST(CommandSocketPathTest, SanitizesTheBundleIdentifierByCharacter) {
+    EXPECT_EQ(commandSocketPath("dev.brandvik.Torvane"), "/tmp/torvane.dev.brandvik.Torvane.sock");
+    EXPECT_EQ(commandSocketPath("a_b c.\u00e9"), "/tmp/torvane.a-b-c.\u00e9.sock");
+    EXPECT_EQ(commandSocketPath("e\u0301x/\U0001F600\u0662"), "/tmp/torvane.e\u0301x--\u0662.sock");
+    EXPECT_EQ(commandSocketPath(""), "/tmp/torvane..sock");
+}
+
+}  // namespace
+}  // namespace torvane
