@@ -1,0 +1,223 @@
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Features/CommandAPI/AutomationCommandBuilders.hpp"
+#include "Features/CommandAPI/CommandURL.hpp"
+#include "OS/Simulated/SimulatedWorld.hpp"
+#include "Platform/Applications/InstalledAppSnapshot.hpp"
+
+namespace torvane {
+namespace {
+
+TorvaneCommandRequest requestWith(TorvaneCommand command) {
+    TorvaneCommandRequest request;
+    request.command = command;
+    return request;
+}
+TorvaneCommandRequest focus(TorvaneAppSelector selector) {
+    auto request = requestWith(TorvaneCommand::focus);
+    request.focus = TorvaneFocusCommand{std::move(selector)};
+    return request;
+}
+TorvaneCommandRequest window(TorvaneWindowCommand command) {
+    auto request = requestWith(TorvaneCommand::window);
+    request.window = std::move(command);
+    return request;
+}
+TorvaneCommandRequest finder(TorvaneFinderAction action, std::optional<std::string> target) {
+    auto request = requestWith(TorvaneCommand::finder);
+    request.finder = TorvaneFinderCommand{action, std::move(target)};
+    return request;
+}
+TorvaneCommandRequest profileUse(std::string profile) {
+    auto request = requestWith(TorvaneCommand::profiles);
+    request.profiles = TorvaneProfilesCommand{TorvaneProfilesAction::use, std::move(profile)};
+    return request;
+}
+TorvaneCommandRequest shortcut(std::optional<TorvaneAppSelector> app, std::optional<TorvaneTemporaryShortcutTarget> target,
+                               std::optional<std::string> key) {
+    auto request = requestWith(TorvaneCommand::shortcut);
+    request.shortcut = TorvaneShortcutCommand{std::move(app), target, std::move(key)};
+    return request;
+}
+
+TEST(AutomationCommandBuildersTest, WritesTheURLAndTerminalCommandOfEachCommand) {
+    struct Case {
+        TorvaneCommandRequest request;
+        std::string url;
+        std::string command;
+    };
+    auto workspace = requestWith(TorvaneCommand::workspace);
+    workspace.workspace = TorvaneWorkspaceCommand{TorvaneAppSelector{.bindingID = "0A0B"}};
+    const std::vector<Case> cases = {
+        {focus({.bundleIdentifier = "com.apple.Safari"}), "torvane://app/focus?bundle-id=com.apple.Safari",
+         "torvane focus --bundle-id 'com.apple.Safari'"},
+        {focus({.name = "Safari"}), "torvane://app/focus?name=Safari", "torvane focus --name 'Safari'"},
+        {focus({.name = "Visual Studio Code"}), "torvane://app/focus?name=Visual%20Studio%20Code",
+         "torvane focus --name 'Visual Studio Code'"},
+        {window({.action = TorvaneWindowAction::resize,
+                 .app = TorvaneAppSelector{.name = "Safari"},
+                 .resizeDirection = TorvaneWindowResizeDirection::larger,
+                 .steps = 2}),
+         "torvane://window/resize/larger?name=Safari&steps=2", "torvane window resize larger --steps 2 --name 'Safari'"},
+        {window({.action = TorvaneWindowAction::resize, .resizeDirection = TorvaneWindowResizeDirection::smaller}),
+         "torvane://window/resize/smaller", "torvane window resize smaller"},
+        {window({.action = TorvaneWindowAction::place,
+                 .recipe = std::vector{TorvaneWindowPlacementStep::left, TorvaneWindowPlacementStep::combineUp}}),
+         "torvane://window/place/left/combine-up", "torvane window place left combine-up"},
+        {window({.action = TorvaneWindowAction::history, .historyDirection = TorvaneWindowHistoryDirection::back}),
+         "torvane://window/history/back", "torvane window history back"},
+        {window({.action = TorvaneWindowAction::center, .app = TorvaneAppSelector{.shortcutKey = "k"}}),
+         "torvane://window/center?shortcut-key=k", "torvane window center --shortcut-key 'k'"},
+        {shortcut(std::nullopt, TorvaneTemporaryShortcutTarget::window, "k"),
+         "torvane://shortcut/assign-temporary?target=window&key=k",
+         "torvane shortcut assign-temporary --target window --key 'k'"},
+        {shortcut(TorvaneAppSelector{.name = "Mail"}, TorvaneTemporaryShortcutTarget::app, "j"),
+         "torvane://shortcut/assign-temporary?name=Mail&target=app&key=j",
+         "torvane shortcut assign-temporary --target app --key 'j' --name 'Mail'"},
+        {profileUse("Work"), "torvane://profile/use?profile=Work", "torvane profiles use 'Work'"},
+        {profileUse("O'Brien"), "torvane://profile/use?profile=O%27Brien", "torvane profiles use 'O'\\''Brien'"},
+        {finder(TorvaneFinderAction::focus, "Downloads"), "torvane://finder/focus?target=Downloads",
+         "torvane finder focus 'Downloads'"},
+        {workspace, "torvane://workspace/cycle?binding-id=0A0B", "torvane workspace cycle --binding-id '0A0B'"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(makeCommandURL(c.request, "torvane"), c.url) << c.url;
+        EXPECT_EQ(makeCommandLineCommand(c.request, "torvane"), c.command) << c.url;
+    }
+    EXPECT_EQ(makeCommandURL(focus({.name = "Safari"}), "torvane-debug"), "torvane-debug://app/focus?name=Safari");
+    EXPECT_EQ(makeCommandLineCommand(focus({.name = "Safari"}), "torvane-debug"), "torvane-debug focus --name 'Safari'");
+}
+
+TEST(AutomationCommandBuildersTest, OffersNothingForARequestAURLCannotCarryFaithfully) {
+    auto version3 = focus({.name = "Safari"});
+    version3.version = 3;
+    auto foreignPayload = focus({.name = "Safari"});
+    foreignPayload.apps = TorvaneAppsCommand{true};
+    const std::vector<std::pair<const char*, TorvaneCommandRequest>> cases = {
+        {"two selector fields", focus({.name = "Safari", .bundleIdentifier = "com.apple.Safari"})},
+        {"untrimmed name", focus({.name = "  Safari "})},
+        {"empty selector", focus({})},
+        {"version 3", version3},
+        {"foreign payload", foreignPayload},
+        {"status", requestWith(TorvaneCommand::status)},
+        {"apps", requestWith(TorvaneCommand::apps)},
+        {"regression", requestWith(TorvaneCommand::regression)},
+        {"focus without payload", requestWith(TorvaneCommand::focus)},
+        {"finder list", finder(TorvaneFinderAction::list, "Downloads")},
+        {"finder without target", finder(TorvaneFinderAction::focus, std::nullopt)},
+        {"profile with spaces", profileUse(" Work")},
+        {"history with app",
+         window({.action = TorvaneWindowAction::history,
+                 .app = TorvaneAppSelector{.name = "Safari"},
+                 .historyDirection = TorvaneWindowHistoryDirection::back})},
+        {"resize 11 steps",
+         window({.action = TorvaneWindowAction::resize, .resizeDirection = TorvaneWindowResizeDirection::larger, .steps = 11})},
+        {"resize 0 steps",
+         window({.action = TorvaneWindowAction::resize, .resizeDirection = TorvaneWindowResizeDirection::larger, .steps = 0})},
+        {"maximize with steps", window({.action = TorvaneWindowAction::maximize, .steps = 2})},
+        {"resize with recipe",
+         window({.action = TorvaneWindowAction::resize,
+                 .resizeDirection = TorvaneWindowResizeDirection::larger,
+                 .recipe = std::vector{TorvaneWindowPlacementStep::left}})},
+        {"place nine steps",
+         window({.action = TorvaneWindowAction::place,
+                 .recipe = std::vector<TorvaneWindowPlacementStep>(9, TorvaneWindowPlacementStep::left)})},
+        {"place empty", window({.action = TorvaneWindowAction::place, .recipe = std::vector<TorvaneWindowPlacementStep>{}})},
+        {"place starting with a combine",
+         window({.action = TorvaneWindowAction::place, .recipe = std::vector{TorvaneWindowPlacementStep::combineLeft}})},
+        {"place with steps",
+         window({.action = TorvaneWindowAction::place, .steps = 1, .recipe = std::vector{TorvaneWindowPlacementStep::up}})},
+        {"shortcut without target", shortcut(std::nullopt, std::nullopt, "k")},
+        {"shortcut with empty key", shortcut(std::nullopt, TorvaneTemporaryShortcutTarget::app, " ")},
+    };
+    for (const auto& [name, request] : cases) {
+        EXPECT_EQ(makeCommandURL(request, "torvane"), std::nullopt) << name;
+        EXPECT_EQ(makeCommandLineCommand(request, "torvane"), std::nullopt) << name;
+    }
+    EXPECT_EQ(makeCommandURL(focus({.name = "Safari"}), "   "), std::nullopt);
+    EXPECT_EQ(makeCommandURL(focus({.name = "Safari"}), " torvane"), std::nullopt);
+}
+
+// Every request the page could build: each one with a URL parses back to itself, and has a
+// terminal command exactly when it has a URL.
+TEST(AutomationCommandBuildersTest, ABuiltURLParsesBackToItsRequest) {
+    const std::vector<std::optional<TorvaneAppSelector>> selectors = {
+        std::nullopt, TorvaneAppSelector{.name = "Caf\u00e9 & Bar"}, TorvaneAppSelector{.bundleIdentifier = "a.b+c"},
+        TorvaneAppSelector{.bindingID = "1F0E"}, TorvaneAppSelector{.shortcutKey = "#"},
+        TorvaneAppSelector{.name = "x", .shortcutKey = "y"}};
+    std::vector<TorvaneCommandRequest> requests;
+    for (const auto& selector : selectors) {
+        if (selector) requests.push_back(focus(*selector));
+        auto workspace = requestWith(TorvaneCommand::workspace);
+        workspace.workspace = TorvaneWorkspaceCommand{selector};
+        requests.push_back(workspace);
+        for (const auto action : allCases<TorvaneWindowAction>()) {
+            for (const std::optional<std::int64_t> steps : {std::optional<std::int64_t>{}, std::optional<std::int64_t>{1},
+                                                            std::optional<std::int64_t>{10}, std::optional<std::int64_t>{12}}) {
+                requests.push_back(window({.action = action,
+                                           .app = selector,
+                                           .resizeDirection = action == TorvaneWindowAction::resize
+                                                                  ? std::optional(TorvaneWindowResizeDirection::smaller)
+                                                                  : std::nullopt,
+                                           .steps = steps,
+                                           .recipe = action == TorvaneWindowAction::place
+                                                         ? std::optional(std::vector{TorvaneWindowPlacementStep::down,
+                                                                                     TorvaneWindowPlacementStep::combineRight})
+                                                         : std::nullopt,
+                                           .historyDirection = action == TorvaneWindowAction::history
+                                                                   ? std::optional(TorvaneWindowHistoryDirection::forward)
+                                                                   : std::nullopt}));
+            }
+        }
+        for (const auto target : allCases<TorvaneTemporaryShortcutTarget>()) {
+            requests.push_back(shortcut(selector, target, "a&b=c"));
+        }
+    }
+    for (const std::string text : {"Work", "Deep Work 2", "O'Brien", "100%", "a/b?c#d", "\u65e5\u672c"}) {
+        requests.push_back(profileUse(text));
+        requests.push_back(finder(TorvaneFinderAction::focus, text));
+    }
+    int withURL = 0;
+    for (const auto& request : requests) {
+        const auto url = makeCommandURL(request, "torvane");
+        EXPECT_EQ(makeCommandLineCommand(request, "torvane").has_value(), url.has_value()) << encodeCommandRequest(request);
+        if (!url) continue;
+        ++withURL;
+        EXPECT_EQ(parseCommandURL(*url, "torvane"), request) << *url;
+    }
+    EXPECT_GT(withURL, 50);  // the property was checked on many URLs, not vacuously
+}
+
+TEST(AutomationCommandBuildersTest, QuotesShellWords) {
+    EXPECT_EQ(shellQuoted("O'Brien"), "'O'\\''Brien'");
+    EXPECT_EQ(shellQuoted(""), "''");
+    EXPECT_EQ(shellQuoted("a b $HOME"), "'a b $HOME'");
+}
+
+TEST(AutomationCommandBuildersTest, NamesAnInstalledAppByIdentifierOrName) {
+    const auto url = FileURL::fromPath("/Applications/Notes.app", true);
+    EXPECT_EQ(appSelectorForInstalledApp({"Notes", "com.apple.Notes", url, false}),
+              TorvaneAppSelector{.bundleIdentifier = "com.apple.Notes"});
+    EXPECT_EQ(appSelectorForInstalledApp({"Notes", "com.apple.Notes", url, true}), TorvaneAppSelector{.name = "Notes"});
+    EXPECT_EQ(appSelectorForInstalledApp({" Notes ", " ", url, false}), TorvaneAppSelector{.name = "Notes"});
+    EXPECT_EQ(appSelectorForInstalledApp({"", "", url, false}), std::nullopt);
+}
+
+TEST(AutomationCommandBuildersTest, OpensTheFirstURLThatOpens) {
+    os::SimulatedWorld world{os::DesktopBuilder().display(Rect(0, 0, 1440, 900))};
+    world.desktop.refuseURL("x-settings://privacy");
+    openFirstURL({"not a url", "x-settings://privacy/accessibility", "x-settings://security", "x-settings://other"},
+                 world.desktop.workspace());
+    std::vector<std::string> opened;
+    for (const auto& event : world.desktop.journal()) {
+        if (event.kind == os::DesktopEventKind::urlOpened) opened.push_back(event.detail);
+    }
+    EXPECT_EQ(opened, std::vector<std::string>{"x-settings://security"});
+}
+
+}  // namespace
+}  // namespace torvane
