@@ -51,4 +51,19 @@ std::string localized(std::string_view englishText) {
     return localized(englishText, currentLocaleIdentifier(), mainStringCatalogs());
 }
 
+std::string localizedFormat(std::string_view englishFormat, std::initializer_list<std::string_view> arguments) {
+    const std::string format = localized(englishFormat);
+    std::string text;
+    std::size_t start = 0;
+    auto argument = arguments.begin();
+    for (auto placeholder = format.find("%@"); placeholder != std::string::npos && argument != arguments.end();
+         placeholder = format.find("%@", start)) {
+        text.append(format, start, placeholder - start);
+        text += *argument++;
+        start = placeholder + 2;
+    }
+    text.append(format, start);
+    return text;
+}
+
 }  // namespace torvane

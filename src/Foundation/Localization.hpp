@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,5 +34,9 @@ std::string localized(std::string_view englishText, std::string_view locale,
 
 // `englishText` translated by the main string table for the current locale, or unchanged.
 std::string localized(std::string_view englishText);
+
+// `englishFormat` translated, then each "%@" in it replaced by the next argument, in order; so a
+// translation keeps its arguments wherever its language puts them.
+std::string localizedFormat(std::string_view englishFormat, std::initializer_list<std::string_view> arguments);
 
 }  // namespace torvane
