@@ -8,23 +8,9 @@
 #include <fmt/format.h>
 
 namespace torvane {
-namespace {
-
-void reportToStandardError(const std::string& queueName, std::exception_ptr error) {
-    std::string what = "an unknown error";
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        what = e.what();
-    } catch (...) {
-    }
-    fmt::print(stderr, "Work on queue {} failed: {}\n", queueName, what);
-}
-
-}  // namespace
 
 SerialQueue::SerialQueue(std::string name, ErrorHandler onError)
-    : name_(std::move(name)), onError_(onError ? std::move(onError) : ErrorHandler(reportToStandardError)) {
+    : name_(std::move(name)), onError_(onError ? std::move(onError) : ErrorHandler(reportWorkErrorToStandardError)) {
     worker_ = std::thread([this] { runWorker(); });
     // Thread names are limited to 15 bytes; the tail of a dotted name is the telling part.
     const std::string shortName = name_.size() > 15 ? name_.substr(name_.size() - 15) : name_;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <exception>
 #include <functional>
+#include <string>
 
 namespace torvane {
 
@@ -11,5 +13,9 @@ public:
     virtual ~WorkQueue() = default;
     virtual void async(std::function<void()> work) = 0;
 };
+
+// What a queue does by default with an exception that escaped its work: one line on standard
+// error naming the queue, since the work has no caller left to hear it.
+void reportWorkErrorToStandardError(const std::string& queueName, std::exception_ptr error);
 
 }  // namespace torvane

@@ -1,5 +1,7 @@
 #include "Features/CommandAPI/TorvaneCommandServer.hpp"
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -212,6 +214,7 @@ void TorvaneCommandServer::start() {
     listener_ = std::move(*listener);
     running_.store(true);
     acceptThread_ = std::thread([this] { acceptConnections(); });
+    pthread_setname_np(acceptThread_.native_handle(), "command-server");
     logger.info(fmt::format("Command API listening for {} at {}", bundleIdentifier_, socketPath_));
     recordState("listening");
 }
@@ -230,9 +233,10 @@ void TorvaneCommandServer::acceptConnections() {
         switch (accepted.status) {
         case os::LocalListener::AcceptStatus::accepted:
             try {
-                std::thread([shared = shared_, connection = std::move(accepted.connection)] {
+                // A work item must be copyable; the connection closes when the item is done.
+                clientQueue_.async([shared = shared_, connection = std::shared_ptr(std::move(accepted.connection))] {
                     serveConnection(shared, *connection);
-                }).detach();
+                });
             } catch (const std::system_error&) {
                 shared_->logger.error("Command API could not serve a connection");
             }

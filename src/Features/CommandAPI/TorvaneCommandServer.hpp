@@ -10,6 +10,7 @@
 
 #include "Features/CommandAPI/TorvaneCommandRequest.hpp"
 #include "Features/CommandAPI/TorvaneCommandResponse.hpp"
+#include "Foundation/ConcurrentQueue.hpp"
 #include "Foundation/Logger.hpp"
 #include "Foundation/Task.hpp"
 #include "Foundation/TaskCore.hpp"
@@ -45,7 +46,7 @@ Duration responseDeadline(const TorvaneCommandRequest& request, const TorvaneCom
 // answered by one compact JSON response, then the connection is closed. It only frames bytes: the
 // handler does the routing, on the main thread.
 //
-// Threads: one accept thread; each connection is served on a thread of its own, which reads,
+// Threads: one accept thread; each connection is served on a thread of the client queue, which reads,
 // hops to the main executor to run the handler, blocks until the answer or the deadline, and
 // writes. The main thread never waits for a serving thread.
 //
@@ -85,6 +86,7 @@ private:
     std::atomic<bool> running_ = false;
     std::unique_ptr<os::LocalListener> listener_;
     std::thread acceptThread_;
+    ConcurrentQueue clientQueue_{"dev.brandvik.Torvane.command-server.clients"};
 };
 
 }  // namespace torvane

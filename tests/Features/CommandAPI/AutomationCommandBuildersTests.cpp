@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Features/CommandAPI/AutomationCommandBuilders.hpp"
+#include "Features/CommandAPI/CommandRequestSamples.hpp"
 #include "Features/CommandAPI/CommandURL.hpp"
 #include "OS/Simulated/SimulatedWorld.hpp"
 #include "Platform/Applications/InstalledAppSnapshot.hpp"
@@ -12,37 +13,7 @@
 namespace torvane {
 namespace {
 
-TorvaneCommandRequest requestWith(TorvaneCommand command) {
-    TorvaneCommandRequest request;
-    request.command = command;
-    return request;
-}
-TorvaneCommandRequest focus(TorvaneAppSelector selector) {
-    auto request = requestWith(TorvaneCommand::focus);
-    request.focus = TorvaneFocusCommand{std::move(selector)};
-    return request;
-}
-TorvaneCommandRequest window(TorvaneWindowCommand command) {
-    auto request = requestWith(TorvaneCommand::window);
-    request.window = std::move(command);
-    return request;
-}
-TorvaneCommandRequest finder(TorvaneFinderAction action, std::optional<std::string> target) {
-    auto request = requestWith(TorvaneCommand::finder);
-    request.finder = TorvaneFinderCommand{action, std::move(target)};
-    return request;
-}
-TorvaneCommandRequest profileUse(std::string profile) {
-    auto request = requestWith(TorvaneCommand::profiles);
-    request.profiles = TorvaneProfilesCommand{TorvaneProfilesAction::use, std::move(profile)};
-    return request;
-}
-TorvaneCommandRequest shortcut(std::optional<TorvaneAppSelector> app, std::optional<TorvaneTemporaryShortcutTarget> target,
-                               std::optional<std::string> key) {
-    auto request = requestWith(TorvaneCommand::shortcut);
-    request.shortcut = TorvaneShortcutCommand{std::move(app), target, std::move(key)};
-    return request;
-}
+using namespace torvane::testing;
 
 TEST(AutomationCommandBuildersTest, WritesTheURLAndTerminalCommandOfEachCommand) {
     struct Case {
@@ -145,69 +116,7 @@ TEST(AutomationCommandBuildersTest, OffersNothingForARequestAURLCannotCarryFaith
 // Every request the page could build: each one with a URL parses back to itself, and has a
 // terminal command exactly when it has a URL.
 TEST(AutomationCommandBuildersTest, ABuiltURLParsesBackToItsRequest) {
-    const std::vector<std::optional<TorvaneAppSelector>> selectors = {
-        std::nullopt, TorvaneAppSelector{.name = "Caf\u00e9 & Bar"}, TorvaneAppSelector{.bundleIdentifier = "a.b+c"},
-        TorvaneAppSelector{.bindingID = "1F0E"}, TorvaneAppSelector{.shortcutKey = "#"},
-        TorvaneAppSelector{.name = "x", .shortcutKey = "y"}};
-    std::vector<TorvaneCommandRequest> requests;
-    for (const auto& selector : selectors) {
-        if (selector) requests.push_back(focus(*selector));
-        auto workspace = requestWith(TorvaneCommand::workspace);
-        workspace.workspace = TorvaneWorkspaceCommand{selector};
-        requests.push_back(workspace);
-        for (const auto action : allCases<TorvaneWindowAction>()) {
-            for (const std::optional<std::int64_t> steps : {std::optional<std::int64_t>{}, std::optional<std::int64_t>{1},
-                                                            std::optional<std::int64_t>{10}, std::optional<std::int64_t>{12}}) {
-                requests.push_back(window({.action = action,
-                                           .app = selector,
-                                           .resizeDirection = action == TorvaneWindowAction::resize
-                                                                  ? std::optional(TorvaneWindowResizeDirection::smaller)
-                                                                  : std::nullopt,
-                                           .steps = steps,
-                                           .recipe = action == TorvaneWindowAction::place
-                                                         ? std::optional(std::vector{TorvaneWindowPlacementStep::down,
-                                                                                     TorvaneWindowPlacementStep::combineRight})
-                                                         : std::nullopt,
-                                           .historyDirection = action == TorvaneWindowAction::history
-                                                                   ? std::optional(TorvaneWindowHistoryDirection::forward)
-                                                                   : std::nullopt}));
-            }
-        }
-        for (const auto target : allCases<TorvaneTemporaryShortcutTarget>()) {
-            requests.push_back(shortcut(selector, target, "a&b=c"));
-        }
-    }
-    for (const std::string text : {"Work", "Deep Work 2", "O'Brien", "100%", "a/b?c#d", "\u65e5\u672c"}) {
-        requests.push_back(profileUse(text));
-        requests.push_back(finder(TorvaneFinderAction::focus, text));
-    }
-    int withURL = 0;
-    for (const auto& request : requests) {
-        const auto url = makeCommandURL(request, "torvane");
-        EXPECT_EQ(makeCommandLineCommand(request, "torvane").has_value(), url.has_value()) << encodeCommandRequest(request);
-        if (!url) continue;
-        ++withURL;
-        EXPECT_EQ(parseCommandURL(*url, "torvane"), request) << *url;
-    }
-    EXPECT_GT(withURL, 50);  // the property was checked on many URLs, not vacuously
-}
-
-TEST(AutomationCommandBuildersTest, QuotesShellWords) {
-    EXPECT_EQ(shellQuoted("O'Brien"), "'O'\\''Brien'");
-    EXPECT_EQ(shellQuoted(""), "''");
-    EXPECT_EQ(shellQuoted("a b $HOME"), "'a b $HOME'");
-}
-
-TEST(AutomationCommandBuildersTest, NamesAnInstalledAppByIdentifierOrName) {
-    const auto url = FileURL::fromPath("/Applications/Notes.app", true);
-    EXPECT_EQ(appSelectorForInstalledApp({"Notes", "com.apple.Notes", url, false}),
-              TorvaneAppSelector{.bundleIdentifier = "com.apple.Notes"});
-    EXPECT_EQ(appSelectorForInstalledApp({"Notes", "com.apple.Notes", url, true}), TorvaneAppSelector{.name = "Notes"});
-    EXPECT_EQ(appSelectorForInstalledApp({" Notes ", " ", url, false}), TorvaneAppSelector{.name = "Notes"});
-    EXPECT_EQ(appSelectorForInstalledApp({"", "", url, false}), std::nullopt);
-}
-
-TEST(AutomationCommandBuildersTest, OpensTheFirstURLThatOpens) {
+    const auto requests = automationRequestSamples();
     os::SimulatedWorld world{os::DesktopBuilder().display(Rect(0, 0, 1440, 900))};
     world.desktop.refuseURL("x-settings://privacy");
     openFirstURL({"not a url", "x-settings://privacy/accessibility", "x-settings://security", "x-settings://other"},

@@ -4,24 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Features/CommandAPI/CommandRequestSamples.hpp"
 #include "Features/CommandAPI/CommandURL.hpp"
 
 namespace torvane {
 namespace {
 
-TorvaneCommandRequest focus(TorvaneAppSelector selector) {
-    TorvaneCommandRequest request;
-    request.command = TorvaneCommand::focus;
-    request.focus = TorvaneFocusCommand{std::move(selector)};
-    return request;
-}
-
-TorvaneCommandRequest window(TorvaneWindowCommand command) {
-    TorvaneCommandRequest request;
-    request.command = TorvaneCommand::window;
-    request.window = std::move(command);
-    return request;
-}
+using namespace torvane::testing;
 
 std::optional<TorvaneCommandRequest> parsed(const std::string& url) { return parseCommandURL(url, "torvane"); }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "Features/CommandAPI/TorvaneCommandResponse.hpp"
+
+namespace torvane {
+
+// A response as the command-line tool prints it for a person: the message, then the payload one
+// item a line. Ends with a line break.
+std::string commandLineResponseText(const TorvaneCommandResponse& response);
+
+}  // namespace torvane

@@ -1,0 +1,276 @@
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Features/CommandAPI/AutomationCommandBuilders.hpp"
+#include "Features/CommandAPI/CommandLineInvocation.hpp"
+#include "Features/CommandAPI/CommandLineToolName.hpp"
+#include "Features/CommandAPI/CommandLineToolRunner.hpp"
+#include "Features/CommandAPI/CommandRequestSamples.hpp"
+#include "Features/CommandAPI/CommandSocketTestSupport.hpp"
+#include "Features/CommandAPI/TorvaneCommandServer.hpp"
+#include "Features/Telemetry/AppVariant.hpp"
+#include "Features/Telemetry/RecordingAnalyticsClient.hpp"
+#include "Features/Telemetry/TelemetryRecorder.hpp"
+#include "Foundation/ManualWorkQueue.hpp"
+#include "Foundation/MemoryLogStore.hpp"
+#include "Foundation/RunLoop.hpp"
+#include "OS/FakeProcessInfo.hpp"
+#include "TestSupport/TemporaryDirectory.hpp"
+
+namespace torvane {
+namespace {
+
+using namespace torvane::testing;
+
+// Splits a command as a POSIX shell does, for the quoting the builders write: blanks between
+// words, single-quoted stretches, and a backslash quoting one character outside them.
+std::vector<std::string> shellWords(std::string_view command) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (std::size_t index = 0; index < command.size(); ++index) {
+        const char c = command[index];
+        if (quoted) {
+            if (c == '\'') {
+                quoted = false;
+            } else {
+                word += c;
+            }
+        } else if (c == ' ') {
+            if (inWord) words.push_back(std::exchange(word, {}));
+            inWord = false;
+        } else {
+            inWord = true;
+            if (c == '\'') {
+                quoted = true;
+            } else if (c == '\\' && index + 1 < command.size()) {
+                word += command[++index];
+            } else {
+                word += c;
+            }
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+std::optional<TorvaneCommandRequest> requestOf(const std::vector<std::string>& words) {
+    return CommandLineInvocation::parse(words).request;
+}
+
+TEST(CommandLineInvocationTest, ReadsTheWordsOfEveryCommand) {
+    auto apps = requestWith(TorvaneCommand::apps);
+    apps.apps = TorvaneAppsCommand{true};
+    auto allApps = requestWith(TorvaneCommand::apps);
+    allApps.apps = TorvaneAppsCommand{false};
+    auto finderList = requestWith(TorvaneCommand::finder);
+    finderList.finder = TorvaneFinderCommand{};
+    auto profilesCurrent = requestWith(TorvaneCommand::profiles);
+    profilesCurrent.profiles = TorvaneProfilesCommand{TorvaneProfilesAction::current};
+    auto regressionRun = requestWith(TorvaneCommand::regression);
+    regressionRun.regression = TorvaneRegressionCommand{TorvaneRegressionAction::run, "case-a", std::nullopt};
+    const std::vector<std::pair<std::vector<std::string>, TorvaneCommandRequest>> cases = {
+        {{"status"}, requestWith(TorvaneCommand::status)},
+        {{"apps", "--configured-only"}, apps},
+        {{"apps"}, allApps},
+        {{"finder"}, finderList},
+        {{"finder", "list"}, finderList},
+        {{"finder", "focus", "Down loads"}, finder(TorvaneFinderAction::focus, "Down loads")},
+        {{"profiles", "current"}, profilesCurrent},
+        {{"profiles", "use", "Work"}, profileUse("Work")},
+        {{"focus", "--name=Safari"}, focus({.name = "Safari"})},
+        {{"window", "resize", "larger", "--steps", "-3"},
+         window({.action = TorvaneWindowAction::resize, .resizeDirection = TorvaneWindowResizeDirection::larger, .steps = -3})},
+        {{"--json", "window", "cycle", "--name", "Mail", "--bundle-id", "b"},
+         window({.action = TorvaneWindowAction::cycle, .app = TorvaneAppSelector{.name = "Mail", .bundleIdentifier = "b"}})},
+        {{"shortcut", "assign-temporary", "--key", "k"}, shortcut(std::nullopt, std::nullopt, "k")},
+        {{"regression", "run", "--case", "case-a"}, regressionRun},
+    };
+    for (const auto& [words, expected] : cases) EXPECT_EQ(requestOf(words), expected) << words.front();
+    EXPECT_TRUE(CommandLineInvocation::parse({"--json", "status"}).printsJSON);
+    EXPECT_EQ(CommandLineInvocation::parse({"status", "--socket", "/tmp/x.sock"}).socketPath, "/tmp/x.sock");
+    EXPECT_TRUE(CommandLineInvocation::parse({"--help"}).showsHelp);
+    EXPECT_TRUE(CommandLineInvocation::parse({"window", "-h"}).showsHelp);
+}
+
+TEST(CommandLineInvocationTest, RefusesWordsThatMakeNoCommand) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "Say which command to run."},
+        {{"frobnicate"}, "Unknown command \"frobnicate\"."},
+        {{"Status"}, "Unknown command \"Status\"."},
+        {{"status", "now"}, "Unexpected word \"now\" after \"status\"."},
+        {{"status", "--steps", "2"}, "The option \"--steps\" does not belong to \"status\"."},
+        {{"focus"}, "Say which app to focus: --name, --bundle-id, --binding-id or --shortcut-key."},
+        {{"focus", "--name"}, "The option \"--name\" needs a value."},
+        {{"focus", "--name", "A", "--name", "B"}, "The option \"--name\" is given twice."},
+        {{"focus", "--colour", "red"}, "Unknown option \"--colour\"."},
+        {{"apps", "--configured-only=yes"}, "The option \"--configured-only\" takes no value."},
+        {{"window"}, "Say which window action: maximize, restore, center, resize, place, cycle or history."},
+        {{"window", "zoom"}, "Unknown window action \"zoom\"."},
+        {{"window", "resize", "larger", "--steps", "two"}, "The number of steps must be a whole number, not \"two\"."},
+        {{"window", "place"}, "Say where to place the window, for example: place left combine-up."},
+        {{"window", "place", "left", "combineUp"}, "Unknown placement step \"combineUp\"."},
+        {{"window", "history", "back", "--name", "Safari"}, "The option \"--name\" does not belong to \"window history\"."},
+        {{"workspace", "spin"}, "Unknown workspace action \"spin\"."},
+        {{"shortcut", "assign-temporary", "--target", "tab"}, "Unknown shortcut target \"tab\"."},
+        {{"profiles", "use"}, "Say which profile to use, by name or identifier."},
+        {{"regression"}, "Say what the regression harness is to do: list, run, status or stop."},
+    };
+    for (const auto& [words, message] : cases) {
+        try {
+            (void)CommandLineInvocation::parse(words);
+            ADD_FAILURE() << "accepted: " << message;
+        } catch (const CommandLineUsageError& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+    }
+}
+
+// What the settings offer to copy, run in a shell, reaches the program as the same request.
+TEST(CommandLineInvocationTest, ReadsBackEveryTerminalCommandTheBuildersWrite) {
+    int commands = 0;
+    for (const auto& request : automationRequestSamples()) {
+        const auto command = makeCommandLineCommand(request, "torvane-debug");
+        if (!command) continue;
+        ++commands;
+        const auto words = shellWords(*command);
+        ASSERT_EQ(words.front(), "torvane-debug");
+        EXPECT_EQ(requestOf(std::vector(words.begin() + 1, words.end())), request) << *command;
+    }
+    EXPECT_GT(commands, 50);  // the property was checked on many commands, not vacuously
+}
+
+// The tool against a server with a small fake router on a temporary socket.
+class CommandLineToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = std::make_unique<TorvaneCommandServer>(
+            "dev.brandvik.Torvane.debug", socketPath,
+            [this](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
+                handled.push_back(request);
+                if (request.command == TorvaneCommand::focus) {
+                    co_return TorvaneCommandResponse::failure("No matching app found.", "app-not-found");
+                }
+                TorvaneCommandResponse response;
+                response.ok = true;
+                response.code = "ok";
+                response.message = "Torvane is running.";
+                response.profiles = std::vector<TorvaneProfilePayload>{{"p1", "Work", true, 3}, {"p2", "Home", false, 0}};
+                co_return response;
+            },
+            TaskContext(loop, loop), sockets, Logger(), telemetry);
+        server->start();
+    }
+
+    struct Run {
+        int status = -1;
+        std::string out;
+        std::string err;
+    };
+    Run run(std::vector<std::string> arguments, os::LocalSockets* clientSockets = nullptr) {
+        Run result;
+        std::exception_ptr failure;
+        std::thread client([&] {
+            std::ostringstream out;
+            std::ostringstream err;
+            try {
+                result.status = runCommandLineTool(arguments, "torvane-debug", socketPath,
+                                                   clientSockets ? *clientSockets : sockets, out, err);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            result.out = out.str();
+            result.err = err.str();
+            loop.stop();
+        });
+        loop.run();
+        client.join();
+        if (failure) std::rethrow_exception(failure);
+        return result;
+    }
+
+    TemporaryDirectory directory;
+    std::string socketPath = (directory.path() / "command.sock").string();
+    RunLoop loop;
+    os::LinuxLocalSockets sockets;
+    os::FakeProcessInfo processInfo;
+    ManualWorkQueue workQueue;
+    TelemetryRecorder telemetry{processInfo, workQueue, [](auto) { return std::make_shared<RecordingAnalyticsClient>(); }};
+    std::vector<TorvaneCommandRequest> handled;
+    std::unique_ptr<TorvaneCommandServer> server;
+};
+
+TEST_F(CommandLineToolTest, PrintsTheAnswerAndExitsByItsOutcome) {
+    const auto ok = run({"profiles", "list"});
+    EXPECT_EQ(ok.status, commandLineExitSuccess);
+    EXPECT_EQ(ok.out, "Torvane is running.\n* Work  id p1  3 shortcuts\n  Home  id p2  0 shortcuts\n");
+    EXPECT_EQ(ok.err, "");
+
+    const auto refused = run({"focus", "--name", "Nothing"});
+    EXPECT_EQ(refused.status, commandLineExitFailure);
+    EXPECT_EQ(refused.err, "No matching app found. (app-not-found)\n");
+
+    const auto json = run({"--json", "focus", "--name", "Nothing"});
+    EXPECT_EQ(json.status, commandLineExitFailure);
+    EXPECT_EQ(json.out, R"({"version":4,"ok":false,"code":"app-not-found","message":"No matching app found."})"
+                        "\n");
+    EXPECT_EQ(handled.size(), 3u);
+}
+
+TEST_F(CommandLineToolTest, ExitsWithTwoForBadWordsOrNoProgram) {
+    const auto usage = run({"window", "zoom"});
+    EXPECT_EQ(usage.status, commandLineExitUsage);
+    EXPECT_EQ(usage.err, "Unknown window action \"zoom\". Run \"torvane-debug --help\" for the commands.\n");
+
+    const auto help = run({"--help"});
+    EXPECT_EQ(help.status, commandLineExitSuccess);
+    EXPECT_TRUE(help.out.starts_with("Usage: torvane-debug <command> [options]\n"));
+
+    server->stop();
+    const auto absent = run({"status"});
+    EXPECT_EQ(absent.status, commandLineExitUsage);
+    EXPECT_EQ(absent.err, "Torvane is not running: nothing answers at " + socketPath + ".\n");
+    EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(CommandLineToolTest, SendsNothingToAServerOfAnotherUser) {
+    StrangerSockets strangerClient;
+    const auto result = run({"profiles", "use", "Work"}, &strangerClient);
+    EXPECT_EQ(result.status, commandLineExitUsage);
+    EXPECT_EQ(result.err, "The command socket at " + socketPath + " belongs to another user; nothing was sent.\n");
+    EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(CommandLineToolTest, TheBuiltToolCarriesTheVariantsNameAndTalksToTheSocket) {
+    const std::filesystem::path tool = TORVANE_COMMAND_LINE_TOOL;
+    EXPECT_EQ(tool.filename(), commandLineToolName(currentBundleIdentifier()));
+    EXPECT_EQ(tool.parent_path().filename(), "Helpers");
+    Run result;
+    std::thread client([&] {
+        const std::string command = tool.string() + " --socket " + socketPath + " status";
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (const auto count = std::fread(buffer, 1, sizeof(buffer), pipe)) result.out.append(buffer, count);
+            const int status = ::pclose(pipe);
+            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        loop.stop();
+    });
+    loop.run();
+    client.join();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.starts_with("Torvane is running.\n")) << result.out;
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,20 @@
+// The command-line tool: drives the running program of the same build variant through its
+// command socket. Everything but reading argv and choosing the streams lives in the core library.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Features/CommandAPI/CommandLineToolName.hpp"
+#include "Features/CommandAPI/CommandLineToolRunner.hpp"
+#include "Features/CommandAPI/CommandSocketPath.hpp"
+#include "Features/Telemetry/AppVariant.hpp"
+#include "OS/Linux/LinuxLocalSockets.hpp"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const auto bundleIdentifier = torvane::currentBundleIdentifier();
+    torvane::os::LinuxLocalSockets sockets;
+    return torvane::runCommandLineTool(arguments, torvane::commandLineToolName(bundleIdentifier),
+                                       torvane::commandSocketPath(bundleIdentifier), sockets, std::cout, std::cerr);
+}
