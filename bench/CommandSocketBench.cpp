@@ -1,13 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "Features/CommandAPI/CommandSocketTestSupport.hpp"
 #include "Features/CommandAPI/TorvaneCommandServer.hpp"
 #include "Features/Telemetry/RecordingAnalyticsClient.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
@@ -15,6 +14,7 @@
 #include "Foundation/RunLoop.hpp"
 #include "OS/FakeProcessInfo.hpp"
 #include "OS/Linux/LinuxLocalSockets.hpp"
+#include "TestSupport/TemporaryDirectory.hpp"
 
 // A status request's round trip through the command server (accept, a serving thread, the hop to
 // the main loop and back, JSON both ways) beside the same exchange with a bare echo server on the
@@ -25,41 +25,15 @@ namespace {
 
 using namespace torvane;
 
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "torvane-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
 std::string statusRequestBytes() {
     TorvaneCommandRequest request;
     request.command = TorvaneCommand::status;
     return encodeCommandRequest(request);
 }
 
-// One client exchange: connect, send, end the sending side, read the whole answer.
-std::string exchange(os::LocalSockets& sockets, const std::string& path, const std::string& bytes) {
-    auto connection = sockets.connect(path);
-    if (!connection) throw std::runtime_error("no server");
-    (void)(*connection)->writeAll(bytes);
-    (*connection)->finishWriting();
-    return (*connection)->readToEnd(1 << 20, std::chrono::seconds(30)).bytes;
-}
-
 void BM_CommandServerStatusRoundTrip(benchmark::State& state) {
-    TemporaryFolder folder;
-    const std::string path = folder.file("command.sock");
+    torvane::testing::TemporaryDirectory folder;
+    const std::string path = (folder.path() / "command.sock").string();
     RunLoop loop;
     os::LinuxLocalSockets sockets;
     os::FakeProcessInfo processInfo;
@@ -83,7 +57,7 @@ void BM_CommandServerStatusRoundTrip(benchmark::State& state) {
     while (!server.isRunning()) std::this_thread::yield();
 
     const std::string request = statusRequestBytes();
-    for (auto _ : state) benchmark::DoNotOptimize(exchange(sockets, path, request));
+    for (auto _ : state) benchmark::DoNotOptimize(testing::exchangeOverSocket(sockets, path, request));
     state.SetItemsProcessed(state.iterations());
 
     server.stop();
@@ -93,8 +67,8 @@ void BM_CommandServerStatusRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_CommandServerStatusRoundTrip)->UseRealTime();
 
 void BM_BareEchoServerRoundTrip(benchmark::State& state) {
-    TemporaryFolder folder;
-    const std::string path = folder.file("echo.sock");
+    torvane::testing::TemporaryDirectory folder;
+    const std::string path = (folder.path() / "echo.sock").string();
     os::LinuxLocalSockets sockets;
     auto listener = sockets.listen(path, 8);
     if (!listener) {
@@ -111,7 +85,7 @@ void BM_BareEchoServerRoundTrip(benchmark::State& state) {
     });
 
     const std::string request = statusRequestBytes();
-    for (auto _ : state) benchmark::DoNotOptimize(exchange(sockets, path, request));
+    for (auto _ : state) benchmark::DoNotOptimize(testing::exchangeOverSocket(sockets, path, request));
     state.SetItemsProcessed(state.iterations());
 
     (*listener)->close();

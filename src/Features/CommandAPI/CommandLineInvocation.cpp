@@ -1,10 +1,11 @@
 #include "Features/CommandAPI/CommandLineInvocation.hpp"
 
-#include <charconv>
 #include <map>
 #include <set>
 
 #include <fmt/format.h>
+
+#include "Features/CommandAPI/CommandURL.hpp"
 
 namespace torvane {
 namespace {
@@ -91,14 +92,8 @@ E caseNamed(const std::string& text, std::string_view what) {
 }
 
 std::int64_t stepsNumber(const std::string& text) {
-    std::int64_t value = 0;
-    std::string_view digits = text;
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-        refuse(fmt::format("The number of steps must be a whole number, not \"{}\".", text));
-    }
-    return value;
+    if (const auto value = decimalInteger(text)) return *value;
+    refuse(fmt::format("The number of steps must be a whole number, not \"{}\".", text));
 }
 
 const std::string& positionalAt(const Words& words, std::size_t index, std::string_view missing) {

@@ -229,19 +229,23 @@ CommandURLQueryValues removingQueryKeys(CommandURLQueryValues values, const std:
     return values;
 }
 
-std::optional<std::int64_t> resizeStepCount(const std::optional<std::string>& text) {
-    std::int64_t count = 1;
-    if (text && !text->empty()) {
-        std::string_view digits = *text;
-        const bool negative = digits.starts_with('-');
-        if (negative || digits.starts_with('+')) digits.remove_prefix(1);
-        const bool allDigits = !digits.empty() && std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; });
-        // "-" is parsed with the digits, so the most negative number fits as well.
-        const std::string_view number = negative ? std::string_view(*text) : digits;
-        std::int64_t parsed = 0;
-        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
-        if (allDigits && error == std::errc() && end == number.data() + number.size()) count = parsed;
+std::optional<std::int64_t> decimalInteger(std::string_view text) {
+    std::string_view digits = text;
+    const bool negative = digits.starts_with('-');
+    if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+    if (digits.empty() || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
     }
+    // The sign is parsed with the digits, so the most negative number fits as well.
+    const std::string_view number = negative ? text : digits;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> resizeStepCount(const std::optional<std::string>& text) {
+    const std::int64_t count = text ? decimalInteger(*text).value_or(1) : 1;
     if (count < 1 || count > commandURLMaximumResizeSteps) return std::nullopt;
     return count;
 }

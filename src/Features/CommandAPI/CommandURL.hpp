@@ -55,6 +55,10 @@ std::optional<TorvaneAppSelector> appSelectorFromQuery(const CommandURLQueryValu
 
 CommandURLQueryValues removingQueryKeys(CommandURLQueryValues values, const std::vector<std::string_view>& keys);
 
+// A decimal integer: an optional "+" or "-", then one or more digits "0" to "9", fitting a signed
+// 64-bit integer; nothing for any other text.
+std::optional<std::int64_t> decimalInteger(std::string_view text);
+
 // The number of resize steps: a missing, empty or non-decimal text counts as 1; the number must
 // lie within 1 to 10, else nothing.
 std::optional<std::int64_t> resizeStepCount(const std::optional<std::string>& text);
