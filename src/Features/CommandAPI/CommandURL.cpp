@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/Text.hpp"
 #include "Foundation/UserPerceivedCharacters.hpp"
 #include "Foundation/Utf8.hpp"
@@ -153,10 +154,10 @@ std::optional<TorvaneCommandRequest> requestFor(const std::string& host, const s
 }  // namespace
 
 std::optional<std::string> commandURLScheme(std::string_view bundleIdentifier) {
-    if (bundleIdentifier == "dev.brandvik.Torvane.debug") return "torvane-debug";
-    if (bundleIdentifier == "dev.brandvik.Torvane.visual-inspection") return "torvane-visual-inspection";
-    if (bundleIdentifier == "dev.brandvik.Torvane.release") return "torvane-release";
-    if (bundleIdentifier == "dev.brandvik.Torvane") return "torvane";
+    if (bundleIdentifier == debugBundleIdentifier) return "torvane-debug";
+    if (bundleIdentifier == visualInspectionBundleIdentifier) return "torvane-visual-inspection";
+    if (bundleIdentifier == releaseBundleIdentifier) return "torvane-release";
+    if (bundleIdentifier == publicBundleIdentifier) return "torvane";
     return std::nullopt;
 }
 
