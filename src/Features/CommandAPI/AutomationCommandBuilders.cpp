@@ -4,7 +4,6 @@
 
 #include "Features/CommandAPI/CommandURL.hpp"
 #include "Foundation/Text.hpp"
-#include "OS/Workspace.hpp"
 #include "Platform/Applications/InstalledAppSnapshot.hpp"
 
 namespace torvane {
@@ -240,14 +239,6 @@ std::optional<TorvaneAppSelector> appSelectorForInstalledApp(const InstalledAppS
     }
     if (auto name = trimmedNonEmpty(app.localizedName)) return TorvaneAppSelector{.name = std::move(*name)};
     return std::nullopt;
-}
-
-void openFirstURL(const std::vector<std::string>& urls, os::Workspace& workspace) {
-    for (const auto& text : urls) {
-        const auto components = URLComponents::parse(text);
-        if (!components || !components->scheme) continue;
-        if (workspace.openURL(text)) return;
-    }
 }
 
 }  // namespace torvane

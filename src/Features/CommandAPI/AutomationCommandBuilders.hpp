@@ -11,9 +11,6 @@
 namespace torvane {
 
 struct InstalledAppSnapshot;
-namespace os {
-class Workspace;
-}
 
 // Turns a request into the texts a user copies: a URL of the app's scheme and a terminal command
 // for the command-line tool. A URL is offered only when parsing it back gives exactly the request
@@ -44,8 +41,5 @@ std::string shellQuoted(std::string_view text);
 // How a request names an installed app: by its bundle identifier unless the app is named by its
 // location, else by its name; nothing when both are blank.
 std::optional<TorvaneAppSelector> appSelectorForInstalledApp(const InstalledAppSnapshot& app);
-
-// Opens the first of the URLs that the workspace can open; quietly nothing when none can.
-void openFirstURL(const std::vector<std::string>& urls, os::Workspace& workspace);
 
 }  // namespace torvane

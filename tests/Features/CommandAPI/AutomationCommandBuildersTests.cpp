@@ -7,7 +7,6 @@
 #include "Features/CommandAPI/AutomationCommandBuilders.hpp"
 #include "Features/CommandAPI/CommandRequestSamples.hpp"
 #include "Features/CommandAPI/CommandURL.hpp"
-#include "OS/Simulated/SimulatedWorld.hpp"
 #include "Platform/Applications/InstalledAppSnapshot.hpp"
 
 namespace torvane {
@@ -116,16 +115,30 @@ TEST(AutomationCommandBuildersTest, OffersNothingForARequestAURLCannotCarryFaith
 // Every request the page could build: each one with a URL parses back to itself, and has a
 // terminal command exactly when it has a URL.
 TEST(AutomationCommandBuildersTest, ABuiltURLParsesBackToItsRequest) {
-    const auto requests = automationRequestSamples();
-    os::SimulatedWorld world{os::DesktopBuilder().display(Rect(0, 0, 1440, 900))};
-    world.desktop.refuseURL("x-settings://privacy");
-    openFirstURL({"not a url", "x-settings://privacy/accessibility", "x-settings://security", "x-settings://other"},
-                 world.desktop.workspace());
-    std::vector<std::string> opened;
-    for (const auto& event : world.desktop.journal()) {
-        if (event.kind == os::DesktopEventKind::urlOpened) opened.push_back(event.detail);
+    int withURL = 0;
+    for (const auto& request : automationRequestSamples()) {
+        const auto url = makeCommandURL(request, "torvane");
+        EXPECT_EQ(makeCommandLineCommand(request, "torvane").has_value(), url.has_value()) << encodeCommandRequest(request);
+        if (!url) continue;
+        ++withURL;
+        EXPECT_EQ(parseCommandURL(*url, "torvane"), request) << *url;
     }
-    EXPECT_EQ(opened, std::vector<std::string>{"x-settings://security"});
+    EXPECT_GT(withURL, 50);  // the property was checked on many URLs, not vacuously
+}
+
+TEST(AutomationCommandBuildersTest, QuotesShellWords) {
+    EXPECT_EQ(shellQuoted("O'Brien"), "'O'\\''Brien'");
+    EXPECT_EQ(shellQuoted(""), "''");
+    EXPECT_EQ(shellQuoted("a b $HOME"), "'a b $HOME'");
+}
+
+TEST(AutomationCommandBuildersTest, NamesAnInstalledAppByIdentifierOrName) {
+    const auto url = FileURL::fromPath("/Applications/Notes.app", true);
+    EXPECT_EQ(appSelectorForInstalledApp({"Notes", "com.apple.Notes", url, false}),
+              TorvaneAppSelector{.bundleIdentifier = "com.apple.Notes"});
+    EXPECT_EQ(appSelectorForInstalledApp({"Notes", "com.apple.Notes", url, true}), TorvaneAppSelector{.name = "Notes"});
+    EXPECT_EQ(appSelectorForInstalledApp({" Notes ", " ", url, false}), TorvaneAppSelector{.name = "Notes"});
+    EXPECT_EQ(appSelectorForInstalledApp({"", "", url, false}), std::nullopt);
 }
 
 }  // namespace

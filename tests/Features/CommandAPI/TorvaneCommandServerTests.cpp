@@ -209,7 +209,8 @@ TEST_F(TorvaneCommandServerTest, AnswersTimeoutAfterTheDeadlineAndLetsTheCommand
     limits.commandDeadline = std::chrono::milliseconds(20);
     makeServer(
         [&](TorvaneCommandRequest) -> Task<TorvaneCommandResponse> {
-            co_await withCompletion<void>([&](Completion<void> done) { release = done; });
+            auto keep = [&](Completion<void> done) { release = done; };
+            co_await withCompletion<void>(std::move(keep));
             finished = true;
             co_return TorvaneCommandResponse::failure("late", "late");
         },
@@ -403,7 +404,8 @@ TEST_F(TorvaneCommandServerTest, SurvivesAClientThatLeavesBeforeItsAnswer) {
     std::optional<Completion<void>> release;
     makeServer([&](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
         if (request.command == TorvaneCommand::focus) {
-            co_await withCompletion<void>([&](Completion<void> done) { release = done; });
+            auto keep = [&](Completion<void> done) { release = done; };
+            co_await withCompletion<void>(std::move(keep));
         }
         TorvaneCommandResponse response;
         response.ok = true;
