@@ -12,6 +12,7 @@
 
 #include "Features/CommandAPI/AutomationCommandBuilders.hpp"
 #include "Features/CommandAPI/CommandLineInvocation.hpp"
+#include "Features/CommandAPI/CommandLineResponseText.hpp"
 #include "Features/CommandAPI/CommandLineToolName.hpp"
 #include "Features/CommandAPI/CommandLineToolRunner.hpp"
 #include "Features/CommandAPI/CommandRequestSamples.hpp"
@@ -148,6 +149,32 @@ TEST(CommandLineInvocationTest, ReadsBackEveryTerminalCommandTheBuildersWrite) {
         EXPECT_EQ(requestOf(std::vector(words.begin() + 1, words.end())), request) << *command;
     }
     EXPECT_GT(commands, 50);  // the property was checked on many commands, not vacuously
+}
+
+TEST(CommandLineResponseTextTest, PrintsEachPayloadOneItemALine) {
+    TorvaneCommandResponse status;
+    status.ok = true;
+    status.code = "ok";
+    status.message = "Torvane is running.";
+    status.status = TorvaneStatusPayload{"Torvane", "dev.brandvik.Torvane.debug", "0.1.0", "7", "granted", 2, "Work",
+                                         "/tmp/torvane.dev.brandvik.Torvane.debug.sock"};
+    EXPECT_EQ(commandLineResponseText(status),
+              "Torvane is running.\nApp: Torvane\nBundle identifier: dev.brandvik.Torvane.debug\nVersion: 0.1.0 (7)\n"
+              "Accessibility: granted\nConfigured apps: 2\nActive profile: Work\n"
+              "Socket: /tmp/torvane.dev.brandvik.Torvane.debug.sock\n");
+
+    TorvaneCommandResponse apps;
+    apps.ok = true;
+    apps.code = "ok";
+    apps.message = "Apps found.";
+    apps.apps = std::vector<TorvaneAppPayload>{{"Mail", "com.apple.mail", "\u2318M", true, false},
+                                               {"Notes", std::nullopt, std::nullopt, false, true}};
+    apps.finder = std::vector<TorvaneFinderDestinationPayload>{{"F1", "Downloads", "/home/u/Downloads", std::nullopt, false}};
+    EXPECT_EQ(commandLineResponseText(apps),
+              "Apps found.\n  Mail (com.apple.mail)  \u2318M  [configured]\n  Notes  [running]\n"
+              "  Downloads  /home/u/Downloads  [unavailable]  id F1\n");
+    EXPECT_EQ(commandLineResponseText(TorvaneCommandResponse::failure("Command timed out.", "timeout")),
+              "Command timed out. (timeout)\n");
 }
 
 // The tool against a server with a small fake router on a temporary socket.
