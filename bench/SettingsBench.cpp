@@ -17,7 +17,7 @@ AppIdentity app(int number) {
     return AppIdentity{fmt::format("com.example.app{}", number), std::nullopt, fmt::format("App {}", number)};
 }
 
-// Five profiles, each with 200 app shortcuts, 20 groups of five apps and 10 folders.
+// Five profiles, each with 500 app shortcuts, 20 groups of five apps and 10 folders.
 SettingsDocument largeDocument() {
     const auto& keys = KeyBinding::temporaryShortcutKeyCandidates();
     SettingsDocument document = SettingsDocument::defaults();
@@ -27,7 +27,7 @@ SettingsDocument largeDocument() {
         SettingsProfile profile;
         profile.id = p == 0 ? "default" : numberedUuid(next++).text();
         profile.name = fmt::format("Profile {}", p + 1);
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 500; ++i) {
             profile.settings.bindings.push_back(AppBinding{numberedUuid(next++), app(i), keys[static_cast<std::size_t>(i) % keys.size()],
                                                            i % 2 ? HyperShortcutLayer::second : HyperShortcutLayer::base, i % 7 == 0, i,
                                                            MinimizedWindowPolicy::ignoreWhenCycling});
@@ -70,15 +70,51 @@ void saveDocument(benchmark::State& state, SettingsFileFormat format) {
     }
 }
 
+// Load and save of the same document side by side: every setter saves on the main thread, so a
+// save should cost about what a load does.
 void BM_SettingsLoadJson(benchmark::State& state) { loadDocument(state, SettingsFileFormat::json); }
+void BM_SettingsSaveJson(benchmark::State& state) { saveDocument(state, SettingsFileFormat::json); }
 void BM_SettingsLoadYaml(benchmark::State& state) { loadDocument(state, SettingsFileFormat::yaml); }
-void BM_SettingsEncodeJson(benchmark::State& state) { saveDocument(state, SettingsFileFormat::json); }
-void BM_SettingsEncodeYaml(benchmark::State& state) { saveDocument(state, SettingsFileFormat::yaml); }
+void BM_SettingsSaveYaml(benchmark::State& state) { saveDocument(state, SettingsFileFormat::yaml); }
 
 BENCHMARK(BM_SettingsLoadJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsSaveJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsLoadYaml)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SettingsEncodeJson)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SettingsEncodeYaml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsSaveYaml)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace torvane
+#include "Foundation/JsonCodec.hpp"
+#include "Settings/SettingsDecoding.hpp"
+namespace torvane { namespace {
+void BM_XTree(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(d.encoded()); }
+void BM_XConvert(benchmark::State& state) { const auto t = largeDocument().encoded(); for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json(t)); }
+void BM_XDumpSorted(benchmark::State& state) { const nlohmann::json t = largeDocument().encoded(); for (auto _ : state) benchmark::DoNotOptimize(t.dump(2)); }
+void BM_XDumpOrdered(benchmark::State& state) { const auto t = largeDocument().encoded(); for (auto _ : state) benchmark::DoNotOptimize(t.dump(2)); }
+void BM_XParse(benchmark::State& state) { const std::string b = encodeSettingsDocument(largeDocument(), SettingsFileFormat::json); for (auto _ : state) benchmark::DoNotOptimize(parseJson(b)); }
+BENCHMARK(BM_XTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XConvert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XDumpSorted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XDumpOrdered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XParse)->Unit(benchmark::kMillisecond);
+}}
+namespace torvane { namespace {
+void BM_XBindings(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(encodeSettingsValue(d.profiles[0].settings.bindings)); }
+void BM_XOneBinding(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(d.profiles[0].settings.bindings[3].encoded()); }
+void BM_XOneApp(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(d.profiles[0].settings.bindings[3].app.encoded()); }
+void BM_XOneKey(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(d.profiles[0].settings.bindings[3].keyBinding.encoded()); }
+void BM_XOneUuid(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(d.profiles[0].settings.bindings[3].id.text()); }
+BENCHMARK(BM_XBindings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XOneBinding);
+BENCHMARK(BM_XOneApp);
+BENCHMARK(BM_XOneKey);
+BENCHMARK(BM_XOneUuid);
+}}
+namespace torvane { namespace {
+void BM_XProfileSettings(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(d.profiles[0].settings.encoded()); }
+void BM_XGroups(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(encodeSettingsValue(d.profiles[0].settings.shortcutGroups)); }
+void BM_XDest(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(encodeSettingsValue(d.profiles[0].settings.destinationBindings)); }
+BENCHMARK(BM_XProfileSettings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XGroups)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XDest)->Unit(benchmark::kMillisecond);
+}}

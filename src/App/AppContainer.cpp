@@ -140,6 +140,12 @@ void AppContainer::start() {
     loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on the desktop \"{}\".",
                                     TORVANE_VERSION, rawValue(currentAppVariant()), settings_.settingsFileURL().string(),
                                     desktopFile_.string()));
+    if (const auto logProblem = logStore_->fileProblem()) {
+        // The log file itself is what cannot be written, so this goes to standard error as well.
+        const std::string message = fmt::format("Log lines are not kept in a file. {}", *logProblem);
+        if (!isDevelopmentVariant()) fmt::print(stderr, "{}\n", message);
+        loggers_.app.error(message);
+    }
     if (const auto& loadError = settings_.lastLoadError()) {
         loggers_.app.error(fmt::format(
             "The settings file \"{}\" could not be read, so Torvane runs on the default settings and leaves the file as "

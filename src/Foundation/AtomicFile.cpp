@@ -1,13 +1,17 @@
 #include "Foundation/AtomicFile.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <exception>
+#include <random>
 #include <streambuf>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -15,17 +19,6 @@ namespace torvane {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string sentence(std::string_view start, std::string reason) {
-    if (!reason.empty() && reason.back() != '.' && reason.back() != '!' && reason.back() != '?') {
-        reason += '.';
-    }
-    return fmt::format("{}: {}", start, reason);
-}
-
-std::string writeMessage(const fs::path& path, std::string reason) {
-    return sentence(fmt::format("The file \"{}\" could not be written", path.string()), std::move(reason));
-}
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
@@ -78,15 +71,6 @@ private:
     std::array<char, 16 * 1024> buffer_{};
 };
 
-// Replacing a symbolic link with a regular file would silently cut a user's link (a settings file
-// kept in a dotfiles repository, say); write to the file it points at instead.
-fs::path resolvedTarget(const fs::path& target) {
-    std::error_code ec;
-    if (!fs::is_symlink(target, ec)) return target;
-    fs::path resolved = fs::canonical(target, ec);
-    return ec ? target : resolved;
-}
-
 void syncFolder(const fs::path& folder) {
     // Makes the rename itself durable. Best effort: the data is already safe in either name.
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -95,24 +79,88 @@ void syncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-// Owns the temporary file until it has been renamed over the target; removes it otherwise.
+constexpr std::size_t kSuffixLength = 12;
+
+std::string randomSuffix() {
+    std::random_device device;
+    const std::uint64_t value = (static_cast<std::uint64_t>(device()) << 32) | device();
+    return fmt::format("{:012x}", value & 0xFFFF'FFFF'FFFFull);
+}
+
+// "<name>.tmp-<12 hex digits>" of this writer, or the plain "<name>.tmp" of older versions.
+bool isTemporaryName(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) return false;
+    name.remove_prefix(prefix.size());
+    if (name.empty()) return true;
+    if (name.size() != kSuffixLength + 1 || name.front() != '-') return false;
+    return name.find_first_not_of("0123456789abcdef", 1) == std::string_view::npos;
+}
+
+// Whether `path` still names the file open as `fd`: a file taken for a leftover and removed
+// between being opened and being locked is no longer anybody's to use.
+bool stillNamedBy(int fd, const fs::path& path) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// A writer holds the lock on its temporary file from creating it until it is renamed, and the
+// lock goes with the process when it dies; so a temporary file whose lock is free was left by a
+// write that will never finish. Links, folders and anything but regular files are never touched.
+void removeAbandonedTemporaryFiles(const fs::path& destination) {
+    const std::string prefix = destination.filename().string() + ".tmp";
+    const fs::path folder = destination.has_parent_path() ? destination.parent_path() : fs::path(".");
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path& path = it->path();
+        if (!isTemporaryName(path.filename().string(), prefix)) continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamedBy(fd, path)) {
+            ::unlink(path.c_str());
+        }
+        ::close(fd);
+    }
+}
+
+// Owns this write's temporary file until it has been renamed over the target; removes it
+// otherwise. The descriptor, and with it the lock, stays open until after the rename.
 class TemporaryFile {
 public:
-    TemporaryFile(fs::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+    static TemporaryFile create(const fs::path& destination, const fs::path& target) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            fs::path path = destination;
+            path += ".tmp-" + randomSuffix();
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST) continue;
+                throw FileWriteError(target, lastError());
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                if (stillNamedBy(fd, path)) return TemporaryFile(std::move(path), fd);
+            } else if (errno != EWOULDBLOCK) {
+                // A file system without locks: the name is random and new, which must do.
+                return TemporaryFile(std::move(path), fd);
+            }
+            // Another writer took the new file for a leftover in the instant before it was
+            // locked, and removes it; start again under another name.
+            ::close(fd);
+        }
+        throw FileWriteError(target, std::string("no temporary file of its own could be created beside it"));
+    }
+
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
+    TemporaryFile(TemporaryFile&& other) noexcept
+        : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), committed_(std::exchange(other.committed_, true)) {}
     ~TemporaryFile() {
-        if (fd_ >= 0) ::close(fd_);
         if (!committed_) ::unlink(path_.c_str());
+        if (fd_ >= 0) ::close(fd_);
     }
 
     int fd() const { return fd_; }
-
-    std::error_code close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? std::error_code{} : lastError();
-    }
 
     std::error_code renameOver(const fs::path& target) {
         if (::rename(path_.c_str(), target.c_str()) != 0) return lastError();
@@ -121,6 +169,8 @@ public:
     }
 
 private:
+    TemporaryFile(fs::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+
     fs::path path_;
     int fd_;
     bool committed_ = false;
@@ -128,48 +178,31 @@ private:
 
 }  // namespace
 
-FileWriteError::FileWriteError(fs::path path, std::error_code reason)
-    : std::runtime_error(writeMessage(path, reason.message())), path_(std::move(path)), reason_(reason) {}
-
-FileWriteError::FileWriteError(fs::path path, std::string reason)
-    : std::runtime_error(writeMessage(path, std::move(reason))), path_(std::move(path)) {}
-
-FileReadError::FileReadError(fs::path path, std::error_code reason)
-    : std::runtime_error(sentence(fmt::format("The file \"{}\" could not be read", path.string()), reason.message())),
-      path_(std::move(path)),
-      reason_(reason) {}
-
 void writeFileAtomically(const fs::path& target, std::string_view bytes) {
     writeFileAtomically(target, [bytes](std::ostream& out) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); });
 }
 
 void writeFileAtomically(const fs::path& target, const std::function<void(std::ostream&)>& produce) {
-    const fs::path destination = resolvedTarget(target);
+    // What stands at the target stays when it is not a regular file: a folder or a pipe is not
+    // ours to replace, and replacing a link that leads nowhere would silently cut it.
+    if (auto problem = irregularFileProblem(target)) throw FileWriteError(target, *problem);
     std::error_code ec;
-    if (fs::is_directory(destination, ec)) {
-        throw FileWriteError(target, std::make_error_code(std::errc::is_a_directory));
+    // Replacing a symbolic link with a regular file would silently cut a user's link (a settings
+    // file kept in a dotfiles repository, say); write to the file it points at instead.
+    fs::path destination = target;
+    if (fs::is_symlink(target, ec)) {
+        destination = fs::canonical(target, ec);
+        if (ec) throw FileWriteError(target, ec);
     }
     if (const fs::path parent = destination.parent_path(); !parent.empty()) {
         fs::create_directories(parent, ec);
         if (ec) throw FileWriteError(target, ec);
     }
 
-    fs::path temporaryPath = destination;
-    temporaryPath += ".tmp";
-    struct stat info {};
-    if (::lstat(temporaryPath.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) {
-            throw FileWriteError(target, fmt::format("a folder is in the way of its temporary file \"{}\"", temporaryPath.string()));
-        }
-        // A leftover of an earlier write that did not finish; it holds nothing anyone needs.
-        ::unlink(temporaryPath.c_str());
-    }
+    removeAbandonedTemporaryFiles(destination);
+    TemporaryFile temporary = TemporaryFile::create(destination, target);
 
-    const int fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) throw FileWriteError(target, lastError());
-    TemporaryFile temporary(temporaryPath, fd);
-
-    FileDescriptorBuffer buffer(fd);
+    FileDescriptorBuffer buffer(temporary.fd());
     std::ostream out(&buffer);
     try {
         produce(out);
@@ -185,35 +218,12 @@ void writeFileAtomically(const fs::path& target, const std::function<void(std::o
 
     // Keep the permissions the user gave the file it replaces.
     struct stat existing {};
-    if (::stat(destination.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+    if (::stat(destination.c_str(), &existing) == 0 && ::fchmod(temporary.fd(), existing.st_mode & 07777) != 0) {
         throw FileWriteError(target, lastError());
     }
-    if (::fsync(fd) != 0) throw FileWriteError(target, lastError());
-    if (ec = temporary.close(); ec) throw FileWriteError(target, ec);
+    if (::fsync(temporary.fd()) != 0) throw FileWriteError(target, lastError());
     if (ec = temporary.renameOver(destination); ec) throw FileWriteError(target, ec);
     syncFolder(destination.parent_path());
-}
-
-std::string readFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileReadError(path, lastError());
-    std::string contents;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) contents.reserve(static_cast<std::size_t>(info.st_size));
-    std::array<char, 16 * 1024> chunk{};
-    for (;;) {
-        const ssize_t count = ::read(fd, chunk.data(), chunk.size());
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            const std::error_code reason = lastError();
-            ::close(fd);
-            throw FileReadError(path, reason);
-        }
-        contents.append(chunk.data(), static_cast<std::size_t>(count));
-    }
-    ::close(fd);
-    return contents;
 }
 
 }  // namespace torvane

@@ -1,7 +1,13 @@
 #include "Foundation/JsonCodec.hpp"
 
+#include <algorithm>
+#include <numeric>
+#include <type_traits>
+#include <vector>
+
 #include <fmt/format.h>
 
+#include "Foundation/Base64.hpp"
 #include "Foundation/CodecError.hpp"
 #include "Foundation/Utf8.hpp"
 
@@ -152,6 +158,46 @@ Json parse(std::string_view text) {
 }
 
 template <class Json>
+bool containsBinary(const Json& value) {
+    if (value.is_binary()) return true;
+    if (!value.is_structured()) return false;
+    for (const auto& member : value) {
+        if (containsBinary(member)) return true;
+    }
+    return false;
+}
+
+// Makes the value ready for the JSON writer: bytes become Base64 text and, when asked, the keys
+// of every object are put in ascending order. Members are moved, never copied.
+template <class Json>
+void prepareForWriting(Json& value, bool sortsKeys) {
+    if (value.is_binary()) {
+        value = base64Encoded(value.get_binary());
+        return;
+    }
+    if (value.is_array()) {
+        for (Json& element : value) prepareForWriting(element, sortsKeys);
+        return;
+    }
+    if (!value.is_object()) return;
+    auto& members = value.template get_ref<typename Json::object_t&>();
+    for (auto& member : members) prepareForWriting(member.second, sortsKeys);
+    if constexpr (std::is_same_v<Json, nlohmann::ordered_json>) {
+        const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!sortsKeys || std::is_sorted(members.begin(), members.end(), byKey)) return;
+        // The entries' keys are constant, so the object is rebuilt in order rather than sorted.
+        std::vector<std::size_t> order(members.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        auto* entries = members.data();
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return entries[a].first < entries[b].first; });
+        typename Json::object_t sorted;
+        sorted.reserve(members.size());
+        for (const std::size_t index : order) sorted.emplace_back(entries[index].first, std::move(entries[index].second));
+        members.swap(sorted);
+    }
+}
+
+template <class Json>
 std::string dump(const Json& value, int indent) {
     try {
         return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::strict);
@@ -175,13 +221,23 @@ nlohmann::ordered_json parseOrderedJson(std::string_view text) {
 }
 
 std::string encodeJson(const nlohmann::json& value, JsonStyle style) {
+    if (containsBinary(value)) {
+        nlohmann::json copy = value;
+        prepareForWriting(copy, false);
+        return dump(copy, indentFor(style));
+    }
     return dump(value, indentFor(style));
 }
 
 std::string encodeJson(const nlohmann::ordered_json& value, JsonStyle style) {
-    if (style == JsonStyle::prettySortedKeys) {
-        return dump(nlohmann::json(value), indentFor(style));
+    if (style == JsonStyle::prettySortedKeys || containsBinary(value)) {
+        return encodeJson(nlohmann::ordered_json(value), style);
     }
+    return dump(value, indentFor(style));
+}
+
+std::string encodeJson(nlohmann::ordered_json&& value, JsonStyle style) {
+    prepareForWriting(value, style == JsonStyle::prettySortedKeys);
     return dump(value, indentFor(style));
 }
 

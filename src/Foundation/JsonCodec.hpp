@@ -23,8 +23,12 @@ nlohmann::ordered_json parseOrderedJson(std::string_view text);
 // `nlohmann::json` keeps its keys sorted, so `pretty` and `prettySortedKeys` agree for it;
 // `nlohmann::ordered_json` keeps insertion order unless sorted keys are asked for.
 // Non-ASCII text is written as UTF-8; NaN and infinities have no JSON form and are written as
-// null. Throws CodecError when a string holds invalid UTF-8.
+// null; binary values (raw bytes) are written as their Base64 text. Throws CodecError when a
+// string holds invalid UTF-8.
 std::string encodeJson(const nlohmann::json& value, JsonStyle style = JsonStyle::compact);
 std::string encodeJson(const nlohmann::ordered_json& value, JsonStyle style = JsonStyle::compact);
+// The same for a value that is no longer needed: keys are sorted and bytes turned into text in
+// place, without the copy the other forms make, which is most of the cost for a large value.
+std::string encodeJson(nlohmann::ordered_json&& value, JsonStyle style = JsonStyle::compact);
 
 }  // namespace torvane

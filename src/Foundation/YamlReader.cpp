@@ -99,15 +99,24 @@ private:
 template <class Json>
 class DocumentBuilder {
 public:
-    explicit DocumentBuilder(std::string_view text) : parser_(text) {}
+    DocumentBuilder(std::string_view text, YamlScalars scalars) : parser_(text), scalars_(scalars) {}
 
     Json build() {
         while (true) {
             const yaml_event_t& event = parser_.next();
             switch (event.type) {
-            case YAML_DOCUMENT_END_EVENT:
             case YAML_STREAM_END_EVENT:
                 return std::move(root_);
+            case YAML_DOCUMENT_START_EVENT:
+                // Whatever follows the first document would be lost when the value is written
+                // back, so a second one is refused rather than ignored. An empty one (a lone
+                // "---" at the end, say) holds nothing to lose.
+                if (seenDocument_) {
+                    const yaml_mark_t start = event.start_mark;
+                    if (!skipEmptyDocument()) failAt(start, "Unexpected second YAML document");
+                }
+                seenDocument_ = true;
+                break;
             case YAML_ALIAS_EVENT:
                 alias(event);
                 break;
@@ -129,6 +138,17 @@ public:
     }
 
 private:
+    // Reads an empty document to its end; false (with the document unread) when it holds more.
+    bool skipEmptyDocument() {
+        const yaml_event_t& event = parser_.next();
+        const auto& data = event.data.scalar;
+        if (event.type != YAML_SCALAR_EVENT || data.length != 0 || data.tag != nullptr || data.anchor != nullptr ||
+            data.style != YAML_PLAIN_SCALAR_STYLE) {
+            return false;
+        }
+        return parser_.next().type == YAML_DOCUMENT_END_EVENT;
+    }
+
     struct Frame {
         Json value;
         std::optional<std::string> anchor;
@@ -254,10 +274,13 @@ private:
         failAt(event.start_mark, fmt::format("Invalid {} value '{}'", shownTag(tag), utf8::shortened(text)));
     }
 
-    static Json resolve(const yaml_event_t& event, const std::string& text) {
+    Json resolve(const yaml_event_t& event, const std::string& text) const {
         const auto& data = event.data.scalar;
         if (data.tag == nullptr) {
-            return data.style == YAML_PLAIN_SCALAR_STYLE ? fromCore(yaml::resolvePlain(text), text) : Json(text);
+            if (data.style != YAML_PLAIN_SCALAR_STYLE) return Json(text);
+            const yaml::CoreScalar scalar = yaml::resolvePlain(text);
+            if (scalars_ == YamlScalars::asWritten && scalar.kind != yaml::CoreScalar::Kind::null) return Json(text);
+            return fromCore(scalar, text);
         }
         const std::string_view tag(reinterpret_cast<const char*>(data.tag));
         if (tag == "!") {
@@ -303,6 +326,8 @@ private:
     }
 
     Parser parser_;
+    YamlScalars scalars_;
+    bool seenDocument_ = false;
     Json root_;
     std::vector<Frame> stack_;
     std::unordered_map<std::string, Anchored> anchors_;
@@ -311,12 +336,12 @@ private:
 
 }  // namespace
 
-nlohmann::json parseYaml(std::string_view text) {
-    return DocumentBuilder<nlohmann::json>(text).build();
+nlohmann::json parseYaml(std::string_view text, YamlScalars scalars) {
+    return DocumentBuilder<nlohmann::json>(text, scalars).build();
 }
 
-nlohmann::ordered_json parseOrderedYaml(std::string_view text) {
-    return DocumentBuilder<nlohmann::ordered_json>(text).build();
+nlohmann::ordered_json parseOrderedYaml(std::string_view text, YamlScalars scalars) {
+    return DocumentBuilder<nlohmann::ordered_json>(text, scalars).build();
 }
 
 }  // namespace torvane

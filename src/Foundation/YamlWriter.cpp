@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "Foundation/Base64.hpp"
 #include "Foundation/CodecError.hpp"
 #include "Foundation/YamlCoder.hpp"
 #include "Foundation/YamlScalars.hpp"
@@ -28,7 +29,9 @@ public:
         yaml_emitter_initialize(&emitter_);
         yaml_emitter_set_output(&emitter_, appendOutput, &output_);
         yaml_emitter_set_encoding(&emitter_, YAML_UTF8_ENCODING);
-        yaml_emitter_set_unicode(&emitter_, 1);
+        // Non-ASCII characters are written as escapes, so the file reads the same whatever
+        // encoding an editor or a terminal assumes.
+        yaml_emitter_set_unicode(&emitter_, 0);
         yaml_emitter_set_indent(&emitter_, 2);
         // Never fold long lines: a long string stays on one line, which keeps diffs readable.
         yaml_emitter_set_width(&emitter_, -1);
@@ -61,10 +64,13 @@ private:
         }
     }
 
-    void scalar(const std::string& text, yaml_scalar_style_t style) {
+    // `tag` names the type explicitly; without one the text is read by its form.
+    void scalar(const std::string& text, yaml_scalar_style_t style, const char* tag = nullptr) {
         yaml_event_t event;
-        if (!yaml_scalar_event_initialize(&event, nullptr, nullptr, bytes(text), static_cast<int>(text.size()), 1, 1,
-                                          style)) {
+        const int implicit = tag == nullptr ? 1 : 0;
+        auto* tagBytes = reinterpret_cast<yaml_char_t*>(const_cast<char*>(tag));
+        if (!yaml_scalar_event_initialize(&event, nullptr, tagBytes, bytes(text), static_cast<int>(text.size()), implicit,
+                                          implicit, style)) {
             throw CodecError("A string holds invalid UTF-8 and cannot be written as YAML");
         }
         emit(event);
@@ -114,7 +120,8 @@ private:
             scalar(floatText(value.template get<double>()), YAML_PLAIN_SCALAR_STYLE);
             break;
         case nlohmann::json::value_t::binary:
-            throw CodecError("Binary values cannot be written as YAML");
+            scalar(base64Encoded(value.get_binary()), YAML_ANY_SCALAR_STYLE, "tag:yaml.org,2002:binary");
+            break;
         case nlohmann::json::value_t::discarded:
         case nlohmann::json::value_t::null:
             scalar("null", YAML_PLAIN_SCALAR_STYLE);

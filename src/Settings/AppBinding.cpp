@@ -21,7 +21,7 @@ AppBinding AppBinding::decode(const SettingsValue& value) {
 }
 
 nlohmann::ordered_json AppBinding::encoded() const {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    nlohmann::ordered_json object = encodedRecord(7);
     object["id"] = id.text();
     object["app"] = app.encoded();
     object["keyBinding"] = keyBinding.encoded();

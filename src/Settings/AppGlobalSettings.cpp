@@ -24,7 +24,7 @@ AppGlobalSettings AppGlobalSettings::decode(const SettingsValue& value) {
 }
 
 nlohmann::ordered_json AppGlobalSettings::encoded() const {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    nlohmann::ordered_json object = encodedRecord(3);
     object["hasCompletedOnboarding"] = hasCompletedOnboarding;
     object["showsDockIcon"] = showsDockIcon;
     object["isAnonymousTelemetryEnabled"] = isAnonymousTelemetryEnabled;

@@ -30,7 +30,7 @@ AppIdentity AppIdentity::decode(const SettingsValue& value) {
 }
 
 nlohmann::ordered_json AppIdentity::encoded() const {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    nlohmann::ordered_json object = encodedRecord(3);
     if (bundleIdentifier) object["bundleIdentifier"] = *bundleIdentifier;
     if (bundleURL) object["bundleURL"] = bundleURL->encoded();
     object["fallbackName"] = fallbackName;

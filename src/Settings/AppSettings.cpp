@@ -50,7 +50,7 @@ AppSettings AppSettings::decode(const SettingsValue& value) {
 
 nlohmann::ordered_json AppSettings::encoded() const {
     const nlohmann::ordered_json profile = ProfileSettings(*this).encoded();
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    nlohmann::ordered_json object = encodedRecord(profile.size() + 3);
     for (const auto& [key, item] : profile.items()) {
         object[key] = item;
         if (key == "shortcutGroups") object["hasCompletedOnboarding"] = hasCompletedOnboarding;

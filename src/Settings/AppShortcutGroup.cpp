@@ -52,7 +52,7 @@ AppShortcutGroup AppShortcutGroup::decode(const SettingsValue& value) {
 }
 
 nlohmann::ordered_json AppShortcutGroup::encoded() const {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    nlohmann::ordered_json object = encodedRecord(8);
     object["id"] = id.text();
     object["name"] = name;
     if (keyBinding) object["keyBinding"] = keyBinding->encoded();

@@ -25,7 +25,7 @@ DestinationBinding DestinationBinding::decode(const SettingsValue& value) {
 }
 
 nlohmann::ordered_json DestinationBinding::encoded() const {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    nlohmann::ordered_json object = encodedRecord(5);
     object["id"] = id.text();
     if (customDisplayName) object["customDisplayName"] = *customDisplayName;
     if (keyBinding) object["keyBinding"] = keyBinding->encoded();

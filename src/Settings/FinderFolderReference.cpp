@@ -29,7 +29,7 @@ FinderFolderReference FinderFolderReference::decode(const SettingsValue& value) 
 }
 
 nlohmann::ordered_json FinderFolderReference::encoded() const {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    nlohmann::ordered_json object = encodedRecord(2);
     object["bookmarkData"] = encodeBytes(bookmarkData);
     object["lastKnownURL"] = lastKnownURL.encoded();
     return object;

@@ -13,7 +13,7 @@ GlobalShortcutBinding GlobalShortcutBinding::decode(const SettingsValue& value) 
 }
 
 nlohmann::ordered_json GlobalShortcutBinding::encoded() const {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    nlohmann::ordered_json object = encodedRecord(3);
     object["keyBinding"] = keyBinding.encoded();
     object["modifiers"] = modifiers.encoded();
     object["layer"] = std::string(rawValue(layer));

@@ -213,7 +213,7 @@ KeyBinding KeyBinding::decode(const SettingsValue& value) {
 }
 
 nlohmann::ordered_json KeyBinding::encoded() const {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    nlohmann::ordered_json object = encodedRecord(2);
     object["key"] = uppercasedKeyName(key);
     object["keyCode"] = keyCode;
     return object;

@@ -98,7 +98,7 @@ ProfileSettings ProfileSettings::decode(const SettingsValue& value) {
 }
 
 nlohmann::ordered_json ProfileSettings::encoded() const {
-    nlohmann::ordered_json o = nlohmann::ordered_json::object();
+    nlohmann::ordered_json o = encodedRecord(36);
     o["bindings"] = encodeSettingsValue(bindings);
     o["destinationBindings"] = encodeSettingsValue(destinationBindings);
     o["shortcutGroups"] = encodeSettingsValue(shortcutGroups);

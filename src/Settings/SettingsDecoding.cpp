@@ -5,7 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "Settings/Base64.hpp"
+#include "Foundation/Base64.hpp"
+#include "Foundation/YamlScalars.hpp"
 
 namespace torvane {
 namespace {
@@ -67,8 +68,30 @@ void SettingsValue::fail(SettingsDecodingError::Kind kind, std::string descripti
     throw SettingsDecodingError(kind, codingPath(), std::move(description));
 }
 
-void SettingsValue::failTypeMismatch(std::string_view expected) const {
-    fail(SettingsDecodingError::Kind::typeMismatch, fmt::format("Expected {} but found {}.", expected, typeName(*json_)));
+void SettingsValue::failTypeMismatch(std::string_view expected) const { failTypeMismatch(expected, *json_); }
+
+void SettingsValue::failTypeMismatch(std::string_view expected, const nlohmann::json& found) const {
+    fail(SettingsDecodingError::Kind::typeMismatch, fmt::format("Expected {} but found {}.", expected, typeName(found)));
+}
+
+void SettingsValue::failOutOfRange(const nlohmann::json& number, std::string_view range) const {
+    // A YAML number is named as it was written ("0xFFFFFFFFFFFFFFFF").
+    const std::string written = json_->is_string() ? json_->get<std::string>() : numberText(number);
+    fail(SettingsDecodingError::Kind::dataCorrupted, fmt::format("The number {} {}.", written, range));
+}
+
+const nlohmann::json& SettingsValue::scalar(nlohmann::json& resolved) const {
+    if (!context_->scalarsAreText || !json_->is_string()) return *json_;
+    const yaml::CoreScalar core = yaml::resolvePlain(json_->get_ref<const std::string&>());
+    if (core.kind == yaml::CoreScalar::Kind::boolean) {
+        resolved = core.boolean;
+        return resolved;
+    }
+    if (core.kind == yaml::CoreScalar::Kind::number) {
+        resolved = core.number.toJson<nlohmann::json>();
+        return resolved;
+    }
+    return *json_;
 }
 
 void SettingsValue::requireObject() const {
@@ -106,7 +129,8 @@ std::vector<SettingsValue> SettingsValue::elements() const {
 
 std::optional<std::string> SettingsValue::textIfPresent() const {
     if (json_->is_string()) return json_->get<std::string>();
-    if (context_->convertsScalarsToText) {
+    // Only a scalar with an explicit tag (`!!int 5`) reaches a text field as a number.
+    if (context_->scalarsAreText) {
         if (json_->is_boolean()) return json_->get<bool>() ? "true" : "false";
         if (json_->is_number()) return numberText(*json_);
     }
@@ -119,46 +143,57 @@ std::string SettingsValue::text() const {
 }
 
 bool SettingsValue::boolean() const {
-    if (!json_->is_boolean()) failTypeMismatch("a Boolean");
-    return json_->get<bool>();
+    nlohmann::json resolved;
+    const nlohmann::json& value = scalar(resolved);
+    if (!value.is_boolean()) failTypeMismatch("a Boolean", value);
+    return value.get<bool>();
 }
 
 std::int64_t SettingsValue::integer() const {
-    if (json_->is_number_integer()) return json_->get<std::int64_t>();
-    if (json_->is_number_unsigned()) {
-        const auto value = json_->get<std::uint64_t>();
-        if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return static_cast<std::int64_t>(value);
-    } else if (json_->is_number_float()) {
-        // 3.0 is the integer 3, as the number reads; 3.5 is no integer.
-        const double value = json_->get<double>();
-        if (std::trunc(value) == value && value >= -9223372036854775808.0 && value < 9223372036854775808.0) {
-            return static_cast<std::int64_t>(value);
+    nlohmann::json resolved;
+    const nlohmann::json& value = scalar(resolved);
+    // Unsigned first: the library counts unsigned numbers as integers too, and reading one above
+    // the signed range as signed would wrap it round to a negative number.
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return static_cast<std::int64_t>(number);
+    } else if (value.is_number_integer()) {
+        return value.get<std::int64_t>();
+    } else if (value.is_number_float()) {
+        // 3.0 is the integer 3, as the number reads; 3.5 is no integer. Neither end of the range
+        // is taken from a float: -9223372036854775809 arrives as the float of the lowest integer.
+        const double number = value.get<double>();
+        if (std::trunc(number) == number && number > -9223372036854775808.0 && number < 9223372036854775808.0) {
+            return static_cast<std::int64_t>(number);
         }
     } else {
-        failTypeMismatch("an integer");
+        failTypeMismatch("an integer", value);
     }
-    fail(SettingsDecodingError::Kind::dataCorrupted, fmt::format("The number {} is not a whole number in range.", numberText(*json_)));
+    failOutOfRange(value, "is not a whole number in range");
 }
 
 std::uint32_t SettingsValue::unsignedInteger32() const {
     constexpr auto maximum = std::numeric_limits<std::uint32_t>::max();
-    if (json_->is_number_unsigned()) {
-        if (const auto value = json_->get<std::uint64_t>(); value <= maximum) return static_cast<std::uint32_t>(value);
-    } else if (json_->is_number_integer()) {
-        if (const auto value = json_->get<std::int64_t>(); value >= 0 && value <= maximum) return static_cast<std::uint32_t>(value);
-    } else if (json_->is_number_float()) {
-        const double value = json_->get<double>();
-        if (std::trunc(value) == value && value >= 0 && value <= maximum) return static_cast<std::uint32_t>(value);
+    nlohmann::json resolved;
+    const nlohmann::json& value = scalar(resolved);
+    if (value.is_number_unsigned()) {
+        if (const auto number = value.get<std::uint64_t>(); number <= maximum) return static_cast<std::uint32_t>(number);
+    } else if (value.is_number_integer()) {
+        if (const auto number = value.get<std::int64_t>(); number >= 0 && number <= maximum) return static_cast<std::uint32_t>(number);
+    } else if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (std::trunc(number) == number && number >= 0 && number <= maximum) return static_cast<std::uint32_t>(number);
     } else {
-        failTypeMismatch("an integer");
+        failTypeMismatch("an integer", value);
     }
-    fail(SettingsDecodingError::Kind::dataCorrupted,
-         fmt::format("The number {} does not fit an unsigned 32-bit integer.", numberText(*json_)));
+    failOutOfRange(value, "does not fit an unsigned 32-bit integer");
 }
 
 double SettingsValue::number() const {
-    if (!json_->is_number()) failTypeMismatch("a number");
-    return json_->get<double>();
+    nlohmann::json resolved;
+    const nlohmann::json& value = scalar(resolved);
+    if (!value.is_number()) failTypeMismatch("a number", value);
+    return value.get<double>();
 }
 
 Uuid SettingsValue::uuid() const {
@@ -178,6 +213,12 @@ std::vector<std::uint8_t> SettingsValue::bytes() const {
     return std::move(*decoded);
 }
 
-nlohmann::ordered_json encodeBytes(const std::vector<std::uint8_t>& bytes) { return base64Encoded(bytes); }
+nlohmann::ordered_json encodedRecord(std::size_t keyCount) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    object.get_ref<nlohmann::ordered_json::object_t&>().reserve(keyCount);
+    return object;
+}
+
+nlohmann::ordered_json encodeBytes(const std::vector<std::uint8_t>& bytes) { return nlohmann::ordered_json::binary(bytes); }
 
 }  // namespace torvane

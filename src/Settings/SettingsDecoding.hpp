@@ -44,8 +44,10 @@ private:
 struct SettingsDecodingContext {
     // Key names resolve to key codes through the current keyboard layout.
     const os::KeyboardLayoutProvider& keyboardLayouts;
-    // YAML has no quoting rule for texts: `key: 1` is a text to a field that asks for one.
-    bool convertsScalarsToText = false;
+    // YAML scalars arrive as the text they were written as and take the type their field asks
+    // for, by the YAML core schema: to a text field `id: 0123` is "0123" and `name: true` is
+    // "true"; to an integer field `displayOrder: 5` (or '5') is 5; to a Boolean one `true` is true.
+    bool scalarsAreText = false;
 };
 
 // One value of a document being read, with the way to it for error messages. A value refers to
@@ -89,6 +91,12 @@ public:
     [[noreturn]] void failTypeMismatch(std::string_view expected) const;
 
 private:
+    // The value as a scalar field reads it: itself, or a YAML text resolved to the number or
+    // Boolean it spells (kept in `resolved`).
+    const nlohmann::json& scalar(nlohmann::json& resolved) const;
+    [[noreturn]] void failTypeMismatch(std::string_view expected, const nlohmann::json& found) const;
+    [[noreturn]] void failOutOfRange(const nlohmann::json& number, std::string_view range) const;
+
     SettingsValue(const nlohmann::json& json, const SettingsValue& parent, std::variant<std::string_view, std::size_t> step)
         : json_(&json), context_(parent.context_), parent_(&parent), step_(step) {}
 
@@ -183,7 +191,13 @@ nlohmann::ordered_json encodeSettingsValue(const T& value) {
     }
 }
 
-// Bytes are stored as Base64 text in every syntax.
+// An empty keyed record with room for `keyCount` keys. A record reserves its room before writing:
+// an object that grows copies, rather than moves, the members it already holds (their keys are
+// constant), and a profile's members include its whole list of bindings.
+nlohmann::ordered_json encodedRecord(std::size_t keyCount);
+
+// Bytes are kept as a binary value, which each writer gives its own form: Base64 text in JSON, a
+// Base64 scalar tagged !!binary in YAML (`encodeJson`, `emitYaml`).
 nlohmann::ordered_json encodeBytes(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace torvane

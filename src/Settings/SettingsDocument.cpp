@@ -83,7 +83,7 @@ SettingsDocument SettingsDocument::decode(const SettingsValue& value) {
 }
 
 nlohmann::ordered_json SettingsDocument::encoded() const {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    nlohmann::ordered_json object = encodedRecord(3);
     object["schemaVersion"] = schemaVersion;
     object["global"] = global.encoded();
     object["profiles"] = encodeSettingsValue(profiles);

@@ -54,7 +54,7 @@ std::string replacingIllFormedUtf8(std::string_view bytes) {
 }
 
 SettingsDecodingContext contextFor(SettingsFileFormat format, const os::KeyboardLayoutProvider& keyboardLayouts) {
-    return SettingsDecodingContext{.keyboardLayouts = keyboardLayouts, .convertsScalarsToText = isYaml(format)};
+    return SettingsDecodingContext{.keyboardLayouts = keyboardLayouts, .scalarsAreText = isYaml(format)};
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ nlohmann::json parseSettingsText(std::string_view bytes, SettingsFileFormat form
         case SettingsFileFormat::json: return parseJson(bytes);
         case SettingsFileFormat::json5: return parseJson5(bytes);
         case SettingsFileFormat::yaml:
-        case SettingsFileFormat::yml: return parseYaml(replacingIllFormedUtf8(bytes));
+        case SettingsFileFormat::yml: return parseYaml(replacingIllFormedUtf8(bytes), YamlScalars::asWritten);
     }
     return parseJson(bytes);
 }
@@ -104,9 +104,12 @@ AppSettings decodeLegacySettings(std::string_view bytes, SettingsFileFormat form
 }
 
 std::string encodeSettingsDocument(const SettingsDocument& document, SettingsFileFormat format) {
-    const nlohmann::ordered_json tree = document.encoded();
-    if (isYaml(format)) return emitYaml(tree);
-    return encodeJson(tree, JsonStyle::prettySortedKeys) + "\n";
+    if (isYaml(format)) return emitYaml(document.encoded());
+    // The tree is handed over whole, so that sorting its keys moves its members instead of
+    // copying them; a large document is written in about the time it takes to read.
+    std::string text = encodeJson(document.encoded(), JsonStyle::prettySortedKeys);
+    text += '\n';
+    return text;
 }
 
 }  // namespace torvane

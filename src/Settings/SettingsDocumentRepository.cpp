@@ -9,9 +9,15 @@
 namespace torvane {
 
 SettingsDocument SettingsDocumentRepository::load() const {
-    std::error_code ec;
-    if (!std::filesystem::exists(settingsFile_.url, ec)) return SettingsDocument::defaults();
-    const std::string bytes = readFile(settingsFile_.url);
+    // Only nothing at all is "no file yet": a link that leads nowhere, a pipe or a folder is a
+    // file that cannot be read, and reading it says why.
+    std::string bytes;
+    try {
+        bytes = readFile(settingsFile_.url);
+    } catch (const FileReadError& error) {
+        if (error.isMissing()) return SettingsDocument::defaults();
+        throw;
+    }
     // One parse serves all three readers; a text that cannot be parsed fails all of them alike.
     const nlohmann::json tree = parseSettingsText(bytes, settingsFile_.format);
     try {

@@ -74,8 +74,10 @@ fs::path SettingsFile::locate(std::optional<std::string_view> bundleIdentifier, 
     for (const fs::path& directory : directories) {
         for (SettingsFileFormat format : allSettingsFileFormats) {
             const fs::path candidate = directory / fileName(format);
+            // Whatever stands there counts, a link that leads nowhere included: it is the user's
+            // file, and reading it reports what is wrong with it.
             std::error_code ec;
-            if (fs::exists(candidate, ec)) return candidate;
+            if (fs::exists(fs::symlink_status(candidate, ec))) return candidate;
         }
     }
     return directories.front() / fileName(SettingsFileFormat::json);

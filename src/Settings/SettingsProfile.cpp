@@ -14,7 +14,7 @@ SettingsProfile SettingsProfile::decode(const SettingsValue& value) {
 }
 
 nlohmann::ordered_json SettingsProfile::encoded() const {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    nlohmann::ordered_json object = encodedRecord(4);
     object["id"] = id;
     object["name"] = name;
     object["icon"] = std::string(rawValue(icon));

@@ -147,7 +147,9 @@ void SettingsStore::save() {
         return;
     }
     lastSaveError_.set(std::nullopt);
-    if (!keepsLoadErrorUntilReload_) lastLoadError_.set(std::nullopt);
+    // The file now holds what the store shows; an unreadable one was set aside first, and
+    // `setAsideSettingsFileURL` still says where.
+    lastLoadError_.set(std::nullopt);
     syncTelemetrySettingsSnapshot();
 }
 
@@ -161,8 +163,9 @@ void SettingsStore::setAsideUnreadableFileIfNeeded() {
         fileIsUnreadable_ = false;
         return;
     }
-    if (std::filesystem::is_directory(status)) {
-        // A folder is never moved; the write that follows fails on it and says so.
+    if (!std::filesystem::is_regular_file(file, error)) {
+        // Only a file holds settings worth keeping. A folder, a named pipe or a link that leads
+        // nowhere is left where it is, and the write that follows refuses it and says so.
         return;
     }
     const std::filesystem::path setAside = unusedSetAsidePath(file, compactUtcTimestamp(clock_.wallNow()));
@@ -173,7 +176,6 @@ void SettingsStore::setAsideUnreadableFileIfNeeded() {
             setAside.string(), error.message()));
     }
     fileIsUnreadable_ = false;
-    keepsLoadErrorUntilReload_ = true;
     setAsideSettingsFileURL_ = setAside;
     appLogger_.notice(fmt::format("Moved the unreadable settings file {} aside to {} before saving", file.string(),
                                   setAside.string()));
@@ -181,7 +183,7 @@ void SettingsStore::setAsideUnreadableFileIfNeeded() {
 
 SettingsFileValidation SettingsStore::validateSettingsFile() const {
     std::error_code error;
-    if (!std::filesystem::exists(settingsFileURL(), error)) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(settingsFileURL(), error))) {
         return {SettingsFileValidation::Status::missing, localized("No settings file exists yet. Change a setting to create it.")};
     }
     const LoadOutcome outcome = loadDocument();
@@ -204,7 +206,6 @@ bool SettingsStore::reloadSettingsFile() {
     storeDocument(std::move(*outcome.document));
     selectActiveProfile(resolvedActiveProfileID(document()));
     fileIsUnreadable_ = false;
-    keepsLoadErrorUntilReload_ = false;
     lastLoadError_.set(std::nullopt);
     return true;
 }

@@ -58,7 +58,10 @@ std::string_view rawValue(SettingsFileValidation::Status status);
 //
 // A file that cannot be read at start-up (or at a reload) is never overwritten: the store runs on
 // the defaults, and before its first write it moves the unreadable file aside to a sibling named
-// "<file name>.unreadable-<UTC time>", so the user's profiles can still be recovered by hand.
+// "<file name>.unreadable-<UTC time>" (`setAsideSettingsFileURL`, also logged), so the user's
+// profiles can still be recovered by hand; that first successful save clears `lastLoadError`.
+// Something at the path that is not a file (a folder, a named pipe, a link that leads nowhere) is
+// never moved or replaced: saves fail on it with `lastSaveError` until the user clears it away.
 class SettingsStore {
 public:
     // The user default that remembers the active profile between runs.
@@ -250,9 +253,6 @@ private:
     const Clock& clock_;
     // Set while the file on disk failed to load and has not been moved aside or reloaded.
     bool fileIsUnreadable_ = false;
-    // Set once the unreadable file was moved aside: saves then leave `lastLoadError` showing until
-    // a reload succeeds, since the user's own settings were never loaded.
-    bool keepsLoadErrorUntilReload_ = false;
     std::optional<std::filesystem::path> setAsideSettingsFileURL_;
 };
 

@@ -52,7 +52,7 @@ TidyUpSettings TidyUpSettings::decode(const SettingsValue& value) {
 }
 
 nlohmann::ordered_json TidyUpSettings::encoded() const {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    nlohmann::ordered_json object = encodedRecord(allCases<TidyUpRule>().size());
     for (TidyUpRule rule : allCases<TidyUpRule>()) object[std::string(rawValue(rule))] = this->*settingsKeyPath(rule);
     return object;
 }

@@ -79,6 +79,17 @@ TEST(JsonCodec, EncodesInEachStyle) {
     EXPECT_EQ(encodeJson(value, JsonStyle::prettySortedKeys),
               "{\n  \"a\": \"é\",\n  \"z\": [\n    1,\n    {\n      \"b\": null,\n      \"y\": true\n    }\n  ]\n}");
     EXPECT_EQ(encodeJson(json(value), JsonStyle::pretty), encodeJson(value, JsonStyle::prettySortedKeys));
+    // A value handed over is sorted in place, to the same text.
+    for (const JsonStyle style : {JsonStyle::compact, JsonStyle::pretty, JsonStyle::prettySortedKeys}) {
+        EXPECT_EQ(encodeJson(ordered_json(value), style), encodeJson(value, style));
+    }
+}
+
+TEST(JsonCodec, WritesBytesAsBase64Text) {
+    const ordered_json value = {{"z", ordered_json::binary({0, 1, 2, 250, 255})}, {"a", {ordered_json::binary({})}}};
+    EXPECT_EQ(encodeJson(value), R"({"z":"AAEC+v8=","a":[""]})");
+    EXPECT_EQ(encodeJson(ordered_json(value), JsonStyle::prettySortedKeys), "{\n  \"a\": [\n    \"\"\n  ],\n  \"z\": \"AAEC+v8=\"\n}");
+    EXPECT_EQ(encodeJson(json(value)), R"({"a":[""],"z":"AAEC+v8="})");
 }
 
 TEST(JsonCodec, WritesNonFiniteNumbersAsNull) {

@@ -84,12 +84,36 @@ TEST(YamlCoder, ExpandsAnchorsAndAliases) {
                                      "number": 16, "again": 16, "0x10": "keyed by alias"})"));
 }
 
-TEST(YamlCoder, ReadsOnlyTheFirstDocument) {
-    EXPECT_EQ(parseYaml("a: 1\n---\nb: 2\n"), json::parse(R"({"a": 1})"));
-    // Front matter: the body after the closing marker is never read, even when it is not YAML.
-    EXPECT_EQ(parseYaml("---\ntitle: Case\n---\n# Body\n`code` @here: [unclosed\n\ttab: x\n"),
-              json::parse(R"({"title": "Case"})"));
-    EXPECT_EQ(parseYaml("--- 5\n...\n%bad\n"), json(5));
+// What follows the first document would be lost when the value is written back, so the whole
+// stream is read: a fault anywhere in it is reported where it is, and so is a second document.
+TEST(YamlCoder, ReadsTheWholeStreamAsOneDocument) {
+    const RejectedText rejected[] = {
+        {"{theme: dark}\nopacity: 0.5\n", "Did not find expected <document start> at line 2, column 1."},
+        {"'quoted'\nkey: 1\n", "Did not find expected <document start> at line 2, column 1."},
+        {"[1, 2] extra\n", "Did not find expected <document start> at line 1, column 8."},
+        {"a: 1\n---\nb: 2\n", "Unexpected second YAML document at line 2, column 1."},
+        {"--- 5\n...\nb: 2\n", "Did not find expected <document start> at line 3, column 1."},
+        {"--- 5\n...\n--- 6\n", "Unexpected second YAML document at line 3, column 1."},
+        {"a: 1\n--- ''\n", "Unexpected second YAML document at line 2, column 1."},
+        {"---\ntitle: Case\n---\n`body`: [unclosed\n", "Found character that cannot start any token while scanning for the "
+                                                         "next token at line 4, column 1."},
+    };
+    for (const RejectedText& text : rejected) {
+        expectRejected([](std::string_view yaml) { return parseYaml(yaml); }, text);
+        expectRejected([](std::string_view yaml) { return parseOrderedYaml(yaml, YamlScalars::asWritten); }, text);
+    }
+    // An empty document after the first holds nothing that could be lost.
+    for (const char* text : {"a: 1\n---\n", "a: 1\n...\n---\n...\n", "a: 1\n--- # nothing\n"}) {
+        EXPECT_EQ(parseYaml(text), json::parse(R"({"a": 1})")) << text;
+    }
+}
+
+// For readers that give each value the type its own field asks for.
+TEST(YamlCoder, KeepsPlainScalarsAsWrittenWhenAsked) {
+    const json value = parseYaml("a: 0123\nb: 1.10\nc: 1e3\nd: true\ne: ~\nf: 'x'\ng: !!int 0x10\nh:\ni: [007, NULL]\n",
+                                 YamlScalars::asWritten);
+    EXPECT_EQ(value, json::parse(R"({"a": "0123", "b": "1.10", "c": "1e3", "d": "true", "e": null, "f": "x", "g": 16,
+                                     "h": null, "i": ["007", null]})"));
 }
 
 TEST(YamlCoder, ReadsAnEmptyDocumentAsNull) {
@@ -118,7 +142,9 @@ std::string aliasBomb() {
 
 class YamlCoderRejects : public ::testing::TestWithParam<RejectedText> {};
 
-TEST_P(YamlCoderRejects, WithPositionAndReason) { expectRejected(parseYaml, GetParam()); }
+TEST_P(YamlCoderRejects, WithPositionAndReason) {
+    expectRejected([](std::string_view text) { return parseYaml(text); }, GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, YamlCoderRejects,
@@ -228,6 +254,16 @@ TEST(YamlCoder, WritesBlockStyleInTheValuesOwnKeyOrder) {
               "  line 2\n"
               "quoted: '123'\n");
     EXPECT_EQ(emitYaml(json(value)).substr(0, 9), "count: 3\n");
+}
+
+TEST(YamlCoder, EscapesNonAsciiAndTagsBytes) {
+    ordered_json value = ordered_json::object();
+    value["name"] = "Blåbær ✈ 😀";
+    value["bytes"] = ordered_json::binary({0, 1, 2, 250, 255});
+    value["none"] = ordered_json::binary({});
+    const std::string yaml = emitYaml(value);
+    EXPECT_EQ(yaml, "name: \"Bl\\xE5b\\xE6r \\u2708 \\U0001F600\"\nbytes: !!binary AAEC+v8=\nnone: !!binary\n");
+    EXPECT_EQ(parseOrderedYaml(yaml).dump(), R"({"name":"Blåbær ✈ 😀","bytes":"AAEC+v8=","none":""})");
 }
 
 TEST(YamlCoder, RefusesToWriteInvalidUtf8) {

@@ -1,7 +1,11 @@
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,29 @@ LogEntry entry(std::string message, std::chrono::milliseconds offset = 0ms, std:
                LogLevel level = LogLevel::info) {
     return {base + offset, level, "dev.brandvik.Torvane", std::move(category), std::move(message)};
 }
+
+// Lets files of this process grow only to `size` bytes, as a full disk would: a write that crosses
+// the limit is cut short there, and the next one fails.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t size) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = size;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
 
 class FileLogStoreTest : public ::testing::Test {
 protected:
@@ -112,4 +139,54 @@ TEST_F(FileLogStoreTest, MissingStoreIsEmptyAndUnreadableOneThrows) {
     FileLogStore underFile(root / "plain");
     EXPECT_NO_THROW(underFile.append(entry("dropped")));
     EXPECT_EQ(readFile(root / "plain"), "x");
+}
+
+// Left unended, the cut line would swallow the next one, and both would be lost on reading.
+TEST_F(FileLogStoreTest, ALineCutShortByAFullDiskIsTakenBackOut) {
+    FileLogStore store(root);
+    store.append(entry("before", 0ms));
+    const auto size = fs::file_size(root / "torvane.log");
+    {
+        const FileSizeLimit fullDisk(size + 20);  // room for the start of the next line only
+        store.append(entry("cut short by the full disk", 1ms));
+        EXPECT_EQ(fs::file_size(root / "torvane.log"), size);
+    }
+    store.append(entry("after", 2ms));
+    EXPECT_EQ(readFile(root / "torvane.log"),
+              FileLogStore::encodedLine(entry("before", 0ms)) + FileLogStore::encodedLine(entry("after", 2ms)));
+    EXPECT_EQ(store.entries(WallTime{}), (std::vector<LogEntry>{entry("before", 0ms), entry("after", 2ms)}));
+}
+
+// A pipe nobody reads would block every line once its buffer is full; lines are dropped instead,
+// the store says why, and what stands there is left as it was.
+TEST_F(FileLogStoreTest, WhatIsNotAFileInItsPlaceIsNeverWrittenOrWaitedOn) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"named pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "it is a named pipe, not a regular file"},
+        {"device", [](const fs::path& file) { fs::create_symlink("/dev/null", file); }, "it is a device, not a regular file"},
+        {"dangling link", [](const fs::path& file) { fs::create_symlink("/nonexistent/torvane.log", file); },
+         "it is a link to \"/nonexistent/torvane.log\", which does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = root / c.name;
+        fs::create_directory(folder);
+        const fs::path file = folder / "torvane.log";
+        c.make(file);
+        const auto before = fs::symlink_status(file).type();
+
+        FileLogStore store(folder);
+        EXPECT_EQ(store.fileProblem(), std::nullopt);
+        // Far more than a pipe's buffer holds.
+        for (int i = 0; i < 1000; ++i) store.append(entry(std::string(100, 'x')));
+        EXPECT_EQ(store.fileProblem(), "The file \"" + file.string() + "\" could not be written: " + c.reason + ".");
+        EXPECT_EQ(fs::symlink_status(file).type(), before);
+        EXPECT_FALSE(fs::exists("/nonexistent"));
+        EXPECT_THROW(store.entries(WallTime{}), LogStoreError);
+    }
 }

@@ -1,4 +1,5 @@
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -131,7 +132,12 @@ TEST_F(JsonFileUserDefaultsTest, UnreadableFileIsMovedAsideBeforeTheFirstWriteAn
     };
     const Case cases[] = {
         {"broken JSON", "{\"activeProfileID\": ",
-         "The user defaults file \"{file}\" is not a JSON object; it is kept and moved aside before the next change is saved."},
+         "The user defaults file \"{file}\" could not be parsed (Unexpected end of input at line 1, column 21); it is kept and "
+         "moved aside before the next change is saved."},
+        // Writing a value this deep back would exhaust the stack, on every start.
+        {"nested too deeply", "{\"a\": " + std::string(600, '[') + std::string(600, ']') + "}",
+         "The user defaults file \"{file}\" could not be parsed (Values are nested more than 512 levels deep at line 1, "
+         "column 518); it is kept and moved aside before the next change is saved."},
         {"not an object", "[1, 2]",
          "The user defaults file \"{file}\" is not a JSON object; it is kept and moved aside before the next change is saved."},
     };
@@ -175,19 +181,55 @@ TEST_F(JsonFileUserDefaultsTest, EarlierUnreadableCopyIsNeverOverwritten) {
     EXPECT_EQ(readFile(folder.path() / "user-defaults.json.unreadable-20240501T080910Z-2"), "second bad file");
 }
 
-TEST_F(JsonFileUserDefaultsTest, FolderInPlaceOfTheFileKeepsChangesInMemoryAndLogs) {
-    fs::create_directory(file());
-    put(file() / "inside", "kept");
-    auto defaults = open();
-    defaults->setValue("key", "value");
-    EXPECT_EQ(defaults->value("key"), json("value"));
-    EXPECT_EQ(readFile(file() / "inside"), "kept");
-    const auto messages = logs->messages();
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0], "The user defaults could not be read and start empty: The file \"" + file().string() +
-                               "\" could not be read: Is a directory.");
-    EXPECT_EQ(messages[1], "The user defaults could not be saved: The file \"" + file().string() +
-                               "\" could not be written: Is a directory.");
+// Something that is not a file in place of the defaults is never waited on, moved or replaced:
+// the values live in memory for this run, and what stands in the way is said once.
+TEST_F(JsonFileUserDefaultsTest, WhatIsNotAFileInItsPlaceKeepsChangesInMemoryAndIsLeftAlone) {
+    struct Case {
+        std::string name;
+        std::function<void()> make;
+        std::string readReason;
+        std::string writeReason;
+    };
+    const std::string dangling = "it is a link to \"" + (folder.path() / "dotfiles" / "user-defaults.json").string() +
+                                 "\", which does not exist";
+    const Case cases[] = {
+        {"folder",
+         [&] {
+             fs::create_directory(file());
+             put(file() / "inside", "kept");
+         },
+         "Is a directory", "Is a directory"},
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0); }, "it is a named pipe, not a regular file",
+         "it is a named pipe, not a regular file"},
+        {"dangling link", [&] { fs::create_symlink(folder.path() / "dotfiles" / "user-defaults.json", file()); }, dangling,
+         dangling},
+        {"looping link", [&] { fs::create_symlink(file().filename(), file()); }, "it is a link that leads round in a loop",
+         "it is a link that leads round in a loop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder.path());
+        fs::create_directory(folder.path());
+        logs->clear();
+        c.make();
+        const auto before = fs::symlink_status(file()).type();
+
+        auto defaults = open();
+        defaults->setValue("key", "value");
+        defaults->setValue("other", 2);
+        EXPECT_EQ(defaults->value("key"), json("value"));
+        EXPECT_EQ(fs::symlink_status(file()).type(), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+        if (c.name == "folder") {
+            EXPECT_EQ(readFile(file() / "inside"), "kept");
+        }
+        EXPECT_EQ(logs->messages(),
+                  (std::vector<std::string>{
+                      "The user defaults could not be read and start empty: The file \"" + file().string() +
+                          "\" could not be read: " + c.readReason + ".",
+                      "The user defaults could not be saved: The file \"" + file().string() + "\" could not be written: " +
+                          c.writeReason + "."}));
+    }
 }
 
 TEST_F(JsonFileUserDefaultsTest, ConcurrentWritersLoseNothing) {

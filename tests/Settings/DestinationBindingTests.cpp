@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Foundation/JsonCodec.hpp"
 #include "OS/Linux/LinuxFolderReferences.hpp"
 #include "Settings/DestinationBinding.hpp"
 #include "Settings/SettingsTestSupport.hpp"
@@ -20,7 +21,7 @@ TEST(DestinationBindingTests, ReadsAndWritesOptionalKeys) {
     EXPECT_EQ(binding.keyBinding, std::nullopt);
     EXPECT_EQ(binding.shortcutLayer, HyperShortcutLayer::base);
     EXPECT_EQ(binding.folder.bookmarkData, (std::vector<std::uint8_t>{0, 1, 2, 250, 255}));
-    EXPECT_EQ(binding.encoded().dump(),
+    EXPECT_EQ(encodeJson(binding.encoded()),
               R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","shortcutLayer":"base",)"
               R"("folder":{"bookmarkData":"AAEC+v8=","lastKnownURL":"file:///home/me/Projects/"}})");
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/Json5Reader.hpp"
+#include "Foundation/JsonCodec.hpp"
 #include "Foundation/YamlCoder.hpp"
 #include "Settings/AppSettings.hpp"
 #include "Settings/SettingsTestSupport.hpp"
@@ -132,7 +133,7 @@ TEST(ProfileSettingsTests, WritesEveryKeyButAbsentShortcuts) {
     const ProfileSettings full = testing::profileUsingEveryRecord();
     const auto encoded = full.encoded();
     EXPECT_EQ(encoded.size(), 36u);
-    EXPECT_EQ(decodeJsonText<ProfileSettings>(encoded.dump()), full);
+    EXPECT_EQ(decodeJsonText<ProfileSettings>(encodeJson(encoded)), full);
     EXPECT_EQ(encoded.begin().key(), "bindings");
     EXPECT_EQ((--encoded.end()).key(), "isShortcutReplayEnabled");
 }
@@ -152,7 +153,7 @@ TEST(ProfileSettingsTests, ConvertsToAndFromEffectiveSettings) {
     EXPECT_NE(keys.find("shortcutGroups hasCompletedOnboarding directShortcutWindowSelectionMode"), std::string::npos);
     EXPECT_NE(keys.find("quickLayoutAnimationDuration showsDockIcon showsFocusedWindowFlash"), std::string::npos);
     EXPECT_TRUE(keys.ends_with("isShortcutReplayEnabled isAnonymousTelemetryEnabled "));
-    EXPECT_EQ(decodeJsonText<AppSettings>(encoded.dump()), effective);
+    EXPECT_EQ(decodeJsonText<AppSettings>(encodeJson(encoded)), effective);
 }
 
 TEST(ProfileSettingsTests, ReadsTheFlatShapeWithItsGlobalKeys) {

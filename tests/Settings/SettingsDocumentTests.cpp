@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Foundation/JsonCodec.hpp"
 #include "Settings/SettingsDocument.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
@@ -117,7 +118,7 @@ TEST(SettingsDocumentTests, WritesWhatItReads) {
         std::string keys;
         for (const auto& item : encoded.items()) keys += item.key() + " ";
         EXPECT_EQ(keys, "schemaVersion global profiles ");
-        EXPECT_EQ(decodeJsonText<SettingsDocument>(encoded.dump()), *value);
+        EXPECT_EQ(decodeJsonText<SettingsDocument>(encodeJson(encoded)), *value);
     }
 }
 

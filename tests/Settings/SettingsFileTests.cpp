@@ -67,6 +67,9 @@ TEST(SettingsFileTests, LocateProbesEightCandidatesInOrder) {
         // Existence alone counts: a folder in the way is chosen (and reading it fails later).
         fs::create_directories(candidates.back());
         EXPECT_EQ(SettingsFile::locate(bundleIdentifier, processInfo), candidates.back());
+        // So is a link that leads nowhere: it is the user's file, and reading it says what is wrong.
+        fs::create_symlink(root.path() / "dotfiles/settings.yaml", candidates[2]);
+        EXPECT_EQ(SettingsFile::locate(bundleIdentifier, processInfo), candidates[2]);
     }
 }
 

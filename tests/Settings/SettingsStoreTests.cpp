@@ -1,5 +1,8 @@
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,7 +105,9 @@ TEST_F(SettingsStoreTest, UnreadableFileIsSetAsideBeforeTheFirstSaveAndNeverOver
     EXPECT_EQ(store.setAsideSettingsFileURL(), aside);
     EXPECT_FALSE(readDocument().profiles.front().settings.isLayoutEnabled);
     EXPECT_EQ(store.lastSaveError(), std::nullopt);
-    EXPECT_EQ(store.lastLoadError(), error);  // the user's own settings are still not loaded
+    // The file now holds what the store shows; where the unreadable one went stays known.
+    EXPECT_EQ(store.lastLoadError(), std::nullopt);
+    EXPECT_EQ(store.validateSettingsFile().status, SettingsFileValidation::Status::valid);
     ASSERT_EQ(appLogEntries().size(), 1u);
     EXPECT_EQ(appLogEntries()[0].category, "App");
     EXPECT_EQ(appLogEntries()[0].message, "Moved the unreadable settings file " + settingsPath().string() +
@@ -126,6 +131,57 @@ TEST_F(SettingsStoreTest, UnreadableFileIsSetAsideBeforeTheFirstSaveAndNeverOver
     store.save();
     EXPECT_EQ(readFileText(directory.path() / (asideName + "-2")), brokenDocument);
     EXPECT_EQ(folderFileNames().size(), 3u);
+}
+
+// What a home folder may hold in place of the settings file: the store starts on the defaults
+// and says what it found, never waiting on a pipe. A file that cannot be read is set aside before
+// the first save; what is not a file at all is never moved or replaced, so saves fail and say so.
+TEST_F(SettingsStoreTest, OddFilesAtTheSettingsPathAreReportedAndNeverReplaced) {
+    struct Case {
+        const char* label;
+        std::function<void()> make;
+        std::string reason;      // why it cannot be read
+        bool isSetAside = false;  // else: why it cannot be written is the same reason
+    };
+    const std::string deeplyNested = std::string(600, '[') + std::string(600, ']');
+    const auto dotfile = directory.path() / "dotfiles" / "settings.json";
+    const Case cases[] = {
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(settingsPath().c_str(), 0600), 0); }, "it is a named pipe, not a regular file"},
+        {"dangling link", [&] { std::filesystem::create_symlink(dotfile, settingsPath()); },
+         "it is a link to \"" + dotfile.string() + "\", which does not exist"},
+        {"looping link", [&] { std::filesystem::create_symlink("settings.json", settingsPath()); },
+         "it is a link that leads round in a loop"},
+        {"deeply nested", [&] { writeSettingsFile(deeplyNested); }, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const auto& name : folderFileNames()) std::filesystem::remove(directory.path() / name);
+        c.make();
+        const auto kind = std::filesystem::symlink_status(settingsPath()).type();
+
+        auto& store = makeStore();
+        const std::string loadError = c.isSetAside ? "Values are nested more than 512 levels deep at line 1, column 513."
+                                                   : "The file \"" + settingsPath().string() + "\" could not be read: " + c.reason + ".";
+        EXPECT_EQ(store.lastLoadError(), loadError);
+        EXPECT_EQ(store.document(), SettingsDocument::defaults());
+        EXPECT_EQ(store.validateSettingsFile().status, SettingsFileValidation::Status::invalid);
+        EXPECT_EQ(std::filesystem::symlink_status(settingsPath()).type(), kind);
+
+        store.setLayoutEnabled(false);
+        EXPECT_FALSE(store.settings().isLayoutEnabled);
+        if (c.isSetAside) {
+            EXPECT_EQ(store.lastSaveError(), std::nullopt);
+            EXPECT_EQ(store.lastLoadError(), std::nullopt);
+            ASSERT_TRUE(store.setAsideSettingsFileURL().has_value());
+            EXPECT_EQ(readFileText(*store.setAsideSettingsFileURL()), deeplyNested);
+            EXPECT_FALSE(readDocument().profiles.front().settings.isLayoutEnabled);
+        } else {
+            EXPECT_EQ(store.lastSaveError(), "The file \"" + settingsPath().string() + "\" could not be written: " + c.reason + ".");
+            EXPECT_EQ(store.lastLoadError(), loadError);
+            EXPECT_EQ(std::filesystem::symlink_status(settingsPath()).type(), kind);
+            EXPECT_EQ(folderFileNames(), std::vector<std::string>{"settings.json"});
+        }
+    }
 }
 
 TEST_F(SettingsStoreTest, FailedSaveKeepsTheChangeAndReportsIt) {

@@ -38,7 +38,7 @@ inline std::shared_ptr<const os::KeyboardLayout> layoutWith(std::map<std::uint16
 template <class T>
 T decodeJsonText(std::string_view json, const os::KeyboardLayoutProvider& layouts, bool yamlScalars = false) {
     const nlohmann::json tree = nlohmann::json::parse(json);
-    const SettingsDecodingContext context{.keyboardLayouts = layouts, .convertsScalarsToText = yamlScalars};
+    const SettingsDecodingContext context{.keyboardLayouts = layouts, .scalarsAreText = yamlScalars};
     return SettingsValue(tree, context).decode<T>();
 }
 

@@ -17,7 +17,7 @@ LayoutActionKeySelection LayoutActionKeySelection::decode(const SettingsValue& v
 }
 
 nlohmann::ordered_json LayoutActionKeySelection::encoded() const {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    nlohmann::ordered_json object = encodedRecord(2);
     object["kind"] = customKey_ ? "custom" : "shift";
     if (customKey_) object["keyBinding"] = customKey_->encoded();
     return object;

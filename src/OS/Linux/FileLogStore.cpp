@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "Foundation/AtomicFile.hpp"
+#include "Foundation/RegularFile.hpp"
 
 namespace torvane::os {
 namespace fs = std::filesystem;
@@ -70,16 +70,31 @@ std::optional<std::string> unescaped(std::string_view field) {
     return out;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
+// Writes all the bytes; on failure, `written` says how many got into the file before it.
+bool writeAll(int fd, std::string_view bytes, std::size_t& written) {
+    written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        written += static_cast<std::size_t>(count);
     }
     return true;
+}
+
+// Takes the start of a line that a full disk cut short back out of the file, so that the next
+// line is not glued onto it (which would lose both when reading). Only when the end of the file
+// is still exactly that start: another writer's line that followed it is left alone.
+void removeCutLine(int fd, std::string_view start) {
+    struct stat info {};
+    if (start.empty() || ::fstat(fd, &info) != 0 || static_cast<std::uintmax_t>(info.st_size) < start.size()) return;
+    const off_t cut = info.st_size - static_cast<off_t>(start.size());
+    std::string tail(start.size(), '\0');
+    if (::pread(fd, tail.data(), tail.size(), cut) == static_cast<ssize_t>(tail.size()) && tail == start) {
+        (void)::ftruncate(fd, cut);
+    }
 }
 
 }  // namespace
@@ -134,16 +149,31 @@ bool FileLogStore::openLocked() {
     if (fd_ >= 0) return true;
     std::error_code ec;
     fs::create_directories(folder_, ec);
-    fd_ = ::open(currentFile().c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) return false;
+    // A named pipe in place of the file would block every line once nobody reads it, and a
+    // device or a link that leads nowhere is not ours to write; lines are then dropped, and why
+    // is kept for whoever reports it.
+    const auto opened = openRegularFile(currentFile(), O_RDWR | O_APPEND | O_CREAT, 0644);
+    if (!opened) {
+        fileProblem_ = FileWriteError(currentFile(), opened.error()).what();
+        return false;
+    }
+    fd_ = *opened;
+    fileProblem_.reset();
     struct stat info {};
     size_ = ::fstat(fd_, &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
     // A line cut short by a crash would swallow the first line of this run; end it first.
     char last = '\n';
-    if (size_ > 0 && ::pread(fd_, &last, 1, static_cast<off_t>(size_ - 1)) == 1 && last != '\n' && writeAll(fd_, "\n")) {
+    std::size_t written = 0;
+    if (size_ > 0 && ::pread(fd_, &last, 1, static_cast<off_t>(size_ - 1)) == 1 && last != '\n' &&
+        writeAll(fd_, "\n", written)) {
         ++size_;
     }
     return true;
+}
+
+std::optional<std::string> FileLogStore::fileProblem() const {
+    std::lock_guard lock(mutex_);
+    return fileProblem_;
 }
 
 void FileLogStore::rotateLocked() {
@@ -168,7 +198,12 @@ void FileLogStore::append(const LogEntry& entry) {
             rotateLocked();
             if (!openLocked()) return;
         }
-        if (writeAll(fd_, line)) size_ += line.size();
+        std::size_t written = 0;
+        if (writeAll(fd_, line, written)) {
+            size_ += line.size();
+        } else {
+            removeCutLine(fd_, std::string_view(line).substr(0, written));
+        }
     } catch (...) {
         // Dropping a line is better than failing the code that logged it.
     }
@@ -183,7 +218,7 @@ std::vector<LogEntry> FileLogStore::entries(WallTime since, std::optional<std::s
         try {
             contents = readFile(file);
         } catch (const FileReadError& error) {
-            if (error.reason() == std::errc::no_such_file_or_directory) continue;
+            if (error.isMissing()) continue;
             throw LogStoreError(error.what());
         }
         std::string_view rest = contents;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "Foundation/Logger.hpp"
 
@@ -19,8 +21,10 @@ struct FileLogStoreOptions {
 // A log store in a folder: one line per entry, tab-separated fields
 //   2024-05-01T08:09:10.123Z <TAB> info <TAB> dev.brandvik.Torvane <TAB> App <TAB> message
 // with backslash, tab, line breaks and other control characters escaped, so every entry stays on
-// one line whatever it says. Lines that do not parse (a line cut short by a crash) are skipped when
-// reading back. Thread-safe.
+// one line whatever it says. A line is written whole or not at all: one that a full disk cuts short
+// is taken back out. Lines that do not parse (a line cut short by a crash) are skipped when reading
+// back. Only a regular file (or a link to one) is written: with anything else in its place lines
+// are dropped and `fileProblem` says why. Thread-safe.
 class FileLogStore final : public LogStore {
 public:
     explicit FileLogStore(std::filesystem::path folder, FileLogStoreOptions options = {});
@@ -36,6 +40,9 @@ public:
                                   std::optional<std::set<std::string>> categories = std::nullopt) const override;
 
     std::filesystem::path currentFile() const;
+    // Why lines are not being written to the current file (it is a named pipe, say), as a full
+    // sentence; nothing while they are, or before the first line.
+    std::optional<std::string> fileProblem() const;
 
     // The line written for an entry (with its line feed), and the entry read from a line.
     static std::string encodedLine(const LogEntry& entry);
@@ -51,6 +58,7 @@ private:
     mutable std::mutex mutex_;
     int fd_ = -1;
     std::uintmax_t size_ = 0;
+    std::optional<std::string> fileProblem_;
 };
 
 }  // namespace torvane::os

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "Foundation/AtomicFile.hpp"
+#include "Foundation/CodecError.hpp"
+#include "Foundation/JsonCodec.hpp"
 
 namespace torvane::os {
 namespace fs = std::filesystem;
@@ -24,6 +26,11 @@ std::string compactTimestamp(WallTime time) {
                        clock.minutes().count(), clock.seconds().count());
 }
 
+std::string withoutFullStop(std::string sentence) {
+    if (sentence.ends_with('.')) sentence.pop_back();
+    return sentence;
+}
+
 }  // namespace
 
 JsonFileUserDefaults::JsonFileUserDefaults(fs::path supportFolder, Logger logger, WallTimeSource wallTime,
@@ -37,15 +44,27 @@ void JsonFileUserDefaults::load() {
     try {
         contents = readFile(file_);
     } catch (const FileReadError& error) {
-        if (error.reason() == std::errc::no_such_file_or_directory) return;
+        if (error.isMissing()) return;
         std::error_code ec;
-        // A folder cannot be moved aside like a file; writes to it simply fail and are logged.
-        unreadableFileInTheWay_ = !fs::is_directory(file_, ec);
+        // Only a file is moved aside. A folder, a named pipe or a link that leads nowhere stays
+        // as it is; writes to it fail and are logged.
+        unreadableFileInTheWay_ = fs::is_regular_file(file_, ec);
         logger_.error(fmt::format("The user defaults could not be read and start empty: {}", error.what()));
         return;
     }
-    auto parsed = nlohmann::json::parse(contents, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    nlohmann::json parsed;
+    try {
+        // The same reader, with the same depth limit, as every other file: a value nested deep
+        // enough to exhaust the stack when written back is refused here instead.
+        parsed = parseJson(contents);
+    } catch (const CodecError& error) {
+        unreadableFileInTheWay_ = true;
+        logger_.error(fmt::format(
+            "The user defaults file \"{}\" could not be parsed ({}); it is kept and moved aside before the next change is saved.",
+            file_.string(), withoutFullStop(error.what())));
+        return;
+    }
+    if (!parsed.is_object()) {
         unreadableFileInTheWay_ = true;
         logger_.error(fmt::format(
             "The user defaults file \"{}\" is not a JSON object; it is kept and moved aside before the next change is saved.",
@@ -110,8 +129,11 @@ void JsonFileUserDefaults::persistLocked() {
     try {
         // Text that is not valid UTF-8 is written with replacement characters rather than not at all.
         writeFileAtomically(file_, values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+        lastSaveFailure_.reset();
     } catch (const FileWriteError& error) {
-        logger_.error(fmt::format("The user defaults could not be saved: {}", error.what()));
+        // Said once, not at every change, while the same thing stands in the way.
+        if (lastSaveFailure_ != error.what()) logger_.error(fmt::format("The user defaults could not be saved: {}", error.what()));
+        lastSaveFailure_ = error.what();
     }
 }
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Foundation/AtomicFile.hpp"
+#include "Foundation/RegularFile.hpp"
 
 namespace torvane::os {
 

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "Foundation/AtomicFile.hpp"
+#include "Foundation/RegularFile.hpp"
 #include "Foundation/CodecError.hpp"
 #include "Foundation/JsonCodec.hpp"
 #include "Foundation/YamlCoder.hpp"
@@ -327,8 +327,7 @@ DesktopDescription loadDesktopDescription(const std::filesystem::path& file) {
     try {
         text = readFile(file);
     } catch (const FileReadError& error) {
-        throw DesktopDescriptionError(fmt::format("the file \"{}\" cannot be read ({})", file.string(),
-                                                  error.reason().message()));
+        throw DesktopDescriptionError(fmt::format("the file \"{}\" cannot be read ({})", file.string(), error.problem()));
     }
     const auto extension = file.extension().string();
     try {

@@ -1,4 +1,4 @@
-#include "Settings/Base64.hpp"
+#include "Foundation/Base64.hpp"
 
 #include <array>
 

@@ -9,7 +9,7 @@
 
 namespace torvane {
 
-// Standard Base64 with padding, as byte values are written in the settings file.
+// Standard Base64 with padding, the text form of raw bytes in JSON and YAML files.
 std::string base64Encoded(std::span<const std::uint8_t> bytes);
 
 // Accepts the standard alphabet with or without padding; white space and line breaks (which YAML
