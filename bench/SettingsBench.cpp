@@ -84,37 +84,3 @@ BENCHMARK(BM_SettingsSaveYaml)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace torvane
-#include "Foundation/JsonCodec.hpp"
-#include "Settings/SettingsDecoding.hpp"
-namespace torvane { namespace {
-void BM_XTree(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(d.encoded()); }
-void BM_XConvert(benchmark::State& state) { const auto t = largeDocument().encoded(); for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json(t)); }
-void BM_XDumpSorted(benchmark::State& state) { const nlohmann::json t = largeDocument().encoded(); for (auto _ : state) benchmark::DoNotOptimize(t.dump(2)); }
-void BM_XDumpOrdered(benchmark::State& state) { const auto t = largeDocument().encoded(); for (auto _ : state) benchmark::DoNotOptimize(t.dump(2)); }
-void BM_XParse(benchmark::State& state) { const std::string b = encodeSettingsDocument(largeDocument(), SettingsFileFormat::json); for (auto _ : state) benchmark::DoNotOptimize(parseJson(b)); }
-BENCHMARK(BM_XTree)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XConvert)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XDumpSorted)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XDumpOrdered)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XParse)->Unit(benchmark::kMillisecond);
-}}
-namespace torvane { namespace {
-void BM_XBindings(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(encodeSettingsValue(d.profiles[0].settings.bindings)); }
-void BM_XOneBinding(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(d.profiles[0].settings.bindings[3].encoded()); }
-void BM_XOneApp(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(d.profiles[0].settings.bindings[3].app.encoded()); }
-void BM_XOneKey(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(d.profiles[0].settings.bindings[3].keyBinding.encoded()); }
-void BM_XOneUuid(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(d.profiles[0].settings.bindings[3].id.text()); }
-BENCHMARK(BM_XBindings)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XOneBinding);
-BENCHMARK(BM_XOneApp);
-BENCHMARK(BM_XOneKey);
-BENCHMARK(BM_XOneUuid);
-}}
-namespace torvane { namespace {
-void BM_XProfileSettings(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(d.profiles[0].settings.encoded()); }
-void BM_XGroups(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(encodeSettingsValue(d.profiles[0].settings.shortcutGroups)); }
-void BM_XDest(benchmark::State& state) { const SettingsDocument d = largeDocument(); for (auto _ : state) benchmark::DoNotOptimize(encodeSettingsValue(d.profiles[0].settings.destinationBindings)); }
-BENCHMARK(BM_XProfileSettings)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XGroups)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XDest)->Unit(benchmark::kMillisecond);
-}}
