@@ -95,29 +95,33 @@ std::optional<FileProblem> irregularFileProblem(const fs::path& path) {
     return systemProblem(error);
 }
 
-std::expected<int, FileProblem> openRegularFile(const fs::path& path, int flags, mode_t mode) {
-    if (auto problem = irregularFileProblem(path)) return std::unexpected(std::move(*problem));
+int openRegularFile(const fs::path& path, int flags, FileProblem& problem, mode_t mode) {
+    if (auto irregular = irregularFileProblem(path)) {
+        problem = std::move(*irregular);
+        return -1;
+    }
     // Non-blocking, so that a pipe put in place since the check cannot hold the open itself up.
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, mode);
     if (fd < 0) {
         const int error = errno;
-        return std::unexpected(systemProblem(error, (error == ENOENT || error == ENOTDIR) && (flags & O_CREAT) == 0));
+        problem = systemProblem(error, (error == ENOENT || error == ENOTDIR) && (flags & O_CREAT) == 0);
+        return -1;
     }
     struct stat info {};
     const bool known = ::fstat(fd, &info) == 0;
     if (!known || !S_ISREG(info.st_mode)) {
-        const FileProblem problem = known ? kindProblem(info.st_mode) : systemProblem(errno);
+        problem = known ? kindProblem(info.st_mode) : systemProblem(errno);
         ::close(fd);
-        return std::unexpected(problem);
+        return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
 std::string readFile(const fs::path& path, std::uintmax_t maxSize) {
-    const auto opened = openRegularFile(path, O_RDONLY);
-    if (!opened) throw FileReadError(path, opened.error());
-    const int fd = *opened;
+    FileProblem problem;
+    const int fd = openRegularFile(path, O_RDONLY, problem);
+    if (fd < 0) throw FileReadError(path, std::move(problem));
     std::string contents;
     struct stat info {};
     if (::fstat(fd, &info) == 0 && info.st_size > 0) {

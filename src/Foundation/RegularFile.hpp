@@ -3,7 +3,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <expected>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -77,8 +76,8 @@ std::optional<FileProblem> irregularFileProblem(const std::filesystem::path& pat
 // Opens `path` with the open(2) `flags` (O_CREAT included, O_CLOEXEC implied) when it is a regular
 // file or a link to one, or, with O_CREAT, when nothing stands there yet. Never waits on a pipe or
 // a device: they are refused before they are opened, and checked again once opened. Returns the
-// descriptor, which the caller closes.
-std::expected<int, FileProblem> openRegularFile(const std::filesystem::path& path, int flags, mode_t mode = 0666);
+// descriptor, which the caller closes, or -1 with `problem` saying why.
+int openRegularFile(const std::filesystem::path& path, int flags, FileProblem& problem, mode_t mode = 0666);
 
 // The whole contents of a regular file (or the file a link leads to). Throws `FileReadError` when
 // it is missing, unreadable, not a regular file or larger than `maxSize` bytes.

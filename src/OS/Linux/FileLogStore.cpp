@@ -152,12 +152,12 @@ bool FileLogStore::openLocked() {
     // A named pipe in place of the file would block every line once nobody reads it, and a
     // device or a link that leads nowhere is not ours to write; lines are then dropped, and why
     // is kept for whoever reports it.
-    const auto opened = openRegularFile(currentFile(), O_RDWR | O_APPEND | O_CREAT, 0644);
-    if (!opened) {
-        fileProblem_ = FileWriteError(currentFile(), opened.error()).what();
+    FileProblem problem;
+    fd_ = openRegularFile(currentFile(), O_RDWR | O_APPEND | O_CREAT, problem, 0644);
+    if (fd_ < 0) {
+        fileProblem_ = FileWriteError(currentFile(), problem).what();
         return false;
     }
-    fd_ = *opened;
     fileProblem_.reset();
     struct stat info {};
     size_ = ::fstat(fd_, &info) == 0 ? static_cast<std::uintmax_t>(info.st_size) : 0;
