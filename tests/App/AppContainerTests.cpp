@@ -1,5 +1,7 @@
 #include "App/AppContainer.hpp"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -137,6 +139,60 @@ TEST_F(AppContainerTest, AnUnreadableSettingsFileIsReportedAndLeftAsItIs) {
     }
     EXPECT_EQ(contents(settingsFile), "{ \"profiles\": [ ");
     EXPECT_EQ(std::distance(fs::directory_iterator(settingsFile.parent_path()), fs::directory_iterator()), 1);
+}
+
+// A pipe or a link that leads nowhere in place of the settings, the user defaults and the log:
+// the program starts without waiting on any of them, says what it found (on standard error, since
+// the log file is one of them) and leaves each as it was.
+TEST_F(AppContainerTest, OddFilesInPlaceOfItsOwnAreReportedAndLeftAsTheyAre) {
+    const fs::path supportFolder = root_ / "data" / appVariantDisplayName(currentBundleIdentifier());
+    const fs::path files[] = {configFolder() / "settings.json", supportFolder / "user-defaults.json", supportFolder / "torvane.log"};
+    for (const bool isPipe : {true, false}) {
+        SCOPED_TRACE(isPipe ? "named pipe" : "dangling link");
+        fs::remove_all(root_ / "config");
+        fs::remove_all(root_ / "data");
+        fs::create_directories(configFolder());
+        fs::create_directories(supportFolder);
+        for (const fs::path& file : files) {
+            if (isPipe) {
+                ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+            } else {
+                fs::create_symlink(root_ / "gone" / file.filename(), file);
+            }
+        }
+        const auto reason = [&](const fs::path& file) {
+            return isPipe ? std::string("it is a named pipe, not a regular file")
+                          : "it is a link to \"" + (root_ / "gone" / file.filename()).string() + "\", which does not exist";
+        };
+
+        ::testing::internal::CaptureStderr();
+        {
+            AppContainer container;
+            container.start();
+            container.settings().save();
+            container.userDefaults().setValue("key", "value");
+            container.stop();
+            EXPECT_EQ(container.settings().lastLoadError(),
+                      fmt::format("The file \"{}\" could not be read: {}.", files[0].string(), reason(files[0])));
+            EXPECT_EQ(container.logStore()->fileProblem(),
+                      fmt::format("The file \"{}\" could not be written: {}.", files[2].string(), reason(files[2])));
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        std::vector<std::string> lines = {fmt::format("Log lines are not kept in a file. The file \"{}\" could not be written: {}.",
+                                                      files[2].string(), reason(files[2]))};
+        // Development builds echo every line to standard error; others only the one above.
+        if (currentAppVariant() == AppVariant::debug || currentAppVariant() == AppVariant::visualInspection) {
+            lines.push_back(fmt::format("The user defaults could not be read and start empty: The file \"{}\" could not be read: {}.",
+                                        files[1].string(), reason(files[1])));
+            lines.push_back(fmt::format("The settings file \"{}\" could not be read, so Torvane runs on the default settings",
+                                        files[0].string()));
+        }
+        for (const std::string& line : lines) EXPECT_NE(said.find(line), std::string::npos) << line << "\n" << said;
+        for (const fs::path& file : files) {
+            EXPECT_EQ(fs::symlink_status(file).type(), isPipe ? fs::file_type::fifo : fs::file_type::symlink) << file;
+        }
+        EXPECT_FALSE(fs::exists(root_ / "gone"));
+    }
 }
 
 TEST_F(AppContainerTest, ABadDesktopFileStopsTheStartWithTheReasonAndWritesNoSettings) {
