@@ -13,12 +13,7 @@ std::filesystem::path FakeProcessInfo::homeDirectory() const {
     return home_;
 }
 
-std::chrono::nanoseconds FakeProcessInfo::systemUptime() const {
-    std::lock_guard lock(mutex_);
-    return uptime_;
-}
-
-std::string FakeProcessInfo::bootSessionIdentifier() const {
+std::optional<std::string> FakeProcessInfo::bootSessionIdentifier() const {
     std::lock_guard lock(mutex_);
     return bootSessionIdentifier_;
 }
@@ -37,12 +32,7 @@ void FakeProcessInfo::setHomeDirectory(std::filesystem::path home) {
     home_ = std::move(home);
 }
 
-void FakeProcessInfo::setSystemUptime(std::chrono::nanoseconds uptime) {
-    std::lock_guard lock(mutex_);
-    uptime_ = uptime;
-}
-
-void FakeProcessInfo::setBootSessionIdentifier(std::string identifier) {
+void FakeProcessInfo::setBootSessionIdentifier(std::optional<std::string> identifier) {
     std::lock_guard lock(mutex_);
     bootSessionIdentifier_ = std::move(identifier);
 }

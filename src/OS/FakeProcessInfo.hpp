@@ -7,26 +7,23 @@
 
 namespace torvane::os {
 
-// Process information set by a test. Starts with an empty environment, home "/home/tester",
-// no uptime and the boot identifier "00000000-0000-0000-0000-000000000001".
+// Process information set by a test. Starts with an empty environment, home "/home/tester" and
+// the boot identifier "00000000-0000-0000-0000-000000000001".
 class FakeProcessInfo final : public ProcessInfo {
 public:
     std::optional<std::string> environmentValue(std::string_view name) const override;
     std::filesystem::path homeDirectory() const override;
-    std::chrono::nanoseconds systemUptime() const override;
-    std::string bootSessionIdentifier() const override;
+    std::optional<std::string> bootSessionIdentifier() const override;
 
     void setEnvironmentValue(std::string name, std::optional<std::string> value);
     void setHomeDirectory(std::filesystem::path home);
-    void setSystemUptime(std::chrono::nanoseconds uptime);
-    void setBootSessionIdentifier(std::string identifier);
+    void setBootSessionIdentifier(std::optional<std::string> identifier);
 
 private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string, std::less<>> environment_;
     std::filesystem::path home_ = "/home/tester";
-    std::chrono::nanoseconds uptime_{0};
-    std::string bootSessionIdentifier_ = "00000000-0000-0000-0000-000000000001";
+    std::optional<std::string> bootSessionIdentifier_ = "00000000-0000-0000-0000-000000000001";
 };
 
 }  // namespace torvane::os

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,9 +15,9 @@ public:
     // The value of an environment variable, read anew on every call; absent when unset.
     virtual std::optional<std::string> environmentValue(std::string_view name) const = 0;
     virtual std::filesystem::path homeDirectory() const = 0;
-    virtual std::chrono::nanoseconds systemUptime() const = 0;
-    // Identifies the current boot of the machine; changes at every reboot.
-    virtual std::string bootSessionIdentifier() const = 0;
+    // Identifies the current boot of the machine; changes at every reboot. Absent when it cannot
+    // be read. (Uptime comes from the `Clock`, the one source of time.)
+    virtual std::optional<std::string> bootSessionIdentifier() const = 0;
 };
 
 }  // namespace torvane::os

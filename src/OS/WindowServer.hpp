@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -53,9 +54,11 @@ public:
     // The window list, front to back, as loosely typed records (an array of objects keyed by
     // `WindowInfoKey`; values keep the types the window server gives them, so readers must be
     // tolerant). Without `onScreenOnly` it holds the windows of every Space, minimized ones too.
-    // Absent when the window server gives no list. `relativeToWindow` matters only for the
-    // above/below/including options.
-    virtual std::optional<nlohmann::json> copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) = 0;
+    // Null when the window server gives no list. `relativeToWindow` matters only for the
+    // above/below/including options. The list is shared and never changes once handed out, so a
+    // caller may keep it as long as it likes and an implementation may hand the same list out
+    // again while nothing has changed.
+    virtual std::shared_ptr<const nlohmann::json> copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) = 0;
 
     // The frontmost on-screen window under a point given in screen space (origin at the bottom
     // left of the primary display, y up), or nothing.

@@ -296,3 +296,8 @@ TEST_F(AtomicFileTest, ReadsOnlyRegularFilesWithinTheLimit) {
     fs::create_symlink("binary", folder / "link");
     EXPECT_EQ(readFile(folder / "link"), std::string("a\0b\n", 4));
 }
+
+TEST_F(AtomicFileTest, AFileTheKernelSizesAsEmptyIsStillReadOnlyUpToTheLimit) {
+    EXPECT_FALSE(readFile("/proc/self/stat", 1 << 16).empty());
+    EXPECT_THROW(readFile("/proc/self/stat", 3), FileReadError);
+}

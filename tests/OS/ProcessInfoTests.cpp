@@ -10,7 +10,6 @@
 
 namespace fs = std::filesystem;
 using namespace torvane::os;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -52,22 +51,22 @@ TEST(LinuxProcessInfo, ReadsEnvironmentAnewAndHomeFromEnvironmentOrPasswordEntry
     }
 }
 
-TEST(LinuxProcessInfo, UptimeAndBootIdentifier) {
+TEST(LinuxProcessInfo, BootIdentifierIsTheKernelsOrAbsent) {
     LinuxProcessInfo machine;
-    const auto first = machine.systemUptime();
-    EXPECT_GT(first, 0ns);
-    EXPECT_GE(machine.systemUptime(), first);
     if (fs::exists("/proc/sys/kernel/random/boot_id")) {
-        const std::string identifier = machine.bootSessionIdentifier();
-        EXPECT_EQ(identifier.size(), 36u) << identifier;
+        const auto identifier = machine.bootSessionIdentifier();
+        ASSERT_TRUE(identifier);
+        EXPECT_EQ(identifier->size(), 36u) << *identifier;
         EXPECT_EQ(machine.bootSessionIdentifier(), identifier);
     }
 
     const fs::path file = fs::temp_directory_path() / "torvane-boot-id-test";
     std::ofstream(file) << "  0f3c4a52-8d6e-4c1b-9a3f-5e2d7b6c1a09\n";
     EXPECT_EQ(LinuxProcessInfo(file).bootSessionIdentifier(), "0f3c4a52-8d6e-4c1b-9a3f-5e2d7b6c1a09");
+    std::ofstream(file) << " \n";
+    EXPECT_EQ(LinuxProcessInfo(file).bootSessionIdentifier(), std::nullopt);
     fs::remove(file);
-    EXPECT_EQ(LinuxProcessInfo(file).bootSessionIdentifier(), "");
+    EXPECT_EQ(LinuxProcessInfo(file).bootSessionIdentifier(), std::nullopt);
 }
 
 TEST(FakeProcessInfo, ReturnsWhatTheTestSet) {
@@ -75,12 +74,12 @@ TEST(FakeProcessInfo, ReturnsWhatTheTestSet) {
     EXPECT_EQ(info.environmentValue("XDG_CONFIG_HOME"), std::nullopt);
     info.setEnvironmentValue("XDG_CONFIG_HOME", "/config");
     info.setHomeDirectory("/home/ada");
-    info.setSystemUptime(90s);
     info.setBootSessionIdentifier("boot-2");
     EXPECT_EQ(info.environmentValue("XDG_CONFIG_HOME"), "/config");
     EXPECT_EQ(info.homeDirectory(), fs::path("/home/ada"));
-    EXPECT_EQ(info.systemUptime(), 90s);
     EXPECT_EQ(info.bootSessionIdentifier(), "boot-2");
+    info.setBootSessionIdentifier(std::nullopt);
+    EXPECT_EQ(info.bootSessionIdentifier(), std::nullopt);
     info.setEnvironmentValue("XDG_CONFIG_HOME", std::nullopt);
     EXPECT_EQ(info.environmentValue("XDG_CONFIG_HOME"), std::nullopt);
 }

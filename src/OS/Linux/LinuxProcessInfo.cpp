@@ -1,7 +1,6 @@
 #include "OS/Linux/LinuxProcessInfo.hpp"
 
 #include <pwd.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -33,22 +32,17 @@ std::filesystem::path LinuxProcessInfo::homeDirectory() const {
     return "/";
 }
 
-std::chrono::nanoseconds LinuxProcessInfo::systemUptime() const {
-    timespec now{};
-    ::clock_gettime(CLOCK_BOOTTIME, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-std::string LinuxProcessInfo::bootSessionIdentifier() const {
+std::optional<std::string> LinuxProcessInfo::bootSessionIdentifier() const {
     std::string text;
     try {
-        text = readFile(bootIdentifierFile_);
+        // The kernel's file holds one line; anything larger is not what we expect to read.
+        text = readFile(bootIdentifierFile_, 4096);
     } catch (const FileReadError&) {
-        return {};
+        return std::nullopt;
     }
     constexpr std::string_view whitespace = " \t\r\n";
     const auto first = text.find_first_not_of(whitespace);
-    if (first == std::string::npos) return {};
+    if (first == std::string::npos) return std::nullopt;
     const auto last = text.find_last_not_of(whitespace);
     return text.substr(first, last - first + 1);
 }

@@ -15,10 +15,8 @@ public:
     std::optional<std::string> environmentValue(std::string_view name) const override;
     // $HOME when set and not empty, else the home folder of the user's password entry.
     std::filesystem::path homeDirectory() const override;
-    // Counts time spent asleep, like the uptime the system reads elsewhere.
-    std::chrono::nanoseconds systemUptime() const override;
-    // The kernel's random boot identifier, trimmed; empty when it cannot be read.
-    std::string bootSessionIdentifier() const override;
+    // The kernel's random boot identifier, trimmed; absent when it cannot be read or is blank.
+    std::optional<std::string> bootSessionIdentifier() const override;
 
 private:
     std::filesystem::path bootIdentifierFile_;

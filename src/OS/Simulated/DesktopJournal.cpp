@@ -36,6 +36,7 @@ std::string_view rawValue(DesktopEventKind kind) {
     case DesktopEventKind::urlOpened: return "urlOpened";
     case DesktopEventKind::openFailed: return "openFailed";
     case DesktopEventKind::permissionPrompted: return "permissionPrompted";
+    case DesktopEventKind::attributeRead: return "attributeRead";
     }
     return "unknown";
 }

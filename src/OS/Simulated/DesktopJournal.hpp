@@ -39,6 +39,7 @@ enum class DesktopEventKind {
     urlOpened,              // detail: the URL
     openFailed,             // detail: the URL or location
     permissionPrompted,     // detail: "accessibility" or "inputMonitoring"
+    attributeRead,          // detail: the attribute, then the result (journaled only when asked for)
 };
 
 // "launchRequested", "frameWritten", ...

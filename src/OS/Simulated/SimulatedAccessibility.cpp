@@ -94,6 +94,17 @@ std::optional<AXError> SimulatedAccessibility::refusal(const AXElement& element,
 
 std::expected<AXValue, AXError> SimulatedAccessibility::copyAttributeValue(const AXElement& element,
                                                                             std::string_view attribute) {
+    auto result = read(element, attribute);
+    if (desktop_.journalsAttributeReads_) {
+        const auto* window = element.isApplication() ? nullptr : desktop_.findWindow(element);
+        desktop_.record(DesktopEventKind::attributeRead, element.pid,
+                        window ? std::optional(window->number) : std::nullopt,
+                        fmt::format("{} {}", attribute, axErrorName(result ? AXError::success : result.error())));
+    }
+    return result;
+}
+
+std::expected<AXValue, AXError> SimulatedAccessibility::read(const AXElement& element, std::string_view attribute) {
     if (const auto error = refusal(element, attribute)) return std::unexpected(*error);
     const auto fault = desktop_.attributeFaults_.find({element, std::string(attribute)});
     if (fault != desktop_.attributeFaults_.end()) {

@@ -48,6 +48,7 @@ private:
     // The error a call on the element gives before it reaches the app, if any (no trust, no such
     // element, an app that does not answer).
     std::optional<AXError> refusal(const AXElement& element, std::string_view what);
+    std::expected<AXValue, AXError> read(const AXElement& element, std::string_view attribute);
     std::expected<AXValue, AXError> readApplication(const SimulatedApp& app, std::string_view attribute);
     std::expected<AXValue, AXError> readWindow(SimulatedWindow& window, std::string_view attribute);
     AXError writeApplication(SimulatedApp& app, std::string_view attribute, const AXValue& value);

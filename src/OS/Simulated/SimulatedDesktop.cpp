@@ -64,10 +64,8 @@ const SimulatedWindow* SimulatedDesktop::findWindow(WindowID window) const {
 
 SimulatedWindow* SimulatedDesktop::findWindow(const AXElement& element) {
     if (!element.elementID) return nullptr;
-    for (auto& [number, window] : windows_) {
-        if (window.owner == element.pid && window.elementID == *element.elementID) return &window;
-    }
-    return nullptr;
+    const auto found = windowsByElement_.find(element);
+    return found == windowsByElement_.end() ? nullptr : findWindow(found->second);
 }
 
 SimulatedWindow& SimulatedDesktop::requireWindow(WindowID window) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -152,6 +153,8 @@ public:
     SimulatedPrivateWindowServer& privateSymbols() { return privateWindowServer_; }
 
     // Inspecting.
+    // Attribute reads are many, so the journal keeps them only while asked to.
+    void setJournalsAttributeReads(bool journals) { journalsAttributeReads_ = journals; }
     const std::vector<DesktopEvent>& journal() const { return journal_; }
     std::vector<DesktopEvent> journal(DesktopEventKind kind) const;
     void clearJournal() { journal_.clear(); }
@@ -250,6 +253,8 @@ private:
     std::vector<SimulatedDisplay> displays_;
     std::vector<SimulatedApp> apps_;
     std::map<WindowID, SimulatedWindow> windows_;
+    // Elements are looked up on every accessibility call and every remote-token probe.
+    std::unordered_map<AXElement, WindowID> windowsByElement_;
     std::vector<WindowID> zOrder_;
     std::optional<ProcessID> frontmost_;
     std::optional<ProcessID> ownProcess_;
@@ -284,6 +289,7 @@ private:
     std::vector<std::pair<std::size_t, nlohmann::json>> extraWindowListEntries_;
 
     std::vector<DesktopEvent> journal_;
+    bool journalsAttributeReads_ = false;
     mutable std::mutex processInputMutex_;
     std::map<ProcessID, std::vector<ProcessInput>> processInput_;
 

@@ -291,6 +291,8 @@ void SimulatedDesktop::closeWindow(WindowID number) {
     auto& app = requireApp(requireWindow(number).owner);
     refocusAfterLoss(app, number);
     std::erase(zOrder_, number);
+    const auto& closed = windows_.at(number);
+    windowsByElement_.erase(AXElement{closed.owner, closed.elementID});
     windows_.erase(number);
 }
 
@@ -305,6 +307,7 @@ void SimulatedDesktop::terminateApp(ProcessID pid) {
 
 void SimulatedDesktop::removeApp(ProcessID pid) {
     std::erase_if(zOrder_, [&](WindowID number) { return windows_.at(number).owner == pid; });
+    std::erase_if(windowsByElement_, [&](const auto& item) { return item.first.pid == pid; });
     std::erase_if(windows_, [&](const auto& item) { return item.second.owner == pid; });
     std::erase_if(apps_, [&](const auto& app) { return app.pid == pid; });
     std::erase_if(observers_, [&](const auto& item) { return item.second.pid == pid; });

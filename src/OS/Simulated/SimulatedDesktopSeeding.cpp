@@ -183,10 +183,8 @@ WindowID SimulatedDesktop::insertWindow(SimulatedApp& app, const WindowDescripti
         fail(fmt::format("{}.id: window number {} is taken", path, window.number));
     }
     window.elementID = wanted.elementID.value_or(app.nextElementID);
-    for (const auto& [number, other] : windows_) {
-        if (other.owner == app.pid && other.elementID == window.elementID) {
-            fail(fmt::format("{}.elementID: element id {} is taken", path, window.elementID));
-        }
+    if (windowsByElement_.contains(AXElement{app.pid, window.elementID})) {
+        fail(fmt::format("{}.elementID: element id {} is taken", path, window.elementID));
     }
     app.nextElementID = std::max(app.nextElementID, window.elementID + elementIDStep);
     window.state.number = window.number;
@@ -208,6 +206,7 @@ WindowID SimulatedDesktop::insertWindow(SimulatedApp& app, const WindowDescripti
         window.state.space = display->currentSpace;
     }
     const auto number = window.number;
+    windowsByElement_.emplace(AXElement{app.pid, window.elementID}, number);
     windows_.emplace(number, std::move(window));
     zOrder_.push_back(number);
     return number;

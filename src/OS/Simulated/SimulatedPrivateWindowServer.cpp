@@ -41,32 +41,64 @@ ProcessSerialNumber SimulatedPrivateWindowServer::serialNumber(ProcessID pid) {
 }
 
 void SimulatedPrivateWindowServer::restoreDefaults() {
+    // Each default function counts its calls under its default name, so tests can tell which
+    // private calls the system made (and which it spared).
+    const auto counted = [this](std::string_view name) {
+        return [this, name = std::string(name)] { ++calls_[name]; };
+    };
     const AXUIElementGetWindowFunction getWindow{
-        [this](const AXElement& element, WindowID& windowID) { return windowOfElement(element, windowID); }};
+        [this, count = counted(PrivateSymbolName::axUIElementGetWindow)](const AXElement& element, WindowID& windowID) {
+            count();
+            return windowOfElement(element, windowID);
+        }};
     const AXUIElementCreateWithRemoteTokenFunction createWithToken{
-        [this](std::span<const std::uint8_t> token) { return elementFromToken(token); }};
+        [this, count = counted(PrivateSymbolName::axUIElementCreateWithRemoteToken)](std::span<const std::uint8_t> token) {
+            count();
+            return elementFromToken(token);
+        }};
     const GetProcessForPIDFunction getProcess{
-        [this](ProcessID pid, ProcessSerialNumber& number) { return processForPID(pid, number); }};
+        [this, count = counted(PrivateSymbolName::getProcessForPID)](ProcessID pid, ProcessSerialNumber& number) {
+            count();
+            return processForPID(pid, number);
+        }};
     const SetFrontProcessWithOptionsFunction processManagerFront{
-        [this](const ProcessSerialNumber& number, std::uint32_t options) { return this->processManagerFront(number, options); }};
+        [this, count = counted(PrivateSymbolName::setFrontProcessWithOptions)](const ProcessSerialNumber& number,
+                                                                               std::uint32_t options) {
+            count();
+            return this->processManagerFront(number, options);
+        }};
     const WindowServerSetFrontProcessFunction windowServerFront{
-        [this](const ProcessSerialNumber& number, WindowID window, std::uint32_t options) {
+        [this, count = counted(PrivateSymbolName::windowServerSetFrontProcess)](const ProcessSerialNumber& number,
+                                                                                WindowID window, std::uint32_t options) {
+            count();
             return this->windowServerFront(number, window, options);
         }};
     const PostEventRecordToFunction postRecord{
-        [this](const ProcessSerialNumber& number, std::span<const std::uint8_t> record) {
+        [this, count = counted(PrivateSymbolName::postEventRecordTo)](const ProcessSerialNumber& number,
+                                                                      std::span<const std::uint8_t> record) {
+            count();
             return postEventRecord(number, record);
         }};
-    const DefaultConnectionFunction connection{[this] { return connection_; }};
-    const GetActiveSpaceFunction activeSpace{[this](std::int32_t connection) -> SpaceID {
-        return connection == connection_ ? desktop_.activeSpace() : 0;
+    const DefaultConnectionFunction connection{[this, count = counted(PrivateSymbolName::defaultConnection)] {
+        count();
+        return connection_;
     }};
-    const CopySpacesForWindowsFunction spaces{
-        [this](std::int32_t connection, std::uint32_t mask, const nlohmann::json& numbers) {
-            return spacesForWindows(connection, mask, numbers);
+    const GetActiveSpaceFunction activeSpace{
+        [this, count = counted(PrivateSymbolName::getActiveSpace)](std::int32_t connection) -> SpaceID {
+            count();
+            return connection == connection_ ? desktop_.activeSpace() : 0;
         }};
+    const CopySpacesForWindowsFunction spaces{[this, count = counted(PrivateSymbolName::copySpacesForWindows)](
+                                                  std::int32_t connection, std::uint32_t mask,
+                                                  const nlohmann::json& numbers) {
+        count();
+        return spacesForWindows(connection, mask, numbers);
+    }};
     const CopyManagedDisplaySpacesFunction displaySpaces{
-        [this](std::int32_t connection) { return managedDisplaySpaces(connection); }};
+        [this, count = counted(PrivateSymbolName::copyManagedDisplaySpaces)](std::int32_t connection) {
+            count();
+            return managedDisplaySpaces(connection);
+        }};
 
     const auto spaceFunctions = [&](Image& image) {
         image.symbols.emplace(PrivateSymbolName::defaultConnection, connection);
@@ -267,6 +299,17 @@ std::optional<nlohmann::json> SimulatedPrivateWindowServer::managedDisplaySpaces
                           {"Spaces", spaces}});
     }
     return result;
+}
+
+std::uint64_t SimulatedPrivateWindowServer::callCount(std::string_view name) const {
+    const auto found = calls_.find(name);
+    return found == calls_.end() ? 0 : found->second;
+}
+
+std::uint64_t SimulatedPrivateWindowServer::totalCallCount() const {
+    std::uint64_t total = 0;
+    for (const auto& [name, count] : calls_) total += count;
+    return total;
 }
 
 }  // namespace torvane::os

@@ -39,6 +39,11 @@ public:
     std::int32_t connectionID() const { return connection_; }
     // How many elements were asked for through remote tokens (scans probe many).
     std::uint64_t remoteTokenProbeCount() const { return remoteTokenProbes_; }
+    // Calls of the desktop's own functions, by the name they are exported under by default
+    // (`PrivateSymbolName`), whatever name they were found by; replaced functions are not counted.
+    std::uint64_t callCount(std::string_view name) const;
+    std::uint64_t totalCallCount() const;
+    void resetCallCounts() { calls_.clear(); }
     // The process serial number the simulated process manager gives a pid.
     static ProcessSerialNumber serialNumber(ProcessID pid);
 
@@ -64,6 +69,7 @@ private:
     std::vector<Image> images_;
     std::int32_t connection_ = 0x51A7;
     std::uint64_t remoteTokenProbes_ = 0;
+    std::map<std::string, std::uint64_t, std::less<>> calls_;
 };
 
 }  // namespace torvane::os

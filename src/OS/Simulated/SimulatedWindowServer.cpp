@@ -6,8 +6,50 @@
 
 namespace torvane::os {
 
-std::optional<nlohmann::json> SimulatedWindowServer::copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) {
-    if (!desktop_.windowListAvailable_) return std::nullopt;
+SimulatedWindowServer::ListedWindow SimulatedWindowServer::listed(WindowID number) const {
+    const auto& window = desktop_.windows_.at(number);
+    const auto* app = desktop_.findApp(window.owner);
+    return ListedWindow{window.number,
+                        window.owner,
+                        window.state.frame,
+                        window.state.layer,
+                        window.state.alpha,
+                        desktop_.isOnScreen(window),
+                        window.state.desktopElement,
+                        window.state.title,
+                        app ? app->state.name : std::nullopt};
+}
+
+bool SimulatedWindowServer::keptListHolds(std::uint32_t options, WindowID relativeToWindow) const {
+    if (!keptList_ || options != keptOptions_ || relativeToWindow != keptRelativeTo_) return false;
+    if (desktop_.extraWindowListEntries_.size() != keptExtraEntries_) return false;
+    const auto& order = desktop_.zOrder_;
+    if (order.size() != keptWindows_.size()) return false;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (!(listed(order[i]) == keptWindows_[i])) return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const nlohmann::json> SimulatedWindowServer::copyWindowInfo(std::uint32_t options,
+                                                                            WindowID relativeToWindow) {
+    if (!desktop_.windowListAvailable_) return nullptr;
+    // Frames written a while ago show from their due time on.
+    for (const auto number : desktop_.zOrder_) desktop_.settle(desktop_.windows_.at(number));
+    if (keptListHolds(options, relativeToWindow)) return keptList_;
+
+    keptOptions_ = options;
+    keptRelativeTo_ = relativeToWindow;
+    keptExtraEntries_ = desktop_.extraWindowListEntries_.size();
+    keptWindows_.clear();
+    keptWindows_.reserve(desktop_.zOrder_.size());
+    for (const auto number : desktop_.zOrder_) keptWindows_.push_back(listed(number));
+    keptList_ = buildList(options, relativeToWindow);
+    return keptList_;
+}
+
+std::shared_ptr<const nlohmann::json> SimulatedWindowServer::buildList(std::uint32_t options,
+                                                                       WindowID relativeToWindow) const {
     const bool onScreenOnly = (options & WindowListOption::onScreenOnly) != 0;
     const bool above = (options & WindowListOption::onScreenAboveWindow) != 0;
     const bool below = (options & WindowListOption::onScreenBelowWindow) != 0;
@@ -18,12 +60,11 @@ std::optional<nlohmann::json> SimulatedWindowServer::copyWindowInfo(std::uint32_
     const bool hasRelative = relativeToWindow != 0 && relative != order.end();
 
     auto list = nlohmann::json::array();
-    for (auto it = order.begin(); it != order.end(); ++it) {
-        auto& window = desktop_.windows_.at(*it);
-        desktop_.settle(window);
-        const bool onScreen = desktop_.isOnScreen(window);
-        if ((onScreenOnly || above || below) && !onScreen) continue;
-        if (excludeDesktop && window.state.desktopElement) continue;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto it = order.begin() + static_cast<std::ptrdiff_t>(i);
+        const auto& window = keptWindows_[i];
+        if ((onScreenOnly || above || below) && !window.onScreen) continue;
+        if (excludeDesktop && window.desktopElement) continue;
         if (hasRelative) {
             if (it == relative) {
                 if (!including) continue;
@@ -31,8 +72,7 @@ std::optional<nlohmann::json> SimulatedWindowServer::copyWindowInfo(std::uint32_
                 continue;
             }
         }
-        const auto* app = desktop_.findApp(window.owner);
-        const auto& frame = window.state.frame;
+        const auto& frame = window.frame;
         nlohmann::json entry = {
             {std::string(WindowInfoKey::number), window.number},
             {std::string(WindowInfoKey::ownerPID), window.owner},
@@ -41,18 +81,18 @@ std::optional<nlohmann::json> SimulatedWindowServer::copyWindowInfo(std::uint32_
               {std::string(WindowBoundsKey::y), frame.origin.y},
               {std::string(WindowBoundsKey::width), frame.size.width},
               {std::string(WindowBoundsKey::height), frame.size.height}}},
-            {std::string(WindowInfoKey::layer), window.state.layer},
-            {std::string(WindowInfoKey::alpha), window.state.alpha},
+            {std::string(WindowInfoKey::layer), window.layer},
+            {std::string(WindowInfoKey::alpha), window.alpha},
         };
-        if (app && app->state.name) entry[std::string(WindowInfoKey::ownerName)] = *app->state.name;
-        if (window.state.title) entry[std::string(WindowInfoKey::name)] = *window.state.title;
-        if (onScreen) entry[std::string(WindowInfoKey::isOnscreen)] = true;
+        if (window.ownerName) entry[std::string(WindowInfoKey::ownerName)] = *window.ownerName;
+        if (window.title) entry[std::string(WindowInfoKey::name)] = *window.title;
+        if (window.onScreen) entry[std::string(WindowInfoKey::isOnscreen)] = true;
         list.push_back(std::move(entry));
     }
     for (const auto& [position, entry] : desktop_.extraWindowListEntries_) {
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size())), entry);
     }
-    return list;
+    return std::make_shared<const nlohmann::json>(std::move(list));
 }
 
 std::optional<WindowID> SimulatedWindowServer::windowNumberAt(Point screenPoint) {

@@ -68,6 +68,36 @@ TEST_F(SimulatedDesktopAccessibilityTest, WindowOnAnotherSpaceIsReachedOnlyThrou
     EXPECT_EQ(windowList(editor), (std::vector{betaElement, desktop.windowElement(gamma)}));
 }
 
+TEST_F(SimulatedDesktopAccessibilityTest, ReadsAndPrivateCallsAreCountedWhenAsked) {
+    auto& symbols = desktop.privateSymbols();
+    const auto alphaElement = desktop.windowElement(alpha);
+    ax.copyAttributeValue(alphaElement, AXAttribute::title);
+    EXPECT_TRUE(desktop.journal(DesktopEventKind::attributeRead).empty());
+
+    desktop.setJournalsAttributeReads(true);
+    ax.copyAttributeValue(alphaElement, AXAttribute::title);
+    ax.copyAttributeValue(alphaElement, AXAttribute::identifier);
+    ax.copyAttributeValue(app, AXAttribute::enhancedUserInterface);
+    EXPECT_EQ(desktop.journal(DesktopEventKind::attributeRead),
+              (std::vector<DesktopEvent>{{DesktopEventKind::attributeRead, editor, alpha, "AXTitle success"},
+                                         {DesktopEventKind::attributeRead, editor, alpha, "AXIdentifier noValue"},
+                                         {DesktopEventKind::attributeRead, editor, std::nullopt,
+                                          "AXEnhancedUserInterface attributeUnsupported"}}));
+
+    // Calls are counted by the function's own name, whichever spelling found it.
+    symbols.renameSymbol(PrivateSymbolName::axUIElementGetWindow, "AXUIElementGetWindow");
+    const auto getWindow = privateFunction<AXUIElementGetWindowFunction>(desktop, PrivateImagePath::hiServices,
+                                                                         "AXUIElementGetWindow");
+    WindowID number = 0;
+    getWindow.call(alphaElement, number);
+    getWindow.call(alphaElement, number);
+    EXPECT_EQ(symbols.callCount(PrivateSymbolName::axUIElementGetWindow), 2U);
+    EXPECT_EQ(symbols.callCount(PrivateSymbolName::getActiveSpace), 0U);
+    EXPECT_EQ(symbols.totalCallCount(), 2U);
+    symbols.resetCallCounts();
+    EXPECT_EQ(symbols.totalCallCount(), 0U);
+}
+
 TEST_F(SimulatedDesktopAccessibilityTest, AttributesReadAsTheAppReportsThem) {
     const auto window = desktop.windowElement(alpha);
     struct Case {

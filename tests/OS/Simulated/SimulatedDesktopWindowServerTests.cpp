@@ -1,4 +1,7 @@
 #include <array>
+#include <chrono>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,55 @@ TEST_F(SimulatedDesktopWindowServerTest, TheFullListHoldsEverySpaceTheOnScreenLi
     EXPECT_EQ((*server.copyWindowInfo(excludeDesktopElements, 0))[1], (json{{"kCGWindowNumber", 77.0}}));
     desktop.setWindowListAvailable(false);
     EXPECT_FALSE(server.copyWindowInfo(excludeDesktopElements, 0));
+}
+
+TEST_F(SimulatedDesktopWindowServerTest, TheSameListIsHandedOutUntilSomethingItShowsChanges) {
+    using namespace WindowListOption;
+    const auto first = server.copyWindowInfo(excludeDesktopElements, 0);
+    EXPECT_EQ(server.copyWindowInfo(excludeDesktopElements, 0), first);
+    desktop.activateApp(viewer);  // only the order and focus change
+    EXPECT_NE(server.copyWindowInfo(excludeDesktopElements, 0), first);
+
+    // Each kind of change shows in the next list, and a list handed out earlier stays as it was.
+    const std::vector<std::pair<std::string, std::function<void()>>> changes{
+        {"title", [&] { desktop.setWindowTitle(alpha, "Renamed"); }},
+        {"frame", [&] { desktop.setWindowFrame(alpha, Rect(10, 10, 500, 400)); }},
+        {"Space", [&] { desktop.switchSpace(1, 2); }},
+        {"minimized", [&] { desktop.setWindowMinimized(beta, true); }},
+        {"hidden", [&] { desktop.hideApp(editor); }},
+        {"extra entry", [&] { desktop.insertWindowListEntry(0, json{{"kCGWindowNumber", 5}}); }},
+    };
+    for (const auto& [label, change] : changes) {
+        SCOPED_TRACE(label);
+        const auto before = server.copyWindowInfo(excludeDesktopElements, 0);
+        const json kept = *before;
+        change();
+        const auto after = server.copyWindowInfo(excludeDesktopElements, 0);
+        EXPECT_NE(*after, kept);
+        EXPECT_EQ(*before, kept);
+    }
+    // Another request is answered for itself.
+    EXPECT_NE(*server.copyWindowInfo(all, 0), *server.copyWindowInfo(excludeDesktopElements, 0));
+}
+
+TEST(SimulatedWindowServer, ALateSettlingFrameShowsInTheListWhenDue) {
+    SimulatedWorld world(DesktopBuilder()
+                             .display(Rect(0, 0, 1440, 900))
+                             .app("Editor", "org.example.editor", editor)
+                             .window("Slow", Rect(0, 0, 200, 200))
+                             .withWindow([](WindowDescription& window) { window.settleMilliseconds = 200; }));
+    auto& desktop = world.desktop;
+    const auto slow = *desktop.windowTitled("Slow");
+    const auto width = [&] {
+        const auto list = desktop.windowServer().copyWindowInfo(WindowListOption::excludeDesktopElements, 0);
+        return list->at(0)["kCGWindowBounds"]["Width"].get<double>();
+    };
+    EXPECT_EQ(width(), 200.0);
+    ASSERT_EQ(desktop.accessibility().setAttributeValue(desktop.windowElement(slow), AXAttribute::size, Size{300, 300}),
+              AXError::success);
+    EXPECT_EQ(width(), 200.0);
+    world.advance(std::chrono::milliseconds(200));
+    EXPECT_EQ(width(), 300.0);
 }
 
 TEST_F(SimulatedDesktopWindowServerTest, SpacesAnswerThroughThePrivateFunctions) {
