@@ -1,0 +1,106 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Foundation/Clock.hpp"
+#include "Foundation/Logger.hpp"
+#include "Foundation/WorkQueue.hpp"
+#include "OS/ProcessInfo.hpp"
+#include "Platform/Accessibility/SpaceWindowCacheEntry.hpp"
+
+namespace torvane {
+
+// Remembers, per boot of the machine, the windows seen on other Spaces (owner, window number and
+// element id), so the window provider can rebuild their elements later without a scan. Entries
+// live in memory on the main thread; every change is written to "space-window-cache.json" beside
+// the settings file on the persistence queue. A file of another boot session or schema is
+// ignored, and an entry lives at most a day after it was last recorded.
+class SpaceWindowCacheStore {
+public:
+    static constexpr int schemaVersion = 1;
+    static constexpr const char* fileName = "space-window-cache.json";
+    // Entries older than this are dropped.
+    static constexpr double entryLifetimeSeconds = 86400.0;
+    // Recording an unchanged window again within this time changes nothing.
+    static constexpr double refreshIntervalSeconds = 60.0;
+
+    // Reads the file once (an unreadable one is logged and ignored). Writes go to
+    // `persistenceQueue`, and `waitForPersistence` blocks until everything queued on it has run.
+    // Everything passed must outlive the store.
+    SpaceWindowCacheStore(std::filesystem::path fileURL, WorkQueue& persistenceQueue,
+                          std::function<void()> waitForPersistence, const Clock& clock,
+                          const os::ProcessInfo& processInfo, Logger spaceDiagnostics);
+
+    // The cache file beside the settings file (which need not exist).
+    static std::filesystem::path defaultFileURL(const std::filesystem::path& settingsFileURL);
+    // The machine's boot session; without one, the boot time in whole seconds since 1970, worked
+    // out from the wall clock and the uptime.
+    static std::string currentBootSessionID(const os::ProcessInfo& processInfo, const Clock& clock);
+
+    const std::filesystem::path& fileURL() const { return fileURL_; }
+    const std::string& bootSessionID() const { return bootSessionID_; }
+    // In the order first recorded.
+    const std::vector<SpaceWindowCacheEntry>& entries() const { return entries_; }
+    int batchedWriteDepth() const { return batchedWriteDepth_; }
+    bool needsSave() const { return needsSave_; }
+
+    // The app's unexpired entries, in store order (drops expired entries of every app first).
+    std::vector<SpaceWindowCacheEntry> entriesForApp(const RunningAppSnapshot& app);
+    std::vector<SpaceWindowCacheEntry> entriesForWindowIDs(const RunningAppSnapshot& app,
+                                                           const std::set<os::WindowID>& windowIDs);
+    // Adds the window or refreshes its entry in place.
+    void recordWindow(const RunningAppSnapshot& app, os::WindowID windowID, std::uint64_t remoteElementID,
+                      std::vector<os::SpaceID> spaceIDs);
+    // Drops the app's entries for windows not in `liveWindowIDs`, and its expired ones.
+    void pruneEntries(const RunningAppSnapshot& app, const std::set<os::WindowID>& liveWindowIDs);
+    // Drops every entry equal to `entry`; saves even when none was.
+    void removeEntry(const SpaceWindowCacheEntry& entry);
+    // Drops expired entries without saving.
+    void removeExpiredEntries();
+    // Queues a write of the current state.
+    void save();
+
+    // Runs `body` with writes held back, then writes once if anything changed. Batches nest; the
+    // outermost one writes. The batch ends even when `body` throws, so writes never stay held.
+    template <typename Body>
+    auto performBatchedWrites(Body&& body) -> std::invoke_result_t<Body&> {
+        BatchScope scope(*this);
+        return body();
+    }
+
+    // Waits until every write queued so far has finished. Called once at quit.
+    void flush();
+
+private:
+    struct BatchScope {
+        explicit BatchScope(SpaceWindowCacheStore& store) : store(store) { ++store.batchedWriteDepth_; }
+        ~BatchScope() { store.endBatch(); }
+        BatchScope(const BatchScope&) = delete;
+        BatchScope& operator=(const BatchScope&) = delete;
+        SpaceWindowCacheStore& store;
+    };
+
+    void endBatch();
+    void commit();
+    bool isExpired(const SpaceWindowCacheEntry& entry) const;
+    double ageSeconds(const SpaceWindowCacheEntry& entry) const;
+    std::vector<SpaceWindowCacheEntry> loadEntries();
+
+    std::filesystem::path fileURL_;
+    WorkQueue& persistenceQueue_;
+    std::function<void()> waitForPersistence_;
+    const Clock& clock_;
+    Logger log_;
+    std::string bootSessionID_;
+    std::vector<SpaceWindowCacheEntry> entries_;
+    int batchedWriteDepth_ = 0;
+    bool needsSave_ = false;
+};
+
+}  // namespace torvane
