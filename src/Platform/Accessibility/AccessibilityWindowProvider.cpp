@@ -1,0 +1,63 @@
+#include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
+
+#include "Platform/Accessibility/AccessibilityAttributes.hpp"
+
+namespace torvane {
+
+AccessibilityWindowProvider::AccessibilityWindowProvider(AccessibilityWindowProviderServices services)
+    : services_(std::move(services)), ax_(services_.accessibility) {
+    // Without this the registry would hold the elements of every app that ever quit, for as long as
+    // the program runs, and a later app given the same pid could be matched to them.
+    terminationSubscription_ = services_.workspace.observe(
+        os::WorkspaceNotificationName::didTerminateApplication, [this](const os::WorkspaceNotification& notification) {
+            if (notification.application) forgetApp(notification.application->processIdentifier);
+        });
+}
+
+void AccessibilityWindowProvider::forgetApp(os::ProcessID pid) {
+    std::erase_if(handlesByID_, [pid](const auto& item) { return item.second.ownerPID == pid; });
+    unresolvedRemoteCGWindowIDsByPID_.erase(pid);
+    windowAnimationSuppressionStatesByPID_.erase(pid);
+}
+
+os::AXElement AccessibilityWindowProvider::applicationElement(os::ProcessID pid) {
+    const auto element = ax_.applicationElement(pid);
+    ax_.setMessagingTimeout(element, accessibilityMessagingTimeout);
+    return element;
+}
+
+const AccessibilityWindowProvider::WindowHandle* AccessibilityWindowProvider::handle(const Uuid& id) const {
+    const auto found = handlesByID_.find(id);
+    return found == handlesByID_.end() ? nullptr : &found->second;
+}
+
+std::optional<Uuid> AccessibilityWindowProvider::existingWindowID(os::ProcessID pid, const os::AXElement& element,
+                                                                 std::optional<os::WindowID> cgWindowID,
+                                                                 const WindowIDResolver& resolver) {
+    for (const auto& [id, candidate] : handlesByID_) {
+        if (candidate.ownerPID != pid) continue;
+        if (candidate.element == element) return id;
+        if (!cgWindowID) continue;
+        std::optional<os::WindowID> number = candidate.cgWindowID;
+        if (!number) {
+            number = resolver ? resolver(candidate.element) : services_.privateFocusBackend.windowID(candidate.element);
+        }
+        if (number == cgWindowID) return id;
+    }
+    return std::nullopt;
+}
+
+std::optional<Uuid> AccessibilityWindowProvider::existingWindowID(os::ProcessID pid, os::WindowID cgWindowID) const {
+    for (const auto& [id, candidate] : handlesByID_) {
+        if (candidate.ownerPID == pid && candidate.cgWindowID == cgWindowID) return id;
+    }
+    return std::nullopt;
+}
+
+std::optional<AccessibilityWindowProvider::WindowHandle> AccessibilityWindowProvider::trackedHandle(
+    os::ProcessID pid, os::WindowID cgWindowID) const {
+    if (const auto id = existingWindowID(pid, cgWindowID)) return handlesByID_.at(*id);
+    return std::nullopt;
+}
+
+}  // namespace torvane

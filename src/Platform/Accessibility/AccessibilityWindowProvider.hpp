@@ -1,0 +1,214 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Features/Layout/SelectedWindow.hpp"
+#include "Features/Layout/WindowAnimationSuppression.hpp"
+#include "Features/Telemetry/TelemetrySignalSink.hpp"
+#include "Foundation/Clock.hpp"
+#include "Foundation/Logger.hpp"
+#include "Foundation/Subscription.hpp"
+#include "Foundation/Uuid.hpp"
+#include "OS/Accessibility.hpp"
+#include "OS/Screens.hpp"
+#include "OS/WindowServer.hpp"
+#include "OS/Workspace.hpp"
+#include "Platform/Accessibility/AXWindowAnimationAttributeClient.hpp"
+#include "Platform/Accessibility/CGWindowSnapshot.hpp"
+#include "Platform/Accessibility/PrivateSpaceDiagnostics.hpp"
+#include "Platform/Accessibility/PrivateWindowFocusBackend.hpp"
+#include "Platform/Accessibility/RemoteAXWindow.hpp"
+#include "Platform/Accessibility/SpaceWindowCacheStore.hpp"
+#include "Platform/Accessibility/WindowFingerprint.hpp"
+#include "Platform/Accessibility/WindowFocusCandidateResolution.hpp"
+#include "Platform/Accessibility/WindowFocusMode.hpp"
+#include "Platform/Accessibility/WindowSnapshot.hpp"
+#include "Platform/Applications/RunningAppSnapshot.hpp"
+
+namespace torvane {
+
+// What the window provider works with; everything must outlive the provider.
+struct AccessibilityWindowProviderServices {
+    os::Accessibility& accessibility;
+    os::WindowServer& windowServer;
+    os::Screens& screens;
+    // Tells the provider when an app quits, so it lets go of that app's windows.
+    os::Workspace& workspace;
+    PrivateWindowFocusBackend& privateFocusBackend;
+    PrivateSpaceDiagnostics& spaceDiagnostics;
+    SpaceWindowCacheStore& spaceWindowCacheStore;
+    WindowAnimationAttributeAccessing& windowAnimationAttributeClient;
+    // Monotonic time for the pause after a failed scan.
+    const Clock& clock;
+    Logger accessibilityLog;
+    Logger spaceDiagnosticsLog;
+    TelemetrySignalSink telemetry;
+};
+
+// The one object through which the system reads, moves and focuses other apps' windows. It never
+// hands out accessibility elements: every window it reports is a `WindowSnapshot`, and it keeps the
+// live handle behind each snapshot's id in its registry, where every later operation on that
+// window looks it up. It reaches windows on other Spaces (which the accessibility list leaves out)
+// through handles it still holds, the Space window cache and remote-token scans. Main thread.
+class AccessibilityWindowProvider {
+public:
+    struct WindowHandle {
+        os::ProcessID ownerPID = 0;
+        os::AXElement element;
+        std::optional<os::WindowID> cgWindowID;
+        bool operator==(const WindowHandle&) const = default;
+    };
+
+    // An app's open animation-suppression leases.
+    struct WindowAnimationSuppressionState {
+        std::int64_t leaseCount = 0;
+        // The app's animations were on and must be turned back on when the last lease closes.
+        bool restorationRequired = false;
+        bool operator==(const WindowAnimationSuppressionState&) const = default;
+    };
+
+    // What an app snapshot's window read through the snapshot rules depends on.
+    struct WindowSnapshotContext {
+        // The app's focused window element.
+        std::optional<os::AXElement> focusedElement;
+        bool includeMinimized = false;
+        std::optional<os::SpaceID> activeSpaceID;
+        // Whether the window number and Spaces are read (through the private calls).
+        bool resolvesWindowID = false;
+        std::int64_t stableSortHint = 0;
+        // Taken when the element has no title.
+        std::optional<std::string> fallbackTitle;
+    };
+
+    // Activates an app through the application provider: the app, and whether all its windows
+    // come forward. True when the platform accepted the activation.
+    using ActivateApp = std::function<bool(const RunningAppSnapshot& app, bool allWindows)>;
+    using WindowIDResolver = std::function<std::optional<os::WindowID>(const os::AXElement& element)>;
+
+    // How long after a failed scan for a window no scan targets it again.
+    static constexpr Duration remoteScanRetryDelay = std::chrono::seconds(2);
+
+    explicit AccessibilityWindowProvider(AccessibilityWindowProviderServices services);
+    AccessibilityWindowProvider(const AccessibilityWindowProvider&) = delete;
+    AccessibilityWindowProvider& operator=(const AccessibilityWindowProvider&) = delete;
+
+    PrivateWindowFocusBackend& privateFocusBackend() { return services_.privateFocusBackend; }
+    SpaceWindowCacheStore& spaceWindowCacheStore() { return services_.spaceWindowCacheStore; }
+
+    // Registry ------------------------------------------------------------------------------------
+    const std::map<Uuid, WindowHandle>& handlesByID() const { return handlesByID_; }
+    // The key of a handle of `pid` for the same element, or (when a number is given) for the same
+    // window number: its stored number, else the number `resolver` (by default the private call)
+    // reads from its element.
+    std::optional<Uuid> existingWindowID(os::ProcessID pid, const os::AXElement& element,
+                                         std::optional<os::WindowID> cgWindowID,
+                                         const WindowIDResolver& resolver = {});
+    // The key and handle of `pid` whose stored window number is `cgWindowID`.
+    std::optional<Uuid> existingWindowID(os::ProcessID pid, os::WindowID cgWindowID) const;
+    std::optional<WindowHandle> trackedHandle(os::ProcessID pid, os::WindowID cgWindowID) const;
+
+    // Snapshots -----------------------------------------------------------------------------------
+    // The snapshot rules for one element; nothing when the element is no window by them. Registers
+    // no handle: the caller does.
+    std::optional<WindowSnapshot> makeWindowSnapshot(const os::AXElement& element, const RunningAppSnapshot& app,
+                                                     const WindowSnapshotContext& context);
+    // A snapshot of a window known only from the window server's list.
+    WindowSnapshot makeWindowServerSnapshot(const CGWindowSnapshot& window, const RunningAppSnapshot& app);
+    // The app's focused window, registered; nothing when it has none or it is no window by the rules.
+    std::optional<WindowSnapshot> focusedWindow(const RunningAppSnapshot& app, bool includeMinimized);
+
+    // The window server's list ------------------------------------------------------------------
+    // The app's windows in the list, in list order. Absent arguments are asked for afresh.
+    std::vector<CGWindowSnapshot> windowServerWindows(
+        const RunningAppSnapshot& app, std::optional<os::SpaceID> activeSpaceID = std::nullopt,
+        const std::map<os::WindowID, std::vector<os::SpaceID>>& spaceIDsByWindowID = {});
+
+    // Discovery ---------------------------------------------------------------------------------
+    // The app's windows in a stable order, each registered. With `includeOtherSpaces`, also its
+    // windows on Spaces not shown (through held handles, the cache and a scan), and the registry
+    // and cache are pruned against the window server's list.
+    std::vector<WindowSnapshot> windows(const RunningAppSnapshot& app, bool includeMinimized, bool includeOtherSpaces);
+
+    // Remote handles ----------------------------------------------------------------------------
+    std::optional<WindowSnapshot> restoreRemoteWindowHandle(const WindowSnapshot& candidate,
+                                                            const RunningAppSnapshot& app, bool includeMinimized);
+    // The cached windows among `windowIDs` whose elements still answer; the others leave the cache.
+    std::vector<RemoteAXWindow> restoreCachedRemoteWindows(const RunningAppSnapshot& app,
+                                                           const std::set<os::WindowID>& windowIDs);
+    void markRemoteWindowUnresolved(os::ProcessID pid, os::WindowID windowID);
+    bool isRemoteWindowResolutionThrottled(os::ProcessID pid, os::WindowID windowID) const;
+    // Keeps only the failure marks of `pid` that are still listed, not resolved and recent.
+    void pruneUnresolvedRemoteWindowIDs(os::ProcessID pid, const std::set<os::WindowID>& listedWindowIDs,
+                                        const std::set<os::WindowID>& resolvedWindowIDs);
+    std::set<std::uint64_t> remoteElementAnchors(const RunningAppSnapshot& app);
+    // The failure marks of `pid`, for diagnostics and tests.
+    std::map<os::WindowID, MonotonicTime> unresolvedRemoteWindowIDs(os::ProcessID pid) const;
+
+    // Focus candidates ----------------------------------------------------------------------------
+    WindowFocusCandidateResolution restoreFocusCandidate(const WindowSnapshot& window, const RunningAppSnapshot& app,
+                                                         bool includeMinimized);
+    WindowFocusCandidateResolution resolveFocusCandidate(const WindowFingerprint& fingerprint,
+                                                         const RunningAppSnapshot& app, bool includeMinimized);
+    // Whether the app's focused (else main) window is `window`; nothing when it reports neither.
+    std::optional<bool> isFocusedOrMainWindow(const os::AXElement& window, const os::AXElement& application);
+
+    // Focus ---------------------------------------------------------------------------------------
+    // Brings the window forward and makes it its app's focused and main window; true when the
+    // checks say it worked.
+    bool focus(const WindowSnapshot& window, const RunningAppSnapshot& app, const ActivateApp& activate,
+               WindowFocusMode mode);
+    void logAXFocusFailure(os::AXError error, std::string_view action, const WindowSnapshot& window,
+                           const RunningAppSnapshot& app);
+
+    // Frames (screen space: origin at the bottom left of the primary screen, y up) ---------------
+    std::optional<Rect> currentFrame(const WindowSnapshot& window);
+    bool setFrame(const Rect& frame, const WindowSnapshot& window);
+    // Moves the window's origin without writing its size.
+    bool setWindowPosition(const Rect& frame, const WindowSnapshot& window);
+    bool setMinimized(bool minimized, const WindowSnapshot& window);
+    bool isResizable(const WindowSnapshot& window);
+    // Writes the frame to the element without opening a lease (the caller holds one).
+    bool applyFrame(const WindowSnapshot& window, const os::AXElement& element, const Rect& frame);
+    std::optional<Rect> accessibilityWindowFrame(const os::AXElement& element);
+    Rect accessibilityFlippedFrame(const Rect& rect);
+
+    // Animation suppression -----------------------------------------------------------------------
+    void suppressWindowAnimations(os::ProcessID pid, std::optional<os::WindowID> windowID);
+    void endWindowAnimationSuppression(os::ProcessID pid);
+    // One lease per distinct owning app of the windows with handles; the result closes them.
+    std::shared_ptr<WindowAnimationSuppression> suppressWindowAnimations(const std::vector<SelectedWindow>& windows);
+    // Closes one lease for each, from the last to the first.
+    void endWindowAnimationSuppressions(const std::vector<os::ProcessID>& pids);
+    // Turns the app's animations back on and checks; true when they read as on.
+    bool restoreWindowAnimations(os::ProcessID pid, int attempts);
+    std::optional<WindowAnimationSuppressionState> windowAnimationSuppressionState(os::ProcessID pid) const;
+
+private:
+    os::AXElement applicationElement(os::ProcessID pid);
+    const WindowHandle* handle(const Uuid& id) const;
+    std::optional<WindowSnapshot> remoteWindowSnapshot(const RemoteAXWindow& remote, const RunningAppSnapshot& app,
+                                                       const WindowSnapshotContext& context);
+    std::optional<WindowSnapshot> restoredSnapshot(const RemoteAXWindow& remote, const WindowSnapshot& candidate,
+                                                   const RunningAppSnapshot& app, bool includeMinimized,
+                                                   std::string_view source);
+    bool focusWithStandardActivation(const WindowSnapshot& window, const RunningAppSnapshot& app,
+                                     const ActivateApp& activate, const os::AXElement& application,
+                                     const os::AXElement& element);
+    void forgetApp(os::ProcessID pid);
+
+    AccessibilityWindowProviderServices services_;
+    os::Accessibility& ax_;
+    std::map<Uuid, WindowHandle> handlesByID_;
+    std::map<os::ProcessID, std::map<os::WindowID, MonotonicTime>> unresolvedRemoteCGWindowIDsByPID_;
+    std::map<os::ProcessID, WindowAnimationSuppressionState> windowAnimationSuppressionStatesByPID_;
+    Subscription terminationSubscription_;
+};
+
+}  // namespace torvane

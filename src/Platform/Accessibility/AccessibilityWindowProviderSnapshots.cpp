@@ -1,0 +1,92 @@
+// The window snapshot rules: which accessibility elements count as windows, and how one becomes a
+// `WindowSnapshot` that keeps its id across reads.
+
+#include <algorithm>
+
+#include "Features/Telemetry/WindowTitle.hpp"
+#include "Foundation/Text.hpp"
+#include "Platform/Accessibility/AccessibilityAttributes.hpp"
+#include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
+#include "Platform/Accessibility/WindowSnapshotRules.hpp"
+
+namespace torvane {
+
+std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(const os::AXElement& element,
+                                                                              const RunningAppSnapshot& app,
+                                                                              const WindowSnapshotContext& context) {
+    using os::AXAttribute;
+    ax_.setMessagingTimeout(element, accessibilityMessagingTimeout);
+    std::string title =
+        axStringAttribute(ax_, element, AXAttribute::title).value_or(context.fallbackTitle.value_or(std::string()));
+    const std::string role = axStringAttribute(ax_, element, AXAttribute::role).value_or("");
+    const std::string subrole = axStringAttribute(ax_, element, AXAttribute::subrole).value_or("");
+    const auto minimized = axBoolAttribute(ax_, element, AXAttribute::minimized);
+    const bool isFocused = context.focusedElement && *context.focusedElement == element;
+    if (!isAcceptedWindowElement(role, subrole, minimized, isFocused, context.includeMinimized)) return std::nullopt;
+    const auto frame = accessibilityWindowFrame(element);
+    if (!isAcceptedWindowFrame(frame)) return std::nullopt;
+    const auto identifier = axStringAttribute(ax_, element, AXAttribute::identifier);
+    const auto document = axTextAttribute(ax_, element, AXAttribute::document);
+
+    std::optional<os::WindowID> cgWindowID;
+    std::vector<os::SpaceID> spaceIDs;
+    if (context.resolvesWindowID) {
+        cgWindowID = services_.privateFocusBackend.windowID(element);
+        if (cgWindowID) spaceIDs = services_.spaceDiagnostics.spaceIDs(*cgWindowID).value_or(std::vector<os::SpaceID>{});
+    }
+
+    WindowSnapshot snapshot;
+    snapshot.id = existingWindowID(app.processIdentifier, element, cgWindowID).value_or(Uuid::random());
+    snapshot.ownerPID = app.processIdentifier;
+    snapshot.title = normalizedWindowTitle(title);
+    snapshot.accessibilityIdentifier = identifier ? trimmedNonEmpty(*identifier) : std::nullopt;
+    snapshot.document = document ? trimmedNonEmpty(*document) : std::nullopt;
+    snapshot.role = role;
+    snapshot.subrole = subrole;
+    snapshot.isMinimized = minimized.value_or(false);
+    snapshot.isFocused = isFocused;
+    snapshot.bounds = frame;
+    snapshot.stableSortHint = context.stableSortHint;
+    snapshot.cgWindowID = cgWindowID;
+    snapshot.spaceIDs = std::move(spaceIDs);
+    snapshot.activeSpaceID = context.activeSpaceID;
+    return snapshot;
+}
+
+WindowSnapshot AccessibilityWindowProvider::makeWindowServerSnapshot(const CGWindowSnapshot& window,
+                                                                     const RunningAppSnapshot& app) {
+    WindowSnapshot snapshot;
+    snapshot.id = existingWindowID(app.processIdentifier, window.id).value_or(Uuid::random());
+    snapshot.ownerPID = app.processIdentifier;
+    // The window server keeps titles raw; a blank one is shown as the app's name.
+    snapshot.title = trimmedNonEmpty(window.title).value_or(app.localizedName);
+    snapshot.role = std::string(os::AXRole::window);
+    snapshot.bounds = window.bounds;
+    snapshot.stableSortHint = window.stableSortHint;
+    snapshot.cgWindowID = window.id;
+    snapshot.spaceIDs = window.spaceIDs;
+    snapshot.activeSpaceID = window.activeSpaceID;
+    return snapshot;
+}
+
+std::optional<WindowSnapshot> AccessibilityWindowProvider::focusedWindow(const RunningAppSnapshot& app,
+                                                                         bool includeMinimized) {
+    const auto application = applicationElement(app.processIdentifier);
+    const auto focused = axElementAttribute(ax_, application, os::AXAttribute::focusedWindow);
+    if (!focused) return std::nullopt;
+    const auto windows = axElementsAttribute(ax_, application, os::AXAttribute::windows).value_or(std::vector<os::AXElement>{});
+    const auto position = std::ranges::find(windows, *focused);
+
+    WindowSnapshotContext context;
+    context.focusedElement = focused;
+    context.includeMinimized = includeMinimized;
+    context.activeSpaceID = services_.spaceDiagnostics.activeSpaceID();
+    context.resolvesWindowID = true;
+    context.stableSortHint = position - windows.begin();
+    auto snapshot = makeWindowSnapshot(*focused, app, context);
+    if (!snapshot) return std::nullopt;
+    handlesByID_.insert_or_assign(snapshot->id, WindowHandle{app.processIdentifier, *focused, snapshot->cgWindowID});
+    return snapshot;
+}
+
+}  // namespace torvane
