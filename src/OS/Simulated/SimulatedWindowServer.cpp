@@ -20,13 +20,28 @@ SimulatedWindowServer::ListedWindow SimulatedWindowServer::listed(WindowID numbe
                         app ? app->state.name : std::nullopt};
 }
 
+bool SimulatedWindowServer::stillListedAs(const ListedWindow& kept, WindowID number, const SimulatedApp*& app) const {
+    const auto& window = desktop_.windows_.at(number);
+    // Compared in place, without copying titles: this runs for every window on every read.
+    if (kept.number != window.number || kept.owner != window.owner || !(kept.frame == window.state.frame) ||
+        kept.layer != window.state.layer || !(kept.alpha == window.state.alpha) ||
+        kept.desktopElement != window.state.desktopElement || kept.title != window.state.title) {
+        return false;
+    }
+    // Windows of one app mostly stand together, so the last app found is usually the one wanted.
+    if (!app || app->pid != window.owner) app = desktop_.findApp(window.owner);
+    const auto& ownerName = app ? app->state.name : std::optional<std::string>{};
+    return kept.ownerName == ownerName && kept.onScreen == desktop_.isOnScreen(window);
+}
+
 bool SimulatedWindowServer::keptListHolds(std::uint32_t options, WindowID relativeToWindow) const {
     if (!keptList_ || options != keptOptions_ || relativeToWindow != keptRelativeTo_) return false;
     if (desktop_.extraWindowListEntries_.size() != keptExtraEntries_) return false;
     const auto& order = desktop_.zOrder_;
     if (order.size() != keptWindows_.size()) return false;
+    const SimulatedApp* app = nullptr;
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (!(listed(order[i]) == keptWindows_[i])) return false;
+        if (!stillListedAs(keptWindows_[i], order[i], app)) return false;
     }
     return true;
 }

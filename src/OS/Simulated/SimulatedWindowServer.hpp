@@ -11,6 +11,7 @@
 namespace torvane::os {
 
 class SimulatedDesktop;
+struct SimulatedApp;
 
 // The window list of the simulated desktop. Building the list is the costly part of a read, so
 // the last list is kept and handed out again until something it shows has changed.
@@ -38,6 +39,7 @@ private:
     };
 
     ListedWindow listed(WindowID number) const;
+    bool stillListedAs(const ListedWindow& kept, WindowID number, const SimulatedApp*& app) const;
     bool keptListHolds(std::uint32_t options, WindowID relativeToWindow) const;
     std::shared_ptr<const nlohmann::json> buildList(std::uint32_t options, WindowID relativeToWindow) const;
 

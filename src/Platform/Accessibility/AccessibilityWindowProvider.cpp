@@ -15,7 +15,7 @@ AccessibilityWindowProvider::AccessibilityWindowProvider(AccessibilityWindowProv
 }
 
 void AccessibilityWindowProvider::forgetApp(os::ProcessID pid) {
-    std::erase_if(handlesByID_, [pid](const auto& item) { return item.second.ownerPID == pid; });
+    removeHandlesOf(pid, [](const Uuid&, const WindowHandle&) { return true; });
     unresolvedRemoteCGWindowIDsByPID_.erase(pid);
     windowAnimationSuppressionStatesByPID_.erase(pid);
 }
@@ -31,11 +31,34 @@ const AccessibilityWindowProvider::WindowHandle* AccessibilityWindowProvider::ha
     return found == handlesByID_.end() ? nullptr : &found->second;
 }
 
+void AccessibilityWindowProvider::registerHandle(const Uuid& id, WindowHandle windowHandle) {
+    if (const auto* existing = handle(id); existing && existing->ownerPID != windowHandle.ownerPID) {
+        handleIDsByPID_[existing->ownerPID].erase(id);
+    }
+    handleIDsByPID_[windowHandle.ownerPID].insert(id);
+    handlesByID_.insert_or_assign(id, std::move(windowHandle));
+}
+
+void AccessibilityWindowProvider::removeHandlesOf(
+    os::ProcessID pid, const std::function<bool(const Uuid&, const WindowHandle&)>& shouldRemove) {
+    const auto ids = handleIDsByPID_.find(pid);
+    if (ids == handleIDsByPID_.end()) return;
+    std::erase_if(ids->second, [&](const Uuid& id) {
+        const auto found = handlesByID_.find(id);
+        if (!shouldRemove(id, found->second)) return false;
+        handlesByID_.erase(found);
+        return true;
+    });
+    if (ids->second.empty()) handleIDsByPID_.erase(ids);
+}
+
 std::optional<Uuid> AccessibilityWindowProvider::existingWindowID(os::ProcessID pid, const os::AXElement& element,
                                                                  std::optional<os::WindowID> cgWindowID,
                                                                  const WindowIDResolver& resolver) {
-    for (const auto& [id, candidate] : handlesByID_) {
-        if (candidate.ownerPID != pid) continue;
+    const auto ids = handleIDsByPID_.find(pid);
+    if (ids == handleIDsByPID_.end()) return std::nullopt;
+    for (const auto& id : ids->second) {
+        const auto& candidate = handlesByID_.at(id);
         if (candidate.element == element) return id;
         if (!cgWindowID) continue;
         std::optional<os::WindowID> number = candidate.cgWindowID;
@@ -48,8 +71,10 @@ std::optional<Uuid> AccessibilityWindowProvider::existingWindowID(os::ProcessID 
 }
 
 std::optional<Uuid> AccessibilityWindowProvider::existingWindowID(os::ProcessID pid, os::WindowID cgWindowID) const {
-    for (const auto& [id, candidate] : handlesByID_) {
-        if (candidate.ownerPID == pid && candidate.cgWindowID == cgWindowID) return id;
+    const auto ids = handleIDsByPID_.find(pid);
+    if (ids == handleIDsByPID_.end()) return std::nullopt;
+    for (const auto& id : ids->second) {
+        if (handlesByID_.at(id).cgWindowID == cgWindowID) return id;
     }
     return std::nullopt;
 }

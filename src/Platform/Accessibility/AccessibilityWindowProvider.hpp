@@ -193,6 +193,9 @@ public:
 private:
     os::AXElement applicationElement(os::ProcessID pid);
     const WindowHandle* handle(const Uuid& id) const;
+    // Every change of the registry goes through these two, which keep the index by app.
+    void registerHandle(const Uuid& id, WindowHandle windowHandle);
+    void removeHandlesOf(os::ProcessID pid, const std::function<bool(const Uuid&, const WindowHandle&)>& shouldRemove);
     std::optional<WindowSnapshot> remoteWindowSnapshot(const RemoteAXWindow& remote, const RunningAppSnapshot& app,
                                                        const WindowSnapshotContext& context);
     std::optional<WindowSnapshot> restoredSnapshot(const RemoteAXWindow& remote, const WindowSnapshot& candidate,
@@ -206,6 +209,9 @@ private:
     AccessibilityWindowProviderServices services_;
     os::Accessibility& ax_;
     std::map<Uuid, WindowHandle> handlesByID_;
+    // The registry's keys by owning app, in the registry's order: lookups look at one app's
+    // windows, not at every window ever seen.
+    std::map<os::ProcessID, std::set<Uuid>> handleIDsByPID_;
     std::map<os::ProcessID, std::map<os::WindowID, MonotonicTime>> unresolvedRemoteCGWindowIDsByPID_;
     std::map<os::ProcessID, WindowAnimationSuppressionState> windowAnimationSuppressionStatesByPID_;
     Subscription terminationSubscription_;

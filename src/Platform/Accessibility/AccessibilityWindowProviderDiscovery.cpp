@@ -69,7 +69,7 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::windows(const RunningAp
     }
 
     const auto finish = [&] {
-        for (auto& [id, windowHandle] : newHandles) handlesByID_.insert_or_assign(id, std::move(windowHandle));
+        for (auto& [id, windowHandle] : newHandles) registerHandle(id, std::move(windowHandle));
         std::ranges::stable_sort(result, {}, &WindowSnapshot::stableSortHint);
         return std::move(result);
     };
@@ -157,10 +157,8 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::windows(const RunningAp
         if (windowHandle.cgWindowID) reached.insert(*windowHandle.cgWindowID);
     }
     pruneUnresolvedRemoteWindowIDs(pid, live, unionOf({&reached, &seen}));
-    std::erase_if(handlesByID_, [&](const auto& item) {
-        const auto& [id, windowHandle] = item;
-        return windowHandle.ownerPID == pid && !newHandles.contains(id) &&
-               (!windowHandle.cgWindowID || !live.contains(*windowHandle.cgWindowID));
+    removeHandlesOf(pid, [&](const Uuid& id, const WindowHandle& windowHandle) {
+        return !newHandles.contains(id) && (!windowHandle.cgWindowID || !live.contains(*windowHandle.cgWindowID));
     });
     return finish();
 }

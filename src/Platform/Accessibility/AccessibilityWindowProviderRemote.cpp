@@ -48,7 +48,7 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::restoredSnapshot(cons
     services_.spaceDiagnosticsLog.info(fmt::format(
         "SpaceCycleDiagnostics focus-candidate-ax-restored app={} source={} cgWindowID={} elementID={} snapshot={}",
         app.localizedName, source, remote.windowID, remote.elementID, snapshot->diagnosticDescription()));
-    handlesByID_.insert_or_assign(snapshot->id, WindowHandle{app.processIdentifier, remote.element, snapshot->cgWindowID});
+    registerHandle(snapshot->id, WindowHandle{app.processIdentifier, remote.element, snapshot->cgWindowID});
     return snapshot;
 }
 
@@ -139,9 +139,9 @@ void AccessibilityWindowProvider::pruneUnresolvedRemoteWindowIDs(os::ProcessID p
 
 std::set<std::uint64_t> AccessibilityWindowProvider::remoteElementAnchors(const RunningAppSnapshot& app) {
     std::set<std::uint64_t> anchors;
-    for (const auto& [id, windowHandle] : handlesByID_) {
-        if (windowHandle.ownerPID == app.processIdentifier && windowHandle.element.elementID) {
-            anchors.insert(*windowHandle.element.elementID);
+    if (const auto ids = handleIDsByPID_.find(app.processIdentifier); ids != handleIDsByPID_.end()) {
+        for (const auto& id : ids->second) {
+            if (const auto& element = handlesByID_.at(id).element; element.elementID) anchors.insert(*element.elementID);
         }
     }
     for (const auto& entry : services_.spaceWindowCacheStore.entriesForApp(app)) anchors.insert(entry.remoteAXElementID);

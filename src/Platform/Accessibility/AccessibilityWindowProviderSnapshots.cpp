@@ -36,7 +36,9 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
     }
 
     WindowSnapshot snapshot;
-    snapshot.id = existingWindowID(app.processIdentifier, element, cgWindowID).value_or(Uuid::random());
+    const auto existing = existingWindowID(app.processIdentifier, element, cgWindowID);
+    // A fresh identifier costs a call into the system's random source: only for new windows.
+    snapshot.id = existing ? *existing : Uuid::random();
     snapshot.ownerPID = app.processIdentifier;
     snapshot.title = normalizedWindowTitle(title);
     snapshot.accessibilityIdentifier = identifier ? trimmedNonEmpty(*identifier) : std::nullopt;
@@ -56,7 +58,8 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
 WindowSnapshot AccessibilityWindowProvider::makeWindowServerSnapshot(const CGWindowSnapshot& window,
                                                                      const RunningAppSnapshot& app) {
     WindowSnapshot snapshot;
-    snapshot.id = existingWindowID(app.processIdentifier, window.id).value_or(Uuid::random());
+    const auto existing = existingWindowID(app.processIdentifier, window.id);
+    snapshot.id = existing ? *existing : Uuid::random();
     snapshot.ownerPID = app.processIdentifier;
     // The window server keeps titles raw; a blank one is shown as the app's name.
     snapshot.title = trimmedNonEmpty(window.title).value_or(app.localizedName);
@@ -85,7 +88,7 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::focusedWindow(const R
     context.stableSortHint = position - windows.begin();
     auto snapshot = makeWindowSnapshot(*focused, app, context);
     if (!snapshot) return std::nullopt;
-    handlesByID_.insert_or_assign(snapshot->id, WindowHandle{app.processIdentifier, *focused, snapshot->cgWindowID});
+    registerHandle(snapshot->id, WindowHandle{app.processIdentifier, *focused, snapshot->cgWindowID});
     return snapshot;
 }
 

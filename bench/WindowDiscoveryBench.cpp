@@ -1,0 +1,188 @@
+// Window discovery on a busy simulated desktop: 50 apps with 10 windows each, spread over the 4
+// Spaces of one display. The baselines measure what the simulated desktop itself costs for the
+// reads discovery makes, so the system's own share can be told apart.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "Features/Telemetry/AppLoggers.hpp"
+#include "Foundation/MemoryLogStore.hpp"
+#include "Foundation/WorkQueue.hpp"
+#include "OS/FakeProcessInfo.hpp"
+#include "OS/Simulated/SimulatedWorld.hpp"
+#include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
+
+namespace torvane {
+namespace {
+
+constexpr int appCount = 50;
+constexpr int windowsPerApp = 10;
+constexpr os::ProcessID firstPID = 1000;
+// The app whose windows all lie on Spaces other than the one shown.
+constexpr os::ProcessID hiddenApp = firstPID + appCount - 1;
+
+// The cache's writes are not what is measured here.
+class DiscardingWorkQueue final : public WorkQueue {
+public:
+    void async(std::function<void()>) override {}
+};
+
+os::DesktopDescription busyDesktop() {
+    os::DesktopBuilder builder;
+    builder.display(Rect(0, 0, 2560, 1440), {1, 2, 3, 4}, 1);
+    for (int a = 0; a < appCount; ++a) {
+        const os::ProcessID pid = firstPID + a;
+        builder.app(fmt::format("App {}", a), fmt::format("org.example.app{}", a), pid);
+        for (int w = 0; w < windowsPerApp; ++w) {
+            // Windows go round the four Spaces; the last app has none on the one shown.
+            const os::SpaceID space = pid == hiddenApp ? 2 + w % 3 : 1 + (w + a) % 4;
+            builder.window(fmt::format("App {} window {}", a, w), Rect(20.0 * w, 30.0 + 10 * a, 900, 700), space);
+        }
+    }
+    return builder.frontmost("App 0").description();
+}
+
+// The provider and what it works with, on one busy desktop.
+struct DiscoveryWorld {
+    DiscoveryWorld() : world(busyDesktop()) { rebuild(); }
+
+    // As after a restart of the program: the same desktop and cache file, nothing held.
+    void rebuild(bool keepsCache = true) {
+        provider.reset();
+        std::vector<SpaceWindowCacheEntry> cached;
+        if (keepsCache && cache) cached = cache->entries();
+        cache.reset();
+        backend.reset();
+        spaces.reset();
+        spaces = std::make_unique<PrivateSpaceDiagnostics>(desktop.privateWindowServer(), desktop.screens(),
+                                                           loggers.spaceDiagnostics);
+        backend = std::make_unique<PrivateWindowFocusBackend>(desktop.privateWindowServer(), desktop.accessibility(),
+                                                              world.clock, loggers.accessibility,
+                                                              loggers.spaceDiagnostics, TelemetrySignalSink{});
+        cache = std::make_unique<SpaceWindowCacheStore>(std::filesystem::temp_directory_path() / "torvane-bench-none" /
+                                                            "space-window-cache.json",
+                                                        queue, [] {}, world.clock, processInfo, loggers.spaceDiagnostics);
+        for (const auto& entry : cached) {
+            cache->recordWindow(app(entry.processIdentifier), entry.cgWindowID, entry.remoteAXElementID, entry.spaceIDs);
+        }
+        provider = std::make_unique<AccessibilityWindowProvider>(AccessibilityWindowProviderServices{
+            desktop.accessibility(), desktop.windowServer(), desktop.screens(), desktop.workspace(), *backend, *spaces,
+            *cache, animations, world.clock, loggers.accessibility, loggers.spaceDiagnostics, TelemetrySignalSink{}});
+    }
+
+    RunningAppSnapshot app(os::ProcessID pid) const {
+        RunningAppSnapshot snapshot;
+        snapshot.localizedName = desktop.app(pid).state.name.value_or("");
+        snapshot.bundleIdentifier = desktop.app(pid).state.bundleIdentifier;
+        snapshot.processIdentifier = pid;
+        return snapshot;
+    }
+
+    os::SimulatedWorld world;
+    os::SimulatedDesktop& desktop = world.desktop;
+    // A store that keeps nothing: logging is not what is measured.
+    AppLoggers loggers = AppLoggers::make(Logger());
+    os::FakeProcessInfo processInfo;
+    DiscardingWorkQueue queue;
+    AXWindowAnimationAttributeClient animations{desktop.accessibility(), "AXEnhancedUserInterface"};
+    std::unique_ptr<PrivateSpaceDiagnostics> spaces;
+    std::unique_ptr<PrivateWindowFocusBackend> backend;
+    std::unique_ptr<SpaceWindowCacheStore> cache;
+    std::unique_ptr<AccessibilityWindowProvider> provider;
+};
+
+// All windows of all 50 apps (every Space), as the switching code asks for them, with the
+// registry warmed by earlier passes.
+void BM_DiscoverAllWindowsOfAllApps(benchmark::State& state) {
+    DiscoveryWorld world;
+    std::vector<RunningAppSnapshot> apps;
+    for (int a = 0; a < appCount; ++a) apps.push_back(world.app(firstPID + a));
+    // The first pass scans for the windows on hidden Spaces; later passes find them held.
+    for (const auto& app : apps) world.provider->windows(app, true, true);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const auto& app : apps) found += world.provider->windows(app, true, true).size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["windows"] = static_cast<double>(found);
+}
+BENCHMARK(BM_DiscoverAllWindowsOfAllApps)->Unit(benchmark::kMillisecond);
+
+// The same pass over the windows on the shown Space only.
+void BM_DiscoverShownWindowsOfAllApps(benchmark::State& state) {
+    DiscoveryWorld world;
+    std::vector<RunningAppSnapshot> apps;
+    for (int a = 0; a < appCount; ++a) apps.push_back(world.app(firstPID + a));
+    for (auto _ : state) {
+        for (const auto& app : apps) benchmark::DoNotOptimize(world.provider->windows(app, true, false));
+    }
+}
+BENCHMARK(BM_DiscoverShownWindowsOfAllApps)->Unit(benchmark::kMillisecond);
+
+// One app whose 10 windows all lie on other Spaces, reached through each of the three means.
+enum class Route { registry, cache, scan };
+
+void BM_DiscoverOneAppOnOtherSpaces(benchmark::State& state, Route route) {
+    DiscoveryWorld world;
+    const auto app = world.app(hiddenApp);
+    std::size_t found = world.provider->windows(app, true, true).size();
+    for (auto _ : state) {
+        if (route != Route::registry) {
+            state.PauseTiming();
+            world.rebuild(route == Route::cache);
+            state.ResumeTiming();
+        }
+        found = world.provider->windows(app, true, true).size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["windows"] = static_cast<double>(found);
+}
+BENCHMARK_CAPTURE(BM_DiscoverOneAppOnOtherSpaces, registry, Route::registry)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DiscoverOneAppOnOtherSpaces, cache, Route::cache)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DiscoverOneAppOnOtherSpaces, scan, Route::scan)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the stand-in reads of one full pass (each app's window list, the window server's
+// list, and the attributes of every listed window), without the system's own work.
+void BM_BaselineStandInReadsOfAllApps(benchmark::State& state) {
+    DiscoveryWorld world;
+    auto& ax = world.desktop.accessibility();
+    auto& server = world.desktop.windowServer();
+    for (auto _ : state) {
+        for (int a = 0; a < appCount; ++a) {
+            const auto application = ax.applicationElement(firstPID + a);
+            const auto windows = ax.copyAttributeValue(application, os::AXAttribute::windows);
+            for (const auto& element : std::get<std::vector<os::AXElement>>(*windows)) {
+                for (const auto attribute : {os::AXAttribute::title, os::AXAttribute::role, os::AXAttribute::subrole,
+                                             os::AXAttribute::minimized, os::AXAttribute::position, os::AXAttribute::size}) {
+                    benchmark::DoNotOptimize(ax.copyAttributeValue(element, attribute));
+                }
+            }
+            benchmark::DoNotOptimize(server.copyWindowInfo(os::WindowListOption::excludeDesktopElements, 0));
+        }
+    }
+}
+BENCHMARK(BM_BaselineStandInReadsOfAllApps)->Unit(benchmark::kMillisecond);
+
+// Baseline: the window server's list of 500 windows, handed out again and built anew.
+void BM_BaselineWindowList(benchmark::State& state, bool changesBetweenReads) {
+    DiscoveryWorld world;
+    auto& server = world.desktop.windowServer();
+    const auto window = world.desktop.windowsOf(firstPID).front();
+    int round = 0;
+    for (auto _ : state) {
+        if (changesBetweenReads) world.desktop.setWindowTitle(window, fmt::format("Title {}", ++round));
+        benchmark::DoNotOptimize(server.copyWindowInfo(os::WindowListOption::excludeDesktopElements, 0));
+    }
+}
+BENCHMARK_CAPTURE(BM_BaselineWindowList, unchanged, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BaselineWindowList, changed, true)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace torvane
