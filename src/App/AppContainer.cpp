@@ -72,6 +72,7 @@ AppContainer::AppContainer(AppContainerOptions options)
         throw AppStartupError(sentence);
     }
     buildPlatformServices();
+    buildWindowProvider();
 }
 
 void AppContainer::buildPlatformServices() {
@@ -126,6 +127,24 @@ void AppContainer::buildPlatformServices() {
         [&tap = hyperKey_->eventTap()] { return tap.physicalShiftSnapshot(); });
 }
 
+void AppContainer::buildWindowProvider() {
+    auto& desktop = *desktop_;
+    spaceDiagnostics_ = std::make_unique<PrivateSpaceDiagnostics>(desktop.privateWindowServer(), desktop.screens(),
+                                                                  loggers_.spaceDiagnostics);
+    privateFocusBackend_ = std::make_unique<PrivateWindowFocusBackend>(
+        desktop.privateWindowServer(), desktop.accessibility(), clock_, loggers_.accessibility, loggers_.spaceDiagnostics,
+        telemetrySignalSink(telemetry_));
+    spaceWindowCache_ = std::make_unique<SpaceWindowCacheStore>(
+        SpaceWindowCacheStore::defaultFileURL(settings_.settingsFileURL()), spaceWindowCacheQueue_,
+        [this] { spaceWindowCacheQueue_.drain(); }, clock_, processInfo_, loggers_.spaceDiagnostics);
+    windowAnimationAttributeClient_ =
+        std::make_unique<AXWindowAnimationAttributeClient>(desktop.accessibility(), "AXEnhancedUserInterface");
+    windowProvider_ = std::make_unique<AccessibilityWindowProvider>(AccessibilityWindowProviderServices{
+        desktop.accessibility(), desktop.windowServer(), desktop.screens(), desktop.workspace(), *privateFocusBackend_,
+        *spaceDiagnostics_, *spaceWindowCache_, *windowAnimationAttributeClient_, clock_, loggers_.accessibility,
+        loggers_.spaceDiagnostics, telemetrySignalSink(telemetry_)});
+}
+
 AppContainer::~AppContainer() {
     stop();
 }
@@ -171,6 +190,8 @@ void AppContainer::stop() {
     // Last of the services: the Hyper key takes its remap out of the system's list.
     if (started_) hyperKey_->stopHyperKey();
     telemetryQueue_.drain();
+    // Last, after every service has stopped: the cache's final write must reach the disk.
+    if (spaceWindowCache_) spaceWindowCache_->flush();
 }
 
 }  // namespace torvane

@@ -19,6 +19,7 @@
 #include "OS/Qt/QtMainExecutor.hpp"
 #include "OS/Simulated/SimulatedDesktop.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
+#include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
 #include "Platform/Accessibility/WindowFocusObserver.hpp"
 #include "Platform/Applications/ApplicationCatalog.hpp"
 #include "Platform/Applications/ApplicationProvider.hpp"
@@ -60,8 +61,8 @@ public:
     // Logs that the program started, and a settings file that could not be read; registers the
     // modifier-only shortcut of the settings and keeps it current. Once only.
     void start();
-    // Stops the hot-key engine and waits for the telemetry hand-offs already queued. Once only;
-    // call it before the event loop ends.
+    // Stops the hot-key engine, waits for the telemetry hand-offs already queued, then for the Space
+    // window cache's last write. Once only; call it before the event loop ends.
     void stop();
 
     MainExecutor& mainExecutor() { return mainExecutor_; }
@@ -79,12 +80,16 @@ public:
     ApplicationCatalog& applicationCatalog() { return *applicationCatalog_; }
     AccessibilityPermissionClient& permissionClient() { return *permissionClient_; }
     WindowFocusObserver& windowFocusObserver() { return *windowFocusObserver_; }
+    AccessibilityWindowProvider& windowProvider() { return *windowProvider_; }
+    SpaceWindowCacheStore& spaceWindowCache() { return *spaceWindowCache_; }
     GlobalHotkeyEngine& hotkeyEngine() { return *hotkeyEngine_; }
     HyperKeyServices& hyperKey() { return *hyperKey_; }
 
 private:
     // The application provider, permission client, catalog and focus observer, over the desktop.
     void buildPlatformServices();
+    // The window provider and its parts.
+    void buildWindowProvider();
 
     os::QtMainExecutor mainExecutor_;
     os::QtClock clock_;
@@ -107,6 +112,14 @@ private:
     std::unique_ptr<AccessibilityPermissionClient> permissionClient_;
     std::unique_ptr<ApplicationCatalog> applicationCatalog_;
     std::unique_ptr<WindowFocusObserver> windowFocusObserver_;
+    // Other apps' windows: the private window-server functions, the Space window cache (written on
+    // its own queue) and the window provider over them.
+    SerialQueue spaceWindowCacheQueue_{"dev.brandvik.Torvane.space-window-cache"};
+    std::unique_ptr<PrivateSpaceDiagnostics> spaceDiagnostics_;
+    std::unique_ptr<PrivateWindowFocusBackend> privateFocusBackend_;
+    std::unique_ptr<SpaceWindowCacheStore> spaceWindowCache_;
+    std::unique_ptr<AXWindowAnimationAttributeClient> windowAnimationAttributeClient_;
+    std::unique_ptr<AccessibilityWindowProvider> windowProvider_;
     // Listens to the simulated keyboard; gone before the desktop.
     std::unique_ptr<GlobalHotkeyEngine> hotkeyEngine_;
     Subscription settingsSubscription_;

@@ -117,6 +117,27 @@ TEST_F(AppContainerTest, TheHotKeyEngineListensToTheDesktopKeyboardAndFollowsThe
     EXPECT_FALSE(engine.hasKeyMonitors());
 }
 
+TEST_F(AppContainerTest, TheWindowProviderReachesOtherSpacesAndTheCacheIsOnDiskAtStop) {
+    AppContainer container;
+    container.start();
+    const auto browser = container.desktop().workspace().runningApplication(402);
+    ASSERT_TRUE(browser);
+    RunningAppSnapshot app;
+    app.localizedName = browser->localizedName.value_or("");
+    app.bundleIdentifier = browser->bundleIdentifier;
+    app.processIdentifier = browser->processIdentifier;
+
+    std::vector<std::string> titles;
+    for (const auto& window : container.windowProvider().windows(app, true, true)) titles.push_back(window.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Start Page", "Release Notes", "Reading List"}));
+    container.stop();
+
+    const fs::path cacheFile = configFolder() / "space-window-cache.json";
+    EXPECT_EQ(container.spaceWindowCache().fileURL(), cacheFile);
+    ASSERT_TRUE(fs::exists(cacheFile));
+    EXPECT_NE(contents(cacheFile).find("\"remoteAXElementID\""), std::string::npos);
+}
+
 TEST_F(AppContainerTest, AnUnreadableSettingsFileIsReportedAndLeftAsItIs) {
     const fs::path settingsFile = configFolder() / "settings.json";
     fs::create_directories(settingsFile.parent_path());
