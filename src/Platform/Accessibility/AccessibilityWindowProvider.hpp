@@ -182,7 +182,8 @@ public:
     // Animation suppression -----------------------------------------------------------------------
     void suppressWindowAnimations(os::ProcessID pid, std::optional<os::WindowID> windowID);
     void endWindowAnimationSuppression(os::ProcessID pid);
-    // One lease per distinct owning app of the windows with handles; the result closes them.
+    // One lease per distinct owning app of the windows with handles; the result closes them (and
+    // must not be used after the provider is gone).
     std::shared_ptr<WindowAnimationSuppression> suppressWindowAnimations(const std::vector<SelectedWindow>& windows);
     // Closes one lease for each, from the last to the first.
     void endWindowAnimationSuppressions(const std::vector<os::ProcessID>& pids);
