@@ -10,6 +10,7 @@
 
 #include "Foundation/AtomicFile.hpp"
 #include "Foundation/JsonCodec.hpp"
+#include "Foundation/RegularFile.hpp"
 
 namespace torvane {
 
@@ -51,9 +52,9 @@ std::string SpaceWindowCacheStore::currentBootSessionID(const os::ProcessInfo& p
 std::vector<SpaceWindowCacheEntry> SpaceWindowCacheStore::loadEntries() {
     nlohmann::json file;
     try {
-        file = parseJson(readRegularFile(fileURL_, maximumFileSize));
+        file = parseJson(readFile(fileURL_, maximumFileSize));
     } catch (const FileReadError& error) {
-        if (error.reason() == std::errc::no_such_file_or_directory) return {};
+        if (error.isMissing()) return {};
         log_.error(fmt::format("SpaceCycleDiagnostics cache-load-failed error=\"{}\"", error.what()));
         return {};
     } catch (const std::exception& error) {

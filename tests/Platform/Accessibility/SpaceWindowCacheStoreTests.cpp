@@ -174,7 +174,7 @@ TEST_F(SpaceWindowCacheStoreTest, AnUnreadableFileIsLoggedAndLeftUntilTheNextWri
     logs.store->clear();
     EXPECT_TRUE(makeStore()->entries().empty());
     EXPECT_EQ(loadFailures().size(), 1U);
-    EXPECT_NE(loadFailures()[0].find("it is not a regular file"), std::string::npos);
+    EXPECT_NE(loadFailures()[0].find("could not be read: Is a directory."), std::string::npos) << loadFailures()[0];
     // ... and a write that cannot land is logged, keeping what is in memory.
     auto store = makeStore();
     store->recordWindow(editor, 4711, 108, {2});
