@@ -1,15 +1,20 @@
 #include "App/AppContainer.hpp"
 
+#include <QCoreApplication>
+
 #include <fmt/format.h>
 
 #include <exception>
 #include <system_error>
 
+#include "App/DesktopIntegration.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 #include "Features/Telemetry/ApplicationSupportDirectory.hpp"
 #include "Features/Telemetry/RecordingAnalyticsClient.hpp"
 #include "Features/Telemetry/TelemetryProcessGate.hpp"
+#include "OS/MainBundle.hpp"
 #include "OS/Simulated/DesktopDescription.hpp"
+#include "OS/Simulated/DesktopDescriptionValidation.hpp"
 #include "OS/UsKeyboardLayout.hpp"
 #include "Platform/Applications/LiveApplicationProvider.hpp"
 #include "Platform/Hotkeys/ModifierOnlyShortcutRegistration.hpp"
@@ -41,6 +46,25 @@ std::filesystem::path absolutePath(const std::filesystem::path& path) {
     return error ? path : absolute;
 }
 
+// The program runs as one of the desktop's apps, with this build's bundle identifier: the one the
+// description names as its own (given this build's identifier when it names none), or else a new
+// tray app.
+void placeProgram(os::DesktopDescription& description) {
+    const std::string bundleIdentifier(currentBundleIdentifier());
+    if (description.ownApplication) {
+        if (const auto index = os::findFrontmostApp(description, *description.ownApplication)) {
+            auto& app = description.apps[*index];
+            if (!app.bundleIdentifier) app.bundleIdentifier = bundleIdentifier;
+            return;
+        }
+    }
+    description.apps.push_back(os::AppDescription{.name = "Torvane",
+                                                  .bundleIdentifier = bundleIdentifier,
+                                                  .version = TORVANE_VERSION,
+                                                  .policy = os::ActivationPolicy::accessory});
+    description.ownApplication = bundleIdentifier;
+}
+
 }  // namespace
 
 AppContainer::AppContainer(AppContainerOptions options)
@@ -65,7 +89,9 @@ AppContainer::AppContainer(AppContainerOptions options)
                                 logger.error(fmt::format("Work on the queue \"{}\" failed: {}", queueName, describe(error)));
                             }) {
     try {
-        desktop_ = std::make_unique<os::SimulatedDesktop>(clock_, mainExecutor_, os::loadDesktopDescription(desktopFile_));
+        auto description = os::loadDesktopDescription(desktopFile_);
+        placeProgram(description);
+        desktop_ = std::make_unique<os::SimulatedDesktop>(clock_, mainExecutor_, description);
     } catch (const os::DesktopDescriptionError& error) {
         const std::string sentence = fmt::format("Torvane cannot start on the desktop in \"{}\". {}", desktopFile_.string(), error.what());
         loggers_.app.error(sentence);
@@ -73,6 +99,7 @@ AppContainer::AppContainer(AppContainerOptions options)
     }
     buildPlatformServices();
     buildWindowProvider();
+    buildShellServices(options);
 }
 
 void AppContainer::buildPlatformServices() {
@@ -145,6 +172,35 @@ void AppContainer::buildWindowProvider() {
         loggers_.spaceDiagnostics, telemetrySignalSink(telemetry_)});
 }
 
+void AppContainer::buildShellServices(const AppContainerOptions& options) {
+    auto& desktop = *desktop_;
+    mainBundle_ = os::mainBundleInfo();
+    currentApplication_ = std::make_unique<os::SimulatedCurrentApplication>(desktop);
+    inputMonitoringPermissionClient_ = std::make_unique<InputMonitoringPermissionClient>(
+        InputMonitoringPermissionDependency::live(desktop.permissions(), desktop.workspace()));
+    // No update framework exists here: a build with the signing key still gets no updater.
+    softwareUpdateController_ =
+        std::make_unique<SoftwareUpdateController>(mainBundle_, processInfo_, telemetry_, mainExecutor_);
+    const std::filesystem::path executable =
+        options.executable.value_or(QCoreApplication::applicationFilePath().toStdString());
+    loginItemService_ = std::make_unique<os::XdgAutostartLoginItemService>(
+        os::XdgAutostartLoginItemService::autostartFolder(processInfo_) / desktopEntryFileName(currentBundleIdentifier()),
+        autostartDesktopEntry(appVariantDisplayName(currentBundleIdentifier()), executable));
+    launchAtLoginController_ = std::make_unique<LaunchAtLoginController>(
+        LaunchAtLoginDependency::live(*loginItemService_), processInfo_, telemetry_, loggers_.app);
+    activationPolicy_ = std::make_unique<AppActivationPolicy>(*currentApplication_, processInfo_);
+    windowCoordinator_ = std::make_unique<AppWindowCoordinator>(AppWindowCoordinator::Services{
+        .settingsRouter = settingsRouter_,
+        .activationPolicy = *activationPolicy_,
+        .windows = appWindows_,
+        .currentApplication = *currentApplication_,
+        .workspace = desktop.workspace(),
+        .executor = mainExecutor_,
+        .clock = clock_,
+        .processInfo = processInfo_,
+    });
+}
+
 AppContainer::~AppContainer() {
     stop();
 }
@@ -154,7 +210,7 @@ std::filesystem::path AppContainer::defaultDesktopFile() {
 }
 
 void AppContainer::start() {
-    if (started_) return;
+    if (started_ || stopped_) return;
     started_ = true;
     loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on the desktop \"{}\".",
                                     TORVANE_VERSION, rawValue(currentAppVariant()), settings_.settingsFileURL().string(),
@@ -171,6 +227,8 @@ void AppContainer::start() {
             "it is. {}",
             settings_.settingsFileURL().string(), *loadError));
     }
+    activationPolicy_->setDockIconRequested(settings_.settings().showsDockIcon);
+    launchAtLoginController_->refresh();
     hyperKey_->start(settings_.settings());
     // Until shortcut registration comes with app switching, the container keeps the
     // modifier-only shortcut in step with the settings itself.
@@ -192,6 +250,7 @@ void AppContainer::stop() {
     telemetryQueue_.drain();
     // Last, after every service has stopped: the cache's final write must reach the disk.
     if (spaceWindowCache_) spaceWindowCache_->flush();
+    loggers_.app.notice("Torvane stopped.");
 }
 
 }  // namespace torvane

@@ -7,6 +7,10 @@
 #include <string>
 
 #include "App/HyperKeyServices.hpp"
+#include "App/AppActivationPolicy.hpp"
+#include "App/AppWindowCoordinator.hpp"
+#include "App/SoftwareUpdateController.hpp"
+#include "Features/Settings/SettingsRouter.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
 #include "Foundation/SerialQueue.hpp"
@@ -15,8 +19,12 @@
 #include "OS/Linux/FileLogStore.hpp"
 #include "OS/Linux/JsonFileUserDefaults.hpp"
 #include "OS/Linux/LinuxProcessInfo.hpp"
+#include "OS/Linux/SysfsPowerSources.hpp"
+#include "OS/Linux/XdgAutostartLoginItemService.hpp"
+#include "OS/Qt/QtAppWindows.hpp"
 #include "OS/Qt/QtClock.hpp"
 #include "OS/Qt/QtMainExecutor.hpp"
+#include "OS/Simulated/SimulatedCurrentApplication.hpp"
 #include "OS/Simulated/SimulatedDesktop.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
@@ -24,6 +32,8 @@
 #include "Platform/Applications/ApplicationCatalog.hpp"
 #include "Platform/Applications/ApplicationProvider.hpp"
 #include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
+#include "Platform/Hotkeys/InputMonitoringPermissionClient.hpp"
+#include "Platform/LaunchAtLogin/LaunchAtLoginController.hpp"
 #include "Settings/SettingsStore.hpp"
 
 namespace torvane {
@@ -32,6 +42,8 @@ struct AppContainerOptions {
     // The description the simulated desktop is seeded from; `AppContainer::defaultDesktopFile()`
     // when absent.
     std::optional<std::filesystem::path> desktopFile{};
+    // The program the login item starts; this process's own program file when absent.
+    std::optional<std::filesystem::path> executable{};
 
     bool operator==(const AppContainerOptions&) const = default;
 };
@@ -59,11 +71,14 @@ public:
     static std::filesystem::path defaultDesktopFile();
 
     // Logs that the program started, and a settings file that could not be read; registers the
-    // modifier-only shortcut of the settings and keeps it current. Once only.
+    // modifier-only shortcut of the settings and keeps it current; applies the Dock icon setting
+    // and reads the login item. Once only, and never after `stop`.
     void start();
     // Stops the hot-key engine, waits for the telemetry hand-offs already queued, then for the Space
     // window cache's last write. Once only; call it before the event loop ends.
     void stop();
+    bool hasStarted() const { return started_; }
+    bool hasStopped() const { return stopped_; }
 
     MainExecutor& mainExecutor() { return mainExecutor_; }
     Clock& clock() { return clock_; }
@@ -84,12 +99,25 @@ public:
     SpaceWindowCacheStore& spaceWindowCache() { return *spaceWindowCache_; }
     GlobalHotkeyEngine& hotkeyEngine() { return *hotkeyEngine_; }
     HyperKeyServices& hyperKey() { return *hyperKey_; }
+    // The program's own bundle information, its application on the desktop and the shell's services.
+    const os::BundleInfo& mainBundle() const { return mainBundle_; }
+    os::PowerSources& powerSources() { return powerSources_; }
+    os::CurrentApplication& currentApplication() { return *currentApplication_; }
+    InputMonitoringPermissionClient& inputMonitoringPermissionClient() { return *inputMonitoringPermissionClient_; }
+    SoftwareUpdateController& softwareUpdateController() { return *softwareUpdateController_; }
+    LaunchAtLoginController& launchAtLoginController() { return *launchAtLoginController_; }
+    SettingsRouter& settingsRouter() { return settingsRouter_; }
+    AppActivationPolicy& activationPolicy() { return *activationPolicy_; }
+    AppWindowCoordinator& windowCoordinator() { return *windowCoordinator_; }
 
 private:
     // The application provider, permission client, catalog and focus observer, over the desktop.
     void buildPlatformServices();
     // The window provider and its parts.
     void buildWindowProvider();
+    // The program's own application, permissions, software update, launch at login and the
+    // settings window's coordinator.
+    void buildShellServices(const AppContainerOptions& options);
 
     os::QtMainExecutor mainExecutor_;
     os::QtClock clock_;
@@ -124,6 +152,17 @@ private:
     std::unique_ptr<GlobalHotkeyEngine> hotkeyEngine_;
     Subscription settingsSubscription_;
     std::unique_ptr<HyperKeyServices> hyperKey_;
+    os::BundleInfo mainBundle_;
+    os::SysfsPowerSources powerSources_;
+    std::unique_ptr<os::SimulatedCurrentApplication> currentApplication_;
+    std::unique_ptr<os::XdgAutostartLoginItemService> loginItemService_;
+    std::unique_ptr<InputMonitoringPermissionClient> inputMonitoringPermissionClient_;
+    std::unique_ptr<SoftwareUpdateController> softwareUpdateController_;
+    std::unique_ptr<LaunchAtLoginController> launchAtLoginController_;
+    SettingsRouter settingsRouter_;
+    std::unique_ptr<AppActivationPolicy> activationPolicy_;
+    os::QtAppWindows appWindows_;
+    std::unique_ptr<AppWindowCoordinator> windowCoordinator_;
     bool started_ = false;
     bool stopped_ = false;
 };

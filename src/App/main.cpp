@@ -4,40 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <iostream>
-#include <memory>
-#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
-#include "App/AppContainer.hpp"
-
-namespace {
-
-constexpr const char* usage = "usage: torvane [--version] [--desktop <file>]";
-
-// The options left once Qt has taken its own; nothing, after an error line, when they are wrong.
-std::optional<torvane::AppContainerOptions> parsedOptions(const QStringList& arguments) {
-    torvane::AppContainerOptions options;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == "--desktop") {
-            if (i + 1 >= arguments.size()) {
-                std::cerr << "torvane: --desktop needs the path of a desktop description file.\n" << usage << '\n';
-                return std::nullopt;
-            }
-            options.desktopFile = arguments[++i].toStdString();
-        } else if (argument.startsWith("--desktop=")) {
-            options.desktopFile = argument.sliced(std::strlen("--desktop=")).toStdString();
-        } else {
-            std::cerr << "torvane: unknown argument \"" << argument.toStdString() << "\".\n" << usage << '\n';
-            return std::nullopt;
-        }
-    }
-    return options;
-}
-
-}  // namespace
+#include "App/AppShell.hpp"
+#include "App/LaunchArguments.hpp"
+#include "OS/Linux/LinuxProcessInfo.hpp"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -54,18 +28,18 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Torvane");
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const auto options = parsedOptions(QApplication::arguments());
-    if (!options) return 2;
-
-    // Declared after the application object, so it is destroyed first.
-    std::unique_ptr<torvane::AppContainer> container;
-    try {
-        container = std::make_unique<torvane::AppContainer>(*options);
-    } catch (const std::exception& error) {
-        std::cerr << "torvane: " << error.what() << '\n';
-        return 1;
+    std::vector<std::string> arguments;
+    const QStringList qtArguments = QApplication::arguments();
+    for (qsizetype i = 1; i < qtArguments.size(); ++i) arguments.push_back(qtArguments[i].toStdString());
+    const auto parsed = torvane::parseLaunchArguments(arguments);
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << "torvane: " << *error << '\n' << torvane::launchUsage << '\n';
+        return 2;
     }
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&container] { container->stop(); });
-    container->start();
+
+    const torvane::os::LinuxProcessInfo environment;
+    // Declared after the application object, so it is destroyed first.
+    torvane::AppShell shell(environment);
+    if (const auto status = shell.launch(std::get<torvane::LaunchArguments>(parsed))) return *status;
     return QApplication::exec();
 }

@@ -300,7 +300,7 @@ DesktopDescription parseDesktopDescription(const nlohmann::json& document) {
     const ObjectReader reader(document, "",
                               {"displays", "apps", "frontmost", "pointer", "accessibilityTrusted",
                                "inputMonitoringGranted", "homeDirectory", "applicationDirectories", "folders",
-                               "switchesSpaceOnActivation"});
+                               "switchesSpaceOnActivation", "ownApplication"});
     DesktopDescription description;
     description.displays = reader.list<DisplayDescription>("displays", readDisplay);
     description.apps = reader.list<AppDescription>("apps", readApp);
@@ -309,6 +309,13 @@ DesktopDescription parseDesktopDescription(const nlohmann::json& document) {
             description.frontmost = std::to_string(ObjectReader::readInteger<ProcessID>(*frontmost, "frontmost"));
         } else {
             description.frontmost = reader.text("frontmost");
+        }
+    }
+    if (const Json* own = reader.find("ownApplication")) {
+        if (own->is_number_integer()) {
+            description.ownApplication = std::to_string(ObjectReader::readInteger<ProcessID>(*own, "ownApplication"));
+        } else {
+            description.ownApplication = reader.text("ownApplication");
         }
     }
     description.pointer = reader.point("pointer");
@@ -357,6 +364,7 @@ nlohmann::json toJson(const DesktopDescription& description) {
     json["apps"] = Json::array();
     for (const auto& app : description.apps) json["apps"].push_back(appJson(app));
     if (description.frontmost) json["frontmost"] = *description.frontmost;
+    if (description.ownApplication) json["ownApplication"] = *description.ownApplication;
     if (description.pointer) json["pointer"] = Json::array({description.pointer->x, description.pointer->y});
     if (!description.accessibilityTrusted) json["accessibilityTrusted"] = false;
     if (!description.inputMonitoringGranted) json["inputMonitoringGranted"] = false;

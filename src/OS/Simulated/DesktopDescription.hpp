@@ -111,6 +111,9 @@ struct DesktopDescription {
     std::vector<AppDescription> apps{};
     // The frontmost app: its pid, name or bundle identifier. The first running regular app when absent.
     std::optional<std::string> frontmost{};
+    // The program itself among the running apps (its pid, name or bundle identifier): keys typed
+    // while it is frontmost reach it, and it sets its own activation policy. Absent: not on the desktop.
+    std::optional<std::string> ownApplication{};
     std::optional<Point> pointer{};
     bool accessibilityTrusted = true;
     bool inputMonitoringGranted = true;

@@ -130,6 +130,9 @@ void validateDesktopDescription(const DesktopDescription& description) {
     if (description.frontmost && !findFrontmostApp(description, *description.frontmost)) {
         fail(fmt::format("frontmost names \"{}\", which is no running app", *description.frontmost));
     }
+    if (description.ownApplication && !findFrontmostApp(description, *description.ownApplication)) {
+        fail(fmt::format("ownApplication names \"{}\", which is no running app", *description.ownApplication));
+    }
     if (!description.homeDirectory.starts_with('/')) fail("homeDirectory must be an absolute path");
 }
 

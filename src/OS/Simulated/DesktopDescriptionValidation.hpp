@@ -11,8 +11,8 @@ namespace torvane::os {
 // sizes that make sense. Throws DesktopDescriptionError naming the first fault.
 void validateDesktopDescription(const DesktopDescription& description);
 
-// The index of the running app that a `frontmost` value names (its pid in decimal, its name or its
-// bundle identifier), or nothing.
+// The index of the running app that a `frontmost` (or `ownApplication`) value names (its pid in
+// decimal, its name or its bundle identifier), or nothing.
 std::optional<std::size_t> findFrontmostApp(const DesktopDescription& description, std::string_view frontmost);
 
 }  // namespace torvane::os

@@ -37,6 +37,7 @@ std::string_view rawValue(DesktopEventKind kind) {
     case DesktopEventKind::openFailed: return "openFailed";
     case DesktopEventKind::permissionPrompted: return "permissionPrompted";
     case DesktopEventKind::attributeRead: return "attributeRead";
+    case DesktopEventKind::activationPolicyChanged: return "activationPolicyChanged";
     }
     return "unknown";
 }

@@ -40,6 +40,7 @@ enum class DesktopEventKind {
     openFailed,             // detail: the URL or location
     permissionPrompted,     // detail: "accessibility" or "inputMonitoring"
     attributeRead,          // detail: the attribute, then the result (journaled only when asked for)
+    activationPolicyChanged,  // detail: the new policy's raw value
 };
 
 // "launchRequested", "frameWritten", ...

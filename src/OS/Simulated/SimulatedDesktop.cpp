@@ -258,4 +258,9 @@ void SimulatedDesktop::insertWindowListEntry(std::size_t position, nlohmann::jso
 
 void SimulatedDesktop::setOwnProcess(std::optional<ProcessID> pid) { ownProcess_ = pid; }
 
+void SimulatedDesktop::setActivationPolicy(ProcessID pid, ActivationPolicy policy) {
+    requireApp(pid).state.policy = policy;
+    record(DesktopEventKind::activationPolicyChanged, pid, std::nullopt, std::string(rawValue(policy)));
+}
+
 }  // namespace torvane::os

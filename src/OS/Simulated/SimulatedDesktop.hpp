@@ -119,6 +119,9 @@ public:
                                    std::optional<RunningApplication> application = std::nullopt);
     // The process of the program itself: the keyboard delivers to it while it is frontmost.
     void setOwnProcess(std::optional<ProcessID> pid);
+    std::optional<ProcessID> ownProcess() const { return ownProcess_; }
+    // An app changes how it takes part in the interface; journaled even when unchanged.
+    void setActivationPolicy(ProcessID pid, ActivationPolicy policy);
 
     // Faults.
     // Every accessibility call to the app's elements times out (`cannotComplete`) and is journaled.

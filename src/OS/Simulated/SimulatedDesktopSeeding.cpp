@@ -54,6 +54,8 @@ void SimulatedDesktop::seed(const DesktopDescription& description) {
         }
     }
 
+    if (description.ownApplication) ownProcess_ = pids[*findFrontmostApp(description, *description.ownApplication)];
+
     std::optional<ProcessID> front;
     if (description.frontmost) {
         front = pids[*findFrontmostApp(description, *description.frontmost)];
@@ -239,6 +241,7 @@ DesktopDescription SimulatedDesktop::description() const {
         if (bundle.location && !runningLocations.contains(*bundle.location)) description.apps.push_back(bundle);
     }
     if (frontmost_) description.frontmost = std::to_string(*frontmost_);
+    if (ownProcess_ && findApp(*ownProcess_)) description.ownApplication = std::to_string(*ownProcess_);
     description.pointer = Point{pointer_.x, primaryHeight() - pointer_.y};
     description.accessibilityTrusted = accessibilityTrusted_;
     description.inputMonitoringGranted = inputMonitoringGranted_;

@@ -1,0 +1,175 @@
+#include "App/AppShell.hpp"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <iostream>
+
+#include "App/DesktopIntegration.hpp"
+#include "Features/Telemetry/AppVariant.hpp"
+#include "Features/Telemetry/TelemetryProcessGate.hpp"
+#include "OS/Qt/QtAppWindows.hpp"
+
+namespace torvane {
+
+namespace {
+
+// URLs come from other programs: control characters are shown escaped, so a URL cannot forge lines
+// of the log.
+std::string printable(const std::string& url) {
+    std::string text;
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            text += fmt::format("\\x{:02X}", byte);
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+AppShell::AppShell(const os::ProcessInfo& environment, AppShellOptions options)
+    : environment_(environment),
+      options_(std::move(options)),
+      isRunningForPreviews_(torvane::isRunningForPreviews(environment)),
+      connections_(std::make_unique<QObject>()) {}
+
+AppShell::~AppShell() {
+    if (container_) container_->windowCoordinator().setOpenSettingsWindow({});
+    connections_.reset();
+    terminationSignals_.reset();
+    trayIcon_.reset();
+    settingsScene_.reset();
+    applicationService_.reset();
+    if (container_) container_->stop();
+}
+
+std::optional<int> AppShell::launch(const LaunchArguments& arguments) {
+    if (isRunningForPreviews_) {
+        settingsScene_ = std::make_unique<SettingsScene>(nullptr);
+        settingsScene_->openWindow();
+        return std::nullopt;
+    }
+
+    const QString busName = QString::fromUtf8(currentBundleIdentifier().data(),
+                                              static_cast<qsizetype>(currentBundleIdentifier().size()));
+    applicationService_ = std::make_unique<FreedesktopApplicationService>(
+        options_.bus, busName,
+        FreedesktopApplicationService::Handlers{
+            .openURLs = [this](std::vector<std::string> urls) { openURLs(std::move(urls)); },
+            .activate =
+                [this] {
+                    static_cast<void>(applicationShouldHandleReopen(os::QtAppWindows().hasVisibleWindows()));
+                },
+        });
+    const auto registration = applicationService_->registerService();
+    if (registration == FreedesktopApplicationService::Registration::alreadyRunning) {
+        applicationService_.reset();
+        const auto forwarding = FreedesktopApplicationService::forward(options_.bus, busName, arguments.urls);
+        switch (forwarding.outcome) {
+        case FreedesktopApplicationService::Forwarding::Outcome::delivered:
+            return 0;
+        case FreedesktopApplicationService::Forwarding::Outcome::failed:
+            std::cerr << "torvane: the running Torvane did not take the request: " << forwarding.message << '\n';
+            return 1;
+        case FreedesktopApplicationService::Forwarding::Outcome::notRunning:
+            std::cerr << "torvane: another Torvane is starting; try again in a moment.\n";
+            return 1;
+        }
+    }
+
+    try {
+        container_ = std::make_unique<AppContainer>(arguments.containerOptions);
+    } catch (const std::exception& error) {
+        std::cerr << "torvane: " << error.what() << '\n';
+        return 1;
+    }
+    const auto& appLogger = container_->loggers().app;
+    if (registration == FreedesktopApplicationService::Registration::unavailable) {
+        appLogger.notice(fmt::format("URL delivery is unavailable, because the session bus cannot be used: {}",
+                                     applicationService_->errorText().toStdString()));
+        applicationService_.reset();
+    }
+
+    settingsScene_ = std::make_unique<SettingsScene>(&container_->windowCoordinator());
+    container_->windowCoordinator().setOpenSettingsWindow([this] { settingsScene_->openWindow(); });
+    buildTrayIcon();
+    if (options_.handlesTerminationSignals) {
+        terminationSignals_ = std::make_unique<os::QtTerminationSignals>([this](int signalNumber) {
+            if (container_) container_->loggers().app.notice(fmt::format("Received signal {}, so Torvane quits.", signalNumber));
+            requestQuit();
+        });
+    }
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, connections_.get(),
+                     [this] { applicationWillTerminate(); });
+    if (options_.installsDesktopEntry) {
+        installURLSchemeHandler(container_->processInfo(), currentBundleIdentifier(),
+                                QCoreApplication::applicationFilePath().toStdString(), appLogger);
+    }
+
+    applicationDidFinishLaunching();
+    if (!arguments.urls.empty()) openURLs(arguments.urls);
+    return std::nullopt;
+}
+
+void AppShell::buildTrayIcon() {
+    const AppVariant variant = currentAppVariant();
+    trayIcon_ = std::make_unique<TrayIcon>(
+        makeMenuBarItems(), [this](MenuBarCommand command) { handle(command); },
+        variant == AppVariant::debug || variant == AppVariant::visualInspection);
+    if (!trayIcon_->show()) {
+        container_->loggers().app.notice(
+            "No system tray is available, so Torvane shows no tray icon. Start it again to open its settings.");
+    }
+}
+
+void AppShell::handle(MenuBarCommand command) {
+    switch (command) {
+    case MenuBarCommand::showSettings:
+        if (container_) container_->windowCoordinator().showSettings(SettingsSection::general);
+        return;
+    case MenuBarCommand::quit:
+        requestQuit();
+        return;
+    }
+}
+
+void AppShell::applicationDidFinishLaunching() {
+    if (container_) container_->start();
+}
+
+void AppShell::applicationShouldTerminate() {
+    if (container_) container_->stop();
+}
+
+void AppShell::applicationWillTerminate() {
+    // Stop ran already when the quit came through the menu or a signal.
+    if (container_) container_->stop();
+}
+
+void AppShell::requestQuit() {
+    applicationShouldTerminate();
+    QCoreApplication::quit();
+}
+
+void AppShell::openURLs(std::vector<std::string> urls) {
+    if (!container_) return;
+    std::vector<std::string> shown;
+    for (const auto& url : urls) shown.push_back(printable(url));
+    container_->loggers().app.notice(fmt::format("Received {} URL{} to open: {}.", urls.size(), urls.size() == 1 ? "" : "s",
+                                                 fmt::join(shown, ", ")));
+}
+
+bool AppShell::applicationShouldHandleReopen(bool hasVisibleWindows) {
+    if (hasVisibleWindows) return true;
+    if (container_) container_->windowCoordinator().showSettings(SettingsSection::general);
+    return false;
+}
+
+}  // namespace torvane

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDBusConnection>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "App/AppContainer.hpp"
+#include "App/FreedesktopApplicationService.hpp"
+#include "App/LaunchArguments.hpp"
+#include "App/SettingsScene.hpp"
+#include "App/TrayIcon.hpp"
+#include "OS/Qt/QtTerminationSignals.hpp"
+
+class QObject;
+
+namespace torvane {
+
+namespace os {
+class ProcessInfo;
+}
+
+struct AppShellOptions {
+    // Where URLs and requests to come forward arrive; the session bus in the program.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // Whether the program lists itself as the handler of its URL scheme (off in tests).
+    bool installsDesktopEntry = true;
+    // Whether SIGTERM and SIGINT quit the program as Quit does (off in tests).
+    bool handlesTerminationSignals = true;
+};
+
+// The application around the services: it claims the program's name on the session bus (or hands
+// its URLs to the instance that holds it), builds and starts the composition root, shows the tray
+// item and its menu, opens the settings window when asked, passes URLs on, and stops everything
+// exactly once at quit, from the menu or a termination signal. In preview processes it builds
+// nothing and only shows an empty settings window. Main thread, after the application object.
+class AppShell {
+public:
+    // `environment` decides preview mode and must outlive the shell.
+    AppShell(const os::ProcessInfo& environment, AppShellOptions options = {});
+    ~AppShell();
+    AppShell(const AppShell&) = delete;
+    AppShell& operator=(const AppShell&) = delete;
+
+    // Launches as the arguments say. Returns the exit status when the program should end at once
+    // (its URLs were handed to the running instance, or it cannot start), nothing when the event
+    // loop should run.
+    std::optional<int> launch(const LaunchArguments& arguments);
+
+    bool isRunningForPreviews() const { return isRunningForPreviews_; }
+    // None in preview processes and before a successful launch.
+    AppContainer* container() { return container_.get(); }
+    TrayIcon* trayIcon() { return trayIcon_.get(); }
+    SettingsScene& settingsScene() { return *settingsScene_; }
+
+    // The application's lifecycle, as the desktop drives it.
+    void applicationDidFinishLaunching();
+    // Stops every service (once) and lets the application end.
+    void applicationShouldTerminate();
+    // The event loop is ending: stops the services when that has not happened yet.
+    void applicationWillTerminate();
+    // A batch of URLs to open, in the order given.
+    void openURLs(std::vector<std::string> urls);
+    // The program was started again or chosen in the launcher. Without visible windows this shows
+    // the settings window at the General page. Returns whether the caller should go on as usual.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+
+    // Asks the application to end: stops the services first, then quits the event loop.
+    void requestQuit();
+
+private:
+    void buildTrayIcon();
+    void handle(MenuBarCommand command);
+
+    const os::ProcessInfo& environment_;
+    AppShellOptions options_;
+    bool isRunningForPreviews_;
+    std::unique_ptr<AppContainer> container_;
+    std::unique_ptr<FreedesktopApplicationService> applicationService_;
+    std::unique_ptr<SettingsScene> settingsScene_;
+    std::unique_ptr<TrayIcon> trayIcon_;
+    std::unique_ptr<os::QtTerminationSignals> terminationSignals_;
+    std::unique_ptr<QObject> connections_;
+};
+
+}  // namespace torvane

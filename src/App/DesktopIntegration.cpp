@@ -1,0 +1,83 @@
+#include "App/DesktopIntegration.hpp"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <fmt/format.h>
+
+#include "Features/Telemetry/AppVariant.hpp"
+#include "Foundation/AtomicFile.hpp"
+#include "OS/XdgBaseDirectories.hpp"
+
+namespace torvane {
+
+namespace {
+
+// Starts a desktop tool without waiting for it; false when it is not installed.
+bool startTool(const QString& program, const QStringList& arguments) {
+    if (QStandardPaths::findExecutable(program).isEmpty()) return false;
+    return QProcess::startDetached(program, arguments);
+}
+
+}  // namespace
+
+std::optional<std::string> urlSchemeOfBundle(std::string_view bundleIdentifier) {
+    if (bundleIdentifier == publicBundleIdentifier) return "torvane";
+    if (bundleIdentifier == debugBundleIdentifier) return "torvane-debug";
+    if (bundleIdentifier == releaseBundleIdentifier) return "torvane-release";
+    if (bundleIdentifier == visualInspectionBundleIdentifier) return "torvane-visual-inspection";
+    return std::nullopt;
+}
+
+std::string desktopEntryFileName(std::string_view bundleIdentifier) { return std::string(bundleIdentifier) + ".desktop"; }
+
+os::DesktopEntry autostartDesktopEntry(std::string displayName, std::filesystem::path executable) {
+    return os::DesktopEntry{
+        .name = std::move(displayName),
+        .comment = "Start Torvane when you log in",
+        .executable = std::move(executable),
+        .extraKeys = {{"X-GNOME-Autostart-enabled", "true"}},
+    };
+}
+
+os::DesktopEntry urlHandlerDesktopEntry(std::string displayName, std::filesystem::path executable, const std::string& scheme) {
+    return os::DesktopEntry{
+        .name = std::move(displayName),
+        .comment = "Switch to apps and windows from the keyboard",
+        .executable = std::move(executable),
+        .fieldCodes = {"%U"},
+        .mimeTypes = {"x-scheme-handler/" + scheme},
+        .extraKeys = {{"Categories", "Utility;"}, {"StartupNotify", "false"}},
+    };
+}
+
+void installURLSchemeHandler(const os::ProcessInfo& processInfo, std::string_view bundleIdentifier,
+                             const std::filesystem::path& executable, const Logger& appLogger) {
+    const auto scheme = urlSchemeOfBundle(bundleIdentifier);
+    if (!scheme) return;
+    const auto folder = os::xdgDataHome(processInfo) / "applications";
+    const std::string fileName = desktopEntryFileName(bundleIdentifier);
+    const auto file = folder / fileName;
+    bool changed = false;
+    try {
+        changed = os::writeDesktopEntryIfChanged(
+            file, urlHandlerDesktopEntry(appVariantDisplayName(bundleIdentifier), executable, *scheme));
+    } catch (const std::exception& error) {
+        appLogger.error(fmt::format("The desktop entry \"{}\" that hands Torvane its URLs could not be written: {}",
+                                    file.string(), error.what()));
+        return;
+    }
+    if (!changed) return;
+    appLogger.notice(fmt::format("Installed the desktop entry \"{}\" for URLs of the scheme \"{}\".", file.string(), *scheme));
+    startTool(QStringLiteral("update-desktop-database"), {QStringLiteral("-q"), QString::fromStdString(folder.string())});
+    if (!startTool(QStringLiteral("xdg-mime"), {QStringLiteral("default"), QString::fromStdString(fileName),
+                                                QString::fromStdString("x-scheme-handler/" + *scheme)})) {
+        appLogger.info(fmt::format("xdg-mime is not installed, so the desktop finds the handler of \"{}\" URLs in its "
+                                   "application database only.",
+                                   *scheme));
+    }
+}
+
+}  // namespace torvane
