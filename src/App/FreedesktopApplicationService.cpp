@@ -111,7 +111,7 @@ FreedesktopApplicationService::Forwarding FreedesktopApplicationService::forward
         for (const auto& url : urls) list << QString::fromStdString(url);
         call << list << QVariantMap();
     }
-    const QDBusMessage reply = connection.call(call, QDBus::Block, forwardTimeoutMilliseconds);
+    const QDBusMessage reply = connection.call(call, QDBus::BlockWithGui, forwardTimeoutMilliseconds);
     if (reply.type() == QDBusMessage::ErrorMessage) {
         return {Forwarding::Outcome::failed, reply.errorMessage().toStdString()};
     }

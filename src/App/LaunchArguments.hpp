@@ -11,9 +11,9 @@ namespace torvane {
 
 // What the program was started with: `torvane [--version] [--desktop <file>] [URL ...]`.
 struct LaunchArguments {
-    AppContainerOptions containerOptions;
+    AppContainerOptions containerOptions{};
     // URLs to open, in the order given (the desktop passes those of the program's scheme).
-    std::vector<std::string> urls;
+    std::vector<std::string> urls{};
     bool showsVersion = false;
 
     bool operator==(const LaunchArguments&) const = default;

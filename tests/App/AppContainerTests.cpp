@@ -82,12 +82,50 @@ TEST_F(AppContainerTest, StartsOnTheDefaultDesktopAndLogsWithoutWritingSettings)
     EXPECT_FALSE(container.windowFocusObserver().isStarted());
 
     const auto entries = appEntries(container);
-    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].level, LogLevel::defaultLevel);
     EXPECT_EQ(entries[0].message,
               fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on the desktop \"{}\".",
                           TORVANE_VERSION, rawValue(currentAppVariant()), settingsFile.string(),
                           AppContainer::defaultDesktopFile().string()));
+    EXPECT_EQ(entries[1].message, "Torvane stopped.");
+}
+
+TEST_F(AppContainerTest, TheProgramRunsOnTheDesktopAsItsOwnAppWithTheShellsServices) {
+    AppContainer container(AppContainerOptions{.executable = "/bin/sh"});
+    auto& desktop = container.desktop();
+    const auto own = desktop.workspace().runningApplication(container.currentApplication().processIdentifier());
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->localizedName, "Torvane");
+    EXPECT_EQ(own->bundleIdentifier, std::string(currentBundleIdentifier()));
+    EXPECT_EQ(own->activationPolicy, os::ActivationPolicy::accessory);
+
+    // Start applies the Dock icon setting (on by default) and reads the login item.
+    container.start();
+    EXPECT_EQ(container.currentApplication().activationPolicy(), os::ActivationPolicy::regular);
+    EXPECT_EQ(container.launchAtLoginController().status(), os::LoginItemStatus::notRegistered);
+    EXPECT_FALSE(container.softwareUpdateController().hasUpdater());
+    EXPECT_FALSE(container.softwareUpdateController().canCheckForUpdates());
+    EXPECT_EQ(container.inputMonitoringPermissionClient().inputMonitoringPermission().status(), PermissionStatus::granted);
+    EXPECT_EQ(container.mainBundle().text("CFBundleShortVersionString"), std::string(TORVANE_VERSION));
+
+    // Launch at login is an autostart entry in the user's configuration folder.
+    const fs::path entry = root_ / "config" / "autostart" / (std::string(currentBundleIdentifier()) + ".desktop");
+    container.launchAtLoginController().setEnabled(true);
+    EXPECT_EQ(container.launchAtLoginController().status(), os::LoginItemStatus::enabled);
+    EXPECT_NE(contents(entry).find("Exec=\"/bin/sh\"\n"), std::string::npos);
+    container.launchAtLoginController().setEnabled(false);
+    EXPECT_FALSE(fs::exists(entry));
+    EXPECT_EQ(container.launchAtLoginController().status(), os::LoginItemStatus::notRegistered);
+}
+
+TEST_F(AppContainerTest, StartAfterStopDoesNothing) {
+    AppContainer container;
+    container.stop();
+    container.start();
+    EXPECT_FALSE(container.hasStarted());
+    EXPECT_TRUE(appEntries(container).size() == 1u);
+    EXPECT_TRUE(container.desktop().journal(os::DesktopEventKind::activationPolicyChanged).empty());
 }
 
 TEST_F(AppContainerTest, TheHotKeyEngineListensToTheDesktopKeyboardAndFollowsTheSettings) {
@@ -151,7 +189,7 @@ TEST_F(AppContainerTest, AnUnreadableSettingsFileIsReportedAndLeftAsItIs) {
         const auto& loadError = container.settings().lastLoadError();
         ASSERT_TRUE(loadError.has_value());
         const auto entries = appEntries(container);
-        ASSERT_EQ(entries.size(), 2u);
+        ASSERT_EQ(entries.size(), 3u);
         EXPECT_EQ(entries[1].level, LogLevel::error);
         EXPECT_EQ(entries[1].message,
                   fmt::format("The settings file \"{}\" could not be read, so Torvane runs on the default settings and "

@@ -1,0 +1,186 @@
+#include "App/AppShell.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDBusConnectionInterface>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QQuickView>
+#include <QWindow>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "App/DesktopIntegration.hpp"
+#include "App/ShellTestSupport.hpp"
+#include "Features/Telemetry/AppVariant.hpp"
+#include "OS/FakeProcessInfo.hpp"
+#include "OS/Qt/QtEventLoopWaiting.hpp"
+#include "TestSupport/TemporaryDirectory.hpp"
+
+namespace torvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString busName = QString::fromUtf8(currentBundleIdentifier().data(), static_cast<qsizetype>(currentBundleIdentifier().size()));
+
+class AppShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        environment.set("XDG_CONFIG_HOME", (folder.path() / "config").string());
+        environment.set("XDG_DATA_HOME", (folder.path() / "data").string());
+        for (const char* name : {"XCODE_RUNNING_FOR_PREVIEWS", "XCODE_RUNNING_FOR_PLAYGROUNDS"}) environment.set(name, std::nullopt);
+    }
+
+    AppShellOptions options(QDBusConnection connection) const {
+        return AppShellOptions{.bus = std::move(connection), .installsDesktopEntry = false, .handlesTerminationSignals = false};
+    }
+    // A bus that does not exist, so a test needs no dbus-daemon.
+    static QDBusConnection noBus() { return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "no-bus"); }
+
+    static std::vector<std::string> appLog(AppShell& shell) {
+        std::vector<std::string> messages;
+        for (const auto& entry : shell.container()->logStore()->entries(WallTime{}, std::set<std::string>{"App"})) {
+            messages.push_back(entry.message);
+        }
+        return messages;
+    }
+    static long count(const std::vector<std::string>& messages, const std::string& message) {
+        return std::ranges::count(messages, message);
+    }
+    static int settingsWindowCount() {
+        int found = 0;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            found += window->objectName() == QStringLiteral("Torvane.settingsWindow") ? 1 : 0;
+        }
+        return found;
+    }
+
+    testing::TemporaryDirectory folder;
+    testing::ScopedEnvironment environment;
+    os::FakeProcessInfo processInfo;
+};
+
+TEST_F(AppShellTest, PreviewsBuildNothingButAnEmptySettingsWindow) {
+    processInfo.setEnvironmentValue("XCODE_RUNNING_FOR_PREVIEWS", "1");
+    testing::PrivateSessionBus bus;
+    {
+        AppShell shell(processInfo, options(bus.isRunning() ? bus.connect("shell") : noBus()));
+        EXPECT_EQ(shell.launch({}), std::nullopt);
+        EXPECT_TRUE(shell.isRunningForPreviews());
+        EXPECT_EQ(shell.container(), nullptr);
+        EXPECT_EQ(shell.trayIcon(), nullptr);
+        ASSERT_NE(shell.settingsScene().window(), nullptr);
+        EXPECT_TRUE(shell.settingsScene().window()->isVisible());
+        EXPECT_EQ(shell.settingsScene().window()->title(), QStringLiteral("Settings"));
+        shell.openURLs({"torvane-debug://status"});
+        EXPECT_TRUE(shell.applicationShouldHandleReopen(false) == false);
+        if (bus.isRunning()) {
+            const auto owned = bus.connect("observer").interface()->isServiceRegistered(busName);
+            EXPECT_FALSE(owned.value());
+        }
+    }
+    QDBusConnection::disconnectFromBus("no-bus");
+    // Nothing was written anywhere.
+    EXPECT_FALSE(fs::exists(folder.path() / "config"));
+    EXPECT_FALSE(fs::exists(folder.path() / "data"));
+}
+
+TEST_F(AppShellTest, QuittingFromTheMenuStopsEverythingOnce) {
+    AppShell shell(processInfo, options(noBus()));
+    ASSERT_EQ(shell.launch({}), std::nullopt);
+    ASSERT_NE(shell.container(), nullptr);
+    EXPECT_TRUE(shell.container()->hasStarted());
+    ASSERT_NE(shell.trayIcon(), nullptr);
+
+    const auto actions = shell.trayIcon()->menu().actions();
+    const auto quit = std::ranges::find_if(actions, [](QAction* action) { return action->text() == QStringLiteral("Quit Torvane"); });
+    ASSERT_NE(quit, actions.end());
+    (*quit)->trigger();
+    EXPECT_TRUE(shell.container()->hasStopped());
+    // The event loop's end asks again; nothing more happens.
+    shell.applicationWillTerminate();
+    shell.applicationShouldTerminate();
+    EXPECT_EQ(count(appLog(shell), "Torvane stopped."), 1);
+    QDBusConnection::disconnectFromBus("no-bus");
+}
+
+TEST_F(AppShellTest, WithoutASessionBusTheProgramStillStartsAndSaysURLsCannotArrive) {
+    AppShell shell(processInfo, options(noBus()));
+    ASSERT_EQ(shell.launch({.urls = {"torvane-debug://status"}}), std::nullopt);
+    const auto log = appLog(shell);
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(log.front().starts_with("URL delivery is unavailable, because the session bus cannot be used: ")) << log.front();
+    EXPECT_TRUE(shell.container()->hasStarted());
+    // URLs given on the command line still reach the program itself.
+    EXPECT_EQ(count(log, "Received 1 URL to open: torvane-debug://status."), 1);
+    QDBusConnection::disconnectFromBus("no-bus");
+}
+
+TEST_F(AppShellTest, ReopeningWithoutWindowsShowsTheSettingsWindowAtTheGeneralPage) {
+    AppShell shell(processInfo, options(noBus()));
+    ASSERT_EQ(shell.launch({}), std::nullopt);
+    auto& container = *shell.container();
+
+    EXPECT_FALSE(shell.applicationShouldHandleReopen(false));
+    QQuickView* window = shell.settingsScene().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->title(), QStringLiteral("Settings"));
+    EXPECT_EQ(window->size(), QSize(960, 620));
+    EXPECT_EQ(container.settingsRouter().selection().value(), SettingsSection::general);
+    EXPECT_TRUE(container.activationPolicy().isSettingsWindowVisible());
+
+    // With a window on screen a reopen changes nothing, and showing settings again makes no second window.
+    EXPECT_TRUE(shell.applicationShouldHandleReopen(true));
+    container.windowCoordinator().showSettings(SettingsSection::apps);
+    EXPECT_EQ(settingsWindowCount(), 1);
+    EXPECT_EQ(container.settingsRouter().selection().value(), SettingsSection::apps);
+
+    window->close();
+    EXPECT_FALSE(container.activationPolicy().isSettingsWindowVisible());
+    container.activationPolicy().setDockIconRequested(false);
+    EXPECT_EQ(container.currentApplication().activationPolicy(), os::ActivationPolicy::accessory);
+    QDBusConnection::disconnectFromBus("no-bus");
+}
+
+TEST_F(AppShellTest, URLsOfASecondStartArriveAsOneBatchInTheRunningProgram) {
+    testing::PrivateSessionBus bus;
+    if (!bus.isRunning()) GTEST_SKIP() << "No dbus-daemon is installed.";
+    AppShell shell(processInfo, options(bus.connect("running")));
+    ASSERT_EQ(shell.launch({}), std::nullopt);
+
+    AppShell second(processInfo, options(bus.connect("second")));
+    EXPECT_EQ(second.launch({.urls = {"torvane-debug://status", "torvane-debug://app/focus?name=A\nforged line"}}), 0);
+    EXPECT_EQ(second.container(), nullptr);
+    EXPECT_EQ(count(appLog(shell),
+                    "Received 2 URLs to open: torvane-debug://status, torvane-debug://app/focus?name=A\\x0Aforged line."),
+              1);
+
+    // A start without URLs asks the running program to come forward: its settings window opens.
+    AppShell third(processInfo, options(bus.connect("third")));
+    EXPECT_EQ(third.launch({}), 0);
+    ASSERT_NE(shell.settingsScene().window(), nullptr);
+    EXPECT_TRUE(shell.settingsScene().window()->isVisible());
+}
+
+TEST(DesktopIntegrationTest, EachVariantHandlesItsOwnScheme) {
+    EXPECT_EQ(urlSchemeOfBundle("dev.brandvik.Torvane"), "torvane");
+    EXPECT_EQ(urlSchemeOfBundle("dev.brandvik.Torvane.debug"), "torvane-debug");
+    EXPECT_EQ(urlSchemeOfBundle("dev.brandvik.Torvane.release"), "torvane-release");
+    EXPECT_EQ(urlSchemeOfBundle("dev.brandvik.Torvane.visual-inspection"), "torvane-visual-inspection");
+    EXPECT_EQ(urlSchemeOfBundle("dev.brandvik.torvane"), std::nullopt);
+    EXPECT_EQ(desktopEntryFileName("dev.brandvik.Torvane.debug"), "dev.brandvik.Torvane.debug.desktop");
+
+    const auto keys = os::parseDesktopEntryGroup(
+        os::desktopEntryText(urlHandlerDesktopEntry("Torvane Debug", "/opt/torvane/torvane", "torvane-debug")));
+    EXPECT_EQ(keys.at("Exec"), "\"/opt/torvane/torvane\" %U");
+    EXPECT_EQ(keys.at("MimeType"), "x-scheme-handler/torvane-debug;");
+    EXPECT_EQ(keys.at("Name"), "Torvane Debug");
+}
+
+}  // namespace
+}  // namespace torvane

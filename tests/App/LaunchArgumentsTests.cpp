@@ -1,0 +1,51 @@
+#include "App/LaunchArguments.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace torvane {
+namespace {
+
+TEST(LaunchArgumentsTest, OptionsAndURLsInTheOrderGiven) {
+    const struct {
+        std::vector<std::string> arguments;
+        LaunchArguments parsed;
+    } cases[] = {
+        {{}, {}},
+        {{"--desktop", "desk.yaml"}, {.containerOptions = {.desktopFile = "desk.yaml"}}},
+        {{"--desktop=other.json", "--version"}, {.containerOptions = {.desktopFile = "other.json"}, .showsVersion = true}},
+        {{"torvane-debug://status", "--desktop", "d.yaml", "torvane-debug://app/focus?name=A"},
+         {.containerOptions = {.desktopFile = "d.yaml"},
+          .urls = {"torvane-debug://status", "torvane-debug://app/focus?name=A"}}},
+        {{"mailto:someone@example.org"}, {.urls = {"mailto:someone@example.org"}}},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseLaunchArguments(c.arguments);
+        ASSERT_TRUE(std::holds_alternative<LaunchArguments>(parsed));
+        EXPECT_EQ(std::get<LaunchArguments>(parsed), c.parsed);
+    }
+}
+
+TEST(LaunchArgumentsTest, WrongArgumentsAreNamed) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--desktop"}, "--desktop needs the path of a desktop description file."},
+        {{"--verbose"}, "unknown argument \"--verbose\"."},
+        {{"status"}, "unknown argument \"status\"."},
+        {{"1abc://x"}, "unknown argument \"1abc://x\"."},
+        {{":nothing"}, "unknown argument \":nothing\"."},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parseLaunchArguments(c.arguments);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+        EXPECT_EQ(std::get<std::string>(parsed), c.message);
+    }
+}
+
+}  // namespace
+}  // namespace torvane
