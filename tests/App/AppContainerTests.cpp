@@ -113,7 +113,7 @@ TEST_F(AppContainerTest, TheProgramRunsOnTheDesktopAsItsOwnAppWithTheShellsServi
     const fs::path entry = root_ / "config" / "autostart" / (std::string(currentBundleIdentifier()) + ".desktop");
     container.launchAtLoginController().setEnabled(true);
     EXPECT_EQ(container.launchAtLoginController().status(), os::LoginItemStatus::enabled);
-    EXPECT_NE(contents(entry).find("Exec=\"/bin/sh\"\n"), std::string::npos);
+    EXPECT_NE(contents(entry).find("Exec=/bin/sh\n"), std::string::npos);
     container.launchAtLoginController().setEnabled(false);
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_EQ(container.launchAtLoginController().status(), os::LoginItemStatus::notRegistered);

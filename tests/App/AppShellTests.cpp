@@ -177,7 +177,7 @@ TEST(DesktopIntegrationTest, EachVariantHandlesItsOwnScheme) {
 
     const auto keys = os::parseDesktopEntryGroup(
         os::desktopEntryText(urlHandlerDesktopEntry("Torvane Debug", "/opt/torvane/torvane", "torvane-debug")));
-    EXPECT_EQ(keys.at("Exec"), "\"/opt/torvane/torvane\" %U");
+    EXPECT_EQ(keys.at("Exec"), "/opt/torvane/torvane %U");
     EXPECT_EQ(keys.at("MimeType"), "x-scheme-handler/torvane-debug;");
     EXPECT_EQ(keys.at("Name"), "Torvane Debug");
 }

@@ -71,6 +71,16 @@ std::string joinedList(const std::vector<std::string>& items) {
 }  // namespace
 
 std::string desktopEntryExecArgument(std::string_view argument) {
+    // Quoted only when it must be: some openers read the program as the first word as it stands.
+    constexpr std::string_view reserved = " \t\n\"'\\><~|&;$*?#()`";
+    if (!argument.empty() && argument.find_first_of(reserved) == std::string_view::npos) {
+        std::string bare;
+        for (const char c : argument) {
+            if (c == '%') bare += '%';
+            bare += c;
+        }
+        return bare;
+    }
     std::string quoted = "\"";
     for (const char c : argument) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';

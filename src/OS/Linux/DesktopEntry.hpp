@@ -23,7 +23,7 @@ public:
 struct DesktopEntry {
     std::string name;
     std::optional<std::string> comment{};
-    // Started as the first argument of "Exec", always quoted.
+    // Started as the first argument of "Exec".
     std::filesystem::path executable;
     // Field codes after the program, such as "%U" (the URLs to open).
     std::vector<std::string> fieldCodes{};
@@ -39,8 +39,9 @@ struct DesktopEntry {
 // would start a key of its own) or an executable path that is not absolute.
 std::string desktopEntryText(const DesktopEntry& entry);
 
-// One argument of "Exec" as written in the file: quoted, with the characters the quoting rule
-// reserves escaped, then escaped again as a string value, and "%" doubled.
+// One argument of "Exec" as written in the file, "%" doubled. An argument with a character the
+// quoting rule reserves (white space, quotes, "$", "\\", ...) is quoted, those characters escaped, and
+// then escaped again as a string value; others are written bare.
 std::string desktopEntryExecArgument(std::string_view argument);
 
 // The keys of the "[Desktop Entry]" group with their values unescaped; localized keys

@@ -20,7 +20,7 @@ DesktopEntry entryFor(fs::path executable) {
                         .mimeTypes = {"x-scheme-handler/torvane-debug"}};
 }
 
-TEST(DesktopEntryTest, WritesTheStandardKeysWithTheProgramQuoted) {
+TEST(DesktopEntryTest, WritesTheStandardKeys) {
     auto entry = entryFor("/opt/Torvane/bin/torvane");
     entry.comment = "Switch apps";
     entry.noDisplay = true;
@@ -31,7 +31,7 @@ TEST(DesktopEntryTest, WritesTheStandardKeysWithTheProgramQuoted) {
               "Version=1.5\n"
               "Name=Torvane Debug\n"
               "Comment=Switch apps\n"
-              "Exec=\"/opt/Torvane/bin/torvane\" %U\n"
+              "Exec=/opt/Torvane/bin/torvane %U\n"
               "Terminal=false\n"
               "NoDisplay=true\n"
               "MimeType=x-scheme-handler/torvane-debug;\n"
@@ -43,12 +43,14 @@ TEST(DesktopEntryTest, ReservedCharactersOfTheProgramPathAreEscapedAndReadBackWh
         const char* path;
         const char* exec;
     } cases[] = {
+        {"/opt/torvane-1.0/bin/torvane", "/opt/torvane-1.0/bin/torvane"},
         {"/home/a b/torvane", R"("/home/a b/torvane")"},
         {"/home/q\"uote/torvane", R"("/home/q\\"uote/torvane")"},
         {"/home/$HOME/torvane", R"("/home/\\$HOME/torvane")"},
         {"/home/`tick`/torvane", R"("/home/\\`tick\\`/torvane")"},
         {"/home/back\\slash/torvane", R"("/home/back\\\\slash/torvane")"},
-        {"/home/100%/torvane", R"("/home/100%%/torvane")"},
+        {"/home/100%/torvane", "/home/100%%/torvane"},
+        {"/home/100% sure/torvane", R"("/home/100%% sure/torvane")"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Runs Torvane as a user would on a small X desktop of its own (Xvfb with a tray host), and checks
+# it from outside: opens the tray menu and the settings window and saves screenshots of both, hands
+# it URLs through a second start and through xdg-open, and quits it from the menu, which must stop
+# its services exactly once. Nothing of the user's own desktop, home folder or session bus is used.
+#
+#   scripts/xvfb-screenshots.sh [build folder]      (default: build/dev, built by setup.sh if missing)
+#
+# The screenshots land in "<build folder>/screenshots": tray-menu.png and settings-window.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build/dev}"
+program="$PWD/$build/src/App/torvane"
+shots="$PWD/$build/screenshots"
+
+for tool in Xvfb trayer xdotool xwd xwdtopnm pnmtopng dbus-run-session xdg-open; do
+  command -v "$tool" >/dev/null || { echo "xvfb-screenshots: $tool is missing; run scripts/setup.sh first." >&2; exit 2; }
+done
+[ -x "$program" ] || scripts/setup.sh "$(basename "$build")"
+
+# A session bus of its own, so the program's URL delivery runs as on a desktop.
+if [ -z "${TORVANE_XVFB_SESSION:-}" ]; then
+  TORVANE_XVFB_SESSION=1 exec dbus-run-session -- "$0" "$@"
+fi
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$shots"
+chmod 700 "$XDG_RUNTIME_DIR"
+log="$work/torvane.out"
+
+fail() { echo "xvfb-screenshots: $*" >&2; echo "--- program output:" >&2; cat "$log" >&2 || true; exit 1; }
+# Waits up to ten seconds for a command to succeed.
+waitFor() {
+  for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+screenshot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/$1"; echo "saved $shots/$1"; }
+logHas() { grep -qF -- "$1" "$log"; }
+# The program's visible window with this title.
+findWindow() {
+  local window
+  for window in $(xdotool search --onlyvisible --class torvane 2>/dev/null); do
+    [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ] && { echo "$window"; return 0; }
+  done
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+waitFor test -s "$work/display" || fail "Xvfb did not start."
+export DISPLAY=":$(cat "$work/display")"
+trayer --edge top --align right --widthtype request --height 32 --transparent false --tint 0x333333 \
+  >"$work/trayer.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+
+"$program" >"$log" 2>&1 &
+torvane=$!
+waitFor logHas "started as the" || fail "Torvane did not start."
+waitFor findWindow Torvane || fail "The tray icon did not appear."
+icon="$(findWindow Torvane)"
+eval "$(xdotool getwindowgeometry --shell "$icon")"
+iconX=$((X + WIDTH / 2)); iconY=$((Y + HEIGHT / 2))
+
+# The tray menu: a click on the icon opens it.
+xdotool mousemove "$iconX" "$iconY" click 1
+sleep 1
+screenshot tray-menu.png
+# "Settings..." is the first item.
+xdotool key Down Return
+waitFor findWindow Settings || fail "The settings window did not open."
+sleep 1
+screenshot settings-window.png
+
+# URLs reach the running program from a second start and from the desktop's own opener.
+"$program" "torvane-debug://app/focus?name=Browser" || fail "A second start could not hand over its URL."
+waitFor logHas "Received 1 URL to open: torvane-debug://app/focus?name=Browser." || fail "The URL of a second start did not arrive."
+xdg-open "torvane-debug://status" >/dev/null 2>&1 || fail "xdg-open did not find Torvane for its URL scheme."
+waitFor logHas "Received 1 URL to open: torvane-debug://status." || fail "The URL opened by xdg-open did not arrive."
+
+# Quit Torvane is the last item of the menu.
+xdotool mousemove "$iconX" "$iconY" click 1
+sleep 1
+xdotool key Up Return
+for _ in $(seq 100); do kill -0 "$torvane" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$torvane" 2>/dev/null && fail "Torvane did not quit from its menu."
+wait "$torvane" || fail "Torvane ended with a failure status."
+[ "$(grep -cF "Torvane stopped." "$log")" -eq 1 ] || fail "Torvane did not stop exactly once."
+echo "Torvane opened its menu and settings window, took its URLs and quit once."
