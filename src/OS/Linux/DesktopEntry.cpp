@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "Foundation/AtomicFile.hpp"
+#include "OS/Linux/SmallRegularFile.hpp"
 
-#include <fstream>
 #include <system_error>
 
 namespace torvane::os {
@@ -172,19 +172,9 @@ std::optional<std::string> desktopEntryExecProgram(std::string_view exec) {
 
 std::optional<std::map<std::string, std::string, std::less<>>> readDesktopEntryFile(const std::filesystem::path& file,
                                                                                     std::size_t limit) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error || size > limit) return std::nullopt;
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return std::nullopt;
-    std::string text(limit + 1, '\0');
-    stream.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (stream.bad()) return std::nullopt;
-    text.resize(static_cast<std::size_t>(stream.gcount()));
-    // The file may have grown since its size was read.
-    if (text.size() > limit) return std::nullopt;
-    return parseDesktopEntryGroup(text);
+    const auto text = readSmallRegularFile(file, limit);
+    if (!text) return std::nullopt;
+    return parseDesktopEntryGroup(*text);
 }
 
 bool writeDesktopEntryIfChanged(const std::filesystem::path& file, const DesktopEntry& entry) {

@@ -1,9 +1,9 @@
 #include "OS/Linux/SysfsPowerSources.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <system_error>
+
+#include "OS/Linux/SmallRegularFile.hpp"
 
 namespace torvane::os {
 
@@ -13,16 +13,9 @@ namespace {
 constexpr std::size_t attributeLimit = 256;
 
 std::optional<std::string> readAttribute(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return std::nullopt;
-    std::string text(attributeLimit + 1, '\0');
-    stream.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (stream.bad()) return std::nullopt;
-    text.resize(static_cast<std::size_t>(stream.gcount()));
-    if (text.size() > attributeLimit) return std::nullopt;
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    auto text = readSmallRegularFile(file, attributeLimit);
+    if (!text) return std::nullopt;
+    while (!text->empty() && (text->back() == '\n' || text->back() == ' ')) text->pop_back();
     return text;
 }
 
