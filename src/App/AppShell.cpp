@@ -1,6 +1,7 @@
 #include "App/AppShell.hpp"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QObject>
 
 #include <fmt/format.h>
@@ -51,6 +52,8 @@ AppShell::~AppShell() {
 }
 
 std::optional<int> AppShell::launch(const LaunchArguments& arguments) {
+    // Closing the settings window never ends the program: it lives in the tray.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     if (isRunningForPreviews_) {
         settingsScene_ = std::make_unique<SettingsScene>(nullptr);
         settingsScene_->openWindow();

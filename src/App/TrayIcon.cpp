@@ -92,7 +92,11 @@ void TrayIcon::popUpMenu() {
 }
 
 void TrayIcon::rebuildMenu() {
-    menu_->clear();
+    // The old actions go later, not now: the items may change from inside one of their own commands.
+    for (QAction* action : menu_->actions()) {
+        menu_->removeAction(action);
+        action->deleteLater();
+    }
     for (const auto& item : items_) {
         if (item.kind == MenuBarItem::Kind::divider) {
             menu_->addSeparator();

@@ -26,7 +26,6 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Torvane");
-    QApplication::setQuitOnLastWindowClosed(false);
 
     std::vector<std::string> arguments;
     const QStringList qtArguments = QApplication::arguments();

@@ -142,6 +142,7 @@ TEST_F(AppShellTest, ReopeningWithoutWindowsShowsTheSettingsWindowAtTheGeneralPa
 
     window->close();
     EXPECT_FALSE(container.activationPolicy().isSettingsWindowVisible());
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
     container.activationPolicy().setDockIconRequested(false);
     EXPECT_EQ(container.currentApplication().activationPolicy(), os::ActivationPolicy::accessory);
     QDBusConnection::disconnectFromBus("no-bus");

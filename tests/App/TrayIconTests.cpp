@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
+#include <memory>
 #include <vector>
 
 namespace torvane {
@@ -36,6 +38,24 @@ TEST(TrayIconTest, TheMenuIsDrawnFromItsItemsAndRunsTheirCommands) {
     actions[2]->trigger();
     actions[0]->trigger();
     EXPECT_EQ(commands, (std::vector<MenuBarCommand>{MenuBarCommand::quit, MenuBarCommand::showSettings}));
+}
+
+TEST(TrayIconTest, ACommandMayReplaceTheItemsOfItsOwnMenu) {
+    std::unique_ptr<TrayIcon> tray;
+    int shown = 0;
+    tray = std::make_unique<TrayIcon>(
+        makeMenuBarItems(),
+        [&](MenuBarCommand) {
+            ++shown;
+            tray->setItems({MenuBarItem{.title = "Settings...", .command = MenuBarCommand::showSettings}});
+        },
+        false);
+    tray->menu().actions()[0]->trigger();
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(tray->menu().actions().size(), 1);
+    QCoreApplication::processEvents();
+    tray->menu().actions()[0]->trigger();
+    EXPECT_EQ(shown, 2);
 }
 
 TEST(TrayIconTest, DisabledItemsCannotBeChosenAndNewItemsReplaceTheMenu) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "OS/Qt/QtEventLoopWaiting.hpp"
@@ -35,6 +36,19 @@ TEST(QtTerminationSignalsTest, ATerminationSignalReachesTheMainThreadAndTheOldHa
     ::raise(SIGUSR1);
     EXPECT_EQ(previousHandlerCalls, 1);
     ::sigaction(SIGUSR1, &old, nullptr);
+}
+
+TEST(QtTerminationSignalsTest, ASecondSignalBeforeTheFirstWasHandledEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QtTerminationSignals signals([](int) {}, {SIGUSR2});
+            // The event loop never runs, as when the program is stuck.
+            ::raise(SIGUSR2);
+            ::raise(SIGUSR2);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGUSR2), "");
 }
 
 TEST(QtTerminationSignalsTest, OnlyOneMayListenAtATime) {
