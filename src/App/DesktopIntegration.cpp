@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "Features/CommandAPI/CommandURL.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/AtomicFile.hpp"
 #include "OS/XdgBaseDirectories.hpp"
@@ -22,14 +23,6 @@ bool startTool(const QString& program, const QStringList& arguments) {
 }
 
 }  // namespace
-
-std::optional<std::string> urlSchemeOfBundle(std::string_view bundleIdentifier) {
-    if (bundleIdentifier == publicBundleIdentifier) return "torvane";
-    if (bundleIdentifier == debugBundleIdentifier) return "torvane-debug";
-    if (bundleIdentifier == releaseBundleIdentifier) return "torvane-release";
-    if (bundleIdentifier == visualInspectionBundleIdentifier) return "torvane-visual-inspection";
-    return std::nullopt;
-}
 
 std::string desktopEntryFileName(std::string_view bundleIdentifier) { return std::string(bundleIdentifier) + ".desktop"; }
 
@@ -55,7 +48,7 @@ os::DesktopEntry urlHandlerDesktopEntry(std::string displayName, std::filesystem
 
 void installURLSchemeHandler(const os::ProcessInfo& processInfo, std::string_view bundleIdentifier,
                              const std::filesystem::path& executable, const Logger& appLogger) {
-    const auto scheme = urlSchemeOfBundle(bundleIdentifier);
+    const auto scheme = commandURLScheme(bundleIdentifier);
     if (!scheme) return;
     const auto folder = os::xdgDataHome(processInfo) / "applications";
     const std::string fileName = desktopEntryFileName(bundleIdentifier);

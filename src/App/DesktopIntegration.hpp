@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,10 +13,6 @@ namespace os {
 class ProcessInfo;
 }
 
-// The URL scheme of a build variant's bundle identifier: "torvane" for the public identifier,
-// "torvane-debug", "torvane-release" or "torvane-visual-inspection"; none for any other.
-std::optional<std::string> urlSchemeOfBundle(std::string_view bundleIdentifier);
-
 // "<bundle identifier>.desktop": desktop entries are named by reverse domain names, and the
 // desktop pairs an entry with the program that holds the same name on the session bus.
 std::string desktopEntryFileName(std::string_view bundleIdentifier);
@@ -27,7 +22,8 @@ os::DesktopEntry autostartDesktopEntry(std::string displayName, std::filesystem:
 // The entry that lists the program among the desktop's applications and hands it URLs of its scheme.
 os::DesktopEntry urlHandlerDesktopEntry(std::string displayName, std::filesystem::path executable, const std::string& scheme);
 
-// Installs the URL handler entry in "applications" of the user's data folder and, when the entry
+// Installs the URL handler entry of the variant's scheme (none for an identifier without one) in
+// "applications" of the user's data folder and, when the entry
 // changed, refreshes the desktop's application database and makes it the scheme's default handler
 // (with "update-desktop-database" and "xdg-mime", when installed). Logs in "App" what it could not
 // do; never fails.

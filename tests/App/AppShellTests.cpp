@@ -168,12 +168,7 @@ TEST_F(AppShellTest, URLsOfASecondStartArriveAsOneBatchInTheRunningProgram) {
     EXPECT_TRUE(shell.settingsScene().window()->isVisible());
 }
 
-TEST(DesktopIntegrationTest, EachVariantHandlesItsOwnScheme) {
-    EXPECT_EQ(urlSchemeOfBundle("dev.brandvik.Torvane"), "torvane");
-    EXPECT_EQ(urlSchemeOfBundle("dev.brandvik.Torvane.debug"), "torvane-debug");
-    EXPECT_EQ(urlSchemeOfBundle("dev.brandvik.Torvane.release"), "torvane-release");
-    EXPECT_EQ(urlSchemeOfBundle("dev.brandvik.Torvane.visual-inspection"), "torvane-visual-inspection");
-    EXPECT_EQ(urlSchemeOfBundle("dev.brandvik.torvane"), std::nullopt);
+TEST(DesktopIntegrationTest, TheVariantsEntryHandlesItsScheme) {
     EXPECT_EQ(desktopEntryFileName("dev.brandvik.Torvane.debug"), "dev.brandvik.Torvane.debug.desktop");
 
     const auto keys = os::parseDesktopEntryGroup(

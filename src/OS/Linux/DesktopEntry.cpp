@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "Foundation/AtomicFile.hpp"
-#include "OS/Linux/SmallRegularFile.hpp"
-
 #include <system_error>
+
+#include "Foundation/AtomicFile.hpp"
+#include "Foundation/RegularFile.hpp"
 
 namespace torvane::os {
 
@@ -172,9 +172,11 @@ std::optional<std::string> desktopEntryExecProgram(std::string_view exec) {
 
 std::optional<std::map<std::string, std::string, std::less<>>> readDesktopEntryFile(const std::filesystem::path& file,
                                                                                     std::size_t limit) {
-    const auto text = readSmallRegularFile(file, limit);
-    if (!text) return std::nullopt;
-    return parseDesktopEntryGroup(*text);
+    try {
+        return parseDesktopEntryGroup(readFile(file, limit));
+    } catch (const FileReadError&) {
+        return std::nullopt;
+    }
 }
 
 bool writeDesktopEntryIfChanged(const std::filesystem::path& file, const DesktopEntry& entry) {

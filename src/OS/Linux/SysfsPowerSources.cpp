@@ -3,19 +3,23 @@
 #include <algorithm>
 #include <optional>
 
-#include "OS/Linux/SmallRegularFile.hpp"
+#include "Foundation/RegularFile.hpp"
 
 namespace torvane::os {
 
 namespace {
 
-// Attributes are a short line each; anything longer is no attribute of ours.
-constexpr std::size_t attributeLimit = 256;
+// The kernel gives an attribute one page at the most (and reports that as each file's size).
+constexpr std::uintmax_t attributeLimit = 4096;
 
 std::optional<std::string> readAttribute(const std::filesystem::path& file) {
-    auto text = readSmallRegularFile(file, attributeLimit);
-    if (!text) return std::nullopt;
-    while (!text->empty() && (text->back() == '\n' || text->back() == ' ')) text->pop_back();
+    std::string text;
+    try {
+        text = readFile(file, attributeLimit);
+    } catch (const FileReadError&) {
+        return std::nullopt;
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
 }
 

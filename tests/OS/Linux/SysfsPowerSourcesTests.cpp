@@ -29,7 +29,7 @@ TEST(SysfsPowerSourcesTest, ReadsEverySupplyTheKernelLists) {
     addSupply(root, "BAT1", {{"type", "Battery"}, {"present", "0"}});
     addSupply(root, "ucsi-source-psy", {{"type", "USB_PD"}});
     addSupply(root, "no-type", {{"present", "1"}});
-    addSupply(root, "huge", {{"type", std::string(1000, 'B')}});
+    addSupply(root, "huge", {{"type", std::string(5000, 'B')}});
     fs::create_directories(root / "type-is-a-folder" / "type");
 
     EXPECT_EQ(SysfsPowerSources(root).powerSources(),
