@@ -51,10 +51,13 @@ std::string_view eventTypeName(EventType type) {
 }
 
 std::ostream& operator<<(std::ostream& stream, const KeyEvent& event) {
-    return stream << fmt::format(
-               "{{{} key={} flags=0x{:X} repeat={} userData={} button={} t={}ns}}",
-               eventTypeName(event.type), event.keyCode, event.flags, event.isAutorepeat,
-               event.sourceUserData, event.mouseButton, event.timestamp.count());
+    stream << fmt::format("{{{} key={} flags=0x{:X} repeat={} userData={} button={} t={}ns",
+                          eventTypeName(event.type), event.keyCode, event.flags, event.isAutorepeat,
+                          event.sourceUserData, event.mouseButton, event.timestamp.count());
+    if (event.location) stream << fmt::format(" at=({},{})", event.location->x, event.location->y);
+    if (event.windowNumber != 0) stream << " window=" << event.windowNumber;
+    if (event.momentumPhase != ScrollPhase::none) stream << " momentum=" << event.momentumPhase;
+    return stream << "}";
 }
 
 }  // namespace torvane::os

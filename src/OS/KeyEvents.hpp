@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Foundation/Clock.hpp"
+#include "Foundation/Geometry.hpp"
 #include "OS/KeyCodes.hpp"
 #include "OS/PlatformIdentifiers.hpp"
 
@@ -89,8 +90,23 @@ constexpr EventFlags deviceIndependentFlags(EventFlags flags) {
 // Mouse button numbers: 0 left, 1 right, 2 and above the other buttons.
 using MouseButton = std::uint32_t;
 
+// The momentum phase of a scroll, with the platform's values. It is `none` while the fingers
+// move on the device; any other value marks inertial scrolling after they left it.
+using ScrollMomentumPhase = std::uint32_t;
+
+namespace ScrollPhase {
+inline constexpr ScrollMomentumPhase none = 0;
+inline constexpr ScrollMomentumPhase began = 0x1;
+inline constexpr ScrollMomentumPhase stationary = 0x2;
+inline constexpr ScrollMomentumPhase changed = 0x4;
+inline constexpr ScrollMomentumPhase ended = 0x8;
+inline constexpr ScrollMomentumPhase cancelled = 0x10;
+inline constexpr ScrollMomentumPhase mayBegin = 0x20;
+}  // namespace ScrollPhase
+
 // One input event as the event system carries it through taps and monitors. Keyboard events
-// fill the key fields; pointer events (which some taps also listen to) fill `mouseButton`.
+// fill the key fields; pointer events (which some taps also listen to) fill `mouseButton`, their
+// location and the window under it, and scrolls their momentum phase.
 struct KeyEvent {
     EventType type = EventType::null;
     // Time since the machine started.
@@ -102,6 +118,12 @@ struct KeyEvent {
     // synthetic events with it. Hardware events carry 0.
     std::int64_t sourceUserData = 0;
     MouseButton mouseButton = 0;
+    // Pointer events: where the pointer was, in the window server's space (origin at the top left
+    // of the primary display, y down); nothing when the event carries no location.
+    std::optional<Point> location = std::nullopt;
+    // Pointer events: the number of the window under the pointer; 0 when none is known.
+    WindowID windowNumber = 0;
+    ScrollMomentumPhase momentumPhase = ScrollPhase::none;
 
     bool operator==(const KeyEvent&) const = default;
 };

@@ -32,6 +32,10 @@ SimulatedDesktop::SimulatedDesktop(Clock& clock, MainExecutor& executor)
     keyboard_.setProcessDeliveryHook([this](ProcessID pid, const KeyEvent& event) {
         deliverProcessInput(pid, ProcessInput{ProcessInput::Source::postedKeyEvent, event, {}});
     });
+    keyboard_.setPointerLocator([this] {
+        return PointerPosition{Point{pointer_.x, primaryHeight() - pointer_.y},
+                               windowServer_.windowNumberAt(pointer_).value_or(0)};
+    });
 }
 
 SimulatedDesktop::SimulatedDesktop(Clock& clock, MainExecutor& executor, const DesktopDescription& description)

@@ -59,6 +59,25 @@ EventType mouseUpType(MouseButton button) {
     }
 }
 
+bool isPointerEvent(EventType type) {
+    switch (type) {
+        case EventType::leftMouseDown:
+        case EventType::leftMouseUp:
+        case EventType::rightMouseDown:
+        case EventType::rightMouseUp:
+        case EventType::mouseMoved:
+        case EventType::leftMouseDragged:
+        case EventType::rightMouseDragged:
+        case EventType::scrollWheel:
+        case EventType::otherMouseDown:
+        case EventType::otherMouseUp:
+        case EventType::otherMouseDragged:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 SimulatedKeyboard::SimulatedKeyboard(const Clock& clock, MainExecutor& executor,
@@ -164,6 +183,11 @@ void SimulatedKeyboard::setAccessibilityTrustCheck(std::function<bool()> isAcces
     monitors_.setPermissionChecks(isInputMonitoringGranted_, std::move(isAccessibilityTrusted));
 }
 
+void SimulatedKeyboard::setPointerLocator(std::function<PointerPosition()> locator) {
+    std::lock_guard lock(mutex_);
+    pointerLocator_ = std::move(locator);
+}
+
 // MARK: Physical input
 
 void SimulatedKeyboard::pressKey(KeyCode key) {
@@ -256,11 +280,12 @@ void SimulatedKeyboard::releaseMouseButton(MouseButton button) {
     dispatchLater(event);
 }
 
-void SimulatedKeyboard::scrollWheel() {
+void SimulatedKeyboard::scrollWheel(ScrollMomentumPhase momentumPhase) {
     KeyEvent event;
     {
         std::lock_guard lock(mutex_);
         event = makeEventLocked(EventType::scrollWheel, 0);
+        event.momentumPhase = momentumPhase;
     }
     dispatchLater(event);
 }
@@ -370,6 +395,18 @@ void SimulatedKeyboard::dispatchLater(KeyEvent event) {
 }
 
 void SimulatedKeyboard::dispatch(KeyEvent event) {
+    if (isPointerEvent(event.type) && !event.location) {
+        std::function<PointerPosition()> locator;
+        {
+            std::lock_guard lock(mutex_);
+            locator = pointerLocator_;
+        }
+        if (locator) {
+            const PointerPosition position = locator();
+            event.location = position.location;
+            event.windowNumber = position.windowNumber;
+        }
+    }
     auto passed = taps_.runChain(event);
     if (!passed) return;
     if (hotKeys_.route(*passed)) return;

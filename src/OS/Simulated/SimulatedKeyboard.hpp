@@ -26,6 +26,13 @@ struct PostedKeyEvent {
     bool operator==(const PostedKeyEvent&) const = default;
 };
 
+// Where the pointer is, in the window server's space, and the window under it (0: none).
+struct PointerPosition {
+    Point location;
+    WindowID windowNumber = 0;
+    bool operator==(const PointerPosition&) const = default;
+};
+
 // The simulated keyboard (and the buttons of the pointer): physical key state, the HID key
 // remap, the session's event taps, hot keys and the application event monitors.
 //
@@ -66,6 +73,9 @@ public:
     // What active taps and global monitors need besides Input Monitoring; without it the
     // program counts as trusted.
     void setAccessibilityTrustCheck(std::function<bool()> isAccessibilityTrusted);
+    // Where pointer events happen: asked on the main thread when a pointer event without a
+    // location is delivered. Without it pointer events carry no location.
+    void setPointerLocator(std::function<PointerPosition()> locator);
 
     // Physical input, from any thread; the events are delivered when the main executor runs.
     // Pressing a key that is down, or releasing one that is up, throws `std::invalid_argument`.
@@ -78,7 +88,8 @@ public:
     void typeChord(std::initializer_list<KeyCode> modifiers, KeyCode key);
     void pressMouseButton(MouseButton button);
     void releaseMouseButton(MouseButton button);
-    void scrollWheel();
+    // With a momentum phase other than `ScrollPhase::none` the scroll is inertial.
+    void scrollWheel(ScrollMomentumPhase momentumPhase = ScrollPhase::none);
     bool isPhysicallyDown(KeyCode key) const;
 
     // Faults.
@@ -124,6 +135,7 @@ private:
     std::function<bool()> isOwnProcessFrontmost_;
     std::function<void(const KeyEvent&)> frontmostDeliveryHook_;
     std::function<void(ProcessID, const KeyEvent&)> processDeliveryHook_;
+    std::function<PointerPosition()> pointerLocator_;
     std::vector<PostedKeyEvent> posted_;
     std::map<ProcessID, std::vector<KeyEvent>> processJournal_;
     std::vector<KeyEvent> delivered_;

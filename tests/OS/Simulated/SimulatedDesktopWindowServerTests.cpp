@@ -210,5 +210,32 @@ TEST_F(SimulatedDesktopWindowServerTest, ScreensUseTheBottomLeftSpace) {
     EXPECT_EQ(screens.screens()[1].frame, Rect(1440, -540, 2560, 1440));
 }
 
+// Pointer events carry where the pointer is (in the window server's space) and the window under
+// it; a scroll carries its momentum phase.
+TEST_F(SimulatedDesktopWindowServerTest, PointerEventsCarryTheirLocationTheWindowUnderItAndTheScrollPhase) {
+    std::vector<KeyEvent> heard;
+    auto& monitors = desktop.keyboard().eventMonitors();
+    ASSERT_TRUE(monitors.addGlobalMonitor(eventMask({EventType::leftMouseDown, EventType::scrollWheel}),
+                                          [&](const KeyEvent& event) { heard.push_back(event); }));
+
+    desktop.movePointer(Point{200, 700});
+    desktop.keyboard().pressMouseButton(0);
+    desktop.keyboard().releaseMouseButton(0);
+    world.runUntilIdle();
+    desktop.movePointer(Point{1000, 850});
+    desktop.keyboard().scrollWheel(ScrollPhase::changed);
+    desktop.keyboard().scrollWheel();
+    world.runUntilIdle();
+
+    ASSERT_EQ(heard.size(), 3U);
+    EXPECT_EQ(heard[0].type, EventType::leftMouseDown);
+    EXPECT_EQ(heard[0].location, (Point{200, 200}));
+    EXPECT_EQ(heard[0].windowNumber, alpha);
+    EXPECT_EQ(heard[1].location, (Point{1000, 50}));
+    EXPECT_EQ(heard[1].windowNumber, 0U) << "nothing but the desktop is there";
+    EXPECT_EQ(heard[1].momentumPhase, ScrollPhase::changed);
+    EXPECT_EQ(heard[2].momentumPhase, ScrollPhase::none);
+}
+
 }  // namespace
 }  // namespace torvane::os
