@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Accessibility/WindowFingerprint.hpp"
 #include "Platform/Accessibility/WindowSnapshot.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"
 
@@ -9,6 +10,16 @@ namespace torvane {
 struct SelectedWindow {
     WindowSnapshot window;
     RunningAppSnapshot owner;
+
+    bool operator==(const SelectedWindow&) const = default;
 };
+
+// The fingerprint that finds the window again: owner process and bundle identifier from the
+// owning app, everything else from the window.
+inline WindowFingerprint windowFingerprint(const SelectedWindow& selected) {
+    auto fingerprint = WindowFingerprint::of(selected.window, selected.owner.bundleIdentifier);
+    fingerprint.ownerPID = selected.owner.processIdentifier;
+    return fingerprint;
+}
 
 }  // namespace torvane

@@ -12,4 +12,8 @@ std::string RunningAppSnapshot::id() const {
     return "pid-" + std::to_string(processIdentifier);
 }
 
+AppIdentity RunningAppSnapshot::identity() const {
+    return AppIdentity{.bundleIdentifier = bundleIdentifier, .bundleURL = bundleURL, .fallbackName = localizedName};
+}
+
 }  // namespace torvane

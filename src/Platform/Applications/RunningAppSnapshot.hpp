@@ -4,6 +4,7 @@
 #include <string>
 
 #include "OS/PlatformIdentifiers.hpp"
+#include "Settings/AppIdentity.hpp"
 #include "Settings/FileURL.hpp"
 
 namespace torvane {
@@ -23,6 +24,11 @@ struct RunningAppSnapshot {
     // The standardized bundle path, else the bundle identifier (even when empty), else
     // "pid-<process identifier>".
     std::string id() const;
+    // The app as the settings would name it: its bundle identifier and location, and its name
+    // as the fallback. Configured identities are matched against this (`AppIdentity::matches`).
+    AppIdentity identity() const;
+
+    bool operator==(const RunningAppSnapshot&) const = default;
 };
 
 }  // namespace torvane
