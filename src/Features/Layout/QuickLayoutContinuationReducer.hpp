@@ -9,24 +9,6 @@
 
 namespace torvane {
 
-// The controls that open Quick Layout when it is closed: an arrow (moving or combining), a size
-// step, the layout action key going down, centring and the next display. A Hyper hold carried
-// across an app switch, and a deferred opening, replay these on the window Quick Layout opens for.
-inline bool opensClosedQuickLayout(const QuickLayoutControl& control) {
-    using Kind = QuickLayoutControl::Kind;
-    switch (control.kind) {
-    case Kind::move:
-    case Kind::adjustSize:
-    case Kind::centerWindow:
-    case Kind::advanceScreen:
-        return true;
-    case Kind::actionModifierChanged:
-        return control.isActionModifierDown;
-    default:
-        return false;
-    }
-}
-
 // Carries a Quick Layout hold across an app switch. While the hold is down the user may press an
 // app shortcut; the rest of the hold (the moment it is reached, the control keys) must then apply
 // to the window the switch focused, not to the one focused when the hold began. A plain value
@@ -84,9 +66,9 @@ public:
 
     const std::optional<Session>& session() const { return session_; }
 
-    // Whether the reducer takes this control while a session exists; the others pass through to
-    // the normal routing.
-    static bool takes(const QuickLayoutControl& control) { return opensClosedQuickLayout(control); }
+    // Whether the reducer takes this control while a session exists: the controls that open a
+    // closed Quick Layout. The others pass through to the normal routing.
+    static bool takes(const QuickLayoutControl& control) { return control.opensClosedQuickLayout(); }
 
     // Begins a session with a new id, replacing any session, and returns the id for the switch
     // to report back with.

@@ -1,6 +1,5 @@
 #include "Features/Switching/DeferredQuickLayoutOpening.hpp"
 
-#include "Features/Layout/QuickLayoutContinuationReducer.hpp"
 #include "Foundation/Localization.hpp"
 
 namespace torvane {
@@ -68,7 +67,7 @@ DeferredQuickLayoutEffects DeferredQuickLayoutOpeningReducer::run(Uuid id, Uuid 
                                      std::nullopt, {}, opening.releasePending};
     auto controls = std::move(opening.controls);
     auto next = controls.begin();
-    if (next != controls.end() && opensClosedQuickLayout(*next)) replay.directControl = std::move(*next++);
+    if (next != controls.end() && next->opensClosedQuickLayout()) replay.directControl = std::move(*next++);
     replay.handledControls.assign(std::make_move_iterator(next), std::make_move_iterator(controls.end()));
 
     DeferredQuickLayoutEffects effects{.handled = true, .clearsPlacementTask = true};

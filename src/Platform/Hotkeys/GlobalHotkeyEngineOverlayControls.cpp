@@ -20,16 +20,7 @@ bool isNoShiftDown(const HyperKeyPhysicalShiftSnapshot& shifts) {
 
 // Keys that keep a Quick Layout hold alive.
 bool keepsHoldAlive(const QuickLayoutControl& control) {
-    using Kind = QuickLayoutControl::Kind;
-    switch (control.kind) {
-        case Kind::move:
-        case Kind::adjustSize:
-        case Kind::centerWindow:
-        case Kind::advanceScreen:
-        case Kind::tidyUp: return true;
-        case Kind::actionModifierChanged: return control.isActionModifierDown;
-        default: return false;
-    }
+    return control.opensClosedQuickLayout() || control.kind == QuickLayoutControl::Kind::tidyUp;
 }
 
 }  // namespace

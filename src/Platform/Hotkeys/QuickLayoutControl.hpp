@@ -70,6 +70,22 @@ struct QuickLayoutControl {
     static QuickLayoutControl tidyUp() { return of(Kind::tidyUp); }
     static QuickLayoutControl cancel() { return of(Kind::cancel); }
 
+    // Whether the control opens Quick Layout when it is closed: an arrow (moving or combining), a
+    // size step, the layout action key going down, centring and the next display.
+    bool opensClosedQuickLayout() const {
+        switch (kind) {
+            case Kind::move:
+            case Kind::adjustSize:
+            case Kind::centerWindow:
+            case Kind::advanceScreen:
+                return true;
+            case Kind::actionModifierChanged:
+                return isActionModifierDown;
+            default:
+                return false;
+        }
+    }
+
     bool operator==(const QuickLayoutControl&) const = default;
 
 private:
