@@ -9,6 +9,7 @@
 
 #include "App/DesktopIntegration.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
+#include "Foundation/ErrorDescription.hpp"
 #include "Features/Telemetry/ApplicationSupportDirectory.hpp"
 #include "Features/Telemetry/RecordingAnalyticsClient.hpp"
 #include "Features/Telemetry/TelemetryProcessGate.hpp"
@@ -27,16 +28,6 @@ namespace {
 bool isDevelopmentVariant() {
     const AppVariant variant = currentAppVariant();
     return variant == AppVariant::debug || variant == AppVariant::visualInspection;
-}
-
-std::string describe(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& exception) {
-        return exception.what();
-    } catch (...) {
-        return "an unknown error";
-    }
 }
 
 // So the log names the file whatever folder the program was started from.
@@ -68,13 +59,17 @@ void placeProgram(os::DesktopDescription& description) {
 }  // namespace
 
 AppContainer::AppContainer(AppContainerOptions options)
-    : supportFolder_(applicationSupportDirectoryURL(processInfo_, currentBundleIdentifier(), std::nullopt)),
+    // What fails on the main thread (work, timers, detached tasks) goes to the log; the loggers
+    // are built further down, before the event loop runs anything.
+    : mainExecutor_([this](std::exception_ptr error) { logMainThreadFailure(error); }),
+      clock_([this](std::exception_ptr error) { logMainThreadFailure(error); }),
+      supportFolder_(applicationSupportDirectoryURL(processInfo_, currentBundleIdentifier(), std::nullopt)),
       logStore_(std::make_shared<os::FileLogStore>(supportFolder_)),
       loggers_(AppLoggers::make(logStore_, clock_, isDevelopmentVariant())),
       userDefaults_(supportFolder_, loggers_.app, [this] { return clock_.wallNow(); }),
       telemetryQueue_("dev.brandvik.Torvane.telemetry",
                       [logger = loggers_.telemetry](const std::string& queueName, std::exception_ptr error) {
-                          logger.error(fmt::format("Work on the queue \"{}\" failed: {}", queueName, describe(error)));
+                          logger.error(fmt::format("Work on the queue \"{}\" failed: {}", queueName, describeError(error)));
                       }),
       // No analytics service is configured yet: the client keeps what it is told and sends nothing.
       telemetry_(processInfo_, telemetryQueue_,
@@ -86,7 +81,7 @@ AppContainer::AppContainer(AppContainerOptions options)
       desktopFile_(absolutePath(options.desktopFile.value_or(defaultDesktopFile()))),
       applicationScanQueue_("dev.brandvik.Torvane.installed-applications",
                             [logger = loggers_.switching](const std::string& queueName, std::exception_ptr error) {
-                                logger.error(fmt::format("Work on the queue \"{}\" failed: {}", queueName, describe(error)));
+                                logger.error(fmt::format("Work on the queue \"{}\" failed: {}", queueName, describeError(error)));
                             }) {
     try {
         auto description = os::loadDesktopDescription(desktopFile_);
@@ -199,6 +194,10 @@ void AppContainer::buildShellServices(const AppContainerOptions& options) {
         .clock = clock_,
         .processInfo = processInfo_,
     });
+}
+
+void AppContainer::logMainThreadFailure(std::exception_ptr error) const {
+    loggers_.app.error(fmt::format("Work on the main thread failed: {}", describeError(error)));
 }
 
 AppContainer::~AppContainer() {

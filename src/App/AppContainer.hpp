@@ -118,6 +118,7 @@ private:
     // The program's own application, permissions, software update, launch at login and the
     // settings window's coordinator.
     void buildShellServices(const AppContainerOptions& options);
+    void logMainThreadFailure(std::exception_ptr error) const;
 
     os::QtMainExecutor mainExecutor_;
     os::QtClock clock_;

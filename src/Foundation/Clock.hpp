@@ -14,6 +14,9 @@ using WallTime = std::chrono::system_clock::time_point;
 
 using TimerId = std::uint64_t;
 
+// `from + delay`, clamped to the instants `MonotonicTime` can hold.
+MonotonicTime deadlineAfter(MonotonicTime from, Duration delay);
+
 // Time as the system sees it, plus one-shot timers. Timer actions always run on the main
 // executor, never inside `scheduleAt` itself, and timers due at the same instant run in the
 // order they were scheduled.
@@ -30,8 +33,9 @@ public:
     // Cancelling an unknown or already fired timer does nothing.
     virtual void cancelTimer(TimerId id) = 0;
 
+    // A delay past the end of time saturates: the timer waits for ever instead of wrapping round.
     TimerId scheduleAfter(Duration delay, std::function<void()> action) {
-        return scheduleAt(now() + delay, std::move(action));
+        return scheduleAt(deadlineAfter(now(), delay), std::move(action));
     }
 };
 

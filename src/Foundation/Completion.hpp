@@ -20,9 +20,22 @@ namespace detail {
 // or the task's cancellation) wins; the other finds `fired` set and does nothing.
 template <typename T>
 struct Rendezvous {
+    Rendezvous() = default;
+    Rendezvous(const Rendezvous&) = delete;
+    Rendezvous& operator=(const Rendezvous&) = delete;
+    // The last completion went without being called, perhaps on a worker thread. The task it held
+    // can now only be cancelled or freed, and either must happen on the executor's thread, like
+    // every other step of the task, so the reference goes back there.
+    ~Rendezvous() {
+        if (keepAlive) {
+            MainExecutor& executor = keepAlive->context().executor();
+            executor.post([keep = std::move(keepAlive)] {});
+        }
+    }
+
     std::atomic<bool> fired{false};
     std::shared_ptr<TaskCore> keepAlive;  // owned by the winner, released on the main thread
-    std::coroutine_handle<> waiter;
+    TaskCore::WaitId wait = 0;
     std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
     std::exception_ptr error;
 };
@@ -31,7 +44,8 @@ struct Rendezvous {
 
 // Resumes a task waiting in `withCompletion`. Copyable; may be called from any thread; only the
 // first call counts, and calls after the task was cancelled are dropped. Every copy being dropped
-// without a call leaves the task waiting until it is cancelled.
+// without a call leaves the task waiting until it is cancelled (a detached task is then freed, on
+// the executor's thread).
 template <typename T>
 class Completion {
 public:
@@ -62,10 +76,7 @@ private:
         auto keep = std::move(r.keepAlive);
         MainExecutor& executor = keep->context().executor();
         // The posted work carries the only reference, so the task is released on the main thread.
-        executor.post([keep = std::move(keep), rendezvous = rendezvous_] {
-            keep->clearCancelHook();
-            rendezvous->waiter.resume();
-        });
+        executor.post([keep = std::move(keep), rendezvous = rendezvous_] { keep->resume(rendezvous->wait); });
     }
 
     std::shared_ptr<detail::Rendezvous<T>> rendezvous_;
@@ -90,22 +101,27 @@ struct CompletionAwaiter : TaskAwaitable {
         }
         auto shared = std::make_shared<Rendezvous<T>>();
         shared->keepAlive = core->shared_from_this();
-        shared->waiter = self;
+        shared->wait = core->beginWait(self);
         rendezvous = shared;
-        core->setCancelHook([c = core, weak = rendezvous, self] {
-            auto r = weak.lock();
-            if (!r) {
-                // Nobody can complete the wait any more, so only cancellation ends it.
-                c->post(self);
-                return;
-            }
-            if (!r->fired.exchange(true)) {
+        core->setInterrupt(shared->wait, [weak = rendezvous] {
+            // With every completion gone nobody else can end the wait; otherwise the first to
+            // set `fired` wins.
+            if (const auto r = weak.lock(); r && !r->fired.exchange(true)) {
                 r->keepAlive.reset();
-                c->post(self);
             }
         });
-        // A completion always resumes through the executor, never inside this call.
-        start(Completion<T>(std::move(shared)));
+        try {
+            // A completion always resumes through the executor, never inside this call.
+            start(Completion<T>(shared));
+        } catch (...) {
+            // Refused at once: the exception comes out of the await, so no completion the start
+            // kept and no cancel may resume the task at this wait any more.
+            if (!shared->fired.exchange(true)) {
+                shared->keepAlive.reset();
+            }
+            core->abandonWait(shared->wait);
+            throw;
+        }
         return true;
     }
     T await_resume() {

@@ -12,7 +12,8 @@ namespace torvane {
 // The main executor of tests: posted work waits until the test runs it, so a test decides exactly
 // when "later" is. `post` is thread-safe (a worker thread may hand results back); the run
 // functions belong to the test's own thread and must not be called from inside running work.
-// An exception thrown by work leaves the run function, so a failing step fails the test.
+// An exception thrown by work leaves the run function, so a failing step fails the test; so does
+// a failure handed to `reportError` (what escaped a detached task), on a later step.
 class ManualExecutor final : public MainExecutor {
 public:
     ManualExecutor() = default;

@@ -22,15 +22,21 @@
 //   `checkCancellation`, awaiting a `TaskHandle`, `withCompletion`, `runOn`) throws
 //   `CancellationError` once the task is cancelled, including a wait that is under way; a task
 //   that catches it may carry on (`isCancelled()` then stays true) and the next suspension point
-//   throws again.
+//   throws again. `CancellationError` is not a `std::exception`: handlers of ordinary errors let
+//   it pass.
+// - `cancel()` only requests: the task unwinds on a later executor turn. An owner whose task uses
+//   the owner's members (its `this`, a reference it was given) cancels with `cancelAndFinish()`
+//   in its destructor, which unwinds the task before returning, so nothing runs on the freed owner.
 // - Dropping a `TaskHandle` detaches the task: it keeps running to its end. Keep the handle to
-//   cancel it (services cancel theirs on stop or when superseded).
+//   cancel it (services cancel theirs on stop or when superseded). What escapes a detached task
+//   (other than cancellation) goes to the executor's `reportError`.
 // - Only the awaitables above may be awaited inside a task (checked at compile time): each keeps
 //   the task alive while it waits and resumes it on the executor. Wrap callback APIs with
 //   `withCompletion` and blocking work with `runOn`.
-// - A task waiting for something that never comes (a timer on a clock that is destroyed, say) is
-//   freed with the last reference to it; a task waiting for another task that never finishes is
-//   kept alive by it, so cancel such waits in teardown.
+// - A task waiting for something that never comes (a timer on a clock that is destroyed, a
+//   completion dropped uncalled) is freed with the last reference to it, always on the executor's
+//   thread; a task waiting for another task that never finishes is kept alive by it, so cancel
+//   such waits in teardown.
 // - Spawn lambdas through `spawn(context, lambda)`: the lambda is kept alive as long as the task,
 //   so its captures may be used across suspensions. A coroutine lambda invoked in place and then
 //   spawned would leave its captures behind.
@@ -38,6 +44,7 @@
 #include <concepts>
 #include <coroutine>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -134,30 +141,44 @@ public:
     }
 };
 
+// Owns the awaited task's frame from the start of the await, so the task cannot be awaited or
+// spawned again, and frees it when the await is over (or when the awaiting frame is destroyed).
 template <typename T>
-struct TaskAwaiter {
-    std::coroutine_handle<TaskPromise<T>> child;
+class TaskAwaiter {
+public:
+    explicit TaskAwaiter(std::coroutine_handle<TaskPromise<T>> child) noexcept : child_(child) {}
+    TaskAwaiter(TaskAwaiter&& other) noexcept : child_(std::exchange(other.child_, nullptr)) {}
+    TaskAwaiter& operator=(TaskAwaiter&&) = delete;
+    ~TaskAwaiter() {
+        if (child_) {
+            child_.destroy();
+        }
+    }
+
     bool await_ready() const {
-        if (!child) {
+        if (!child_) {
             throw std::logic_error("A task can be awaited or spawned only once.");
         }
         return false;
     }
     template <typename Promise>
     bool await_suspend(std::coroutine_handle<Promise> parent) {
-        auto& promise = child.promise();
+        auto& promise = child_.promise();
         promise.core = parent.promise().core;
         promise.continuation = parent;
         bool finishedInline = false;
         promise.finishedInline = &finishedInline;
-        child.resume();
+        child_.resume();
         if (finishedInline) {
             return false;
         }
         promise.finishedInline = nullptr;
         return true;
     }
-    T await_resume() { return child.promise().takeResult(); }
+    T await_resume() { return child_.promise().takeResult(); }
+
+private:
+    std::coroutine_handle<TaskPromise<T>> child_;
 };
 
 template <typename>
@@ -187,7 +208,7 @@ public:
     ~Task() { reset(); }
 
     // Awaiting a task runs it within the awaiting task (see the rules at the top).
-    detail::TaskAwaiter<T> operator co_await() && { return detail::TaskAwaiter<T>{frame_}; }
+    detail::TaskAwaiter<T> operator co_await() && { return detail::TaskAwaiter<T>(release()); }
 
     Handle release() noexcept { return std::exchange(frame_, nullptr); }
 
@@ -224,6 +245,9 @@ struct ImmediateAwaiter : TaskAwaitable {
     }
 };
 
+// Lives in a sleep's timer action only: while it lives, the clock still holds the timer.
+struct SleepTimerToken {};
+
 struct SleepAwaiter : TaskAwaitable {
     Duration delay;
     TaskCore* core = nullptr;
@@ -235,19 +259,28 @@ struct SleepAwaiter : TaskAwaitable {
         if (core->isCancelled()) {
             return false;
         }
+        const TaskCore::WaitId wait = core->beginWait(self);
         if (delay <= Duration::zero()) {
-            core->post(self);
+            core->resumeLater(wait);
             return true;
         }
-        Clock& clock = core->context().clock();
-        const TimerId timer = clock.scheduleAfter(delay, [keep = core->shared_from_this(), self] {
-            keep->clearCancelHook();
-            self.resume();
-        });
-        core->setCancelHook([c = core, &clock, timer, self] {
-            clock.cancelTimer(timer);
-            c->post(self);
-        });
+        try {
+            Clock& clock = core->context().clock();
+            auto token = std::make_shared<SleepTimerToken>();
+            std::weak_ptr<SleepTimerToken> timerAlive = token;
+            const TimerId timer = clock.scheduleAfter(
+                delay, [keep = core->shared_from_this(), wait, token = std::move(token)] { keep->resume(wait); });
+            // Once the action is gone (it fired, or the clock dropped it, perhaps going itself)
+            // there is no timer to cancel, and perhaps no clock to ask.
+            core->setInterrupt(wait, [&clock, timer, timerAlive] {
+                if (const auto alive = timerAlive.lock()) {
+                    clock.cancelTimer(timer);
+                }
+            });
+        } catch (...) {
+            core->abandonWait(wait);
+            throw;
+        }
         return true;
     }
     void await_resume() const {

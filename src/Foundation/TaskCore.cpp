@@ -9,12 +9,69 @@ void TaskCore::cancel() {
         return;
     }
     cancelled_ = true;
+    const auto keep = shared_from_this();  // interrupting may drop other references
     if (!started_) {
         finishCancelledBeforeStart();
         return;
     }
-    if (auto hook = std::exchange(cancelHook_, nullptr)) {
-        hook();
+    if (suspendedAt_) {
+        interruptWait();
+        resumeLater(currentWait_);
+    }
+}
+
+void TaskCore::cancelAndFinish() {
+    if (done_) {
+        return;
+    }
+    cancelled_ = true;
+    const auto keep = shared_from_this();
+    if (!started_) {
+        finishCancelledBeforeStart();
+        return;
+    }
+    if (suspendedAt_) {
+        // A cancelled task's suspension points no longer suspend, so it runs to its end here.
+        interruptWait();
+        resume(currentWait_);
+    }
+}
+
+TaskCore::WaitId TaskCore::beginWait(std::coroutine_handle<> coroutine) {
+    suspendedAt_ = coroutine;
+    interrupt_ = nullptr;
+    return ++currentWait_;
+}
+
+void TaskCore::setInterrupt(WaitId wait, std::function<void()> interrupt) {
+    if (wait == currentWait_ && suspendedAt_) {
+        interrupt_ = std::move(interrupt);
+    }
+}
+
+void TaskCore::abandonWait(WaitId wait) {
+    if (wait == currentWait_) {
+        suspendedAt_ = nullptr;
+        interrupt_ = nullptr;
+    }
+}
+
+void TaskCore::resume(WaitId wait) {
+    if (done_ || wait != currentWait_ || !suspendedAt_) {
+        return;
+    }
+    const auto coroutine = std::exchange(suspendedAt_, nullptr);
+    interrupt_ = nullptr;
+    coroutine.resume();
+}
+
+void TaskCore::resumeLater(WaitId wait) {
+    context_.executor().post([keep = shared_from_this(), wait] { keep->resume(wait); });
+}
+
+void TaskCore::interruptWait() {
+    if (auto interrupt = std::exchange(interrupt_, nullptr)) {
+        interrupt();
     }
 }
 
@@ -37,10 +94,6 @@ void TaskCore::whenDone(std::function<void()> callback) {
     addWaiter([&executor, callback = std::move(callback)]() mutable { executor.post(std::move(callback)); });
 }
 
-void TaskCore::post(std::coroutine_handle<> coroutine) {
-    context_.executor().post([keep = shared_from_this(), coroutine] { coroutine.resume(); });
-}
-
 void TaskCore::start() {
     context_.executor().post([keep = shared_from_this()] {
         if (keep->started_ || keep->done_) {
@@ -53,7 +106,8 @@ void TaskCore::start() {
 
 void TaskCore::markDone() {
     done_ = true;
-    cancelHook_ = nullptr;
+    suspendedAt_ = nullptr;
+    interrupt_ = nullptr;
     auto waiters = std::move(waiters_);
     waiters_.clear();
     for (auto& entry : waiters) {

@@ -2,6 +2,7 @@
 
 // Spawning tasks and holding them: see Task.hpp for the rules.
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -34,6 +35,11 @@ struct TaskOutcome {
             value = std::current_exception();
         }
     }
+    void setError(std::exception_ptr e) { value = std::move(e); }
+    std::exception_ptr failure() const {
+        const auto* error = std::get_if<std::exception_ptr>(&value);
+        return error ? *error : nullptr;
+    }
 };
 
 template <>
@@ -52,6 +58,7 @@ struct TaskOutcome<void> {
         }
     }
     void setError(std::exception_ptr e) { error = std::move(e); }
+    std::exception_ptr failure() const { return error; }
 };
 
 // A spawned task: owns the root frame (and the lambda that made it, if any) and its outcome.
@@ -61,13 +68,7 @@ public:
     using Handle = std::coroutine_handle<TaskPromise<T>>;
 
     explicit TaskState(TaskContext context) : TaskCore(context) {}
-    ~TaskState() override {
-        // A frame still here is suspended for good (or never started); its locals go first, the
-        // lambda holding their captures after.
-        if (frame_) {
-            frame_.destroy();
-        }
-    }
+    ~TaskState() override { dropFrame(); }
 
     void keep(std::shared_ptr<void> callable) { callable_ = std::move(callable); }
     void adopt(Handle frame) {
@@ -79,71 +80,51 @@ public:
 
     const TaskOutcome<T>& outcome() const { return outcome_; }
 
+    // Counted by `TaskHandle`, so a task knows when nobody can hear its outcome any more.
+    void retainHandle() { ++handles_; }
+    void releaseHandle() { --handles_; }
+
 private:
     static void rootFinished(TaskCore* core) {
         auto* self = static_cast<TaskState*>(core);
         self->outcome_.setFrom(self->frame_.promise());
-        std::exchange(self->frame_, nullptr).destroy();
+        self->dropFrame();
         self->markDone();
+        const std::exception_ptr failure = self->outcome_.failure();
+        if (self->handles_ == 0 && failure && !isCancellation(failure)) {
+            self->context().executor().reportError(failure);
+        }
     }
     void resumeRoot() override { frame_.resume(); }
     void finishCancelledBeforeStart() override {
+        dropFrame();
+        outcome_.setError(std::make_exception_ptr(CancellationError()));
+        markDone();
+    }
+    // The frame's locals go first, the lambda holding their captures after. The lambda goes with
+    // the frame, not with the state: it may hold the handle of the task this one superseded, and
+    // a finished task kept by its handle must not keep a whole chain of them.
+    void dropFrame() {
         if (frame_) {
             std::exchange(frame_, nullptr).destroy();
         }
-        if constexpr (std::is_void_v<T>) {
-            outcome_.setError(std::make_exception_ptr(CancellationError()));
-        } else {
-            outcome_.value = std::make_exception_ptr(CancellationError());
-        }
-        markDone();
+        const auto callable = std::move(callable_);
     }
 
     std::shared_ptr<void> callable_;
     Handle frame_;
     TaskOutcome<T> outcome_;
+    std::atomic<int> handles_ = 0;
 };
 
 template <typename T>
 struct HandleAwaiter {
-    std::shared_ptr<TaskState<T>> target;
+    TaskHandle<T> target;  // a handle: someone hears the outcome
     TaskCore* waiter = nullptr;
-    bool await_ready() const {
-        if (!target) {
-            throw std::logic_error("An empty task handle cannot be awaited.");
-        }
-        return false;
-    }
+    bool await_ready() const;
     template <typename Promise>
-    bool await_suspend(std::coroutine_handle<Promise> self) {
-        waiter = self.promise().core;
-        if (waiter->isCancelled() || target->isDone()) {
-            return false;
-        }
-        auto keep = waiter->shared_from_this();
-        const auto id = target->addWaiter([keep, self] {
-            keep->clearCancelHook();
-            keep->post(self);
-        });
-        waiter->setCancelHook(
-            [w = waiter, weakTarget = std::weak_ptr<TaskCore>(target), id, self] {
-                if (auto t = weakTarget.lock()) {
-                    t->removeWaiter(id);
-                }
-                w->post(self);
-            });
-        return true;
-    }
-    T await_resume() const {
-        if (waiter->isCancelled()) {
-            throw CancellationError();
-        }
-        if constexpr (std::is_void_v<T>) {
-            target->outcome().get();
-        } else {
-            return target->outcome().get();
-        }
-    }
+    bool await_suspend(std::coroutine_handle<Promise> self);
+    T await_resume() const;
 };
 
 template <typename T>
@@ -164,15 +145,36 @@ template <typename T>
 class TaskHandle : public detail::TaskAwaitable {
 public:
     TaskHandle() = default;
-    explicit TaskHandle(std::shared_ptr<detail::TaskState<T>> state) : state_(std::move(state)) {}
+    explicit TaskHandle(std::shared_ptr<detail::TaskState<T>> state) : state_(std::move(state)) { retain(); }
+    TaskHandle(const TaskHandle& other) : state_(other.state_) { retain(); }
+    TaskHandle(TaskHandle&& other) noexcept : state_(std::move(other.state_)) {}
+    TaskHandle& operator=(TaskHandle other) noexcept {
+        std::swap(state_, other.state_);
+        return *this;
+    }
+    ~TaskHandle() {
+        if (state_) {
+            state_->releaseHandle();
+        }
+    }
 
     bool isValid() const { return state_ != nullptr; }
     explicit operator bool() const { return isValid(); }
 
-    // Requests cancellation; does nothing on an empty handle or a finished task.
+    // Requests cancellation; does nothing on an empty handle or a finished task. The task unwinds
+    // on a later executor turn.
     void cancel() const {
         if (state_) {
             state_->cancel();
+        }
+    }
+    // Cancels the task and unwinds it before returning, so the task has ended (its catch blocks
+    // and scope guards have run) and nothing queued for it will touch it again. This is how an
+    // owner cancels in its destructor. Main thread only. Called from inside the task itself it
+    // acts as `cancel()`: the task stops at its next suspension point.
+    void cancelAndFinish() const {
+        if (state_) {
+            state_->cancelAndFinish();
         }
     }
     bool isCancelled() const { return state_ && state_->isCancelled(); }
@@ -197,17 +199,70 @@ public:
 
     // Awaiting a handle waits for the task without owning it: cancelling the waiter ends the
     // wait with `CancellationError` and leaves the awaited task running.
-    detail::HandleAwaiter<T> operator co_await() const { return detail::HandleAwaiter<T>{state_, nullptr}; }
+    detail::HandleAwaiter<T> operator co_await() const { return detail::HandleAwaiter<T>{*this, nullptr}; }
 
 private:
+    friend struct detail::HandleAwaiter<T>;
+    void retain() {
+        if (state_) {
+            state_->retainHandle();
+        }
+    }
+
     std::shared_ptr<detail::TaskState<T>> state_;
 };
+
+namespace detail {
+
+template <typename T>
+bool HandleAwaiter<T>::await_ready() const {
+    if (!target.state_) {
+        throw std::logic_error("An empty task handle cannot be awaited.");
+    }
+    return false;
+}
+
+template <typename T>
+template <typename Promise>
+bool HandleAwaiter<T>::await_suspend(std::coroutine_handle<Promise> self) {
+    waiter = self.promise().core;
+    TaskState<T>& awaited = *target.state_;
+    if (waiter->isCancelled() || awaited.isDone()) {
+        return false;
+    }
+    const TaskCore::WaitId wait = waiter->beginWait(self);
+    const auto id = awaited.addWaiter([keep = waiter->shared_from_this(), wait] { keep->resumeLater(wait); });
+    waiter->setInterrupt(wait, [weakAwaited = std::weak_ptr<TaskCore>(target.state_), id] {
+        if (const auto awaitedNow = weakAwaited.lock()) {
+            awaitedNow->removeWaiter(id);
+        }
+    });
+    return true;
+}
+
+template <typename T>
+T HandleAwaiter<T>::await_resume() const {
+    if (waiter->isCancelled()) {
+        throw CancellationError();
+    }
+    if constexpr (std::is_void_v<T>) {
+        target.state_->outcome().get();
+    } else {
+        return target.state_->outcome().get();
+    }
+}
+
+}  // namespace detail
 
 // Starts `task` on `context`; its first step runs on the executor's next turn.
 template <typename T>
 TaskHandle<T> spawn(TaskContext context, Task<T> task) {
+    const auto frame = task.release();
+    if (!frame) {
+        throw std::logic_error("A task can be awaited or spawned only once.");
+    }
     auto state = std::make_shared<detail::TaskState<T>>(context);
-    state->adopt(task.release());
+    state->adopt(frame);
     state->begin();
     return TaskHandle<T>(std::move(state));
 }

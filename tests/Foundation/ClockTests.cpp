@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -207,6 +208,29 @@ TEST_F(ManualClockTest, DestructionDropsPendingTimersSafelyWhenTheirActionsCance
     token.reset();
     local.reset();
     SUCCEED();
+}
+
+// A delay as long as the type allows means "never"; adding it to the current instant must not
+// wrap around into the past.
+TEST_F(ManualClockTest, DeadlinesAfterTheLongestDelaysSaturate) {
+    struct Case {
+        Duration start;
+        Duration delay;
+        MonotonicTime deadline;
+    };
+    const Case cases[] = {
+        {1s, Duration::max(), MonotonicTime::max()},
+        {1s, Duration::max() - 1s, MonotonicTime::max()},
+        {1s, 2s, at(3s)},
+        {-1s, Duration::min(), MonotonicTime::min()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delay.count());
+        ManualClock local{executor, at(c.start)};
+        local.scheduleAfter(c.delay, [] {});
+        const auto expected = std::max(c.deadline, local.now());  // the past counts as now
+        EXPECT_EQ(local.nextDeadline(), expected);
+    }
 }
 
 TEST(SystemClockTest, ReadsTheMachinesClocks) {

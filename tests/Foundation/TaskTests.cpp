@@ -14,41 +14,16 @@
 #include "Foundation/RunLoop.hpp"
 #include "Foundation/SerialQueue.hpp"
 #include "Foundation/Task.hpp"
+#include "Foundation/TaskTestSupport.hpp"
 
 using namespace std::chrono_literals;
 
 namespace torvane {
 namespace {
 
-constexpr const char* cancelledText = "The task was cancelled.";
-
-class TaskTest : public ::testing::Test {
-protected:
-    MonotonicTime at(Duration offset) const { return MonotonicTime{} + offset; }
-
-    template <typename T>
-    std::string failureOf(const TaskHandle<T>& handle) {
-        try {
-            handle.result();
-        } catch (const std::exception& error) {
-            return error.what();
-        }
-        return "no failure";
-    }
-
-    ManualExecutor executor;
-    ManualClock clock{executor};
-    TaskContext context{executor, clock};
-    std::vector<std::string> log;
-};
-
-// Records its construction and destruction, to see that frames and captures are freed.
-struct Probe {
-    std::shared_ptr<int> alive;
-    explicit Probe(std::shared_ptr<int> counter) : alive(std::move(counter)) { ++*alive; }
-    Probe(const Probe& other) : alive(other.alive) { ++*alive; }
-    ~Probe() { --*alive; }
-};
+using testing::cancelledText;
+using testing::Probe;
+using testing::TaskTest;
 
 Task<int> sleepThenReturn(Duration delay, int value, std::vector<std::string>& log) {
     log.push_back("before sleep");

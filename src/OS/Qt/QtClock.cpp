@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "OS/Qt/QtMainExecutor.hpp"
@@ -20,8 +21,20 @@ QtClock::QtClock(ErrorHandler onError)
     QObject::connect(qtTimer_.get(), &QTimer::timeout, qtTimer_.get(), [this] { fireDueTimers(); });
 }
 
-// Deleting the Qt timer also removes a re-arm request still queued for it.
-QtClock::~QtClock() = default;
+// Dropping an action can free a task whose owner cancels or schedules timers on this clock, so
+// the books are emptied first and the actions destroyed outside the lock, until none is left.
+// Deleting the Qt timer afterwards also removes a re-arm request still queued for it.
+QtClock::~QtClock() {
+    for (;;) {
+        std::map<Key, std::function<void()>> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            if (timers_.empty()) break;
+            dropped.swap(timers_);
+            deadlines_.clear();
+        }
+    }
+}
 
 TimerId QtClock::scheduleAt(MonotonicTime deadline, std::function<void()> action) {
     TimerId id = 0;
@@ -36,11 +49,17 @@ TimerId QtClock::scheduleAt(MonotonicTime deadline, std::function<void()> action
 }
 
 void QtClock::cancelTimer(TimerId id) {
-    std::lock_guard lock(mutex_);
-    const auto found = deadlines_.find(id);
-    if (found == deadlines_.end()) return;
-    timers_.erase(Key{found->second, id});
-    deadlines_.erase(found);
+    std::function<void()> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = deadlines_.find(id);
+        if (found == deadlines_.end()) return;
+        auto node = timers_.extract(Key{found->second, id});
+        deadlines_.erase(found);
+        dropped = std::move(node.mapped());
+    }
+    // Destroyed unlocked: the action may own a sleeping task whose teardown calls back into the
+    // clock.
 }
 
 std::size_t QtClock::pendingTimerCount() const {
@@ -76,14 +95,21 @@ void QtClock::rearm() {
     std::optional<Duration> wait;
     {
         std::lock_guard lock(mutex_);
-        if (!timers_.empty()) wait = timers_.begin()->first.first - now();
+        if (!timers_.empty()) {
+            const MonotonicTime deadline = timers_.begin()->first.first;
+            const MonotonicTime current = now();
+            wait = deadline <= current ? Duration::zero() : deadline - current;
+        }
     }
     if (!wait) {
         qtTimer_->stop();
         return;
     }
-    // Rounded up: a timer must not fire before its deadline.
-    qtTimer_->start(std::max(std::chrono::ceil<std::chrono::milliseconds>(*wait), std::chrono::milliseconds(0)));
+    // Rounded up: a timer must not fire before its deadline. Qt counts in an int of milliseconds,
+    // so a far deadline is approached in steps of the longest wait Qt can hold.
+    const auto longest = std::chrono::milliseconds(std::numeric_limits<int>::max());
+    const auto rounded = std::chrono::ceil<std::chrono::milliseconds>(*wait);
+    qtTimer_->start(std::clamp(rounded, std::chrono::milliseconds(0), longest));
 }
 
 void QtClock::requestRearm() {

@@ -17,7 +17,8 @@ namespace torvane::os {
 // event loop on the thread that built the clock (the main thread). Timers run in deadline order,
 // ties in the order they were scheduled; they never run inside `scheduleAt`. `scheduleAt` and
 // `cancelTimer` may be called from any thread while the clock exists; pending timers are dropped
-// when it is destroyed.
+// when it is destroyed. Actions are never destroyed under the clock's lock, so dropping one may
+// call back into the clock.
 class QtClock final : public SystemClock {
 public:
     // Called on the main thread with what a timer action threw; the default writes a line to

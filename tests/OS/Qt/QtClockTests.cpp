@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <functional>
 #include <string>
 #include <thread>
@@ -100,6 +105,66 @@ TEST(QtClockTest, TimersScheduledFromAnotherThreadFireOnTheMainThread) {
     ASSERT_TRUE(processEventsUntil([&] { return fired.size() == 3; }));
     EXPECT_TRUE(allOnMainThread);
     EXPECT_EQ(fired, (std::vector<int>{0, 1, 2}));
+}
+
+// Dropping a timer's action may cancel or schedule other timers on the same clock (an action
+// holding the last reference to a task whose owner cancels another flow, say).
+struct TouchesTheClockWhenDropped {
+    QtClock& clock;
+    TimerId other;
+    ~TouchesTheClockWhenDropped() {
+        clock.cancelTimer(other);
+        clock.scheduleAfter(1h, [] {});
+    }
+};
+
+TEST(QtClockTest, DestructionDropsPendingTimersWhoseActionsTouchTheClock) {
+    auto clock = std::make_unique<QtClock>();
+    const TimerId first = clock->scheduleAfter(1h, [] {});
+    auto token = std::make_shared<TouchesTheClockWhenDropped>(*clock, first);
+    clock->scheduleAfter(2h, [token] {});
+    clock->scheduleAfter(3h, [token] {});
+    token.reset();
+    clock.reset();
+    SUCCEED();
+}
+
+TEST(QtClockTest, CancellingATimerWhoseActionTouchesTheClockWhenDroppedReturns) {
+    QtClock clock;
+    const TimerId other = clock.scheduleAfter(1h, [] {});
+    const TimerId cancelled =
+        clock.scheduleAfter(1h, [token = std::make_shared<TouchesTheClockWhenDropped>(clock, other)] {});
+    // A second thread only to report a deadlock instead of hanging the run; it never decides the
+    // outcome of a passing test.
+    bool returned = false;
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!finished.wait_for(lock, 10s, [&] { return returned; })) {
+            std::fprintf(stderr, "cancelTimer deadlocked on its own clock\n");
+            std::_Exit(1);
+        }
+    });
+    clock.cancelTimer(cancelled);
+    {
+        std::lock_guard lock(mutex);
+        returned = true;
+    }
+    finished.notify_one();
+    watchdog.join();
+    EXPECT_EQ(clock.pendingTimerCount(), 1u);  // the one scheduled while the action was dropped
+}
+
+TEST(QtClockTest, TheLongestDelayNeverFiresAndLetsEarlierTimersRun) {
+    QtClock clock;
+    bool farFired = false;
+    bool nearFired = false;
+    clock.scheduleAfter(Duration::max(), [&] { farFired = true; });
+    clock.scheduleAfter(1ms, [&] { nearFired = true; });
+    ASSERT_TRUE(processEventsUntil([&] { return nearFired; }));
+    EXPECT_FALSE(farFired);
+    EXPECT_EQ(clock.pendingTimerCount(), 1u);
 }
 
 }  // namespace

@@ -4,16 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Foundation/ErrorDescription.hpp"
+#include "Foundation/Task.hpp"
+#include "OS/Qt/QtClock.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 
 namespace torvane::os {
 namespace {
 
+using namespace std::chrono_literals;
 using torvane::testing::processEventsUntil;
 
 TEST(QtMainExecutorTest, RunsPostedWorkInOrderOnTheEventLoopAndNeverInsidePost) {
@@ -80,6 +86,42 @@ TEST(QtMainExecutorTest, WorkStillPendingWhenTheExecutorGoesIsDropped) {
     witness.post([&] { witnessRan = true; });
     ASSERT_TRUE(processEventsUntil([&] { return witnessRan; }));
     EXPECT_FALSE(ran);
+}
+
+// Dropped work may post more while the executor goes (a task freed with the work that held it,
+// say); that work is dropped too and never runs on a receiver that is gone.
+TEST(QtMainExecutorTest, WorkPostedWhileTheExecutorGoesIsDropped) {
+    struct PostsWhenDropped {
+        QtMainExecutor& executor;
+        bool& ran;
+        ~PostsWhenDropped() {
+            executor.post([&ran = ran] { ran = true; });
+        }
+    };
+    bool ran = false;
+    {
+        QtMainExecutor executor;
+        auto token = std::make_shared<PostsWhenDropped>(executor, ran);
+        executor.post([token] {});
+    }
+    QtMainExecutor witness;
+    bool witnessRan = false;
+    witness.post([&] { witnessRan = true; });
+    ASSERT_TRUE(processEventsUntil([&] { return witnessRan; }));
+    EXPECT_FALSE(ran);
+}
+
+// The application hears what escapes a task nobody holds through the executor's error handler.
+TEST(QtMainExecutorTest, AFailureEscapingADetachedTaskReachesTheErrorHandler) {
+    std::vector<std::string> reported;
+    QtMainExecutor executor([&](std::exception_ptr error) { reported.push_back(describeError(error)); });
+    QtClock clock;
+    spawn(TaskContext{executor, clock}, [&]() -> Task<void> {
+        co_await sleepFor(1ms);
+        throw std::runtime_error("The window is gone.");
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return !reported.empty(); }));
+    EXPECT_EQ(reported, std::vector<std::string>{"The window is gone."});
 }
 
 }  // namespace
