@@ -5,7 +5,18 @@
 namespace torvane::detail {
 
 void TaskCore::cancel() {
-    if (done_ || cancelled_) {
+    if (!cancelled_) {
+        cancelWaitAndResume(false);
+    }
+}
+
+void TaskCore::cancelAndFinish() {
+    // Also when already cancelled: its resumption may still be queued.
+    cancelWaitAndResume(true);
+}
+
+void TaskCore::cancelWaitAndResume(bool here) {
+    if (done_) {
         return;
     }
     cancelled_ = true;
@@ -14,26 +25,15 @@ void TaskCore::cancel() {
         finishCancelledBeforeStart();
         return;
     }
-    if (suspendedAt_) {
-        interruptWait();
-        resumeLater(currentWait_);
+    if (!suspendedAt_) {
+        return;  // running right now: it meets the cancellation at its next suspension point
     }
-}
-
-void TaskCore::cancelAndFinish() {
-    if (done_) {
-        return;
-    }
-    cancelled_ = true;
-    const auto keep = shared_from_this();
-    if (!started_) {
-        finishCancelledBeforeStart();
-        return;
-    }
-    if (suspendedAt_) {
+    interruptWait();
+    if (here) {
         // A cancelled task's suspension points no longer suspend, so it runs to its end here.
-        interruptWait();
         resume(currentWait_);
+    } else {
+        resumeLater(currentWait_);
     }
 }
 

@@ -81,6 +81,7 @@ protected:
     virtual void finishCancelledBeforeStart() = 0;
 
 private:
+    void cancelWaitAndResume(bool here);
     void interruptWait();
 
     TaskContext context_;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "Features/Telemetry/AppVariant.hpp"
+#include "Foundation/Task.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
@@ -174,6 +176,19 @@ TEST_F(AppContainerTest, TheWindowProviderReachesOtherSpacesAndTheCacheIsOnDiskA
     EXPECT_EQ(container.spaceWindowCache().fileURL(), cacheFile);
     ASSERT_TRUE(fs::exists(cacheFile));
     EXPECT_NE(contents(cacheFile).find("\"remoteAXElementID\""), std::string::npos);
+}
+
+TEST_F(AppContainerTest, WhatEscapesADetachedTaskIsLogged) {
+    AppContainer container;
+    spawn(TaskContext{container.mainExecutor(), container.clock()}, []() -> Task<void> {
+        co_await sleepFor(Duration::zero());
+        throw std::runtime_error("The window is gone.");
+    });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !appEntries(container).empty(); }));
+    const auto entries = appEntries(container);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].level, LogLevel::error);
+    EXPECT_EQ(entries[0].message, "Work on the main thread failed: The window is gone.");
 }
 
 TEST_F(AppContainerTest, AnUnreadableSettingsFileIsReportedAndLeftAsItIs) {
