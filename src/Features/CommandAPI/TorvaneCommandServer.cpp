@@ -14,6 +14,7 @@
 
 #include "Features/CommandAPI/CommandMessageCoding.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
+#include "Foundation/CancellationError.hpp"
 #include "Foundation/TaskHandle.hpp"
 
 namespace torvane {
@@ -95,6 +96,8 @@ bool startHandling(const std::shared_ptr<Shared>& shared, TorvaneCommandRequest 
                 response = co_await shared->handler(request);
             } catch (const std::exception& error) {
                 shared->logger.error(fmt::format("Command API handler failed: {}", error.what()));
+            } catch (const CancellationError& cancelled) {
+                shared->logger.error(fmt::format("Command API handler failed: {}", cancelled.what()));
             } catch (...) {
                 shared->logger.error("Command API handler failed");
             }
