@@ -402,9 +402,13 @@ TEST_F(TorvaneCommandServerTest, NeverRemovesAFileThatIsNotItsOwnSocket) {
 
 TEST_F(TorvaneCommandServerTest, SurvivesAClientThatLeavesBeforeItsAnswer) {
     std::optional<Completion<void>> release;
+    std::atomic<bool> held = false;  // the client's thread waits on this, never on `release` itself
     makeServer([&](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
         if (request.command == TorvaneCommand::focus) {
-            auto keep = [&](Completion<void> done) { release = done; };
+            auto keep = [&](Completion<void> done) {
+                release = done;
+                held = true;
+            };
             co_await withCompletion<void>(std::move(keep));
         }
         TorvaneCommandResponse response;
@@ -417,7 +421,7 @@ TEST_F(TorvaneCommandServerTest, SurvivesAClientThatLeavesBeforeItsAnswer) {
         auto connection = sockets.connect(socketPath);
         (void)(*connection)->writeAll(encodeCommandRequest(requestFor(TorvaneCommand::focus)));
         (*connection)->finishWriting();
-        while (!release) std::this_thread::yield();
+        while (!held) std::this_thread::yield();
         return 0;  // the connection closes here, before the answer
     });
     (*release)();
