@@ -200,6 +200,37 @@ void AppContainer::logMainThreadFailure(std::exception_ptr error) const {
     loggers_.app.error(fmt::format("Work on the main thread failed: {}", describeError(error)));
 }
 
+AppSwitchCoordinator& AppContainer::coordinator() {
+    if (coordinator_) return *coordinator_;
+    auto& desktop = *desktop_;
+    // Notices go against the main screen's visible frame while no overlay can be open.
+    quickLayout_ = std::make_unique<RecordingQuickLayoutCoordinator>([&screens = desktop.screens()] {
+        const auto all = screens.screens();
+        return all.empty() ? Rect{} : all.front().visibleFrame;
+    });
+    coordinator_ = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
+        .settingsStore = settings_,
+        .appProvider = *applicationProvider_,
+        .permissionClient = *permissionClient_,
+        .windowProvider = *windowProvider_,
+        .spaceDiagnostics = *spaceDiagnostics_,
+        .screens = desktop.screens(),
+        .windowFocusObserver = *windowFocusObserver_,
+        .layoutPlacementPresenter = layoutPlacementPresenter_,
+        .focusedWindowFlashPresenter = focusedWindowFlashPresenter_,
+        .transientNoticePresenter = hyperKey_->transientNoticePresenter(),
+        .hotkeyEngine = *hotkeyEngine_,
+        .quickLayout = *quickLayout_,
+        .workspaces = workspaces_,
+        .diagnosticStateReporter = hyperKey_->diagnosticStateReporter(),
+        .context = TaskContext(mainExecutor_, clock_),
+        .switchingLog = loggers_.switching,
+        .spaceDiagnosticsLog = loggers_.spaceDiagnostics,
+        .telemetry = telemetrySignalSink(telemetry_),
+    });
+    return *coordinator_;
+}
+
 AppContainer::~AppContainer() {
     stop();
 }

@@ -11,6 +11,11 @@
 #include "App/AppWindowCoordinator.hpp"
 #include "App/SoftwareUpdateController.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
+#include "Features/Layout/QuickLayoutCoordinating.hpp"
+#include "Features/Layout/RecordingFocusedWindowFlashPresenter.hpp"
+#include "Features/Layout/RecordingLayoutPlacementPanelPresenter.hpp"
+#include "Features/Layout/WorkspaceCoordinating.hpp"
+#include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
 #include "Foundation/SerialQueue.hpp"
@@ -109,6 +114,8 @@ public:
     SettingsRouter& settingsRouter() { return settingsRouter_; }
     AppActivationPolicy& activationPolicy() { return *activationPolicy_; }
     AppWindowCoordinator& windowCoordinator() { return *windowCoordinator_; }
+    // The switching hub, built on first use.
+    AppSwitchCoordinator& coordinator();
 
 private:
     // The application provider, permission client, catalog and focus observer, over the desktop.
@@ -164,6 +171,13 @@ private:
     std::unique_ptr<AppActivationPolicy> activationPolicy_;
     os::QtAppWindows appWindows_;
     std::unique_ptr<AppWindowCoordinator> windowCoordinator_;
+    // Until the overlay, the flash panel, Quick Layout and workspaces exist, switching talks to these.
+    RecordingLayoutPlacementPanelPresenter layoutPlacementPresenter_;
+    RecordingFocusedWindowFlashPresenter focusedWindowFlashPresenter_;
+    std::unique_ptr<RecordingQuickLayoutCoordinator> quickLayout_;
+    RecordingWorkspaceCoordinator workspaces_;
+    // Last, so that it goes first: it holds most of the services above.
+    std::unique_ptr<AppSwitchCoordinator> coordinator_;
     bool started_ = false;
     bool stopped_ = false;
 };

@@ -68,6 +68,8 @@ public:
     CapsLockHyperKeyController& controller() { return controller_; }
     ExternalShortcutToolDetector& externalShortcutToolDetector() { return detector_; }
     DiagnosticStateReporter& diagnosticStateReporter() { return diagnosticStateReporter_; }
+    // The program's transient notices, shared with app switching until the notice panel exists.
+    TransientNoticePresenting& transientNoticePresenter() { return noticePresenter_; }
     // Built on first use.
     HyperKeyRecoveryCoordinator& recoveryCoordinator();
 

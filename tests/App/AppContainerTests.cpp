@@ -191,6 +191,28 @@ TEST_F(AppContainerTest, WhatEscapesADetachedTaskIsLogged) {
     EXPECT_EQ(entries[0].message, "Work on the main thread failed: The window is gone.");
 }
 
+TEST_F(AppContainerTest, TheSwitchingCoordinatorIsBuiltOnceOnFirstUseOverTheProgramsServices) {
+    AppContainer container;
+    container.start();
+    auto& coordinator = container.coordinator();
+    EXPECT_EQ(&coordinator, &container.coordinator());
+    EXPECT_EQ(coordinator.lastActionSummary(), "Ready");
+    EXPECT_FALSE(coordinator.latestActivity());
+
+    // It focuses through the program's window provider: here a window on the Space not shown.
+    const auto browser = container.applicationProvider().applicationProvider().runningApplicationForPID(402);
+    ASSERT_TRUE(browser);
+    std::optional<WindowSnapshot> readingList;
+    for (const auto& window : container.windowProvider().windows(*browser, true, true)) {
+        if (window.title == "Reading List") readingList = window;
+    }
+    ASSERT_TRUE(readingList);
+    EXPECT_TRUE(coordinator.focusWindow(*readingList, *browser));
+    EXPECT_EQ(container.desktop().focusedWindow(402), container.desktop().windowTitled("Reading List"));
+    EXPECT_EQ(coordinator.explicitFocusSequence(), 1u);
+    container.stop();
+}
+
 TEST_F(AppContainerTest, AnUnreadableSettingsFileIsReportedAndLeftAsItIs) {
     const fs::path settingsFile = configFolder() / "settings.json";
     fs::create_directories(settingsFile.parent_path());

@@ -4,6 +4,8 @@ namespace torvane {
 
 std::string_view rawValue(DiagnosticStateDomain domain) {
     switch (domain) {
+        case DiagnosticStateDomain::switching: return "dev.brandvik.Torvane.switching";
+        case DiagnosticStateDomain::quickLayout: return "dev.brandvik.Torvane.quick-layout";
         case DiagnosticStateDomain::hyperKeyRecovery: return "dev.brandvik.Torvane.hyper-key-recovery";
     }
     return "";
@@ -11,6 +13,8 @@ std::string_view rawValue(DiagnosticStateDomain domain) {
 
 std::string_view activeLabel(DiagnosticStateDomain domain) {
     switch (domain) {
+        case DiagnosticStateDomain::switching:
+        case DiagnosticStateDomain::quickLayout: return "active";
         case DiagnosticStateDomain::hyperKeyRecovery: return "recovering";
     }
     return "";

@@ -10,12 +10,14 @@
 
 namespace torvane {
 
-// A stretch of time the diagnostics should know about, by what it concerns.
-enum class DiagnosticStateDomain { hyperKeyRecovery };
+// A stretch of time the diagnostics should know about, by what it concerns: an app switch in
+// progress, an open Quick Layout session, a recovery of the built-in Hyper key.
+enum class DiagnosticStateDomain { switching, quickLayout, hyperKeyRecovery };
 
+// "dev.brandvik.Torvane.switching", "dev.brandvik.Torvane.quick-layout",
 // "dev.brandvik.Torvane.hyper-key-recovery".
 std::string_view rawValue(DiagnosticStateDomain domain);
-// The label reported while the domain is active: "recovering".
+// The label reported while the domain is active: "active", or "recovering" for the recovery.
 std::string_view activeLabel(DiagnosticStateDomain domain);
 
 // One open stretch of a domain, as `DiagnosticStateReporter::begin` hands it out.

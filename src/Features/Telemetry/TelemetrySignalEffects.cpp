@@ -47,7 +47,8 @@ Effects switchingResult(const TelemetryParameters& parameters) {
     const std::string* result = stringParameter(parameters, "result");
     if (result == nullptr) return {};
     if (isOneOf(*result, {"cycleFocusedAppMissingAccessibility", "cycleFocusedAppNoActiveApp",
-                          "cycleFocusedAppNoNextWindow"})) {
+                          "cycleFocusedAppNoNextWindow", "cycleFocusedAppFocusFailed", "focusFailedSingleWindow",
+                          "focusFailedDirectShortcut"})) {
         return {TelemetryEffect::increment(Metric::switchFailures)};
     }
     return {TelemetryEffect::milestone("first_switch_completed")};

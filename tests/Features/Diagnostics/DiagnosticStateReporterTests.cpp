@@ -22,5 +22,21 @@ TEST(DiagnosticStateReporterTests, ADomainIsActiveFromItsFirstSessionToItsLast) 
                                                   "dev.brandvik.Torvane.hyper-key-recovery=-"}));
 }
 
+TEST(DiagnosticStateReporterTests, EachDomainReportsItsOwnNameAndLabel) {
+    std::vector<std::string> reported;
+    DiagnosticStateReporter reporter([&](DiagnosticStateDomain domain, std::optional<std::string_view> label) {
+        reported.push_back(std::string(rawValue(domain)) + "=" + std::string(label.value_or("-")));
+    });
+    const auto switching = reporter.begin(DiagnosticStateDomain::switching);
+    const auto quickLayout = reporter.begin(DiagnosticStateDomain::quickLayout);
+    reporter.end(switching);
+    EXPECT_TRUE(reporter.isActive(DiagnosticStateDomain::quickLayout));
+    reporter.end(quickLayout);
+    EXPECT_EQ(reported, (std::vector<std::string>{"dev.brandvik.Torvane.switching=active",
+                                                  "dev.brandvik.Torvane.quick-layout=active",
+                                                  "dev.brandvik.Torvane.switching=-",
+                                                  "dev.brandvik.Torvane.quick-layout=-"}));
+}
+
 }  // namespace
 }  // namespace torvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
+
+namespace torvane {
+
+// Keeps the notices and hides it is asked for, in order; stands in until the overlay panel exists,
+// and in tests.
+class RecordingLayoutPlacementPanelPresenter final : public LayoutPlacementPanelPresenting {
+public:
+    struct Notice {
+        std::string message;
+        std::string symbolName;
+        bool isProminent = false;
+        Rect referenceFrame;
+
+        bool operator==(const Notice&) const = default;
+    };
+
+    void showNotice(const std::string& message, const std::string& symbolName, bool isProminent,
+                    const Rect& referenceFrame) override {
+        notices_.push_back({message, symbolName, isProminent, referenceFrame});
+    }
+    void hide(bool animated) override { hides_.push_back(animated); }
+
+    const std::vector<Notice>& notices() const { return notices_; }
+    // Whether each hide was animated.
+    const std::vector<bool>& hides() const { return hides_; }
+
+private:
+    std::vector<Notice> notices_;
+    std::vector<bool> hides_;
+};
+
+}  // namespace torvane

@@ -1,0 +1,249 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Features/CommandAPI/CommandRoutingCoordinating.hpp"
+#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
+#include "Features/Layout/FocusedWindowFlashPresenting.hpp"
+#include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
+#include "Features/Layout/PointerDisplayWindowPolicy.hpp"
+#include "Features/Layout/QuickLayoutCoordinating.hpp"
+#include "Features/Layout/SelectedWindow.hpp"
+#include "Features/Layout/TransientNoticePresenting.hpp"
+#include "Features/Layout/WorkspaceCoordinating.hpp"
+#include "Features/Switching/AppSwitchCoordinatorActivity.hpp"
+#include "Features/Switching/AppSwitchRequest.hpp"
+#include "Features/Switching/AppSwitchResult.hpp"
+#include "Features/Switching/FocusedAppCycling.hpp"
+#include "Features/Switching/ShortcutGroupResolver.hpp"
+#include "Features/Telemetry/TelemetrySignalSink.hpp"
+#include "Foundation/Logger.hpp"
+#include "Foundation/Observable.hpp"
+#include "Foundation/Subscription.hpp"
+#include "Foundation/Task.hpp"
+#include "OS/Screens.hpp"
+#include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
+#include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
+#include "Platform/Accessibility/PrivateSpaceDiagnostics.hpp"
+#include "Platform/Accessibility/WindowFocusMode.hpp"
+#include "Platform/Accessibility/WindowFocusObserver.hpp"
+#include "Platform/Applications/ApplicationCatalog.hpp"
+#include "Platform/Applications/ApplicationProvider.hpp"
+#include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
+#include "Platform/Hotkeys/ShortcutRegistrationFailure.hpp"
+#include "Settings/SettingsStore.hpp"
+
+namespace torvane {
+
+// How a window is brought to the front for one focus; its raw values are the texts of telemetry.
+using WindowFocusActivationMode = WindowFocusMode;
+
+// What the coordinator works with; everything must outlive it.
+struct AppSwitchCoordinatorServices {
+    SettingsStore& settingsStore;
+    ApplicationProvider& appProvider;
+    AccessibilityPermissionClient& permissionClient;
+    AccessibilityWindowProvider& windowProvider;
+    // The Space questions: the active Space, a display's current Space, the Spaces of a window.
+    PrivateSpaceDiagnostics& spaceDiagnostics;
+    // The screens and the pointer.
+    os::Screens& screens;
+    WindowFocusObserver& windowFocusObserver;
+    LayoutPlacementPanelPresenting& layoutPlacementPresenter;
+    FocusedWindowFlashPresenting& focusedWindowFlashPresenter;
+    TransientNoticePresenting& transientNoticePresenter;
+    GlobalHotkeyEngine& hotkeyEngine;
+    QuickLayoutCoordinating& quickLayout;
+    WorkspaceCoordinating& workspaces;
+    DiagnosticStateReporter& diagnosticStateReporter;
+    // Where its tasks run and sleep; the clock's wall time dates the installed-app refreshes.
+    TaskContext context;
+    Logger switchingLog;
+    Logger spaceDiagnosticsLog;
+    TelemetrySignalSink telemetry;
+};
+
+// The switching hub: turns shortcut firings and commands into actions on apps and windows, and
+// reports every outcome as a returned value, the one-line action summary, a transient notice where
+// the user must see it, an activity of its feed and the telemetry signal "switching.result".
+//
+// Its operations are spread over files by concern: app switching and focused-app cycling, window
+// selection, the pointer display policy and window focus.
+//
+// Main thread. Construction starts nothing. Asynchronous work holds the coordinator weakly (it
+// checks after every suspension that the coordinator still exists) and gives up when a newer
+// explicit focus raised `explicitFocusSequence` meanwhile; destroying the coordinator cancels the
+// tasks it holds.
+class AppSwitchCoordinator final : public CommandRoutingCoordinating {
+public:
+    // How long after a focus that needed a Space switch the switch is checked.
+    static constexpr Duration crossSpaceFocusVerificationDelay = std::chrono::milliseconds(900);
+    // The waits before each look for the window of a reopened app.
+    static constexpr std::array<Duration, 4> reopenPollDelays{std::chrono::milliseconds(0), std::chrono::milliseconds(150),
+                                                              std::chrono::milliseconds(250), std::chrono::milliseconds(400)};
+    // Shown and written as the summary when a window's Space cannot be reached.
+    static constexpr std::string_view unreachableSpaceMessage = "Couldn\u2019t switch to that Space. Visit it once, then try again.";
+
+    explicit AppSwitchCoordinator(AppSwitchCoordinatorServices services);
+    ~AppSwitchCoordinator() override;
+    AppSwitchCoordinator(const AppSwitchCoordinator&) = delete;
+    AppSwitchCoordinator& operator=(const AppSwitchCoordinator&) = delete;
+
+    // --- Observable state (AppSwitchCoordinator.cpp). Storing an equal value notifies nobody. ---
+
+    const ShortcutRegistrationOutcome& registrationOutcome() const { return registrationOutcome_.value(); }
+    const std::string& lastActionSummary() const { return lastActionSummary_.value(); }
+    const std::optional<AppSwitchCoordinatorActivity>& latestActivity() const { return latestActivity_.value(); }
+    // The last sequence number given to an activity; 0 before the first.
+    std::uint64_t activitySequence() const { return activitySequence_; }
+    // Per app (`RunningAppSnapshot::id()`), its window ids in cycling order.
+    const std::map<std::string, std::vector<Uuid>>& windowCycleOrderByAppID() const { return windowCycleOrderByAppID_.value(); }
+    const PointerWindowCycleMemory& pointerWindowCycleMemoryByKey() const { return pointerWindowCycleMemoryByKey_.value(); }
+    // Raised by every explicit focus; stale asynchronous work compares against it.
+    std::uint64_t explicitFocusSequence() const { return explicitFocusSequence_.value(); }
+    const std::optional<PendingShortcutGroupSelection>& pendingShortcutGroupSelection() const {
+        return pendingShortcutGroupSelection_;
+    }
+    void setPendingShortcutGroupSelection(std::optional<PendingShortcutGroupSelection> selection) {
+        pendingShortcutGroupSelection_ = std::move(selection);
+    }
+    // The check of the last focus that needed a Space switch; may hold a finished or cancelled task.
+    const TaskHandle<void>& crossSpaceFocusVerificationTask() const { return crossSpaceFocusVerificationTask_; }
+    // Pending workspace focus work; every explicit focus cancels and clears it.
+    const TaskHandle<void>& workspaceFocusTask() const { return workspaceFocusTask_; }
+    void setWorkspaceFocusTask(TaskHandle<void> task) { workspaceFocusTask_ = std::move(task); }
+
+    void setRegistrationOutcome(ShortcutRegistrationOutcome outcome) { registrationOutcome_.set(std::move(outcome)); }
+    void setLastActionSummary(std::string summary) { lastActionSummary_.set(std::move(summary)); }
+    void setLatestActivity(std::optional<AppSwitchCoordinatorActivity> activity) { latestActivity_.set(std::move(activity)); }
+
+    Subscription observeRegistrationOutcome(std::function<void(const ShortcutRegistrationOutcome&)> handler);
+    Subscription observeLastActionSummary(std::function<void(const std::string&)> handler);
+    Subscription observeLatestActivity(std::function<void(const std::optional<AppSwitchCoordinatorActivity>&)> handler);
+    Subscription observeExplicitFocusSequence(std::function<void(const std::uint64_t&)> handler);
+
+    ApplicationCatalog& applicationCatalog() { return applicationCatalog_; }
+
+    // --- The activity feed (AppSwitchCoordinator.cpp) ---
+
+    // Numbers the activity with the next sequence and makes it the latest.
+    void publishActivity(AppSwitchCoordinatorActivity::Kind kind);
+
+    // --- What the command router holds ---
+
+    // The application catalog's running apps, as last refreshed.
+    const std::vector<RunningAppSnapshot>& runningApps() const override { return applicationCatalog_.runningApps(); }
+    // Drops the pointer-display memory of apps that no longer run (AppSwitchCoordinatorPointerDisplay.cpp).
+    void prunePointerWindowCycleMemory() override;
+
+    // --- App switching (AppSwitchCoordinatorAppSwitching.cpp) ---
+
+    // Launches the app when it does not run (after the shortcut's modifiers are released), else
+    // activates it and focuses one of its windows. Every source goes through here.
+    Task<AppSwitchResult> switchToApp(AppSwitchRequest request) override;
+    // The switch of a running app, without the diagnostic state and the explicit focus that
+    // `switchToApp` takes around it.
+    Task<AppSwitchResult> switchToRunningApp(RunningAppSnapshot app, AppSwitchRequest request);
+    // The windows the switch may focus, in the window provider's order, read at most twice (the
+    // shown Space first for an app in the background) inside one batch of Space-cache writes.
+    std::vector<WindowSnapshot> candidateWindows(const RunningAppSnapshot& app, MinimizedWindowPolicy policy,
+                                                 FocusedAppCycling cycling);
+    AppSwitchResult handleAlreadyFocusedWindow(const WindowSnapshot& window, const RunningAppSnapshot& app,
+                                               AppSwitchSource source);
+    // Reopens a running app without windows and focuses the window it shows, or activates it.
+    Task<void> handleWindowlessApp(RunningAppSnapshot app, AppSwitchRequest request);
+    // The first window of the app after a reopen, looked for after each of the poll delays; none
+    // when none appears, or the wait was cancelled or superseded (`sequence` changed).
+    Task<std::optional<WindowSnapshot>> waitForReopenedWindow(RunningAppSnapshot app, std::uint64_t sequence);
+
+    // --- Focused-app window cycling (AppSwitchCoordinatorAppSwitching.cpp) ---
+
+    // Moves the focus to the next window of the app in front.
+    Task<void> cycleFocusedAppWindows();
+
+    // --- Window selection (AppSwitchCoordinatorWindowSelection.cpp) ---
+
+    // Exactly one window of `windows` (never empty) to focus; may be one whose handle is gone.
+    WindowSnapshot selectTargetWindow(const RunningAppSnapshot& app, const std::vector<WindowSnapshot>& windows,
+                                      FocusedAppCycling cycling);
+    // The windows in the app's remembered cycling order, which it then remembers.
+    std::vector<WindowSnapshot> orderedCycleWindows(const RunningAppSnapshot& app, const std::vector<WindowSnapshot>& windows);
+    WindowSnapshot lastFocusedWindow(const RunningAppSnapshot& app, const std::vector<WindowSnapshot>& candidates);
+    std::optional<WindowSnapshot> currentSpaceWindow(const std::vector<WindowSnapshot>& candidates);
+    std::optional<WindowSnapshot> firstReachableWindow(const RunningAppSnapshot& app,
+                                                       const std::vector<WindowSnapshot>& candidates, std::string_view reason);
+    void logDirectShortcutSelection(const RunningAppSnapshot& app, const std::vector<WindowSnapshot>& candidates,
+                                    const WindowSnapshot& target, std::string_view reason);
+    void logSingleWindowSelection(const RunningAppSnapshot& app, const WindowSnapshot& window);
+    // With the setting on, a window on another display than the pointer's is centred on the
+    // pointer's display (kept inside its visible frame, in whole points).
+    SelectedWindow moveReopenedWindowToPointerDisplay(SelectedWindow selected);
+
+    // --- The pointer display policy (AppSwitchCoordinatorPointerDisplay.cpp) ---
+
+    std::optional<PointerDisplayContext> pointerDisplayContext();
+    std::optional<os::Screen> screenContaining(Point location);
+    // For an app in front that follows the pointer: its windows in cycling order and the position of
+    // its focused window there.
+    FocusedAppPointerContextResult focusedAppPointerContext(const RunningAppSnapshot& app,
+                                                            const std::vector<WindowSnapshot>& windows,
+                                                            std::size_t focusedPosition);
+
+    // --- Window focus (AppSwitchCoordinatorWindowFocus.cpp) ---
+
+    // True when the window provider reports the window focused.
+    bool focusWindow(const WindowSnapshot& window, const RunningAppSnapshot& app);
+    void beginExplicitFocus();
+    void completeWindowFocus(const SelectedWindow& selected, bool flashWanted);
+    void reportWindowFocusFailure(const SelectedWindow& selected, WindowFocusActivationMode mode);
+    void startCrossSpaceFocusVerification(const WindowSnapshot& window);
+    // Whether the window lives only on Spaces other than the one its display shows.
+    bool needsCrossSpaceVerification(const WindowSnapshot& window);
+    // The notice and summary saying a window's Space could not be reached.
+    void reportUnreachableSpace();
+
+private:
+    // The candidates in order, resolved one by one; the first that resolves is returned (logged with
+    // `reason`, or its "-skipped-missing-ax-handle" form when earlier ones failed). None resolves:
+    // the unreachable-Space report and a "-no-safe-target" line naming the first candidate.
+    std::optional<WindowSnapshot> firstResolvable(const RunningAppSnapshot& app, const std::vector<WindowSnapshot>& candidates,
+                                                  const std::vector<WindowSnapshot>& loggedCandidates, std::string_view reason);
+    std::optional<WindowSnapshot> resolve(const WindowSnapshot& candidate, const RunningAppSnapshot& app);
+    // The current Space of the screen under the frame, else the system's active Space.
+    std::optional<os::SpaceID> activeSpaceForFrame(const std::optional<Rect>& frame);
+    std::optional<Rect> frameForFlash(const SelectedWindow& selected);
+    const AppSettings& settings() const { return services_.settingsStore.settings(); }
+    void recordSwitchingResult(std::string_view result);
+    // The windows of the app (minimized ones included), inside one batch of Space-cache writes.
+    std::vector<WindowSnapshot> windowsOf(const RunningAppSnapshot& app, bool includeOtherSpaces);
+
+    AppSwitchCoordinatorServices services_;
+    ApplicationCatalog applicationCatalog_;
+
+    Observable<ShortcutRegistrationOutcome> registrationOutcome_;
+    Observable<std::string> lastActionSummary_;
+    Observable<std::optional<AppSwitchCoordinatorActivity>> latestActivity_;
+    std::uint64_t activitySequence_ = 0;
+    Observable<std::map<std::string, std::vector<Uuid>>> windowCycleOrderByAppID_;
+    std::optional<PendingShortcutGroupSelection> pendingShortcutGroupSelection_;
+    Observable<PointerWindowCycleMemory> pointerWindowCycleMemoryByKey_;
+    TaskHandle<void> crossSpaceFocusVerificationTask_;
+    TaskHandle<void> workspaceFocusTask_;
+    Observable<std::uint64_t> explicitFocusSequence_{0};
+    // How many unreachable-Space reports were made: a failed focus keeps the report's summary when
+    // one came during its own switch.
+    std::uint64_t unreachableSpaceReports_ = 0;
+    // Tasks hold the coordinator only through this.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace torvane

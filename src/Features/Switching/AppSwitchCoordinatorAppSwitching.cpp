@@ -1,0 +1,240 @@
+// App switching: launch an app that does not run, else activate it and focus one of its windows;
+// an app already in front, an app without windows, and the focused-app window cycle.
+
+#include <algorithm>
+
+#include "Features/Switching/AppBindingMatching.hpp"
+#include "Features/Switching/AppSwitchCoordinator.hpp"
+#include "Foundation/Localization.hpp"
+
+namespace torvane {
+namespace {
+
+// Holds a diagnostic state of a domain open for as long as it lives.
+class DiagnosticStateScope {
+public:
+    DiagnosticStateScope(DiagnosticStateReporter& reporter, DiagnosticStateDomain domain)
+        : reporter_(reporter), session_(reporter.begin(domain)) {}
+    ~DiagnosticStateScope() { reporter_.end(session_); }
+    DiagnosticStateScope(const DiagnosticStateScope&) = delete;
+    DiagnosticStateScope& operator=(const DiagnosticStateScope&) = delete;
+
+private:
+    DiagnosticStateReporter& reporter_;
+    DiagnosticStateSession session_;
+};
+
+std::string text(std::string_view englishFormat, std::string_view name) { return localizedFormat(englishFormat, {name}); }
+
+}  // namespace
+
+Task<AppSwitchResult> AppSwitchCoordinator::switchToApp(AppSwitchRequest request) {
+    const std::weak_ptr<int> alive = alive_;
+    if (request.source != AppSwitchSource::shortcutGroup) pendingShortcutGroupSelection_.reset();
+    DiagnosticStateScope diagnosticState(services_.diagnosticStateReporter, DiagnosticStateDomain::switching);
+    beginExplicitFocus();
+    const auto& applications = services_.appProvider.applicationProvider();
+    if (auto app = applications.runningApplicationMatching(request.identity)) {
+        co_return co_await switchToRunningApp(std::move(*app), std::move(request));
+    }
+
+    // A cold launch waits until the shortcut's modifiers are up, so the new app does not start
+    // with them held.
+    const std::uint64_t sequence = explicitFocusSequence();
+    try {
+        co_await applications.waitForLaunchModifiersRelease();
+    } catch (const CancellationError&) {
+        co_return AppSwitchResult::cancelled();
+    }
+    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) {
+        co_return AppSwitchResult::cancelled();
+    }
+    // The app may have been started meanwhile.
+    if (auto app = applications.runningApplicationMatching(request.identity)) {
+        co_return co_await switchToRunningApp(std::move(*app), std::move(request));
+    }
+
+    const std::string name = request.identity.fallbackName;
+    setLastActionSummary(text("Launching %@", name));
+    bool launched = false;
+    try {
+        launched = co_await applications.launchOrActivate(request.identity);
+    } catch (const CancellationError&) {
+        co_return AppSwitchResult::cancelled();
+    }
+    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) {
+        co_return AppSwitchResult::cancelled();
+    }
+    if (launched) {
+        recordSwitchingResult("launched");
+        co_return AppSwitchResult::launched();
+    }
+    const std::string summary = text("Could not open %@", name);
+    setLastActionSummary(summary);
+    services_.transientNoticePresenter.present(
+        TransientShortcutNoticeContent{summary, {}, TransientShortcutNoticeHighlightLayout::trailing,
+                                       TransientShortcutNoticeRole::warning("exclamationmark.triangle.fill")},
+        TransientNoticeDisplayDuration::untilReplaced, std::nullopt);
+    co_return AppSwitchResult::launchFailed();
+}
+
+Task<AppSwitchResult> AppSwitchCoordinator::switchToRunningApp(RunningAppSnapshot app, AppSwitchRequest request) {
+    if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
+        (void)services_.appProvider.applicationProvider().activate(app, true);
+        setLastActionSummary(text("Activated %@; window switching needs Accessibility permission", request.identity.fallbackName));
+        recordSwitchingResult("activatedWithoutAccessibility");
+        co_return AppSwitchResult::activatedWithoutAccessibility();
+    }
+    const FocusedAppCycling cycling = focusedAppCycling(request.source, app.isActive);
+    const bool isFinal = isFocusedWindowFinal(request.source, settings().focusedAppWindowSwitchingMode);
+    const auto windows = candidateWindows(app, request.minimizedWindowPolicy, cycling);
+    const bool isCycle = request.source == AppSwitchSource::cycleFocusedApp;
+
+    if (app.isActive) {
+        const auto focused = std::ranges::find_if(windows, [](const WindowSnapshot& w) { return w.isFocused; });
+        if (focused != windows.end() && (windows.size() == 1 || isFinal)) {
+            if (windows.size() == 1) logSingleWindowSelection(app, *focused);
+            co_return handleAlreadyFocusedWindow(*focused, app, request.source);
+        }
+        const bool showsAWindow = std::ranges::any_of(windows, [](const WindowSnapshot& w) { return !w.isMinimized; });
+        if (focused == windows.end() && isFinal && showsAWindow) {
+            setLastActionSummary(text("Already focused %@", app.localizedName));
+            co_return AppSwitchResult::noSelectableWindows();
+        }
+    }
+
+    if (windows.empty()) {
+        if (isCycle) {
+            setLastActionSummary(text("No windows available for %@", app.localizedName));
+            recordSwitchingResult("cycleFocusedAppNoNextWindow");
+            co_return AppSwitchResult::noSelectableWindows();
+        }
+        co_await handleWindowlessApp(app, request);
+        co_return AppSwitchResult::handledWindowlessApp();
+    }
+
+    const std::uint64_t reportsBefore = unreachableSpaceReports_;
+    const WindowSnapshot target = windows.size() == 1 ? windows.front() : selectTargetWindow(app, windows, cycling);
+    const bool ok = focusWindow(target, app);
+    const SelectedWindow selected{target, app};
+    if (ok) {
+        setLastActionSummary(text("Focused %@", target.title));
+        recordSwitchingResult(isCycle ? "cycleFocusedAppFocusedWindow"
+                                      : (windows.size() == 1 ? "focusedSingleWindow" : "focusedDirectShortcut"));
+        co_return AppSwitchResult::focused(selected);
+    }
+    // A failed focus is not reported as a success: the unreachable-Space message stays when this
+    // switch showed it; otherwise the summary says what failed.
+    if (unreachableSpaceReports_ == reportsBefore) setLastActionSummary(text("Could not focus %@", target.title));
+    recordSwitchingResult(isCycle ? "cycleFocusedAppFocusFailed"
+                                  : (windows.size() == 1 ? "focusFailedSingleWindow" : "focusFailedDirectShortcut"));
+    co_return AppSwitchResult::focusFailed(selected);
+}
+
+std::vector<WindowSnapshot> AppSwitchCoordinator::windowsOf(const RunningAppSnapshot& app, bool includeOtherSpaces) {
+    return services_.windowProvider.spaceWindowCacheStore().performBatchedWrites(
+        [&] { return services_.windowProvider.windows(app, true, includeOtherSpaces); });
+}
+
+std::vector<WindowSnapshot> AppSwitchCoordinator::candidateWindows(const RunningAppSnapshot& app, MinimizedWindowPolicy policy,
+                                                                   FocusedAppCycling cycling) {
+    return services_.windowProvider.spaceWindowCacheStore().performBatchedWrites([&] {
+        if (!app.isActive && settings().directShortcutWindowSelectionMode == DirectShortcutWindowSelectionMode::intelligent) {
+            // The shown Space first: reading other Spaces costs more, and a shown window will do.
+            auto quick = filterCandidateWindows(services_.windowProvider.windows(app, true, false), policy, cycling);
+            if (std::ranges::any_of(quick, [](const WindowSnapshot& w) { return !w.isMinimized; })) return quick;
+        }
+        return filterCandidateWindows(services_.windowProvider.windows(app, true, true), policy, cycling);
+    });
+}
+
+AppSwitchResult AppSwitchCoordinator::handleAlreadyFocusedWindow(const WindowSnapshot& window, const RunningAppSnapshot& app,
+                                                                 AppSwitchSource source) {
+    const SelectedWindow selected{window, app};
+    if (services_.workspaces.workspaceMembership(selected)) {
+        // Focused again so that its workspace reacts to it.
+        (void)focusWindow(window, app);
+    } else {
+        services_.workspaces.refreshLayoutCreatorFocusedPreview(selected);
+    }
+    if (settings().showsFocusedWindowFlash) {
+        if (const auto frame = frameForFlash(selected)) {
+            services_.focusedWindowFlashPresenter.flash(*frame, FocusedWindowFlashStyle::alreadyFocused);
+        }
+    }
+    setLastActionSummary(text("Already focused %@", window.title));
+    recordSwitchingResult(source == AppSwitchSource::cycleFocusedApp ? "cycleFocusedAppNoNextWindow" : "alreadyFocused");
+    return AppSwitchResult::focused(selected);
+}
+
+Task<void> AppSwitchCoordinator::handleWindowlessApp(RunningAppSnapshot app, AppSwitchRequest request) {
+    const std::weak_ptr<int> alive = alive_;
+    const std::uint64_t sequence = explicitFocusSequence();
+    const auto& applications = services_.appProvider.applicationProvider();
+    bool reopened = false;
+    try {
+        reopened = co_await applications.reopen(app, request.identity);
+    } catch (const CancellationError&) {
+        co_return;
+    }
+    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) co_return;
+    if (!reopened) {
+        (void)applications.activate(app, true);
+        setLastActionSummary(text("Activated %@", app.localizedName));
+        recordSwitchingResult("activatedWindowless");
+        co_return;
+    }
+    const auto window = co_await waitForReopenedWindow(app, sequence);
+    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) co_return;
+    if (!window) {
+        setLastActionSummary(text("Activated %@", app.localizedName));
+        recordSwitchingResult("reopenWindowlessNoWindow");
+        co_return;
+    }
+    const SelectedWindow moved = moveReopenedWindowToPointerDisplay(SelectedWindow{*window, app});
+    (void)focusWindow(moved.window, app);
+    setLastActionSummary(text("Opened %@", moved.window.title));
+    recordSwitchingResult("reopenedWindowless");
+}
+
+Task<std::optional<WindowSnapshot>> AppSwitchCoordinator::waitForReopenedWindow(RunningAppSnapshot app, std::uint64_t sequence) {
+    const std::weak_ptr<int> alive = alive_;
+    for (const Duration delay : reopenPollDelays) {
+        if (delay > Duration::zero()) {
+            try {
+                co_await sleepFor(delay);
+            } catch (const CancellationError&) {
+                co_return std::nullopt;
+            }
+        }
+        if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) co_return std::nullopt;
+        auto windows = windowsOf(app, true);
+        if (!windows.empty()) co_return std::move(windows.front());
+    }
+    co_return std::nullopt;
+}
+
+Task<void> AppSwitchCoordinator::cycleFocusedAppWindows() {
+    DiagnosticStateScope diagnosticState(services_.diagnosticStateReporter, DiagnosticStateDomain::switching);
+    beginExplicitFocus();
+    if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
+        const std::string summary = localized("Window cycling needs Accessibility permission");
+        setLastActionSummary(summary);
+        services_.transientNoticePresenter.present(
+            TransientShortcutNoticeContent{summary, {}, TransientShortcutNoticeHighlightLayout::trailing,
+                                           TransientShortcutNoticeRole::warning("hand.raised")},
+            TransientNoticeDisplayDuration::extended, std::nullopt);
+        recordSwitchingResult("cycleFocusedAppMissingAccessibility");
+        co_return;
+    }
+    auto app = services_.appProvider.applicationProvider().activeApplication();
+    if (!app) {
+        setLastActionSummary(localized("No focused app available"));
+        recordSwitchingResult("cycleFocusedAppNoActiveApp");
+        co_return;
+    }
+    auto request = appSwitchRequest(app->identity(), settings().bindings, AppSwitchSource::cycleFocusedApp);
+    (void)co_await switchToRunningApp(std::move(*app), std::move(request));
+}
+
+}  // namespace torvane

@@ -1,0 +1,245 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
+#include "Features/Layout/QuickLayoutCoordinating.hpp"
+#include "Features/Layout/RecordingFocusedWindowFlashPresenter.hpp"
+#include "Features/Layout/RecordingLayoutPlacementPanelPresenter.hpp"
+#include "Features/Layout/RecordingTransientNoticePresenter.hpp"
+#include "Features/Layout/WorkspaceCoordinating.hpp"
+#include "Features/Switching/AppSwitchCoordinator.hpp"
+#include "Features/Telemetry/RecordingAnalyticsClient.hpp"
+#include "Features/Telemetry/TelemetryRecorder.hpp"
+#include "OS/InMemoryUserDefaults.hpp"
+#include "OS/KeyCodes.hpp"
+#include "Platform/Accessibility/WindowProviderTestSupport.hpp"
+#include "Platform/Applications/ApplicationTestSupport.hpp"
+#include "Settings/SettingsDocumentRepository.hpp"
+#include "Settings/SettingsFile.hpp"
+#include "Settings/SettingsStore.hpp"
+#include "Settings/SettingsTestSupport.hpp"
+
+namespace torvane::testing {
+
+// The switching coordinator over the real window and application layers and the hot-key engine,
+// on a simulated desktop of the test's own with the manual clock, with recording panels, Quick
+// Layout and workspaces. Logs, signals and diagnostic states are kept for the test to read.
+class SwitchingWorld : public WindowProviderWorld {
+public:
+    explicit SwitchingWorld(const os::DesktopBuilder& builder) : WindowProviderWorld(builder) {
+        build();
+        settingsStore = std::make_unique<SettingsStore>(
+            SettingsDocumentRepository(SettingsFile::at(folder.path() / "settings.json"), keyboardLayouts), userDefaults,
+            telemetryRecorder, logs.loggers.app, world.clock);
+        applicationProvider = std::make_unique<ApplicationProvider>(ApplicationProviderDependency::live(
+            LiveApplicationProvider::make(providerServices(desktop, scanQueue, logs.loggers.switching))));
+        permissionClient = std::make_unique<AccessibilityPermissionClient>(
+            AccessibilityPermissionDependency::live(desktop.permissions(), desktop.workspace()));
+        focusObserver = std::make_unique<WindowFocusObserver>(
+            desktop.workspace(), desktop.accessibility(), context, logs.loggers.switching,
+            [this] { return permissionClient->accessibilityPermission().status(); });
+        auto& keyboard = desktop.keyboard();
+        hotkeyEngine = std::make_unique<GlobalHotkeyEngine>(
+            GlobalHotkeyEngineEnvironment{keyboard.hotKeys(), keyboard.eventTaps(), keyboard.eventMonitors(), keyboard,
+                                          world.executor, world.clock, logs.loggers.hotkeys},
+            true);
+        coordinator = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
+            .settingsStore = *settingsStore,
+            .appProvider = *applicationProvider,
+            .permissionClient = *permissionClient,
+            .windowProvider = *provider,
+            .spaceDiagnostics = *spaces,
+            .screens = desktop.screens(),
+            .windowFocusObserver = *focusObserver,
+            .layoutPlacementPresenter = overlay,
+            .focusedWindowFlashPresenter = flashes,
+            .transientNoticePresenter = notices,
+            .hotkeyEngine = *hotkeyEngine,
+            .quickLayout = quickLayout,
+            .workspaces = workspaces,
+            .diagnosticStateReporter = diagnosticStates,
+            .context = context,
+            .switchingLog = logs.loggers.switching,
+            .spaceDiagnosticsLog = logs.loggers.spaceDiagnostics,
+            .telemetry = signals.sink(),
+        });
+    }
+
+    ~SwitchingWorld() {
+        coordinator.reset();
+        hotkeyEngine.reset();
+    }
+
+    // Changes the effective settings as a settings view would.
+    template <class Change>
+    void changeSettings(Change&& change) {
+        AppSettings settings = settingsStore->settings();
+        change(settings);
+        settingsStore->setSettings(std::move(settings));
+    }
+
+    // The app as the application provider reports it now (active or not).
+    RunningAppSnapshot runningApp(std::string_view name) const {
+        const auto pid = desktop.pidOfApp(name);
+        if (!pid) throw std::runtime_error("No app " + std::string(name) + " runs.");
+        return *applicationProvider->applicationProvider().runningApplicationForPID(*pid);
+    }
+    // A window of the app as the provider reports it, on any Space.
+    WindowSnapshot windowSnapshot(std::string_view appName, std::string_view title) {
+        for (auto& window : provider->windows(runningApp(appName), true, true)) {
+            if (window.title == title) return window;
+        }
+        throw std::runtime_error("No window " + std::string(title) + ".");
+    }
+    // The title of the app's focused window on the desktop.
+    std::string focusedTitle(std::string_view appName) const {
+        const auto focused = desktop.focusedWindow(*desktop.pidOfApp(appName));
+        return focused ? desktop.window(*focused).state.title.value_or("") : std::string("<none>");
+    }
+    std::string frontmostName() const {
+        const auto pid = desktop.frontmostApp();
+        return pid ? desktop.app(*pid).state.name.value_or("") : std::string("<none>");
+    }
+
+    // A request as an app shortcut's press builds it from its binding.
+    static AppSwitchRequest directRequest(const AppBinding& binding) {
+        return AppSwitchRequest{binding.app, binding.id, binding.minimizedWindowPolicy, AppSwitchSource::directBinding};
+    }
+    static AppBinding binding(int number, std::string name, std::string bundleIdentifier,
+                              MinimizedWindowPolicy policy = MinimizedWindowPolicy::ignoreWhenCycling) {
+        AppBinding made;
+        made.id = numbered(number);
+        made.app = AppIdentity{std::move(bundleIdentifier), std::nullopt, std::move(name)};
+        made.keyBinding = KeyBinding{os::vk::m, "M"};
+        made.displayOrder = number;
+        made.minimizedWindowPolicy = policy;
+        return made;
+    }
+
+    // Starts the task on the executor and runs everything that is due (not the clock).
+    template <typename T>
+    TaskHandle<T> start(Task<T> task) {
+        auto handle = spawn(context, std::move(task));
+        settle();
+        return handle;
+    }
+    // Runs the task until nothing more is due and returns its result; fails when it still waits.
+    template <typename T>
+    T run(Task<T> task) {
+        auto handle = start(std::move(task));
+        if (!handle.isDone()) throw std::runtime_error("The task did not finish.");
+        if constexpr (!std::is_void_v<T>) return handle.result();
+    }
+    AppSwitchResult switchTo(const AppBinding& binding) { return run(coordinator->switchToApp(directRequest(binding))); }
+
+    void settle() {
+        do {
+            world.runUntilIdle();
+        } while (scanQueue.runAll() > 0);
+    }
+    void advance(Duration delta) {
+        world.advance(delta);
+        settle();
+    }
+
+    // The "result" values of the "switching.result" signals so far.
+    std::vector<std::string> switchingResults() const { return parameterValues("switching.result", "result"); }
+    std::vector<std::string> parameterValues(const std::string& signal, const std::string& parameter) const {
+        std::vector<std::string> values;
+        for (const auto& recorded : signals.named(signal)) {
+            const auto found = recorded.parameters.find(parameter);
+            values.push_back(found == recorded.parameters.end() || !found->second.stringValue() ? "<none>"
+                                                                                                 : *found->second.stringValue());
+        }
+        return values;
+    }
+    // The "SpaceCycleDiagnostics direct-shortcut" lines' reasons, in order.
+    std::vector<std::string> selectionReasons() const {
+        std::vector<std::string> reasons;
+        for (const auto& line : logs.withPrefix("SpaceDiagnostics", "SpaceCycleDiagnostics direct-shortcut ")) {
+            const auto start = line.find(" reason=") + 8;
+            reasons.push_back(line.substr(start, line.find(' ', start) - start));
+        }
+        return reasons;
+    }
+    std::vector<std::string> overlayNoticeMessages() const {
+        std::vector<std::string> messages;
+        for (const auto& notice : overlay.notices()) messages.push_back(notice.message);
+        return messages;
+    }
+
+    os::SelectedKeyboardLayoutProvider keyboardLayouts{usLayout()};
+    os::InMemoryUserDefaults userDefaults;
+    ManualWorkQueue telemetryQueue;
+    TelemetryRecorder telemetryRecorder{processInfo, telemetryQueue,
+                                        [](auto) { return std::make_shared<RecordingAnalyticsClient>(); }};
+    ManualWorkQueue scanQueue;
+    TaskContext context{world.executor, world.clock};
+    std::vector<std::string> diagnosticStateReports;
+    DiagnosticStateReporter diagnosticStates{[this](DiagnosticStateDomain domain, std::optional<std::string_view> label) {
+        diagnosticStateReports.push_back(std::string(rawValue(domain)) + "=" + std::string(label.value_or("-")));
+    }};
+    RecordingLayoutPlacementPanelPresenter overlay;
+    RecordingFocusedWindowFlashPresenter flashes;
+    RecordingTransientNoticePresenter notices;
+    RecordingQuickLayoutCoordinator quickLayout{[] { return Rect(0, 0, 1440, 875); }};
+    RecordingWorkspaceCoordinator workspaces;
+    std::unique_ptr<SettingsStore> settingsStore;
+    std::unique_ptr<ApplicationProvider> applicationProvider;
+    std::unique_ptr<AccessibilityPermissionClient> permissionClient;
+    std::unique_ptr<WindowFocusObserver> focusObserver;
+    std::unique_ptr<GlobalHotkeyEngine> hotkeyEngine;
+    std::unique_ptr<AppSwitchCoordinator> coordinator;
+};
+
+// Two displays side by side (each with two Spaces, the first of each shown), with Notes in front
+// (three windows on the shown Space of the first display), Mail (one window on each display's shown
+// Space and one on a hidden Space, its focused window on the second display), Music running without
+// windows, and Calendar installed but not running. Window frames are in the window server's space.
+inline os::DesktopBuilder twoDisplayDesktop() {
+    os::DesktopBuilder builder;
+    builder.display(Rect(0, 0, 1440, 900), {1, 2}, 1)
+        .display(Rect(1440, 0, 1920, 1080), {3, 4}, 3)
+        .app("Notes", "org.example.notes", 601)
+        .window("Note A", Rect(100, 100, 800, 600), 1)
+        .withWindow([](os::WindowDescription& w) { w.focused = w.main = true; })
+        .window("Note B", Rect(150, 150, 800, 600), 1)
+        .window("Note C", Rect(200, 200, 800, 600), 1)
+        .app("Mail", "org.example.mail", 602)
+        .window("Inbox", Rect(300, 100, 900, 700), 1)
+        .window("Drafts", Rect(1600, 100, 900, 700), 3)
+        .withWindow([](os::WindowDescription& w) { w.focused = w.main = true; })
+        .window("Archive", Rect(300, 120, 900, 700), 2)
+        .app("Music", "org.example.music", 604)
+        .withApp([](os::AppDescription& app) {
+            app.location = "/Applications/Music.app";
+            app.launchWindows.push_back(os::WindowDescription{.title = "Now Playing", .frame = Rect(1700, 200, 600, 400)});
+        })
+        .installedApp("Calendar", "org.example.calendar", "/Applications/Calendar.app")
+        .withApp([](os::AppDescription& app) {
+            app.launchWindows.push_back(os::WindowDescription{.title = "Today", .frame = Rect(120, 80, 900, 700)});
+        })
+        .frontmost("Notes")
+        .with([](os::DesktopDescription& d) { d.pointer = Point{50, 850}; });
+    return builder;
+}
+
+// Screen-space points (origin bottom left, y up) on the two displays of `twoDisplayDesktop`, away
+// from every window.
+inline constexpr Point pointerOnFirstDisplay{50, 50};
+inline constexpr Point pointerOnSecondDisplay{3200, -100};
+
+// A test fixture over a `SwitchingWorld` built from the fixture's own desktop.
+class SwitchingTest : public ::testing::Test, public SwitchingWorld {
+protected:
+    explicit SwitchingTest(const os::DesktopBuilder& builder) : SwitchingWorld(builder) {}
+};
+
+}  // namespace torvane::testing
