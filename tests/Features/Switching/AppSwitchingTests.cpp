@@ -41,5 +41,176 @@ TEST_F(AppSwitchingTest, ColdLaunchWaitsForTheShortcutModifiersThenLaunches) {
     EXPECT_EQ(diagnosticStateReports, (Strings{"dev.brandvik.Torvane.switching=active", "dev.brandvik.Torvane.switching=-"}));
 }
 
+TEST_F(AppSwitchingTest, ANewerSwitchDuringTheModifierWaitCancelsTheLaunch) {
+    desktop.keyboard().pressKey(vk::shift);
+    settle();
+    auto launch = start(coordinator->switchToApp(directRequest(calendar)));
+    auto other = start(coordinator->switchToApp(directRequest(mail)));
+    ASSERT_TRUE(other.isDone());
+    EXPECT_EQ(other.result().kind(), Kind::focused);
+    desktop.keyboard().releaseKey(vk::shift);
+    settle();
+    ASSERT_TRUE(launch.isDone());
+    EXPECT_EQ(launch.result().kind(), Kind::cancelled);
+    EXPECT_FALSE(desktop.pidOfApp("Calendar"));
+    EXPECT_NE(coordinator->lastActionSummary(), "Launching Calendar");
+    EXPECT_EQ(frontmostName(), "Mail");
+}
+
+TEST_F(AppSwitchingTest, AnAppStartedDuringTheWaitIsSwitchedToRatherThanLaunched) {
+    desktop.keyboard().pressKey(vk::shift);
+    settle();
+    auto handle = start(coordinator->switchToApp(directRequest(calendar)));
+    desktop.addApp(os::AppDescription{.name = "Calendar", .bundleIdentifier = "org.example.calendar", .pid = 610,
+                                      .windows = {os::WindowDescription{.title = "Week", .frame = Rect(100, 100, 800, 600)}}});
+    desktop.keyboard().releaseKey(vk::shift);
+    settle();
+    ASSERT_TRUE(handle.isDone());
+    EXPECT_EQ(handle.result().kind(), Kind::focused);
+    EXPECT_EQ(coordinator->lastActionSummary(), "Focused Week");
+    EXPECT_TRUE(desktop.journal(os::DesktopEventKind::launched).empty());
+}
+
+TEST_F(AppSwitchingTest, ALaunchThatFailsSaysSoWithAWarningThatStays) {
+    desktop.refuseLaunch("/Applications/Calendar.app", os::WorkspaceError{"NSCocoaErrorDomain", 4, "The application is damaged."});
+    const auto result = switchTo(calendar);
+    EXPECT_EQ(result.kind(), Kind::launchFailed);
+    EXPECT_EQ(coordinator->lastActionSummary(), "Could not open Calendar");
+    ASSERT_EQ(notices.presentations().size(), 1u);
+    const auto& notice = notices.presentations()[0];
+    EXPECT_EQ(notice.content, (TransientShortcutNoticeContent{"Could not open Calendar", {}, TransientShortcutNoticeHighlightLayout::trailing,
+                                                              TransientShortcutNoticeRole::warning("exclamationmark.triangle.fill")}));
+    EXPECT_EQ(notice.duration, TransientNoticeDisplayDuration::untilReplaced);
+    EXPECT_TRUE(switchingResults().empty());
+}
+
+TEST_F(AppSwitchingTest, WithoutAccessibilityTheAppIsOnlyActivated) {
+    desktop.setAccessibilityTrusted(false);
+    const auto result = switchTo(mail);
+    EXPECT_EQ(result.kind(), Kind::activatedWithoutAccessibility);
+    EXPECT_EQ(frontmostName(), "Mail");
+    EXPECT_EQ(coordinator->lastActionSummary(), "Activated Mail; window switching needs Accessibility permission");
+    EXPECT_EQ(switchingResults(), Strings{"activatedWithoutAccessibility"});
+    EXPECT_TRUE(notices.presentations().empty());
+}
+
+TEST_F(AppSwitchingTest, TheAppInFrontMovesOnToItsNextWindowUnlessSwitchingIsDisabled) {
+    // Notes is in front with "Note A" focused; its windows cycle in the provider's order.
+    auto result = switchTo(notes);
+    ASSERT_EQ(result.kind(), Kind::focused);
+    EXPECT_EQ(result.selectedWindow()->window.title, "Note B");
+    EXPECT_EQ(focusedTitle("Notes"), "Note B");
+    EXPECT_EQ(coordinator->lastActionSummary(), "Focused Note B");
+    EXPECT_EQ(switchingResults(), Strings{"focusedDirectShortcut"});
+    EXPECT_EQ(selectionReasons(), Strings{"focused-app-cycle"});
+
+    changeSettings([](AppSettings& s) {
+        s.focusedAppWindowSwitchingMode = FocusedAppWindowSwitchingMode::disabled;
+        s.showsFocusedWindowFlash = true;
+    });
+    result = switchTo(notes);
+    ASSERT_EQ(result.kind(), Kind::focused);
+    EXPECT_EQ(result.selectedWindow()->window.title, "Note B");
+    EXPECT_EQ(coordinator->lastActionSummary(), "Already focused Note B");
+    EXPECT_EQ(switchingResults(), (Strings{"focusedDirectShortcut", "alreadyFocused"}));
+    ASSERT_EQ(flashes.flashes().size(), 1u);
+    EXPECT_EQ(flashes.flashes()[0].style, FocusedWindowFlashStyle::alreadyFocused);
+    // Not in a workspace: the Layout Creator's preview learns of the window instead.
+    ASSERT_FALSE(workspaces.previewRefreshes.empty());
+    EXPECT_EQ(workspaces.previewRefreshes.back()->window.title, "Note B");
+}
+
+TEST_F(AppSwitchingTest, TheOnlyWindowOfTheAppInFrontIsAlreadyFocused) {
+    for (const auto title : {"Note B", "Note C"}) desktop.closeWindow(*desktop.windowTitled(title));
+    settle();
+    const auto result = switchTo(notes);
+    ASSERT_EQ(result.kind(), Kind::focused);
+    EXPECT_EQ(coordinator->lastActionSummary(), "Already focused Note A");
+    EXPECT_EQ(switchingResults(), Strings{"alreadyFocused"});
+    EXPECT_EQ(logs.withPrefix("SpaceDiagnostics", "SpaceCycleDiagnostics single-ax-window app=Notes active=true window=").size(), 1u);
+    // No flash while the setting is off.
+    EXPECT_TRUE(flashes.flashes().empty());
+}
+
+TEST_F(AppSwitchingTest, AWindowInAWorkspaceIsFocusedAgainWhenAlreadyFocused) {
+    changeSettings([](AppSettings& s) { s.focusedAppWindowSwitchingMode = FocusedAppWindowSwitchingMode::disabled; });
+    workspaces.memberWindowIDs.push_back(windowSnapshot("Notes", "Note A").id);
+    const auto before = coordinator->explicitFocusSequence();
+    const auto result = switchTo(notes);
+    EXPECT_EQ(result.kind(), Kind::focused);
+    // One for the switch, one for the focus the workspace reacts to.
+    EXPECT_EQ(coordinator->explicitFocusSequence(), before + 2);
+    EXPECT_EQ(coordinator->lastActionSummary(), "Already focused Note A");
+}
+
+TEST_F(AppSwitchingTest, ARunningAppWithoutWindowsIsReopenedAndItsWindowFoundOnALaterLook) {
+    desktop.setReopenWindowDelay(std::chrono::milliseconds(300));
+    auto handle = start(coordinator->switchToApp(directRequest(music)));
+    EXPECT_FALSE(handle.isDone());
+    advance(std::chrono::milliseconds(150));
+    EXPECT_FALSE(handle.isDone());
+    advance(std::chrono::milliseconds(150));
+    // The window opened at 300 ms; the third look, at 400 ms, finds it.
+    EXPECT_FALSE(handle.isDone());
+    advance(std::chrono::milliseconds(100));
+    ASSERT_TRUE(handle.isDone());
+    EXPECT_EQ(handle.result().kind(), Kind::handledWindowlessApp);
+    EXPECT_EQ(coordinator->lastActionSummary(), "Opened Now Playing");
+    EXPECT_EQ(switchingResults(), Strings{"reopenedWindowless"});
+    EXPECT_EQ(frontmostName(), "Music");
+    EXPECT_EQ(focusedTitle("Music"), "Now Playing");
+}
+
+TEST_F(AppSwitchingTest, AReopenedWindowOnAnotherDisplayMovesToThePointersDisplay) {
+    changeSettings([](AppSettings& s) { s.movesReopenedWindowsToPointerDisplay = true; });
+    desktop.movePointer(testing::pointerOnFirstDisplay);
+    const auto result = switchTo(music);
+    EXPECT_EQ(result.kind(), Kind::handledWindowlessApp);
+    // Centred on the first display's visible frame (0, 25, 1440, 875 from the top), kept inside it.
+    EXPECT_EQ(desktop.windowFrame(*desktop.windowTitled("Now Playing")), Rect(420, 262, 600, 400));
+    EXPECT_EQ(coordinator->lastActionSummary(), "Opened Now Playing");
+}
+
+TEST_F(AppSwitchingTest, AReopenThatShowsNoWindowEndsWithTheAppActivated) {
+    desktop.setReopenWindowDelay(std::chrono::seconds(2));
+    auto handle = start(coordinator->switchToApp(directRequest(music)));
+    advance(std::chrono::milliseconds(800));
+    ASSERT_TRUE(handle.isDone());
+    EXPECT_EQ(handle.result().kind(), Kind::handledWindowlessApp);
+    EXPECT_EQ(coordinator->lastActionSummary(), "Activated Music");
+    EXPECT_EQ(switchingResults(), Strings{"reopenWindowlessNoWindow"});
+}
+
+TEST_F(AppSwitchingTest, AReopenSupersededByANewerSwitchEndsSilently) {
+    desktop.setReopenWindowDelay(std::chrono::milliseconds(300));
+    auto handle = start(coordinator->switchToApp(directRequest(music)));
+    const auto other = switchTo(mail);
+    EXPECT_EQ(other.kind(), Kind::focused);
+    const auto summary = coordinator->lastActionSummary();
+    advance(std::chrono::seconds(1));
+    ASSERT_TRUE(handle.isDone());
+    EXPECT_EQ(handle.result().kind(), Kind::handledWindowlessApp);
+    EXPECT_EQ(coordinator->lastActionSummary(), summary);
+    EXPECT_EQ(switchingResults(), Strings{"focusedDirectShortcut"});
+}
+
+// A focus that fails is reported as a failure: its own summary and "switching.result" value, and
+// the unreachable-Space message kept when the window's Space was the trouble.
+TEST_F(AppSwitchingTest, AFailedFocusIsReportedAsAFailure) {
+    for (const auto path : {os::ActivationPath::cooperative, os::ActivationPath::processManager, os::ActivationPath::plain}) {
+        desktop.refuseActivation(602, path);
+    }
+    desktop.setFocusSticks(602, false);
+    changeSettings([](AppSettings& s) { s.usesPreciseWindowFocus = false; });
+    desktop.movePointer(testing::pointerOnSecondDisplay);
+    const auto result = switchTo(mail);
+    ASSERT_EQ(result.kind(), Kind::focusFailed);
+    EXPECT_EQ(result.selectedWindow()->window.title, "Drafts");
+    EXPECT_EQ(coordinator->lastActionSummary(), "Could not focus Drafts");
+    EXPECT_EQ(switchingResults(), Strings{"focusFailedDirectShortcut"});
+    EXPECT_EQ(parameterValues("windowFocus.failed", "mode"), Strings{"standardActivationOnly"});
+    EXPECT_TRUE(overlay.notices().empty());
+}
+
 }  // namespace
 }  // namespace torvane
