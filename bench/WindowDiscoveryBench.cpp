@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "BusyDesktop.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "Foundation/MemoryLogStore.hpp"
 #include "Foundation/WorkQueue.hpp"
@@ -21,32 +22,12 @@
 namespace torvane {
 namespace {
 
-constexpr int appCount = 50;
-constexpr int windowsPerApp = 10;
-constexpr os::ProcessID firstPID = 1000;
-// The app whose windows all lie on Spaces other than the one shown.
-constexpr os::ProcessID hiddenApp = firstPID + appCount - 1;
+using bench::appCount;
+using bench::busyDesktop;
+using bench::firstPID;
+using bench::hiddenApp;
 
-// The cache's writes are not what is measured here.
-class DiscardingWorkQueue final : public WorkQueue {
-public:
-    void async(std::function<void()>) override {}
-};
-
-os::DesktopDescription busyDesktop() {
-    os::DesktopBuilder builder;
-    builder.display(Rect(0, 0, 2560, 1440), {1, 2, 3, 4}, 1);
-    for (int a = 0; a < appCount; ++a) {
-        const os::ProcessID pid = firstPID + a;
-        builder.app(fmt::format("App {}", a), fmt::format("org.example.app{}", a), pid);
-        for (int w = 0; w < windowsPerApp; ++w) {
-            // Windows go round the four Spaces; the last app has none on the one shown.
-            const os::SpaceID space = pid == hiddenApp ? 2 + w % 3 : 1 + (w + a) % 4;
-            builder.window(fmt::format("App {} window {}", a, w), Rect(20.0 * w, 30.0 + 10 * a, 900, 700), space);
-        }
-    }
-    return builder.frontmost("App 0").description();
-}
+using bench::DiscardingWorkQueue;
 
 // The provider and what it works with, on one busy desktop.
 struct DiscoveryWorld {
