@@ -132,6 +132,17 @@ TEST_F(AppSwitchingTest, TheOnlyWindowOfTheAppInFrontIsAlreadyFocused) {
     EXPECT_TRUE(flashes.flashes().empty());
 }
 
+TEST_F(AppSwitchingTest, TheAppInFrontWithoutAFocusedCandidateCountsAsAlreadyFocusedWhenSwitchingIsDisabled) {
+    changeSettings([](AppSettings& s) { s.focusedAppWindowSwitchingMode = FocusedAppWindowSwitchingMode::disabled; });
+    // The app reports no focused window among those it lists.
+    desktop.overrideAttribute(desktop.accessibility().applicationElement(601), "AXFocusedWindow", std::string("none"));
+    const auto result = switchTo(notes);
+    EXPECT_EQ(result.kind(), Kind::noSelectableWindows);
+    EXPECT_EQ(coordinator->lastActionSummary(), "Already focused Notes");
+    EXPECT_TRUE(switchingResults().empty());
+    EXPECT_EQ(focusedTitle("Notes"), "Note A");
+}
+
 TEST_F(AppSwitchingTest, AWindowInAWorkspaceIsFocusedAgainWhenAlreadyFocused) {
     changeSettings([](AppSettings& s) { s.focusedAppWindowSwitchingMode = FocusedAppWindowSwitchingMode::disabled; });
     workspaces.memberWindowIDs.push_back(windowSnapshot("Notes", "Note A").id);
