@@ -145,6 +145,17 @@ public:
     // Drops the pointer-display memory of apps that no longer run (AppSwitchCoordinatorPointerDisplay.cpp).
     void prunePointerWindowCycleMemory() override;
 
+    // The commands of the command interface. Until each is built it answers as if nothing could
+    // be done (AppSwitchCoordinatorCommandPlaceholders.cpp).
+    Task<DestinationSwitchResult> switchToDestination(DestinationBinding binding) override;
+    Task<DirectWindowCommandResult> performWindowPlacementCommand(DirectWindowCommand command,
+                                                                  std::optional<AppSwitchRequest> request) override;
+    Task<AppSwitchResult> performWindowCycleCommand(std::optional<AppSwitchRequest> request) override;
+    WorkspaceCycleResult performWorkspaceCommand(std::optional<AppSwitchRequest> request) override;
+    Task<WindowHistoryNavigationResult> handleWindowHistoryCommand(WindowHistoryDirection direction) override;
+    TemporaryShortcutAssignmentResult performShortcutCommand(std::uint32_t keyCode, std::string keyName, bool windowTarget,
+                                                             std::optional<AppSwitchRequest> request) override;
+
     // --- App switching (AppSwitchCoordinatorAppSwitching.cpp) ---
 
     // Launches the app when it does not run (after the shortcut's modifiers are released), else
