@@ -25,6 +25,7 @@
 #include "Features/Switching/AppSwitchResult.hpp"
 #include "Features/Switching/FocusedAppCycling.hpp"
 #include "Features/Switching/ShortcutGroupResolver.hpp"
+#include "Features/Switching/TransientAppShortcut.hpp"
 #include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Foundation/Logger.hpp"
 #include "Foundation/Observable.hpp"
@@ -40,6 +41,7 @@
 #include "Platform/Applications/ApplicationProvider.hpp"
 #include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
 #include "Platform/Hotkeys/ShortcutRegistrationFailure.hpp"
+#include "Settings/AppShortcutGroup.hpp"
 #include "Settings/SettingsStore.hpp"
 
 namespace torvane {
@@ -155,6 +157,12 @@ public:
     Task<WindowHistoryNavigationResult> handleWindowHistoryCommand(WindowHistoryDirection direction) override;
     TemporaryShortcutAssignmentResult performShortcutCommand(std::uint32_t keyCode, std::string keyName, bool windowTarget,
                                                              std::optional<AppSwitchRequest> request) override;
+
+    // What the hot-key dispatch starts for a group press, a temporary shortcut and a step through
+    // the window history; placeholders until each is built (AppSwitchCoordinatorCommandPlaceholders.cpp).
+    Task<void> performShortcutGroup(AppShortcutGroup group);
+    Task<AppSwitchResult> triggerTemporaryShortcut(TransientAppShortcut shortcut);
+    void enqueueWindowHistoryNavigation(WindowHistoryDirection direction);
 
     // --- App switching (AppSwitchCoordinatorAppSwitching.cpp) ---
 

@@ -29,4 +29,12 @@ TemporaryShortcutAssignmentResult AppSwitchCoordinator::performShortcutCommand(s
     return TemporaryShortcutAssignmentResult::appNotRunning;
 }
 
+Task<void> AppSwitchCoordinator::performShortcutGroup(AppShortcutGroup) { co_return; }
+
+Task<AppSwitchResult> AppSwitchCoordinator::triggerTemporaryShortcut(TransientAppShortcut) {
+    co_return AppSwitchResult::noSelectableWindows();
+}
+
+void AppSwitchCoordinator::enqueueWindowHistoryNavigation(WindowHistoryDirection) {}
+
 }  // namespace torvane
