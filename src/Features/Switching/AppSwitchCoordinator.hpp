@@ -163,6 +163,8 @@ public:
     Task<void> performShortcutGroup(AppShortcutGroup group);
     Task<AppSwitchResult> triggerTemporaryShortcut(TransientAppShortcut shortcut);
     void enqueueWindowHistoryNavigation(WindowHistoryDirection direction);
+    // Clears every piece of transient switching and layout state (before a profile change).
+    void resetTransientState();
 
     // --- App switching (AppSwitchCoordinatorAppSwitching.cpp) ---
 

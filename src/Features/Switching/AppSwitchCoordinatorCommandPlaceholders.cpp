@@ -37,4 +37,6 @@ Task<AppSwitchResult> AppSwitchCoordinator::triggerTemporaryShortcut(TransientAp
 
 void AppSwitchCoordinator::enqueueWindowHistoryNavigation(WindowHistoryDirection) {}
 
+void AppSwitchCoordinator::resetTransientState() {}
+
 }  // namespace torvane
