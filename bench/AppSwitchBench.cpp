@@ -22,6 +22,7 @@
 #include "OS/FakeProcessInfo.hpp"
 #include "OS/InMemoryUserDefaults.hpp"
 #include "OS/KeyboardLayout.hpp"
+#include "OS/Simulated/SimulatedCurrentApplication.hpp"
 #include "OS/Simulated/SimulatedWorld.hpp"
 #include "OS/UsKeyboardLayout.hpp"
 #include "Platform/Applications/LiveApplicationProvider.hpp"
@@ -57,6 +58,9 @@ struct SwitchWorld {
             .switchingLog = loggers.switching,
             .spaceDiagnosticsLog = loggers.spaceDiagnostics,
             .telemetry = telemetrySignalSink(telemetry),
+            .eventMonitors = desktop.keyboard().eventMonitors(),
+            .windowServer = desktop.windowServer(),
+            .currentApplication = currentApplication,
         });
     }
 
@@ -67,6 +71,7 @@ struct SwitchWorld {
 
     os::SimulatedWorld world{busyDesktop()};
     os::SimulatedDesktop& desktop = world.desktop;
+    os::SimulatedCurrentApplication currentApplication{desktop};
     TaskContext context{world.executor, world.clock};
     AppLoggers loggers = AppLoggers::make(Logger());
     os::FakeProcessInfo processInfo;

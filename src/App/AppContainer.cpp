@@ -227,6 +227,9 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .switchingLog = loggers_.switching,
         .spaceDiagnosticsLog = loggers_.spaceDiagnostics,
         .telemetry = telemetrySignalSink(telemetry_),
+        .eventMonitors = desktop.keyboard().eventMonitors(),
+        .windowServer = desktop.windowServer(),
+        .currentApplication = *currentApplication_,
     });
     return *coordinator_;
 }

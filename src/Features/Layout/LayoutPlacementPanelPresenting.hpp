@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Features/Layout/LayoutPlacementCreator.hpp"
 #include "Foundation/Geometry.hpp"
 
 namespace torvane {
@@ -17,6 +18,8 @@ public:
                             const Rect& referenceFrame) = 0;
     // Fades the overlay out (or closes it at once) and closes its panel.
     virtual void hide(bool animated) = 0;
+    // Shows a new overlay state.
+    virtual void update(const LayoutPlacementOverlayState& state) = 0;
 };
 
 }  // namespace torvane

@@ -1,9 +1,19 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include <fmt/format.h>
+
+#include "Features/Layout/LayoutPlacementCreator.hpp"
+#include "Features/Layout/LayoutPlacementDirection.hpp"
 #include "Foundation/Geometry.hpp"
+#include "Foundation/Task.hpp"
+#include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
+#include "Platform/Hotkeys/QuickLayoutControl.hpp"
 
 namespace torvane {
 
@@ -14,14 +24,147 @@ public:
     // The frame overlay notices are placed against (screen space): the screen of an open Quick
     // Layout or Layout Creator overlay, else the main screen's visible frame.
     virtual Rect noticeReferenceFrame() = 0;
+
+    // --- Placement for the layout switches and the window commands ---
+
+    // The overlay showing, if any.
+    virtual std::optional<LayoutPlacementMode> visibleLayoutPlacementMode() const = 0;
+    // Stores the mode as it is, without refreshing the control keys.
+    virtual void setVisibleLayoutPlacementMode(std::optional<LayoutPlacementMode> mode) = 0;
+    // The model of the visible mode (the Layout Creator's or Quick Layout's), none otherwise.
+    virtual std::optional<LayoutPlacementCreator> visibleLayoutPlacement() const = 0;
+    // The Quick Layout model, whether or not its overlay shows.
+    virtual const std::optional<LayoutPlacementCreator>& quickLayoutPlacement() const = 0;
+    virtual void updateQuickLayoutPlacement(LayoutPlacementCreator placement) = 0;
+    // The running (or last) placement task; may be finished or cancelled.
+    virtual TaskHandle<void> quickLayoutWindowPlacementTask() const = 0;
+    // Drops a pending deferred opening and cancels the placement task, returning it (an empty
+    // handle when none is held) so that the caller can wait for it to end.
+    virtual TaskHandle<void> cancelQuickLayoutWindowPlacement() = 0;
+    virtual void cancelQuickLayout(bool animated, bool recordsTelemetry) = 0;
+    // Opens Quick Layout on the window (none: the frontmost app's focused window), revealed or
+    // with its overlay hidden. A refusal leaves no Quick Layout model.
+    virtual void openQuickLayout(std::optional<SelectedWindow> target, bool reveal) = 0;
+    virtual void moveQuickLayoutSelection(LayoutPlacementDirection direction, LayoutPlacementMoveMode mode) = 0;
+    // One resize step; with the overlay hidden it is applied at once through a new placement task.
+    virtual void adjustQuickLayoutSize(QuickLayoutSizeAdjustment adjustment) = 0;
+    // Centres the target on its screen; with the overlay hidden it is applied at once.
+    virtual void centerQuickLayoutWindow() = 0;
+    // Applies what the model previews through a new placement task.
+    virtual void applyQuickLayoutPlacement(const LayoutPlacementCreator& placement) = 0;
+    // Clears the visible mode and its model and refreshes the control keys.
+    virtual void clearVisibleLayoutPlacement() = 0;
+    // Ends the continuation session; with `cancelsHold` also cancels the engine's running hold.
+    virtual void resetQuickLayoutContinuation(bool cancelsHold) = 0;
 };
 
-// Stands in until Quick Layout exists, and in tests: no overlay is ever open, so notices go
-// against the frame `mainScreenVisibleFrame` gives.
+// Stands in until Quick Layout exists, and in tests: notices go against the frame
+// `mainScreenVisibleFrame` gives. Every placement call is kept as a line of text, in order.
+// Opening makes a hidden or revealed model of the target; a test may script what applying does:
+// with a window provider attached, each applying call (apply, centre, a resize step while hidden)
+// moves the target window to `appliedFrame` (for apply, else to the model's preview frame),
+// after `placementDelay` inside a placement task when a task context is attached.
 class RecordingQuickLayoutCoordinator final : public QuickLayoutCoordinating {
 public:
     explicit RecordingQuickLayoutCoordinator(std::function<Rect()> mainScreenVisibleFrame)
         : mainScreenVisibleFrame_(std::move(mainScreenVisibleFrame)) {}
+    ~RecordingQuickLayoutCoordinator() override { placementTask_.cancelAndFinish(); }
+
+    void attach(AccessibilityWindowProvider& windowProvider, std::optional<TaskContext> context) {
+        windowProvider_ = &windowProvider;
+        context_ = std::move(context);
+    }
+
+    std::optional<LayoutPlacementMode> visibleLayoutPlacementMode() const override { return visibleMode_; }
+    void setVisibleLayoutPlacementMode(std::optional<LayoutPlacementMode> mode) override { visibleMode_ = mode; }
+    std::optional<LayoutPlacementCreator> visibleLayoutPlacement() const override {
+        if (visibleMode_ == LayoutPlacementMode::quickLayout) return placement_;
+        if (visibleMode_ == LayoutPlacementMode::layoutCreator) return layoutCreatorPlacement;
+        return std::nullopt;
+    }
+    const std::optional<LayoutPlacementCreator>& quickLayoutPlacement() const override { return placement_; }
+    void updateQuickLayoutPlacement(LayoutPlacementCreator placement) override {
+        record(fmt::format("updateQuickLayoutPlacement({}, {})", rawValue(placement.previewMode),
+                           rawValue(placement.presentationPhase)));
+        placement_ = std::move(placement);
+    }
+    TaskHandle<void> quickLayoutWindowPlacementTask() const override { return placementTask_; }
+    TaskHandle<void> cancelQuickLayoutWindowPlacement() override {
+        record("cancelQuickLayoutWindowPlacement");
+        placementTask_.cancel();
+        return placementTask_;
+    }
+    void cancelQuickLayout(bool animated, bool recordsTelemetry) override {
+        placementTask_.cancel();
+        const bool wasVisible = visibleMode_ == LayoutPlacementMode::quickLayout;
+        if (wasVisible) {
+            visibleMode_.reset();
+            placement_.reset();
+        }
+        record(fmt::format("cancelQuickLayout(animated={}, telemetry={})", animated, recordsTelemetry));
+    }
+    void openQuickLayout(std::optional<SelectedWindow> target, bool reveal) override {
+        record(fmt::format("openQuickLayout({}, reveal={})", target ? target->window.title : "<focused>", reveal));
+        if (refusesOpening || !target) return;
+        LayoutPlacementCreator made;
+        made.target = target;
+        made.presentationPhase =
+            reveal ? LayoutPlacementPresentationPhase::visible : LayoutPlacementPresentationPhase::hiddenAwaitingInput;
+        made.maximizeRestoreFrame = restoreFrame;
+        made.maximizedFrame = maximizedFrame;
+        made.currentWindowFrame = windowProvider_ ? windowProvider_->currentFrame(target->window) : target->window.bounds;
+        placement_ = std::move(made);
+        visibleMode_ = LayoutPlacementMode::quickLayout;
+    }
+    void moveQuickLayoutSelection(LayoutPlacementDirection direction, LayoutPlacementMoveMode mode) override {
+        record(fmt::format("moveQuickLayoutSelection({}, {})", rawValue(direction), rawValue(mode)));
+    }
+    void adjustQuickLayoutSize(QuickLayoutSizeAdjustment adjustment) override {
+        record(fmt::format("adjustQuickLayoutSize({})", rawValue(adjustment)));
+        if (!placement_ || placement_->presentationPhase == LayoutPlacementPresentationPhase::visible) return;
+        placement_->presentationPhase = LayoutPlacementPresentationPhase::hiddenWithInput;
+        place(appliedFrame);
+    }
+    void centerQuickLayoutWindow() override {
+        record("centerQuickLayoutWindow");
+        if (!placement_ || placement_->presentationPhase == LayoutPlacementPresentationPhase::visible) return;
+        place(appliedFrame);
+    }
+    void applyQuickLayoutPlacement(const LayoutPlacementCreator& placement) override {
+        record(fmt::format("applyQuickLayoutPlacement({})", rawValue(placement.previewMode)));
+        place(appliedFrame ? appliedFrame : placement.previewFrame());
+    }
+    void clearVisibleLayoutPlacement() override {
+        record("clearVisibleLayoutPlacement");
+        if (visibleMode_ == LayoutPlacementMode::quickLayout) placement_.reset();
+        visibleMode_.reset();
+    }
+    void resetQuickLayoutContinuation(bool cancelsHold) override {
+        record(fmt::format("resetQuickLayoutContinuation(cancelsHold={})", cancelsHold));
+    }
+
+    const std::vector<std::string>& calls() const { return calls_; }
+    // The calls whose text starts with `prefix`, in order.
+    std::vector<std::string> callsStartingWith(std::string_view prefix) const {
+        std::vector<std::string> found;
+        for (const auto& call : calls_) {
+            if (call.starts_with(prefix)) found.push_back(call);
+        }
+        return found;
+    }
+    // How many frames were written to windows, in order.
+    const std::vector<Rect>& placedFrames() const { return placedFrames_; }
+
+    // Scripted by tests.
+    bool refusesOpening = false;
+    std::optional<Rect> restoreFrame;
+    std::optional<Rect> maximizedFrame;
+    std::optional<Rect> appliedFrame;
+    Duration placementDelay{};
+    // The Layout Creator's model, shown while the visible mode is the Layout Creator.
+    std::optional<LayoutPlacementCreator> layoutCreatorPlacement;
+    // Runs after each recorded call, with its text (a test publishes activities from here).
+    std::function<void(const std::string&)> onCall;
 
     Rect noticeReferenceFrame() override {
         ++noticeReferenceFrameReads_;
@@ -31,8 +174,37 @@ public:
     int noticeReferenceFrameReads() const { return noticeReferenceFrameReads_; }
 
 private:
+    void record(std::string call) {
+        calls_.push_back(call);
+        if (onCall) onCall(call);
+    }
+    // Writes the frame to the target window, at once or inside a new placement task.
+    void place(std::optional<Rect> frame) {
+        if (!windowProvider_ || !frame || !placement_ || !placement_->target) return;
+        const WindowSnapshot window = placement_->target->window;
+        if (!context_ || placementDelay <= Duration::zero()) {
+            write(*frame, window);
+            return;
+        }
+        placementTask_ = spawn(*context_, [this, frame = *frame, window, delay = placementDelay]() -> Task<void> {
+            co_await sleepFor(delay);
+            write(frame, window);
+        });
+    }
+    void write(const Rect& frame, const WindowSnapshot& window) {
+        placedFrames_.push_back(frame);
+        windowProvider_->setFrame(frame, window);
+    }
+
     std::function<Rect()> mainScreenVisibleFrame_;
     int noticeReferenceFrameReads_ = 0;
+    AccessibilityWindowProvider* windowProvider_ = nullptr;
+    std::optional<TaskContext> context_;
+    std::optional<LayoutPlacementMode> visibleMode_;
+    std::optional<LayoutPlacementCreator> placement_;
+    TaskHandle<void> placementTask_;
+    std::vector<std::string> calls_;
+    std::vector<Rect> placedFrames_;
 };
 
 }  // namespace torvane

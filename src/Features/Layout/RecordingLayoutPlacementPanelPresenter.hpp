@@ -25,14 +25,17 @@ public:
         notices_.push_back({message, symbolName, isProminent, referenceFrame});
     }
     void hide(bool animated) override { hides_.push_back(animated); }
+    void update(const LayoutPlacementOverlayState& state) override { updates_.push_back(state); }
 
     const std::vector<Notice>& notices() const { return notices_; }
     // Whether each hide was animated.
     const std::vector<bool>& hides() const { return hides_; }
+    const std::vector<LayoutPlacementOverlayState>& updates() const { return updates_; }
 
 private:
     std::vector<Notice> notices_;
     std::vector<bool> hides_;
+    std::vector<LayoutPlacementOverlayState> updates_;
 };
 
 }  // namespace torvane

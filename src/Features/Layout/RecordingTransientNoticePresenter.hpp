@@ -23,10 +23,14 @@ public:
         presentations_.push_back({content, duration, anchor});
     }
 
+    void dismiss() override { ++dismissals_; }
+
     const std::vector<Presentation>& presentations() const { return presentations_; }
+    int dismissals() const { return dismissals_; }
 
 private:
     std::vector<Presentation> presentations_;
+    int dismissals_ = 0;
 };
 
 }  // namespace torvane

@@ -14,6 +14,8 @@ public:
     virtual ~TransientNoticePresenting() = default;
     virtual void present(const TransientShortcutNoticeContent& content, TransientNoticeDisplayDuration duration,
                          std::optional<Rect> anchor) = 0;
+    // Cancels the pending timed dismissal and closes the notice.
+    virtual void dismiss() = 0;
 };
 
 }  // namespace torvane

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "Features/Layout/LayoutPlacementCreator.hpp"
 #include "Features/Layout/SelectedWindow.hpp"
+#include "Features/Layout/WorkspaceCycleResult.hpp"
+#include "Settings/SettingsEnumerations.hpp"
 
 namespace torvane {
 
@@ -23,10 +27,33 @@ public:
     // Recomputes the focused-window preview of an open Layout Creator or Quick Layout overlay after
     // `focused` got the focus; nothing visible happens while neither is open.
     virtual void refreshLayoutCreatorFocusedPreview(const std::optional<SelectedWindow>& focused) = 0;
+
+    // --- Workspaces for the layout switches and the workspace command ---
+
+    // Focuses the next window of the workspace holding `window` (none: the frontmost app's focused
+    // window); with `fallsBackToCurrentDisplay`, of the current display and Space's workspace when
+    // none holds it.
+    virtual WorkspaceCycleResult cycleWorkspaceWindows(const std::optional<SelectedWindow>& window,
+                                                       bool fallsBackToCurrentDisplay) = 0;
+    // Drops every workspace, and the maximize/restore records anchored in a workspace. They live
+    // only in memory, so they are gone for good.
+    virtual void removeAllWorkspaces() = 0;
+    // Cancels the task showing a workspace, if any (the task stays held).
+    virtual void cancelWorkspaceShowTask() = 0;
+    // The open Layout Creator's model, if any.
+    virtual const std::optional<LayoutPlacementCreator>& layoutCreatorSession() const = 0;
+    virtual void setLayoutCreatorSession(std::optional<LayoutPlacementCreator> session) = 0;
+    // Cancels the Layout Creator focus task and clears its focus state.
+    virtual void clearLayoutCreatorFocusState() = 0;
+    // Cancels the Layout Creator focus task and resets its focus state to the window.
+    virtual void resetLayoutCreatorFocusState(const std::optional<SelectedWindow>& window) = 0;
+    // Removes the Layout Creator's global focus event monitor and app-activation observer.
+    virtual void removeLayoutCreatorFocusMonitor() = 0;
 };
 
 // Stands in until workspaces exist, and in tests: no window belongs to a workspace unless its
-// window id is listed in `memberWindowIDs`; each preview refresh is kept, in order.
+// window id is listed in `memberWindowIDs`; each preview refresh is kept, in order, and every other
+// call as a line of text. A cycle answers `cycleResult`.
 class RecordingWorkspaceCoordinator final : public WorkspaceCoordinating {
 public:
     std::optional<WorkspaceMembership> workspaceMembership(const SelectedWindow& window) override {
@@ -39,8 +66,32 @@ public:
         previewRefreshes.push_back(focused);
     }
 
+    WorkspaceCycleResult cycleWorkspaceWindows(const std::optional<SelectedWindow>& window,
+                                               bool fallsBackToCurrentDisplay) override {
+        calls.push_back("cycleWorkspaceWindows(" + (window ? window->window.title : std::string("<none>")) +
+                        ", fallback=" + (fallsBackToCurrentDisplay ? "true" : "false") + ")");
+        return cycleResult;
+    }
+    void removeAllWorkspaces() override {
+        calls.push_back("removeAllWorkspaces");
+        workspaceCount = 0;
+    }
+    void cancelWorkspaceShowTask() override { calls.push_back("cancelWorkspaceShowTask"); }
+    const std::optional<LayoutPlacementCreator>& layoutCreatorSession() const override { return session; }
+    void setLayoutCreatorSession(std::optional<LayoutPlacementCreator> changed) override { session = std::move(changed); }
+    void clearLayoutCreatorFocusState() override { calls.push_back("clearLayoutCreatorFocusState"); }
+    void resetLayoutCreatorFocusState(const std::optional<SelectedWindow>& window) override {
+        calls.push_back("resetLayoutCreatorFocusState(" + (window ? window->window.title : std::string("<none>")) + ")");
+    }
+    void removeLayoutCreatorFocusMonitor() override { calls.push_back("removeLayoutCreatorFocusMonitor"); }
+
     std::vector<Uuid> memberWindowIDs;
     std::vector<std::optional<SelectedWindow>> previewRefreshes;
+    std::vector<std::string> calls;
+    WorkspaceCycleResult cycleResult = WorkspaceCycleResult::focused;
+    std::optional<LayoutPlacementCreator> session;
+    // How many workspaces the test pretends exist.
+    int workspaceCount = 0;
 };
 
 }  // namespace torvane

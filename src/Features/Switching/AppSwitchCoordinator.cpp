@@ -9,12 +9,15 @@ AppSwitchCoordinator::AppSwitchCoordinator(AppSwitchCoordinatorServices services
       applicationCatalog_(services_.appProvider, services_.context,
                           [&clock = services_.context.clock()] { return clock.wallNow(); },
                           ApplicationCatalog::defaultInstalledAppsRefreshInterval),
-      lastActionSummary_(localized("Ready")) {}
+      lastActionSummary_(localized("Ready")),
+      windowHistoryInteractionMonitor_(services_.eventMonitors, services_.screens, services_.windowServer,
+                                       services_.switchingLog) {}
 
 AppSwitchCoordinator::~AppSwitchCoordinator() {
     // The tasks would find the coordinator gone and stop; cancelling them ends their waits now.
     crossSpaceFocusVerificationTask_.cancel();
     workspaceFocusTask_.cancel();
+    windowHistoryNavigationTask_.cancel();
 }
 
 Subscription AppSwitchCoordinator::observeRegistrationOutcome(std::function<void(const ShortcutRegistrationOutcome&)> handler) {

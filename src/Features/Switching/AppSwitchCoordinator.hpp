@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "Features/CommandAPI/CommandRoutingCoordinating.hpp"
 #include "Features/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Features/Layout/FocusedWindowFlashPresenting.hpp"
+#include "Features/Layout/LayoutPlacementCreator.hpp"
 #include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
 #include "Features/Layout/PointerDisplayWindowPolicy.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
@@ -23,15 +25,21 @@
 #include "Features/Switching/AppSwitchCoordinatorActivity.hpp"
 #include "Features/Switching/AppSwitchRequest.hpp"
 #include "Features/Switching/AppSwitchResult.hpp"
+#include "Features/Switching/DirectWindowTargetResolution.hpp"
 #include "Features/Switching/FocusedAppCycling.hpp"
 #include "Features/Switching/ShortcutGroupResolver.hpp"
 #include "Features/Switching/TransientAppShortcut.hpp"
+#include "Features/Switching/WindowFocusHistory.hpp"
+#include "Features/Switching/WindowHistoryInteractionMonitor.hpp"
 #include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Foundation/Logger.hpp"
 #include "Foundation/Observable.hpp"
 #include "Foundation/Subscription.hpp"
 #include "Foundation/Task.hpp"
+#include "OS/CurrentApplication.hpp"
+#include "OS/EventMonitors.hpp"
 #include "OS/Screens.hpp"
+#include "OS/WindowServer.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
 #include "Platform/Accessibility/PrivateSpaceDiagnostics.hpp"
@@ -72,6 +80,11 @@ struct AppSwitchCoordinatorServices {
     Logger switchingLog;
     Logger spaceDiagnosticsLog;
     TelemetrySignalSink telemetry;
+    // What the window history's interaction monitor watches input and finds windows through.
+    os::EventMonitorService& eventMonitors;
+    os::WindowServer& windowServer;
+    // The program itself: a command without an app never acts on it.
+    os::CurrentApplication& currentApplication;
 };
 
 // The switching hub: turns shortcut firings and commands into actions on apps and windows, and
@@ -166,6 +179,49 @@ public:
     // Clears every piece of transient switching and layout state (before a profile change).
     void resetTransientState();
 
+    // --- Window focus history (AppSwitchCoordinatorWindowHistory.cpp) ---
+
+    const WindowFocusHistory& windowFocusHistory() const { return windowFocusHistory_.value(); }
+    Subscription observeWindowFocusHistory(std::function<void(const WindowFocusHistory&)> handler);
+    // Shortcut-driven steps waiting for the drain task, oldest first.
+    const std::deque<WindowHistoryDirection>& windowHistoryNavigationQueue() const { return windowHistoryNavigationQueue_; }
+    // The task draining the queue; empty while none runs.
+    const TaskHandle<void>& windowHistoryNavigationTask() const { return windowHistoryNavigationTask_; }
+    WindowHistoryInteractionMonitor& windowHistoryInteractionMonitor() { return windowHistoryInteractionMonitor_; }
+    // The focus observer's report: records the app's focused window in the history.
+    void recordFocusedWindowObservation(const WindowFocusObservation& observation);
+    // Watches for work in the window a step reached, while there is a visit to commit.
+    void startWindowHistoryInteractionMonitoring(const WindowFingerprint& fingerprint);
+    // The monitor's callback; true ends the watch.
+    bool commitWindowHistoryVisitAfterInteraction(const WindowFingerprint& fingerprint);
+    // The focus observer saw the app quit: its entries leave the history.
+    void handleObservedAppTermination(os::ProcessID processIdentifier);
+    // What stopping the coordinator does to the history: the drain task is cancelled, the queue
+    // emptied and the interaction monitor stopped.
+    void stopWindowHistoryNavigation();
+
+    // --- Layout switches and transient reset (AppSwitchCoordinatorLayoutSwitches.cpp) ---
+
+    void setLayoutEnabled(bool isEnabled);
+    void setLayoutCreatorEnabled(bool isEnabled);
+    void updateLayoutCreatorFocusBehavior(LayoutCreatorFocusBehavior behavior);
+    void setUsesVimNavigationKeys(bool usesVimNavigationKeys);
+    // Drops every workspace and the maximize/restore records anchored in one.
+    void removeAllWorkspaces();
+    // The full registration pass; a placeholder until it is built (AppSwitchCoordinatorCommandPlaceholders.cpp).
+    void registerHotkeys();
+
+    // --- Command actions (AppSwitchCoordinatorCommandActions.cpp) ---
+
+    // The app a command acts on (refreshing the running apps first): the request's, else the app in
+    // front unless it is this program, else the app of the history's current entry.
+    std::optional<RunningAppSnapshot> commandTargetApplication(const std::optional<AppSwitchRequest>& request);
+    // The window a command acts on: the app's focused candidate, else the one window selection picks.
+    DirectWindowTargetResolution resolveDirectWindowTarget(const std::optional<AppSwitchRequest>& request);
+    // Judges a placement from the activity feed and the window's frame before and now.
+    DirectWindowCommandResult directWindowCommandOutcome(const SelectedWindow& target, std::optional<Rect> frameBefore,
+                                                         std::uint64_t activitySequence);
+
     // --- App switching (AppSwitchCoordinatorAppSwitching.cpp) ---
 
     // Launches the app when it does not run (after the shortcut's modifiers are released), else
@@ -239,11 +295,18 @@ private:
     std::optional<WindowSnapshot> firstResolvable(const RunningAppSnapshot& app, const std::vector<WindowSnapshot>& candidates,
                                                   const std::vector<WindowSnapshot>& loggedCandidates, std::string_view reason);
     std::optional<WindowSnapshot> resolve(const WindowSnapshot& candidate, const RunningAppSnapshot& app);
+    // The focus mode the settings ask for, and a focus through the window provider in that mode.
+    WindowFocusActivationMode windowFocusActivationMode() const;
+    bool focusThroughProvider(const WindowSnapshot& window, const RunningAppSnapshot& app, WindowFocusActivationMode mode);
     // The current Space of the screen under the frame, else the system's active Space.
     std::optional<os::SpaceID> activeSpaceForFrame(const std::optional<Rect>& frame);
     std::optional<Rect> frameForFlash(const SelectedWindow& selected);
     const AppSettings& settings() const { return services_.settingsStore.settings(); }
     void recordSwitchingResult(std::string_view result);
+    // The notice and summary of a window history message.
+    void reportWindowHistoryMessage(const std::string& message);
+    // Leaves a placement command's Quick Layout closed.
+    void closeCommandQuickLayout();
     // The windows of the app (minimized ones included), inside one batch of Space-cache writes.
     std::vector<WindowSnapshot> windowsOf(const RunningAppSnapshot& app, bool includeOtherSpaces);
 
@@ -260,6 +323,10 @@ private:
     TaskHandle<void> crossSpaceFocusVerificationTask_;
     TaskHandle<void> workspaceFocusTask_;
     Observable<std::uint64_t> explicitFocusSequence_{0};
+    Observable<WindowFocusHistory> windowFocusHistory_;
+    std::deque<WindowHistoryDirection> windowHistoryNavigationQueue_;
+    TaskHandle<void> windowHistoryNavigationTask_;
+    WindowHistoryInteractionMonitor windowHistoryInteractionMonitor_;
     // How many unreachable-Space reports were made: a failed focus keeps the report's summary when
     // one came during its own switch.
     std::uint64_t unreachableSpaceReports_ = 0;

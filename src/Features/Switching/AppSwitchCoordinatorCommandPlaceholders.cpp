@@ -7,23 +7,6 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     co_return DestinationSwitchResult::unavailable();
 }
 
-Task<DirectWindowCommandResult> AppSwitchCoordinator::performWindowPlacementCommand(DirectWindowCommand,
-                                                                                    std::optional<AppSwitchRequest>) {
-    co_return DirectWindowCommandResult::failed;
-}
-
-Task<AppSwitchResult> AppSwitchCoordinator::performWindowCycleCommand(std::optional<AppSwitchRequest>) {
-    co_return AppSwitchResult::noSelectableWindows();
-}
-
-WorkspaceCycleResult AppSwitchCoordinator::performWorkspaceCommand(std::optional<AppSwitchRequest>) {
-    return WorkspaceCycleResult::workspacesDisabled;
-}
-
-Task<WindowHistoryNavigationResult> AppSwitchCoordinator::handleWindowHistoryCommand(WindowHistoryDirection) {
-    co_return WindowHistoryNavigationResult::unavailable;
-}
-
 TemporaryShortcutAssignmentResult AppSwitchCoordinator::performShortcutCommand(std::uint32_t, std::string, bool,
                                                                                std::optional<AppSwitchRequest>) {
     return TemporaryShortcutAssignmentResult::appNotRunning;
@@ -35,8 +18,7 @@ Task<AppSwitchResult> AppSwitchCoordinator::triggerTemporaryShortcut(TransientAp
     co_return AppSwitchResult::noSelectableWindows();
 }
 
-void AppSwitchCoordinator::enqueueWindowHistoryNavigation(WindowHistoryDirection) {}
-
-void AppSwitchCoordinator::resetTransientState() {}
+// The registration pass that the layout switches re-run; it registers nothing until it is built.
+void AppSwitchCoordinator::registerHotkeys() {}
 
 }  // namespace torvane

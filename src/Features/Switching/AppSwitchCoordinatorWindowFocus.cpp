@@ -13,20 +13,29 @@ bool AppSwitchCoordinator::focusWindow(const WindowSnapshot& window, const Runni
     // The focused window of the app in front had the focus already: nothing to point out.
     const bool flashWanted = !(app.isActive && window.isFocused);
     const SelectedWindow selected{window, app};
-    const WindowFocusActivationMode mode = settings().usesPreciseWindowFocus ? WindowFocusActivationMode::precisePreferred
-                                                                             : WindowFocusActivationMode::standardActivationOnly;
-    const bool ok = services_.windowProvider.focus(
-        window, app,
-        [&provider = services_.appProvider](const RunningAppSnapshot& target, bool allWindows) {
-            return provider.applicationProvider().activate(target, allWindows);
-        },
-        mode);
+    const WindowFocusActivationMode mode = windowFocusActivationMode();
+    const bool ok = focusThroughProvider(window, app, mode);
     if (ok) {
         completeWindowFocus(selected, flashWanted);
     } else {
         reportWindowFocusFailure(selected, mode);
     }
     return ok;
+}
+
+WindowFocusActivationMode AppSwitchCoordinator::windowFocusActivationMode() const {
+    return settings().usesPreciseWindowFocus ? WindowFocusActivationMode::precisePreferred
+                                             : WindowFocusActivationMode::standardActivationOnly;
+}
+
+bool AppSwitchCoordinator::focusThroughProvider(const WindowSnapshot& window, const RunningAppSnapshot& app,
+                                                WindowFocusActivationMode mode) {
+    return services_.windowProvider.focus(
+        window, app,
+        [&provider = services_.appProvider](const RunningAppSnapshot& target, bool allWindows) {
+            return provider.applicationProvider().activate(target, allWindows);
+        },
+        mode);
 }
 
 void AppSwitchCoordinator::beginExplicitFocus() {

@@ -19,6 +19,7 @@
 #include "Features/Telemetry/TelemetryRecorder.hpp"
 #include "OS/InMemoryUserDefaults.hpp"
 #include "OS/KeyCodes.hpp"
+#include "OS/Simulated/SimulatedCurrentApplication.hpp"
 #include "Platform/Accessibility/WindowProviderTestSupport.hpp"
 #include "Platform/Applications/ApplicationTestSupport.hpp"
 #include "Settings/SettingsDocumentRepository.hpp"
@@ -50,6 +51,7 @@ public:
             GlobalHotkeyEngineEnvironment{keyboard.hotKeys(), keyboard.eventTaps(), keyboard.eventMonitors(), keyboard,
                                           world.executor, world.clock, logs.loggers.hotkeys},
             true);
+        quickLayout.attach(*provider, context);
         coordinator = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
             .settingsStore = *settingsStore,
             .appProvider = *applicationProvider,
@@ -69,6 +71,9 @@ public:
             .switchingLog = logs.loggers.switching,
             .spaceDiagnosticsLog = logs.loggers.spaceDiagnostics,
             .telemetry = signals.sink(),
+            .eventMonitors = desktop.keyboard().eventMonitors(),
+            .windowServer = desktop.windowServer(),
+            .currentApplication = currentApplication,
         });
     }
 
@@ -189,6 +194,7 @@ public:
     RecordingLayoutPlacementPanelPresenter overlay;
     RecordingFocusedWindowFlashPresenter flashes;
     RecordingTransientNoticePresenter notices;
+    os::SimulatedCurrentApplication currentApplication{desktop};
     RecordingQuickLayoutCoordinator quickLayout{[] { return Rect(0, 0, 1440, 875); }};
     RecordingWorkspaceCoordinator workspaces;
     std::unique_ptr<SettingsStore> settingsStore;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "Features/Layout/SelectedWindow.hpp"
+#include "Foundation/Geometry.hpp"
+#include "Settings/SettingsEnumerations.hpp"
+
+namespace torvane {
+
+// Which overlay is showing: Quick Layout or the Layout Creator.
+enum class LayoutPlacementMode { quickLayout, layoutCreator };
+
+constexpr std::string_view rawValue(LayoutPlacementMode mode) {
+    switch (mode) {
+        case LayoutPlacementMode::quickLayout: return "quickLayout";
+        case LayoutPlacementMode::layoutCreator: return "layoutCreator";
+    }
+    return "";
+}
+
+// What the placement previews for its target window.
+enum class LayoutPlacementPreviewMode { currentWindowSize, maximize, restorePreviousSize };
+
+constexpr std::string_view rawValue(LayoutPlacementPreviewMode mode) {
+    switch (mode) {
+        case LayoutPlacementPreviewMode::currentWindowSize: return "currentWindowSize";
+        case LayoutPlacementPreviewMode::maximize: return "maximize";
+        case LayoutPlacementPreviewMode::restorePreviousSize: return "restorePreviousSize";
+    }
+    return "";
+}
+
+// Whether the overlay is on screen, and whether input has arrived while it is not.
+enum class LayoutPlacementPresentationPhase { hiddenAwaitingInput, hiddenWithInput, visible };
+
+constexpr std::string_view rawValue(LayoutPlacementPresentationPhase phase) {
+    switch (phase) {
+        case LayoutPlacementPresentationPhase::hiddenAwaitingInput: return "hiddenAwaitingInput";
+        case LayoutPlacementPresentationPhase::hiddenWithInput: return "hiddenWithInput";
+        case LayoutPlacementPresentationPhase::visible: return "visible";
+    }
+    return "";
+}
+
+// What the overlay panel draws for one placement.
+struct LayoutPlacementOverlayState {
+    LayoutPlacementMode mode = LayoutPlacementMode::quickLayout;
+    std::optional<SelectedWindow> target;
+    LayoutPlacementPreviewMode previewMode = LayoutPlacementPreviewMode::currentWindowSize;
+    std::optional<Rect> previewFrame;
+    LayoutCreatorFocusBehavior layoutCreatorFocusBehavior = LayoutCreatorFocusBehavior::focusNextWindow;
+
+    bool operator==(const LayoutPlacementOverlayState&) const = default;
+};
+
+// The model of one Quick Layout or Layout Creator placement, as far as switching reads and writes
+// it. The frames a preview mode gives the target are worked out by the layout engine when the
+// placement opens; switching only picks among them.
+struct LayoutPlacementCreator {
+    LayoutPlacementMode mode = LayoutPlacementMode::quickLayout;
+    std::optional<SelectedWindow> target;
+    LayoutPlacementPreviewMode previewMode = LayoutPlacementPreviewMode::currentWindowSize;
+    LayoutPlacementPresentationPhase presentationPhase = LayoutPlacementPresentationPhase::hiddenAwaitingInput;
+    // The frame to go back to; nothing means there is nothing to restore.
+    std::optional<Rect> maximizeRestoreFrame;
+    bool canAddTemporaryShortcut = false;
+    LayoutCreatorFocusBehavior layoutCreatorFocusBehavior = LayoutCreatorFocusBehavior::focusNextWindow;
+    std::optional<SelectedWindow> focusedPreviewTarget;
+    // The target's frame when the placement opened, and the frame maximizing gives it.
+    std::optional<Rect> currentWindowFrame;
+    std::optional<Rect> maximizedFrame;
+
+    // The frame the current preview mode would give the target window.
+    std::optional<Rect> previewFrame() const {
+        switch (previewMode) {
+            case LayoutPlacementPreviewMode::currentWindowSize: return currentWindowFrame;
+            case LayoutPlacementPreviewMode::maximize: return maximizedFrame;
+            case LayoutPlacementPreviewMode::restorePreviousSize: return maximizeRestoreFrame;
+        }
+        return std::nullopt;
+    }
+
+    LayoutPlacementOverlayState overlayState() const {
+        return LayoutPlacementOverlayState{mode, target, previewMode, previewFrame(), layoutCreatorFocusBehavior};
+    }
+
+    bool operator==(const LayoutPlacementCreator&) const = default;
+};
+
+}  // namespace torvane

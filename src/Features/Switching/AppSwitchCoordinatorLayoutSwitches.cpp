@@ -1,0 +1,88 @@
+// The layout switches of the Layout settings page, which tear down or refresh live layout state
+// as they change the setting, and the reset of every piece of transient switching and layout
+// state before a profile change.
+
+#include "Features/Switching/AppSwitchCoordinator.hpp"
+
+namespace torvane {
+
+void AppSwitchCoordinator::removeAllWorkspaces() { services_.workspaces.removeAllWorkspaces(); }
+
+void AppSwitchCoordinator::resetTransientState() {
+    pendingShortcutGroupSelection_.reset();
+    // Nobody waits for the cancelled placement: the reset itself must not suspend.
+    services_.quickLayout.cancelQuickLayoutWindowPlacement();
+    services_.workspaces.cancelWorkspaceShowTask();
+    services_.quickLayout.resetQuickLayoutContinuation(true);
+    services_.quickLayout.clearVisibleLayoutPlacement();
+    services_.workspaces.setLayoutCreatorSession(std::nullopt);
+    services_.layoutPlacementPresenter.hide(false);
+    services_.workspaces.removeLayoutCreatorFocusMonitor();
+    removeAllWorkspaces();
+    services_.transientNoticePresenter.dismiss();
+}
+
+void AppSwitchCoordinator::setLayoutEnabled(bool isEnabled) {
+    services_.settingsStore.setLayoutEnabled(isEnabled);
+    if (!isEnabled) {
+        services_.quickLayout.cancelQuickLayoutWindowPlacement();
+        services_.workspaces.cancelWorkspaceShowTask();
+        services_.quickLayout.resetQuickLayoutContinuation(true);
+        services_.quickLayout.clearVisibleLayoutPlacement();
+        services_.workspaces.setLayoutCreatorSession(std::nullopt);
+        removeAllWorkspaces();
+        services_.layoutPlacementPresenter.hide(true);
+    }
+    // Without layout the pass registers no layout keys; with it they come back.
+    registerHotkeys();
+}
+
+void AppSwitchCoordinator::setLayoutCreatorEnabled(bool isEnabled) {
+    services_.settingsStore.setLayoutCreatorEnabled(isEnabled);
+    if (!isEnabled) {
+        services_.workspaces.cancelWorkspaceShowTask();
+        removeAllWorkspaces();
+        if (services_.workspaces.layoutCreatorSession()) {
+            services_.workspaces.setLayoutCreatorSession(std::nullopt);
+            // The registration pass below refreshes the control keys.
+            if (services_.quickLayout.visibleLayoutPlacementMode() == LayoutPlacementMode::layoutCreator) {
+                services_.quickLayout.setVisibleLayoutPlacementMode(std::nullopt);
+            }
+            services_.layoutPlacementPresenter.hide(true);
+        }
+    }
+    registerHotkeys();
+}
+
+void AppSwitchCoordinator::updateLayoutCreatorFocusBehavior(LayoutCreatorFocusBehavior behavior) {
+    services_.settingsStore.setLayoutCreatorFocusBehavior(behavior);
+    auto& workspaces = services_.workspaces;
+    auto session = workspaces.layoutCreatorSession();
+    if (!session) {
+        workspaces.clearLayoutCreatorFocusState();
+        return;
+    }
+    session->layoutCreatorFocusBehavior = behavior;
+    workspaces.setLayoutCreatorSession(session);
+    if (behavior == LayoutCreatorFocusBehavior::assignNewlyFocusedWindows) {
+        workspaces.resetLayoutCreatorFocusState(session->focusedPreviewTarget);
+    } else {
+        workspaces.clearLayoutCreatorFocusState();
+    }
+    if (services_.quickLayout.visibleLayoutPlacementMode() == LayoutPlacementMode::layoutCreator) {
+        services_.layoutPlacementPresenter.update(session->overlayState());
+    }
+}
+
+void AppSwitchCoordinator::setUsesVimNavigationKeys(bool usesVimNavigationKeys) {
+    pendingShortcutGroupSelection_.reset();
+    auto& store = services_.settingsStore;
+    AppSettings changed = store.settings();
+    changed.usesVimNavigationKeys = usesVimNavigationKeys;
+    store.setSettings(std::move(changed));
+    store.save();
+    store.recordSettingChange("usesVimNavigationKeys", usesVimNavigationKeys);
+    registerHotkeys();
+}
+
+}  // namespace torvane
