@@ -8,7 +8,10 @@
 #include <system_error>
 
 #include "App/DesktopIntegration.hpp"
+#include "Features/Regression/RegressionSettingsConfiguration.hpp"
+#include "Features/Settings/ProfileSwitching.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
+#include "Features/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 #include "Foundation/ErrorDescription.hpp"
 #include "Features/Telemetry/ApplicationSupportDirectory.hpp"
 #include "Features/Telemetry/RecordingAnalyticsClient.hpp"
@@ -17,6 +20,7 @@
 #include "OS/Simulated/DesktopDescription.hpp"
 #include "OS/Simulated/DesktopDescriptionValidation.hpp"
 #include "OS/UsKeyboardLayout.hpp"
+#include "Features/CommandAPI/CommandURL.hpp"
 #include "Platform/Applications/LiveApplicationProvider.hpp"
 #include "Platform/Hotkeys/ModifierOnlyShortcutRegistration.hpp"
 #include "Settings/SettingsFile.hpp"
@@ -75,8 +79,7 @@ AppContainer::AppContainer(AppContainerOptions options)
       telemetry_(processInfo_, telemetryQueue_,
                  [](TelemetryRecorder::IsTelemetryEnabled) { return std::make_shared<RecordingAnalyticsClient>(); }),
       keyboardLayouts_(std::make_shared<os::UsKeyboardLayout>()),
-      settings_(SettingsDocumentRepository(SettingsFile::at(SettingsFile::locate(currentBundleIdentifier(), processInfo_)),
-                                           keyboardLayouts_),
+      settings_(SettingsDocumentRepository(SettingsFile::at(settingsFileURL(processInfo_)), keyboardLayouts_),
                 userDefaults_, telemetry_, loggers_.app, clock_),
       desktopFile_(absolutePath(options.desktopFile.value_or(defaultDesktopFile()))),
       applicationScanQueue_("dev.brandvik.Torvane.installed-applications",
@@ -92,12 +95,46 @@ AppContainer::AppContainer(AppContainerOptions options)
         loggers_.app.error(sentence);
         throw AppStartupError(sentence);
     }
-    buildPlatformServices();
+    // The order below is the order of dependence: each service finds its collaborators built.
+    logStep("build", "settingsStore");
+    buildApplicationServices();
     buildWindowProvider();
+    // The panels (recording stand-ins until the panels exist) are members, built with the container.
+    logStep("build", "layoutPlacementPresenter");
+    logStep("build", "focusedWindowFlashPresenter");
+    logStep("build", "transientNoticePresenter");
+    buildHotkeyEngine();
     buildShellServices(options);
+    metricKitDiagnosticsRecorder_ = std::make_unique<MetricKitDiagnosticsRecorder>(diagnosticStateReporter_);
+    logStep("build", "metricKitDiagnosticsRecorder");
+    logStep("build", "container");
+    installRegressionProfile();
+    buildWindowFocusObserver();
+    buildHyperKey();
+    buildWindowCoordinator();
+    buildShortcutReplay();
+    urlActions_ = std::make_unique<URLActionBatchRunner>(URLActionBatchRunner::Dependencies{
+        .context = TaskContext(mainExecutor_, clock_),
+        .notices = transientNoticePresenter_,
+        .scheme = commandURLScheme(currentBundleIdentifier()),
+        .isRunning = [this] { return started_ && !stopped_; },
+    });
 }
 
-void AppContainer::buildPlatformServices() {
+std::filesystem::path AppContainer::settingsFileURL(const os::ProcessInfo& processInfo) {
+    if (!isRunningForPreviews(processInfo)) return SettingsFile::locate(currentBundleIdentifier(), processInfo);
+    // Previews never read or write the user's settings.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(error) / "TorvanePreviews";
+    std::filesystem::create_directories(folder, error);
+    return folder / "app-container.json";
+}
+
+void AppContainer::logStep(std::string_view phase, std::string_view step) const {
+    loggers_.app.debug(fmt::format("AppContainer {} step={}", phase, step));
+}
+
+void AppContainer::buildApplicationServices() {
     auto& desktop = *desktop_;
     const TaskContext context(mainExecutor_, clock_);
     applicationProvider_ = std::make_unique<ApplicationProvider>(
@@ -111,19 +148,42 @@ void AppContainer::buildPlatformServices() {
             .scanQueue = applicationScanQueue_,
             .logger = loggers_.switching,
         })));
+    logStep("build", "applicationProvider");
     permissionClient_ = std::make_unique<AccessibilityPermissionClient>(
         AccessibilityPermissionDependency::live(desktop.permissions(), desktop.workspace()));
+    logStep("build", "permissionClient");
     applicationCatalog_ =
         std::make_unique<ApplicationCatalog>(*applicationProvider_, context, [this] { return clock_.wallNow(); });
-    // Its callbacks and its start belong to the switching coordinator.
-    windowFocusObserver_ = std::make_unique<WindowFocusObserver>(
-        desktop.workspace(), desktop.accessibility(), context, loggers_.switching,
-        [dependency = permissionClient_->accessibilityPermission()] { return dependency.status(); });
-    auto& keyboard = desktop.keyboard();
+}
+
+void AppContainer::buildHotkeyEngine() {
+    auto& keyboard = desktop_->keyboard();
     hotkeyEngine_ = std::make_unique<GlobalHotkeyEngine>(
         GlobalHotkeyEngineEnvironment{keyboard.hotKeys(), keyboard.eventTaps(), keyboard.eventMonitors(), keyboard,
                                       mainExecutor_, clock_, loggers_.hotkeys, isRunningForPreviews(processInfo_)},
         true);
+    logStep("build", "hotkeyEngine");
+}
+
+void AppContainer::installRegressionProfile() {
+    if (!isDevelopmentVariant()) return;
+    const auto installation = RegressionSettingsConfiguration::installProfile(
+        RegressionSettingsConfiguration::makeBaselineSettings(), settings_);
+    logStep("build", fmt::format("regressionProfile result={}", rawValue(installation)));
+}
+
+void AppContainer::buildWindowFocusObserver() {
+    auto& desktop = *desktop_;
+    // Its callbacks and its start belong to the switching coordinator.
+    windowFocusObserver_ = std::make_unique<WindowFocusObserver>(
+        desktop.workspace(), desktop.accessibility(), TaskContext(mainExecutor_, clock_), loggers_.switching,
+        [dependency = permissionClient_->accessibilityPermission()] { return dependency.status(); });
+    logStep("build", "windowFocusObserver");
+}
+
+void AppContainer::buildHyperKey() {
+    auto& desktop = *desktop_;
+    auto& keyboard = desktop.keyboard();
     hyperKey_ = std::make_unique<HyperKeyServices>(HyperKeyServices::Environment{
         .mainExecutor = mainExecutor_,
         .clock = clock_,
@@ -138,6 +198,8 @@ void AppContainer::buildPlatformServices() {
             },
         .userDefaults = userDefaults_,
         .loggers = loggers_,
+        .transientNoticePresenter = transientNoticePresenter_,
+        .diagnosticStateReporter = diagnosticStateReporter_,
         .isRunningForPreviews = isRunningForPreviews(processInfo_)});
     // The Hyper key drives the engine: its trigger events arrive as main-thread jobs (the handler
     // lives in the Hyper key services, which go before the engine), and the engine reads the
@@ -145,8 +207,11 @@ void AppContainer::buildPlatformServices() {
     hyperKey_->setTriggerEventHandler([engine = hotkeyEngine_.get()](const HyperKeyTriggerEvent& event) {
         engine->handleHyperKeyEvent(event, [engine] { return engine->isAnyNonModifierKeyPressed(); });
     });
+    logStep("build", "hyperKey");
     hotkeyEngine_->physicalShiftSnapshots().setReadSnapshot(
         [&tap = hyperKey_->eventTap()] { return tap.physicalShiftSnapshot(); });
+    logStep("build", "physicalShiftProvider");
+    logStep("build", "externalShortcutToolDetector");
 }
 
 void AppContainer::buildWindowProvider() {
@@ -165,17 +230,19 @@ void AppContainer::buildWindowProvider() {
         desktop.accessibility(), desktop.windowServer(), desktop.screens(), desktop.workspace(), *privateFocusBackend_,
         *spaceDiagnostics_, *spaceWindowCache_, *windowAnimationAttributeClient_, clock_, loggers_.accessibility,
         loggers_.spaceDiagnostics, telemetrySignalSink(telemetry_)});
+    logStep("build", "windowProvider");
 }
 
 void AppContainer::buildShellServices(const AppContainerOptions& options) {
     auto& desktop = *desktop_;
     mainBundle_ = os::mainBundleInfo();
-    currentApplication_ = std::make_unique<os::SimulatedCurrentApplication>(desktop);
     inputMonitoringPermissionClient_ = std::make_unique<InputMonitoringPermissionClient>(
         InputMonitoringPermissionDependency::live(desktop.permissions(), desktop.workspace()));
+    logStep("build", "inputMonitoringPermissionClient");
     // No update framework exists here: a build with the signing key still gets no updater.
     softwareUpdateController_ =
         std::make_unique<SoftwareUpdateController>(mainBundle_, processInfo_, telemetry_, mainExecutor_);
+    logStep("build", "softwareUpdateController");
     const std::filesystem::path executable =
         options.executable.value_or(QCoreApplication::applicationFilePath().toStdString());
     loginItemService_ = std::make_unique<os::XdgAutostartLoginItemService>(
@@ -183,6 +250,14 @@ void AppContainer::buildShellServices(const AppContainerOptions& options) {
         autostartDesktopEntry(appVariantDisplayName(currentBundleIdentifier()), executable));
     launchAtLoginController_ = std::make_unique<LaunchAtLoginController>(
         LaunchAtLoginDependency::live(*loginItemService_), processInfo_, telemetry_, loggers_.app);
+    logStep("build", "launchAtLoginController");
+    // The router is a member: its selection starts at Welcome.
+    logStep("build", "settingsRouter");
+}
+
+void AppContainer::buildWindowCoordinator() {
+    auto& desktop = *desktop_;
+    currentApplication_ = std::make_unique<os::SimulatedCurrentApplication>(desktop);
     activationPolicy_ = std::make_unique<AppActivationPolicy>(*currentApplication_, processInfo_);
     windowCoordinator_ = std::make_unique<AppWindowCoordinator>(AppWindowCoordinator::Services{
         .settingsRouter = settingsRouter_,
@@ -194,6 +269,14 @@ void AppContainer::buildShellServices(const AppContainerOptions& options) {
         .clock = clock_,
         .processInfo = processInfo_,
     });
+    logStep("build", "windowCoordinator");
+}
+
+void AppContainer::buildShortcutReplay() {
+    // Replay files live beside the settings file; nothing is created until the folder is opened.
+    shortcutReplayController_ = std::make_unique<RecordingShortcutReplayController>(
+        settings_.settingsFileURL().parent_path() / "Shortcut Replays");
+    logStep("build", "shortcutReplayController");
 }
 
 void AppContainer::logMainThreadFailure(std::exception_ptr error) const {
@@ -218,11 +301,11 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .windowFocusObserver = *windowFocusObserver_,
         .layoutPlacementPresenter = layoutPlacementPresenter_,
         .focusedWindowFlashPresenter = focusedWindowFlashPresenter_,
-        .transientNoticePresenter = hyperKey_->transientNoticePresenter(),
+        .transientNoticePresenter = transientNoticePresenter_,
         .hotkeyEngine = *hotkeyEngine_,
         .quickLayout = *quickLayout_,
         .workspaces = workspaces_,
-        .diagnosticStateReporter = hyperKey_->diagnosticStateReporter(),
+        .diagnosticStateReporter = diagnosticStateReporter_,
         .context = TaskContext(mainExecutor_, clock_),
         .switchingLog = loggers_.switching,
         .spaceDiagnosticsLog = loggers_.spaceDiagnostics,
@@ -245,6 +328,11 @@ std::filesystem::path AppContainer::defaultDesktopFile() {
 void AppContainer::start() {
     if (started_ || stopped_) return;
     started_ = true;
+    if (isRunningForPreviews(processInfo_)) {
+        // Previews start nothing; the policy rule makes the process a regular app.
+        activationPolicy_->updateActivationPolicy();
+        return;
+    }
     loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on the desktop \"{}\".",
                                     TORVANE_VERSION, rawValue(currentAppVariant()), settings_.settingsFileURL().string(),
                                     desktopFile_.string()));
@@ -260,30 +348,186 @@ void AppContainer::start() {
             "it is. {}",
             settings_.settingsFileURL().string(), *loadError));
     }
+    metricKitDiagnosticsRecorder_->start();
+    logStep("start", "metricKitDiagnosticsRecorder");
     activationPolicy_->setDockIconRequested(settings_.settings().showsDockIcon);
+    logStep("start", "dockIcon");
     launchAtLoginController_->refresh();
-    hyperKey_->start(settings_.settings());
-    // Until shortcut registration comes with app switching, the container keeps the
+    logStep("start", "launchAtLogin");
+    hyperKey_->externalShortcutToolDetector().refresh();
+    logStep("start", "externalShortcutToolDetector");
+    const AppSettings& settings = settings_.settings();
+    hyperKey_->controller().start(settings.usesInternalHyperKey, settings.builtInHyperKeySource,
+                                  settings.appShortcutModifiers);
+    logStep("start", "hyperKey");
+    coordinator();
+    // Until shortcut registration comes with the coordinator's own start, the container keeps the
     // modifier-only shortcut in step with the settings itself.
-    const bool isPreview = isRunningForPreviews(processInfo_);
-    registerModifierOnlyShortcuts(*hotkeyEngine_, settings_.settings(), isPreview);
-    settingsSubscription_ = settings_.observeSettings([this, isPreview](const AppSettings& settings) {
-        registerModifierOnlyShortcuts(*hotkeyEngine_, settings, isPreview);
+    registerModifierOnlyShortcuts(*hotkeyEngine_, settings_.settings(), false);
+    settingsSubscription_ = settings_.observeSettings([this](const AppSettings& changed) {
+        registerModifierOnlyShortcuts(*hotkeyEngine_, changed, false);
     });
+    logStep("start", "coordinator");
+    healthCenter().start();
+    logStep("start", "healthCenter");
+    if (settings_.settings().isShortcutReplayEnabled) {
+        shortcutReplayController_->reloadFiles();
+        logStep("start", "shortcutReplay");
+    }
+    // The command server starts here; it hands the router's URL handle to `urlCommandHandle_`.
+    logStep("start", "commandServer");
+    recordLaunchTelemetry();
+    logStep("start", "launchTelemetry");
+    automaticProfileSwitchingController().start();
+    logStep("start", "automaticProfileSwitching");
+    if (!settings_.settings().hasCompletedOnboarding) {
+        windowCoordinator_->showSettings(SettingsSection::welcome);
+        logStep("start", "onboarding");
+    }
+}
+
+void AppContainer::recordLaunchTelemetry() {
+    const AppSettings& settings = settings_.settings();
+    const bool launchAtLoginEnabled = launchAtLoginController_->status() == os::LoginItemStatus::enabled;
+    TelemetryParameters properties =
+        telemetrySettingsSnapshot(settings, static_cast<std::int64_t>(settings_.document().profiles.size()),
+                                  launchAtLoginEnabled)
+            .properties;
+    const auto automatic = TelemetrySettingsSnapshot::filteredProperties(
+        {{"automatic_profile_switching_enabled", automaticProfileSwitchingController().isEnabled()}});
+    for (const auto& [name, value] : automatic) properties.insert_or_assign(name, value);
+    if (!telemetry_.isTelemetryAllowedInProcess()) return;
+    const auto statusText = [](PermissionStatus status) { return std::string(rawValue(status)); };
+    properties.insert_or_assign("onboardingCompleted", settings.hasCompletedOnboarding);
+    properties.insert_or_assign("accessibilityStatus",
+                                statusText(permissionClient_->accessibilityPermission().status()));
+    properties.insert_or_assign("inputMonitoringStatus",
+                                statusText(inputMonitoringPermissionClient_->inputMonitoringPermission().status()));
+    properties.insert_or_assign("assignedShortcutCount",
+                                static_cast<std::int64_t>(settings.bindings.size() +
+                                                          settings_.assignedDestinationBindings().size()));
+    telemetry_.recordTelemetryAppLaunch(std::move(properties));
 }
 
 void AppContainer::stop() {
     if (stopped_) return;
     stopped_ = true;
-    if (started_) hyperKey_->stopRecovery();
+    urlCommandHandle_.reset();
+    logStep("stop", "commandServer");
+    urlActions_->cancelAll();
+    logStep("stop", "urlActions");
+    hyperKey_->stopRecovery();
+    logStep("stop", "hyperKeyRecovery");
+    automaticProfileSwitchingController().stop();
+    logStep("stop", "automaticProfileSwitching");
+    coordinator();
     settingsSubscription_.reset();
+    logStep("stop", "coordinator");
+    regressionController().shutdown();
+    logStep("stop", "regression");
+    shortcutReplayController_->shutdown();
+    logStep("stop", "shortcutReplay");
     hotkeyEngine_->stop();
+    logStep("stop", "hotkeyEngine");
+    metricKitDiagnosticsRecorder_->stop();
+    logStep("stop", "metricKitDiagnosticsRecorder");
+    healthCenter().stop();
+    logStep("stop", "healthCenter");
     // Last of the services: the Hyper key takes its remap out of the system's list.
     if (started_) hyperKey_->stopHyperKey();
+    logStep("stop", "hyperKey");
     telemetryQueue_.drain();
     // Last, after every service has stopped: the cache's final write must reach the disk.
     if (spaceWindowCache_) spaceWindowCache_->flush();
     loggers_.app.notice("Torvane stopped.");
+}
+
+AppHealthCenter& AppContainer::healthCenter() {
+    if (healthCenter_) return *healthCenter_;
+    auto& recovery = hyperKey_->recoveryCoordinator();
+    auto& switching = coordinator();
+    healthCenter_ = std::make_unique<AppHealthCenter>(AppHealthCenter::Dependencies{
+        .settingsStore = settings_,
+        .accessibilityPermission = permissionClient_->accessibilityPermission(),
+        .hyperKeyController = hyperKey_->controller(),
+        .recoverHyperKey = [&recovery]() -> Task<void> { co_await recovery.recover(); },
+        .registrationFailures = [&switching] { return switching.registrationOutcome().failures; },
+        .observeRegistrationFailures =
+            [&switching](std::function<void()> handler) {
+                return switching.observeRegistrationOutcome(
+                    [handler = std::move(handler)](const ShortcutRegistrationOutcome&) { handler(); });
+            },
+        // The coordinator's registration pass replaces this once it exists.
+        .registerHotkeys = [this] { registerModifierOnlyShortcuts(*hotkeyEngine_, settings_.settings(), false); },
+        .showSettings = [this](SettingsSection section) { windowCoordinator_->showSettings(section); },
+        .workspace = desktop_->workspace(),
+        .context = TaskContext(mainExecutor_, clock_),
+        .isRunningForPreviews = isRunningForPreviews(processInfo_),
+    });
+    return *healthCenter_;
+}
+
+ProfileRuntimeController& AppContainer::profileRuntimeController() {
+    if (profileRuntimeController_) return *profileRuntimeController_;
+    coordinator();
+    profileRuntimeController_ = std::make_unique<ProfileRuntimeController>(ProfileRuntimeController::Dependencies{
+        .settingsStore = settings_,
+        .shortcutReplay = *shortcutReplayController_,
+        .applyDockIconVisibility = [this](bool isVisible) { activationPolicy_->setDockIconRequested(isVisible); },
+        .applyHyperKey =
+            [this](const AppSettings& settings) {
+                hyperKey_->controller().start(settings.usesInternalHyperKey, settings.builtInHyperKeySource,
+                                              settings.appShortcutModifiers);
+            },
+        // The coordinator's registration pass replaces this once it exists.
+        .registerShortcuts = [this] { registerModifierOnlyShortcuts(*hotkeyEngine_, settings_.settings(), false); },
+    });
+    return *profileRuntimeController_;
+}
+
+AutomaticProfileSwitching& AppContainer::automaticProfileSwitchingController() {
+    if (!automaticProfileSwitchingController_) {
+        automaticProfileSwitchingController_ = std::make_unique<InertAutomaticProfileSwitchingController>();
+    }
+    return *automaticProfileSwitchingController_;
+}
+
+RegressionControlling& AppContainer::regressionController() {
+    if (!regressionController_) regressionController_ = std::make_unique<RecordingRegressionController>();
+    return *regressionController_;
+}
+
+bool AppContainer::switchToProfile(std::string_view profileID) {
+    auto& runtime = profileRuntimeController();
+    return torvane::switchToProfile(settings_, profileID,
+                                    ProfileSwitchActions{.resetTransientState = [this] { coordinator().resetTransientState(); },
+                                                         .applyActiveProfile = [&runtime] { runtime.applyActiveProfile(); }});
+}
+
+RegressionRuntime& AppContainer::regressionRuntime() {
+    if (!regressionRuntime_) {
+        auto& runtime = profileRuntimeController();
+        regressionRuntime_ = std::make_unique<RegressionRuntime>(RegressionRuntime::Dependencies{
+            .settingsStore = settings_,
+            .userDefaults = userDefaults_,
+            .variant = currentAppVariant(),
+            .resetTransientState = [this] { coordinator().resetTransientState(); },
+            .applyActiveProfile = [&runtime] { runtime.applyActiveProfile(); },
+        });
+    }
+    return *regressionRuntime_;
+}
+
+std::optional<std::string> AppContainer::beginRegressionRuntime() {
+    return regressionRuntime().beginRuntime();
+}
+
+void AppContainer::endRegressionRuntime(const std::optional<std::string>& previousProfileID) {
+    regressionRuntime().endRuntime(previousProfileID);
+}
+
+void AppContainer::handleOpenURLs(const std::vector<std::string>& urls) {
+    urlActions_->handleOpenURLs(urls, urlCommandHandle_);
 }
 
 }  // namespace torvane

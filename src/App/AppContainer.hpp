@@ -5,15 +5,25 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "App/HyperKeyServices.hpp"
 #include "App/AppActivationPolicy.hpp"
+#include "App/AppHealthCenter.hpp"
 #include "App/AppWindowCoordinator.hpp"
 #include "App/SoftwareUpdateController.hpp"
+#include "Features/CommandAPI/URLActionBatchRunner.hpp"
+#include "Features/Diagnostics/MetricKitDiagnosticsRecorder.hpp"
+#include "Features/Regression/RegressionControlling.hpp"
+#include "Features/Regression/RegressionRuntime.hpp"
+#include "Features/Settings/ProfileRuntimeController.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
+#include "Features/ShortcutReplay/RecordingShortcutReplayController.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
 #include "Features/Layout/RecordingFocusedWindowFlashPresenter.hpp"
 #include "Features/Layout/RecordingLayoutPlacementPanelPresenter.hpp"
+#include "Features/Layout/RecordingTransientNoticePresenter.hpp"
 #include "Features/Layout/WorkspaceCoordinating.hpp"
 #include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
@@ -59,11 +69,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The composition root: builds every service of the program once, in dependency order, and hands
-// them out. Build it on the main thread after the application object, and destroy it before.
+// The composition root: builds every service of the program once, in a fixed order, and hands
+// them out; the switching hub, the health center, the profile runtime, automatic profile switching
+// and the regression runner are built on first use. Build it on the main thread after the
+// application object, and destroy it before. Every step of building, starting and stopping is
+// logged at debug level in the "App" category as "AppContainer <phase> step=<name>", in order.
 //
-// Building never writes the settings file: a file that cannot be read stays where it is until the
-// store sets it aside before its first save.
+// A settings file that cannot be read stays where it is: nothing is written over it until the
+// store sets it aside before a save the user asked for. In preview processes the settings live in
+// a scratch file ("app-container.json" in "TorvanePreviews" of the temporary folder).
 class AppContainer {
 public:
     // Throws `AppStartupError` when the desktop description cannot be used (after logging it).
@@ -75,12 +89,15 @@ public:
     // The description shipped with the program.
     static std::filesystem::path defaultDesktopFile();
 
-    // Logs that the program started, and a settings file that could not be read; registers the
-    // modifier-only shortcut of the settings and keeps it current; applies the Dock icon setting
-    // and reads the login item. Once only, and never after `stop`.
+    // The settings file of this process: the scratch file in preview processes.
+    static std::filesystem::path settingsFileURL(const os::ProcessInfo& processInfo);
+
+    // Brings the services up, in order. Once only, and never after `stop`; in preview processes it
+    // only applies the regular activation policy.
     void start();
-    // Stops the hot-key engine, waits for the telemetry hand-offs already queued, then for the Space
-    // window cache's last write. Once only; call it before the event loop ends.
+    // Takes the services down in order (the command server and URL actions first, the built-in
+    // Hyper key last), waits for the telemetry hand-offs already queued, then for the Space window
+    // cache's last write. Once only, with or without `start`; call it before the event loop ends.
     void stop();
     bool hasStarted() const { return started_; }
     bool hasStopped() const { return stopped_; }
@@ -116,15 +133,47 @@ public:
     AppWindowCoordinator& windowCoordinator() { return *windowCoordinator_; }
     // The switching hub, built on first use.
     AppSwitchCoordinator& coordinator();
+    // Built on first use.
+    AppHealthCenter& healthCenter();
+    ProfileRuntimeController& profileRuntimeController();
+    AutomaticProfileSwitching& automaticProfileSwitchingController();
+    RegressionControlling& regressionController();
+    HyperKeyRecoveryCoordinator& hyperKeyRecoveryCoordinator() { return hyperKey_->recoveryCoordinator(); }
+    MetricKitDiagnosticsRecorder& metricKitDiagnosticsRecorder() { return *metricKitDiagnosticsRecorder_; }
+    ShortcutReplayControlling& shortcutReplayController() { return *shortcutReplayController_; }
+    // The program's transient notices, until the notice panel exists.
+    RecordingTransientNoticePresenter& transientNoticePresenter() { return transientNoticePresenter_; }
+
+    // Makes a profile active for the menu, automatic switching and the command router; false for an
+    // unknown id. See `switchToProfile` of the profile switching.
+    bool switchToProfile(std::string_view profileID);
+    // The regression runner's switch to its managed profile and back.
+    std::optional<std::string> beginRegressionRuntime();
+    void endRegressionRuntime(const std::optional<std::string>& previousProfileID);
+
+    // URLs of the program's scheme the desktop opened together, in its order.
+    void handleOpenURLs(const std::vector<std::string>& urls);
+    URLActionBatchRunner& urlActions() { return *urlActions_; }
 
 private:
-    // The application provider, permission client, catalog and focus observer, over the desktop.
-    void buildPlatformServices();
+    // The application provider, permission client and catalog, over the desktop.
+    void buildApplicationServices();
     // The window provider and its parts.
     void buildWindowProvider();
-    // The program's own application, permissions, software update, launch at login and the
-    // settings window's coordinator.
+    void buildHotkeyEngine();
+    // Input Monitoring, software update, launch at login and the settings router.
     void buildShellServices(const AppContainerOptions& options);
+    // Development builds keep the regression runner's managed profile at its baseline.
+    void installRegressionProfile();
+    void buildWindowFocusObserver();
+    // The built-in Hyper key, wired to the hot-key engine, and the detection of other keyboard tools.
+    void buildHyperKey();
+    // The program's own application, its activation policy and the settings window's coordinator.
+    void buildWindowCoordinator();
+    void buildShortcutReplay();
+    void logStep(std::string_view phase, std::string_view step) const;
+    void recordLaunchTelemetry();
+    RegressionRuntime& regressionRuntime();
     void logMainThreadFailure(std::exception_ptr error) const;
 
     os::QtMainExecutor mainExecutor_;
@@ -156,6 +205,10 @@ private:
     std::unique_ptr<SpaceWindowCacheStore> spaceWindowCache_;
     std::unique_ptr<AXWindowAnimationAttributeClient> windowAnimationAttributeClient_;
     std::unique_ptr<AccessibilityWindowProvider> windowProvider_;
+    // The program's transient notices and its one diagnostic state reporter (reported through the
+    // MetricKit recorder), shared by the Hyper key, switching and URL actions.
+    RecordingTransientNoticePresenter transientNoticePresenter_;
+    DiagnosticStateReporter diagnosticStateReporter_;
     // Listens to the simulated keyboard; gone before the desktop.
     std::unique_ptr<GlobalHotkeyEngine> hotkeyEngine_;
     Subscription settingsSubscription_;
@@ -171,13 +224,26 @@ private:
     std::unique_ptr<AppActivationPolicy> activationPolicy_;
     os::QtAppWindows appWindows_;
     std::unique_ptr<AppWindowCoordinator> windowCoordinator_;
-    // Until the overlay, the flash panel, Quick Layout and workspaces exist, switching talks to these.
+    // Until the overlay, the flash panel, the notice panel, Quick Layout and workspaces exist,
+    // switching talks to these.
     RecordingLayoutPlacementPanelPresenter layoutPlacementPresenter_;
     RecordingFocusedWindowFlashPresenter focusedWindowFlashPresenter_;
+    std::unique_ptr<MetricKitDiagnosticsRecorder> metricKitDiagnosticsRecorder_;
+    std::unique_ptr<RecordingShortcutReplayController> shortcutReplayController_;
+    std::unique_ptr<URLActionBatchRunner> urlActions_;
+    // The command router's handle for requests that came as URLs: set when the command server
+    // starts, cleared when it stops. URLs meanwhile are answered with a notice.
+    std::optional<URLActionBatchRunner::Handle> urlCommandHandle_;
     std::unique_ptr<RecordingQuickLayoutCoordinator> quickLayout_;
     RecordingWorkspaceCoordinator workspaces_;
     // Last, so that it goes first: it holds most of the services above.
     std::unique_ptr<AppSwitchCoordinator> coordinator_;
+    // Built on first use; they hold the coordinator, so they go before it.
+    std::unique_ptr<ProfileRuntimeController> profileRuntimeController_;
+    std::unique_ptr<InertAutomaticProfileSwitchingController> automaticProfileSwitchingController_;
+    std::unique_ptr<RecordingRegressionController> regressionController_;
+    std::unique_ptr<RegressionRuntime> regressionRuntime_;
+    std::unique_ptr<AppHealthCenter> healthCenter_;
     bool started_ = false;
     bool stopped_ = false;
 };

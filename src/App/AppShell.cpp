@@ -9,6 +9,7 @@
 
 #include <iostream>
 
+#include "App/AppHealthStatusBar.hpp"
 #include "App/DesktopIntegration.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 #include "Features/Telemetry/TelemetryProcessGate.hpp"
@@ -42,6 +43,8 @@ AppShell::AppShell(const os::ProcessInfo& environment, AppShellOptions options)
       connections_(std::make_unique<QObject>()) {}
 
 AppShell::~AppShell() {
+    hyperKeyResetTask_.cancelAndFinish();
+    traySubscriptions_.clear();
     if (container_) container_->windowCoordinator().setOpenSettingsWindow({});
     connections_.reset();
     terminationSignals_.reset();
@@ -124,20 +127,95 @@ std::optional<int> AppShell::launch(const LaunchArguments& arguments) {
 void AppShell::buildTrayIcon() {
     const AppVariant variant = currentAppVariant();
     trayIcon_ = std::make_unique<TrayIcon>(
-        makeMenuBarItems(), [this](MenuBarCommand command) { handle(command); },
+        makeMenuBarItems(menuBarState()), [this](const MenuBarCommand& command) { handle(command); },
         variant == AppVariant::debug || variant == AppVariant::visualInspection);
+    trayIcon_->setMenuWillOpen([this] {
+        if (container_) container_->healthCenter().refreshAccessibilityStatus();
+    });
+    auto& container = *container_;
+    const auto refresh = [this] { refreshTray(); };
+    auto& settings = container.settings();
+    traySubscriptions_.push_back(settings.observeSettings([refresh](const AppSettings&) { refresh(); }));
+    traySubscriptions_.push_back(settings.observeDocument([refresh](const SettingsDocument&) { refresh(); }));
+    traySubscriptions_.push_back(settings.observeActiveProfileID([refresh](const std::string&) { refresh(); }));
+    traySubscriptions_.push_back(container.healthCenter().observeChanges(refresh));
+    traySubscriptions_.push_back(container.hyperKeyRecoveryCoordinator().observeIsRecovering([refresh](const bool&) { refresh(); }));
+    traySubscriptions_.push_back(container.shortcutReplayController().observeChanges(refresh));
+    traySubscriptions_.push_back(container.softwareUpdateController().observeCanCheckForUpdates([refresh](bool) { refresh(); }));
+    refreshTray();
     if (!trayIcon_->show()) {
         container_->loggers().app.notice(
             "No system tray is available, so Torvane shows no tray icon. Start it again to open its settings.");
     }
 }
 
-void AppShell::handle(MenuBarCommand command) {
-    switch (command) {
-    case MenuBarCommand::showSettings:
-        if (container_) container_->windowCoordinator().showSettings(SettingsSection::general);
+MenuBarState AppShell::menuBarState() {
+    if (!container_) return {};
+    auto& container = *container_;
+    const AppSettings& settings = container.settings().settings();
+    auto& replay = container.shortcutReplayController();
+    return MenuBarState{
+        .profiles = container.settings().profileSummaries(),
+        .canCheckForUpdates = container.softwareUpdateController().canCheckForUpdates(),
+        .issues = container.healthCenter().issues(),
+        .usesInternalHyperKey = settings.usesInternalHyperKey,
+        .isRecoveringHyperKey = container.hyperKeyRecoveryCoordinator().isRecovering(),
+        .isShortcutReplayEnabled = settings.isShortcutReplayEnabled,
+        .replayFiles = replay.files(),
+        .isReplayPlaying = replay.isPlaying(),
+    };
+}
+
+void AppShell::refreshTray() {
+    if (!trayIcon_ || !container_) return;
+    const MenuBarState state = menuBarState();
+    trayIcon_->setItems(makeMenuBarItems(state));
+    trayIcon_->setNeedsAttention(!state.issues.empty(), menuBarLabelAccessibilityText(state.issues));
+}
+
+void AppShell::handle(const MenuBarCommand& command) {
+    if (!container_) return;
+    auto& container = *container_;
+    switch (command.kind) {
+    case MenuBarCommandKind::showSettings:
+        container.windowCoordinator().showSettings(SettingsSection::general);
         return;
-    case MenuBarCommand::quit:
+    case MenuBarCommandKind::activateProfile:
+        static_cast<void>(container.switchToProfile(command.argument));
+        return;
+    case MenuBarCommandKind::checkForUpdates:
+        container.softwareUpdateController().checkForUpdates();
+        return;
+    case MenuBarCommandKind::performRepair:
+        if (command.repair) container.healthCenter().performRepair(*command.repair);
+        return;
+    case MenuBarCommandKind::resetHyperKey:
+        // The menu does not wait: the reset runs as a task of its own.
+        hyperKeyResetTask_ = spawn(TaskContext(container.mainExecutor(), container.clock()), [&container]() -> Task<void> {
+            co_await container.hyperKeyRecoveryCoordinator().recover();
+            container.healthCenter().refreshAccessibilityStatus();
+        });
+        return;
+    case MenuBarCommandKind::playReplay: {
+        auto& replay = container.shortcutReplayController();
+        for (const auto& file : replay.files()) {
+            if (file.url.string() == command.argument) {
+                replay.play(file);
+                break;
+            }
+        }
+        return;
+    }
+    case MenuBarCommandKind::reloadReplays:
+        container.shortcutReplayController().reloadFiles();
+        return;
+    case MenuBarCommandKind::openReplayFolder:
+        container.shortcutReplayController().openFolder();
+        return;
+    case MenuBarCommandKind::stopReplay:
+        container.shortcutReplayController().stop();
+        return;
+    case MenuBarCommandKind::quit:
         requestQuit();
         return;
     }
@@ -167,6 +245,7 @@ void AppShell::openURLs(std::vector<std::string> urls) {
     for (const auto& url : urls) shown.push_back(printable(url));
     container_->loggers().app.notice(fmt::format("Received {} URL{} to open: {}.", urls.size(), urls.size() == 1 ? "" : "s",
                                                  fmt::join(shown, ", ")));
+    container_->handleOpenURLs(urls);
 }
 
 bool AppShell::applicationShouldHandleReopen(bool hasVisibleWindows) {

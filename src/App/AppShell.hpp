@@ -12,6 +12,8 @@
 #include "App/LaunchArguments.hpp"
 #include "App/SettingsScene.hpp"
 #include "App/TrayIcon.hpp"
+#include "Foundation/Subscription.hpp"
+#include "Foundation/Task.hpp"
 #include "OS/Qt/QtTerminationSignals.hpp"
 
 class QObject;
@@ -53,6 +55,8 @@ public:
     // None in preview processes and before a successful launch.
     AppContainer* container() { return container_.get(); }
     TrayIcon* trayIcon() { return trayIcon_.get(); }
+    // What the tray menu shows now.
+    MenuBarState menuBarState();
     SettingsScene& settingsScene() { return *settingsScene_; }
 
     // The application's lifecycle, as the desktop drives it.
@@ -72,7 +76,9 @@ public:
 
 private:
     void buildTrayIcon();
-    void handle(MenuBarCommand command);
+    // Draws the menu and the icon's badge again from the services.
+    void refreshTray();
+    void handle(const MenuBarCommand& command);
 
     const os::ProcessInfo& environment_;
     AppShellOptions options_;
@@ -83,6 +89,9 @@ private:
     std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<os::QtTerminationSignals> terminationSignals_;
     std::unique_ptr<QObject> connections_;
+    // What the tray follows: profiles, health issues, the Hyper key reset, replay and updates.
+    std::vector<Subscription> traySubscriptions_;
+    TaskHandle<void> hyperKeyResetTask_;
 };
 
 }  // namespace torvane

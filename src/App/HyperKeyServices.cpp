@@ -34,7 +34,9 @@ HyperKeyServices::HyperKeyServices(const Environment& environment)
           .workspace = environment.workspace,
           .context = TaskContext{environment.mainExecutor, environment.clock},
           .isRunningForPreviews = environment.isRunningForPreviews}),
-      detector_(environment.applicationProvider) {}
+      detector_(environment.applicationProvider),
+      diagnosticStateReporter_(environment.diagnosticStateReporter),
+      noticePresenter_(environment.transientNoticePresenter) {}
 
 // Members go in reverse order: the tap before the release queue, whose last releases then find it
 // gone and do nothing, and both before the debug state they report to.

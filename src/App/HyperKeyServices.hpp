@@ -44,6 +44,9 @@ public:
         std::function<bool()> hasAccessibilityPermission;
         os::UserDefaults& userDefaults;
         const AppLoggers& loggers;
+        // The program's notices and diagnostic states; both must outlive the services.
+        TransientNoticePresenting& transientNoticePresenter;
+        DiagnosticStateReporter& diagnosticStateReporter;
         bool isRunningForPreviews = false;
     };
 
@@ -68,7 +71,6 @@ public:
     CapsLockHyperKeyController& controller() { return controller_; }
     ExternalShortcutToolDetector& externalShortcutToolDetector() { return detector_; }
     DiagnosticStateReporter& diagnosticStateReporter() { return diagnosticStateReporter_; }
-    // The program's transient notices, shared with app switching until the notice panel exists.
     TransientNoticePresenting& transientNoticePresenter() { return noticePresenter_; }
     // Built on first use.
     HyperKeyRecoveryCoordinator& recoveryCoordinator();
@@ -85,10 +87,10 @@ private:
     HIDKeyRemappingClient remapping_;
     CapsLockHyperKeyController controller_;
     ExternalShortcutToolDetector detector_;
-    DiagnosticStateReporter diagnosticStateReporter_;
-    // Until the app switch coordinator and the notice panel exist, the recovery talks to these.
+    DiagnosticStateReporter& diagnosticStateReporter_;
+    TransientNoticePresenting& noticePresenter_;
+    // Until the recovery reaches the app switch coordinator, it talks to this.
     RecordingHyperKeyRecoverySwitchCoordinator switchCoordinator_;
-    RecordingTransientNoticePresenter noticePresenter_;
     std::unique_ptr<HyperKeyRecoveryCoordinator> recoveryCoordinator_;
 };
 

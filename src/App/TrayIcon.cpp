@@ -7,9 +7,11 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
+#include <QPen>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -22,6 +24,14 @@ QIcon symbolIcon(const std::string& symbol) {
     static const std::map<std::string, QString> themeNames = {
         {"gearshape", "preferences-system"},
         {"power", "application-exit"},
+        {"person.crop.square", "system-users"},
+        {"checkmark", "object-select"},
+        {"arrow.clockwise", "view-refresh"},
+        {"exclamationmark.triangle.fill", "dialog-warning"},
+        {"hand.raised.fill", "dialog-warning"},
+        {"play.rectangle", "media-playback-start"},
+        {"folder", "folder"},
+        {"stop.fill", "media-playback-stop"},
     };
     const auto found = themeNames.find(symbol);
     return found == themeNames.end() ? QIcon() : QIcon::fromTheme(found->second);
@@ -29,7 +39,7 @@ QIcon symbolIcon(const std::string& symbol) {
 
 // The logo drawn in code, so the program needs no image files: a rounded square with a "T",
 // orange in development builds.
-QIcon logoIcon(bool developmentIcon) {
+QIcon logoIcon(bool developmentIcon, bool needsAttention) {
     QIcon icon;
     for (const int size : {16, 22, 24, 32, 48, 64}) {
         QPixmap pixmap(size, size);
@@ -45,6 +55,13 @@ QIcon logoIcon(bool developmentIcon) {
         painter.setFont(font);
         painter.setPen(Qt::white);
         painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("T"));
+        if (needsAttention) {
+            // The badge at the top-trailing corner.
+            const qreal badge = size * 0.42;
+            painter.setPen(QPen(Qt::white, std::max(1.0, size / 16.0)));
+            painter.setBrush(QColor(0xD9, 0x2D, 0x20));
+            painter.drawEllipse(QRectF(size - badge - 0.5, 0.5, badge, badge));
+        }
         painter.end();
         icon.addPixmap(pixmap);
     }
@@ -54,10 +71,14 @@ QIcon logoIcon(bool developmentIcon) {
 }  // namespace
 
 TrayIcon::TrayIcon(std::vector<MenuBarItem> items, CommandHandler onCommand, bool developmentIcon)
-    : items_(std::move(items)), onCommand_(std::move(onCommand)), menu_(std::make_unique<QMenu>()),
-      trayIcon_(std::make_unique<QSystemTrayIcon>()) {
+    : items_(std::move(items)), onCommand_(std::move(onCommand)), developmentIcon_(developmentIcon),
+      menu_(std::make_unique<QMenu>()), trayIcon_(std::make_unique<QSystemTrayIcon>()) {
     menu_->setObjectName(QStringLiteral("Torvane.trayMenu"));
-    trayIcon_->setIcon(logoIcon(developmentIcon));
+    menu_->setToolTipsVisible(true);
+    QObject::connect(menu_.get(), &QMenu::aboutToShow, [this] {
+        if (menuWillOpen_) menuWillOpen_();
+    });
+    trayIcon_->setIcon(logoIcon(developmentIcon, false));
     trayIcon_->setToolTip(QStringLiteral("Torvane"));
     trayIcon_->setContextMenu(menu_.get());
     QObject::connect(trayIcon_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -86,28 +107,56 @@ void TrayIcon::setItems(std::vector<MenuBarItem> items) {
     rebuildMenu();
 }
 
+void TrayIcon::setNeedsAttention(bool needsAttention, const std::string& accessibleLabel) {
+    trayIcon_->setToolTip(QString::fromStdString(accessibleLabel));
+    menu_->setAccessibleName(QString::fromStdString(accessibleLabel));
+    if (needsAttention == needsAttention_) return;
+    needsAttention_ = needsAttention;
+    trayIcon_->setIcon(logoIcon(developmentIcon_, needsAttention));
+}
+
 void TrayIcon::popUpMenu() {
     const QRect place = trayIcon_->geometry();
     menu_->popup(place.isValid() ? place.bottomLeft() : QCursor::pos());
 }
 
 void TrayIcon::rebuildMenu() {
-    // The old actions go later, not now: the items may change from inside one of their own commands.
+    // The old actions and submenus go later, not now: the items may change from inside one of
+    // their own commands.
     for (QAction* action : menu_->actions()) {
         menu_->removeAction(action);
+        if (QMenu* submenu = action->menu()) submenu->deleteLater();
         action->deleteLater();
     }
-    for (const auto& item : items_) {
+    addItems(*menu_, items_);
+}
+
+void TrayIcon::addItems(QMenu& menu, const std::vector<MenuBarItem>& items) {
+    for (const auto& item : items) {
         if (item.kind == MenuBarItem::Kind::divider) {
-            menu_->addSeparator();
+            menu.addSeparator();
             continue;
         }
-        QAction* action = menu_->addAction(symbolIcon(item.symbol), QString::fromStdString(item.title));
+        if (item.kind == MenuBarItem::Kind::submenu) {
+            // Owned by its menu, and taken down with the deferred deletion above when items change.
+            auto* submenu = new QMenu(QString::fromStdString(item.title), &menu);
+            submenu->setIcon(symbolIcon(item.symbol));
+            submenu->setToolTipsVisible(true);
+            submenu->setEnabled(item.isEnabled);
+            addItems(*submenu, item.items);
+            if (item.commandWhenShown) {
+                QObject::connect(submenu, &QMenu::aboutToShow, submenu,
+                                 [this, command = *item.commandWhenShown] { onCommand_(command); });
+            }
+            menu.addMenu(submenu);
+            continue;
+        }
+        QAction* action = menu.addAction(symbolIcon(item.symbol), QString::fromStdString(item.title));
         action->setEnabled(item.isEnabled);
+        if (!item.toolTip.empty()) action->setToolTip(QString::fromStdString(item.toolTip));
         if (item.keyEquivalent) action->setShortcut(QKeySequence(QString::fromStdString(*item.keyEquivalent)));
         if (item.command) {
-            const MenuBarCommand command = *item.command;
-            QObject::connect(action, &QAction::triggered, [this, command] { onCommand_(command); });
+            QObject::connect(action, &QAction::triggered, [this, command = *item.command] { onCommand_(command); });
         }
     }
 }

@@ -38,6 +38,15 @@ void DiagnosticStateReporter::end(const DiagnosticStateSession& session) {
     if (found->second.empty() && sink_) sink_(session.domain, std::nullopt);
 }
 
+void DiagnosticStateReporter::endAll() {
+    std::lock_guard lock(mutex_);
+    for (auto& [domain, open] : openSessions_) {
+        if (open.empty()) continue;
+        open.clear();
+        if (sink_) sink_(domain, std::nullopt);
+    }
+}
+
 bool DiagnosticStateReporter::isActive(DiagnosticStateDomain domain) const {
     std::lock_guard lock(mutex_);
     const auto found = openSessions_.find(domain);

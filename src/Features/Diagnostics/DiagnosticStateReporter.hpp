@@ -41,6 +41,8 @@ public:
     DiagnosticStateSession begin(DiagnosticStateDomain domain);
     // Ending a session that is not open does nothing.
     void end(const DiagnosticStateSession& session);
+    // Closes every open session; each domain that was active is reported inactive.
+    void endAll();
     bool isActive(DiagnosticStateDomain domain) const;
 
 private:

@@ -1,0 +1,34 @@
+#include "App/ShortcutReplayMenu.hpp"
+
+namespace torvane {
+
+MenuBarItem makeShortcutReplayMenu(const std::vector<ShortcutReplayFile>& files, bool isPlaying) {
+    std::vector<MenuBarItem> items;
+    for (const auto& file : files) {
+        if (!file.validation.isValid) continue;
+        const std::string name = file.scenarioName.value_or(file.url.stem().string());
+        items.push_back(MenuBarItem{.title = menuDisplayName(name),
+                                    .isEnabled = !isPlaying,
+                                    .command = MenuBarCommand::playReplay(file.url.string())});
+    }
+    if (items.empty()) items.push_back(MenuBarItem{.title = "No valid replays", .isEnabled = false});
+    items.push_back(MenuBarItem::divider());
+    items.push_back(MenuBarItem{.title = "Reload Replays",
+                                .symbol = "arrow.clockwise",
+                                .command = MenuBarCommand::of(MenuBarCommandKind::reloadReplays)});
+    items.push_back(MenuBarItem{.title = "Open Replay Folder",
+                                .symbol = "folder",
+                                .command = MenuBarCommand::of(MenuBarCommandKind::openReplayFolder)});
+    if (isPlaying) {
+        items.push_back(MenuBarItem::divider());
+        items.push_back(MenuBarItem{
+            .title = "Stop Replay", .symbol = "stop.fill", .command = MenuBarCommand::of(MenuBarCommandKind::stopReplay)});
+    }
+    return MenuBarItem{.kind = MenuBarItem::Kind::submenu,
+                       .title = "Play a Shortcut Replay",
+                       .symbol = "play.rectangle",
+                       .items = std::move(items),
+                       .commandWhenShown = MenuBarCommand::of(MenuBarCommandKind::reloadReplays)};
+}
+
+}  // namespace torvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Features/ShortcutReplay/ShortcutReplayControlling.hpp"
+#include "Foundation/Signal.hpp"
+
+namespace torvane {
+
+// Stands in for shortcut replay until it exists: it keeps the files and the playing state a test
+// (or nobody) gives it and records every request in order ("reloadFiles", "play <path>", "stop",
+// "openFolder", "shutdown").
+class RecordingShortcutReplayController final : public ShortcutReplayControlling {
+public:
+    explicit RecordingShortcutReplayController(std::filesystem::path folder = {}) : folder_(std::move(folder)) {}
+
+    const std::filesystem::path& folder() const { return folder_; }
+    const std::vector<ShortcutReplayFile>& files() const override { return files_; }
+    bool isPlaying() const override { return isPlaying_; }
+    Subscription observeChanges(std::function<void()> handler) override;
+
+    void reloadFiles() override { requests_.push_back("reloadFiles"); }
+    void play(const ShortcutReplayFile& file) override { requests_.push_back("play " + file.url.string()); }
+    void stop() override { requests_.push_back("stop"); }
+    void openFolder() override { requests_.push_back("openFolder"); }
+    void shutdown() override { requests_.push_back("shutdown"); }
+
+    void setFiles(std::vector<ShortcutReplayFile> files);
+    void setPlaying(bool isPlaying);
+    const std::vector<std::string>& requests() const { return requests_; }
+
+private:
+    std::filesystem::path folder_;
+    std::vector<ShortcutReplayFile> files_;
+    bool isPlaying_ = false;
+    std::vector<std::string> requests_;
+    Signal<> changed_;
+};
+
+}  // namespace torvane
