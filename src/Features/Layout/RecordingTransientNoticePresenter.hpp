@@ -27,6 +27,7 @@ public:
 
     const std::vector<Presentation>& presentations() const { return presentations_; }
     int dismissals() const { return dismissals_; }
+    void clear() { presentations_.clear(); }
 
 private:
     std::vector<Presentation> presentations_;
