@@ -44,7 +44,8 @@ protected:
     static std::vector<std::string> appLog(AppShell& shell) {
         std::vector<std::string> messages;
         for (const auto& entry : shell.container()->logStore()->entries(WallTime{}, std::set<std::string>{"App"})) {
-            messages.push_back(entry.message);
+            // The container's steps are its own tests' business.
+            if (!entry.message.starts_with("AppContainer ")) messages.push_back(entry.message);
         }
         return messages;
     }
