@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Features/CommandAPI/CommandRoutingSettingsProviding.hpp"
 #include "Features/Layout/WindowLayoutGap.hpp"
 #include "Features/Layout/WindowResizeEdgeBehavior.hpp"
 #include "Features/Layout/WindowResizeGridDensity.hpp"
@@ -62,7 +63,7 @@ std::string_view rawValue(SettingsFileValidation::Status status);
 // profiles can still be recovered by hand; that first successful save clears `lastLoadError`.
 // Something at the path that is not a file (a folder, a named pipe, a link that leads nowhere) is
 // never moved or replaced: saves fail on it with `lastSaveError` until the user clears it away.
-class SettingsStore {
+class SettingsStore : public CommandRoutingSettingsProviding {
 public:
     // The user default that remembers the active profile between runs.
     static constexpr std::string_view activeProfileIDDefaultsKey = "activeProfileID";
@@ -78,7 +79,7 @@ public:
 
     // --- Observed state. Assigning a value equal to the current one notifies nobody. ---
 
-    const AppSettings& settings() const { return settings_.value(); }
+    const AppSettings& settings() const override { return settings_.value(); }
     const SettingsDocument& document() const { return document_.value(); }
     const std::string& activeProfileID() const { return activeProfileID_.value(); }
     const std::optional<std::string>& lastSaveError() const { return lastSaveError_.value(); }
@@ -166,7 +167,7 @@ public:
 
     // --- Profiles ---
 
-    std::vector<SettingsProfileSummary> profileSummaries() const;
+    std::vector<SettingsProfileSummary> profileSummaries() const override;
     // False when no profile has the id.
     bool updateProfile(std::string_view profileID, std::string_view name, SettingsProfileIcon icon);
     bool renameProfile(std::string_view profileID, std::string_view name);
@@ -193,7 +194,10 @@ public:
     // The Finder destinations that have a shortcut, in stored order.
     std::vector<DestinationBinding> assignedDestinationBindings() const;
     // Every Finder destination, with or without a shortcut, in stored order.
-    const std::vector<DestinationBinding>& destinationBindings() const { return settings().destinationBindings; }
+    const std::vector<DestinationBinding>& destinationBindings() const override { return settings().destinationBindings; }
+    ShortcutModifierSet appShortcutModifiers() const override { return settings().appShortcutModifiers; }
+    // The active profile's name, or the first profile's when no profile has the active id.
+    std::string activeProfileName() const override { return document().resolvedProfile(activeProfileID()).name; }
     // The shortcuts that more than one owner claims, by key code and then layer.
     std::vector<ShortcutConflict> shortcutConflicts() const;
     // Whether a layout control or the custom layout action key holds the key on the layer.

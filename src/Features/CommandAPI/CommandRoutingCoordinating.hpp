@@ -28,8 +28,10 @@ public:
 
     // The running apps as last refreshed.
     virtual const std::vector<RunningAppSnapshot>& runningApps() const = 0;
-    // Forgets the pointer-display windows of apps that no longer run.
-    virtual void prunePointerWindowCycleMemory() = 0;
+    // Reads the running apps again, then forgets the pointer-display windows of apps that no
+    // longer run. Commands call it before they look at the running apps, so an app launched a
+    // moment ago is found.
+    virtual void refreshRunningApps() = 0;
     // Launches or activates the app and focuses one of its windows.
     virtual Task<AppSwitchResult> switchToApp(AppSwitchRequest request) = 0;
     // Brings forward (or opens) the file manager window of a destination's folder.

@@ -52,4 +52,19 @@ private:
     std::map<DiagnosticStateDomain, std::set<std::uint64_t>> openSessions_;
 };
 
+// A session open for the life of the scope, so that an early return, an error or a cancelled
+// wait still closes it.
+class DiagnosticStateScope {
+public:
+    DiagnosticStateScope(DiagnosticStateReporter& reporter, DiagnosticStateDomain domain)
+        : reporter_(reporter), session_(reporter.begin(domain)) {}
+    ~DiagnosticStateScope() { reporter_.end(session_); }
+    DiagnosticStateScope(const DiagnosticStateScope&) = delete;
+    DiagnosticStateScope& operator=(const DiagnosticStateScope&) = delete;
+
+private:
+    DiagnosticStateReporter& reporter_;
+    DiagnosticStateSession session_;
+};
+
 }  // namespace torvane

@@ -157,8 +157,13 @@ public:
 
     // The application catalog's running apps, as last refreshed.
     const std::vector<RunningAppSnapshot>& runningApps() const override { return applicationCatalog_.runningApps(); }
+    // Reads the catalog's running apps again, then prunes the pointer-display memory.
+    void refreshRunningApps() override {
+        applicationCatalog_.refreshRunningApps();
+        prunePointerWindowCycleMemory();
+    }
     // Drops the pointer-display memory of apps that no longer run (AppSwitchCoordinatorPointerDisplay.cpp).
-    void prunePointerWindowCycleMemory() override;
+    void prunePointerWindowCycleMemory();
 
     // The commands of the command interface. Until each is built it answers as if nothing could
     // be done (AppSwitchCoordinatorCommandPlaceholders.cpp).

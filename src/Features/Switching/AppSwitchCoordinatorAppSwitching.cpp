@@ -10,20 +10,6 @@
 namespace torvane {
 namespace {
 
-// Holds a diagnostic state of a domain open for as long as it lives.
-class DiagnosticStateScope {
-public:
-    DiagnosticStateScope(DiagnosticStateReporter& reporter, DiagnosticStateDomain domain)
-        : reporter_(reporter), session_(reporter.begin(domain)) {}
-    ~DiagnosticStateScope() { reporter_.end(session_); }
-    DiagnosticStateScope(const DiagnosticStateScope&) = delete;
-    DiagnosticStateScope& operator=(const DiagnosticStateScope&) = delete;
-
-private:
-    DiagnosticStateReporter& reporter_;
-    DiagnosticStateSession session_;
-};
-
 std::string text(std::string_view englishFormat, std::string_view name) { return localizedFormat(englishFormat, {name}); }
 
 }  // namespace
