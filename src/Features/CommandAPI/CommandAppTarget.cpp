@@ -15,13 +15,11 @@ CommandAppTarget CommandAppTarget::fromBinding(const AppBinding& binding) {
 }
 
 CommandAppTarget CommandAppTarget::fromRunningApp(const RunningAppSnapshot& app) {
-    return {AppIdentity{app.bundleIdentifier, app.bundleURL, app.localizedName}, app.localizedName, std::nullopt};
+    return {app.identity(), app.localizedName, std::nullopt};
 }
 
 CommandAppTarget CommandAppTarget::fromInstalledApp(const InstalledAppSnapshot& app) {
-    std::optional<FileURL> location;
-    if (app.usesBundleURLForIdentity) location = app.bundleURL;
-    return {AppIdentity{app.bundleIdentifier, std::move(location), app.localizedName}, app.localizedName, std::nullopt};
+    return {app.identity(), app.localizedName, std::nullopt};
 }
 
 AppSwitchRequest CommandAppTarget::switchRequest(AppSwitchSource source) const {
