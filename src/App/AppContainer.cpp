@@ -10,6 +10,7 @@
 #include "App/DesktopIntegration.hpp"
 #include "Features/Regression/RegressionSettingsConfiguration.hpp"
 #include "Features/Settings/ProfileSwitching.hpp"
+#include "Features/CommandAPI/CommandSocketPath.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 #include "Features/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 #include "Foundation/ErrorDescription.hpp"
@@ -58,6 +59,15 @@ void placeProgram(os::DesktopDescription& description) {
                                                   .version = TORVANE_VERSION,
                                                   .policy = os::ActivationPolicy::accessory});
     description.ownApplication = bundleIdentifier;
+}
+
+// A request that reaches the main thread after the router was dropped at quit is refused, not
+// routed into services that are stopping.
+Task<TorvaneCommandResponse> routeRequest(std::weak_ptr<TorvaneCommandRouter> router, TorvaneCommandRequest request,
+                                          TorvaneCommandSource source) {
+    const auto alive = router.lock();
+    if (!alive) co_return TorvaneCommandResponse::failure("Torvane is quitting.", "unavailable");
+    co_return co_await alive->handle(std::move(request), source);
 }
 
 }  // namespace
@@ -119,6 +129,7 @@ AppContainer::AppContainer(AppContainerOptions options)
         .scheme = commandURLScheme(currentBundleIdentifier()),
         .isRunning = [this] { return started_ && !stopped_; },
     });
+    commandSocketPathOverride_ = options.commandSocketPath;
 }
 
 std::filesystem::path AppContainer::settingsFileURL(const os::ProcessInfo& processInfo) {
@@ -317,6 +328,38 @@ AppSwitchCoordinator& AppContainer::coordinator() {
     return *coordinator_;
 }
 
+void AppContainer::startCommandServer() {
+    const std::string bundleIdentifier = mainBundle_.bundleIdentifier.value_or("dev.brandvik.Torvane");
+    const std::string socketPath = commandSocketPathOverride_.value_or(commandSocketPath(bundleIdentifier));
+    folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
+    commandRouter_ = std::make_shared<TorvaneCommandRouter>(TorvaneCommandRouterServices{
+        .settingsStore = settings_,
+        .coordinator = coordinator(),
+        .appProvider = *applicationProvider_,
+        .permissionClient = *permissionClient_,
+        .bundle = mainBundle_,
+        .socketPath = socketPath,
+        .profileSwitcher = [this](const std::string& profileID) { return switchToProfile(profileID); },
+        // No regression harness exists yet.
+        .regressionHandler = nullptr,
+        .keyboardLayouts = keyboardLayouts_,
+        .folderReferences = *folderReferences_,
+        .files = desktop_->applicationFolders(),
+        .diagnosticStateReporter = hyperKey_->diagnosticStateReporter(),
+        .telemetry = telemetrySignalSink(telemetry_),
+    });
+    commandServer_ = std::make_unique<TorvaneCommandServer>(
+        bundleIdentifier, socketPath,
+        [router = std::weak_ptr(commandRouter_)](TorvaneCommandRequest request) {
+            return routeRequest(router, std::move(request), TorvaneCommandSource::commandLine);
+        },
+        TaskContext(mainExecutor_, clock_), localSockets_, loggers_.app, telemetry_);
+    commandServer_->start();
+    urlCommandHandle_ = [router = std::weak_ptr(commandRouter_)](TorvaneCommandRequest request) {
+        return routeRequest(router, std::move(request), TorvaneCommandSource::urlAction);
+    };
+}
+
 AppContainer::~AppContainer() {
     stop();
 }
@@ -374,7 +417,7 @@ void AppContainer::start() {
         shortcutReplayController_->reloadFiles();
         logStep("start", "shortcutReplay");
     }
-    // The command server starts here; it hands the router's URL handle to `urlCommandHandle_`.
+    startCommandServer();
     logStep("start", "commandServer");
     recordLaunchTelemetry();
     logStep("start", "launchTelemetry");
@@ -412,6 +455,10 @@ void AppContainer::recordLaunchTelemetry() {
 void AppContainer::stop() {
     if (stopped_) return;
     stopped_ = true;
+    // First of all: no command may reach a service that is stopping.
+    if (commandServer_) commandServer_->stop();
+    commandServer_.reset();
+    commandRouter_.reset();
     urlCommandHandle_.reset();
     logStep("stop", "commandServer");
     urlActions_->cancelAll();

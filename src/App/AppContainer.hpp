@@ -18,6 +18,8 @@
 #include "Features/Regression/RegressionControlling.hpp"
 #include "Features/Regression/RegressionRuntime.hpp"
 #include "Features/Settings/ProfileRuntimeController.hpp"
+#include "Features/CommandAPI/TorvaneCommandRouter.hpp"
+#include "Features/CommandAPI/TorvaneCommandServer.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
 #include "Features/ShortcutReplay/RecordingShortcutReplayController.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
@@ -33,6 +35,8 @@
 #include "OS/KeyboardLayout.hpp"
 #include "OS/Linux/FileLogStore.hpp"
 #include "OS/Linux/JsonFileUserDefaults.hpp"
+#include "OS/Linux/LinuxFolderReferences.hpp"
+#include "OS/Linux/LinuxLocalSockets.hpp"
 #include "OS/Linux/LinuxProcessInfo.hpp"
 #include "OS/Linux/SysfsPowerSources.hpp"
 #include "OS/Linux/XdgAutostartLoginItemService.hpp"
@@ -59,6 +63,8 @@ struct AppContainerOptions {
     std::optional<std::filesystem::path> desktopFile{};
     // The program the login item starts; this process's own program file when absent.
     std::optional<std::filesystem::path> executable{};
+    // Where the command socket listens; the variant's own path in "/tmp" when absent.
+    std::optional<std::string> commandSocketPath{};
 
     bool operator==(const AppContainerOptions&) const = default;
 };
@@ -154,6 +160,9 @@ public:
     // URLs of the program's scheme the desktop opened together, in its order.
     void handleOpenURLs(const std::vector<std::string>& urls);
     URLActionBatchRunner& urlActions() { return *urlActions_; }
+    // While the program runs: the command router and the socket that reaches it.
+    TorvaneCommandRouter* commandRouter() { return commandRouter_.get(); }
+    TorvaneCommandServer* commandServer() { return commandServer_.get(); }
 
 private:
     // The application provider, permission client and catalog, over the desktop.
@@ -175,6 +184,8 @@ private:
     void recordLaunchTelemetry();
     RegressionRuntime& regressionRuntime();
     void logMainThreadFailure(std::exception_ptr error) const;
+    // The router and the socket server; once, from `start`.
+    void startCommandServer();
 
     os::QtMainExecutor mainExecutor_;
     os::QtClock clock_;
@@ -244,6 +255,13 @@ private:
     std::unique_ptr<RecordingRegressionController> regressionController_;
     std::unique_ptr<RegressionRuntime> regressionRuntime_;
     std::unique_ptr<AppHealthCenter> healthCenter_;
+    // The command interface; the server goes before the router it calls.
+    std::optional<std::string> commandSocketPathOverride_;
+    os::LinuxLocalSockets localSockets_;
+    std::unique_ptr<os::LinuxFolderReferences> folderReferences_;
+    // Shared so that a request already handed to the main thread when the server stops finds it gone.
+    std::shared_ptr<TorvaneCommandRouter> commandRouter_;
+    std::unique_ptr<TorvaneCommandServer> commandServer_;
     bool started_ = false;
     bool stopped_ = false;
 };

@@ -32,6 +32,9 @@ std::variant<LaunchArguments, std::string> parseLaunchArguments(const std::vecto
             parsed.containerOptions.desktopFile = arguments[++i];
         } else if (argument.starts_with("--desktop=")) {
             parsed.containerOptions.desktopFile = argument.substr(std::string_view("--desktop=").size());
+        } else if (argument == "--command-socket") {
+            if (i + 1 >= arguments.size()) return std::string("--command-socket needs the path of the command socket.");
+            parsed.containerOptions.commandSocketPath = arguments[++i];
         } else if (looksLikeURL(argument)) {
             parsed.urls.push_back(argument);
         } else {

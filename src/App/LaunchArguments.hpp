@@ -9,7 +9,8 @@
 
 namespace torvane {
 
-// What the program was started with: `torvane [--version] [--desktop <file>] [URL ...]`.
+// What the program was started with:
+// `torvane [--version] [--desktop <file>] [--command-socket <path>] [URL ...]`.
 struct LaunchArguments {
     AppContainerOptions containerOptions{};
     // URLs to open, in the order given (the desktop passes those of the program's scheme).
@@ -19,7 +20,7 @@ struct LaunchArguments {
     bool operator==(const LaunchArguments&) const = default;
 };
 
-inline constexpr const char* launchUsage = "usage: torvane [--version] [--desktop <file>] [URL ...]";
+inline constexpr const char* launchUsage = "usage: torvane [--version] [--desktop <file>] [--command-socket <path>] [URL ...]";
 
 // The arguments after the program's name (Qt's own already taken out), or the full sentence that
 // says what is wrong with them.

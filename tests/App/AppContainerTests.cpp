@@ -49,6 +49,10 @@ protected:
         }
     }
 
+    // The command socket of the test's own, so no test meets a running program's socket.
+    std::string socketPath() const { return (root_ / "command.sock").string(); }
+    AppContainerOptions options() const { return AppContainerOptions{.commandSocketPath = socketPath()}; }
+
     fs::path configFolder() const { return root_ / "config" / appVariantDisplayName(currentBundleIdentifier()); }
 
     // The "App" lines other than the logged steps of building, starting and stopping.
@@ -83,7 +87,7 @@ protected:
 };
 
 TEST_F(AppContainerTest, StartsOnTheDefaultDesktopAndLogsWithoutWritingSettings) {
-    AppContainer container;
+    AppContainer container(options());
     container.start();
     container.stop();
 
@@ -106,17 +110,20 @@ TEST_F(AppContainerTest, StartsOnTheDefaultDesktopAndLogsWithoutWritingSettings)
     EXPECT_FALSE(container.windowFocusObserver().isStarted());
 
     const auto entries = appEntries(container);
-    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].level, LogLevel::defaultLevel);
     EXPECT_EQ(entries[0].message,
               fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on the desktop \"{}\".",
                           TORVANE_VERSION, rawValue(currentAppVariant()), settingsFile.string(),
                           AppContainer::defaultDesktopFile().string()));
-    EXPECT_EQ(entries[1].message, "Torvane stopped.");
+    EXPECT_EQ(entries[1].message, fmt::format("Command API listening for {} at {}", currentBundleIdentifier(), socketPath()));
+    EXPECT_EQ(entries[2].message, "Torvane stopped.");
+    // Stopping takes the socket away.
+    EXPECT_FALSE(fs::exists(socketPath()));
 }
 
 TEST_F(AppContainerTest, TheProgramRunsOnTheDesktopAsItsOwnAppWithTheShellsServices) {
-    AppContainer container(AppContainerOptions{.executable = "/bin/sh"});
+    AppContainer container(AppContainerOptions{.executable = "/bin/sh", .commandSocketPath = socketPath()});
     auto& desktop = container.desktop();
     const auto own = desktop.workspace().runningApplication(container.currentApplication().processIdentifier());
     ASSERT_TRUE(own.has_value());
@@ -144,7 +151,7 @@ TEST_F(AppContainerTest, TheProgramRunsOnTheDesktopAsItsOwnAppWithTheShellsServi
 }
 
 TEST_F(AppContainerTest, StartAfterStopDoesNothing) {
-    AppContainer container;
+    AppContainer container(options());
     container.stop();
     container.start();
     EXPECT_FALSE(container.hasStarted());
@@ -153,7 +160,7 @@ TEST_F(AppContainerTest, StartAfterStopDoesNothing) {
 }
 
 TEST_F(AppContainerTest, TheHotKeyEngineListensToTheDesktopKeyboardAndFollowsTheSettings) {
-    AppContainer container;
+    AppContainer container(options());
     auto& engine = container.hotkeyEngine();
     EXPECT_TRUE(engine.hasHotKeyHandler());
     EXPECT_TRUE(engine.hasKeyMonitors());
@@ -180,7 +187,7 @@ TEST_F(AppContainerTest, TheHotKeyEngineListensToTheDesktopKeyboardAndFollowsThe
 }
 
 TEST_F(AppContainerTest, TheWindowProviderReachesOtherSpacesAndTheCacheIsOnDiskAtStop) {
-    AppContainer container;
+    AppContainer container(options());
     container.start();
     const auto browser = container.desktop().workspace().runningApplication(402);
     ASSERT_TRUE(browser);
@@ -201,7 +208,7 @@ TEST_F(AppContainerTest, TheWindowProviderReachesOtherSpacesAndTheCacheIsOnDiskA
 }
 
 TEST_F(AppContainerTest, WhatEscapesADetachedTaskIsLogged) {
-    AppContainer container;
+    AppContainer container(options());
     spawn(TaskContext{container.mainExecutor(), container.clock()}, []() -> Task<void> {
         co_await sleepFor(Duration::zero());
         throw std::runtime_error("The window is gone.");
@@ -214,7 +221,7 @@ TEST_F(AppContainerTest, WhatEscapesADetachedTaskIsLogged) {
 }
 
 TEST_F(AppContainerTest, TheSwitchingCoordinatorIsBuiltOnceOnFirstUseOverTheProgramsServices) {
-    AppContainer container;
+    AppContainer container(options());
     container.start();
     auto& coordinator = container.coordinator();
     EXPECT_EQ(&coordinator, &container.coordinator());
@@ -241,14 +248,14 @@ TEST_F(AppContainerTest, AnUnreadableSettingsFileIsReportedAndLeftAsItIs) {
     std::ofstream(settingsFile) << "{ \"profiles\": [ ";
 
     {
-        AppContainer container;
+        AppContainer container(options());
         container.start();
         container.stop();
 
         const auto& loadError = container.settings().lastLoadError();
         ASSERT_TRUE(loadError.has_value());
         const auto entries = appEntries(container);
-        ASSERT_EQ(entries.size(), 3u);
+        ASSERT_EQ(entries.size(), 4u);
         EXPECT_EQ(entries[1].level, LogLevel::error);
         EXPECT_EQ(entries[1].message,
                   fmt::format("The settings file \"{}\" could not be read, so Torvane runs on the default settings and "
@@ -285,7 +292,7 @@ TEST_F(AppContainerTest, OddFilesInPlaceOfItsOwnAreReportedAndLeftAsTheyAre) {
 
         ::testing::internal::CaptureStderr();
         {
-            AppContainer container;
+            AppContainer container(options());
             container.start();
             container.settings().save();
             container.userDefaults().setValue("key", "value");
@@ -328,7 +335,7 @@ TEST_F(AppContainerTest, ABadDesktopFileStopsTheStartWithTheReasonAndWritesNoSet
     for (const auto& [file, reason] : cases) {
         SCOPED_TRACE(file.string());
         try {
-            AppContainer container(AppContainerOptions{.desktopFile = file});
+            AppContainer container(AppContainerOptions{.desktopFile = file, .commandSocketPath = socketPath()});
             ADD_FAILURE() << "The container was built.";
         } catch (const AppStartupError& error) {
             EXPECT_EQ(std::string(error.what()),
@@ -340,7 +347,7 @@ TEST_F(AppContainerTest, ABadDesktopFileStopsTheStartWithTheReasonAndWritesNoSet
 }
 
 TEST_F(AppContainerTest, TheBuiltInHyperKeyRunsBetweenStartAndStopAndLeavesNoRemapBehind) {
-    AppContainer container;
+    AppContainer container(options());
     auto& hid = container.desktop().keyboard().hidEventSystem();
     std::vector<HyperKeyTriggerEvent> triggers;
     container.hyperKey().setTriggerEventHandler([&](const HyperKeyTriggerEvent& event) { triggers.push_back(event); });
@@ -363,7 +370,7 @@ TEST_F(AppContainerTest, TheBuiltInHyperKeyRunsBetweenStartAndStopAndLeavesNoRem
 
 TEST_F(AppContainerTest, ServicesAreBuiltStartedAndStoppedInTheirOrder) {
     {
-        AppContainer container;
+        AppContainer container(options());
         container.start();
         container.stop();
         const bool isDevelopment = currentAppVariant() == AppVariant::debug || currentAppVariant() == AppVariant::visualInspection;
@@ -392,7 +399,7 @@ TEST_F(AppContainerTest, ServicesAreBuiltStartedAndStoppedInTheirOrder) {
     // With replay on and onboarding done, replay files are read at start and Welcome stays shut;
     // the second launch finds the managed profile as it left it.
     {
-        AppContainer container;
+        AppContainer container(options());
         AppSettings settings = container.settings().settings();
         settings.isShortcutReplayEnabled = true;
         settings.hasCompletedOnboarding = true;
@@ -409,7 +416,7 @@ TEST_F(AppContainerTest, ServicesAreBuiltStartedAndStoppedInTheirOrder) {
 }
 
 TEST_F(AppContainerTest, StartAndStopRunOnceAndStopNeedsNoStart) {
-    AppContainer container;
+    AppContainer container(options());
     container.start();
     container.start();
     EXPECT_EQ(steps(container, "start").size(), 11u);
@@ -433,7 +440,7 @@ TEST_F(AppContainerTest, StartAndStopRunOnceAndStopNeedsNoStart) {
 TEST_F(AppContainerTest, InPreviewsNothingStartsAndTheSettingsAreAScratchFile) {
     testing::ScopedEnvironment environment;
     environment.set("XCODE_RUNNING_FOR_PREVIEWS", "1");
-    AppContainer container;
+    AppContainer container(options());
     EXPECT_EQ(container.settings().settingsFileURL(), fs::temp_directory_path() / "TorvanePreviews" / "app-container.json");
     EXPECT_FALSE(container.hotkeyEngine().hasHotKeyHandler());
     container.start();
@@ -451,7 +458,7 @@ TEST_F(AppContainerTest, TheLaunchIsRecordedOnlyOutsideTheTestRunner) {
         testing::ScopedEnvironment environment;
         environment.set("XCTestConfigurationFilePath", underTestRunner ? std::optional<std::string>("/tmp/run.xctestconfiguration")
                                                                        : std::nullopt);
-        AppContainer container;
+        AppContainer container(options());
         container.start();
         const auto launched = container.telemetry().runtimeState().appLaunched();
         EXPECT_EQ(launched.has_value(), !underTestRunner);
@@ -467,7 +474,7 @@ TEST_F(AppContainerTest, TheLaunchIsRecordedOnlyOutsideTheTestRunner) {
 }
 
 TEST_F(AppContainerTest, TheActivationPolicyFollowsTheDockIconAndTheSettingsWindow) {
-    AppContainer container;
+    AppContainer container(options());
     AppSettings settings = container.settings().settings();
     settings.showsDockIcon = false;
     settings.hasCompletedOnboarding = true;
@@ -490,7 +497,7 @@ TEST_F(AppContainerTest, TheActivationPolicyFollowsTheDockIconAndTheSettingsWind
 }
 
 TEST_F(AppContainerTest, TheHealthCenterListsIssuesWhileStartedAndRepairs) {
-    AppContainer container;
+    AppContainer container(options());
     container.desktop().setAccessibilityTrusted(false);
     auto& health = container.healthCenter();
     EXPECT_EQ(&health, &container.healthCenter());
@@ -518,7 +525,7 @@ TEST_F(AppContainerTest, TheHealthCenterListsIssuesWhileStartedAndRepairs) {
 }
 
 TEST_F(AppContainerTest, URLsBeforeTheRouterExistsAskToTryAgainAndProfilesSwitchOnlyWhenTheyExist) {
-    AppContainer container;
+    AppContainer container(options());
     container.handleOpenURLs({"torvane-debug://app/focus?name=Safari"});
     container.handleOpenURLs({});
     std::vector<std::string> titles;
@@ -536,6 +543,24 @@ TEST_F(AppContainerTest, URLsBeforeTheRouterExistsAskToTryAgainAndProfilesSwitch
     const std::string other = container.settings().createProfile("Work", false);
     EXPECT_TRUE(container.switchToProfile(other));
     EXPECT_EQ(container.settings().activeProfileID(), other);
+
+TEST_F(AppContainerTest, SwitchesProfilesForTheCommandRouterOnlyToAKnownOtherProfile) {
+    AppContainer container(options());
+    container.start();
+    auto& settings = container.settings();
+    const std::string first = settings.activeProfileID();
+    const std::string second = settings.createProfile("Travel", false);  // and makes it active
+    ASSERT_EQ(settings.activeProfileID(), second);
+
+    EXPECT_FALSE(container.switchToProfile("no-such-profile"));
+    EXPECT_EQ(settings.activeProfileID(), second);
+    EXPECT_TRUE(container.switchToProfile(second));
+    EXPECT_TRUE(container.switchToProfile(first));
+    EXPECT_EQ(settings.activeProfileID(), first);
+    ASSERT_NE(container.commandRouter(), nullptr);
+    container.stop();
+    EXPECT_EQ(container.commandRouter(), nullptr);
+    EXPECT_EQ(container.commandServer(), nullptr);
 }
 
 }  // namespace

@@ -60,6 +60,12 @@ protected:
         return found;
     }
 
+    // A command socket of the test's own, so no test meets a running program's socket.
+    AppContainerOptions containerOptions() const {
+        return AppContainerOptions{.commandSocketPath = (folder.path() / "command.sock").string()};
+    }
+    LaunchArguments launchArguments() const { return LaunchArguments{.containerOptions = containerOptions()}; }
+
     testing::TemporaryDirectory folder;
     testing::ScopedEnvironment environment;
     os::FakeProcessInfo processInfo;
@@ -70,7 +76,7 @@ TEST_F(AppShellTest, PreviewsBuildNothingButAnEmptySettingsWindow) {
     testing::PrivateSessionBus bus;
     {
         AppShell shell(processInfo, options(bus.isRunning() ? bus.connect("shell") : noBus()));
-        EXPECT_EQ(shell.launch({}), std::nullopt);
+        EXPECT_EQ(shell.launch(launchArguments()), std::nullopt);
         EXPECT_TRUE(shell.isRunningForPreviews());
         EXPECT_EQ(shell.container(), nullptr);
         EXPECT_EQ(shell.trayIcon(), nullptr);
@@ -92,7 +98,7 @@ TEST_F(AppShellTest, PreviewsBuildNothingButAnEmptySettingsWindow) {
 
 TEST_F(AppShellTest, QuittingFromTheMenuStopsEverythingOnce) {
     AppShell shell(processInfo, options(noBus()));
-    ASSERT_EQ(shell.launch({}), std::nullopt);
+    ASSERT_EQ(shell.launch(launchArguments()), std::nullopt);
     ASSERT_NE(shell.container(), nullptr);
     EXPECT_TRUE(shell.container()->hasStarted());
     ASSERT_NE(shell.trayIcon(), nullptr);
@@ -111,7 +117,7 @@ TEST_F(AppShellTest, QuittingFromTheMenuStopsEverythingOnce) {
 
 TEST_F(AppShellTest, WithoutASessionBusTheProgramStillStartsAndSaysURLsCannotArrive) {
     AppShell shell(processInfo, options(noBus()));
-    ASSERT_EQ(shell.launch({.urls = {"torvane-debug://status"}}), std::nullopt);
+    ASSERT_EQ(shell.launch({.containerOptions = containerOptions(), .urls = {"torvane-debug://status"}}), std::nullopt);
     const auto log = appLog(shell);
     ASSERT_FALSE(log.empty());
     EXPECT_TRUE(log.front().starts_with("URL delivery is unavailable, because the session bus cannot be used: ")) << log.front();
@@ -123,7 +129,7 @@ TEST_F(AppShellTest, WithoutASessionBusTheProgramStillStartsAndSaysURLsCannotArr
 
 TEST_F(AppShellTest, ReopeningWithoutWindowsShowsTheSettingsWindowAtTheGeneralPage) {
     AppShell shell(processInfo, options(noBus()));
-    ASSERT_EQ(shell.launch({}), std::nullopt);
+    ASSERT_EQ(shell.launch(launchArguments()), std::nullopt);
     auto& container = *shell.container();
 
     EXPECT_FALSE(shell.applicationShouldHandleReopen(false));
@@ -153,7 +159,7 @@ TEST_F(AppShellTest, URLsOfASecondStartArriveAsOneBatchInTheRunningProgram) {
     testing::PrivateSessionBus bus;
     if (!bus.isRunning()) GTEST_SKIP() << "No dbus-daemon is installed.";
     AppShell shell(processInfo, options(bus.connect("running")));
-    ASSERT_EQ(shell.launch({}), std::nullopt);
+    ASSERT_EQ(shell.launch(launchArguments()), std::nullopt);
 
     AppShell second(processInfo, options(bus.connect("second")));
     EXPECT_EQ(second.launch({.urls = {"torvane-debug://status", "torvane-debug://app/focus?name=A\nforged line"}}), 0);
@@ -164,7 +170,7 @@ TEST_F(AppShellTest, URLsOfASecondStartArriveAsOneBatchInTheRunningProgram) {
 
     // A start without URLs asks the running program to come forward: its settings window opens.
     AppShell third(processInfo, options(bus.connect("third")));
-    EXPECT_EQ(third.launch({}), 0);
+    EXPECT_EQ(third.launch(launchArguments()), 0);
     ASSERT_NE(shell.settingsScene().window(), nullptr);
     EXPECT_TRUE(shell.settingsScene().window()->isVisible());
 }

@@ -16,6 +16,7 @@ TEST(LaunchArgumentsTest, OptionsAndURLsInTheOrderGiven) {
     } cases[] = {
         {{}, {}},
         {{"--desktop", "desk.yaml"}, {.containerOptions = {.desktopFile = "desk.yaml"}}},
+        {{"--command-socket", "/run/t.sock"}, {.containerOptions = {.commandSocketPath = "/run/t.sock"}}},
         {{"--desktop=other.json", "--version"}, {.containerOptions = {.desktopFile = "other.json"}, .showsVersion = true}},
         {{"torvane-debug://status", "--desktop", "d.yaml", "torvane-debug://app/focus?name=A"},
          {.containerOptions = {.desktopFile = "d.yaml"},
@@ -35,6 +36,7 @@ TEST(LaunchArgumentsTest, WrongArgumentsAreNamed) {
         std::string message;
     } cases[] = {
         {{"--desktop"}, "--desktop needs the path of a desktop description file."},
+        {{"--command-socket"}, "--command-socket needs the path of the command socket."},
         {{"--verbose"}, "unknown argument \"--verbose\"."},
         {{"status"}, "unknown argument \"status\"."},
         {{"1abc://x"}, "unknown argument \"1abc://x\"."},
