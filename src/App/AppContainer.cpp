@@ -417,6 +417,15 @@ void AppContainer::start() {
         shortcutReplayController_->reloadFiles();
         logStep("start", "shortcutReplay");
     }
+    if (isDevelopmentVariant()) {
+        frontmostAppSubscription_ = desktop_->workspace().observe(
+            os::WorkspaceNotificationName::didActivateApplication, [this](const os::WorkspaceNotification& notification) {
+                if (!notification.application) return;
+                const auto& app = *notification.application;
+                loggers_.switching.info(fmt::format("Frontmost app is now {} ({}).", app.localizedName.value_or("unnamed"),
+                                                    app.bundleIdentifier.value_or("no bundle identifier")));
+            });
+    }
     startCommandServer();
     logStep("start", "commandServer");
     recordLaunchTelemetry();
@@ -468,6 +477,9 @@ void AppContainer::stop() {
     automaticProfileSwitchingController().stop();
     logStep("stop", "automaticProfileSwitching");
     coordinator();
+    }
+    frontmostAppSubscription_.reset();
+    if (started_) hyperKey_->stopRecovery();
     settingsSubscription_.reset();
     logStep("stop", "coordinator");
     regressionController().shutdown();

@@ -262,6 +262,9 @@ private:
     // Shared so that a request already handed to the main thread when the server stops finds it gone.
     std::shared_ptr<TorvaneCommandRouter> commandRouter_;
     std::unique_ptr<TorvaneCommandServer> commandServer_;
+    // Development builds log each app that comes to the front of the simulated desktop, so a run
+    // driven from outside (the command-line tool, say) can be followed.
+    Subscription frontmostAppSubscription_;
     bool started_ = false;
     bool stopped_ = false;
 };
