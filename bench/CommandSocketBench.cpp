@@ -6,7 +6,9 @@
 #include <string>
 #include <thread>
 
+#include "Features/CommandAPI/CommandRoutingFakes.hpp"
 #include "Features/CommandAPI/CommandSocketTestSupport.hpp"
+#include "Features/CommandAPI/TorvaneCommandRouter.hpp"
 #include "Features/CommandAPI/TorvaneCommandServer.hpp"
 #include "Features/Telemetry/RecordingAnalyticsClient.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
@@ -14,10 +16,12 @@
 #include "Foundation/RunLoop.hpp"
 #include "OS/FakeProcessInfo.hpp"
 #include "OS/Linux/LinuxLocalSockets.hpp"
+#include "OS/UsKeyboardLayout.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-// A status request's round trip through the command server (accept, a serving thread, the hop to
-// the main loop and back, JSON both ways) beside the same exchange with a bare echo server on the
+// A status request's round trip through the command server and the command router (accept, a
+// serving thread, the hop to the main loop, the router's status answer and its way back, JSON both
+// ways) beside the same exchange with a bare echo server on the
 // same kind of socket, which shows what the transport alone costs. Each benchmark's items per
 // second is the number of sequential requests one client gets answered in a second.
 
@@ -40,17 +44,38 @@ void BM_CommandServerStatusRoundTrip(benchmark::State& state) {
     ManualWorkQueue telemetryQueue;
     TelemetryRecorder telemetry(processInfo, telemetryQueue,
                                 [](auto) { return std::make_shared<RecordingAnalyticsClient>(); });
+    // The router as the program builds it, over stand-ins for the settings and the switching hub
+    // (a status request reads the settings, the bundle and the permission, and nothing else).
+    torvane::testing::FakeRoutingSettings settings;
+    settings.current.bindings.resize(12);
+    torvane::testing::FakeRoutingCoordinator coordinator;
+    torvane::testing::FakeInstalledApps installed;
+    torvane::testing::FakePermission permission;
+    torvane::testing::FakeFolderReferences folderReferences;
+    torvane::testing::FakeFolders folders;
+    const os::SelectedKeyboardLayoutProvider keyboardLayouts(std::make_shared<os::UsKeyboardLayout>());
+    DiagnosticStateReporter diagnosticStates;
+    TorvaneCommandRouter router(TorvaneCommandRouterServices{
+        .settingsStore = settings,
+        .coordinator = coordinator,
+        .appProvider = installed,
+        .permissionClient = permission,
+        .bundle = os::BundleInfo{.bundleIdentifier = "dev.brandvik.Torvane.debug",
+                                 .infoDictionary = {{"CFBundleName", "Torvane"},
+                                                    {"CFBundleShortVersionString", "0.1.0"},
+                                                    {"CFBundleVersion", "1"}}},
+        .socketPath = path,
+        .profileSwitcher = [](const std::string&) { return false; },
+        .regressionHandler = nullptr,
+        .keyboardLayouts = keyboardLayouts,
+        .folderReferences = folderReferences,
+        .files = folders,
+        .diagnosticStateReporter = diagnosticStates,
+        .telemetry = telemetrySignalSink(telemetry),
+    });
     TorvaneCommandServer server(
         "dev.brandvik.Torvane.debug", path,
-        [&path](TorvaneCommandRequest) -> Task<TorvaneCommandResponse> {
-            TorvaneCommandResponse response;
-            response.ok = true;
-            response.code = "ok";
-            response.message = "Torvane is running.";
-            response.status = TorvaneStatusPayload{"Torvane", "dev.brandvik.Torvane.debug", "0.1.0", "1", "granted", 12,
-                                                   "Default", path};
-            co_return response;
-        },
+        [&router](TorvaneCommandRequest request) { return router.handle(std::move(request), TorvaneCommandSource::commandLine); },
         TaskContext(loop, loop), sockets, Logger(), telemetry);
     std::thread mainThread([&] { loop.run(); });
     loop.post([&] { server.start(); });
