@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Features/CommandAPI/CommandMessageCoding.hpp"
+#include "Features/CommandAPI/CommandOutcomeResponses.hpp"
 #include "Features/CommandAPI/TorvaneCommandResponse.hpp"
 
 namespace torvane {
@@ -27,14 +28,6 @@ std::optional<TorvaneCommandResponse> decoded(const std::string& json) {
     } catch (const CommandMessageError&) {
         return std::nullopt;
     }
-}
-
-TorvaneCommandResponse success(std::string code, std::string message) {
-    TorvaneCommandResponse response;
-    response.ok = true;
-    response.code = std::move(code);
-    response.message = std::move(message);
-    return response;
 }
 
 TorvaneRegressionSnapshotPayload snapshot() {
@@ -67,7 +60,7 @@ TEST(TorvaneCommandResponseTest, EncodesExactlyTheKeysOfWhatIsPresent) {
     EXPECT_EQ(encodeCommandResponse(failure),
               R"({"version":4,"ok":false,"code":"timeout","message":"Command timed out."})");
 
-    auto status = success("ok", "Torvane is running.");
+    auto status = successResponse("ok", "Torvane is running.");
     status.status = TorvaneStatusPayload{"Torvane", "dev.brandvik.Torvane.debug", "0.1.0", "1", "granted", 3,
                                          "Default", "/tmp/torvane.dev.brandvik.Torvane.debug.sock"};
     const auto statusJson = status.encoded();
@@ -75,7 +68,7 @@ TEST(TorvaneCommandResponseTest, EncodesExactlyTheKeysOfWhatIsPresent) {
     EXPECT_EQ(keysOf(statusJson["status"]), (Keys{"appName", "bundleIdentifier", "version", "build", "accessibility",
                                                   "configuredAppCount", "activeProfileName", "socketPath"}));
 
-    auto apps = success("ok", "No apps found.");
+    auto apps = successResponse("ok", "No apps found.");
     apps.apps = std::vector<TorvaneAppPayload>{};
     EXPECT_EQ(apps.encoded()["apps"], nlohmann::ordered_json::array());
     EXPECT_EQ(keysOf(TorvaneAppPayload{"Notes", std::nullopt, std::nullopt, false, true}.encoded()),
@@ -103,7 +96,7 @@ TEST(TorvaneCommandResponseTest, EncodesTheRegressionMembersEachActionFills) {
         {"status", {std::nullopt, std::nullopt, std::nullopt, true}, {"isRunning"}},
     };
     for (const auto& c : cases) {
-        auto response = success("ok", "Regression cases.");
+        auto response = successResponse("ok", "Regression cases.");
         response.regression = c.payload;
         EXPECT_EQ(keysOf(response.encoded()["regression"]), c.keys) << c.action;
         EXPECT_EQ(decoded(encodeCommandResponse(response)), response) << c.action;
@@ -121,7 +114,7 @@ TEST(TorvaneCommandResponseTest, EncodesTheRegressionMembersEachActionFills) {
 }
 
 TEST(TorvaneCommandResponseTest, KeepsUnsignedCountersBeyondTheSignedRange) {
-    auto response = success("regression-finished", "Regression finished with 2 failure(s).");
+    auto response = successResponse("regression-finished", "Regression finished with 2 failure(s).");
     response.regression = TorvaneRegressionPayload{std::nullopt, std::nullopt, report(), false};
     const auto text = encodeCommandResponse(response);
     EXPECT_NE(text.find("18446744073709551615"), std::string::npos);
@@ -132,7 +125,7 @@ TEST(TorvaneCommandResponseTest, KeepsUnsignedCountersBeyondTheSignedRange) {
 }
 
 TEST(TorvaneCommandResponseTest, RefusesToEncodeNumbersThatJsonCannotHold) {
-    auto response = success("regression-finished", "x");
+    auto response = successResponse("regression-finished", "x");
     auto broken = report();
     broken.results[1].evidence->frameTolerance = std::nan("");
     response.regression = TorvaneRegressionPayload{std::nullopt, std::nullopt, broken, false};
@@ -145,7 +138,7 @@ TEST(TorvaneCommandResponseTest, RefusesToEncodeNumbersThatJsonCannotHold) {
 
 TEST(TorvaneCommandResponseTest, DecodesByJsonTypeAlone) {
     EXPECT_EQ(decoded(R"({"version":4,"ok":true,"code":"ok","message":"Torvane is running.","status":null,"x":1})"),
-              success("ok", "Torvane is running."));
+              successResponse("ok", "Torvane is running."));
     auto version3 = TorvaneCommandResponse::failure("m", "c");
     version3.version = 3;
     EXPECT_EQ(decoded(R"({"version":3,"ok":false,"code":"c","message":"m"})"), version3);
