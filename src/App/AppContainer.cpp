@@ -477,9 +477,7 @@ void AppContainer::stop() {
     automaticProfileSwitchingController().stop();
     logStep("stop", "automaticProfileSwitching");
     coordinator();
-    }
     frontmostAppSubscription_.reset();
-    if (started_) hyperKey_->stopRecovery();
     settingsSubscription_.reset();
     logStep("stop", "coordinator");
     regressionController().shutdown();

@@ -1,4 +1,5 @@
 #include "App/AppContainer.hpp"
+#include "Features/CommandAPI/CommandURL.hpp"
 
 #include <sys/stat.h>
 
@@ -543,6 +544,7 @@ TEST_F(AppContainerTest, URLsBeforeTheRouterExistsAskToTryAgainAndProfilesSwitch
     const std::string other = container.settings().createProfile("Work", false);
     EXPECT_TRUE(container.switchToProfile(other));
     EXPECT_EQ(container.settings().activeProfileID(), other);
+}
 
 TEST_F(AppContainerTest, SwitchesProfilesForTheCommandRouterOnlyToAKnownOtherProfile) {
     AppContainer container(options());
@@ -561,6 +563,24 @@ TEST_F(AppContainerTest, SwitchesProfilesForTheCommandRouterOnlyToAKnownOtherPro
     container.stop();
     EXPECT_EQ(container.commandRouter(), nullptr);
     EXPECT_EQ(container.commandServer(), nullptr);
+}
+
+TEST_F(AppContainerTest, URLsOfARunningProgramGoThroughTheCommandRouter) {
+    AppContainer container(options());
+    container.start();
+    const auto noticeTitles = [&] {
+        std::vector<std::string> titles;
+        for (const auto& presentation : container.transientNoticePresenter().presentations()) {
+            titles.push_back(presentation.content.title);
+        }
+        return titles;
+    };
+    const auto before = noticeTitles().size();
+    container.handleOpenURLs({commandURLScheme(currentBundleIdentifier()).value_or("torvane") +
+                              "://app/focus?name=No%20Such%20App"});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return noticeTitles().size() > before; }));
+    EXPECT_EQ(noticeTitles().back(), "Torvane couldn\u2019t complete this URL action.");
+    container.stop();
 }
 
 }  // namespace
