@@ -22,6 +22,7 @@
 #include "OS/FakeProcessInfo.hpp"
 #include "OS/InMemoryUserDefaults.hpp"
 #include "OS/KeyboardLayout.hpp"
+#include "OS/Linux/LinuxFolderReferences.hpp"
 #include "OS/Simulated/SimulatedCurrentApplication.hpp"
 #include "OS/Simulated/SimulatedWorld.hpp"
 #include "OS/UsKeyboardLayout.hpp"
@@ -61,6 +62,8 @@ struct SwitchWorld {
             .eventMonitors = desktop.keyboard().eventMonitors(),
             .windowServer = desktop.windowServer(),
             .currentApplication = currentApplication,
+            .hotkeysLog = loggers.hotkeys,
+            .folderReferences = folderReferences,
         });
     }
 
@@ -72,6 +75,7 @@ struct SwitchWorld {
     os::SimulatedWorld world{busyDesktop()};
     os::SimulatedDesktop& desktop = world.desktop;
     os::SimulatedCurrentApplication currentApplication{desktop};
+    os::LinuxFolderReferences folderReferences{std::filesystem::temp_directory_path()};
     TaskContext context{world.executor, world.clock};
     AppLoggers loggers = AppLoggers::make(Logger());
     os::FakeProcessInfo processInfo;

@@ -23,7 +23,6 @@
 #include "OS/UsKeyboardLayout.hpp"
 #include "Features/CommandAPI/CommandURL.hpp"
 #include "Platform/Applications/LiveApplicationProvider.hpp"
-#include "Platform/Hotkeys/ModifierOnlyShortcutRegistration.hpp"
 #include "Settings/SettingsFile.hpp"
 
 namespace torvane {
@@ -302,6 +301,8 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         const auto all = screens.screens();
         return all.empty() ? Rect{} : all.front().visibleFrame;
     });
+    // Finder destinations and the router's Finder command find folders through the same references.
+    if (!folderReferences_) folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
     coordinator_ = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
         .settingsStore = settings_,
         .appProvider = *applicationProvider_,
@@ -324,6 +325,9 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .eventMonitors = desktop.keyboard().eventMonitors(),
         .windowServer = desktop.windowServer(),
         .currentApplication = *currentApplication_,
+        .hotkeysLog = loggers_.hotkeys,
+        .folderReferences = *folderReferences_,
+        .isRunningForPreviews = isRunningForPreviews(processInfo_),
     });
     return *coordinator_;
 }
@@ -331,7 +335,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
 void AppContainer::startCommandServer() {
     const std::string bundleIdentifier = mainBundle_.bundleIdentifier.value_or("dev.brandvik.Torvane");
     const std::string socketPath = commandSocketPathOverride_.value_or(commandSocketPath(bundleIdentifier));
-    folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
+    if (!folderReferences_) folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
     commandRouter_ = std::make_shared<TorvaneCommandRouter>(TorvaneCommandRouterServices{
         .settingsStore = settings_,
         .coordinator = coordinator(),
@@ -404,12 +408,10 @@ void AppContainer::start() {
                                   settings.appShortcutModifiers);
     logStep("start", "hyperKey");
     coordinator();
-    // Until shortcut registration comes with the coordinator's own start, the container keeps the
-    // modifier-only shortcut in step with the settings itself.
-    registerModifierOnlyShortcuts(*hotkeyEngine_, settings_.settings(), false);
-    settingsSubscription_ = settings_.observeSettings([this](const AppSettings& changed) {
-        registerModifierOnlyShortcuts(*hotkeyEngine_, changed, false);
-    });
+    // Until the coordinator starts itself, the container registers the user's shortcuts and
+    // registers them again after every change of the settings.
+    coordinator().registerHotkeys();
+    settingsSubscription_ = settings_.observeSettings([this](const AppSettings&) { coordinator().registerHotkeys(); });
     logStep("start", "coordinator");
     healthCenter().start();
     logStep("start", "healthCenter");
@@ -515,7 +517,7 @@ AppHealthCenter& AppContainer::healthCenter() {
                     [handler = std::move(handler)](const ShortcutRegistrationOutcome&) { handler(); });
             },
         // The coordinator's registration pass replaces this once it exists.
-        .registerHotkeys = [this] { registerModifierOnlyShortcuts(*hotkeyEngine_, settings_.settings(), false); },
+        .registerHotkeys = [this] { coordinator().registerHotkeys(); },
         .showSettings = [this](SettingsSection section) { windowCoordinator_->showSettings(section); },
         .workspace = desktop_->workspace(),
         .context = TaskContext(mainExecutor_, clock_),
@@ -537,7 +539,7 @@ ProfileRuntimeController& AppContainer::profileRuntimeController() {
                                               settings.appShortcutModifiers);
             },
         // The coordinator's registration pass replaces this once it exists.
-        .registerShortcuts = [this] { registerModifierOnlyShortcuts(*hotkeyEngine_, settings_.settings(), false); },
+        .registerShortcuts = [this] { coordinator().registerHotkeys(); },
     });
     return *profileRuntimeController_;
 }

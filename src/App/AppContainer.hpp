@@ -34,6 +34,7 @@
 #include "Foundation/Subscription.hpp"
 #include "OS/KeyboardLayout.hpp"
 #include "OS/Linux/FileLogStore.hpp"
+#include "OS/Linux/LinuxFolderReferences.hpp"
 #include "OS/Linux/JsonFileUserDefaults.hpp"
 #include "OS/Linux/LinuxFolderReferences.hpp"
 #include "OS/Linux/LinuxLocalSockets.hpp"

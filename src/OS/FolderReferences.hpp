@@ -31,6 +31,12 @@ public:
     virtual std::optional<std::vector<std::uint8_t>> makeReferenceData(const std::filesystem::path& folder) const = 0;
     // Where the folder is now, found without asking the user; nothing when it cannot be found.
     virtual std::optional<FolderReferenceResolution> resolveReferenceData(std::span<const std::uint8_t> data) const = 0;
+
+    // Whether a folder (not a file, nor nothing) is at the path now; links are followed.
+    virtual bool isFolder(const std::filesystem::path& path) const = 0;
+    // The absolute path with "." and ".." folded and every symbolic link on the way resolved, as far
+    // as the path exists; the rest is kept as given.
+    virtual std::filesystem::path resolvingSymbolicLinks(const std::filesystem::path& path) const = 0;
 };
 
 }  // namespace torvane::os

@@ -19,6 +19,7 @@
 
 #include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/Task.hpp"
+#include "OS/KeyCodes.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 #include "ShellTestSupport.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
@@ -580,6 +581,46 @@ TEST_F(AppContainerTest, URLsOfARunningProgramGoThroughTheCommandRouter) {
                               "://app/focus?name=No%20Such%20App"});
     ASSERT_TRUE(testing::processEventsUntil([&] { return noticeTitles().size() > before; }));
     EXPECT_EQ(noticeTitles().back(), "Torvane couldn\u2019t complete this URL action.");
+    container.stop();
+}
+
+// The user's shortcuts come from the settings file at start, follow every change of the
+// settings, and a press of one on the desktop's keyboard reaches the engine's client with its owner.
+TEST_F(AppContainerTest, TheUsersShortcutsAreRegisteredAtStartAndAPressReachesItsOwner) {
+    const Uuid browserBinding = *Uuid::parse("6A0C1E0E-2B1B-4E5A-9A53-3C7E1C5F0A01");
+    {
+        AppContainer writer(options());
+        AppSettings settings = writer.settings().settings();
+        AppBinding browser;
+        browser.id = browserBinding;
+        browser.app = AppIdentity{"org.example.browser", std::nullopt, "Browser"};
+        browser.keyBinding = KeyBinding{os::vk::k, "K"};
+        settings.bindings = {browser};
+        writer.settings().setSettings(settings);
+        writer.settings().save();
+    }
+    AppContainer container(options());
+    auto& engine = container.hotkeyEngine();
+    EXPECT_TRUE(engine.registrations().empty());
+    container.start();
+    const auto owns = [&](const ShortcutRegistrationOwner& owner) {
+        return std::ranges::any_of(engine.registrations(), [&](const auto& r) { return r.action == owner; });
+    };
+    EXPECT_TRUE(owns(ShortcutRegistrationOwner::appBinding(browserBinding)));
+    EXPECT_TRUE(owns(ShortcutRegistrationOwner::tidyUp()));
+    EXPECT_TRUE(container.coordinator().registrationOutcome().failures.empty());
+
+    std::vector<ShortcutRegistrationOwner> fired;
+    engine.onEvent = [&](const ShortcutRegistrationOwner& owner) { fired.push_back(owner); };
+    container.desktop().keyboard().typeChord({os::vk::command, os::vk::control, os::vk::option}, os::vk::k);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !fired.empty(); }));
+    EXPECT_EQ(fired.front(), ShortcutRegistrationOwner::appBinding(browserBinding));
+
+    AppSettings changed = container.settings().settings();
+    changed.isLayoutEnabled = false;
+    container.settings().setSettings(changed);
+    EXPECT_FALSE(owns(ShortcutRegistrationOwner::tidyUp()));
+    EXPECT_TRUE(owns(ShortcutRegistrationOwner::appBinding(browserBinding)));
     container.stop();
 }
 

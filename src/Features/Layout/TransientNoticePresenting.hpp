@@ -1,9 +1,11 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
-#include "Foundation/Geometry.hpp"
 #include "Features/Layout/TransientShortcutNoticeContent.hpp"
+#include "Foundation/Geometry.hpp"
+#include "Foundation/Localization.hpp"
 
 namespace torvane {
 
@@ -17,5 +19,14 @@ public:
     // Cancels the pending timed dismissal and closes the notice.
     virtual void dismiss() = 0;
 };
+
+// The notice after a temporary shortcut was saved: "<shortcut> temporarily opens <name>", briefly.
+inline void presentTemporaryShortcutNotice(TransientNoticePresenting& presenter, std::string shortcut, std::string appName) {
+    presenter.present(TransientShortcutNoticeContent{localized("%@ temporarily opens %@"),
+                                                     {std::move(shortcut), std::move(appName)},
+                                                     TransientShortcutNoticeHighlightLayout::localizedPlaceholder,
+                                                     TransientShortcutNoticeRole::success()},
+                      TransientNoticeDisplayDuration::brief, std::nullopt);
+}
 
 }  // namespace torvane

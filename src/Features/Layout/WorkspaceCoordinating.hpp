@@ -49,6 +49,8 @@ public:
     virtual void resetLayoutCreatorFocusState(const std::optional<SelectedWindow>& window) = 0;
     // Removes the Layout Creator's global focus event monitor and app-activation observer.
     virtual void removeLayoutCreatorFocusMonitor() = 0;
+    // Installs (true) or removes (false) the Layout Creator's app-activation observer and focus monitor.
+    virtual void updateLayoutCreatorFocusMonitor(bool isEnabled) = 0;
 };
 
 // Stands in until workspaces exist, and in tests: no window belongs to a workspace unless its
@@ -84,6 +86,9 @@ public:
         calls.push_back("resetLayoutCreatorFocusState(" + (window ? window->window.title : std::string("<none>")) + ")");
     }
     void removeLayoutCreatorFocusMonitor() override { calls.push_back("removeLayoutCreatorFocusMonitor"); }
+    void updateLayoutCreatorFocusMonitor(bool isEnabled) override {
+        calls.push_back(std::string("updateLayoutCreatorFocusMonitor(") + (isEnabled ? "true" : "false") + ")");
+    }
 
     std::vector<Uuid> memberWindowIDs;
     std::vector<std::optional<SelectedWindow>> previewRefreshes;

@@ -28,6 +28,7 @@
 #include "Features/Switching/DirectWindowTargetResolution.hpp"
 #include "Features/Switching/FocusedAppCycling.hpp"
 #include "Features/Switching/ShortcutGroupResolver.hpp"
+#include "Features/Switching/TemporaryShortcutRegistry.hpp"
 #include "Features/Switching/TransientAppShortcut.hpp"
 #include "Features/Switching/WindowFocusHistory.hpp"
 #include "Features/Switching/WindowHistoryInteractionMonitor.hpp"
@@ -38,6 +39,7 @@
 #include "Foundation/Task.hpp"
 #include "OS/CurrentApplication.hpp"
 #include "OS/EventMonitors.hpp"
+#include "OS/FolderReferences.hpp"
 #include "OS/Screens.hpp"
 #include "OS/WindowServer.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
@@ -85,6 +87,13 @@ struct AppSwitchCoordinatorServices {
     os::WindowServer& windowServer;
     // The program itself: a command without an app never acts on it.
     os::CurrentApplication& currentApplication;
+    // --- Shortcut registration, Finder destinations and temporary shortcuts ---
+    // The "Hotkeys" category: refused shortcuts.
+    Logger hotkeysLog;
+    // Finds a destination's folder again after it moved, and tells folders from files.
+    const os::FolderReferences& folderReferences;
+    // A preview process registers no shortcut.
+    bool isRunningForPreviews = false;
 };
 
 // The switching hub: turns shortcut firings and commands into actions on apps and windows, and
@@ -165,8 +174,8 @@ public:
     // Drops the pointer-display memory of apps that no longer run (AppSwitchCoordinatorPointerDisplay.cpp).
     void prunePointerWindowCycleMemory();
 
-    // The commands of the command interface. Until each is built it answers as if nothing could
-    // be done (AppSwitchCoordinatorCommandPlaceholders.cpp).
+    // The commands of the command interface (AppSwitchCoordinatorCommandActions.cpp, and the files
+    // of destinations and temporary shortcuts).
     Task<DestinationSwitchResult> switchToDestination(DestinationBinding binding) override;
     Task<DirectWindowCommandResult> performWindowPlacementCommand(DirectWindowCommand command,
                                                                   std::optional<AppSwitchRequest> request) override;
@@ -177,7 +186,7 @@ public:
                                                              std::optional<AppSwitchRequest> request) override;
 
     // What the hot-key dispatch starts for a group press, a temporary shortcut and a step through
-    // the window history; placeholders until each is built (AppSwitchCoordinatorCommandPlaceholders.cpp).
+    // the window history (the files of groups, temporary shortcuts and the history).
     Task<void> performShortcutGroup(AppShortcutGroup group);
     Task<AppSwitchResult> triggerTemporaryShortcut(TransientAppShortcut shortcut);
     void enqueueWindowHistoryNavigation(WindowHistoryDirection direction);
@@ -213,8 +222,6 @@ public:
     void setUsesVimNavigationKeys(bool usesVimNavigationKeys);
     // Drops every workspace and the maximize/restore records anchored in one.
     void removeAllWorkspaces();
-    // The full registration pass; a placeholder until it is built (AppSwitchCoordinatorCommandPlaceholders.cpp).
-    void registerHotkeys();
 
     // --- Command actions (AppSwitchCoordinatorCommandActions.cpp) ---
 
@@ -226,6 +233,65 @@ public:
     // Judges a placement from the activity feed and the window's frame before and now.
     DirectWindowCommandResult directWindowCommandOutcome(const SelectedWindow& target, std::optional<Rect> frameBefore,
                                                          std::uint64_t activitySequence);
+
+    // --- Shortcut registration (AppSwitchCoordinatorRegistration.cpp) ---
+
+    // Throws every registration away and registers every shortcut of the settings and every
+    // temporary shortcut again, sets up the modifier-only shortcut and the overlay control keys,
+    // and publishes the shortcuts the system refused as `registrationOutcome`.
+    void registerHotkeys();
+    void registerModifierOnlyShortcuts();
+    // Hand the current overlay control configuration to the engine; Quick Layout and the Layout
+    // Creator call them whenever the visible overlay changes.
+    void syncQuickLayoutControlHotkeys();
+    void syncLayoutCreatorControlHotkeys();
+    bool isShortcutLayerAvailable(HyperShortcutLayer layer) const;
+    // The groups with an eligible key, in display order.
+    std::vector<AppShortcutGroup> registrableShortcutGroups() const;
+    LayoutPlacementActionKey layoutPlacementActionKey() const;
+
+    // --- Temporary shortcuts (AppSwitchCoordinatorTemporaryShortcuts.cpp) ---
+
+    const TemporaryShortcutRegistry& temporaryShortcutRegistry() const { return temporaryShortcutRegistry_.value(); }
+    Subscription observeTemporaryShortcutRegistry(std::function<void(const TemporaryShortcutRegistry&)> handler);
+    TemporaryShortcutAssignmentResult saveTemporaryShortcut(std::uint32_t keyCode, std::string keyName,
+                                                            const RunningAppSnapshot& app, TransientShortcutTarget target);
+    // The Quick Layout control that gives its target window (or app) the pressed key.
+    void assignTemporaryShortcutFromQuickLayout(std::uint32_t keyCode, std::string keyName);
+    // The keys the visible Quick Layout offers for its target; empty otherwise.
+    std::vector<KeyBinding> quickLayoutTemporaryShortcutKeys();
+    bool canAddTemporaryShortcut(const SelectedWindow& window);
+    Task<AppSwitchResult> focusPinnedWindow(TransientAppShortcut shortcut);
+    // The shortcuts of a process that ended; true when any went.
+    bool removeTemporaryShortcuts(os::ProcessID processIdentifier);
+    // True when there were any.
+    bool clearTemporaryShortcuts();
+    void removeTemporaryShortcut(Uuid id, std::optional<std::string> message);
+    bool isTemporaryShortcutKeyAvailable(std::uint32_t keyCode, std::optional<Uuid> excluding);
+    std::vector<KeyBinding> availableTemporaryShortcutKeys(const RunningAppSnapshot& app,
+                                                           const std::optional<SelectedWindow>& window);
+    // The owner of the Quick Layout target window, unless it is this program.
+    std::optional<RunningAppSnapshot> quickLayoutTemporaryShortcutApp();
+    bool isOwnProcess(os::ProcessID processIdentifier) const;
+
+    // --- Shortcut groups (AppSwitchCoordinatorShortcutGroups.cpp) ---
+
+    void handleShortcutGroupAlreadyFocused(const AppIdentity& member);
+
+    // --- Finder destinations (AppSwitchCoordinatorDestinations.cpp) ---
+
+    // The identity that opens destinations when the regression harness names none.
+    static AppIdentity finderApplicationIdentity();
+    // The waits before each look for the window of a newly opened folder.
+    static constexpr std::array<Duration, 3> finderWindowWaitDelays{
+        std::chrono::milliseconds(150), std::chrono::milliseconds(250), std::chrono::milliseconds(400)};
+    std::optional<DestinationSwitchResult> focusExistingFinderWindow(const FileURL& folder, const RunningAppSnapshot& app);
+    // None when no window showed the folder in time, or the wait was cancelled or superseded.
+    Task<std::optional<DestinationSwitchResult>> focusOpenedFinderWindow(FileURL folder, AppIdentity opener,
+                                                                         std::uint64_t sequence);
+    DestinationSwitchResult reportDestinationUnavailable(const DestinationBinding& binding);
+    std::vector<WindowSnapshot> matchingFinderWindows(const FileURL& folder, const std::vector<WindowSnapshot>& windows) const;
+    static std::optional<WindowSnapshot> pickFinderWindow(const std::vector<WindowSnapshot>& matching);
 
     // --- App switching (AppSwitchCoordinatorAppSwitching.cpp) ---
 
@@ -294,6 +360,13 @@ public:
     void reportUnreachableSpace();
 
 private:
+    // --- Shortcut registration (AppSwitchCoordinatorRegistration.cpp) ---
+    bool isEligible(std::uint32_t keyCode, HyperShortcutLayer layer, bool checksLayer) const;
+    void recordDestinationResult(std::string_view result);
+    const RunningAppSnapshot* runningAppMatching(const AppIdentity& identity) const;
+    // The summary of a focus that failed, unless the focus itself reported an unreachable Space.
+    void reportFocusFailure(std::uint64_t unreachableSpaceReportsBefore, std::string_view name);
+
     // The candidates in order, resolved one by one; the first that resolves is returned (logged with
     // `reason`, or its "-skipped-missing-ax-handle" form when earlier ones failed). None resolves:
     // the unreachable-Space report and a "-no-safe-target" line naming the first candidate.
@@ -335,6 +408,8 @@ private:
     // How many unreachable-Space reports were made: a failed focus keeps the report's summary when
     // one came during its own switch.
     std::uint64_t unreachableSpaceReports_ = 0;
+    // --- Temporary shortcuts ---
+    Observable<TemporaryShortcutRegistry> temporaryShortcutRegistry_;
     // Tasks hold the coordinator only through this.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

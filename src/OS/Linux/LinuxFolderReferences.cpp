@@ -100,4 +100,15 @@ std::optional<FolderReferenceResolution> LinuxFolderReferences::resolveReference
     return std::nullopt;
 }
 
+bool LinuxFolderReferences::isFolder(const fs::path& path) const {
+    if (!path.is_absolute() || path.native().find('\0') != std::string::npos) return false;
+    return directoryIdentity(path).has_value();
+}
+
+fs::path LinuxFolderReferences::resolvingSymbolicLinks(const fs::path& path) const {
+    std::error_code error;
+    auto resolved = fs::weakly_canonical(path, error);
+    return error ? path.lexically_normal() : resolved;
+}
+
 }  // namespace torvane::os

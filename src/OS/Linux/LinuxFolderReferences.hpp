@@ -21,6 +21,8 @@ public:
     void stopAccessing(const std::filesystem::path& folder) const override;
     std::optional<std::vector<std::uint8_t>> makeReferenceData(const std::filesystem::path& folder) const override;
     std::optional<FolderReferenceResolution> resolveReferenceData(std::span<const std::uint8_t> data) const override;
+    bool isFolder(const std::filesystem::path& path) const override;
+    std::filesystem::path resolvingSymbolicLinks(const std::filesystem::path& path) const override;
 
 private:
     std::filesystem::path homeDirectory_;

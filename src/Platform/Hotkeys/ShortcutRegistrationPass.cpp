@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "Features/Telemetry/TelemetryRecorder.hpp"
 #include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
 #include "Platform/Hotkeys/HotkeyError.hpp"
 #include "Settings/ShortcutDisplayText.hpp"
@@ -10,7 +9,8 @@
 namespace torvane {
 
 ShortcutRegistrationOutcome registerShortcuts(GlobalHotkeyEngine& engine, const std::vector<ShortcutRegistrationRequest>& requests,
-                                              const Logger& logger, TelemetryRecorder* telemetry) {
+                                              const Logger& logger, const TelemetrySignalSink& telemetry,
+                                              ShortcutRegistrationLogName logName) {
     ShortcutRegistrationOutcome outcome;
     for (const auto& request : requests) {
         try {
@@ -20,8 +20,9 @@ ShortcutRegistrationOutcome registerShortcuts(GlobalHotkeyEngine& engine, const 
                                         shortcutDisplayText(request.shortcut.modifiers, request.shortcut.layer,
                                                             request.shortcut.keyBinding),
                                         ShortcutRegistrationFailureReason::systemRejected});
-            logger.error(fmt::format("Hotkey registration failed for {}: {}", request.owner.logDescription(), error.what()));
-            if (telemetry) telemetry->recordTelemetrySignal("hotkey.registrationFailed", {{"shortcut", request.owner.kindName()}});
+            const std::string name = logName == ShortcutRegistrationLogName::label ? request.label : request.owner.logDescription();
+            logger.error(fmt::format("Hotkey registration failed for {}: {}", name, error.what()));
+            if (telemetry) telemetry(TelemetrySignal{"hotkey.registrationFailed", {{"shortcut", request.owner.kindName()}}});
         }
     }
     return outcome;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Foundation/Logger.hpp"
 #include "Platform/Hotkeys/ModifierOnlyInterveningKeyPolicy.hpp"
 #include "Platform/Hotkeys/ShortcutRegistrationFailure.hpp"
@@ -12,7 +13,6 @@
 namespace torvane {
 
 class GlobalHotkeyEngine;
-class TelemetryRecorder;
 
 // One shortcut of a registration pass.
 struct ShortcutRegistrationRequest {
@@ -25,11 +25,16 @@ struct ShortcutRegistrationRequest {
     bool operator==(const ShortcutRegistrationRequest&) const = default;
 };
 
+// How a refusal's log line names the shortcut: by its owner's log text, or by its label as the
+// user knows it.
+enum class ShortcutRegistrationLogName { owner, label };
+
 // Registers the requests in order and collects the ones the system refused, in the order met; the
 // others are unaffected by a refusal. Each refusal is logged as "Hotkey registration failed for
-// <owner>: <reason>" and, when `telemetry` is given, recorded as "hotkey.registrationFailed" with
-// the owner's kind.
+// <owner or label>: <reason>" and, when `telemetry` is given, recorded as
+// "hotkey.registrationFailed" with the owner's kind.
 ShortcutRegistrationOutcome registerShortcuts(GlobalHotkeyEngine& engine, const std::vector<ShortcutRegistrationRequest>& requests,
-                                              const Logger& logger, TelemetryRecorder* telemetry = nullptr);
+                                              const Logger& logger, const TelemetrySignalSink& telemetry = {},
+                                              ShortcutRegistrationLogName logName = ShortcutRegistrationLogName::owner);
 
 }  // namespace torvane

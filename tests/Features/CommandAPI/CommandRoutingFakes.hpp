@@ -138,6 +138,11 @@ public:
         const auto moved = movedTo.find(text);
         return os::FolderReferenceResolution{moved == movedTo.end() ? text : moved->second, moved != movedTo.end()};
     }
+    // Every path that was not taken away is a folder; no path holds a link.
+    bool isFolder(const std::filesystem::path& path) const override { return !gone.contains(path.string()); }
+    std::filesystem::path resolvingSymbolicLinks(const std::filesystem::path& path) const override {
+        return path.lexically_normal();
+    }
     std::set<std::string> gone;
     std::map<std::string, std::string> movedTo;
 };

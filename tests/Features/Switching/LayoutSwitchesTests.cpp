@@ -49,16 +49,21 @@ TEST_F(LayoutSwitchesTest, TheTransientResetClearsEverySessionAndHidesWithoutAni
 TEST_F(LayoutSwitchesTest, SwitchingLayoutOffTearsDownAndHidesWithAnimationOnOnlyStores) {
     coordinator->setLayoutEnabled(true);
     EXPECT_TRUE(settingsStore->settings().isLayoutEnabled);
-    EXPECT_TRUE(quickLayout.calls().empty());
-    EXPECT_TRUE(workspaces.calls.empty());
+    // Only the registration pass ran: it ends the continuation session and refreshes the controls.
+    EXPECT_EQ(quickLayout.calls(), (Calls{"resetQuickLayoutContinuation(cancelsHold=false)"}));
+    EXPECT_EQ(workspaces.calls, (Calls{"updateLayoutCreatorFocusMonitor(false)"}));
     EXPECT_TRUE(overlay.hides().empty());
 
     openLayoutCreator(true);
     coordinator->setLayoutEnabled(false);
     EXPECT_FALSE(settingsStore->settings().isLayoutEnabled);
-    EXPECT_EQ(quickLayout.calls(), (Calls{"cancelQuickLayoutWindowPlacement", "resetQuickLayoutContinuation(cancelsHold=true)",
-                                          "clearVisibleLayoutPlacement"}));
-    EXPECT_EQ(workspaces.calls, (Calls{"cancelWorkspaceShowTask", "removeAllWorkspaces"}));
+    EXPECT_EQ(quickLayout.calls(),
+              (Calls{"resetQuickLayoutContinuation(cancelsHold=false)", "cancelQuickLayoutWindowPlacement",
+                     "resetQuickLayoutContinuation(cancelsHold=true)", "clearVisibleLayoutPlacement",
+                     "resetQuickLayoutContinuation(cancelsHold=false)"}));
+    // With layout off the pass refreshes no control keys.
+    EXPECT_EQ(workspaces.calls,
+              (Calls{"updateLayoutCreatorFocusMonitor(false)", "cancelWorkspaceShowTask", "removeAllWorkspaces"}));
     EXPECT_EQ(workspaces.layoutCreatorSession(), std::nullopt);
     EXPECT_EQ(overlay.hides(), std::vector<bool>{true});
     EXPECT_EQ(notices.dismissals(), 0);
@@ -88,7 +93,8 @@ TEST_F(LayoutSwitchesTest, SwitchingWorkspacesOffClosesAnOpenLayoutCreatorOnly) 
         coordinator->setLayoutCreatorEnabled(false);
 
         EXPECT_FALSE(settingsStore->settings().isLayoutCreatorEnabled);
-        EXPECT_EQ(workspaces.calls, (Calls{"cancelWorkspaceShowTask", "removeAllWorkspaces"}));
+        EXPECT_EQ(workspaces.calls,
+                  (Calls{"cancelWorkspaceShowTask", "removeAllWorkspaces", "updateLayoutCreatorFocusMonitor(false)"}));
         EXPECT_EQ(workspaces.workspaceCount, 0);
         EXPECT_EQ(workspaces.layoutCreatorSession(), std::nullopt);
         // Quick Layout stays the visible mode unless it was the Layout Creator that showed.

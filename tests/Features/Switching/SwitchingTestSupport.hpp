@@ -19,6 +19,7 @@
 #include "Features/Telemetry/TelemetryRecorder.hpp"
 #include "OS/InMemoryUserDefaults.hpp"
 #include "OS/KeyCodes.hpp"
+#include "OS/Linux/LinuxFolderReferences.hpp"
 #include "OS/Simulated/SimulatedCurrentApplication.hpp"
 #include "Platform/Accessibility/WindowProviderTestSupport.hpp"
 #include "Platform/Applications/ApplicationTestSupport.hpp"
@@ -74,6 +75,8 @@ public:
             .eventMonitors = desktop.keyboard().eventMonitors(),
             .windowServer = desktop.windowServer(),
             .currentApplication = currentApplication,
+            .hotkeysLog = logs.loggers.hotkeys,
+            .folderReferences = folderReferences,
         });
     }
 
@@ -111,6 +114,16 @@ public:
     std::string frontmostName() const {
         const auto pid = desktop.frontmostApp();
         return pid ? desktop.app(*pid).state.name.value_or("") : std::string("<none>");
+    }
+
+    // Every focus of the app's windows fails: each activation path refuses, the focus does not
+    // stick, and only standard activation is tried.
+    void refuseFocus(os::ProcessID pid) {
+        for (const auto path : {os::ActivationPath::cooperative, os::ActivationPath::processManager, os::ActivationPath::plain}) {
+            desktop.refuseActivation(pid, path);
+        }
+        desktop.setFocusSticks(pid, false);
+        changeSettings([](AppSettings& s) { s.usesPreciseWindowFocus = false; });
     }
 
     // A request as an app shortcut's press builds it from its binding.
@@ -197,6 +210,8 @@ public:
     os::SimulatedCurrentApplication currentApplication{desktop};
     RecordingQuickLayoutCoordinator quickLayout{[] { return Rect(0, 0, 1440, 875); }};
     RecordingWorkspaceCoordinator workspaces;
+    // Folders of Finder destinations live in the test's temporary folder.
+    os::LinuxFolderReferences folderReferences{folder.path()};
     std::unique_ptr<SettingsStore> settingsStore;
     std::unique_ptr<ApplicationProvider> applicationProvider;
     std::unique_ptr<AccessibilityPermissionClient> permissionClient;

@@ -1,0 +1,182 @@
+// Finder destinations: a shortcut that brings forward the file manager window showing a folder,
+// or has the file manager open it. The folder is found through its stored reference, so a folder
+// that moved or was renamed keeps working, and the reference is refreshed when it did.
+
+#include <algorithm>
+
+#include "Features/Switching/AppSwitchCoordinator.hpp"
+#include "Foundation/Localization.hpp"
+
+namespace torvane {
+namespace {
+
+TransientShortcutNoticeContent warning(std::string title, std::string symbol) {
+    return TransientShortcutNoticeContent{std::move(title), {}, TransientShortcutNoticeHighlightLayout::trailing,
+                                          TransientShortcutNoticeRole::warning(std::move(symbol))};
+}
+
+// Kept out of the coroutines: g++ 12 cannot copy an initializer list into a coroutine frame.
+std::string text(std::string_view englishFormat, std::string_view name) { return localizedFormat(englishFormat, {name}); }
+
+}  // namespace
+
+AppIdentity AppSwitchCoordinator::finderApplicationIdentity() {
+    static const AppIdentity identity{"com.apple.finder", std::nullopt, "Finder"};
+    return identity;
+}
+
+void AppSwitchCoordinator::recordDestinationResult(std::string_view result) {
+    if (services_.telemetry) {
+        services_.telemetry(TelemetrySignal{"destination.result", {{"destination", "finderFolder"}, {"result", result}}});
+    }
+}
+
+Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(DestinationBinding binding) {
+    const std::weak_ptr<int> alive = alive_;
+    const auto& overrides = services_.settingsStore.regressionDestinationApplications();
+    const auto override = overrides.find(binding.id);
+    const AppIdentity opener = override != overrides.end() ? override->second : finderApplicationIdentity();
+
+    const auto& references = services_.folderReferences;
+    const auto resolution = binding.folder.resolve(references);
+    if (!resolution || !references.isFolder(resolution->url.path())) co_return reportDestinationUnavailable(binding);
+    const FileURL folder = resolution->url;
+    if (folder.path().string() != binding.folder.lastKnownURL.path().string() || resolution->isStale) {
+        // A reference that cannot be made again changes nothing: the folder is still found today.
+        if (auto refreshed = FinderFolderReference::make(folder, references)) {
+            services_.settingsStore.updateDestinationFolderReference(*refreshed, binding.id);
+        }
+    }
+
+    refreshRunningApps();
+    if (services_.permissionClient.accessibilityPermission().status() == PermissionStatus::granted) {
+        if (const auto* app = runningAppMatching(opener)) {
+            if (auto result = focusExistingFinderWindow(folder, RunningAppSnapshot(*app))) co_return *result;
+        }
+    }
+
+    // A newer shortcut or an explicit focus while the folder opens or its window is awaited wins:
+    // this switch then stops without taking the focus back.
+    const std::uint64_t sequence = explicitFocusSequence();
+    bool opened = false;
+    try {
+        std::vector<std::string> urls{folder.absoluteString()};
+        opened = co_await services_.appProvider.applicationProvider().openURLs(std::move(urls), opener);
+    } catch (const CancellationError&) {
+        co_return DestinationSwitchResult::openedWithoutExactWindow();
+    }
+    if (alive.expired()) co_return DestinationSwitchResult::openedWithoutExactWindow();
+    const std::string displayName = binding.displayName();
+    if (!opened) {
+        const std::string summary = text("Could not open %@", displayName);
+        setLastActionSummary(summary);
+        services_.transientNoticePresenter.present(warning(summary, "exclamationmark.triangle.fill"),
+                                                   TransientNoticeDisplayDuration::untilReplaced, std::nullopt);
+        recordDestinationResult("openFailed");
+        co_return DestinationSwitchResult::openFailed();
+    }
+    if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
+        const std::string summary =
+            text("Opened %@; exact window focus needs Accessibility permission", displayName);
+        setLastActionSummary(summary);
+        services_.transientNoticePresenter.present(warning(summary, "hand.raised"), TransientNoticeDisplayDuration::extended,
+                                                   std::nullopt);
+        recordDestinationResult("openedWithoutAccessibility");
+        co_return DestinationSwitchResult::openedWithoutAccessibility();
+    }
+    auto result = co_await focusOpenedFinderWindow(folder, opener, sequence);
+    if (alive.expired()) co_return result.value_or(DestinationSwitchResult::openedWithoutExactWindow());
+    if (result) {
+        recordDestinationResult(result->kind == DestinationSwitchResult::Kind::focused ? "opened" : "openedFocusFailed");
+        co_return std::move(*result);
+    }
+    // Superseded: the summary is the newer action's.
+    if (explicitFocusSequence() == sequence && !(co_await isCancelled())) {
+        setLastActionSummary(text("Opened %@", displayName));
+    }
+    recordDestinationResult("openedWithoutExactWindow");
+    co_return DestinationSwitchResult::openedWithoutExactWindow();
+}
+
+DestinationSwitchResult AppSwitchCoordinator::reportDestinationUnavailable(const DestinationBinding& binding) {
+    const std::string summary = text("%@ is unavailable", binding.displayName());
+    setLastActionSummary(summary);
+    services_.transientNoticePresenter.present(warning(summary, "externaldrive.badge.exclamationmark"),
+                                               TransientNoticeDisplayDuration::extended, std::nullopt);
+    recordDestinationResult("unavailable");
+    return DestinationSwitchResult::unavailable();
+}
+
+std::optional<DestinationSwitchResult> AppSwitchCoordinator::focusExistingFinderWindow(const FileURL& folder,
+                                                                                      const RunningAppSnapshot& app) {
+    const auto picked = pickFinderWindow(matchingFinderWindows(folder, windowsOf(app, true)));
+    if (!picked) return std::nullopt;
+    const SelectedWindow selected{*picked, app};
+    const std::uint64_t reportsBefore = unreachableSpaceReports_;
+    if (focusWindow(*picked, app)) {
+        setLastActionSummary(text("Focused %@", folder.lastPathComponent()));
+        recordDestinationResult("focusedExisting");
+        return DestinationSwitchResult::focused(selected);
+    }
+    reportFocusFailure(reportsBefore, folder.lastPathComponent());
+    recordDestinationResult("focusFailed");
+    return DestinationSwitchResult::focusFailed(selected);
+}
+
+Task<std::optional<DestinationSwitchResult>> AppSwitchCoordinator::focusOpenedFinderWindow(FileURL folder, AppIdentity opener,
+                                                                                          std::uint64_t sequence) {
+    const std::weak_ptr<int> alive = alive_;
+    for (const Duration delay : finderWindowWaitDelays) {
+        try {
+            co_await sleepFor(delay);
+        } catch (const CancellationError&) {
+            co_return std::nullopt;
+        }
+        if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) co_return std::nullopt;
+        refreshRunningApps();
+        const auto* found = runningAppMatching(opener);
+        if (!found) continue;
+        const RunningAppSnapshot app = *found;
+        const auto matching = matchingFinderWindows(folder, windowsOf(app, true));
+        if (matching.empty()) continue;
+        const WindowSnapshot& window = matching.front();
+        const std::uint64_t reportsBefore = unreachableSpaceReports_;
+        if (focusWindow(window, app)) {
+            setLastActionSummary(text("Opened %@", folder.lastPathComponent()));
+            co_return DestinationSwitchResult::focused(SelectedWindow{window, app});
+        }
+        reportFocusFailure(reportsBefore, folder.lastPathComponent());
+        co_return DestinationSwitchResult::focusFailed(SelectedWindow{window, app});
+    }
+    co_return std::nullopt;
+}
+
+std::vector<WindowSnapshot> AppSwitchCoordinator::matchingFinderWindows(const FileURL& folder,
+                                                                        const std::vector<WindowSnapshot>& windows) const {
+    const auto& references = services_.folderReferences;
+    const auto target = references.resolvingSymbolicLinks(folder.standardized().path()).string();
+    std::vector<WindowSnapshot> matching;
+    for (const auto& window : windows) {
+        if (!window.document) continue;
+        const auto& text = *window.document;
+        std::optional<FileURL> url;
+        if (text.starts_with("file:")) {
+            url = FileURL::parse(text);
+        } else if (text.starts_with("/")) {
+            url = FileURL::fromPath(text, true);
+        }
+        if (!url) continue;
+        if (references.resolvingSymbolicLinks(url->standardized().path()).string() == target) matching.push_back(window);
+    }
+    return matching;
+}
+
+std::optional<WindowSnapshot> AppSwitchCoordinator::pickFinderWindow(const std::vector<WindowSnapshot>& matching) {
+    if (matching.empty()) return std::nullopt;
+    const auto focused = std::ranges::find_if(matching, [](const WindowSnapshot& w) { return w.isFocused; });
+    if (focused == matching.end()) return matching.front();
+    // Pressing again while one of several is focused walks on through them in window order.
+    return matching[(static_cast<std::size_t>(focused - matching.begin()) + 1) % matching.size()];
+}
+
+}  // namespace torvane

@@ -1,0 +1,159 @@
+// Shortcut registration: one pass turns the settings and the temporary shortcuts into the hot-key
+// engine's registrations. A pass is all or nothing: it unregisters everything first, so a shortcut
+// that was removed or changed can never linger.
+
+#include <algorithm>
+
+#include "Features/Switching/AppSwitchCoordinator.hpp"
+#include "Foundation/Localization.hpp"
+#include "Foundation/Text.hpp"
+#include "OS/KeyCodes.hpp"
+#include "Platform/Hotkeys/ModifierOnlyShortcutRegistration.hpp"
+#include "Platform/Hotkeys/ShortcutRegistrationPass.hpp"
+#include "Settings/SecondShortcutLayerAvailability.hpp"
+#include "Settings/ShortcutDisplayOrder.hpp"
+
+namespace torvane {
+namespace {
+
+// The requests of one pass, in the order they are registered.
+class RegistrationList {
+public:
+    explicit RegistrationList(const ShortcutModifierSet& modifiers) : modifiers_(modifiers) {}
+
+    void add(const KeyBinding& key, HyperShortcutLayer layer, std::string label, ShortcutRegistrationOwner owner,
+             bool continuesQuickLayout) {
+        requests_.push_back({GlobalShortcutBinding{key, modifiers_, layer}, std::move(owner), std::move(label),
+                             continuesQuickLayout ? ModifierOnlyInterveningKeyPolicy::continueQuickLayoutAfterFocus
+                                                  : ModifierOnlyInterveningKeyPolicy::interrupt});
+    }
+    std::vector<ShortcutRegistrationRequest> take() { return std::exchange(requests_, {}); }
+
+private:
+    ShortcutModifierSet modifiers_;
+    std::vector<ShortcutRegistrationRequest> requests_;
+};
+
+}  // namespace
+
+bool AppSwitchCoordinator::isShortcutLayerAvailable(HyperShortcutLayer layer) const {
+    return layer == HyperShortcutLayer::base ||
+           secondShortcutLayerAvailability(settings()) == SecondShortcutLayerAvailability::available;
+}
+
+bool AppSwitchCoordinator::isEligible(std::uint32_t keyCode, HyperShortcutLayer layer, bool checksLayer) const {
+    return KeyBinding::isSupportedKeyCode(keyCode) && (!checksLayer || isShortcutLayerAvailable(layer)) &&
+           !services_.settingsStore.isReservedShortcut(keyCode, layer);
+}
+
+std::vector<AppShortcutGroup> AppSwitchCoordinator::registrableShortcutGroups() const {
+    auto groups = settings().shortcutGroups;
+    sortShortcutGroupsByDisplayOrder(groups);
+    std::erase_if(groups, [this](const AppShortcutGroup& group) {
+        return !group.keyBinding || !isEligible(group.keyBinding->keyCode, group.shortcutLayer, true);
+    });
+    return groups;
+}
+
+LayoutPlacementActionKey AppSwitchCoordinator::layoutPlacementActionKey() const {
+    const auto& s = settings();
+    if (const auto& custom = s.layoutActionKey.customKey()) return LayoutPlacementActionKey{*custom, false, false};
+    return LayoutPlacementActionKey{std::nullopt, s.appShortcutModifiers.shift,
+                                    s.isSecondHyperLayerEnabled && s.usesInternalHyperKey && !s.appShortcutModifiers.shift};
+}
+
+void AppSwitchCoordinator::registerHotkeys() {
+    services_.quickLayout.resetQuickLayoutContinuation(false);
+    auto& engine = services_.hotkeyEngine;
+    engine.unregisterAll();
+    if (services_.isRunningForPreviews) {
+        setRegistrationOutcome({});
+        return;
+    }
+    const AppSettings& s = settings();
+    RegistrationList list(s.appShortcutModifiers);
+    const auto addGlobal = [&](const std::optional<KeyBinding>& key, HyperShortcutLayer layer, std::string_view label,
+                               ShortcutRegistrationOwner owner) {
+        if (key && isEligible(key->keyCode, layer, true)) list.add(*key, layer, localized(label), std::move(owner), false);
+    };
+    std::vector<ShortcutRegistrationFailure> failures;
+    const auto registerList = [&] {
+        auto outcome = registerShortcuts(engine, list.take(), services_.hotkeysLog, services_.telemetry,
+                                         ShortcutRegistrationLogName::label);
+        std::ranges::move(outcome.failures, std::back_inserter(failures));
+    };
+
+    addGlobal(s.windowHistoryBackShortcut, s.windowHistoryBackShortcutLayer, "Back", ShortcutRegistrationOwner::windowHistoryBack());
+    addGlobal(s.windowHistoryForwardShortcut, s.windowHistoryForwardShortcutLayer, "Forward",
+              ShortcutRegistrationOwner::windowHistoryForward());
+    registerList();
+    registerModifierOnlyShortcuts();
+
+    if (s.isLayoutEnabled) {
+        // The Layout Creator's and Tidy Up's fixed keys, also while the Layout Creator is off.
+        list.add(KeyBinding{os::vk::space, "Space"}, HyperShortcutLayer::base, localized("Workspace"),
+                 ShortcutRegistrationOwner::layoutCreator(), false);
+        list.add(KeyBinding{os::vk::returnKey, "Return"}, HyperShortcutLayer::base, localized("Tidy Up"),
+                 ShortcutRegistrationOwner::tidyUp(), false);
+    }
+    auto bindings = s.bindings;
+    sortAppBindingsByDisplayOrder(bindings);
+    for (const auto& binding : bindings) {
+        if (isEligible(binding.keyBinding.keyCode, binding.shortcutLayer, true)) {
+            list.add(binding.keyBinding, binding.shortcutLayer, binding.app.fallbackName,
+                     ShortcutRegistrationOwner::appBinding(binding.id), true);
+        }
+    }
+    for (const auto& destination : services_.settingsStore.assignedDestinationBindings()) {
+        if (destination.keyBinding && isEligible(destination.keyBinding->keyCode, destination.shortcutLayer, true)) {
+            list.add(*destination.keyBinding, destination.shortcutLayer, destination.displayName(),
+                     ShortcutRegistrationOwner::destinationBinding(destination.id), true);
+        }
+    }
+    // Temporary shortcuts live on the base layer only, so the layer needs no test.
+    for (const auto& shortcut : temporaryShortcutRegistry().shortcuts) {
+        if (isEligible(shortcut.keyBinding.keyCode, HyperShortcutLayer::base, false)) {
+            list.add(shortcut.keyBinding, HyperShortcutLayer::base, shortcut.app.fallbackName,
+                     ShortcutRegistrationOwner::temporaryShortcut(shortcut.id), true);
+        }
+    }
+    for (const auto& group : registrableShortcutGroups()) {
+        list.add(*group.keyBinding, group.shortcutLayer, trimmedNonEmpty(group.name).value_or(localized("Shortcut Group")),
+                 ShortcutRegistrationOwner::shortcutGroup(group.id), false);
+    }
+    addGlobal(s.cycleAppWindowsShortcut, s.cycleAppWindowsShortcutLayer, "Cycle app windows",
+              ShortcutRegistrationOwner::cycleAppWindows());
+    if (s.isLayoutEnabled && s.isLayoutCreatorEnabled) {
+        addGlobal(s.cycleWorkspaceWindowsShortcut, s.cycleWorkspaceWindowsShortcutLayer, "Cycle workspace windows",
+                  ShortcutRegistrationOwner::cycleWorkspaceWindows());
+    }
+    registerList();
+    if (s.isLayoutEnabled) {
+        syncQuickLayoutControlHotkeys();
+        syncLayoutCreatorControlHotkeys();
+    }
+    setRegistrationOutcome(ShortcutRegistrationOutcome{std::move(failures)});
+}
+
+void AppSwitchCoordinator::registerModifierOnlyShortcuts() {
+    torvane::registerModifierOnlyShortcuts(services_.hotkeyEngine, settings(), services_.isRunningForPreviews);
+}
+
+void AppSwitchCoordinator::syncQuickLayoutControlHotkeys() {
+    const AppSettings& s = settings();
+    // Also while no overlay shows: a Hyper hold queues control keys before Quick Layout appears.
+    const bool isEnabled =
+        s.isLayoutEnabled && services_.quickLayout.visibleLayoutPlacementMode() != LayoutPlacementMode::layoutCreator;
+    services_.hotkeyEngine.applyQuickLayoutHotkeyConfiguration(QuickLayoutHotkeyConfiguration{
+        isEnabled, s.appShortcutModifiers, layoutPlacementActionKey(), s.usesVimNavigationKeys,
+        isEnabled ? quickLayoutTemporaryShortcutKeys() : std::vector<KeyBinding>{}});
+}
+
+void AppSwitchCoordinator::syncLayoutCreatorControlHotkeys() {
+    const bool isEnabled = services_.quickLayout.visibleLayoutPlacementMode() == LayoutPlacementMode::layoutCreator;
+    services_.hotkeyEngine.applyLayoutCreatorHotkeyConfiguration(
+        LayoutCreatorHotkeyConfiguration{isEnabled, layoutPlacementActionKey(), settings().usesVimNavigationKeys});
+    services_.workspaces.updateLayoutCreatorFocusMonitor(isEnabled);
+}
+
+}  // namespace torvane

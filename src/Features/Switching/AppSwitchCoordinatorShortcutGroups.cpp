@@ -1,0 +1,47 @@
+// Shortcut groups: one key walks through several apps in the group's order. The decision is the
+// pure `decideShortcutGroupPress`; an all-apps group remembers its last choice, so quick presses
+// walk on while a launched app has not come to the front yet.
+
+#include <algorithm>
+
+#include "Features/Switching/AppBindingMatching.hpp"
+#include "Features/Switching/AppSwitchCoordinator.hpp"
+#include "Foundation/Localization.hpp"
+
+namespace torvane {
+
+Task<void> AppSwitchCoordinator::performShortcutGroup(AppShortcutGroup group) {
+    refreshRunningApps();
+    auto decision = decideShortcutGroupPress(group, applicationCatalog_.runningApps(), pendingShortcutGroupSelection_);
+    // Written before the first suspension: a second press while this switch waits starts from it.
+    pendingShortcutGroupSelection_ = std::move(decision.pendingSelection);
+    const AppShortcutGroupAction& action = decision.action;
+    if (action.kind == AppShortcutGroupAction::Kind::unavailable) co_return;
+    if (action.kind == AppShortcutGroupAction::Kind::alreadyFocused &&
+        group.cycleMode == AppShortcutGroupCycleMode::runningApps) {
+        handleShortcutGroupAlreadyFocused(*action.member);
+        co_return;
+    }
+    (void)co_await switchToApp(appSwitchRequest(*action.member, settings().bindings, AppSwitchSource::shortcutGroup));
+}
+
+void AppSwitchCoordinator::handleShortcutGroupAlreadyFocused(const AppIdentity& member) {
+    setLastActionSummary(localizedFormat("Already focused %@", {member.fallbackName}));
+    if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) return;
+    const auto& apps = applicationCatalog_.runningApps();
+    const auto app = std::ranges::find_if(
+        apps, [&](const RunningAppSnapshot& candidate) { return candidate.isActive && member.matches(candidate.identity()); });
+    if (app == apps.end()) return;
+    const auto windows = windowsOf(*app, true);
+    const auto focused = std::ranges::find_if(windows, [](const WindowSnapshot& w) { return w.isFocused; });
+    if (focused == windows.end()) return;
+    const SelectedWindow selected{*focused, *app};
+    // Focusing it again lets its workspace react.
+    if (services_.workspaces.workspaceMembership(selected)) (void)focusWindow(*focused, *app);
+    if (!settings().showsFocusedWindowFlash) return;
+    if (const auto frame = frameForFlash(selected)) {
+        services_.focusedWindowFlashPresenter.flash(*frame, FocusedWindowFlashStyle::alreadyFocused);
+    }
+}
+
+}  // namespace torvane
