@@ -4,6 +4,15 @@
 #include "Foundation/CancellationError.hpp"
 
 namespace torvane {
+namespace {
+
+// One request through the handle, holding the handle until the request has finished.
+Task<TorvaneCommandResponse> callHandle(std::shared_ptr<const URLActionBatchRunner::Handle> handle,
+                                        TorvaneCommandRequest request) {
+    co_return co_await (*handle)(std::move(request));
+}
+
+}  // namespace
 
 TransientShortcutNoticeContent urlActionNotice(std::string_view message) {
     return TransientShortcutNoticeContent{.title = std::string(message),
@@ -41,7 +50,7 @@ void URLActionBatchRunner::handleOpenURLs(const std::vector<std::string>& urls, 
         showNotice(urlActionTooEarlyMessage);
         return;
     }
-    queue_.push_back(Batch{std::move(requests), std::move(*handle)});
+    queue_.push_back(Batch{std::move(requests), std::make_shared<const Handle>(std::move(*handle))});
     // One worker takes the batches in order; a new one starts only when none is at work.
     if (!worker_ || worker_.isDone()) {
         worker_ = spawn(dependencies_.context, runBatches());
@@ -71,7 +80,7 @@ Task<void> URLActionBatchRunner::runBatches() {
             }
             // The request runs as a task of its own, so cancelling the batch never withdraws a
             // request the router has begun.
-            auto call = spawn(dependencies_.context, batch.handle(std::move(request)));
+            auto call = spawn(dependencies_.context, callHandle(batch.handle, std::move(request)));
             bool ok = false;
             try {
                 ok = (co_await call).ok;

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,7 +58,9 @@ public:
 private:
     struct Batch {
         std::vector<TorvaneCommandRequest> requests;
-        Handle handle;
+        // Shared with each request it starts: a request outlives its batch when the batch is
+        // cancelled, and the handle (a coroutine lambda's captures, say) must live as long.
+        std::shared_ptr<const Handle> handle;
     };
 
     Task<void> runBatches();
