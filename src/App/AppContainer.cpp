@@ -328,6 +328,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .hotkeysLog = loggers_.hotkeys,
         .folderReferences = *folderReferences_,
         .isRunningForPreviews = isRunningForPreviews(processInfo_),
+        .workspace = desktop.workspace(),
     });
     return *coordinator_;
 }
@@ -407,10 +408,10 @@ void AppContainer::start() {
     hyperKey_->controller().start(settings.usesInternalHyperKey, settings.builtInHyperKeySource,
                                   settings.appShortcutModifiers);
     logStep("start", "hyperKey");
-    coordinator();
-    // Until the coordinator starts itself, the container registers the user's shortcuts and
-    // registers them again after every change of the settings.
-    coordinator().registerHotkeys();
+    // The coordinator registers the user's shortcuts and wires the engine and the observers.
+    coordinator().start();
+    // Not every settings change comes from a page that re-registers afterwards (a profile
+    // switch, a file edited by hand and reloaded), so every change runs the pass again.
     settingsSubscription_ = settings_.observeSettings([this](const AppSettings&) { coordinator().registerHotkeys(); });
     logStep("start", "coordinator");
     healthCenter().start();
@@ -478,9 +479,9 @@ void AppContainer::stop() {
     logStep("stop", "hyperKeyRecovery");
     automaticProfileSwitchingController().stop();
     logStep("stop", "automaticProfileSwitching");
-    coordinator();
     frontmostAppSubscription_.reset();
     settingsSubscription_.reset();
+    coordinator().stop();
     logStep("stop", "coordinator");
     regressionController().shutdown();
     logStep("stop", "regression");

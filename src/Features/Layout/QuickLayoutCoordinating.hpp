@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,10 +11,13 @@
 
 #include "Features/Layout/LayoutPlacementCreator.hpp"
 #include "Features/Layout/LayoutPlacementDirection.hpp"
+#include "Features/Switching/AppSwitchResult.hpp"
 #include "Foundation/Geometry.hpp"
 #include "Foundation/Task.hpp"
+#include "Foundation/Uuid.hpp"
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
 #include "Platform/Hotkeys/QuickLayoutControl.hpp"
+#include "Platform/Hotkeys/ShortcutRegistrationOwner.hpp"
 
 namespace torvane {
 
@@ -38,8 +42,9 @@ public:
     virtual void updateQuickLayoutPlacement(LayoutPlacementCreator placement) = 0;
     // The running (or last) placement task; may be finished or cancelled.
     virtual TaskHandle<void> quickLayoutWindowPlacementTask() const = 0;
-    // Drops a pending deferred opening and cancels the placement task, returning it (an empty
-    // handle when none is held) so that the caller can wait for it to end.
+    // Cancels the placement task and clears its id, returning the task (an empty handle when none
+    // is held) so that the caller can wait for it to end. The coordinator's own
+    // `cancelQuickLayoutWindowPlacement` also drops its deferred opening.
     virtual TaskHandle<void> cancelQuickLayoutWindowPlacement() = 0;
     virtual void cancelQuickLayout(bool animated, bool recordsTelemetry) = 0;
     // Opens Quick Layout on the window (none: the frontmost app's focused window), revealed or
@@ -56,6 +61,36 @@ public:
     virtual void clearVisibleLayoutPlacement() = 0;
     // Ends the continuation session; with `cancelsHold` also cancels the engine's running hold.
     virtual void resetQuickLayoutContinuation(bool cancelsHold) = 0;
+
+    // --- The hot-key dispatch and the deferred opening ---
+
+    // The id that marks the current placement task; none after a cancel.
+    virtual std::optional<Uuid> quickLayoutWindowPlacementID() const = 0;
+    // Makes a new placement task current under a new id (returned): it waits until `previous` has
+    // ended and then runs `operation` with that id, unless it was cancelled or superseded meanwhile.
+    virtual Uuid scheduleQuickLayoutWindowPlacement(TaskHandle<void> previous, std::function<void(Uuid)> operation) = 0;
+    // Lets go of the placement task handle and its id.
+    virtual void clearQuickLayoutWindowPlacementTask() = 0;
+    // The end of the switch that began continuation session `sessionID`: a focused window carries
+    // the hold over to it; anything else ends that session (and the hold, when one ended).
+    virtual void continueQuickLayoutAfterSwitch(const AppSwitchResult& result, Uuid sessionID) = 0;
+    // A control as an open Quick Layout takes it.
+    virtual void dispatchQuickLayoutControl(const QuickLayoutControl& control) = 0;
+    // A control as if it had just arrived from the engine.
+    virtual void handleQuickLayoutControl(const QuickLayoutControl& control) = 0;
+    virtual void handleQuickLayoutHoldRelease(const ShortcutRegistrationOwner& owner) = 0;
+    // Tidy Up started by its shortcut; it closes Quick Layout itself.
+    virtual void tidyUpFromShortcut() = 0;
+
+    // --- The hot-key engine's hold callbacks, and stopping ---
+
+    // Each acts only for the Quick Layout hold's owner: the hold began, was confirmed (reached its
+    // duration) or was cancelled.
+    virtual void handleQuickLayoutHoldStart(const ShortcutRegistrationOwner& owner) = 0;
+    virtual void handleQuickLayoutHold(const ShortcutRegistrationOwner& owner) = 0;
+    virtual void handleQuickLayoutHoldCancel(const ShortcutRegistrationOwner& owner) = 0;
+    // Closes the Quick Layout diagnostic state, when one is open.
+    virtual void endQuickLayoutDiagnosticState() = 0;
 };
 
 // Stands in until Quick Layout exists, and in tests: notices go against the frame
@@ -63,7 +98,8 @@ public:
 // Opening makes a hidden or revealed model of the target; a test may script what applying does:
 // with a window provider attached, each applying call (apply, centre, a resize step while hidden)
 // moves the target window to `appliedFrame` (for apply, else to the model's preview frame),
-// after `placementDelay` inside a placement task when a task context is attached.
+// after `placementDelay` inside a placement task when a task context is attached. With a task
+// context, scheduled placement work runs as Quick Layout runs it; without one it is only recorded.
 class RecordingQuickLayoutCoordinator final : public QuickLayoutCoordinating {
 public:
     explicit RecordingQuickLayoutCoordinator(std::function<Rect()> mainScreenVisibleFrame)
@@ -74,6 +110,7 @@ public:
         windowProvider_ = &windowProvider;
         context_ = std::move(context);
     }
+    void useTaskContext(TaskContext context) { context_ = std::move(context); }
 
     std::optional<LayoutPlacementMode> visibleLayoutPlacementMode() const override { return visibleMode_; }
     void setVisibleLayoutPlacementMode(std::optional<LayoutPlacementMode> mode) override { visibleMode_ = mode; }
@@ -92,6 +129,7 @@ public:
     TaskHandle<void> cancelQuickLayoutWindowPlacement() override {
         record("cancelQuickLayoutWindowPlacement");
         placementTask_.cancel();
+        placementID_.reset();
         return placementTask_;
     }
     void cancelQuickLayout(bool animated, bool recordsTelemetry) override {
@@ -142,6 +180,61 @@ public:
     void resetQuickLayoutContinuation(bool cancelsHold) override {
         record(fmt::format("resetQuickLayoutContinuation(cancelsHold={})", cancelsHold));
     }
+    std::optional<Uuid> quickLayoutWindowPlacementID() const override { return placementID_; }
+    Uuid scheduleQuickLayoutWindowPlacement(TaskHandle<void> previous, std::function<void(Uuid)> operation) override {
+        record(fmt::format("scheduleQuickLayoutWindowPlacement(previous={})", previous.isValid()));
+        const Uuid id = Uuid::random();
+        placementID_ = id;
+        if (!context_) return id;
+        placementTask_ = spawn(*context_, [this, previous, operation = std::move(operation), id]() -> Task<void> {
+            if (previous.isValid()) {
+                try {
+                    co_await previous;
+                } catch (...) {
+                    // How the previous work ended does not matter, only that it has.
+                }
+            }
+            if (co_await isCancelled() || placementID_ != id) co_return;
+            operation(id);
+        });
+        return id;
+    }
+    void clearQuickLayoutWindowPlacementTask() override {
+        record("clearQuickLayoutWindowPlacementTask");
+        placementTask_ = {};
+        placementID_.reset();
+    }
+    void continueQuickLayoutAfterSwitch(const AppSwitchResult& result, Uuid sessionID) override {
+        record(fmt::format("continueQuickLayoutAfterSwitch({})", rawValue(result.kind())));
+        continuedSessionIDs.push_back(sessionID);
+    }
+    void dispatchQuickLayoutControl(const QuickLayoutControl& control) override {
+        record("dispatchQuickLayoutControl(" + describe(control) + ")");
+    }
+    void handleQuickLayoutControl(const QuickLayoutControl& control) override {
+        record("handleQuickLayoutControl(" + describe(control) + ")");
+    }
+    void handleQuickLayoutHoldRelease(const ShortcutRegistrationOwner& owner) override {
+        record("handleQuickLayoutHoldRelease(" + owner.kindName() + ")");
+    }
+    void tidyUpFromShortcut() override { record("tidyUpFromShortcut"); }
+    void handleQuickLayoutHoldStart(const ShortcutRegistrationOwner& owner) override {
+        record("handleQuickLayoutHoldStart(" + owner.kindName() + ")");
+    }
+    void handleQuickLayoutHold(const ShortcutRegistrationOwner& owner) override {
+        record("handleQuickLayoutHold(" + owner.kindName() + ")");
+    }
+    void handleQuickLayoutHoldCancel(const ShortcutRegistrationOwner& owner) override {
+        record("handleQuickLayoutHoldCancel(" + owner.kindName() + ")");
+    }
+    void endQuickLayoutDiagnosticState() override { record("endQuickLayoutDiagnosticState"); }
+
+    // A test gives Quick Layout a running (or ended) placement task.
+    void holdPlacementTask(TaskHandle<void> task) {
+        placementTask_ = std::move(task);
+        placementID_ = Uuid::random();
+    }
+    void clearCalls() { calls_.clear(); }
 
     const std::vector<std::string>& calls() const { return calls_; }
     // The calls whose text starts with `prefix`, in order.
@@ -165,6 +258,8 @@ public:
     std::optional<LayoutPlacementCreator> layoutCreatorPlacement;
     // Runs after each recorded call, with its text (a test publishes activities from here).
     std::function<void(const std::string&)> onCall;
+    // The session ids the switches reported back with, in order.
+    std::vector<Uuid> continuedSessionIDs;
 
     Rect noticeReferenceFrame() override {
         ++noticeReferenceFrameReads_;
@@ -174,6 +269,11 @@ public:
     int noticeReferenceFrameReads() const { return noticeReferenceFrameReads_; }
 
 private:
+    static std::string describe(const QuickLayoutControl& control) {
+        std::ostringstream text;
+        text << control;
+        return text.str();
+    }
     void record(std::string call) {
         calls_.push_back(call);
         if (onCall) onCall(call);
@@ -203,6 +303,7 @@ private:
     std::optional<LayoutPlacementMode> visibleMode_;
     std::optional<LayoutPlacementCreator> placement_;
     TaskHandle<void> placementTask_;
+    std::optional<Uuid> placementID_;
     std::vector<std::string> calls_;
     std::vector<Rect> placedFrames_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +8,9 @@
 #include "Features/Layout/LayoutPlacementCreator.hpp"
 #include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/WorkspaceCycleResult.hpp"
+#include "Foundation/Task.hpp"
+#include "OS/PlatformIdentifiers.hpp"
+#include "Platform/Hotkeys/LayoutCreatorControl.hpp"
 #include "Settings/SettingsEnumerations.hpp"
 
 namespace torvane {
@@ -51,13 +55,41 @@ public:
     virtual void removeLayoutCreatorFocusMonitor() = 0;
     // Installs (true) or removes (false) the Layout Creator's app-activation observer and focus monitor.
     virtual void updateLayoutCreatorFocusMonitor(bool isEnabled) = 0;
+
+    // --- The hot-key dispatch ---
+
+    // Cancels the Layout Creator's control work and the workspace being shown, and waits until
+    // both have ended.
+    virtual Task<void> cancelPendingWorkspaceTasks() = 0;
+    virtual void openLayoutCreator() = 0;
+    // Turns the open Quick Layout into the Layout Creator for the same window.
+    virtual void openLayoutCreatorFromQuickLayout() = 0;
+    // Hides the open Layout Creator.
+    virtual void hideWorkspace() = 0;
+
+    // --- What the coordinator's start wires up ---
+
+    // A Layout Creator control key from the hot-key engine.
+    virtual void handleLayoutCreatorControl(const LayoutCreatorControl& control) = 0;
+    // After a focus change: refresh the Layout Creator's focused-window preview soon.
+    virtual void scheduleLayoutCreatorFocusedPreviewRefresh() = 0;
+    // The active Space changed.
+    virtual void handleWorkspaceSpaceChange() = 0;
+    // The app quit: its windows leave the workspaces and the maximize/restore records.
+    virtual void handleWorkspaceAppTermination(os::ProcessID processIdentifier) = 0;
 };
 
 // Stands in until workspaces exist, and in tests: no window belongs to a workspace unless its
 // window id is listed in `memberWindowIDs`; each preview refresh is kept, in order, and every other
-// call as a line of text. A cycle answers `cycleResult`.
+// call as a line of text. A cycle answers `cycleResult`. A test may hand it workspace work in
+// progress, which the cancel of pending work cancels and waits for.
 class RecordingWorkspaceCoordinator final : public WorkspaceCoordinating {
 public:
+    ~RecordingWorkspaceCoordinator() override {
+        showTask.cancelAndFinish();
+        editorControlTask.cancelAndFinish();
+    }
+
     std::optional<WorkspaceMembership> workspaceMembership(const SelectedWindow& window) override {
         for (const auto& id : memberWindowIDs) {
             if (id == window.window.id) return WorkspaceMembership{};
@@ -89,6 +121,31 @@ public:
     void updateLayoutCreatorFocusMonitor(bool isEnabled) override {
         calls.push_back(std::string("updateLayoutCreatorFocusMonitor(") + (isEnabled ? "true" : "false") + ")");
     }
+    Task<void> cancelPendingWorkspaceTasks() override {
+        calls.push_back("cancelPendingWorkspaceTasks");
+        editorControlTask.cancel();
+        showTask.cancel();
+        const std::array<TaskHandle<void>, 2> pending{showTask, editorControlTask};
+        for (const auto& task : pending) {
+            if (!task.isValid()) continue;
+            try {
+                co_await task;
+            } catch (...) {
+                // Only that the work has ended matters, not how.
+            }
+        }
+    }
+    void openLayoutCreator() override { calls.push_back("openLayoutCreator"); }
+    void openLayoutCreatorFromQuickLayout() override { calls.push_back("openLayoutCreatorFromQuickLayout"); }
+    void hideWorkspace() override { calls.push_back("hideWorkspace"); }
+    void handleLayoutCreatorControl(const LayoutCreatorControl& control) override {
+        calls.push_back("handleLayoutCreatorControl(" + std::string(rawValue(control.kind)) + ")");
+    }
+    void scheduleLayoutCreatorFocusedPreviewRefresh() override { calls.push_back("scheduleLayoutCreatorFocusedPreviewRefresh"); }
+    void handleWorkspaceSpaceChange() override { calls.push_back("handleWorkspaceSpaceChange"); }
+    void handleWorkspaceAppTermination(os::ProcessID processIdentifier) override {
+        calls.push_back("handleWorkspaceAppTermination(" + std::to_string(processIdentifier) + ")");
+    }
 
     std::vector<Uuid> memberWindowIDs;
     std::vector<std::optional<SelectedWindow>> previewRefreshes;
@@ -97,6 +154,9 @@ public:
     std::optional<LayoutPlacementCreator> session;
     // How many workspaces the test pretends exist.
     int workspaceCount = 0;
+    // Workspace work in progress, set by a test.
+    TaskHandle<void> showTask;
+    TaskHandle<void> editorControlTask;
 };
 
 }  // namespace torvane

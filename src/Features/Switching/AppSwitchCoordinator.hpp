@@ -18,6 +18,7 @@
 #include "Features/Layout/LayoutPlacementCreator.hpp"
 #include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
 #include "Features/Layout/PointerDisplayWindowPolicy.hpp"
+#include "Features/Layout/QuickLayoutContinuationReducer.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
 #include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/TransientNoticePresenting.hpp"
@@ -26,6 +27,7 @@
 #include "Features/Switching/AppSwitchRequest.hpp"
 #include "Features/Switching/AppSwitchResult.hpp"
 #include "Features/Switching/DirectWindowTargetResolution.hpp"
+#include "Features/Switching/DeferredQuickLayoutOpening.hpp"
 #include "Features/Switching/FocusedAppCycling.hpp"
 #include "Features/Switching/ShortcutGroupResolver.hpp"
 #include "Features/Switching/TemporaryShortcutRegistry.hpp"
@@ -41,6 +43,7 @@
 #include "OS/EventMonitors.hpp"
 #include "OS/FolderReferences.hpp"
 #include "OS/Screens.hpp"
+#include "OS/Workspace.hpp"
 #include "OS/WindowServer.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
@@ -51,6 +54,7 @@
 #include "Platform/Applications/ApplicationProvider.hpp"
 #include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
 #include "Platform/Hotkeys/ShortcutRegistrationFailure.hpp"
+#include "Platform/Hotkeys/ShortcutRegistrationOwner.hpp"
 #include "Settings/AppShortcutGroup.hpp"
 #include "Settings/SettingsStore.hpp"
 
@@ -94,6 +98,8 @@ struct AppSwitchCoordinatorServices {
     const os::FolderReferences& folderReferences;
     // A preview process registers no shortcut.
     bool isRunningForPreviews = false;
+    // --- Lifecycle: the workspace notifications of Space changes, activations and terminations ---
+    os::Workspace& workspace;
 };
 
 // The switching hub: turns shortcut firings and commands into actions on apps and windows, and
@@ -359,6 +365,72 @@ public:
     // The notice and summary saying a window's Space could not be reached.
     void reportUnreachableSpace();
 
+    // --- Hot-key dispatch (AppSwitchCoordinatorHotkeyDispatch.cpp) ---
+
+    // After a switch that did not focus a window, how often the binding's app is looked for in
+    // front (the first look at once) and the wait before each later look.
+    static constexpr int appInFrontChecks = 26;
+    static constexpr Duration appInFrontCheckInterval = std::chrono::milliseconds(200);
+
+    // The one entry for a global shortcut that fired. Stops Quick Layout and workspace work that
+    // still runs and waits for it to end, begins an explicit focus, then starts what the owner
+    // stands for. Nothing is thrown; outcomes reach the user through summaries, notices and the
+    // activity feed. Each firing runs in a task of its own, so a newer one may overtake it.
+    Task<void> handleHotkeyEvent(ShortcutRegistrationOwner owner);
+    // Cancels the Quick Layout placement task (dropping a deferred opening with it) and returns
+    // it, so that the caller can wait for it to end.
+    TaskHandle<void> cancelQuickLayoutWindowPlacement();
+
+    // End the coordinator's continuation session (any, or the switch's own unless it focused a
+    // window) and hand the rest to Quick Layout: the engine's hold, the focused window's effect.
+    void resetQuickLayoutContinuation(bool cancelsHold);
+    void continueQuickLayoutAfterSwitch(const AppSwitchResult& result, Uuid sessionID);
+    // Carries a Quick Layout hold across the switch an app, destination or temporary shortcut
+    // starts; each such press begins a new session.
+    const QuickLayoutContinuationReducer<SelectedWindow>& quickLayoutContinuation() const {
+        return quickLayoutContinuation_.value();
+    }
+    void setQuickLayoutContinuation(QuickLayoutContinuationReducer<SelectedWindow> continuation) {
+        quickLayoutContinuation_.set(std::move(continuation));
+    }
+
+    // --- Deferred Quick Layout opening (AppSwitchCoordinatorDeferredQuickLayout.cpp) ---
+
+    // Quick Layout was asked to open while it held a placement task, which it has just cancelled:
+    // it opens once that task has ended, with what the user did meanwhile.
+    void beginDeferredQuickLayoutOpening(std::optional<SelectedWindow> target, bool revealsImmediately,
+                                         TaskHandle<void> cancelledTask);
+    // Another open request: true when an opening was pending and took it.
+    bool requestDeferredQuickLayoutOpening(std::optional<SelectedWindow> target, bool reveal);
+    // Run by the scheduled placement task `placementID` for the opening `id`.
+    void runDeferredQuickLayoutOpening(Uuid id, Uuid placementID);
+    // A control key, the hold's confirmation and its release: each true when an opening was
+    // pending and took it (the caller then does nothing further).
+    bool queueDeferredQuickLayoutControl(QuickLayoutControl control);
+    bool revealDeferredQuickLayoutOpeningImmediately();
+    bool releaseDeferredQuickLayoutOpening();
+    // The opening that waits; none once its placement task is no longer Quick Layout's current one.
+    std::optional<DeferredQuickLayoutOpening> deferredQuickLayoutOpening();
+
+    // --- Lifecycle (AppSwitchCoordinatorLifecycle.cpp) ---
+
+    // Refreshes the running apps, installs the workspace observers (each once, however often it
+    // is called), runs the registration pass, hands the hot-key engine and the focus observer the
+    // coordinator's callbacks (replacing earlier ones) and starts the focus observer.
+    void start();
+    // Stops the work in flight it knows of, the window history's navigation and monitor and the
+    // focus observer, and removes the workspace observers. The engine's and the focus observer's
+    // callbacks stay: the composition root stops those services itself.
+    void stop();
+    // Rescans the installed apps when a rescan is due, or always with `force` (replacing one
+    // under way).
+    void refreshInstalledApplications(bool force);
+    // Whether the Space change, termination and activation observers are installed.
+    bool hasWorkspaceObservers() const { return activeSpaceObserver_.has_value(); }
+    void handleActiveSpaceChange();
+    void handleApplicationActivation(os::ProcessID processIdentifier);
+    void handleApplicationTermination(os::ProcessID processIdentifier);
+
 private:
     // --- Shortcut registration (AppSwitchCoordinatorRegistration.cpp) ---
     bool isEligible(std::uint32_t keyCode, HyperShortcutLayer layer, bool checksLayer) const;
@@ -366,6 +438,34 @@ private:
     const RunningAppSnapshot* runningAppMatching(const AppIdentity& identity) const;
     // The summary of a focus that failed, unless the focus itself reported an unreachable Space.
     void reportFocusFailure(std::uint64_t unreachableSpaceReportsBefore, std::string_view name);
+    // --- Lifecycle (AppSwitchCoordinatorLifecycle.cpp) ---
+    // Each installs its workspace observer unless it is there already.
+    void observeActiveSpaceChanges();
+    void observeApplicationTerminations();
+    void observeApplicationActivations();
+    // Hands the process of each notification that names an app to `handle` on a later turn.
+    Subscription observeApplications(os::WorkspaceNotificationName name, void (AppSwitchCoordinator::*handle)(os::ProcessID));
+    void installHotkeyEngineCallbacks();
+    void installWindowFocusObserverCallbacks();
+    // Runs `work` with the coordinator on a later turn of the main thread, unless it is gone by then.
+    void later(std::function<void(AppSwitchCoordinator&)> work);
+
+    // --- Hot-key dispatch (AppSwitchCoordinatorHotkeyDispatch.cpp) ---
+    Task<void> runAppBindingShortcut(AppBinding binding);
+    Task<void> runDestinationShortcut(DestinationBinding binding);
+    Task<void> runTemporaryShortcut(TransientAppShortcut shortcut);
+    // Whether the app comes to the front within the checks.
+    Task<bool> waitForAppInFront(AppIdentity identity);
+    bool isAppInFront(const AppIdentity& identity);
+    // Starts a continuation session, replacing any, and returns its id.
+    Uuid beginQuickLayoutContinuation();
+    void recordShortcutUsed(const ShortcutRegistrationOwner& owner);
+
+    // --- Deferred Quick Layout opening (AppSwitchCoordinatorDeferredQuickLayout.cpp) ---
+    // Carries out what the reducer decided; returns whether a pending opening took the event.
+    bool carryOut(DeferredQuickLayoutEffects effects, TaskHandle<void> cancelledTask = {});
+    // Forgets an opening whose task something else cancelled or replaced: it can never run.
+    void dropStaleDeferredQuickLayoutOpening();
 
     // The candidates in order, resolved one by one; the first that resolves is returned (logged with
     // `reason`, or its "-skipped-missing-ax-handle" form when earlier ones failed). None resolves:
@@ -410,6 +510,15 @@ private:
     std::uint64_t unreachableSpaceReports_ = 0;
     // --- Temporary shortcuts ---
     Observable<TemporaryShortcutRegistry> temporaryShortcutRegistry_;
+    // --- Lifecycle: the workspace observers, present between start and stop ---
+    std::optional<Subscription> activeSpaceObserver_;
+    std::optional<Subscription> appTerminationObserver_;
+    std::optional<Subscription> appActivationObserver_;
+    // --- Hot-key dispatch and deferred opening ---
+    Observable<QuickLayoutContinuationReducer<SelectedWindow>> quickLayoutContinuation_;
+    DeferredQuickLayoutOpeningReducer deferredQuickLayoutOpening_;
+    // The placement task the pending opening was scheduled as.
+    std::optional<Uuid> deferredQuickLayoutOpeningPlacementID_;
     // Tasks hold the coordinator only through this.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -6,22 +6,13 @@
 
 #include "Features/Switching/AppBindingMatching.hpp"
 #include "Features/Switching/AppSwitchCoordinator.hpp"
+#include "Foundation/TaskWaiting.hpp"
 
 namespace torvane {
 namespace {
 
 // A frame within this many points of another counts as the same frame.
 constexpr double unchangedFrameTolerance = 12.0;
-
-// Waits until the task has ended, however it ended; only the waiter's own cancellation escapes.
-Task<void> waitUntilEnded(TaskHandle<void> task) {
-    try {
-        co_await task;
-    } catch (const CancellationError&) {
-    } catch (const std::exception&) {
-    }
-    co_await checkCancellation();
-}
 
 bool identityNamesApp(const AppIdentity& identity, const RunningAppSnapshot& app) {
     if (identity.bundleURL) return app.bundleURL && app.bundleURL->standardized() == identity.bundleURL->standardized();
@@ -97,7 +88,7 @@ Task<DirectWindowCommandResult> AppSwitchCoordinator::performWindowPlacementComm
     }
     const SelectedWindow target = *resolution.window;
 
-    if (auto running = quickLayout.cancelQuickLayoutWindowPlacement()) {
+    if (auto running = cancelQuickLayoutWindowPlacement()) {
         co_await waitUntilEnded(std::move(running));
         if (alive.expired()) co_return Result::failed;
     }

@@ -11,9 +11,9 @@ void AppSwitchCoordinator::removeAllWorkspaces() { services_.workspaces.removeAl
 void AppSwitchCoordinator::resetTransientState() {
     pendingShortcutGroupSelection_.reset();
     // Nobody waits for the cancelled placement: the reset itself must not suspend.
-    services_.quickLayout.cancelQuickLayoutWindowPlacement();
+    (void)cancelQuickLayoutWindowPlacement();
     services_.workspaces.cancelWorkspaceShowTask();
-    services_.quickLayout.resetQuickLayoutContinuation(true);
+    resetQuickLayoutContinuation(true);
     services_.quickLayout.clearVisibleLayoutPlacement();
     services_.workspaces.setLayoutCreatorSession(std::nullopt);
     services_.layoutPlacementPresenter.hide(false);
@@ -25,9 +25,9 @@ void AppSwitchCoordinator::resetTransientState() {
 void AppSwitchCoordinator::setLayoutEnabled(bool isEnabled) {
     services_.settingsStore.setLayoutEnabled(isEnabled);
     if (!isEnabled) {
-        services_.quickLayout.cancelQuickLayoutWindowPlacement();
+        (void)cancelQuickLayoutWindowPlacement();
         services_.workspaces.cancelWorkspaceShowTask();
-        services_.quickLayout.resetQuickLayoutContinuation(true);
+        resetQuickLayoutContinuation(true);
         services_.quickLayout.clearVisibleLayoutPlacement();
         services_.workspaces.setLayoutCreatorSession(std::nullopt);
         removeAllWorkspaces();

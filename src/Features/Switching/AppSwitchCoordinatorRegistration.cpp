@@ -63,7 +63,7 @@ LayoutPlacementActionKey AppSwitchCoordinator::layoutPlacementActionKey() const 
 }
 
 void AppSwitchCoordinator::registerHotkeys() {
-    services_.quickLayout.resetQuickLayoutContinuation(false);
+    resetQuickLayoutContinuation(false);
     auto& engine = services_.hotkeyEngine;
     engine.unregisterAll();
     if (services_.isRunningForPreviews) {

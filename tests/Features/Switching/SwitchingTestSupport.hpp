@@ -77,6 +77,7 @@ public:
             .currentApplication = currentApplication,
             .hotkeysLog = logs.loggers.hotkeys,
             .folderReferences = folderReferences,
+            .workspace = desktop.workspace(),
         });
     }
 

@@ -1,0 +1,237 @@
+// The hot-key dispatch: what a fired global shortcut starts, by its owner.
+
+#include <algorithm>
+
+#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
+#include "Features/Switching/AppSwitchCoordinator.hpp"
+#include "Foundation/TaskWaiting.hpp"
+#include "Settings/ShortcutDisplayOrder.hpp"
+
+namespace torvane {
+namespace {
+
+using Activity = AppSwitchCoordinatorActivity;
+using OwnerKind = ShortcutRegistrationOwner::Kind;
+
+template <class Record>
+std::optional<Record> firstWithID(const std::vector<const Record*>& ordered, const Uuid& id) {
+    const auto found = std::ranges::find_if(ordered, [&](const Record* record) { return record->id == id; });
+    if (found == ordered.end()) return std::nullopt;
+    return **found;
+}
+
+// A destination's outcome as the continuation reads a switch's: only a window showing the folder
+// can carry a Quick Layout hold over.
+AppSwitchResult continuationResult(const DestinationSwitchResult& result) {
+    using Kind = DestinationSwitchResult::Kind;
+    if (result.kind == Kind::focused && result.window) return AppSwitchResult::focused(*result.window);
+    if (result.kind == Kind::focusFailed && result.window) return AppSwitchResult::focusFailed(*result.window);
+    return AppSwitchResult::noSelectableWindows();
+}
+
+}  // namespace
+
+Task<void> AppSwitchCoordinator::handleHotkeyEvent(ShortcutRegistrationOwner owner) {
+    const std::weak_ptr<int> alive = alive_;
+    if (owner.kind() != OwnerKind::shortcutGroup) pendingShortcutGroupSelection_.reset();
+    // The hold travels through the engine's hold callbacks; a press of it here means nothing.
+    if (owner.kind() == OwnerKind::quickLayoutHold) co_return;
+
+    // The new action must not race Quick Layout or workspace work that still moves windows.
+    TaskHandle<void> placement = cancelQuickLayoutWindowPlacement();
+    co_await waitUntilEnded(std::move(placement));
+    if (alive.expired()) co_return;
+    co_await services_.workspaces.cancelPendingWorkspaceTasks();
+    if (co_await isCancelled() || alive.expired()) co_return;
+    beginExplicitFocus();
+
+    auto& quickLayout = services_.quickLayout;
+    const auto resetContinuation = [&](bool cancelsHold) {
+        resetQuickLayoutContinuation(cancelsHold);
+        recordShortcutUsed(owner);
+    };
+    switch (owner.kind()) {
+        case OwnerKind::appBinding: {
+            auto binding = firstWithID(inDisplayOrder(settings().bindings), *owner.id());
+            if (binding) co_await runAppBindingShortcut(std::move(*binding));
+            co_return;
+        }
+        case OwnerKind::destinationBinding: {
+            const auto& destinations = settings().destinationBindings;
+            const auto found = std::ranges::find_if(destinations, [&](const auto& d) { return d.id == *owner.id(); });
+            if (found != destinations.end()) co_await runDestinationShortcut(*found);
+            co_return;
+        }
+        case OwnerKind::shortcutGroup: {
+            resetQuickLayoutContinuation(true);
+            auto group = firstWithID(inDisplayOrder(settings().shortcutGroups), *owner.id());
+            if (!group) co_return;
+            publishActivity(Activity::ShortcutGroupTriggered{group->id});
+            recordShortcutUsed(owner);
+            quickLayout.cancelQuickLayout(true, false);
+            co_await performShortcutGroup(std::move(*group));
+            co_return;
+        }
+        case OwnerKind::temporaryShortcut: {
+            const TransientAppShortcut* shortcut = temporaryShortcutRegistry().shortcut(*owner.id());
+            if (shortcut) co_await runTemporaryShortcut(*shortcut);
+            co_return;
+        }
+        case OwnerKind::cycleAppWindows:
+            resetContinuation(true);
+            quickLayout.cancelQuickLayout(true, false);
+            co_await cycleFocusedAppWindows();
+            co_return;
+        case OwnerKind::cycleWorkspaceWindows:
+            resetContinuation(true);
+            quickLayout.cancelQuickLayout(true, false);
+            (void)services_.workspaces.cycleWorkspaceWindows(std::nullopt, true);
+            co_return;
+        case OwnerKind::windowHistoryBack:
+        case OwnerKind::windowHistoryForward:
+            resetContinuation(true);
+            quickLayout.cancelQuickLayout(true, false);
+            enqueueWindowHistoryNavigation(owner.kind() == OwnerKind::windowHistoryBack ? WindowHistoryDirection::back
+                                                                                       : WindowHistoryDirection::forward);
+            co_return;
+        case OwnerKind::layoutCreator: {
+            // Pressed during a Quick Layout hold it turns Quick Layout into the Layout Creator, so
+            // the hold stays alive then.
+            const auto visible = quickLayout.visibleLayoutPlacementMode();
+            resetContinuation(visible != LayoutPlacementMode::quickLayout);
+            if (visible == LayoutPlacementMode::layoutCreator) {
+                services_.workspaces.hideWorkspace();
+            } else if (visible == LayoutPlacementMode::quickLayout) {
+                services_.workspaces.openLayoutCreatorFromQuickLayout();
+            } else {
+                services_.workspaces.openLayoutCreator();
+            }
+            co_return;
+        }
+        case OwnerKind::tidyUp:
+            // Tidy Up closes Quick Layout itself, after its own placement work.
+            resetContinuation(true);
+            quickLayout.tidyUpFromShortcut();
+            co_return;
+        case OwnerKind::quickLayoutHold: co_return;
+    }
+}
+
+Task<void> AppSwitchCoordinator::runAppBindingShortcut(AppBinding binding) {
+    const std::weak_ptr<int> alive = alive_;
+    publishActivity(Activity::AppShortcutTriggered{binding.id});
+    recordShortcutUsed(ShortcutRegistrationOwner::appBinding(binding.id));
+    services_.quickLayout.cancelQuickLayout(true, false);
+    // The Layout Creator keeps its own focus; a hold cannot be carried over into it.
+    std::optional<Uuid> session;
+    if (services_.quickLayout.visibleLayoutPlacementMode() != LayoutPlacementMode::layoutCreator) {
+        session = beginQuickLayoutContinuation();
+    }
+
+    auto outcome = Activity::AppShortcutOutcome::failed;
+    // Named first: g++ 12 destroys a temporary built inside a `co_await` expression twice.
+    AppSwitchRequest request{binding.app, binding.id, binding.minimizedWindowPolicy, AppSwitchSource::directBinding};
+    const AppSwitchResult result = co_await switchToApp(std::move(request));
+    if (alive.expired()) co_return;
+    if (session) continueQuickLayoutAfterSwitch(result, *session);
+    switch (result.kind()) {
+        case AppSwitchResult::Kind::focused: outcome = Activity::AppShortcutOutcome::succeeded; break;
+        case AppSwitchResult::Kind::launched:
+        case AppSwitchResult::Kind::activatedWithoutAccessibility:
+        case AppSwitchResult::Kind::handledWindowlessApp: {
+            // These switches end before the app is surely in front: it counts once it is seen there.
+            const bool inFront = co_await waitForAppInFront(binding.app);
+            if (alive.expired()) co_return;
+            if (inFront) outcome = Activity::AppShortcutOutcome::succeeded;
+            break;
+        }
+        case AppSwitchResult::Kind::focusFailed:
+        case AppSwitchResult::Kind::cancelled:
+        case AppSwitchResult::Kind::launchFailed:
+        case AppSwitchResult::Kind::noSelectableWindows: break;
+    }
+    publishActivity(Activity::AppShortcutCompleted{binding.id, outcome});
+}
+
+Task<bool> AppSwitchCoordinator::waitForAppInFront(AppIdentity identity) {
+    const std::weak_ptr<int> alive = alive_;
+    if (co_await isCancelled()) co_return false;
+    if (isAppInFront(identity)) co_return true;
+    for (int check = 2; check <= appInFrontChecks; ++check) {
+        if (co_await isCancelled()) co_return false;
+        try {
+            co_await sleepFor(appInFrontCheckInterval);
+        } catch (const CancellationError&) {
+            co_return false;
+        }
+        if (alive.expired()) co_return false;
+        if (isAppInFront(identity)) co_return true;
+    }
+    co_return false;
+}
+
+bool AppSwitchCoordinator::isAppInFront(const AppIdentity& identity) {
+    const auto active = services_.appProvider.applicationProvider().activeApplication();
+    return active && active->isActive && identity.matches(active->identity());
+}
+
+Task<void> AppSwitchCoordinator::runDestinationShortcut(DestinationBinding binding) {
+    const std::weak_ptr<int> alive = alive_;
+    recordShortcutUsed(ShortcutRegistrationOwner::destinationBinding(binding.id));
+    services_.quickLayout.cancelQuickLayout(true, false);
+    const Uuid session = beginQuickLayoutContinuation();
+    DestinationSwitchResult result;
+    {
+        // The switching domain reads active while the folder is opened and its window looked for.
+        DiagnosticStateScope diagnosticState(services_.diagnosticStateReporter, DiagnosticStateDomain::switching);
+        result = co_await switchToDestination(std::move(binding));
+    }
+    if (alive.expired()) co_return;
+    continueQuickLayoutAfterSwitch(continuationResult(result), session);
+}
+
+Task<void> AppSwitchCoordinator::runTemporaryShortcut(TransientAppShortcut shortcut) {
+    const std::weak_ptr<int> alive = alive_;
+    recordShortcutUsed(ShortcutRegistrationOwner::temporaryShortcut(shortcut.id));
+    services_.quickLayout.cancelQuickLayout(true, false);
+    const Uuid session = beginQuickLayoutContinuation();
+    const AppSwitchResult result = co_await triggerTemporaryShortcut(std::move(shortcut));
+    if (alive.expired()) co_return;
+    continueQuickLayoutAfterSwitch(result, session);
+}
+
+void AppSwitchCoordinator::resetQuickLayoutContinuation(bool cancelsHold) {
+    quickLayoutContinuation_.update([](QuickLayoutContinuationReducer<SelectedWindow>& continuation) {
+        (void)continuation.cancelSession();
+    });
+    services_.quickLayout.resetQuickLayoutContinuation(cancelsHold);
+}
+
+void AppSwitchCoordinator::continueQuickLayoutAfterSwitch(const AppSwitchResult& result, Uuid sessionID) {
+    if (result.kind() != AppSwitchResult::Kind::focused) {
+        quickLayoutContinuation_.update([&](QuickLayoutContinuationReducer<SelectedWindow>& continuation) {
+            (void)continuation.cancelSession(sessionID);
+        });
+    }
+    services_.quickLayout.continueQuickLayoutAfterSwitch(result, sessionID);
+}
+
+Uuid AppSwitchCoordinator::beginQuickLayoutContinuation() {
+    Uuid id;
+    quickLayoutContinuation_.update([&](QuickLayoutContinuationReducer<SelectedWindow>& continuation) {
+        id = continuation.beginSession();
+    });
+    return id;
+}
+
+void AppSwitchCoordinator::recordShortcutUsed(const ShortcutRegistrationOwner& owner) {
+    if (services_.telemetry) services_.telemetry(TelemetrySignal{"shortcut.used", {{"shortcut", owner.kindName()}}});
+}
+
+TaskHandle<void> AppSwitchCoordinator::cancelQuickLayoutWindowPlacement() {
+    deferredQuickLayoutOpening_.drop();
+    deferredQuickLayoutOpeningPlacementID_.reset();
+    return services_.quickLayout.cancelQuickLayoutWindowPlacement();
+}
+
+}  // namespace torvane

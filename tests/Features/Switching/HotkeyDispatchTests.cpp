@@ -1,0 +1,361 @@
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "SwitchingTestSupport.hpp"
+
+namespace torvane {
+namespace {
+
+namespace vk = os::vk;
+using testing::SwitchingTest;
+using Activity = AppSwitchCoordinatorActivity;
+using Outcome = Activity::AppShortcutOutcome;
+using Owner = ShortcutRegistrationOwner;
+using Strings = std::vector<std::string>;
+using namespace std::chrono_literals;
+
+class HotkeyDispatchTest : public SwitchingTest {
+protected:
+    HotkeyDispatchTest() : SwitchingTest(testing::twoDisplayDesktop()) {
+        changeSettings([&](AppSettings& settings) {
+            settings.bindings = {mail, calendar, notes};
+            settings.shortcutGroups = {group};
+            settings.destinationBindings = {destination};
+        });
+        activitySubscription = coordinator->observeLatestActivity([this](const std::optional<Activity>& activity) {
+            if (activity) activities.push_back(description(activity->kind));
+        });
+    }
+
+    // Fires the owner as the engine's callback would and runs what is due.
+    TaskHandle<void> press(const Owner& owner) { return start(coordinator->handleHotkeyEvent(owner)); }
+
+    Strings shortcutsUsed() const { return parameterValues("shortcut.used", "shortcut"); }
+    static std::string triggered(const AppBinding& binding) { return "appShortcutTriggered(" + binding.id.text() + ")"; }
+    static std::string completed(const AppBinding& binding, Outcome outcome) {
+        return "appShortcutCompleted(" + binding.id.text() + ", " + std::string(rawValue(outcome)) + ")";
+    }
+    // Gives Mail a temporary shortcut and returns its id.
+    Uuid mailTemporaryShortcut() {
+        EXPECT_EQ(coordinator->saveTemporaryShortcut(vk::t, "T", runningApp("Mail"), TransientShortcutTarget::app()),
+                  TemporaryShortcutAssignmentResult::assigned);
+        return coordinator->temporaryShortcutRegistry().shortcuts.at(0).id;
+    }
+    void holdPendingGroupSelection() { coordinator->setPendingShortcutGroupSelection(PendingShortcutGroupSelection{group, "bundle:x", 601}); }
+
+    static AppShortcutGroup makeGroup() {
+        AppShortcutGroup made;
+        made.id = testing::numbered(40);
+        made.name = "Work";
+        made.cycleMode = AppShortcutGroupCycleMode::allApps;
+        made.members = {AppIdentity{"org.example.mail", std::nullopt, "Mail"}, AppIdentity{"org.example.notes", std::nullopt, "Notes"}};
+        return made;
+    }
+    static DestinationBinding makeDestination() {
+        DestinationBinding made;
+        made.id = testing::numbered(50);
+        return made;
+    }
+
+    const AppBinding mail = binding(1, "Mail", "org.example.mail");
+    const AppBinding calendar = binding(3, "Calendar", "org.example.calendar");
+    const AppBinding notes = binding(2, "Notes", "org.example.notes");
+    const AppShortcutGroup group = makeGroup();
+    const DestinationBinding destination = makeDestination();
+    Strings activities;
+    Subscription activitySubscription;
+};
+
+// Every firing first cancels the Quick Layout placement task and the pending workspace work; what
+// follows depends on the owner alone (and, for the Layout Creator key, on the overlay showing).
+TEST_F(HotkeyDispatchTest, OwnersWithoutAPayloadReachTheirActions) {
+    const std::string prologue = "cancelQuickLayoutWindowPlacement";
+    const std::string reset = "resetQuickLayoutContinuation(cancelsHold=true)";
+    const std::string cancelQuickLayout = "cancelQuickLayout(animated=true, telemetry=false)";
+    struct Case {
+        Owner owner;
+        std::optional<LayoutPlacementMode> visible;
+        Strings quickLayoutCalls;
+        Strings workspaceCalls;
+    };
+    const std::vector<Case> cases{
+        {Owner::cycleAppWindows(), std::nullopt, {prologue, reset, cancelQuickLayout}, {"cancelPendingWorkspaceTasks"}},
+        {Owner::cycleWorkspaceWindows(), std::nullopt, {prologue, reset, cancelQuickLayout},
+         {"cancelPendingWorkspaceTasks", "cycleWorkspaceWindows(<none>, fallback=true)"}},
+        {Owner::windowHistoryBack(), std::nullopt, {prologue, reset, cancelQuickLayout}, {"cancelPendingWorkspaceTasks"}},
+        {Owner::windowHistoryForward(), std::nullopt, {prologue, reset, cancelQuickLayout}, {"cancelPendingWorkspaceTasks"}},
+        {Owner::layoutCreator(), std::nullopt, {prologue, reset}, {"cancelPendingWorkspaceTasks", "openLayoutCreator"}},
+        // During a Quick Layout hold the hold stays alive for the Layout Creator.
+        {Owner::layoutCreator(), LayoutPlacementMode::quickLayout,
+         {prologue, "resetQuickLayoutContinuation(cancelsHold=false)"},
+         {"cancelPendingWorkspaceTasks", "openLayoutCreatorFromQuickLayout"}},
+        {Owner::layoutCreator(), LayoutPlacementMode::layoutCreator, {prologue, reset},
+         {"cancelPendingWorkspaceTasks", "hideWorkspace"}},
+        // Tidy Up closes Quick Layout itself.
+        {Owner::tidyUp(), std::nullopt, {prologue, reset, "tidyUpFromShortcut"}, {"cancelPendingWorkspaceTasks"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owner.kindName() + " with " + std::string(c.visible ? rawValue(*c.visible) : "no overlay"));
+        quickLayout.clearCalls();
+        workspaces.calls.clear();
+        signals.signals.clear();
+        quickLayout.setVisibleLayoutPlacementMode(c.visible);
+        holdPendingGroupSelection();
+        const auto sequence = coordinator->explicitFocusSequence();
+
+        ASSERT_TRUE(press(c.owner).isDone());
+        EXPECT_EQ(quickLayout.calls(), c.quickLayoutCalls);
+        EXPECT_EQ(workspaces.calls, c.workspaceCalls);
+        EXPECT_EQ(shortcutsUsed(), Strings{c.owner.kindName()});
+        EXPECT_FALSE(coordinator->pendingShortcutGroupSelection());
+        EXPECT_GT(coordinator->explicitFocusSequence(), sequence);
+    }
+    EXPECT_TRUE(activities.empty());
+}
+
+TEST_F(HotkeyDispatchTest, TheHoldOwnerOnlyDropsThePendingGroupSelection) {
+    holdPendingGroupSelection();
+    ASSERT_TRUE(press(Owner::quickLayoutHold()).isDone());
+    EXPECT_FALSE(coordinator->pendingShortcutGroupSelection());
+    EXPECT_TRUE(quickLayout.calls().empty());
+    EXPECT_TRUE(workspaces.calls.empty());
+    EXPECT_TRUE(signals.named("shortcut.used").empty());
+    EXPECT_EQ(coordinator->explicitFocusSequence(), 0u);
+}
+
+TEST_F(HotkeyDispatchTest, TheFocusedAppCycleKeyMovesToTheNextWindowOfTheAppInFront) {
+    ASSERT_TRUE(press(Owner::cycleAppWindows()).isDone());
+    EXPECT_EQ(frontmostName(), "Notes");
+    EXPECT_NE(focusedTitle("Notes"), "Note A");
+    EXPECT_EQ(coordinator->lastActionSummary(), "Focused " + focusedTitle("Notes"));
+}
+
+TEST_F(HotkeyDispatchTest, AnAppShortcutSwitchesCarriesTheHoldAndBalancesItsActivities) {
+    ASSERT_TRUE(press(Owner::appBinding(mail.id)).isDone());
+    EXPECT_EQ(frontmostName(), "Mail");
+    EXPECT_EQ(coordinator->lastActionSummary(), "Focused Inbox");
+    EXPECT_EQ(activities, (Strings{triggered(mail), completed(mail, Outcome::succeeded)}));
+    EXPECT_EQ(shortcutsUsed(), Strings{"appShortcut"});
+    EXPECT_EQ(quickLayout.calls(), (Strings{"cancelQuickLayoutWindowPlacement", "cancelQuickLayout(animated=true, telemetry=false)",
+                                            "continueQuickLayoutAfterSwitch(focused)"}));
+    // The switch reports back to the session its press began.
+    const auto& session = coordinator->quickLayoutContinuation().session();
+    ASSERT_TRUE(session);
+    EXPECT_EQ(quickLayout.continuedSessionIDs, std::vector<Uuid>{session->id});
+
+    // A second press begins a new session in place of the first.
+    ASSERT_TRUE(press(Owner::appBinding(notes.id)).isDone());
+    ASSERT_EQ(quickLayout.continuedSessionIDs.size(), 2u);
+    EXPECT_NE(quickLayout.continuedSessionIDs[1], quickLayout.continuedSessionIDs[0]);
+    EXPECT_EQ(coordinator->quickLayoutContinuation().session()->id, quickLayout.continuedSessionIDs[1]);
+
+    // Any other firing resets the continuation, ending the session.
+    ASSERT_TRUE(press(Owner::cycleAppWindows()).isDone());
+    EXPECT_FALSE(coordinator->quickLayoutContinuation().session());
+}
+
+TEST_F(HotkeyDispatchTest, WithTheLayoutCreatorShowingAnAppShortcutStartsNoSession) {
+    quickLayout.setVisibleLayoutPlacementMode(LayoutPlacementMode::layoutCreator);
+    ASSERT_TRUE(press(Owner::appBinding(mail.id)).isDone());
+    EXPECT_EQ(frontmostName(), "Mail");
+    EXPECT_FALSE(coordinator->quickLayoutContinuation().session());
+    EXPECT_TRUE(quickLayout.continuedSessionIDs.empty());
+    EXPECT_EQ(activities.back(), completed(mail, Outcome::succeeded));
+
+    // A temporary shortcut pressed then does start one.
+    ASSERT_TRUE(press(Owner::temporaryShortcut(mailTemporaryShortcut())).isDone());
+    EXPECT_TRUE(coordinator->quickLayoutContinuation().session());
+    EXPECT_EQ(quickLayout.continuedSessionIDs.size(), 1u);
+}
+
+TEST_F(HotkeyDispatchTest, GroupsDestinationsAndTemporaryShortcutsReachTheirActions) {
+    ASSERT_TRUE(press(Owner::shortcutGroup(group.id)).isDone());
+    EXPECT_EQ(frontmostName(), "Mail");
+    // The group's press leaves its choice pending, and the dispatch of a second press keeps it.
+    const auto pending = coordinator->pendingShortcutGroupSelection();
+    EXPECT_TRUE(pending);
+    quickLayout.clearCalls();
+    ASSERT_TRUE(press(Owner::shortcutGroup(group.id)).isDone());
+    EXPECT_TRUE(coordinator->pendingShortcutGroupSelection());
+    EXPECT_EQ(activities, Strings(2, "shortcutGroupTriggered(" + group.id.text() + ")"));
+    EXPECT_EQ(quickLayout.calls(), (Strings{"cancelQuickLayoutWindowPlacement", "resetQuickLayoutContinuation(cancelsHold=true)",
+                                            "cancelQuickLayout(animated=true, telemetry=false)"}));
+
+    quickLayout.clearCalls();
+    diagnosticStateReports.clear();
+    ASSERT_TRUE(press(Owner::destinationBinding(destination.id)).isDone());
+    EXPECT_FALSE(coordinator->pendingShortcutGroupSelection());
+    // A folder opened without its window (here: not at all) ends the carried hold.
+    EXPECT_EQ(quickLayout.calls(), (Strings{"cancelQuickLayoutWindowPlacement", "cancelQuickLayout(animated=true, telemetry=false)",
+                                            "continueQuickLayoutAfterSwitch(noSelectableWindows)"}));
+    EXPECT_EQ(diagnosticStateReports, (Strings{"dev.brandvik.Torvane.switching=active", "dev.brandvik.Torvane.switching=-"}));
+
+    const Uuid temporary = mailTemporaryShortcut();
+    quickLayout.clearCalls();
+    ASSERT_TRUE(press(Owner::temporaryShortcut(temporary)).isDone());
+    EXPECT_EQ(quickLayout.calls().back(), "continueQuickLayoutAfterSwitch(focused)");
+    EXPECT_EQ(frontmostName(), "Mail");
+
+    EXPECT_EQ(shortcutsUsed(), (Strings{"shortcutGroup", "shortcutGroup", "destinationShortcut", "transientAppShortcut"}));
+    // No activity for destinations and temporary shortcuts.
+    EXPECT_EQ(activities.size(), 2u);
+}
+
+TEST_F(HotkeyDispatchTest, AFiringForARemovedTargetEndsSilentlyAfterThePrologue) {
+    const Uuid gone = testing::numbered(99);
+    for (const Owner& owner : {Owner::appBinding(gone), Owner::destinationBinding(gone), Owner::shortcutGroup(gone),
+                               Owner::temporaryShortcut(gone)}) {
+        SCOPED_TRACE(owner.kindName());
+        quickLayout.clearCalls();
+        workspaces.calls.clear();
+        const auto sequence = coordinator->explicitFocusSequence();
+        ASSERT_TRUE(press(owner).isDone());
+        Strings expected{"cancelQuickLayoutWindowPlacement"};
+        // For a group the continuation is reset before the lookup.
+        if (owner.kind() == Owner::Kind::shortcutGroup) expected.push_back("resetQuickLayoutContinuation(cancelsHold=true)");
+        EXPECT_EQ(quickLayout.calls(), expected);
+        EXPECT_EQ(workspaces.calls, Strings{"cancelPendingWorkspaceTasks"});
+        EXPECT_GT(coordinator->explicitFocusSequence(), sequence);
+    }
+    EXPECT_TRUE(activities.empty());
+    EXPECT_TRUE(signals.named("shortcut.used").empty());
+    EXPECT_TRUE(signals.named("switching.result").empty());
+    EXPECT_EQ(coordinator->lastActionSummary(), "Ready");
+    EXPECT_FALSE(coordinator->quickLayoutContinuation().session());
+}
+
+// The new switch must not race window work still under way: the running placement task and the
+// workspace work are cancelled and have ended before the switch does anything. Each kind of work
+// alone, and all at once.
+TEST_F(HotkeyDispatchTest, ThePrologueCancelsRunningWorkAndWaitsForItBeforeTheSwitchBegins) {
+    Strings events;
+    const auto work = [&](std::string name) {
+        return spawn(context, [&events, name]() -> Task<void> {
+            try {
+                co_await sleepFor(10s);
+            } catch (const CancellationError&) {
+                events.push_back(name + " ended");
+                throw;
+            }
+        });
+    };
+    auto subscription = coordinator->observeLatestActivity([&](const std::optional<Activity>& activity) {
+        if (activity) events.push_back(description(activity->kind));
+    });
+    auto focused = coordinator->observeExplicitFocusSequence([&](const std::uint64_t&) { events.push_back("explicit focus"); });
+
+    const std::vector<Strings> setups{{"placement"}, {"workspace show", "workspace editor control"},
+                                      {"placement", "workspace show", "workspace editor control"}};
+    for (const auto& running : setups) {
+        SCOPED_TRACE(running.front() + (running.size() > 1 ? " and more" : ""));
+        const auto runs = [&](std::string_view name) { return std::ranges::find(running, name) != running.end(); };
+        quickLayout.holdPlacementTask(runs("placement") ? work("placement") : TaskHandle<void>{});
+        workspaces.showTask = runs("workspace show") ? work("workspace show") : TaskHandle<void>{};
+        workspaces.editorControlTask = runs("workspace editor control") ? work("workspace editor control") : TaskHandle<void>{};
+        settle();
+        events.clear();
+
+        ASSERT_TRUE(press(Owner::appBinding(mail.id)).isDone());
+        EXPECT_EQ(quickLayout.quickLayoutWindowPlacementTask().isCancelled(), runs("placement"));
+        EXPECT_EQ(workspaces.showTask.isCancelled(), runs("workspace show"));
+        // Everything has ended before the dispatch's own explicit focus and the switch's activity.
+        ASSERT_GE(events.size(), running.size() + 2);
+        Strings ended(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(running.size()));
+        Strings expected;
+        for (const auto& name : running) expected.push_back(name + " ended");
+        std::ranges::sort(ended);
+        std::ranges::sort(expected);
+        EXPECT_EQ(ended, expected);
+        EXPECT_EQ(Strings(events.begin() + static_cast<std::ptrdiff_t>(running.size()),
+                          events.begin() + static_cast<std::ptrdiff_t>(running.size()) + 2),
+                  (Strings{"explicit focus", triggered(mail)}));
+        EXPECT_EQ(events.back(), completed(mail, Outcome::succeeded));
+        EXPECT_EQ(frontmostName(), "Mail");
+    }
+}
+
+TEST_F(HotkeyDispatchTest, ASupersededSwitchEndsCancelledWithABalancedFailure) {
+    // A cold launch waits for the shortcut's modifiers to go up; a second press meanwhile wins.
+    desktop.keyboard().pressKey(vk::shift);
+    settle();
+    auto launch = press(Owner::appBinding(calendar.id));
+    EXPECT_FALSE(launch.isDone());
+    ASSERT_TRUE(press(Owner::appBinding(mail.id)).isDone());
+    EXPECT_EQ(activities, (Strings{triggered(calendar), triggered(mail), completed(mail, Outcome::succeeded)}));
+
+    desktop.keyboard().releaseKey(vk::shift);
+    settle();
+    ASSERT_TRUE(launch.isDone());
+    EXPECT_EQ(activities.back(), completed(calendar, Outcome::failed));
+    // The late failure ends only its own session, not the newer press's.
+    ASSERT_TRUE(coordinator->quickLayoutContinuation().session());
+    EXPECT_EQ(coordinator->quickLayoutContinuation().session()->id, quickLayout.continuedSessionIDs.at(0));
+    EXPECT_FALSE(desktop.pidOfApp("Calendar"));
+    EXPECT_EQ(frontmostName(), "Mail");
+    EXPECT_EQ(quickLayout.calls().back(), "continueQuickLayoutAfterSwitch(cancelled)");
+}
+
+TEST_F(HotkeyDispatchTest, ALaunchedAppCountsOnceItIsSeenInFront) {
+    ASSERT_TRUE(press(Owner::appBinding(calendar.id)).isDone());
+    EXPECT_EQ(frontmostName(), "Calendar");
+    EXPECT_EQ(activities, (Strings{triggered(calendar), completed(calendar, Outcome::succeeded)}));
+    EXPECT_EQ(quickLayout.calls().back(), "continueQuickLayoutAfterSwitch(launched)");
+}
+
+// Without Accessibility permission the switch only activates the app; here the activation does
+// not take, so the road looks for the app in front every 0.2 s, 26 times in all.
+class AppInFrontPollingTest : public HotkeyDispatchTest {
+protected:
+    AppInFrontPollingTest() {
+        desktop.setAccessibilityTrusted(false);
+        const auto pid = *desktop.pidOfApp("Mail");
+        for (auto path : {os::ActivationPath::cooperative, os::ActivationPath::processManager, os::ActivationPath::plain}) {
+            desktop.refuseActivation(pid, path);
+        }
+    }
+};
+
+TEST_F(AppInFrontPollingTest, TheAppComingForwardLaterSucceedsAtTheNextCheck) {
+    auto firing = press(Owner::appBinding(mail.id));
+    EXPECT_FALSE(firing.isDone());
+    EXPECT_EQ(coordinator->lastActionSummary(), "Activated Mail; window switching needs Accessibility permission");
+    EXPECT_EQ(activities, Strings{triggered(mail)});
+
+    // Checks run at 0, 0.2, ..., 1.0 s; the app comes forward right after the sixth.
+    advance(1s);
+    desktop.activateApp(*desktop.pidOfApp("Mail"));
+    settle();
+    EXPECT_FALSE(firing.isDone());
+    advance(200ms);
+    ASSERT_TRUE(firing.isDone());
+    EXPECT_EQ(activities, (Strings{triggered(mail), completed(mail, Outcome::succeeded)}));
+}
+
+TEST_F(AppInFrontPollingTest, AnAppThatNeverComesForwardFailsAfterTheLastCheck) {
+    auto firing = press(Owner::appBinding(mail.id));
+    // Another app in front does not count.
+    EXPECT_EQ(frontmostName(), "Notes");
+    advance(4800ms);
+    EXPECT_FALSE(firing.isDone());
+    EXPECT_EQ(activities, Strings{triggered(mail)});
+    advance(200ms);
+    ASSERT_TRUE(firing.isDone());
+    EXPECT_EQ(activities, (Strings{triggered(mail), completed(mail, Outcome::failed)}));
+}
+
+TEST_F(AppInFrontPollingTest, ANewerPressDoesNotStopTheLookForTheApp) {
+    auto firing = press(Owner::appBinding(mail.id));
+    // Notes is in front already: its switch succeeds at once (it is allowed to activate).
+    desktop.setAccessibilityTrusted(true);
+    ASSERT_TRUE(press(Owner::appBinding(notes.id)).isDone());
+    EXPECT_FALSE(firing.isDone());
+    advance(600ms);
+    desktop.activateApp(*desktop.pidOfApp("Mail"));
+    advance(200ms);
+    ASSERT_TRUE(firing.isDone());
+    EXPECT_EQ(activities.back(), completed(mail, Outcome::succeeded));
+}
+
+}  // namespace
+}  // namespace torvane
