@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -23,14 +24,9 @@
 #include "Settings/SettingsDocumentRepository.hpp"
 #include "Settings/SettingsEnumerations.hpp"
 #include "Settings/SettingsProfile.hpp"
-#include "Settings/TidyUpSettings.hpp"
-
-// --- Shortcut topology, conflicts, editing and assignment: includes (SettingsStoreShortcuts.cpp) ---
-#include <cstdint>
-
 #include "Settings/ShortcutConflict.hpp"
 #include "Settings/ShortcutTopology.hpp"
-// --- end ---
+#include "Settings/TidyUpSettings.hpp"
 
 namespace torvane {
 
@@ -228,7 +224,6 @@ public:
     // A refreshed folder reference for a destination; saves without a record, nothing for an
     // unknown id.
     void updateDestinationFolderReference(const FinderFolderReference& folder, const Uuid& destinationID);
-    // --- end ---
 
 private:
     struct LoadOutcome;

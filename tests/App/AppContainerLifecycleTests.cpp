@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "App/AppContainer.hpp"
+#include "AppContainerTestSupport.hpp"
+#include "Features/CommandAPI/CommandURL.hpp"
+#include "Features/Telemetry/AppVariant.hpp"
+#include "OS/Qt/QtEventLoopWaiting.hpp"
+
+namespace torvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(AppContainerTest, ServicesAreBuiltStartedAndStoppedInTheirOrder) {
+    {
+        AppContainer container(options());
+        container.start();
+        container.stop();
+        const bool isDevelopment = currentAppVariant() == AppVariant::debug || currentAppVariant() == AppVariant::visualInspection;
+        std::vector<std::string> build = {"settingsStore", "applicationProvider", "permissionClient", "windowProvider",
+                                          "layoutPlacementPresenter", "focusedWindowFlashPresenter", "transientNoticePresenter",
+                                          "hotkeyEngine", "inputMonitoringPermissionClient", "softwareUpdateController",
+                                          "launchAtLoginController", "settingsRouter", "metricKitDiagnosticsRecorder",
+                                          "container"};
+        if (isDevelopment) build.push_back("regressionProfile result=installed");
+        for (const char* step : {"windowFocusObserver", "hyperKey", "physicalShiftProvider", "externalShortcutToolDetector",
+                                 "windowCoordinator", "shortcutReplayController"}) {
+            build.push_back(step);
+        }
+        EXPECT_EQ(steps(container, "build"), build);
+        // Onboarding is not completed on a fresh machine: the settings window opens at Welcome, last.
+        EXPECT_EQ(steps(container, "start"),
+                  (std::vector<std::string>{"metricKitDiagnosticsRecorder", "dockIcon", "launchAtLogin",
+                                            "externalShortcutToolDetector", "hyperKey", "coordinator", "healthCenter",
+                                            "commandServer", "launchTelemetry", "automaticProfileSwitching", "onboarding"}));
+        EXPECT_EQ(container.settingsRouter().selection().value(), SettingsSection::welcome);
+        EXPECT_EQ(steps(container, "stop"),
+                  (std::vector<std::string>{"commandServer", "urlActions", "hyperKeyRecovery", "automaticProfileSwitching",
+                                            "coordinator", "regression", "shortcutReplay", "hotkeyEngine",
+                                            "metricKitDiagnosticsRecorder", "healthCenter", "hyperKey"}));
+    }
+    // With replay on and onboarding done, replay files are read at start and Welcome stays shut;
+    // the second launch finds the managed profile as it left it.
+    {
+        AppContainer container(options());
+        AppSettings settings = container.settings().settings();
+        settings.isShortcutReplayEnabled = true;
+        settings.hasCompletedOnboarding = true;
+        container.settings().setSettings(settings);
+        container.start();
+        const auto started = steps(container, "start");
+        EXPECT_NE(std::find(started.begin(), started.end(), "shortcutReplay"), started.end());
+        EXPECT_EQ(std::find(started.begin(), started.end(), "onboarding"), started.end());
+        if (currentAppVariant() == AppVariant::debug) {
+            const auto built = steps(container, "build");
+            EXPECT_NE(std::find(built.begin(), built.end(), "regressionProfile result=unchanged"), built.end());
+        }
+    }
+}
+
+TEST_F(AppContainerTest, StartAndStopRunOnceAndStopNeedsNoStart) {
+    AppContainer container(options());
+    container.start();
+    container.start();
+    EXPECT_EQ(steps(container, "start").size(), 11u);
+    EXPECT_TRUE(container.metricKitDiagnosticsRecorder().isStarted());
+    EXPECT_TRUE(container.healthCenter().isStarted());
+    container.stop();
+    container.stop();
+    EXPECT_EQ(steps(container, "stop").size(), 11u);
+    EXPECT_TRUE(container.metricKitDiagnosticsRecorder().hasStopped());
+    EXPECT_FALSE(container.healthCenter().isStarted());
+    EXPECT_EQ(static_cast<RecordingShortcutReplayController&>(container.shortcutReplayController()).requests(),
+              std::vector<std::string>{"shutdown"});
+
+    AppContainer unstarted;
+    unstarted.stop();
+    EXPECT_TRUE(steps(unstarted, "start").empty());
+    EXPECT_EQ(steps(unstarted, "stop").size(), 11u);
+    EXPECT_FALSE(unstarted.metricKitDiagnosticsRecorder().hasStopped());
+}
+
+TEST_F(AppContainerTest, InPreviewsNothingStartsAndTheSettingsAreAScratchFile) {
+    testing::ScopedEnvironment environment;
+    environment.set("XCODE_RUNNING_FOR_PREVIEWS", "1");
+    AppContainer container(options());
+    EXPECT_EQ(container.settings().settingsFileURL(), fs::temp_directory_path() / "TorvanePreviews" / "app-container.json");
+    EXPECT_FALSE(container.hotkeyEngine().hasHotKeyHandler());
+    container.start();
+    EXPECT_TRUE(steps(container, "start").empty());
+    EXPECT_TRUE(appEntries(container).empty());
+    EXPECT_EQ(container.currentApplication().activationPolicy(), os::ActivationPolicy::regular);
+    EXPECT_FALSE(container.telemetry().runtimeState().appLaunched());
+    EXPECT_FALSE(container.healthCenter().isStarted());
+    EXPECT_FALSE(fs::exists(configFolder() / "settings.json"));
+}
+
+TEST_F(AppContainerTest, TheLaunchIsRecordedOnlyOutsideTheTestRunner) {
+    for (const bool underTestRunner : {false, true}) {
+        SCOPED_TRACE(underTestRunner ? "under the test runner" : "as a user runs it");
+        testing::ScopedEnvironment environment;
+        environment.set("XCTestConfigurationFilePath", underTestRunner ? std::optional<std::string>("/tmp/run.xctestconfiguration")
+                                                                       : std::nullopt);
+        AppContainer container(options());
+        container.start();
+        const auto launched = container.telemetry().runtimeState().appLaunched();
+        EXPECT_EQ(launched.has_value(), !underTestRunner);
+        if (launched) {
+            EXPECT_EQ(launched->name, "app.launched");
+            EXPECT_EQ(launched->parameters.at("accessibilityStatus"), TelemetryValue::string("granted"));
+            EXPECT_EQ(launched->parameters.at("onboardingCompleted"), TelemetryValue::boolean(false));
+        }
+        // The services start all the same.
+        EXPECT_TRUE(container.healthCenter().isStarted());
+        container.stop();
+    }
+}
+
+TEST_F(AppContainerTest, TheActivationPolicyFollowsTheDockIconAndTheSettingsWindow) {
+    AppContainer container(options());
+    AppSettings settings = container.settings().settings();
+    settings.showsDockIcon = false;
+    settings.hasCompletedOnboarding = true;
+    container.settings().setSettings(settings);
+    container.start();
+    auto& policy = container.activationPolicy();
+    EXPECT_FALSE(policy.isDockIconRequested());
+    EXPECT_EQ(container.currentApplication().activationPolicy(), os::ActivationPolicy::accessory);
+    policy.setSettingsWindowVisible(true);
+    EXPECT_EQ(container.currentApplication().activationPolicy(), os::ActivationPolicy::regular);
+    policy.setSettingsWindowVisible(false);
+    EXPECT_EQ(container.currentApplication().activationPolicy(), os::ActivationPolicy::accessory);
+    // A profile that asks for the Dock icon brings it with its switch.
+    const std::string other = container.settings().createProfile("Presenting", true);
+    container.settings().setShowsDockIcon(true);
+    static_cast<void>(other);
+    container.profileRuntimeController().applyActiveProfile();
+    EXPECT_EQ(container.currentApplication().activationPolicy(), os::ActivationPolicy::regular);
+    container.stop();
+}
+
+TEST_F(AppContainerTest, TheHealthCenterListsIssuesWhileStartedAndRepairs) {
+    AppContainer container(options());
+    container.desktop().setAccessibilityTrusted(false);
+    auto& health = container.healthCenter();
+    EXPECT_EQ(&health, &container.healthCenter());
+    EXPECT_TRUE(health.issues().empty()) << "nothing before start";
+    container.start();
+    int changes = 0;
+    auto subscription = health.observeChanges([&] { ++changes; });
+    const auto issues = health.issues();
+    ASSERT_FALSE(issues.empty());
+    EXPECT_EQ(issues.back().id, AppHealthIssueID::accessibility());
+
+    health.performRepair(AppHealthRepair::reviewAppShortcuts);
+    EXPECT_EQ(container.settingsRouter().selection().value(), SettingsSection::apps);
+    health.performRepair(AppHealthRepair::reviewLayoutShortcuts);
+    EXPECT_EQ(container.settingsRouter().selection().value(), SettingsSection::layout);
+    // Granting the permission and repairing reads the status again: the issue goes.
+    container.desktop().setAccessibilityTrusted(true);
+    health.performRepair(AppHealthRepair::reviewShortcuts);
+    EXPECT_EQ(container.settingsRouter().selection().value(), SettingsSection::shortcuts);
+    EXPECT_EQ(health.accessibilityStatus(), PermissionStatus::granted);
+    EXPECT_GE(changes, 1);
+    for (const auto& issue : health.issues()) EXPECT_NE(issue.id, AppHealthIssueID::accessibility());
+    container.stop();
+    EXPECT_TRUE(health.issues().empty());
+}
+
+TEST_F(AppContainerTest, URLsBeforeTheRouterExistsAskToTryAgainAndProfilesSwitchOnlyWhenTheyExist) {
+    AppContainer container(options());
+    container.handleOpenURLs({"torvane-debug://app/focus?name=Safari"});
+    container.handleOpenURLs({});
+    std::vector<std::string> titles;
+    for (const auto& presentation : container.transientNoticePresenter().presentations()) {
+        titles.push_back(presentation.content.title);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{currentAppVariant() == AppVariant::debug
+                                                    ? "Torvane just launched. Please try the URL again."
+                                                    : "This Torvane URL is not supported.",
+                                                "This Torvane URL is not supported."}));
+
+    const std::string active = container.settings().activeProfileID();
+    EXPECT_FALSE(container.switchToProfile("no-such-profile"));
+    EXPECT_TRUE(container.switchToProfile(active));
+    const std::string other = container.settings().createProfile("Work", false);
+    EXPECT_TRUE(container.switchToProfile(other));
+    EXPECT_EQ(container.settings().activeProfileID(), other);
+}
+
+TEST_F(AppContainerTest, SwitchesProfilesForTheCommandRouterOnlyToAKnownOtherProfile) {
+    AppContainer container(options());
+    container.start();
+    auto& settings = container.settings();
+    const std::string first = settings.activeProfileID();
+    const std::string second = settings.createProfile("Travel", false);  // and makes it active
+    ASSERT_EQ(settings.activeProfileID(), second);
+
+    EXPECT_FALSE(container.switchToProfile("no-such-profile"));
+    EXPECT_EQ(settings.activeProfileID(), second);
+    EXPECT_TRUE(container.switchToProfile(second));
+    EXPECT_TRUE(container.switchToProfile(first));
+    EXPECT_EQ(settings.activeProfileID(), first);
+    ASSERT_NE(container.commandRouter(), nullptr);
+    container.stop();
+    EXPECT_EQ(container.commandRouter(), nullptr);
+    EXPECT_EQ(container.commandServer(), nullptr);
+}
+
+TEST_F(AppContainerTest, URLsOfARunningProgramGoThroughTheCommandRouter) {
+    AppContainer container(options());
+    container.start();
+    const auto noticeTitles = [&] {
+        std::vector<std::string> titles;
+        for (const auto& presentation : container.transientNoticePresenter().presentations()) {
+            titles.push_back(presentation.content.title);
+        }
+        return titles;
+    };
+    const auto before = noticeTitles().size();
+    container.handleOpenURLs({commandURLScheme(currentBundleIdentifier()).value_or("torvane") +
+                              "://app/focus?name=No%20Such%20App"});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return noticeTitles().size() > before; }));
+    EXPECT_EQ(noticeTitles().back(), "Torvane couldn\u2019t complete this URL action.");
+    container.stop();
+}
+
+}  // namespace
+}  // namespace torvane
