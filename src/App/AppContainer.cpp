@@ -467,6 +467,7 @@ void AppContainer::recordLaunchTelemetry() {
 void AppContainer::stop() {
     if (stopped_) return;
     stopped_ = true;
+    // Services built on first use are stopped only when something built them.
     // First of all: no command may reach a service that is stopping.
     if (commandServer_) commandServer_->stop();
     commandServer_.reset();
@@ -477,13 +478,13 @@ void AppContainer::stop() {
     logStep("stop", "urlActions");
     hyperKey_->stopRecovery();
     logStep("stop", "hyperKeyRecovery");
-    automaticProfileSwitchingController().stop();
+    if (automaticProfileSwitchingController_) automaticProfileSwitchingController_->stop();
     logStep("stop", "automaticProfileSwitching");
     frontmostAppSubscription_.reset();
     settingsSubscription_.reset();
-    coordinator().stop();
+    if (coordinator_) coordinator_->stop();
     logStep("stop", "coordinator");
-    regressionController().shutdown();
+    if (regressionController_) regressionController_->shutdown();
     logStep("stop", "regression");
     shortcutReplayController_->shutdown();
     logStep("stop", "shortcutReplay");
@@ -491,7 +492,7 @@ void AppContainer::stop() {
     logStep("stop", "hotkeyEngine");
     metricKitDiagnosticsRecorder_->stop();
     logStep("stop", "metricKitDiagnosticsRecorder");
-    healthCenter().stop();
+    if (healthCenter_) healthCenter_->stop();
     logStep("stop", "healthCenter");
     // Last of the services: the Hyper key takes its remap out of the system's list.
     if (started_) hyperKey_->stopHyperKey();
