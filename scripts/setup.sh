@@ -17,6 +17,9 @@ packages=(
   # screenshot tools for scripts/xvfb-screenshots.sh.
   dbus-daemon dbus-bin xdg-utils desktop-file-utils
   xvfb trayer xdotool x11-apps netpbm
+  # The fuzz preset: libFuzzer and the sanitizer runtimes of Debian's clang (only recommended by
+  # clang), and llvm-symbolizer for readable reports.
+  libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -2,13 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "Foundation/Clock.hpp"
+#include "Foundation/Expected.hpp"
 
 namespace torvane::os {
 
