@@ -9,7 +9,7 @@ namespace torvane {
 
 const std::string& SettingsSharePrompt::websiteURL() {
     static const std::string url = [] {
-        std::string origin(ProductLinks::webServiceURL);
+        std::string origin(ProductLinks::webServiceURL());
         while (!origin.empty() && origin.back() == '/') origin.pop_back();
         return origin + "/";
     }();
@@ -17,13 +17,13 @@ const std::string& SettingsSharePrompt::websiteURL() {
 }
 
 std::string SettingsSharePrompt::shareOnXURL() {
-    const auto text = fmt::format("I use @{} to jump between Mac apps and windows faster.", ProductLinks::socialHandle);
-    return fmt::format("{}?text={}&url={}", ProductLinks::xShareURL, percentEncoded(text), percentEncoded(websiteURL()));
+    const auto text = fmt::format("I use @{} to jump between Mac apps and windows faster.", ProductLinks::socialHandle());
+    return fmt::format("{}?text={}&url={}", ProductLinks::xShareURL(), percentEncoded(text), percentEncoded(websiteURL()));
 }
 
 std::string SettingsSharePrompt::shareOnMastodonURL() {
     const auto text = "I use Torvane to jump between Mac apps and windows faster. " + websiteURL();
-    return fmt::format("{}?text={}", ProductLinks::mastodonShareURL, percentEncoded(text));
+    return fmt::format("{}?text={}", ProductLinks::mastodonShareURL(), percentEncoded(text));
 }
 
 }  // namespace torvane

@@ -34,7 +34,7 @@ std::string_view userGuidePath(UserGuidePage page) { return texts(page).path; }
 
 const std::string& userGuideBaseURL() {
     static const std::string base = [] {
-        std::string origin(ProductLinks::webServiceURL);
+        std::string origin(ProductLinks::webServiceURL());
         while (!origin.empty() && origin.back() == '/') origin.pop_back();
         return origin + "/guide";
     }();

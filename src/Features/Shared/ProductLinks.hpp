@@ -9,13 +9,13 @@ namespace torvane {
 struct ProductLinks {
     // The HTTPS origin of the product's web service: the user guide lives under "/guide", the
     // website is its root and feedback posts to "/api/contact".
-    static constexpr std::string_view webServiceURL = TORVANE_WEB_SERVICE_URL;
+    static std::string_view webServiceURL();
     // The X share-intent endpoint, which takes the query keys "text" and "url".
-    static constexpr std::string_view xShareURL = TORVANE_X_SHARE_URL;
+    static std::string_view xShareURL();
     // A Mastodon instance's share endpoint, which takes the query key "text".
-    static constexpr std::string_view mastodonShareURL = TORVANE_MASTODON_SHARE_URL;
+    static std::string_view mastodonShareURL();
     // The product's social account handle, without the "@".
-    static constexpr std::string_view socialHandle = TORVANE_SOCIAL_HANDLE;
+    static std::string_view socialHandle();
 };
 
 }  // namespace torvane

@@ -14,10 +14,10 @@ TEST(SettingsSharePromptTest, TheXPostCarriesTextThenURL) {
     ASSERT_EQ(url->queryItems->size(), 2U);
     EXPECT_EQ((*url->queryItems)[0].name, "text");
     EXPECT_EQ((*url->queryItems)[0].value,
-              "I use @" + std::string(ProductLinks::socialHandle) + " to jump between Mac apps and windows faster.");
+              "I use @" + std::string(ProductLinks::socialHandle()) + " to jump between Mac apps and windows faster.");
     EXPECT_EQ((*url->queryItems)[1].name, "url");
     EXPECT_EQ((*url->queryItems)[1].value, SettingsSharePrompt::websiteURL());
-    EXPECT_TRUE(SettingsSharePrompt::shareOnXURL().starts_with(std::string(ProductLinks::xShareURL) + "?"));
+    EXPECT_TRUE(SettingsSharePrompt::shareOnXURL().starts_with(std::string(ProductLinks::xShareURL()) + "?"));
 }
 
 TEST(SettingsSharePromptTest, TheMastodonPostCarriesOnlyTextEndingInTheWebsite) {

@@ -38,7 +38,7 @@ ColumnLayout {
         color: Theme.secondaryText
     }
 
-    Button {
+    SettingsButton {
         id: repairButton
         objectName: "issueBarButton"
         Layout.fillWidth: true

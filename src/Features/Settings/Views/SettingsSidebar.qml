@@ -100,6 +100,7 @@ Rectangle {
         padding: Spacing.extraExtraExtraLarge
         visible: sidebar.model.isManagingProfiles
         onClosed: sidebar.model.isManagingProfiles = false
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
         background: Rectangle {
             radius: CornerRadius.large
             color: Theme.groupBackground
@@ -127,10 +128,10 @@ Rectangle {
             }
             RowLayout {
                 Item { Layout.fillWidth: true }
-                Button {
+                SettingsButton {
                     objectName: "profileManagementDoneButton"
                     text: qsTr("Done")
-                    highlighted: true
+                    prominent: true
                     onClicked: profileSheet.close()
                 }
             }

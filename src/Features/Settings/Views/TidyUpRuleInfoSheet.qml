@@ -20,6 +20,15 @@ Popup {
     padding: Spacing.extraExtraExtraLarge
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
+
+    // "Done" is the default action: Return closes the sheet.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: sheet.visible
+        onActivated: sheet.close()
+    }
+
     background: Rectangle {
         radius: CornerRadius.large
         color: Theme.groupBackground
@@ -29,8 +38,6 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: Spacing.extraLarge
-        Keys.onReturnPressed: sheet.close()
-        Keys.onEnterPressed: sheet.close()
 
         RowLayout {
             spacing: Spacing.small
@@ -53,10 +60,10 @@ Popup {
         }
         RowLayout {
             Item { Layout.fillWidth: true }
-            Button {
+            SettingsButton {
                 objectName: "tidyUpRuleInfoDone"
                 text: qsTr("Done")
-                highlighted: true
+                prominent: true
                 onClicked: sheet.close()
             }
         }

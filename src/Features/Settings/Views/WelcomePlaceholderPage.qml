@@ -20,11 +20,11 @@ ColumnLayout {
         symbolKind: "asset"
         systemImage: "hyper.key"
     }
-    Button {
+    SettingsButton {
         objectName: "continueToSettingsButton"
         Layout.alignment: Qt.AlignHCenter
         text: qsTr("Continue to Settings")
-        highlighted: true
+        prominent: true
         onClicked: page.model.completeOnboarding()
     }
     Item { Layout.fillHeight: true; Layout.preferredHeight: 2 }

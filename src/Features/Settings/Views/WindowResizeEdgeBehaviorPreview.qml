@@ -14,8 +14,8 @@ PreviewFrame {
     Canvas {
         anchors.fill: parent
         property rect after: preview.after
-        property color accent: Theme.accent
-        property color line: Theme.primaryText
+        property color accent: Theme.accentVivid
+        property color line: Theme.secondaryText
         onAfterChanged: requestPaint()
         onAccentChanged: requestPaint()
         onLineChanged: requestPaint()
@@ -28,7 +28,7 @@ PreviewFrame {
             }
             ctx.setLineDash([3, 3])
             ctx.lineWidth = 1
-            ctx.strokeStyle = Qt.rgba(line.r, line.g, line.b, 0.45)
+            ctx.strokeStyle = Qt.rgba(line.r, line.g, line.b, line.a * 0.45)
             rounded(preview.before, 4)
             ctx.stroke()
             ctx.setLineDash([])

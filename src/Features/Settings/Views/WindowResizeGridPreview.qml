@@ -15,8 +15,8 @@ PreviewFrame {
         anchors.fill: parent
         property int cells: preview.cellsPerSide
         property rect window: preview.window
-        property color accent: Theme.accent
-        property color line: Theme.primaryText
+        property color accent: Theme.accentVivid
+        property color line: Theme.secondaryText
         onCellsChanged: requestPaint()
         onWindowChanged: requestPaint()
         onAccentChanged: requestPaint()
@@ -32,7 +32,7 @@ PreviewFrame {
                 ctx.moveTo(0, y); ctx.lineTo(width, y)
             }
             ctx.lineWidth = 1
-            ctx.strokeStyle = Qt.rgba(line.r, line.g, line.b, 0.2)
+            ctx.strokeStyle = Qt.rgba(line.r, line.g, line.b, line.a * 0.2)
             ctx.stroke()
             ctx.beginPath()
             ctx.roundedRect(window.x, window.y, window.width, window.height, 4, 4)

@@ -50,11 +50,11 @@ FocusScope {
         implicitHeight: content.implicitHeight + 12
         radius: 10
         clip: true
-        color: recorder.isRecording ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.2)
+        color: recorder.isRecording ? Qt.rgba(Theme.accentVivid.r, Theme.accentVivid.g, Theme.accentVivid.b, 0.2)
              : (recorder.isConflicting || recorder.hasRegistrationFailure) ? Qt.rgba(1, 0.58, 0, 0.12)
              : Theme.quaternaryFill
         border.width: recorder.isRecording ? 3 : 2
-        border.color: recorder.isRecording ? (recorder.showsInvalidKey ? Theme.destructive : Theme.accent)
+        border.color: recorder.isRecording ? (recorder.showsInvalidKey ? Theme.destructive : Theme.accentVivid)
                     : (recorder.isConflicting || recorder.hasRegistrationFailure) ? Theme.warning
                     : recorder.enabled ? Qt.rgba(Theme.primaryText.r, Theme.primaryText.g, Theme.primaryText.b, 0.55)
                     : Theme.controlBorder

@@ -25,6 +25,11 @@ QtObject {
     readonly property color controlBackground: isDark ? Qt.lighter(groupBackground, 1.35) : "#ffffff"
     readonly property color controlBorder: Qt.rgba(primaryText.r, primaryText.g, primaryText.b, isDark ? 0.2 : 0.18)
     readonly property color accent: palette.highlight
+    // The accent for strokes and fills on the views' own drawings, which stay legible on a dark
+    // background even where the desktop's highlight is deep.
+    readonly property color accentVivid: isDark
+        ? Qt.hsla(accent.hslHue, Math.max(accent.hslSaturation, 0.65), Math.max(accent.hslLightness, 0.6), 1)
+        : accent
     readonly property color selection: Qt.rgba(accent.r, accent.g, accent.b, isDark ? 0.45 : 0.22)
     readonly property color warning: isDark ? "#ff9f0a" : "#c75300"
     readonly property color destructive: isDark ? "#ff453a" : "#d70015"
