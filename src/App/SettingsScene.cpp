@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -40,6 +39,10 @@ SettingsScene::SettingsScene(AppWindowCoordinator* coordinator, AppContainer* co
     : coordinator_(coordinator), container_(container) {}
 
 SettingsScene::~SettingsScene() {
+    if (reduceMotionReader_) {
+        reduceMotionReader_->kill();
+        reduceMotionReader_->waitForFinished(200);
+    }
     // The window's views hold the models: the window goes first.
     window_.reset();
     layoutModel_.reset();
@@ -168,6 +171,7 @@ void SettingsScene::readReduceMotion() {
     // Desktops that follow the freedesktop.org GNOME schema keep it as "enable-animations".
     if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) return;
     auto* process = new QProcess(window_.get());
+    reduceMotionReader_ = process;
     QObject::connect(process, &QProcess::finished, process, [this, process](int exitCode, QProcess::ExitStatus status) {
         if (status == QProcess::NormalExit && exitCode == 0 && windowModel_) {
             windowModel_->setReducesMotion(process->readAllStandardOutput().trimmed() == "false");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+#include <QProcess>
 #include <QSize>
 
 #include <memory>
@@ -53,6 +55,8 @@ private:
     std::unique_ptr<SettingsSidebarModel> sidebarModel_;
     std::unique_ptr<LayoutSettingsModel> layoutModel_;
     std::unique_ptr<QQuickView> window_;
+    // The reduce-motion reading while it runs.
+    QPointer<QProcess> reduceMotionReader_;
 };
 
 }  // namespace torvane

@@ -146,5 +146,29 @@ TEST_F(SettingsViewLoadTest, TheStepperWritesOneStepAndShowsItsMilliseconds) {
     EXPECT_EQ(item("holdDurationRowValue")->property("text").toString(), "550 ms");
 }
 
+TEST_F(SettingsViewLoadTest, TheRecorderTakesTheNextKeyAsTheActionKeyAndItsRemoveButtonGoesBackToShift) {
+    completeOnboarding();
+    router.selection().set(SettingsSection::layout);
+    load(2000);
+    auto* recorder = item("layoutActionKeyRecorder");
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(item("shortcutRecorderText")->property("text").toString(), "Shift");
+
+    click(recorder);
+    EXPECT_TRUE(recorder->property("isRecording").toBool());
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(recorder->property("showsInvalidKey").toBool());
+    QTest::keyClick(view.get(), Qt::Key_K);
+    settle();
+    EXPECT_FALSE(recorder->property("isRecording").toBool());
+    EXPECT_EQ(store->settings().layoutActionKey, LayoutActionKeySelection::custom(KeyBinding{.keyCode = 40, .key = "K"}));
+    EXPECT_EQ(item("shortcutRecorderText")->property("text").toString(), "K");
+
+    click(item("shortcutRecorderRemoveButton"));
+    EXPECT_FALSE(store->settings().layoutActionKey.isCustom());
+    EXPECT_EQ(item("shortcutRecorderText")->property("text").toString(), "Shift");
+}
+
 }  // namespace
 }  // namespace torvane
