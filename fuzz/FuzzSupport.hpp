@@ -2,8 +2,6 @@
 
 // Checks and scratch space shared by the fuzz targets. A broken property aborts with a line that
 // says which one, so the fuzzer keeps the input and whoever reads the report knows what broke.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -11,13 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "TestSupport/TemporaryDirectory.hpp"
 
 namespace torvane::fuzz {
 
@@ -51,36 +49,24 @@ bool anyFloat(const nlohmann::json& value, Predicate predicate) {
 // it before each input, and it goes when the process ends normally.
 class ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "torvane-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return directory_.path(); }
 
     // Empties the folder and returns it.
     const std::filesystem::path& fresh() const {
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) std::filesystem::remove_all(entry.path());
-        return path_;
+        for (const auto& entry : std::filesystem::directory_iterator(path())) std::filesystem::remove_all(entry.path());
+        return path();
     }
 
     // The names in the folder, sorted.
     std::vector<std::string> names() const {
         std::vector<std::string> result;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) result.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(path())) result.push_back(entry.path().filename());
         std::sort(result.begin(), result.end());
         return result;
     }
 
 private:
-    std::filesystem::path path_;
+    testing::TemporaryDirectory directory_;
 };
 
 inline void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
