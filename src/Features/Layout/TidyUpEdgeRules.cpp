@@ -41,10 +41,10 @@ constexpr std::array windowEdges{WindowEdge::minX, WindowEdge::maxX, WindowEdge:
 
 double EdgeObservation::coordinate() const {
     switch (edge) {
-        case WindowEdge::minX: return window.frame.minX();
-        case WindowEdge::maxX: return window.frame.maxX();
-        case WindowEdge::minY: return window.frame.minY();
-        case WindowEdge::maxY: return window.frame.maxY();
+        case WindowEdge::minX: return window->frame.minX();
+        case WindowEdge::maxX: return window->frame.maxX();
+        case WindowEdge::minY: return window->frame.minY();
+        case WindowEdge::maxY: return window->frame.maxY();
     }
     return 0;
 }
@@ -155,14 +155,14 @@ std::vector<TidyUpCandidate> tidyUpNearbyEdgeCandidates(const std::vector<Select
     for (const WindowEdge edge : windowEdges) {
         std::vector<EdgeObservation> observations;
         observations.reserve(framed.size());
-        for (const auto& window : framed) observations.push_back({window, edge});
+        for (const auto& window : framed) observations.push_back({&window, edge});
         for (const auto& cluster : tidyUpEdgeClusters(std::move(observations), threshold)) {
             std::vector<double> coordinates;
             for (const auto& member : cluster) coordinates.push_back(member.coordinate());
             const double target = std::round(tidyUpMedian(coordinates));
             for (const auto& member : cluster) {
                 if (std::abs(member.coordinate() - target) <= 1) continue;
-                const Rect& f = member.window.frame;
+                const Rect& f = member.window->frame;
                 Rect proposed = f;
                 switch (edge) {
                     case WindowEdge::minX: proposed = Rect(target, f.minY(), f.width(), f.height()); break;
@@ -172,8 +172,8 @@ std::vector<TidyUpCandidate> tidyUpNearbyEdgeCandidates(const std::vector<Select
                 }
                 const Rect kept = roundedToWholePoints(keptInside(proposed, v));
                 if (isInsideOut(proposed) || !isAcceptable(kept, v, f)) continue;
-                if (placed.insert(member.window.target.window.id).second) {
-                    candidates.push_back({member.window.target, WindowPlacementCommand::frame(kept)});
+                if (placed.insert(member.window->target.window.id).second) {
+                    candidates.push_back({member.window->target, WindowPlacementCommand::frame(kept)});
                 }
             }
         }

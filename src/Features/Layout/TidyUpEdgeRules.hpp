@@ -22,9 +22,10 @@ struct FramedWindow {
 // One edge of a window frame, in the order `nearbyEdges` aligns them.
 enum class WindowEdge { minX, maxX, minY, maxY };
 
-// The edge of one window, for clustering edges that almost line up.
+// The edge of one window, for clustering edges that almost line up. It points into the caller's
+// list of framed windows, which outlives it, so clustering copies no window.
 struct EdgeObservation {
-    FramedWindow window;
+    const FramedWindow* window = nullptr;
     WindowEdge edge = WindowEdge::minX;
 
     double coordinate() const;

@@ -138,11 +138,11 @@ TEST(TidyUpEdgeRulesTests, ClustersMediansAndTolerances) {
                                                     Rect(50, 0, 10, 10), Rect(90, 0, 10, 10)}),
                                              {}, screen);
     std::vector<EdgeObservation> observations;
-    for (const auto& window : windows) observations.push_back({window, WindowEdge::minX});
+    for (const auto& window : windows) observations.push_back({&window, WindowEdge::minX});
     std::string clusters;
     for (const auto& cluster : tidyUpEdgeClusters(observations, 20)) {
         clusters += "[";
-        for (const auto& member : cluster) clusters += member.window.target.window.title;
+        for (const auto& member : cluster) clusters += member.window->target.window.title;
         clusters += "]";
     }
     // Equal coordinates keep their input order; 90 is 40 past 50 and stays alone.
