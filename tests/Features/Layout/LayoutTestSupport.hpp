@@ -17,6 +17,7 @@
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
 #include "Features/Layout/WindowResizeSteps.hpp"
 #include "Features/Layout/SelectedWindow.hpp"
+#include "Features/Layout/TidyUpGeometry.hpp"
 #include "Foundation/Geometry.hpp"
 #include "Foundation/Uuid.hpp"
 
@@ -118,6 +119,15 @@ inline std::string text(const LayoutRegionIDSet& ids) {
     std::string out = "{";
     for (const auto id : ids) out += (out.size() > 1 ? ", " : "") + std::to_string(id);
     return out + "}";
+}
+
+// Tidy Up candidates as "title command; title command", in order.
+inline std::string describe(const std::vector<TidyUpCandidate>& candidates) {
+    std::ostringstream out;
+    for (const auto& candidate : candidates) {
+        out << (out.tellp() > 0 ? "; " : "") << candidate.target.window.title << ' ' << candidate.command;
+    }
+    return out.str();
 }
 
 // A window of process `pid` with the given bounds; the number, when given, is its window number.

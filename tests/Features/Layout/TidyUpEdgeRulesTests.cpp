@@ -10,15 +10,10 @@ namespace {
 
 using Gap = WindowLayoutGap;
 using Mode = TidyUpEdgeAlignmentMode;
+using testing::describe;
 using testing::layoutWindow;
 
 const Rect screen(0, 0, 1440, 900);
-
-std::string describe(const std::vector<TidyUpCandidate>& candidates) {
-    std::ostringstream out;
-    for (const auto& candidate : candidates) out << (out.tellp() > 0 ? "; " : "") << candidate.target.window.title << ' ' << candidate.command;
-    return out.str();
-}
 
 std::vector<SelectedWindow> named(const std::vector<Rect>& frames) {
     std::vector<SelectedWindow> windows;

@@ -9,19 +9,13 @@ namespace torvane {
 namespace {
 
 using Gap = WindowLayoutGap;
+using testing::describe;
 using testing::layoutWindow;
 
 const Rect screen(0, 0, 1440, 900);
 const WindowLayoutContext context{screen, Gap::standard};
 
 using Rule = std::vector<TidyUpCandidate> (*)(const std::vector<SelectedWindow>&, const Rect&, const WindowLayoutContext&);
-
-// "title command" per candidate, in order.
-std::string describe(const std::vector<TidyUpCandidate>& candidates) {
-    std::ostringstream out;
-    for (const auto& candidate : candidates) out << (out.tellp() > 0 ? "; " : "") << candidate.target.window.title << ' ' << candidate.command;
-    return out.str();
-}
 
 struct RuleCase {
     const char* name;
