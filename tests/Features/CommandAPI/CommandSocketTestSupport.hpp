@@ -35,9 +35,10 @@ public:
                                                                                      int backlog) override {
         return real_.listen(path, backlog);
     }
-    std::expected<std::unique_ptr<os::LocalConnection>, os::LocalConnectFailure> connect(
-        const std::string& path) override {
-        return real_.connect(path);
+    using os::LocalSockets::connect;
+    std::expected<std::unique_ptr<os::LocalConnection>, os::LocalConnectFailure> connect(const std::string& path,
+                                                                                         Duration timeout) override {
+        return real_.connect(path, timeout);
     }
 
 private:

@@ -1,0 +1,114 @@
+#include "Features/CommandAPI/SecondStartHandOver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Features/CommandAPI/CommandRequestSamples.hpp"
+#include "Features/CommandAPI/TorvaneCommandServer.hpp"
+#include "Features/Telemetry/RecordingAnalyticsClient.hpp"
+#include "Features/Telemetry/TelemetryRecorder.hpp"
+#include "Foundation/ManualWorkQueue.hpp"
+#include "Foundation/RunLoop.hpp"
+#include "OS/FakeProcessInfo.hpp"
+#include "OS/Linux/LinuxLocalSockets.hpp"
+#include "TestSupport/TemporaryDirectory.hpp"
+
+namespace torvane {
+namespace {
+
+using namespace torvane::testing;
+
+// A running program: the real server with a small fake router on a temporary socket. The start
+// under test runs on a thread of its own while the test serves the program's main loop.
+class SecondStartHandOverTest : public ::testing::Test {
+protected:
+    void startProgram() {
+        server = std::make_unique<TorvaneCommandServer>(
+            "dev.brandvik.Torvane.debug", socketPath,
+            [this](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
+                handled.push_back(request);
+                if (request.focus && request.focus->app.name == "Nothing") {
+                    co_return TorvaneCommandResponse::failure("No matching app found.", "app-not-found");
+                }
+                TorvaneCommandResponse response;
+                response.ok = true;
+                response.code = "ok";
+                response.message = "Done.";
+                co_return response;
+            },
+            TaskContext(loop, loop), sockets, Logger(), telemetry);
+        server->start();
+    }
+
+    SecondStartHandOver secondStart(std::vector<std::string> urls) {
+        SecondStartHandOver result;
+        std::thread start([&] {
+            result = handOverToRunningProgram(sockets, socketPath, "torvane-debug", urls);
+            loop.stop();
+        });
+        loop.run();
+        start.join();
+        return result;
+    }
+
+    TemporaryDirectory directory;
+    std::string socketPath = (directory.path() / "command.sock").string();
+    RunLoop loop;
+    os::LinuxLocalSockets sockets;
+    os::FakeProcessInfo processInfo;
+    ManualWorkQueue workQueue;
+    TelemetryRecorder telemetry{processInfo, workQueue, [](auto) { return std::make_shared<RecordingAnalyticsClient>(); }};
+    std::vector<TorvaneCommandRequest> handled;
+    std::unique_ptr<TorvaneCommandServer> server;
+};
+
+TEST_F(SecondStartHandOverTest, WithoutARunningProgramThisStartIsTheProgram) {
+    EXPECT_EQ(secondStart({"torvane-debug://app/focus?name=Safari"}).outcome,
+              SecondStartHandOver::Outcome::noRunningProgram);
+}
+
+TEST_F(SecondStartHandOverTest, TheRunningProgramRunsTheURLsInTheirOrderOrNoneOfThem) {
+    using Outcome = SecondStartHandOver::Outcome;
+    const auto status = requestWith(TorvaneCommand::status);
+    const struct {
+        const char* name;
+        std::vector<std::string> urls;
+        SecondStartHandOver result;
+        std::vector<TorvaneCommandRequest> handled;
+    } cases[] = {
+        {"two commands",
+         {"torvane-debug://app/focus?name=Safari", "torvane-debug://profile/use?profile=Work"},
+         {Outcome::handedOver},
+         {status, focus({.name = "Safari"}), profileUse("Work")}},
+        {"one URL is no command: none runs",
+         {"torvane-debug://app/focus?name=Safari", "other://app/focus?name=Mail"},
+         {Outcome::refused, {"This Torvane URL is not supported."}},
+         {status}},
+        {"a failure does not stop the next",
+         {"torvane-debug://app/focus?name=Nothing", "torvane-debug://app/focus?name=Mail"},
+         {Outcome::refused, {"Torvane couldn\u2019t complete this URL action.", "No matching app found. (app-not-found)"}},
+         {status, focus({.name = "Nothing"}), focus({.name = "Mail"})}},
+        {"no URLs",
+         {},
+         {Outcome::refused,
+          {"Torvane is already running (its command socket is " + socketPath +
+           "). Without a session bus it cannot be asked to come forward: open its settings from its tray menu."}},
+         {status}},
+    };
+    startProgram();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        handled.clear();
+        const auto result = secondStart(c.urls);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(result.exitStatus(), c.result.outcome == Outcome::handedOver ? 0 : 1);
+        EXPECT_EQ(handled, c.handled);
+    }
+}
+
+}  // namespace
+}  // namespace torvane
