@@ -18,6 +18,7 @@
 #include "Features/CommandAPI/CommandLineToolRunner.hpp"
 #include "Features/CommandAPI/CommandRequestSamples.hpp"
 #include "Features/CommandAPI/CommandSocketClient.hpp"
+#include "Features/CommandAPI/CommandSocketFixture.hpp"
 #include "Features/CommandAPI/CommandSocketTestSupport.hpp"
 #include "Features/CommandAPI/TorvaneCommandServer.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
@@ -188,25 +189,20 @@ TEST(CommandLineResponseTextTest, PrintsEachPayloadOneItemALine) {
 }
 
 // The tool against a server with a small fake router on a temporary socket.
-class CommandLineToolTest : public ::testing::Test {
+class CommandLineToolTest : public CommandSocketFixture {
 protected:
-    void SetUp() override {
-        server = std::make_unique<TorvaneCommandServer>(
-            "dev.brandvik.Torvane.debug", socketPath,
-            [this](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
-                handled.push_back(request);
-                if (request.command == TorvaneCommand::focus) {
-                    co_return TorvaneCommandResponse::failure("No matching app found.", "app-not-found");
-                }
-                TorvaneCommandResponse response;
-                response.ok = true;
-                response.code = "ok";
-                response.message = "Torvane is running.";
-                response.profiles = std::vector<TorvaneProfilePayload>{{"p1", "Work", true, 3}, {"p2", "Home", false, 0}};
-                co_return response;
-            },
-            TaskContext(loop, loop), sockets, Logger(), telemetry);
-        server->start();
+    void SetUp() override { startServer(); }
+
+    Task<TorvaneCommandResponse> handle(TorvaneCommandRequest request) override {
+        if (request.command == TorvaneCommand::focus) {
+            co_return TorvaneCommandResponse::failure("No matching app found.", "app-not-found");
+        }
+        TorvaneCommandResponse response;
+        response.ok = true;
+        response.code = "ok";
+        response.message = "Torvane is running.";
+        response.profiles = std::vector<TorvaneProfilePayload>{{"p1", "Work", true, 3}, {"p2", "Home", false, 0}};
+        co_return response;
     }
 
     struct Run {
@@ -215,36 +211,17 @@ protected:
         std::string err;
     };
     Run run(std::vector<std::string> arguments, os::LocalSockets* clientSockets = nullptr) {
-        Run result;
-        std::exception_ptr failure;
-        std::thread client([&] {
+        return whileServing([&] {
             std::ostringstream out;
             std::ostringstream err;
-            try {
-                result.status = runCommandLineTool(arguments, "torvane-debug", socketPath,
-                                                   clientSockets ? *clientSockets : sockets, out, err);
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            Run result;
+            result.status = runCommandLineTool(arguments, "torvane-debug", socketPath,
+                                               clientSockets ? *clientSockets : sockets, out, err);
             result.out = out.str();
             result.err = err.str();
-            loop.stop();
+            return result;
         });
-        loop.run();
-        client.join();
-        if (failure) std::rethrow_exception(failure);
-        return result;
     }
-
-    TemporaryDirectory directory;
-    std::string socketPath = (directory.path() / "command.sock").string();
-    RunLoop loop;
-    os::LinuxLocalSockets sockets;
-    os::FakeProcessInfo processInfo;
-    ManualWorkQueue workQueue;
-    TelemetryRecorder telemetry{processInfo, workQueue, [](auto) { return std::make_shared<RecordingAnalyticsClient>(); }};
-    std::vector<TorvaneCommandRequest> handled;
-    std::unique_ptr<TorvaneCommandServer> server;
 };
 
 TEST_F(CommandLineToolTest, PrintsTheAnswerAndExitsByItsOutcome) {
@@ -400,19 +377,17 @@ TEST_F(CommandLineToolTest, TheBuiltToolCarriesTheVariantsNameAndTalksToTheSocke
     const std::filesystem::path tool = TORVANE_COMMAND_LINE_TOOL;
     EXPECT_EQ(tool.filename(), commandLineToolName(currentBundleIdentifier()));
     EXPECT_EQ(tool.parent_path().filename(), "Helpers");
-    Run result;
-    std::thread client([&] {
+    const auto result = whileServing([&] {
+        Run run;
         const std::string command = tool.string() + " --socket " + socketPath + " status";
         if (FILE* pipe = ::popen(command.c_str(), "r")) {
             char buffer[256];
-            while (const auto count = std::fread(buffer, 1, sizeof(buffer), pipe)) result.out.append(buffer, count);
+            while (const auto count = std::fread(buffer, 1, sizeof(buffer), pipe)) run.out.append(buffer, count);
             const int status = ::pclose(pipe);
-            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        loop.stop();
+        return run;
     });
-    loop.run();
-    client.join();
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.out.starts_with("Torvane is running.\n")) << result.out;
 }

@@ -2,68 +2,35 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Features/CommandAPI/CommandRequestSamples.hpp"
-#include "Features/CommandAPI/TorvaneCommandServer.hpp"
-#include "Features/Telemetry/RecordingAnalyticsClient.hpp"
-#include "Features/Telemetry/TelemetryRecorder.hpp"
-#include "Foundation/ManualWorkQueue.hpp"
-#include "Foundation/RunLoop.hpp"
-#include "OS/FakeProcessInfo.hpp"
-#include "OS/Linux/LinuxLocalSockets.hpp"
-#include "TestSupport/TemporaryDirectory.hpp"
+#include "Features/CommandAPI/CommandSocketFixture.hpp"
+#include "Features/CommandAPI/CommandSocketTestSupport.hpp"
 
 namespace torvane {
 namespace {
 
 using namespace torvane::testing;
 
-// A running program: the real server with a small fake router on a temporary socket. The start
-// under test runs on a thread of its own while the test serves the program's main loop.
-class SecondStartHandOverTest : public ::testing::Test {
+// A running program with a small fake router; the start under test runs on a thread of its own.
+class SecondStartHandOverTest : public CommandSocketFixture {
 protected:
-    void startProgram() {
-        server = std::make_unique<TorvaneCommandServer>(
-            "dev.brandvik.Torvane.debug", socketPath,
-            [this](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
-                handled.push_back(request);
-                if (request.focus && request.focus->app.name == "Nothing") {
-                    co_return TorvaneCommandResponse::failure("No matching app found.", "app-not-found");
-                }
-                TorvaneCommandResponse response;
-                response.ok = true;
-                response.code = "ok";
-                response.message = "Done.";
-                co_return response;
-            },
-            TaskContext(loop, loop), sockets, Logger(), telemetry);
-        server->start();
+    Task<TorvaneCommandResponse> handle(TorvaneCommandRequest request) override {
+        if (request.focus && request.focus->app.name == "Nothing") {
+            co_return TorvaneCommandResponse::failure("No matching app found.", "app-not-found");
+        }
+        TorvaneCommandResponse response;
+        response.ok = true;
+        response.code = "ok";
+        response.message = "Done.";
+        co_return response;
     }
 
     SecondStartHandOver secondStart(std::vector<std::string> urls) {
-        SecondStartHandOver result;
-        std::thread start([&] {
-            result = handOverToRunningProgram(sockets, socketPath, "torvane-debug", urls);
-            loop.stop();
-        });
-        loop.run();
-        start.join();
-        return result;
+        return whileServing([&] { return handOverToRunningProgram(sockets, socketPath, "torvane-debug", urls); });
     }
-
-    TemporaryDirectory directory;
-    std::string socketPath = (directory.path() / "command.sock").string();
-    RunLoop loop;
-    os::LinuxLocalSockets sockets;
-    os::FakeProcessInfo processInfo;
-    ManualWorkQueue workQueue;
-    TelemetryRecorder telemetry{processInfo, workQueue, [](auto) { return std::make_shared<RecordingAnalyticsClient>(); }};
-    std::vector<TorvaneCommandRequest> handled;
-    std::unique_ptr<TorvaneCommandServer> server;
 };
 
 TEST_F(SecondStartHandOverTest, WithoutARunningProgramThisStartIsTheProgram) {
@@ -99,7 +66,7 @@ TEST_F(SecondStartHandOverTest, TheRunningProgramRunsTheURLsInTheirOrderOrNoneOf
            "). Without a session bus it cannot be asked to come forward: open its settings from its tray menu."}},
          {status}},
     };
-    startProgram();
+    startServer();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         handled.clear();

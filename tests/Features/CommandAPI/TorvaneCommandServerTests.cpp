@@ -79,20 +79,7 @@ protected:
     // Serves the main loop until `client`, on its own thread, has finished; returns its result.
     template <typename Client>
     auto whileServing(Client client) {
-        std::invoke_result_t<Client> result{};
-        std::exception_ptr failure;
-        std::thread thread([&] {
-            try {
-                result = client();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            loop.stop();
-        });
-        loop.run();
-        thread.join();
-        if (failure) std::rethrow_exception(failure);
-        return result;
+        return testing::serveWhile(loop, std::move(client));
     }
 
     std::string exchange(std::string bytes) {
