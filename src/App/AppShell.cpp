@@ -154,8 +154,12 @@ void AppShell::buildTrayIcon() {
     traySubscriptions_.push_back(container.softwareUpdateController().observeCanCheckForUpdates([refresh](bool) { refresh(); }));
     refreshTray();
     if (!trayIcon_->show()) {
+        // Without the bus a second start cannot bring this one forward, so it is no way to the
+        // settings either.
         container_->loggers().app.notice(
-            "No system tray is available, so Torvane shows no tray icon. Start it again to open its settings.");
+            applicationService_ ? "No system tray is available, so Torvane shows no tray icon. Start it again to open its settings."
+                                : "No system tray and no session bus are available, so Torvane shows no tray icon and "
+                                  "cannot be asked to open its settings.");
     }
 }
 

@@ -136,6 +136,10 @@ TEST_F(AppShellTest, WithoutASessionBusTheProgramStillStartsAndSaysURLsCannotArr
     EXPECT_TRUE(shell.container()->hasStarted());
     // URLs given on the command line still reach the program itself.
     EXPECT_EQ(count(log, "Received 1 URL to open: torvane-debug://status."), 1);
+    // Offscreen there is no tray either; a second start could not bring the settings forward.
+    EXPECT_EQ(count(log, "No system tray and no session bus are available, so Torvane shows no tray icon and "
+                         "cannot be asked to open its settings."),
+              1);
     QDBusConnection::disconnectFromBus("no-bus");
 }
 

@@ -33,8 +33,8 @@ SecondStartHandOver handOverToRunningProgram(os::LocalSockets& sockets, const st
     }
     if (urls.empty()) {
         return {Outcome::refused,
-                {fmt::format("Torvane is already running (its command socket is {}). Without a session bus it "
-                             "cannot be asked to come forward: open its settings from its tray menu.",
+                {fmt::format("Torvane is already running (its command socket is {}), but it cannot be asked over "
+                             "the session bus to come forward: open its settings from its tray menu.",
                              socketPath)}};
     }
     const auto requests = parseCommandURLBatch(urls, scheme);

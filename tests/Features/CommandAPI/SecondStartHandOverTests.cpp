@@ -63,7 +63,7 @@ TEST_F(SecondStartHandOverTest, TheRunningProgramRunsTheURLsInTheirOrderOrNoneOf
          {},
          {Outcome::refused,
           {"Torvane is already running (its command socket is " + socketPath +
-           "). Without a session bus it cannot be asked to come forward: open its settings from its tray menu."}},
+           "), but it cannot be asked over the session bus to come forward: open its settings from its tray menu."}},
          {status}},
     };
     startServer();
