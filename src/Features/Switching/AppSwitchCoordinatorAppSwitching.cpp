@@ -167,7 +167,9 @@ Task<AppSwitchResult> AppSwitchCoordinator::handleWindowlessApp(RunningAppSnapsh
     } catch (const CancellationError&) {
         co_return AppSwitchResult::cancelled();
     }
-    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) co_return AppSwitchResult::cancelled();
+    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) {
+        co_return AppSwitchResult::cancelled();
+    }
     if (!reopened) {
         (void)applications.activate(app, true);
         setLastActionSummary(text("Activated %@", app.localizedName));
@@ -175,7 +177,9 @@ Task<AppSwitchResult> AppSwitchCoordinator::handleWindowlessApp(RunningAppSnapsh
         co_return AppSwitchResult::handledWindowlessApp();
     }
     const auto window = co_await waitForReopenedWindow(app, sequence);
-    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) co_return AppSwitchResult::cancelled();
+    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) {
+        co_return AppSwitchResult::cancelled();
+    }
     if (!window) {
         // The reopen no longer brings the app forward by itself, so the summary's word holds only
         // once this switch has done it.

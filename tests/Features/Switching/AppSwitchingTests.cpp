@@ -270,6 +270,7 @@ struct ReopenedFocusFailureCase {
     // The Space the reopened window opens on; none: the one shown where the user works.
     std::optional<os::SpaceID> space;
     std::string summary;
+    friend void PrintTo(const ReopenedFocusFailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ReopenedFocusFailureTest : public ::testing::TestWithParam<ReopenedFocusFailureCase>, public testing::SwitchingWorld {

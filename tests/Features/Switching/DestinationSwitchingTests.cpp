@@ -114,6 +114,7 @@ TEST_F(DestinationSwitchingTest, ADeletedFolderIsReportedAndNothingOpens) {
 struct OvertakenDestinationCase {
     std::string name;
     std::function<void(os::SimulatedDesktop&)> arrange;
+    friend void PrintTo(const OvertakenDestinationCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class OvertakenDestinationTest : public DestinationSwitchingTest,

@@ -76,11 +76,12 @@ TEST_F(LaunchingTest, LaunchesAnAppThatIsNotRunningAndActivatesOneThatIs) {
 // Opened behind: the launch, the reopen and the open all happen, and the app in front stays there.
 TEST_F(LaunchingTest, AnAppOpenedBehindLeavesTheAppInFrontWhereItIs) {
     const auto behind = AppOpenActivation::staysBehind;
+    const auto filesIdentity = byIdentifier("org.example.files", "Files");
     const std::vector<std::pair<std::string, std::function<Task<bool>()>>> opens{
         {"launch", [&] { return provider.launchOrActivate(byIdentifier("org.example.calendar", "Calendar"), behind); }},
-        {"a running app", [&] { return provider.launchOrActivate(byIdentifier("org.example.files", "Files"), behind); }},
-        {"reopen", [&] { return provider.reopen(*provider.runningApplicationForPID(files), byIdentifier("org.example.files", "Files"), behind); }},
-        {"open", [&] { return provider.openURLs({"file:///Users/simulated/Projects/"}, byIdentifier("org.example.files", "Files"), behind); }},
+        {"a running app", [&] { return provider.launchOrActivate(filesIdentity, behind); }},
+        {"reopen", [&] { return provider.reopen(*provider.runningApplicationForPID(files), filesIdentity, behind); }},
+        {"open", [&] { return provider.openURLs({"file:///Users/simulated/Projects/"}, filesIdentity, behind); }},
     };
     for (const auto& [name, open] : opens) {
         SCOPED_TRACE(name);
