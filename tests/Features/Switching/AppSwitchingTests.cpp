@@ -57,24 +57,6 @@ TEST_F(AppSwitchingTest, ANewerSwitchDuringTheModifierWaitCancelsTheLaunch) {
     EXPECT_EQ(frontmostName(), "Mail");
 }
 
-// The app starts behind whatever is in front, and comes forward only when its switch is still the
-// newest once the launch has returned.
-TEST_F(AppSwitchingTest, ALaunchOvertakenWhileTheAppStartsStaysBehind) {
-    desktop.setLaunchDelay(std::chrono::milliseconds(500));
-    auto launch = start(coordinator->switchToApp(directRequest(calendar)));
-    ASSERT_FALSE(launch.isDone());
-    ASSERT_EQ(switchTo(mail).kind(), Kind::focused);
-    const auto summary = coordinator->lastActionSummary();
-
-    advance(std::chrono::seconds(1));
-    ASSERT_TRUE(launch.isDone());
-    EXPECT_EQ(launch.result().kind(), Kind::cancelled);
-    EXPECT_TRUE(desktop.pidOfApp("Calendar")) << "the launch itself went ahead";
-    EXPECT_EQ(frontmostName(), "Mail");
-    EXPECT_EQ(coordinator->lastActionSummary(), summary);
-    EXPECT_EQ(switchingResults(), Strings{"focusedDirectShortcut"});
-}
-
 TEST_F(AppSwitchingTest, AnAppStartedDuringTheWaitIsSwitchedToRatherThanLaunched) {
     desktop.keyboard().pressKey(vk::shift);
     settle();
@@ -210,17 +192,20 @@ TEST_F(AppSwitchingTest, AReopenThatShowsNoWindowEndsWithTheAppActivated) {
     EXPECT_EQ(switchingResults(), Strings{"reopenWindowlessNoWindow"});
 }
 
-// A newer switch while the app reopens, or while its window is awaited, wins: the overtaken switch
-// ends cancelled, says nothing, and neither the reopen nor its window brings the app forward.
-TEST_F(AppSwitchingTest, AnOvertakenReopenEndsCancelledAndLeavesNothingBehind) {
+// A newer switch while the app launches, reopens, or shows its reopened window wins: the overtaken
+// switch ends cancelled and says nothing, and the app it opened stays behind, for it starts behind
+// whatever is in front and comes forward only when its switch is still the newest.
+TEST_F(AppSwitchingTest, AnOvertakenSwitchEndsCancelledAndLeavesItsAppBehind) {
     struct Case {
         std::string name;
+        AppBinding target;
         Duration launchDelay;
         Duration windowDelay;
     };
     const std::vector<Case> cases{
-        {"while its window is awaited", Duration::zero(), std::chrono::milliseconds(300)},
-        {"while it reopens", std::chrono::milliseconds(200), Duration::zero()},
+        {"a launch while the app starts", calendar, std::chrono::milliseconds(500), Duration::zero()},
+        {"a reopen while the app reopens", music, std::chrono::milliseconds(200), Duration::zero()},
+        {"a reopen while its window is awaited", music, Duration::zero(), std::chrono::milliseconds(300)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,13 +216,14 @@ TEST_F(AppSwitchingTest, AnOvertakenReopenEndsCancelledAndLeavesNothingBehind) {
         settle();
         signals.signals.clear();
 
-        auto handle = start(coordinator->switchToApp(directRequest(music)));
+        auto handle = start(coordinator->switchToApp(directRequest(c.target)));
         ASSERT_FALSE(handle.isDone());
         ASSERT_EQ(switchTo(mail).kind(), Kind::focused);
         const auto summary = coordinator->lastActionSummary();
         advance(std::chrono::seconds(1));
         ASSERT_TRUE(handle.isDone());
         EXPECT_EQ(handle.result().kind(), Kind::cancelled);
+        EXPECT_TRUE(desktop.pidOfApp(c.target.app.fallbackName)) << "the launch or reopen itself went ahead";
         EXPECT_EQ(frontmostName(), "Mail");
         EXPECT_EQ(coordinator->lastActionSummary(), summary);
         EXPECT_EQ(switchingResults(), Strings{"focusedDirectShortcut"});
