@@ -9,10 +9,9 @@ bool shortcutMatches(const GlobalShortcutBinding& shortcut, std::uint32_t keyCod
     if (shortcut.keyBinding.keyCode != keyCode) return false;
     const os::EventFlags required = eventFlagMask(shortcut.modifiers, shortcut.layer);
     if (!holdsAll(flags, required)) return false;
-    const os::EventFlags refusedBeyondChord = match == ShortcutModifierMatch::exact
-                                         ? os::EventFlag::shift | os::EventFlag::control | os::EventFlag::option |
-                                               os::EventFlag::command
-                                         : os::EventFlag::shift;
+    constexpr os::EventFlags anyModifier =
+        os::EventFlag::shift | os::EventFlag::control | os::EventFlag::option | os::EventFlag::command;
+    const os::EventFlags refusedBeyondChord = match == ShortcutModifierMatch::exact ? anyModifier : os::EventFlag::shift;
     if ((flags & refusedBeyondChord & ~required) != 0) return false;
     return shortcut.layer != HyperShortcutLayer::second || isMet(PhysicalShiftRequirement::leftOnly, physicalShifts);
 }
