@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <functional>
 #include <ostream>
 #include <memory>
@@ -58,6 +60,10 @@ struct HyperKeyChain : testing::HyperKeyWorld {
         engine->onModifierOnlyHoldCancelEvent = [this](const ShortcutRegistrationOwner&) { holdEnded("cancel"); };
         engine->registerShortcut(GlobalShortcutBinding{KeyBinding{vk::k, "K"}, hyper, HyperShortcutLayer::base},
                                  ShortcutRegistrationOwner::cycleAppWindows(), ModifierOnlyInterveningKeyPolicy::interrupt);
+        // A chord inside the Hyper set: Hyper+J is one modifier too many for it.
+        engine->registerShortcut(
+            GlobalShortcutBinding{KeyBinding{vk::j, "J"}, {.command = true, .option = true}, HyperShortcutLayer::base},
+            ShortcutRegistrationOwner::appBinding(Uuid::random()), ModifierOnlyInterveningKeyPolicy::interrupt);
         engine->setModifierOnlyRegistration(
             GlobalHotkeyEngine::ModifierOnlyRegistration{ShortcutRegistrationOwner::quickLayoutHold(), hyper, 0.5, true});
         if (input == HyperInput::triggerEvents) {
@@ -124,6 +130,9 @@ struct HyperKeyChain : testing::HyperKeyWorld {
 struct Sequence {
     const char* name;
     std::function<void(HyperKeyChain&)> play;
+    // The shortcuts of the keys typed, each to fire once (the tap of Hyper alone aside).
+    std::vector<std::string> firings = {};
+    ShortcutModifierSet hyper = hyperSet;
 };
 
 void PrintTo(const Sequence& sequence, std::ostream* stream) { *stream << sequence.name; }
@@ -145,7 +154,8 @@ const Sequence sequences[] = {
          c.press(vk::capsLock);
          c.tapKey(vk::k);
          c.release(vk::capsLock);
-     }},
+     },
+     {"fired cycleAppWindows"}},
     {"AutoRepeatsWhileHeld",
      [](HyperKeyChain& c) {
          c.press(vk::capsLock);
@@ -244,6 +254,35 @@ const Sequence sequences[] = {
          c.trust(false);
          c.release(vk::capsLock);
      }},
+    // A key pressed again once the lost key-up was made good is a plain key.
+    {"KeyTypedAfterALostKeyUpWasMadeGood",
+     [](HyperKeyChain& c) {
+         c.press(vk::capsLock);
+         c.trust(false);
+         c.release(vk::capsLock);
+         c.advance(1s);
+         c.trust(true);
+         c.advance(CapsLockHyperKeyController::reconcileInterval);
+         c.tapKey(vk::k);
+     }},
+    // Shift in the Hyper set: the program's own Shift is down through the hold.
+    {"PhysicalShiftInsideAHyperSetWithShift",
+     [](HyperKeyChain& c) {
+         c.press(vk::capsLock);
+         c.tapKey(vk::rightArrow);
+         c.press(vk::shift);
+         c.advance(600ms);
+         c.release(vk::shift);
+         c.release(vk::capsLock);
+     },
+     {}, {.command = true, .control = true, .option = true, .shift = true}},
+    // Hyper+J is Command+Option+J with Control too: not that shortcut's chord, so J is the app's.
+    {"AChordWithAModifierTooMany",
+     [](HyperKeyChain& c) {
+         c.press(vk::capsLock);
+         c.tapKey(vk::j);
+         c.release(vk::capsLock);
+     }},
     // Caps Lock latched while it was plain Caps Lock.
     {"CapsLockPressedWhileTheRemapWasAway",
      [](HyperKeyChain& c) {
@@ -257,11 +296,11 @@ const Sequence sequences[] = {
 class HyperKeySequenceTest : public ::testing::TestWithParam<std::tuple<Sequence, HyperInput>> {};
 
 // Whatever the hands and the desktop did, once every physical key is up and the periodic check
-// has run, nothing the program pressed is still down, Caps Lock is not latched, and every hold
-// the engine began has ended.
+// has run, nothing the program pressed is still down, Caps Lock is not latched, every hold the
+// engine began has ended, and each shortcut typed fired once and nothing else fired.
 TEST_P(HyperKeySequenceTest, NothingStaysHeldOnceEveryKeyIsUp) {
     const auto& [sequence, input] = GetParam();
-    HyperKeyChain chain(input);
+    HyperKeyChain chain(input, sequence.hyper);
     sequence.play(chain);
     for (os::KeyCode key = 0; key < 128; ++key) ASSERT_FALSE(chain.keyboard().isPhysicallyDown(key)) << "key " << key;
 
@@ -272,6 +311,13 @@ TEST_P(HyperKeySequenceTest, NothingStaysHeldOnceEveryKeyIsUp) {
         EXPECT_FALSE(keyboard.keyState(os::EventSourceStateID::combinedSessionState, key)) << "key " << key;
     }
     EXPECT_EQ(chain.openHolds, 0) << ::testing::PrintToString(chain.journal);
+    // A tap of Hyper alone is the history shortcut on one of the two roads; the keys' shortcuts are
+    // the same on both.
+    std::vector<std::string> firings;
+    std::ranges::copy_if(chain.journal, std::back_inserter(firings), [](const std::string& entry) {
+        return entry.starts_with("fired") && !entry.starts_with("fired windowHistory");
+    });
+    EXPECT_EQ(firings, sequence.firings) << ::testing::PrintToString(chain.journal);
     EXPECT_FALSE(chain.engine->isPhysicalHyperDown());
     EXPECT_EQ(chain.engine->modifierOnlyStateMachine().phase(), Phase::idle);
 }
