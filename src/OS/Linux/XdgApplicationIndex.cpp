@@ -219,6 +219,9 @@ std::optional<XdgApplication> matchRunningApplication(const std::vector<XdgAppli
         }
     }
     for (const auto& app : applications) {
+        // An entry that names its window class is that class's only: another program started from
+        // the same executable (an interpreter, a shared runtime) is not this app.
+        if (app.startupWMClass) continue;
         const auto program = desktopEntryExecProgram(app.exec);
         if (!program) continue;
         const std::string file = fileNameOf(*program);

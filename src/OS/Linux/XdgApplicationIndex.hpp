@@ -76,7 +76,8 @@ bool isInstalledProgram(std::string_view program, std::string_view searchPath);
 // name) and the names of its executable (most telling first), in this order of rules, each over
 // every app in the index's order: "StartupWMClass" equal to the class or instance name; the
 // desktop-file id (or its last dotted part) equal to the class or instance name; the "Exec"
-// program's file name equal to one of the executable names. Names compare without regard to case.
+// program's file name equal to one of the executable names, for entries that name no window class.
+// Names compare without regard to case.
 std::optional<XdgApplication> matchRunningApplication(const std::vector<XdgApplication>& applications,
                                                       std::string_view instanceName, std::string_view className,
                                                       const std::vector<std::string>& executableNames);

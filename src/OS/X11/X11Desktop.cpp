@@ -34,6 +34,10 @@ X11Desktop::X11Desktop(Clock& clock, MainExecutor& executor, X11DesktopOptions o
 X11Desktop::~X11Desktop() {
     eventSubscription_.reset();
     connection_->setEventsPendingHandler(nullptr);
+    if (helperWindow_ != XCB_WINDOW_NONE) {
+        xcb_destroy_window(connection_->raw(), helperWindow_);
+        connection_->flush();
+    }
 }
 
 void X11Desktop::start() {
@@ -48,11 +52,29 @@ void X11Desktop::start() {
                                XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
                                    XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
     }
+    startHelperWindow();
     refreshCoordinates();
     refreshDesktops(false);
     refreshClientList(false);
     refreshActiveWindow(false);
     connection_->flush();
+}
+
+void X11Desktop::startHelperWindow() {
+    auto* raw = connection_->raw();
+    auto& ewmh = connection_->ewmh();
+    helperWindow_ = xcb_generate_id(raw);
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(raw, 0, helperWindow_, connection_->root(), -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    xcb_ewmh_get_atoms_reply_t supported{};
+    if (xcb_ewmh_get_supported_reply(&ewmh, xcb_ewmh_get_supported(&ewmh, connection_->screenNumber()), &supported,
+                                     nullptr) != 0) {
+        for (std::uint32_t i = 0; i < supported.atoms_len; ++i) {
+            if (supported.atoms[i] == ewmh._NET_REQUEST_FRAME_EXTENTS) canAwaitWindowManager_ = true;
+        }
+        xcb_ewmh_get_atoms_reply_wipe(&supported);
+    }
 }
 
 void X11Desktop::processEvents() { connection_->dispatchEvents(); }

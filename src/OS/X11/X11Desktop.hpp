@@ -119,6 +119,7 @@ private:
 
     // Following the server (X11DesktopTracking.cpp).
     void start();
+    void startHelperWindow();
     void handleEvent(const xcb_generic_event_t& event);
     void refreshClientList(bool notifies);
     void refreshActiveWindow(bool notifies);
@@ -127,7 +128,7 @@ private:
     void refreshHidden(TrackedWindow& window, bool notifies);
     void trackWindows(const std::vector<xcb_window_t>& added, bool notifies);
     void forgetWindow(xcb_window_t window, bool notifies);
-    TrackedApp& trackApp(ProcessID pid, const X11WindowIdentity& identity, bool notifies);
+    TrackedApp& trackApp(ProcessID pid, const X11WindowIdentity& identity);
     void notifyAccessibility(ProcessID pid, std::string_view notification, const AXElement& element);
     void notifyWorkspace(WorkspaceNotificationName name, std::optional<RunningApplication> application);
     void notifyScreensChanged();
@@ -164,6 +165,10 @@ private:
 
     // Asking the window manager (X11DesktopRequests.cpp). Each waits for its answer until the
     // deadline and says whether it came.
+    // Returns once the window manager has handled every request sent before (it answers a frame
+    // extents request for a window of this program's own, in order); true at once when it cannot
+    // be asked so.
+    bool awaitWindowManager(std::chrono::steady_clock::time_point deadline);
     bool switchToDesktopOf(const X11WindowProperties& window);
     bool activateWindow(xcb_window_t window, std::chrono::steady_clock::time_point deadline);
     bool activateApp(ProcessID pid, bool allWindows, std::chrono::steady_clock::time_point deadline);
@@ -182,6 +187,10 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     Subscription eventSubscription_;
     bool drainPosted_ = false;
+    // An unmapped window of the program's own, which the window manager's answers land on.
+    xcb_window_t helperWindow_ = XCB_WINDOW_NONE;
+    bool canAwaitWindowManager_ = false;
+    std::uint64_t helperAnswers_ = 0;
     std::uint8_t randrEventBase_ = 0;
     bool hasRandr_ = false;
     X11Coordinates coordinates_;

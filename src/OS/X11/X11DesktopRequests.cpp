@@ -19,6 +19,13 @@ bool near(double left, double right) { return std::abs(left - right) < 1.0; }
 
 }  // namespace
 
+bool X11Desktop::awaitWindowManager(std::chrono::steady_clock::time_point deadline) {
+    if (!canAwaitWindowManager_) return true;
+    const auto before = helperAnswers_;
+    xcb_ewmh_request_frame_extents(&connection_->ewmh(), connection_->screenNumber(), helperWindow_);
+    return connection_->waitUntil([&] { return helperAnswers_ != before; }, deadline);
+}
+
 bool X11Desktop::switchToDesktopOf(const X11WindowProperties& window) {
     if (window.isOnAllDesktops() || !window.desktop || *window.desktop == currentDesktop_) return false;
     xcb_ewmh_request_change_current_desktop(&connection_->ewmh(), connection_->screenNumber(), *window.desktop,
@@ -80,6 +87,7 @@ bool X11Desktop::raiseWindow(xcb_window_t window, std::chrono::steady_clock::tim
     const auto before = stackingCount_;
     xcb_ewmh_request_restack_window(&connection_->ewmh(), connection_->screenNumber(), window, XCB_WINDOW_NONE,
                                     XCB_STACK_MODE_ABOVE);
+    if (canAwaitWindowManager_) return awaitWindowManager(deadline);
     // The window manager publishes its stacking again after every restack, also one that changes
     // nothing (a window already on top of its layer).
     return connection_->waitUntil([&] { return stackingCount_ != before; }, deadline);
@@ -113,9 +121,11 @@ bool X11Desktop::moveResize(xcb_window_t window, std::optional<Point> origin, st
         static_cast<xcb_ewmh_moveresize_window_opt_flags_t>(flags), static_cast<std::uint32_t>(std::lround(wantedOrigin.x)),
         static_cast<std::uint32_t>(std::lround(wantedOrigin.y)), static_cast<std::uint32_t>(std::lround(clientWidth)),
         static_cast<std::uint32_t>(std::lround(clientHeight)));
-    // Done when the frame is where it was asked to be, or when the window manager, having
-    // configured the window, says it is done with it (it may have kept the window on screen or to
-    // its size steps).
+    // Done when the window manager has handled the request (it may have kept the window on screen
+    // or to its size steps): then the frame reads as it left it.
+    if (canAwaitWindowManager_) return awaitWindowManager(deadline);
+    // A window manager that cannot be asked: done when the frame is where it was asked to be, or
+    // when the window manager, having configured the window, says it is done with it.
     return connection_->waitUntil(
         [&] {
             const auto* now = findWindow(window);

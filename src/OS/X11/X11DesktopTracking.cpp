@@ -42,6 +42,10 @@ void X11Desktop::handleEvent(const xcb_generic_event_t& event) {
             }
             return;
         }
+        if (notify.window == helperWindow_) {
+            if (notify.atom == ewmh._NET_FRAME_EXTENTS) ++helperAnswers_;
+            return;
+        }
         auto* window = findWindow(notify.window);
         if (!window) return;
         if (notify.atom == ewmh._NET_WM_NAME || notify.atom == XCB_ATOM_WM_NAME) {
@@ -111,7 +115,7 @@ void X11Desktop::trackWindows(const std::vector<xcb_window_t>& added, bool notif
         if (pid != 0) {
             tracked.elementID = nextElementIDs_[pid]++ + 1;
             if (!apps_.contains(pid)) launched.push_back(pid);
-            trackApp(pid, tracked.identity, notifies);
+            trackApp(pid, tracked.identity);
         }
         windows_[added[i]] = tracked;
     }
@@ -136,7 +140,7 @@ void X11Desktop::trackWindows(const std::vector<xcb_window_t>& added, bool notif
     }
 }
 
-X11Desktop::TrackedApp& X11Desktop::trackApp(ProcessID pid, const X11WindowIdentity& identity, bool /*notifies*/) {
+X11Desktop::TrackedApp& X11Desktop::trackApp(ProcessID pid, const X11WindowIdentity& identity) {
     const auto found = apps_.find(pid);
     if (found != apps_.end()) return found->second;
     TrackedApp app;

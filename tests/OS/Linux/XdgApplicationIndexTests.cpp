@@ -121,6 +121,8 @@ TEST(XdgApplicationMatchTest, ARunningProcessIsMatchedByClassThenIdThenProgram) 
         {"", "", {"xterm"}, "xterm"},
         {"XTerm", "XTerm", {"bash"}, "xterm"},
         {"unknown", "Unknown", {"unknown"}, std::nullopt},
+        // Another program of the same executable as an entry that names its class is not that app.
+        {"other", "Other", {"code"}, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.windowClass);

@@ -98,11 +98,28 @@ TEST_P(X11DesktopCrossDesktopFocusTest, AWindowOnAnotherDesktopIsFocusedWithItsD
     EXPECT_EQ(found->cgWindowID, far);
     EXPECT_EQ(found->spaceIDs, std::vector<SpaceID>{3});
 
+    std::vector<WorkspaceNotification> heard;
+    std::vector<Subscription> subscriptions;
+    for (const auto name : {WorkspaceNotificationName::didActivateApplication, WorkspaceNotificationName::activeSpaceDidChange}) {
+        subscriptions.push_back(desktop().workspace().observe(name, [&](const auto& note) { heard.push_back(note); }));
+    }
     EXPECT_TRUE(provider_->focus(*found, editorApp, activation(), GetParam().mode));
     const auto state = serverState(server().displayName());
     EXPECT_EQ(state.currentDesktop, 2U);
     EXPECT_EQ(state.activeWindow, far);
     EXPECT_EQ(desktop().workspace().frontmostApplication()->processIdentifier, editor.pid());
+    // The Space changed and the app came to the front (in which order depends on the mode: standard
+    // activation first brings the app's main window forward, here on the first desktop).
+    const auto heardOf = [&](WorkspaceNotificationName name) {
+        return std::ranges::find(heard, name, &WorkspaceNotification::name) != heard.end();
+    };
+    EXPECT_TRUE(settle([&] {
+        return heardOf(WorkspaceNotificationName::activeSpaceDidChange) &&
+               heardOf(WorkspaceNotificationName::didActivateApplication);
+    }));
+    const auto activation = std::ranges::find(heard, WorkspaceNotificationName::didActivateApplication, &WorkspaceNotification::name);
+    ASSERT_NE(activation, heard.end());
+    EXPECT_EQ(activation->application->processIdentifier, editor.pid());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, X11DesktopCrossDesktopFocusTest,

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 
+#include "Foundation/Uuid.hpp"
 #include "OS/AccessibilityNames.hpp"
 #include "OS/X11/X11DesktopTestSupport.hpp"
 
@@ -212,6 +213,27 @@ TEST_F(X11DesktopWindowTest, AMinimizedWindowLeavesTheScreenAndComesBack) {
     EXPECT_TRUE(settle([&] { return heard.size() == 2; }, std::chrono::seconds(2)));
     EXPECT_EQ(heard, (std::vector<std::string>{std::string(AXNotification::windowMiniaturized),
                                                 std::string(AXNotification::windowDeminiaturized)}));
+}
+
+TEST_F(X11DesktopWindowTest, ScreensThePointerAndTheWindowUnderAPointAreInTheScreenSpace) {
+    auto& screens = desktop().screens();
+    const auto all = screens.screens();
+    ASSERT_EQ(all.size(), 1U);
+    EXPECT_EQ(all[0].frame, Rect(0, 0, 1920, 1080));
+    EXPECT_EQ(all[0].visibleFrame, Rect(0, 0, 1920, 1080));
+    EXPECT_EQ(screens.displayUUID(all[0].displayID), all[0].displayUUID);
+    EXPECT_EQ(Uuid::parse(all[0].displayUUID).has_value(), true);
+
+    auto& client = startApp();
+    const auto window = open(client, "Pointer", "0", Rect(300, 200, 400, 300), "Under the pointer");
+    auto* raw = desktop().connection().raw();
+    xcb_warp_pointer(raw, XCB_WINDOW_NONE, desktop().connection().root(), 0, 0, 0, 0, 450, 350);
+    xcb_flush(raw);
+    // Root (450, 350) is 1080 - 350 above the primary display's bottom.
+    const Point pointer{450, 730};
+    EXPECT_TRUE(settle([&] { return screens.pointerLocation() == pointer; }));
+    EXPECT_EQ(desktop().windowServer().windowNumberAt(pointer), window);
+    EXPECT_EQ(desktop().windowServer().windowNumberAt(Point{1800, 50}), std::nullopt);
 }
 
 }  // namespace
