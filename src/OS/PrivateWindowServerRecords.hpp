@@ -8,6 +8,15 @@
 
 namespace torvane::os {
 
+// The status values the private calls answer with, as their callers know them.
+namespace PrivateCallStatus {
+inline constexpr std::int32_t processNotFound = -600;
+inline constexpr std::int32_t parameterError = -50;
+inline constexpr std::int32_t windowServerFailure = 1000;
+inline constexpr std::int32_t windowServerIllegalArgument = 1001;
+inline constexpr std::int32_t windowServerCannotComplete = 1004;
+}  // namespace PrivateCallStatus
+
 // The byte layouts of the private calls' arguments, as a window server reads them (the caller's
 // side builds them in the window code). All integers are little-endian.
 

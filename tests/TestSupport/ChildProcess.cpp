@@ -73,23 +73,27 @@ void ChildProcess::writeLine(const std::string& line) {
     }
 }
 
-std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds timeout) {
+std::optional<std::string> readLineFrom(int fd, std::string& buffered, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
-        if (const auto end = buffered_.find('\n'); end != std::string::npos) {
-            std::string line = buffered_.substr(0, end);
-            buffered_.erase(0, end + 1);
+        if (const auto end = buffered.find('\n'); end != std::string::npos) {
+            std::string line = buffered.substr(0, end);
+            buffered.erase(0, end + 1);
             return line;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
-        pollfd descriptor{output_, POLLIN, 0};
+        pollfd descriptor{fd, POLLIN, 0};
         if (::poll(&descriptor, 1, static_cast<int>(left.count())) <= 0) continue;
         char buffer[4096];
-        const auto count = ::read(output_, buffer, sizeof buffer);
+        const auto count = ::read(fd, buffer, sizeof buffer);
         if (count <= 0) return std::nullopt;
-        buffered_.append(buffer, static_cast<std::size_t>(count));
+        buffered.append(buffer, static_cast<std::size_t>(count));
     }
+}
+
+std::optional<std::string> ChildProcess::readLine(std::chrono::milliseconds timeout) {
+    return readLineFrom(output_, buffered_, timeout);
 }
 
 bool ChildProcess::isRunning() {

@@ -10,6 +10,10 @@
 
 namespace torvane::testing {
 
+// The next line from a descriptor (read into `buffered`, which keeps what follows it), or nothing
+// when none came within the time or the descriptor ended.
+std::optional<std::string> readLineFrom(int fd, std::string& buffered, std::chrono::milliseconds timeout);
+
 // A program a test starts and talks to: its standard input and output are pipes of the test's, and
 // it is killed and reaped when the object goes, so no test leaves a process behind.
 class ChildProcess {

@@ -1,7 +1,6 @@
 #include "TestSupport/X11TestServer.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -25,22 +24,6 @@ bool onPath(const std::string& program) {
         if (!folder.empty() && ::access((fs::path(folder) / program).c_str(), X_OK) == 0) return true;
     }
     return false;
-}
-
-std::optional<std::string> readDisplayNumber(int fd, std::chrono::milliseconds timeout) {
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (text.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return std::nullopt;
-        pollfd descriptor{fd, POLLIN, 0};
-        if (::poll(&descriptor, 1, static_cast<int>(left.count())) <= 0) continue;
-        char buffer[64];
-        const auto count = ::read(fd, buffer, sizeof buffer);
-        if (count <= 0) return std::nullopt;
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-    return text.substr(0, text.find('\n'));
 }
 
 // Whether openbox has taken the display: it names itself the EWMH manager and has set up the
@@ -94,7 +77,8 @@ std::unique_ptr<X11TestServer> X11TestServer::start(const Options& options, std:
         .pipesStandardOutput = false,
     });
     ::close(displayPipe[1]);
-    const auto number = readDisplayNumber(displayPipe[0], std::chrono::seconds(20));
+    std::string buffered;
+    const auto number = readLineFrom(displayPipe[0], buffered, std::chrono::seconds(20));
     ::close(displayPipe[0]);
     if (!number || number->empty()) {
         unavailableReason = "Xvfb did not start.";

@@ -9,12 +9,8 @@ namespace torvane::os {
 
 namespace {
 
-// The platform's status values the callers know.
-constexpr std::int32_t processNotFound = -600;
-constexpr std::int32_t parameterError = -50;
-constexpr std::int32_t windowServerFailure = 1000;
-constexpr std::int32_t windowServerIllegalArgument = 1001;
-constexpr std::int32_t windowServerCannotComplete = 1004;
+using namespace PrivateCallStatus;
+
 // The one connection this window server hands out.
 constexpr std::int32_t connectionID = 1;
 
