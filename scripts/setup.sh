@@ -13,6 +13,8 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-window
   qml6-module-qtquick-templates qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qt-labs-platform qml6-module-qttest
+  # The icon font of the views' symbols.
+  fonts-material-design-icons-iconfont
   # The session bus and the desktop's URL handling; a virtual display with a tray host, input and
   # screenshot tools for scripts/xvfb-screenshots.sh.
   dbus-daemon dbus-bin xdg-utils desktop-file-utils
@@ -20,6 +22,8 @@ packages=(
   # The real desktop over an X server; its tests' window manager, and wmctrl as the benchmark's baseline.
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-res0-dev
   openbox wmctrl
+  # A dark desktop palette for the screenshots of the dark appearance.
+  qt6ct
 )
 
 missing=()

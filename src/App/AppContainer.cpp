@@ -539,11 +539,13 @@ RegressionControlling& AppContainer::regressionController() {
     return *regressionController_;
 }
 
+ProfileSwitchActions AppContainer::profileSwitchActions() {
+    return ProfileSwitchActions{.resetTransientState = [this] { coordinator().resetTransientState(); },
+                                .applyActiveProfile = [this] { profileRuntimeController().applyActiveProfile(); }};
+}
+
 bool AppContainer::switchToProfile(std::string_view profileID) {
-    auto& runtime = profileRuntimeController();
-    return torvane::switchToProfile(settings_, profileID,
-                                    ProfileSwitchActions{.resetTransientState = [this] { coordinator().resetTransientState(); },
-                                                         .applyActiveProfile = [&runtime] { runtime.applyActiveProfile(); }});
+    return torvane::switchToProfile(settings_, profileID, profileSwitchActions());
 }
 
 RegressionRuntime& AppContainer::regressionRuntime() {

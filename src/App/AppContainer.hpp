@@ -19,6 +19,7 @@
 #include "Features/Regression/RegressionControlling.hpp"
 #include "Features/Regression/RegressionRuntime.hpp"
 #include "Features/Settings/ProfileRuntimeController.hpp"
+#include "Features/Settings/ProfileSwitching.hpp"
 #include "Features/CommandAPI/TorvaneCommandRouter.hpp"
 #include "Features/CommandAPI/TorvaneCommandServer.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
@@ -158,6 +159,8 @@ public:
     // Makes a profile active for the menu, automatic switching and the command router; false for an
     // unknown id. See `switchToProfile` of the profile switching.
     bool switchToProfile(std::string_view profileID);
+    // What a profile change does to the running services, for every place that switches profiles.
+    ProfileSwitchActions profileSwitchActions();
     // The regression runner's switch to its managed profile and back.
     std::optional<std::string> beginRegressionRuntime();
     void endRegressionRuntime(const std::optional<std::string>& previousProfileID);

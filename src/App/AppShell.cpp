@@ -103,7 +103,7 @@ std::optional<int> AppShell::launch(const LaunchArguments& arguments) {
         applicationService_.reset();
     }
 
-    settingsScene_ = std::make_unique<SettingsScene>(&container_->windowCoordinator());
+    settingsScene_ = std::make_unique<SettingsScene>(&container_->windowCoordinator(), container_.get());
     container_->windowCoordinator().setOpenSettingsWindow([this] { settingsScene_->openWindow(); });
     buildTrayIcon();
     if (options_.handlesTerminationSignals) {

@@ -136,7 +136,9 @@ TEST_F(AppShellTest, ReopeningWithoutWindowsShowsTheSettingsWindowAtTheGeneralPa
     QQuickView* window = shell.settingsScene().window();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->title(), QStringLiteral("Settings"));
+    // A fresh start has not completed onboarding: the window welcomes, at its narrower minimum.
+    EXPECT_EQ(window->title(), QStringLiteral("Welcome to Torvane"));
+    EXPECT_EQ(window->minimumSize(), QSize(760, 620));
     EXPECT_EQ(window->size(), QSize(960, 620));
     EXPECT_EQ(container.settingsRouter().selection().value(), SettingsSection::general);
     EXPECT_TRUE(container.activationPolicy().isSettingsWindowVisible());
