@@ -66,8 +66,12 @@ public:
           keyboardDesktop_(environment.clock, environment.executor),
           notifier_(desktop_->connection().fileDescriptor(), QSocketNotifier::Read),
           description_(fmt::format("the X11 display \"{}\"", desktop_->connection().displayName())) {
-        // The server's events are read by the program's main loop.
-        QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { desktop_->processEvents(); });
+        // The server's events are read by the program's main loop; a server that went away leaves the
+        // descriptor readable for ever, so it is no longer watched.
+        QObject::connect(&notifier_, &QSocketNotifier::activated, [this] {
+            desktop_->processEvents();
+            if (desktop_->connection().hasFailed()) notifier_.setEnabled(false);
+        });
     }
 
     os::Workspace& workspace() override { return desktop_->workspace(); }

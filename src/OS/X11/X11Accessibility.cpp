@@ -80,6 +80,10 @@ void X11Accessibility::deliver(ProcessID pid, std::string_view notification, con
 
 // Calls -------------------------------------------------------------------------------------------
 
+// What the desktop last saw of a server that went away would answer from memory (a window already
+// on top, already minimized), so nothing is answered once it is gone.
+bool X11Accessibility::serverGone() { return desktop_.connection().hasFailed(); }
+
 AXElement X11Accessibility::applicationElement(ProcessID pid) { return AXElement::application(pid); }
 
 AXError X11Accessibility::setMessagingTimeout(const AXElement& element, float seconds) {
@@ -95,6 +99,7 @@ AXError X11Accessibility::setMessagingTimeout(const AXElement& element, float se
 std::expected<AXValue, AXError> X11Accessibility::copyAttributeValue(const AXElement& element,
                                                                       std::string_view attribute) {
     desktop_.processEvents();
+    if (serverGone()) return std::unexpected(AXError::cannotComplete);
     if (!desktop_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
     if (element.isApplication()) return readApplication(element.pid, attribute);
     return readWindow(element, attribute);
@@ -183,6 +188,7 @@ std::expected<AXValue, AXError> X11Accessibility::readWindow(const AXElement& el
 
 AXError X11Accessibility::setAttributeValue(const AXElement& element, std::string_view attribute, const AXValue& value) {
     desktop_.processEvents();
+    if (serverGone()) return AXError::cannotComplete;
     if (!desktop_.findApp(element.pid)) return AXError::invalidUIElement;
     if (element.isApplication()) return writeApplication(element.pid, attribute, value);
     return writeWindow(element, attribute, value);
@@ -256,6 +262,7 @@ AXError X11Accessibility::writeWindow(const AXElement& element, std::string_view
 
 std::expected<bool, AXError> X11Accessibility::isAttributeSettable(const AXElement& element, std::string_view attribute) {
     desktop_.processEvents();
+    if (serverGone()) return std::unexpected(AXError::cannotComplete);
     if (!desktop_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
     if (element.isApplication()) {
         if (attribute == AXAttribute::focusedWindow || attribute == AXAttribute::mainWindow ||
@@ -287,6 +294,7 @@ std::expected<bool, AXError> X11Accessibility::isAttributeSettable(const AXEleme
 
 AXError X11Accessibility::performAction(const AXElement& element, std::string_view action) {
     desktop_.processEvents();
+    if (serverGone()) return AXError::cannotComplete;
     if (!desktop_.findApp(element.pid)) return AXError::invalidUIElement;
     if (element.isApplication() || action != AXAction::raise) return AXError::actionUnsupported;
     const auto* tracked = desktop_.findWindow(element);
@@ -300,6 +308,7 @@ AXError X11Accessibility::performAction(const AXElement& element, std::string_vi
 
 std::expected<ProcessID, AXError> X11Accessibility::processIdentifier(const AXElement& element) {
     desktop_.processEvents();
+    if (serverGone()) return std::unexpected(AXError::cannotComplete);
     if (!desktop_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
     if (!element.isApplication() && !desktop_.findWindow(element)) return std::unexpected(AXError::invalidUIElement);
     return element.pid;

@@ -60,6 +60,7 @@ public:
 
 private:
     friend class X11AXObserver;
+    bool serverGone();
     struct Registration {
         ProcessID pid = 0;
         AXObserverCallback callback;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "OS/X11/X11Desktop.hpp"
+#include "OS/X11/X11PropertyDecoding.hpp"
 
 namespace torvane::os {
 
@@ -82,7 +83,8 @@ bool X11Desktop::activateApp(ProcessID pid, bool allWindows, std::chrono::steady
 
 bool X11Desktop::raiseWindow(xcb_window_t window, std::chrono::steady_clock::time_point deadline) {
     connection_->dispatchEvents();
-    if (!findWindow(window)) return false;
+    // The stacking last seen is not an answer once the server is gone.
+    if (connection_->hasFailed() || !findWindow(window)) return false;
     if (!stacking_.empty() && stacking_.back() == window) return true;
     const auto before = stackingCount_;
     xcb_ewmh_request_restack_window(&connection_->ewmh(), connection_->screenNumber(), window, XCB_WINDOW_NONE,
@@ -112,15 +114,14 @@ bool X11Desktop::moveResize(xcb_window_t window, std::optional<Point> origin, st
     std::uint32_t flags = 0;
     if (origin) flags |= XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y;
     if (size) flags |= XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT;
-    const auto clientWidth = std::max(1.0, wantedSize.width - properties.extentLeft - properties.extentRight);
-    const auto clientHeight = std::max(1.0, wantedSize.height - properties.extentTop - properties.extentBottom);
+    const auto client = clientSizeInFrame(wantedSize, properties);
     const auto configured = tracked->configureCount;
     const auto confirmed = tracked->syntheticConfigureCount;
     xcb_ewmh_request_moveresize_window(
         &connection_->ewmh(), connection_->screenNumber(), window, XCB_GRAVITY_NORTH_WEST, userSource,
         static_cast<xcb_ewmh_moveresize_window_opt_flags_t>(flags), static_cast<std::uint32_t>(std::lround(wantedOrigin.x)),
-        static_cast<std::uint32_t>(std::lround(wantedOrigin.y)), static_cast<std::uint32_t>(std::lround(clientWidth)),
-        static_cast<std::uint32_t>(std::lround(clientHeight)));
+        static_cast<std::uint32_t>(std::lround(wantedOrigin.y)), static_cast<std::uint32_t>(std::lround(client.width)),
+        static_cast<std::uint32_t>(std::lround(client.height)));
     // Done when the window manager has handled the request (it may have kept the window on screen
     // or to its size steps): then the frame reads as it left it.
     if (canAwaitWindowManager_) return awaitWindowManager(deadline);
@@ -139,7 +140,7 @@ bool X11Desktop::moveResize(xcb_window_t window, std::optional<Point> origin, st
 bool X11Desktop::setMinimized(xcb_window_t window, bool minimized, std::chrono::steady_clock::time_point deadline) {
     connection_->dispatchEvents();
     auto* tracked = findWindow(window);
-    if (!tracked) return false;
+    if (connection_->hasFailed() || !tracked) return false;
     refreshHidden(*tracked, true);
     if (tracked->hidden == minimized) return true;
     if (!minimized) {

@@ -6,24 +6,11 @@
 #include <algorithm>
 
 #include "OS/X11/X11Connection.hpp"
+#include "OS/X11/X11PropertyDecoding.hpp"
 
 namespace torvane::os {
 
 namespace {
-
-// "WM_NAME" in the ISO Latin-1 "STRING" encoding, as older clients write it.
-std::string latin1ToUtf8(std::string_view text) {
-    std::string utf8;
-    for (const unsigned char c : text) {
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return utf8;
-}
 
 struct Cookies {
     xcb_get_property_cookie_t netName{}, name{}, desktop{}, state{}, type{}, extents{}, opacity{}, role{}, hints{},
@@ -31,27 +18,6 @@ struct Cookies {
     xcb_get_geometry_cookie_t geometry{};
     xcb_translate_coordinates_cookie_t position{};
 };
-
-X11WindowKind kindOf(xcb_ewmh_connection_t& ewmh, const xcb_ewmh_get_atoms_reply_t& types, bool transient) {
-    // The first type the window names that this program knows decides.
-    for (std::uint32_t i = 0; i < types.atoms_len; ++i) {
-        const auto type = types.atoms[i];
-        if (type == ewmh._NET_WM_WINDOW_TYPE_NORMAL) return X11WindowKind::normal;
-        if (type == ewmh._NET_WM_WINDOW_TYPE_DIALOG) return X11WindowKind::dialog;
-        if (type == ewmh._NET_WM_WINDOW_TYPE_UTILITY || type == ewmh._NET_WM_WINDOW_TYPE_TOOLBAR ||
-            type == ewmh._NET_WM_WINDOW_TYPE_MENU || type == ewmh._NET_WM_WINDOW_TYPE_SPLASH) {
-            return X11WindowKind::floating;
-        }
-        if (type == ewmh._NET_WM_WINDOW_TYPE_DOCK) return X11WindowKind::dock;
-        if (type == ewmh._NET_WM_WINDOW_TYPE_DESKTOP) return X11WindowKind::desktop;
-        if (type == ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION || type == ewmh._NET_WM_WINDOW_TYPE_TOOLTIP ||
-            type == ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU || type == ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU ||
-            type == ewmh._NET_WM_WINDOW_TYPE_COMBO || type == ewmh._NET_WM_WINDOW_TYPE_DND) {
-            return X11WindowKind::other;
-        }
-    }
-    return transient ? X11WindowKind::dialog : X11WindowKind::normal;
-}
 
 Cookies request(X11Connection& connection, xcb_window_t window, unsigned parts) {
     auto* raw = connection.raw();
@@ -85,34 +51,29 @@ Cookies request(X11Connection& connection, xcb_window_t window, unsigned parts) 
 }
 
 std::optional<std::string> titleOf(X11Connection& connection, const Cookies& cookies) {
-    std::optional<std::string> title;
+    // Both answers are collected, so none is left behind in the connection.
+    std::optional<std::string> netWmName;
     xcb_ewmh_get_utf8_strings_reply_t utf8{};
     if (xcb_ewmh_get_wm_name_reply(&connection.ewmh(), cookies.netName, &utf8, nullptr) != 0) {
-        title = std::string(utf8.strings, utf8.strings_len);
+        netWmName = std::string(utf8.strings, utf8.strings_len);
         xcb_ewmh_get_utf8_strings_reply_wipe(&utf8);
     }
+    std::optional<std::string> wmName;
+    bool latin1 = false;
     xcb_icccm_get_text_property_reply_t text{};
     if (xcb_icccm_get_wm_name_reply(connection.raw(), cookies.name, &text, nullptr) != 0) {
-        if (!title) {
-            const std::string_view raw(text.name, text.name_len);
-            title = text.encoding == XCB_ATOM_STRING ? latin1ToUtf8(raw) : std::string(raw);
-        }
+        wmName = std::string(text.name, text.name_len);
+        latin1 = text.encoding == XCB_ATOM_STRING;
         xcb_icccm_get_text_property_reply_wipe(&text);
     }
-    return title;
+    return decodeWindowTitle(netWmName, wmName, latin1);
 }
 
 void readState(X11Connection& connection, const Cookies& cookies, X11WindowProperties& window) {
     auto& ewmh = connection.ewmh();
     xcb_ewmh_get_atoms_reply_t states{};
     if (xcb_ewmh_get_wm_state_reply(&ewmh, cookies.state, &states, nullptr) == 0) return;
-    for (std::uint32_t i = 0; i < states.atoms_len; ++i) {
-        const auto state = states.atoms[i];
-        if (state == ewmh._NET_WM_STATE_HIDDEN) window.hidden = true;
-        if (state == ewmh._NET_WM_STATE_STICKY) window.sticky = true;
-        if (state == ewmh._NET_WM_STATE_SKIP_TASKBAR) window.skipTaskbar = true;
-        if (state == ewmh._NET_WM_STATE_MODAL) window.modal = true;
-    }
+    decodeWindowStates(ewmh, std::span(states.atoms, states.atoms_len), window);
     xcb_ewmh_get_atoms_reply_wipe(&states);
 }
 
@@ -127,10 +88,9 @@ void readFrame(X11Connection& connection, const Cookies& cookies, const xcb_get_
         window.extentBottom = extents.bottom;
     }
     if (!position) return;
-    const double border = geometry.border_width;
-    window.frame = Rect(position->dst_x - border - window.extentLeft, position->dst_y - border - window.extentTop,
-                        geometry.width + 2 * border + window.extentLeft + window.extentRight,
-                        geometry.height + 2 * border + window.extentTop + window.extentBottom);
+    window.frame = frameAroundClient(Point{static_cast<double>(position->dst_x), static_cast<double>(position->dst_y)},
+                                     Size{static_cast<double>(geometry.width), static_cast<double>(geometry.height)},
+                                     geometry.border_width, window);
 }
 
 std::optional<std::string> stringProperty(X11Connection& connection, xcb_get_property_cookie_t cookie) {
@@ -138,9 +98,8 @@ std::optional<std::string> stringProperty(X11Connection& connection, xcb_get_pro
     if (!reply || reply->format != 8) return std::nullopt;
     const auto length = xcb_get_property_value_length(reply.get());
     if (length <= 0) return std::nullopt;
-    std::string text(static_cast<const char*>(xcb_get_property_value(reply.get())), static_cast<std::size_t>(length));
-    if (const auto end = text.find('\0'); end != std::string::npos) text.resize(end);
-    return text;
+    return decodeTextProperty(std::string_view(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                               static_cast<std::size_t>(length)));
 }
 
 }  // namespace
@@ -173,7 +132,7 @@ std::vector<X11WindowProperties> readWindowProperties(X11Connection& connection,
                 transientFor != XCB_WINDOW_NONE;
             xcb_ewmh_get_atoms_reply_t types{};
             if (xcb_ewmh_get_wm_window_type_reply(&ewmh, asked.type, &types, nullptr) != 0) {
-                window.kind = kindOf(ewmh, types, transient);
+                window.kind = decodeWindowKind(ewmh, std::span(types.atoms, types.atoms_len), transient);
                 xcb_ewmh_get_atoms_reply_wipe(&types);
             } else {
                 window.kind = transient ? X11WindowKind::dialog : X11WindowKind::normal;
@@ -192,8 +151,7 @@ std::vector<X11WindowProperties> readWindowProperties(X11Connection& connection,
         if (parts & X11WindowPart::opacity) {
             const auto reply = adoptReply(xcb_get_property_reply(raw, asked.opacity, nullptr));
             if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4) {
-                const auto value = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-                window.opacity = static_cast<double>(value) / 0xFFFFFFFFu;
+                window.opacity = decodeOpacity(*static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())));
             }
         }
         if (parts & X11WindowPart::role) window.role = stringProperty(connection, asked.role);
