@@ -36,6 +36,8 @@ TEST(X11DesktopServerLossTest, CallsFailAtOnceOnceTheServerIsGone) {
     ASSERT_TRUE(windows);
     const auto window = std::get<std::vector<AXElement>>(*windows).at(0);
 
+    // A call that waited for the window manager would wait this long.
+    ASSERT_EQ(ax.setMessagingTimeout(app, 60), AXError::success);
     server.reset();
     const auto before = std::chrono::steady_clock::now();
     desktop.processEvents();
@@ -46,8 +48,7 @@ TEST(X11DesktopServerLossTest, CallsFailAtOnceOnceTheServerIsGone) {
     EXPECT_NE(ax.setAttributeValue(window, AXAttribute::position, Point{10, 10}), AXError::success);
     EXPECT_NE(ax.performAction(window, AXAction::raise), AXError::success);
     EXPECT_FALSE(desktop.workspace().activate(client->pid(), ActivationOptions{}));
-    // The default messaging time-out is six seconds; a call that waited for it would show here.
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
 }
 
 }  // namespace
