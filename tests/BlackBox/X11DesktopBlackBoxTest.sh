@@ -98,22 +98,8 @@ log="$root/program.log"
 program_pid=$!
 pids+=($program_pid)
 
-ask() {
-    out=$(run_isolated "$tool" --socket "$socket" "$@" 2>"$root/err")
-    status=$?
-    err=$(cat "$root/err")
-}
-for _ in $(seq 1 600); do
-    ask status
-    [[ $status -eq 0 ]] && break
-    if ! kill -0 "$program_pid" 2>/dev/null; then
-        echo "The program ended before it answered:" >&2
-        cat "$log" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-[[ $status -eq 0 ]] || { echo "The program never answered:" >&2; cat "$log" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/ProgramAnswers.sh"
+await_program_answer
 
 grep -q "on the X11 display \"$display\"." "$log" || fail "the log does not say the program drives $display"
 [[ "$out" == *"Torvane is running."* ]] || fail "status said: $out $err"
