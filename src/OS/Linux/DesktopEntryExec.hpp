@@ -1,6 +1,6 @@
 #pragma once
 
-#include <expected>
+#include "Foundation/Expected.hpp"
 #include <filesystem>
 #include <optional>
 #include <string>

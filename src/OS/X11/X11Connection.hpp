@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <expected>
+#include "Foundation/Expected.hpp"
 #include <functional>
 #include <memory>
 #include <string>

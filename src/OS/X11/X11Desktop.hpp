@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <expected>
+#include "Foundation/Expected.hpp"
 #include <filesystem>
 #include <map>
 #include <memory>
