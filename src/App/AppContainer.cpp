@@ -329,7 +329,6 @@ void AppContainer::startCommandServer() {
         .regressionHandler = isDevelopmentVariant() ? &unavailableRegressionHarness_ : nullptr,
         .keyboardLayouts = keyboardLayouts_,
         .folderReferences = *folderReferences_,
-        .files = desktopBackend_->applicationFolders(),
         .diagnosticStateReporter = hyperKey_->diagnosticStateReporter(),
         .telemetry = telemetrySignalSink(telemetry_),
     });
