@@ -19,6 +19,9 @@ packages=(
   # screenshot tools for scripts/xvfb-screenshots.sh.
   dbus-daemon dbus-bin xdg-utils desktop-file-utils
   xvfb trayer xdotool x11-apps netpbm
+  # The real desktop over an X server; its tests' window manager, and wmctrl as the benchmark's baseline.
+  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-res0-dev
+  openbox wmctrl
   # A dark desktop palette for the screenshots of the dark appearance.
   qt6ct
   # The fuzz preset: libFuzzer and the sanitizer runtimes of Debian's clang (only recommended by

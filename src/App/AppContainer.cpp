@@ -19,7 +19,6 @@
 #include "Features/Telemetry/TelemetryProcessGate.hpp"
 #include "OS/MainBundle.hpp"
 #include "OS/Simulated/DesktopDescription.hpp"
-#include "OS/Simulated/DesktopDescriptionValidation.hpp"
 #include "OS/UsKeyboardLayout.hpp"
 #include "Features/CommandAPI/CommandURL.hpp"
 #include "Platform/Applications/LiveApplicationProvider.hpp"
@@ -39,25 +38,6 @@ std::filesystem::path absolutePath(const std::filesystem::path& path) {
     std::error_code error;
     auto absolute = std::filesystem::absolute(path, error);
     return error ? path : absolute;
-}
-
-// The program runs as one of the desktop's apps, with this build's bundle identifier: the one the
-// description names as its own (given this build's identifier when it names none), or else a new
-// tray app.
-void placeProgram(os::DesktopDescription& description) {
-    const std::string bundleIdentifier(currentBundleIdentifier());
-    if (description.ownApplication) {
-        if (const auto index = os::findFrontmostApp(description, *description.ownApplication)) {
-            auto& app = description.apps[*index];
-            if (!app.bundleIdentifier) app.bundleIdentifier = bundleIdentifier;
-            return;
-        }
-    }
-    description.apps.push_back(os::AppDescription{.name = "Torvane",
-                                                  .bundleIdentifier = bundleIdentifier,
-                                                  .version = TORVANE_VERSION,
-                                                  .policy = os::ActivationPolicy::accessory});
-    description.ownApplication = bundleIdentifier;
 }
 
 // A request that reaches the main thread after the router was dropped at quit is refused, not
@@ -96,9 +76,10 @@ AppContainer::AppContainer(AppContainerOptions options)
                                 logger.error(fmt::format("Work on the queue \"{}\" failed: {}", queueName, describeError(error)));
                             }) {
     try {
-        auto description = os::loadDesktopDescription(desktopFile_);
-        placeProgram(description);
-        desktop_ = std::make_unique<os::SimulatedDesktop>(clock_, mainExecutor_, description);
+        auto choice = chooseDesktopBackend(options.desktopBackend, processInfo_);
+        desktopBackend_ = makeDesktopBackend(choice, DesktopBackendEnvironment{clock_, mainExecutor_, processInfo_, desktopFile_,
+                                                                               std::string(currentBundleIdentifier())});
+        desktopFallbackReason_ = choice.fallbackReason;
     } catch (const os::DesktopDescriptionError& error) {
         const std::string sentence = fmt::format("Torvane cannot start on the desktop in \"{}\". {}", desktopFile_.string(), error.what());
         loggers_.app.error(sentence);
@@ -145,7 +126,7 @@ void AppContainer::logStep(std::string_view phase, std::string_view step) const 
 }
 
 void AppContainer::buildApplicationServices() {
-    auto& desktop = *desktop_;
+    auto& desktop = *desktopBackend_;
     const TaskContext context(mainExecutor_, clock_);
     applicationProvider_ = std::make_unique<ApplicationProvider>(
         ApplicationProviderDependency::live(LiveApplicationProvider::make(LiveApplicationProviderServices{
@@ -167,7 +148,7 @@ void AppContainer::buildApplicationServices() {
 }
 
 void AppContainer::buildHotkeyEngine() {
-    auto& keyboard = desktop_->keyboard();
+    auto& keyboard = desktopBackend_->keyboard();
     hotkeyEngine_ = std::make_unique<GlobalHotkeyEngine>(
         GlobalHotkeyEngineEnvironment{keyboard.hotKeys(), keyboard.eventTaps(), keyboard.eventMonitors(), keyboard,
                                       mainExecutor_, clock_, loggers_.hotkeys, isRunningForPreviews(processInfo_)},
@@ -183,7 +164,7 @@ void AppContainer::installRegressionProfile() {
 }
 
 void AppContainer::buildWindowFocusObserver() {
-    auto& desktop = *desktop_;
+    auto& desktop = *desktopBackend_;
     // Its callbacks and its start belong to the switching coordinator.
     windowFocusObserver_ = std::make_unique<WindowFocusObserver>(
         desktop.workspace(), desktop.accessibility(), TaskContext(mainExecutor_, clock_), loggers_.switching,
@@ -192,7 +173,7 @@ void AppContainer::buildWindowFocusObserver() {
 }
 
 void AppContainer::buildHyperKey() {
-    auto& desktop = *desktop_;
+    auto& desktop = *desktopBackend_;
     auto& keyboard = desktop.keyboard();
     hyperKey_ = std::make_unique<HyperKeyServices>(HyperKeyServices::Environment{
         .mainExecutor = mainExecutor_,
@@ -227,7 +208,7 @@ void AppContainer::buildHyperKey() {
 }
 
 void AppContainer::buildWindowProvider() {
-    auto& desktop = *desktop_;
+    auto& desktop = *desktopBackend_;
     spaceDiagnostics_ = std::make_unique<PrivateSpaceDiagnostics>(desktop.privateWindowServer(), desktop.screens(),
                                                                   loggers_.spaceDiagnostics);
     privateFocusBackend_ = std::make_unique<PrivateWindowFocusBackend>(
@@ -246,7 +227,7 @@ void AppContainer::buildWindowProvider() {
 }
 
 void AppContainer::buildShellServices(const AppContainerOptions& options) {
-    auto& desktop = *desktop_;
+    auto& desktop = *desktopBackend_;
     mainBundle_ = os::mainBundleInfo();
     inputMonitoringPermissionClient_ = std::make_unique<InputMonitoringPermissionClient>(
         InputMonitoringPermissionDependency::live(desktop.permissions(), desktop.workspace()));
@@ -268,14 +249,13 @@ void AppContainer::buildShellServices(const AppContainerOptions& options) {
 }
 
 void AppContainer::buildWindowCoordinator() {
-    auto& desktop = *desktop_;
-    currentApplication_ = std::make_unique<os::SimulatedCurrentApplication>(desktop);
-    activationPolicy_ = std::make_unique<AppActivationPolicy>(*currentApplication_, processInfo_);
+    auto& desktop = *desktopBackend_;
+    activationPolicy_ = std::make_unique<AppActivationPolicy>(desktop.currentApplication(), processInfo_);
     windowCoordinator_ = std::make_unique<AppWindowCoordinator>(AppWindowCoordinator::Services{
         .settingsRouter = settingsRouter_,
         .activationPolicy = *activationPolicy_,
         .windows = appWindows_,
-        .currentApplication = *currentApplication_,
+        .currentApplication = desktop.currentApplication(),
         .workspace = desktop.workspace(),
         .executor = mainExecutor_,
         .clock = clock_,
@@ -302,7 +282,7 @@ RecordingQuickLayoutCoordinator& AppContainer::quickLayout() {
 
 AppSwitchCoordinator& AppContainer::coordinator() {
     if (coordinator_) return *coordinator_;
-    auto& desktop = *desktop_;
+    auto& desktop = *desktopBackend_;
     // Notices go against the main screen's visible frame while no overlay can be open.
     quickLayout_ = std::make_unique<RecordingQuickLayoutCoordinator>([&screens = desktop.screens()] {
         const auto all = screens.screens();
@@ -331,7 +311,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .telemetry = telemetrySignalSink(telemetry_),
         .eventMonitors = desktop.keyboard().eventMonitors(),
         .windowServer = desktop.windowServer(),
-        .currentApplication = *currentApplication_,
+        .currentApplication = desktop.currentApplication(),
         .hotkeysLog = loggers_.hotkeys,
         .folderReferences = *folderReferences_,
         .isRunningForPreviews = isRunningForPreviews(processInfo_),
@@ -387,9 +367,10 @@ void AppContainer::start() {
         activationPolicy_->updateActivationPolicy();
         return;
     }
-    loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on the desktop \"{}\".",
+    loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on {}.",
                                     TORVANE_VERSION, rawValue(currentAppVariant()), settings_.settingsFileURL().string(),
-                                    desktopFile_.string()));
+                                    desktopBackend_->description()));
+    if (desktopFallbackReason_) loggers_.app.notice(*desktopFallbackReason_);
     if (const auto logProblem = logStore_->fileProblem()) {
         // The log file itself is what cannot be written, so this goes to standard error as well.
         const std::string message = fmt::format("Log lines are not kept in a file. {}", *logProblem);
@@ -427,7 +408,7 @@ void AppContainer::start() {
         logStep("start", "shortcutReplay");
     }
     if (isDevelopmentVariant()) {
-        frontmostAppSubscription_ = desktop_->workspace().observe(
+        frontmostAppSubscription_ = desktopBackend_->workspace().observe(
             os::WorkspaceNotificationName::didActivateApplication, [this](const os::WorkspaceNotification& notification) {
                 if (!notification.application) return;
                 const auto& app = *notification.application;
@@ -540,7 +521,7 @@ AppHealthCenter& AppContainer::healthCenter() {
         // The coordinator's registration pass replaces this once it exists.
         .registerHotkeys = [this] { coordinator().registerHotkeys(); },
         .showSettings = [this](SettingsSection section) { windowCoordinator_->showSettings(section); },
-        .workspace = desktop_->workspace(),
+        .workspace = desktopBackend_->workspace(),
         .context = TaskContext(mainExecutor_, clock_),
         .isRunningForPreviews = isRunningForPreviews(processInfo_),
     });

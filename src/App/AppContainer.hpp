@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "App/DesktopBackend.hpp"
 #include "App/HyperKeyServices.hpp"
 #include "App/AppActivationPolicy.hpp"
 #include "App/AppHealthCenter.hpp"
@@ -46,7 +47,6 @@
 #include "OS/Qt/QtAppWindows.hpp"
 #include "OS/Qt/QtClock.hpp"
 #include "OS/Qt/QtMainExecutor.hpp"
-#include "OS/Simulated/SimulatedCurrentApplication.hpp"
 #include "OS/Simulated/SimulatedDesktop.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
@@ -68,6 +68,8 @@ struct AppContainerOptions {
     std::optional<std::filesystem::path> executable{};
     // Where the command socket listens; the variant's own path in "/tmp" when absent.
     std::optional<std::string> commandSocketPath{};
+    // The simulated desktop unless the program asks for the session's X server.
+    DesktopBackendRequest desktopBackend = DesktopBackendRequest::simulated;
 
     bool operator==(const AppContainerOptions&) const = default;
 };
@@ -125,7 +127,9 @@ public:
     TelemetryRecorder& telemetry() { return telemetry_; }
     SettingsStore& settings() { return settings_; }
     const std::filesystem::path& desktopFile() const { return desktopFile_; }
-    os::SimulatedDesktop& desktop() { return *desktop_; }
+    // The simulated desktop; on X11 the one that carries only the keyboard.
+    os::SimulatedDesktop& desktop() { return desktopBackend_->simulatedDesktop(); }
+    DesktopBackend& desktopBackend() { return *desktopBackend_; }
     ApplicationProvider& applicationProvider() { return *applicationProvider_; }
     ApplicationCatalog& applicationCatalog() { return *applicationCatalog_; }
     AccessibilityPermissionClient& permissionClient() { return *permissionClient_; }
@@ -137,7 +141,7 @@ public:
     // The program's own bundle information, its application on the desktop and the shell's services.
     const os::BundleInfo& mainBundle() const { return mainBundle_; }
     os::PowerSources& powerSources() { return powerSources_; }
-    os::CurrentApplication& currentApplication() { return *currentApplication_; }
+    os::CurrentApplication& currentApplication() { return desktopBackend_->currentApplication(); }
     InputMonitoringPermissionClient& inputMonitoringPermissionClient() { return *inputMonitoringPermissionClient_; }
     SoftwareUpdateController& softwareUpdateController() { return *softwareUpdateController_; }
     LaunchAtLoginController& launchAtLoginController() { return *launchAtLoginController_; }
@@ -211,7 +215,9 @@ private:
     os::SelectedKeyboardLayoutProvider keyboardLayouts_;
     SettingsStore settings_;
     std::filesystem::path desktopFile_;
-    std::unique_ptr<os::SimulatedDesktop> desktop_;
+    std::unique_ptr<DesktopBackend> desktopBackend_;
+    // Why the program runs on the simulated desktop although it asked for the X server.
+    std::optional<std::string> desktopFallbackReason_;
     // Installed-app scans run here, off the main thread. Declared after the desktop, so that it
     // finishes its scans (which read the desktop's folders) before the desktop goes.
     SerialQueue applicationScanQueue_;
@@ -237,7 +243,6 @@ private:
     std::unique_ptr<HyperKeyServices> hyperKey_;
     os::BundleInfo mainBundle_;
     os::SysfsPowerSources powerSources_;
-    std::unique_ptr<os::SimulatedCurrentApplication> currentApplication_;
     std::unique_ptr<os::XdgAutostartLoginItemService> loginItemService_;
     std::unique_ptr<InputMonitoringPermissionClient> inputMonitoringPermissionClient_;
     std::unique_ptr<SoftwareUpdateController> softwareUpdateController_;

@@ -23,15 +23,20 @@ bool looksLikeURL(const std::string& argument) {
 
 std::variant<LaunchArguments, std::string> parseLaunchArguments(const std::vector<std::string>& arguments) {
     LaunchArguments parsed;
+    parsed.containerOptions.desktopBackend = DesktopBackendRequest::x11WhenAvailable;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--version") {
             parsed.showsVersion = true;
+        } else if (argument == "--simulated-desktop") {
+            parsed.containerOptions.desktopBackend = DesktopBackendRequest::simulated;
         } else if (argument == "--desktop") {
             if (i + 1 >= arguments.size()) return std::string("--desktop needs the path of a desktop description file.");
             parsed.containerOptions.desktopFile = arguments[++i];
+            parsed.containerOptions.desktopBackend = DesktopBackendRequest::simulated;
         } else if (argument.starts_with("--desktop=")) {
             parsed.containerOptions.desktopFile = argument.substr(std::string_view("--desktop=").size());
+            parsed.containerOptions.desktopBackend = DesktopBackendRequest::simulated;
         } else if (argument == "--command-socket") {
             if (i + 1 >= arguments.size()) return std::string("--command-socket needs the path of the command socket.");
             parsed.containerOptions.commandSocketPath = arguments[++i];

@@ -31,6 +31,13 @@ struct AXAction {
 struct AXNotification {
     static constexpr std::string_view focusedWindowChanged = "AXFocusedWindowChanged";
     static constexpr std::string_view mainWindowChanged = "AXMainWindowChanged";
+    static constexpr std::string_view windowCreated = "AXWindowCreated";
+    static constexpr std::string_view elementDestroyed = "AXUIElementDestroyed";
+    static constexpr std::string_view windowMoved = "AXWindowMoved";
+    static constexpr std::string_view windowResized = "AXWindowResized";
+    static constexpr std::string_view titleChanged = "AXTitleChanged";
+    static constexpr std::string_view windowMiniaturized = "AXWindowMiniaturized";
+    static constexpr std::string_view windowDeminiaturized = "AXWindowDeminiaturized";
 };
 
 struct AXRole {

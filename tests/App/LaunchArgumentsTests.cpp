@@ -10,18 +10,23 @@ namespace torvane {
 namespace {
 
 TEST(LaunchArgumentsTest, OptionsAndURLsInTheOrderGiven) {
+    constexpr auto x11 = DesktopBackendRequest::x11WhenAvailable;
+    constexpr auto simulated = DesktopBackendRequest::simulated;
     const struct {
         std::vector<std::string> arguments;
         LaunchArguments parsed;
     } cases[] = {
-        {{}, {}},
-        {{"--desktop", "desk.yaml"}, {.containerOptions = {.desktopFile = "desk.yaml"}}},
-        {{"--command-socket", "/run/t.sock"}, {.containerOptions = {.commandSocketPath = "/run/t.sock"}}},
-        {{"--desktop=other.json", "--version"}, {.containerOptions = {.desktopFile = "other.json"}, .showsVersion = true}},
+        {{}, {.containerOptions = {.desktopBackend = x11}}},
+        {{"--simulated-desktop"}, {.containerOptions = {.desktopBackend = simulated}}},
+        {{"--desktop", "desk.yaml"}, {.containerOptions = {.desktopFile = "desk.yaml", .desktopBackend = simulated}}},
+        {{"--command-socket", "/run/t.sock"},
+         {.containerOptions = {.commandSocketPath = "/run/t.sock", .desktopBackend = x11}}},
+        {{"--desktop=other.json", "--version"},
+         {.containerOptions = {.desktopFile = "other.json", .desktopBackend = simulated}, .showsVersion = true}},
         {{"torvane-debug://status", "--desktop", "d.yaml", "torvane-debug://app/focus?name=A"},
-         {.containerOptions = {.desktopFile = "d.yaml"},
+         {.containerOptions = {.desktopFile = "d.yaml", .desktopBackend = simulated},
           .urls = {"torvane-debug://status", "torvane-debug://app/focus?name=A"}}},
-        {{"mailto:someone@example.org"}, {.urls = {"mailto:someone@example.org"}}},
+        {{"mailto:someone@example.org"}, {.containerOptions = {.desktopBackend = x11}, .urls = {"mailto:someone@example.org"}}},
     };
     for (const auto& c : cases) {
         const auto parsed = parseLaunchArguments(c.arguments);

@@ -55,11 +55,7 @@ run_isolated() {
 }
 
 # Runs the tool against the program's socket; sets `out`, `err` and `status`.
-ask() {
-    out=$(run_isolated "$tool" --socket "$socket" "$@" 2>"$root/err")
-    status=$?
-    err=$(cat "$root/err")
-}
+source "$(dirname "${BASH_SOURCE[0]}")/ProgramAnswers.sh"
 
 expect() {  # expect <status> <text the output must hold> <words...>
     local want_status=$1 want_text=$2
@@ -81,22 +77,7 @@ expect 0 "$bundle_identifier" --version
 (exec env -i "${environment[@]}" "$program" --command-socket "$socket" >"$log" 2>&1) &
 program_pid=$!
 
-# Bounded wait for the socket to answer (up to 60 s, for a slow or loaded machine).
-for _ in $(seq 1 600); do
-    ask status
-    [[ $status -eq 0 ]] && break
-    if ! kill -0 "$program_pid" 2>/dev/null; then
-        echo "The program ended before it answered:" >&2
-        cat "$log" >&2
-        exit 1
-    fi
-    sleep 0.1
-done
-if [[ $status -ne 0 ]]; then
-    echo "The program never answered on $socket:" >&2
-    cat "$log" >&2
-    exit 1
-fi
+await_program_answer
 
 expect 0 "Torvane is running." status
 expect 0 "Active profile: Home" status

@@ -6,6 +6,7 @@
 
 #include "Foundation/AtomicFile.hpp"
 #include "Foundation/RegularFile.hpp"
+#include "OS/Linux/DesktopEntryExec.hpp"
 
 namespace torvane::os {
 
@@ -153,29 +154,16 @@ std::map<std::string, std::string, std::less<>> parseDesktopEntryGroup(std::stri
 }
 
 std::optional<std::string> desktopEntryExecProgram(std::string_view exec) {
-    exec = trimmed(exec);
-    if (exec.empty()) return std::nullopt;
+    const auto words = splitDesktopEntryExec(exec);
+    if (!words || words->empty()) return std::nullopt;
     std::string program;
-    if (exec.front() != '"') {
-        const std::string_view word = exec.substr(0, exec.find_first_of(" \t"));
-        for (std::size_t i = 0; i < word.size(); ++i) {
-            program += word[i];
-            if (word[i] == '%' && i + 1 < word.size() && word[i + 1] == '%') ++i;
-        }
-        return program;
+    const std::string& word = words->front().text;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        program += word[i];
+        if (word[i] == '%' && i + 1 < word.size() && word[i + 1] == '%') ++i;
     }
-    for (std::size_t i = 1; i < exec.size(); ++i) {
-        const char c = exec[i];
-        if (c == '"') return program.empty() ? std::nullopt : std::optional<std::string>(program);
-        if (c == '\\' && i + 1 < exec.size()) {
-            program += exec[++i];
-        } else if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
-            program += exec[++i];
-        } else {
-            program += c;
-        }
-    }
-    return std::nullopt;  // no closing quote
+    if (program.empty()) return std::nullopt;
+    return program;
 }
 
 std::optional<std::map<std::string, std::string, std::less<>>> readDesktopEntryFile(const std::filesystem::path& file,

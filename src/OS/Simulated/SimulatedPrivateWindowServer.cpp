@@ -4,27 +4,14 @@
 
 #include <fmt/format.h>
 
+#include "OS/PrivateWindowServerRecords.hpp"
 #include "OS/Simulated/SimulatedDesktop.hpp"
 
 namespace torvane::os {
 
 namespace {
 
-constexpr std::int32_t processNotFound = -600;
-constexpr std::int32_t parameterError = -50;
-constexpr std::int32_t windowServerFailure = 1000;
-constexpr std::int32_t windowServerIllegalArgument = 1001;
-
-constexpr std::size_t remoteTokenSize = 20;
-constexpr std::uint32_t remoteTokenTag = 0x636F636F;
-constexpr std::size_t eventRecordSize = 248;
-
-template <typename Integer>
-Integer readLittleEndian(std::span<const std::uint8_t> bytes, std::size_t offset) {
-    Integer value = 0;
-    for (std::size_t i = 0; i < sizeof(Integer); ++i) value |= static_cast<Integer>(bytes[offset + i]) << (8 * i);
-    return value;
-}
+using namespace PrivateCallStatus;
 
 nlohmann::json spaceRecord(SpaceID space) {
     return nlohmann::json{{"ManagedSpaceID", space}, {"id64", space}, {"type", 0}};
@@ -196,9 +183,9 @@ AXError SimulatedPrivateWindowServer::windowOfElement(const AXElement& element, 
 
 std::optional<AXElement> SimulatedPrivateWindowServer::elementFromToken(std::span<const std::uint8_t> token) {
     ++remoteTokenProbes_;
-    if (token.size() != remoteTokenSize || readLittleEndian<std::uint32_t>(token, 8) != remoteTokenTag) return std::nullopt;
-    const auto element = AXElement{static_cast<ProcessID>(readLittleEndian<std::uint32_t>(token, 0)),
-                                   readLittleEndian<std::uint64_t>(token, 12)};
+    const auto fields = readRemoteToken(token);
+    if (!fields) return std::nullopt;
+    const AXElement element{fields->pid, fields->elementID};
     if (!desktop_.findWindow(element)) return std::nullopt;
     return element;
 }
@@ -253,9 +240,9 @@ std::int32_t SimulatedPrivateWindowServer::postEventRecord(const ProcessSerialNu
     desktop_.deliverProcessInput(*pid, ProcessInput{ProcessInput::Source::eventRecord, std::nullopt,
                                                     std::vector<std::uint8_t>(record.begin(), record.end())});
     // A well-formed make-key record makes its window the app's key (focused) and main window.
-    const bool isMakeKey = record.size() == eventRecordSize && record[4] == 0xF8 && (kind == 1 || kind == 2);
-    if (!isMakeKey) return 0;
-    const auto windowID = readLittleEndian<std::uint32_t>(record, 0x3C);
+    const auto makeKey = readMakeKeyRecord(record);
+    if (!makeKey) return 0;
+    const auto windowID = makeKey->window;
     const auto* window = desktop_.findWindow(windowID);
     auto& app = desktop_.requireApp(*pid);
     if (window && window->owner == *pid && app.focusSticks) {

@@ -1,0 +1,227 @@
+// The real desktop on an X server of the benchmark's own (the tests' Xvfb with openbox, here with
+// 10 desktops): listing 400 windows, and focusing a window on another desktop, each beside
+// wmctrl doing the same on the same server in the same run.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Features/Telemetry/AppLoggers.hpp"
+#include "Foundation/ManualClock.hpp"
+#include "Foundation/ManualExecutor.hpp"
+#include "Foundation/ManualWorkQueue.hpp"
+#include "OS/FakeProcessInfo.hpp"
+#include "OS/X11/X11Desktop.hpp"
+#include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
+#include "TestSupport/TemporaryDirectory.hpp"
+#include "TestSupport/X11TestServer.hpp"
+
+namespace torvane {
+namespace {
+
+constexpr int desktopCount = 10;
+constexpr int clientCount = 20;
+constexpr int windowsPerClient = 20;
+
+// The server, 400 windows of 20 apps spread over the 10 desktops, and the desktop over them.
+struct X11BenchWorld {
+    X11BenchWorld() {
+        server = testing::X11TestServer::start({.desktopCount = desktopCount}, unavailableReason);
+        if (!server) return;
+        for (int c = 0; c < clientCount; ++c) {
+            clients.push_back(server->startClient());
+            clients.back()->readLine();
+        }
+        for (int w = 0; w < windowsPerClient; ++w) {
+            for (int c = 0; c < clientCount; ++c) {
+                const int number = w * clientCount + c;
+                // Each app's windows go round the desktops.
+                clients[c]->writeLine("open App" + std::to_string(c) + " " + std::to_string((w + c) % desktopCount) + " " +
+                                      std::to_string(20 + number % 37 * 10) + " " + std::to_string(20 + number % 23 * 10) +
+                                      " 640 480 Window " + std::to_string(number));
+            }
+            for (auto& client : clients) {
+                const auto answer = client->readLine();
+                if (answer && answer->starts_with("opened ")) windows.push_back(static_cast<xcb_window_t>(std::stoul(answer->substr(7))));
+            }
+        }
+        auto opened = os::X11Desktop::open(clock, executor,
+                                           os::X11DesktopOptions{.displayName = server->displayName(),
+                                                                 .dataDirectories = {data.path()},
+                                                                 .homeDirectory = data.path(),
+                                                                 .ownProcess = ::getpid()});
+        if (!opened) {
+            unavailableReason = opened.error();
+            return;
+        }
+        desktop = std::move(*opened);
+        // Until the window manager has listed every window.
+        desktop->connection().waitUntil([&] { return desktop->windowsFrontToBack().size() >= windows.size(); },
+                                        std::chrono::steady_clock::now() + std::chrono::seconds(30));
+    }
+
+    // Two windows of app 3 on different desktops (3 and 7), focused in turn.
+    std::pair<xcb_window_t, xcb_window_t> crossDesktopPair() const {
+        return {windows[3], windows[4 * clientCount + 3]};
+    }
+
+    std::string unavailableReason;
+    std::unique_ptr<testing::X11TestServer> server;
+    std::vector<std::unique_ptr<testing::ChildProcess>> clients;
+    std::vector<xcb_window_t> windows;
+    testing::TemporaryDirectory data;
+    ManualExecutor executor;
+    ManualClock clock{executor};
+    std::unique_ptr<os::X11Desktop> desktop;
+};
+
+X11BenchWorld& world() {
+    static X11BenchWorld shared;
+    return shared;
+}
+
+// Runs a program on the benchmark's display and waits for it to end.
+int run(const std::vector<std::string>& arguments, const std::string& displayName) {
+    std::vector<std::string> environment = {"DISPLAY=" + displayName, "PATH=/usr/local/bin:/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> words = arguments;
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+bool ready(benchmark::State& state) {
+    if (world().desktop) return true;
+    state.SkipWithError(world().unavailableReason.c_str());
+    return false;
+}
+
+void BM_X11ListWindows(benchmark::State& state) {
+    if (!ready(state)) return;
+    auto& server = world().desktop->windowServer();
+    std::size_t count = 0;
+    for (auto _ : state) {
+        const auto list = server.copyWindowInfo(os::WindowListOption::all, 0);
+        count = list->size();
+        benchmark::DoNotOptimize(count);
+    }
+    state.counters["windows"] = static_cast<double>(count);
+}
+BENCHMARK(BM_X11ListWindows)->Unit(benchmark::kMillisecond);
+
+// Baseline: "wmctrl -l" lists the same windows (a process each time, as a user would run it).
+void BM_WmctrlList(benchmark::State& state) {
+    if (!ready(state)) return;
+    for (auto _ : state) benchmark::DoNotOptimize(run({"wmctrl", "-l"}, world().server->displayName()));
+}
+BENCHMARK(BM_WmctrlList)->Unit(benchmark::kMillisecond);
+
+// The window server's request for one window of a process: switch to the window's desktop and
+// activate it, answered once the window manager reports it active. Two windows on different
+// desktops take turns, so every focus crosses desktops.
+void BM_X11FocusOnAnotherDesktop(benchmark::State& state) {
+    if (!ready(state)) return;
+    auto& desktop = *world().desktop;
+    auto& server = desktop.privateWindowServer();
+    const auto skyLight = server.openImage(os::PrivateImagePath::skyLight);
+    const auto setFront = std::get<os::WindowServerSetFrontProcessFunction>(
+        *server.lookupSymbol(*skyLight, os::PrivateSymbolName::windowServerSetFrontProcess));
+    const auto [first, second] = world().crossDesktopPair();
+    const auto pid = world().clients[3]->pid();
+    bool turn = false;
+    std::int64_t failures = 0;
+    for (auto _ : state) {
+        turn = !turn;
+        if (setFront.call(os::ProcessSerialNumber{0, static_cast<std::uint32_t>(pid)}, turn ? first : second, 0x200) != 0) {
+            ++failures;
+        }
+    }
+    state.counters["failures"] = static_cast<double>(failures);
+}
+BENCHMARK(BM_X11FocusOnAnotherDesktop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole road of the system's precise focus through the window provider: the window's handle
+// is known, and the private calls, the accessibility writes and the check all run.
+void BM_X11FocusThroughWindowProvider(benchmark::State& state) {
+    if (!ready(state)) return;
+    auto& desktop = *world().desktop;
+    AppLoggers loggers = AppLoggers::make(Logger());
+    os::FakeProcessInfo processInfo;
+    ManualWorkQueue queue;
+    AXWindowAnimationAttributeClient animations(desktop.accessibility(), "AXEnhancedUserInterface");
+    PrivateSpaceDiagnostics spaces(desktop.privateWindowServer(), desktop.screens(), loggers.spaceDiagnostics);
+    PrivateWindowFocusBackend backend(desktop.privateWindowServer(), desktop.accessibility(), world().clock,
+                                      loggers.accessibility, loggers.spaceDiagnostics, TelemetrySignalSink{});
+    SpaceWindowCacheStore cache(world().data.path() / "space-window-cache.json", queue, [] {}, world().clock,
+                                processInfo, loggers.spaceDiagnostics);
+    AccessibilityWindowProvider provider(AccessibilityWindowProviderServices{
+        desktop.accessibility(), desktop.windowServer(), desktop.screens(), desktop.workspace(), backend, spaces, cache,
+        animations, world().clock, loggers.accessibility, loggers.spaceDiagnostics, TelemetrySignalSink{}});
+    const auto pid = world().clients[3]->pid();
+    const auto record = desktop.workspace().runningApplication(pid);
+    RunningAppSnapshot app;
+    app.localizedName = record->localizedName.value_or("");
+    app.processIdentifier = pid;
+    const auto windows = provider.windows(app, false, true);
+    const auto [first, second] = world().crossDesktopPair();
+    std::vector<WindowSnapshot> targets;
+    for (const auto& window : windows) {
+        if (window.cgWindowID == first || window.cgWindowID == second) targets.push_back(window);
+    }
+    if (targets.size() != 2) {
+        state.SkipWithError("the two windows were not discovered");
+        return;
+    }
+    const auto activate = [&](const RunningAppSnapshot& target, bool allWindows) {
+        return desktop.workspace().activate(target.processIdentifier, os::ActivationOptions{allWindows});
+    };
+    std::size_t turn = 0;
+    std::int64_t failures = 0;
+    for (auto _ : state) {
+        if (!provider.focus(targets[turn++ % 2], app, activate, WindowFocusMode::precisePreferred)) ++failures;
+    }
+    state.counters["failures"] = static_cast<double>(failures);
+}
+BENCHMARK(BM_X11FocusThroughWindowProvider)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baselines: "wmctrl -i -a" for the same two windows in turn, once until wmctrl ends (it only sends
+// the requests) and once until the window manager reports the window active, as the system waits.
+void BM_WmctrlActivate(benchmark::State& state, bool waitsForTheWindowManager) {
+    if (!ready(state)) return;
+    auto& desktop = *world().desktop;
+    const auto [first, second] = world().crossDesktopPair();
+    bool turn = false;
+    for (auto _ : state) {
+        turn = !turn;
+        const auto window = turn ? first : second;
+        run({"wmctrl", "-i", "-a", std::to_string(window)}, world().server->displayName());
+        if (waitsForTheWindowManager) {
+            desktop.connection().waitUntil([&] { return desktop.activeWindow() == window; },
+                                           std::chrono::steady_clock::now() + std::chrono::seconds(2));
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_WmctrlActivate, untilItEnds, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WmctrlActivate, untilTheWindowIsActive, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace torvane

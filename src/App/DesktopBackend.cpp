@@ -1,0 +1,129 @@
+#include "App/DesktopBackend.hpp"
+
+#include <unistd.h>
+
+#include <QSocketNotifier>
+
+#include <fmt/format.h>
+
+#include "OS/Linux/XdgApplicationIndex.hpp"
+#include "OS/Simulated/DesktopDescription.hpp"
+#include "OS/Simulated/DesktopDescriptionValidation.hpp"
+#include "OS/Simulated/SimulatedCurrentApplication.hpp"
+#include "OS/X11/X11Desktop.hpp"
+
+namespace torvane {
+
+namespace {
+
+// The program runs as one of the simulated desktop's apps, with this build's bundle identifier:
+// the one the description names as its own (given this build's identifier when it names none), or
+// else a new tray app.
+void placeProgram(os::DesktopDescription& description, const std::string& bundleIdentifier) {
+    if (description.ownApplication) {
+        if (const auto index = os::findFrontmostApp(description, *description.ownApplication)) {
+            auto& app = description.apps[*index];
+            if (!app.bundleIdentifier) app.bundleIdentifier = bundleIdentifier;
+            return;
+        }
+    }
+    description.apps.push_back(os::AppDescription{.name = "Torvane",
+                                                  .bundleIdentifier = bundleIdentifier,
+                                                  .version = TORVANE_VERSION,
+                                                  .policy = os::ActivationPolicy::accessory});
+    description.ownApplication = bundleIdentifier;
+}
+
+class SimulatedBackend final : public DesktopBackend {
+public:
+    SimulatedBackend(const DesktopBackendEnvironment& environment, os::DesktopDescription description)
+        : desktop_(environment.clock, environment.executor, description),
+          currentApplication_(desktop_),
+          description_(fmt::format("the desktop \"{}\"", environment.desktopFile.string())) {}
+
+    os::Workspace& workspace() override { return desktop_.workspace(); }
+    os::Accessibility& accessibility() override { return desktop_.accessibility(); }
+    os::WindowServer& windowServer() override { return desktop_.windowServer(); }
+    os::Screens& screens() override { return desktop_.screens(); }
+    os::PrivateWindowServer& privateWindowServer() override { return desktop_.privateWindowServer(); }
+    os::Permissions& permissions() override { return desktop_.permissions(); }
+    os::ApplicationFolders& applicationFolders() override { return desktop_.applicationFolders(); }
+    os::BundleReader& bundleReader() override { return desktop_.bundleReader(); }
+    os::CurrentApplication& currentApplication() override { return currentApplication_; }
+    os::SimulatedDesktop& simulatedDesktop() override { return desktop_; }
+    std::string description() const override { return description_; }
+
+private:
+    os::SimulatedDesktop desktop_;
+    os::SimulatedCurrentApplication currentApplication_;
+    std::string description_;
+};
+
+class X11Backend final : public DesktopBackend {
+public:
+    X11Backend(const DesktopBackendEnvironment& environment, std::unique_ptr<os::X11Desktop> desktop)
+        : desktop_(std::move(desktop)),
+          keyboardDesktop_(environment.clock, environment.executor),
+          notifier_(desktop_->connection().fileDescriptor(), QSocketNotifier::Read),
+          description_(fmt::format("the X11 display \"{}\"", desktop_->connection().displayName())) {
+        // The server's events are read by the program's main loop; a server that went away leaves the
+        // descriptor readable for ever, so it is no longer watched.
+        QObject::connect(&notifier_, &QSocketNotifier::activated, [this] {
+            desktop_->processEvents();
+            if (desktop_->connection().hasFailed()) notifier_.setEnabled(false);
+        });
+    }
+
+    os::Workspace& workspace() override { return desktop_->workspace(); }
+    os::Accessibility& accessibility() override { return desktop_->accessibility(); }
+    os::WindowServer& windowServer() override { return desktop_->windowServer(); }
+    os::Screens& screens() override { return desktop_->screens(); }
+    os::PrivateWindowServer& privateWindowServer() override { return desktop_->privateWindowServer(); }
+    os::Permissions& permissions() override { return desktop_->permissions(); }
+    os::ApplicationFolders& applicationFolders() override { return desktop_->applicationFolders(); }
+    os::BundleReader& bundleReader() override { return desktop_->bundleReader(); }
+    os::CurrentApplication& currentApplication() override { return desktop_->currentApplication(); }
+    os::SimulatedDesktop& simulatedDesktop() override { return keyboardDesktop_; }
+    std::string description() const override { return description_; }
+
+private:
+    std::unique_ptr<os::X11Desktop> desktop_;
+    // Carries only the keyboard, until the keyboard is built over X11.
+    os::SimulatedDesktop keyboardDesktop_;
+    QSocketNotifier notifier_;
+    std::string description_;
+};
+
+}  // namespace
+
+DesktopBackendChoice chooseDesktopBackend(DesktopBackendRequest request, const os::ProcessInfo& environment) {
+    if (request == DesktopBackendRequest::simulated) return {};
+    const auto value = [&](std::string_view name) { return environment.environmentValue(name).value_or(""); };
+    if (value("XDG_SESSION_TYPE") == "wayland" || !value("WAYLAND_DISPLAY").empty()) {
+        return {.fallbackReason = "The session is a Wayland session, where only apps that run through X11 could be "
+                                  "driven, so Torvane runs on the simulated desktop."};
+    }
+    if (value("DISPLAY").empty()) {
+        return {.fallbackReason = "No X display is set (DISPLAY), so Torvane runs on the simulated desktop."};
+    }
+    return {.x11Display = value("DISPLAY")};
+}
+
+std::unique_ptr<DesktopBackend> makeDesktopBackend(DesktopBackendChoice& choice, const DesktopBackendEnvironment& environment) {
+    if (choice.x11Display) {
+        auto desktop = os::X11Desktop::open(
+            environment.clock, environment.executor,
+            os::X11DesktopOptions{.displayName = *choice.x11Display,
+                                  .dataDirectories = os::XdgApplicationIndex::dataDirectories(environment.processInfo),
+                                  .homeDirectory = environment.processInfo.homeDirectory(),
+                                  .ownProcess = static_cast<os::ProcessID>(::getpid())});
+        if (desktop) return std::make_unique<X11Backend>(environment, std::move(*desktop));
+        choice = DesktopBackendChoice{
+            .fallbackReason = fmt::format("{} Torvane runs on the simulated desktop.", desktop.error())};
+    }
+    auto description = os::loadDesktopDescription(environment.desktopFile);
+    placeProgram(description, environment.bundleIdentifier);
+    return std::make_unique<SimulatedBackend>(environment, std::move(description));
+}
+
+}  // namespace torvane

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Foundation/Expected.hpp"
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OS/PlatformIdentifiers.hpp"
+
+namespace torvane::os {
+
+// How to start a program that is not part of this one.
+struct DetachedProcessRequest {
+    // The program (a path, or a name looked up in "PATH") and its arguments, handed over as they
+    // are: no shell ever sees them.
+    std::vector<std::string> arguments;
+    // Variables set (or replaced) in the environment this process passes on.
+    std::map<std::string, std::string> environment{};
+    // Where it starts; this process's working folder when absent or not a folder.
+    std::optional<std::filesystem::path> workingDirectory{};
+};
+
+// Starts a program in a session of its own, adopted by the system rather than this process, so it
+// outlives the program and is never left for this process to reap. Standard input is "/dev/null";
+// no descriptor of this process but standard output and error reaches it. The pid of the started
+// program once it runs, or the full sentence of why it could not be started (not found, not
+// executable, ...).
+std::expected<ProcessID, std::string> startDetachedProcess(const DetachedProcessRequest& request);
+
+}  // namespace torvane::os

@@ -1,0 +1,325 @@
+#include "OS/X11/X11Accessibility.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "OS/X11/X11Desktop.hpp"
+
+namespace torvane::os {
+
+namespace {
+
+constexpr std::array<std::string_view, 9> knownNotifications{
+    AXNotification::focusedWindowChanged, AXNotification::mainWindowChanged,    AXNotification::windowCreated,
+    AXNotification::elementDestroyed,     AXNotification::windowMoved,          AXNotification::windowResized,
+    AXNotification::titleChanged,         AXNotification::windowMiniaturized,   AXNotification::windowDeminiaturized,
+};
+
+std::string_view subroleOf(X11WindowKind kind, bool modal) {
+    if (kind == X11WindowKind::floating) return AXSubrole::floatingWindow;
+    if (kind == X11WindowKind::dialog || modal) return AXSubrole::dialog;
+    return AXSubrole::standardWindow;
+}
+
+}  // namespace
+
+// Observer ----------------------------------------------------------------------------------------
+
+X11AXObserver::X11AXObserver(X11Desktop& desktop, std::uint64_t id, ProcessID pid, std::weak_ptr<int> desktopAlive)
+    : desktop_(desktop), id_(id), pid_(pid), desktopAlive_(std::move(desktopAlive)) {}
+
+X11AXObserver::~X11AXObserver() {
+    if (desktopAlive_.expired()) return;
+    desktop_.accessibility_.observers_.erase(id_);
+}
+
+AXError X11AXObserver::addNotification(const AXElement& element, std::string_view notification) {
+    if (desktopAlive_.expired()) return AXError::invalidUIElementObserver;
+    if (element.pid != pid_) return AXError::illegalArgument;
+    if (std::ranges::find(knownNotifications, notification) == knownNotifications.end()) {
+        return AXError::notificationUnsupported;
+    }
+    if (!desktop_.findApp(pid_)) return AXError::invalidUIElement;
+    if (!element.isApplication() && !desktop_.findWindow(element)) return AXError::invalidUIElement;
+    auto& registrations = desktop_.accessibility_.observers_;
+    const auto registration = registrations.find(id_);
+    if (registration == registrations.end()) return AXError::invalidUIElementObserver;
+    if (!registration->second.notifications.insert({element, std::string(notification)}).second) {
+        return AXError::notificationAlreadyRegistered;
+    }
+    return AXError::success;
+}
+
+AXError X11AXObserver::removeNotification(const AXElement& element, std::string_view notification) {
+    if (desktopAlive_.expired()) return AXError::invalidUIElementObserver;
+    auto& registrations = desktop_.accessibility_.observers_;
+    const auto registration = registrations.find(id_);
+    if (registration == registrations.end()) return AXError::invalidUIElementObserver;
+    return registration->second.notifications.erase({element, std::string(notification)}) > 0
+               ? AXError::success
+               : AXError::notificationNotRegistered;
+}
+
+void X11Accessibility::deliver(ProcessID pid, std::string_view notification, const AXElement& element) {
+    for (const auto& [id, registration] : observers_) {
+        if (registration.pid != pid) continue;
+        const bool registered = registration.notifications.contains({element, std::string(notification)}) ||
+                                registration.notifications.contains({AXElement::application(pid), std::string(notification)});
+        if (!registered) continue;
+        // Looked up again when it runs: a registration removed meanwhile hears nothing.
+        desktop_.executor_.post([this, id = id, alive = std::weak_ptr<int>(desktop_.alive_), element,
+                                 notification = std::string(notification)] {
+            if (!alive.lock()) return;
+            const auto found = observers_.find(id);
+            if (found == observers_.end()) return;
+            const auto callback = found->second.callback;
+            callback(element, notification);
+        });
+    }
+}
+
+// Calls -------------------------------------------------------------------------------------------
+
+// What the desktop last saw of a server that went away would answer from memory (a window already
+// on top, already minimized), so nothing is answered once it is gone.
+bool X11Accessibility::serverGone() { return desktop_.connection().hasFailed(); }
+
+AXElement X11Accessibility::applicationElement(ProcessID pid) { return AXElement::application(pid); }
+
+AXError X11Accessibility::setMessagingTimeout(const AXElement& element, float seconds) {
+    if (seconds < 0) return AXError::illegalArgument;
+    if (seconds == 0) {
+        desktop_.messagingTimeouts_.erase(element);
+    } else {
+        desktop_.messagingTimeouts_[element] = seconds;
+    }
+    return AXError::success;
+}
+
+std::expected<AXValue, AXError> X11Accessibility::copyAttributeValue(const AXElement& element,
+                                                                      std::string_view attribute) {
+    desktop_.processEvents();
+    if (serverGone()) return std::unexpected(AXError::cannotComplete);
+    if (!desktop_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
+    if (element.isApplication()) return readApplication(element.pid, attribute);
+    return readWindow(element, attribute);
+}
+
+std::expected<AXValue, AXError> X11Accessibility::readApplication(ProcessID pid, std::string_view attribute) {
+    if (attribute == AXAttribute::windows) {
+        const auto windows = desktop_.appWindows(pid);
+        const auto properties =
+            readWindowProperties(desktop_.connection(), windows, X11WindowPart::desktop | X11WindowPart::state);
+        std::vector<AXElement> shown;
+        std::vector<AXElement> minimized;
+        for (const auto& window : properties) {
+            const auto* tracked = desktop_.findWindow(window.window);
+            if (!window.exists || !tracked) continue;
+            if (window.hidden) {
+                minimized.push_back(desktop_.elementOf(*tracked));
+            } else if (desktop_.isShown(window)) {
+                shown.push_back(desktop_.elementOf(*tracked));
+            }
+        }
+        shown.insert(shown.end(), minimized.begin(), minimized.end());
+        return shown;
+    }
+    if (attribute == AXAttribute::focusedWindow || attribute == AXAttribute::mainWindow) {
+        const auto window = desktop_.focusedWindowOf(pid);
+        const auto* tracked = window ? desktop_.findWindow(*window) : nullptr;
+        if (!tracked) return std::unexpected(AXError::noValue);
+        return desktop_.elementOf(*tracked);
+    }
+    if (attribute == AXAttribute::title) return desktop_.findApp(pid)->name;
+    if (attribute == AXAttribute::role) return std::string(AXRole::application);
+    if (attribute == AXAttribute::frontmost) return desktop_.frontmostApp() == pid;
+    if (attribute == AXAttribute::hidden) {
+        const auto record = desktop_.runningApplicationRecord(pid);
+        return record && record->isHidden;
+    }
+    return std::unexpected(AXError::attributeUnsupported);
+}
+
+std::expected<AXValue, AXError> X11Accessibility::readWindow(const AXElement& element, std::string_view attribute) {
+    const auto* tracked = desktop_.findWindow(element);
+    if (!tracked) return std::unexpected(AXError::invalidUIElement);
+    const auto number = tracked->window;
+    const auto read = [&](unsigned parts) -> std::expected<X11WindowProperties, AXError> {
+        auto properties = desktop_.readWindow(number, parts);
+        if (!properties.exists) return std::unexpected(AXError::invalidUIElement);
+        return properties;
+    };
+    if (attribute == AXAttribute::title) {
+        const auto properties = read(X11WindowPart::title);
+        if (!properties) return std::unexpected(properties.error());
+        if (!properties->title) return std::unexpected(AXError::noValue);
+        return *properties->title;
+    }
+    if (attribute == AXAttribute::role) return std::string(AXRole::window);
+    if (attribute == AXAttribute::subrole) {
+        const auto properties = read(X11WindowPart::kind | X11WindowPart::state);
+        if (!properties) return std::unexpected(properties.error());
+        return std::string(subroleOf(properties->kind, properties->modal));
+    }
+    if (attribute == AXAttribute::identifier) {
+        const auto properties = read(X11WindowPart::role);
+        if (!properties) return std::unexpected(properties.error());
+        if (!properties->role) return std::unexpected(AXError::noValue);
+        return *properties->role;
+    }
+    if (attribute == AXAttribute::minimized) {
+        const auto properties = read(X11WindowPart::state);
+        if (!properties) return std::unexpected(properties.error());
+        return properties->hidden;
+    }
+    if (attribute == AXAttribute::position || attribute == AXAttribute::size) {
+        const auto properties = read(X11WindowPart::frame);
+        if (!properties) return std::unexpected(properties.error());
+        if (!properties->frame) return std::unexpected(AXError::noValue);
+        const Rect frame = desktop_.coordinates().rootToWindowServer(*properties->frame);
+        if (attribute == AXAttribute::position) return frame.origin;
+        return frame.size;
+    }
+    if (attribute == AXAttribute::main || attribute == AXAttribute::focused) {
+        return desktop_.focusedWindowOf(element.pid) == number;
+    }
+    return std::unexpected(AXError::attributeUnsupported);
+}
+
+AXError X11Accessibility::setAttributeValue(const AXElement& element, std::string_view attribute, const AXValue& value) {
+    desktop_.processEvents();
+    if (serverGone()) return AXError::cannotComplete;
+    if (!desktop_.findApp(element.pid)) return AXError::invalidUIElement;
+    if (element.isApplication()) return writeApplication(element.pid, attribute, value);
+    return writeWindow(element, attribute, value);
+}
+
+AXError X11Accessibility::writeApplication(ProcessID pid, std::string_view attribute, const AXValue& value) {
+    const auto deadline = desktop_.deadlineFor(AXElement::application(pid));
+    if (attribute == AXAttribute::focusedWindow || attribute == AXAttribute::mainWindow) {
+        const auto* target = std::get_if<AXElement>(&value);
+        if (!target || target->pid != pid) return AXError::illegalArgument;
+        const auto* window = desktop_.findWindow(*target);
+        if (!window) return AXError::illegalArgument;
+        // Like the platform: an app that is not active only takes note of its new main window,
+        // which it focuses when it is next activated; an active one focuses it now.
+        if (desktop_.frontmostApp() != pid) {
+            desktop_.findApp(pid)->mainWindow = window->window;
+            return AXError::success;
+        }
+        return desktop_.activateWindow(window->window, deadline) ? AXError::success : AXError::cannotComplete;
+    }
+    const auto* flag = std::get_if<bool>(&value);
+    if (attribute == AXAttribute::frontmost) {
+        if (!flag) return AXError::illegalArgument;
+        if (!*flag) return AXError::success;
+        return desktop_.activateApp(pid, false, deadline) ? AXError::success : AXError::cannotComplete;
+    }
+    if (attribute == AXAttribute::hidden) {
+        if (!flag) return AXError::illegalArgument;
+        const bool done = *flag ? desktop_.hideApp(pid, deadline) : desktop_.unhideApp(pid, deadline);
+        return done ? AXError::success : AXError::cannotComplete;
+    }
+    if (attribute == AXAttribute::windows || attribute == AXAttribute::title || attribute == AXAttribute::role) {
+        return AXError::illegalArgument;
+    }
+    return AXError::attributeUnsupported;
+}
+
+AXError X11Accessibility::writeWindow(const AXElement& element, std::string_view attribute, const AXValue& value) {
+    const auto* tracked = desktop_.findWindow(element);
+    if (!tracked) return AXError::invalidUIElement;
+    const auto number = tracked->window;
+    const auto deadline = desktop_.deadlineFor(element);
+    const auto result = [](bool done) { return done ? AXError::success : AXError::cannotComplete; };
+    if (attribute == AXAttribute::position) {
+        const auto* origin = std::get_if<Point>(&value);
+        if (!origin) return AXError::illegalArgument;
+        return result(desktop_.moveResize(number, desktop_.coordinates().windowServerToRoot(*origin), std::nullopt, deadline));
+    }
+    if (attribute == AXAttribute::size) {
+        const auto* size = std::get_if<Size>(&value);
+        if (!size) return AXError::illegalArgument;
+        if (!desktop_.readWindow(number, X11WindowPart::sizeHints).isResizable()) return AXError::cannotComplete;
+        return result(desktop_.moveResize(number, std::nullopt, *size, deadline));
+    }
+    const auto* flag = std::get_if<bool>(&value);
+    if (attribute == AXAttribute::minimized) {
+        if (!flag) return AXError::illegalArgument;
+        return result(desktop_.setMinimized(number, *flag, deadline));
+    }
+    if (attribute == AXAttribute::main || attribute == AXAttribute::focused) {
+        if (!flag) return AXError::illegalArgument;
+        if (!*flag) return AXError::success;
+        return writeApplication(element.pid, AXAttribute::focusedWindow, element);
+    }
+    if (attribute == AXAttribute::title || attribute == AXAttribute::role || attribute == AXAttribute::subrole ||
+        attribute == AXAttribute::identifier) {
+        return AXError::illegalArgument;
+    }
+    return AXError::attributeUnsupported;
+}
+
+std::expected<bool, AXError> X11Accessibility::isAttributeSettable(const AXElement& element, std::string_view attribute) {
+    desktop_.processEvents();
+    if (serverGone()) return std::unexpected(AXError::cannotComplete);
+    if (!desktop_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
+    if (element.isApplication()) {
+        if (attribute == AXAttribute::focusedWindow || attribute == AXAttribute::mainWindow ||
+            attribute == AXAttribute::frontmost || attribute == AXAttribute::hidden) {
+            return true;
+        }
+        if (attribute == AXAttribute::windows || attribute == AXAttribute::title || attribute == AXAttribute::role) {
+            return false;
+        }
+        return std::unexpected(AXError::attributeUnsupported);
+    }
+    const auto* tracked = desktop_.findWindow(element);
+    if (!tracked) return std::unexpected(AXError::invalidUIElement);
+    if (attribute == AXAttribute::size) {
+        const auto properties = desktop_.readWindow(tracked->window, X11WindowPart::sizeHints);
+        if (!properties.exists) return std::unexpected(AXError::invalidUIElement);
+        return properties.isResizable();
+    }
+    if (attribute == AXAttribute::position || attribute == AXAttribute::minimized || attribute == AXAttribute::main ||
+        attribute == AXAttribute::focused) {
+        return true;
+    }
+    if (attribute == AXAttribute::title || attribute == AXAttribute::role || attribute == AXAttribute::subrole ||
+        attribute == AXAttribute::identifier) {
+        return false;
+    }
+    return std::unexpected(AXError::attributeUnsupported);
+}
+
+AXError X11Accessibility::performAction(const AXElement& element, std::string_view action) {
+    desktop_.processEvents();
+    if (serverGone()) return AXError::cannotComplete;
+    if (!desktop_.findApp(element.pid)) return AXError::invalidUIElement;
+    if (element.isApplication() || action != AXAction::raise) return AXError::actionUnsupported;
+    const auto* tracked = desktop_.findWindow(element);
+    if (!tracked) return AXError::invalidUIElement;
+    const auto number = tracked->window;
+    if (!desktop_.raiseWindow(number, desktop_.deadlineFor(element))) return AXError::cannotComplete;
+    // A raised window becomes its app's main window, as on the platform.
+    if (auto* app = desktop_.findApp(element.pid); app && desktop_.frontmostApp() != element.pid) app->mainWindow = number;
+    return AXError::success;
+}
+
+std::expected<ProcessID, AXError> X11Accessibility::processIdentifier(const AXElement& element) {
+    desktop_.processEvents();
+    if (serverGone()) return std::unexpected(AXError::cannotComplete);
+    if (!desktop_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
+    if (!element.isApplication() && !desktop_.findWindow(element)) return std::unexpected(AXError::invalidUIElement);
+    return element.pid;
+}
+
+std::expected<std::unique_ptr<AXObserver>, AXError> X11Accessibility::createObserver(ProcessID pid,
+                                                                                     AXObserverCallback callback) {
+    if (pid <= 0 || !callback) return std::unexpected(AXError::illegalArgument);
+    const auto id = nextObserverID_++;
+    observers_[id] = Registration{pid, std::move(callback), {}};
+    return std::make_unique<X11AXObserver>(desktop_, id, pid, desktop_.alive_);
+}
+
+}  // namespace torvane::os

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include "Foundation/Expected.hpp"
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Foundation/Signal.hpp"
+#include "Foundation/Subscription.hpp"
+
+namespace torvane::os {
+
+// A reply of libxcb, freed with the C library's `free` as libxcb asks.
+template <typename Reply>
+using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply>
+XcbReply<Reply> adoptReply(Reply* reply) {
+    return XcbReply<Reply>(reply, &std::free);
+}
+
+// Atoms the window-manager hint libraries do not intern themselves.
+struct X11ExtraAtoms {
+    xcb_atom_t wmState = XCB_ATOM_NONE;
+    xcb_atom_t wmChangeState = XCB_ATOM_NONE;
+    xcb_atom_t wmWindowRole = XCB_ATOM_NONE;
+    xcb_atom_t wmDeleteWindow = XCB_ATOM_NONE;
+    xcb_atom_t netWmWindowOpacity = XCB_ATOM_NONE;
+};
+
+// One connection to an X server, with the EWMH atoms interned, shared by every X11 stand-in (the
+// windows, apps, Spaces and screens, and the keyboard). Events are read when the program's main
+// loop sees the connection's descriptor readable (`dispatchEvents`) and handed to each listener in
+// the order they arrive; a caller that waits for the window manager to act (`waitUntil`) reads
+// them meanwhile. Main thread only.
+class X11Connection {
+public:
+    // Opens the named display (`DISPLAY`'s form, ":1"); the full sentence of why it cannot be used
+    // otherwise: no server there, or no window manager that speaks EWMH on it.
+    static std::expected<std::unique_ptr<X11Connection>, std::string> open(const std::string& displayName);
+    ~X11Connection();
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    xcb_connection_t* raw() const { return connection_; }
+    xcb_ewmh_connection_t& ewmh() { return ewmh_; }
+    const X11ExtraAtoms& atoms() const { return atoms_; }
+    xcb_screen_t& screen() const { return *screen_; }
+    xcb_window_t root() const { return screen_->root; }
+    int screenNumber() const { return screenNumber_; }
+    const std::string& displayName() const { return displayName_; }
+    // For the main loop to watch.
+    int fileDescriptor() const;
+    // The server went away; every later request fails.
+    bool hasFailed() const;
+
+    // The time of the newest event seen with one (window-manager requests carry it).
+    xcb_timestamp_t lastTimestamp() const { return lastTimestamp_; }
+
+    // Hands every event already read or waiting on the connection to the listeners.
+    void dispatchEvents();
+    // Sends what is buffered, then dispatches events until `done` holds (checked first) or the
+    // deadline passes. Listeners must not wait themselves.
+    bool waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline);
+    void flush();
+
+    // Events reach listeners in the order they subscribed.
+    Subscription addEventListener(std::function<void(const xcb_generic_event_t& event)> listener);
+    // Called whenever a reply may have pulled events into the connection's queue that the
+    // descriptor no longer shows: the program posts a `dispatchEvents` to its main loop.
+    void setEventsPendingHandler(std::function<void()> handler) { eventsPending_ = std::move(handler); }
+    // Stand-ins call this after taking replies.
+    void noteRepliesTaken();
+
+private:
+    X11Connection() = default;
+    void dispatch(xcb_generic_event_t* event);
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_ewmh_connection_t ewmh_{};
+    bool ewmhReady_ = false;
+    X11ExtraAtoms atoms_;
+    xcb_screen_t* screen_ = nullptr;
+    int screenNumber_ = 0;
+    std::string displayName_;
+    xcb_timestamp_t lastTimestamp_ = XCB_CURRENT_TIME;
+    Signal<xcb_generic_event_t> events_;
+    std::function<void()> eventsPending_;
+    bool dispatching_ = false;
+};
+
+// One atom by name, interned (created when missing); `XCB_ATOM_NONE` when the server does not answer.
+xcb_atom_t internAtom(xcb_connection_t* connection, std::string_view name);
+
+}  // namespace torvane::os

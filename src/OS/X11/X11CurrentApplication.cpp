@@ -1,0 +1,23 @@
+#include "OS/X11/X11CurrentApplication.hpp"
+
+#include "OS/X11/X11Desktop.hpp"
+
+namespace torvane::os {
+
+ProcessID X11CurrentApplication::processIdentifier() const { return desktop_.options_.ownProcess; }
+
+ActivationPolicy X11CurrentApplication::activationPolicy() const { return desktop_.ownPolicy_; }
+
+bool X11CurrentApplication::setActivationPolicy(ActivationPolicy policy) {
+    desktop_.ownPolicy_ = policy;
+    return true;
+}
+
+void X11CurrentApplication::activate() {
+    const auto pid = desktop_.options_.ownProcess;
+    desktop_.processEvents();
+    if (!desktop_.findApp(pid)) return;
+    static_cast<void>(desktop_.activateApp(pid, false, desktop_.deadlineFor(AXElement::application(pid))));
+}
+
+}  // namespace torvane::os

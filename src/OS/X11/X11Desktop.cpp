@@ -1,0 +1,94 @@
+#include "OS/X11/X11Desktop.hpp"
+
+#include <xcb/randr.h>
+
+#include <algorithm>
+
+namespace torvane::os {
+
+std::expected<std::unique_ptr<X11Desktop>, std::string> X11Desktop::open(Clock& clock, MainExecutor& executor,
+                                                                         X11DesktopOptions options) {
+    auto connection = X11Connection::open(options.displayName);
+    if (!connection) return std::unexpected(connection.error());
+    std::unique_ptr<X11Desktop> desktop(new X11Desktop(clock, executor, std::move(options), std::move(*connection)));
+    desktop->start();
+    return desktop;
+}
+
+X11Desktop::X11Desktop(Clock& clock, MainExecutor& executor, X11DesktopOptions options,
+                       std::unique_ptr<X11Connection> connection)
+    : clock_(clock),
+      executor_(executor),
+      options_(std::move(options)),
+      connection_(std::move(connection)),
+      applicationIndex_(std::make_shared<XdgApplicationIndex>(options_.dataDirectories)),
+      workspace_(*this),
+      accessibility_(*this),
+      windowServer_(*this),
+      screens_(*this),
+      privateWindowServer_(*this),
+      applicationFolders_(applicationIndex_, options_.homeDirectory),
+      bundleReader_(applicationIndex_),
+      currentApplication_(*this) {}
+
+X11Desktop::~X11Desktop() {
+    eventSubscription_.reset();
+    connection_->setEventsPendingHandler(nullptr);
+    if (helperWindow_ != XCB_WINDOW_NONE) {
+        xcb_destroy_window(connection_->raw(), helperWindow_);
+        connection_->flush();
+    }
+}
+
+void X11Desktop::start() {
+    eventSubscription_ = connection_->addEventListener([this](const xcb_generic_event_t& event) { handleEvent(event); });
+    connection_->setEventsPendingHandler([this] { postDrain(); });
+    auto* raw = connection_->raw();
+    const auto* randr = xcb_get_extension_data(raw, &xcb_randr_id);
+    if (randr && randr->present) {
+        hasRandr_ = true;
+        randrEventBase_ = randr->first_event;
+        xcb_randr_select_input(raw, connection_->root(),
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
+                                   XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);
+    }
+    startHelperWindow();
+    refreshCoordinates();
+    refreshDesktops(false);
+    refreshClientList(false);
+    refreshActiveWindow(false);
+    connection_->flush();
+}
+
+void X11Desktop::startHelperWindow() {
+    auto* raw = connection_->raw();
+    auto& ewmh = connection_->ewmh();
+    helperWindow_ = xcb_generate_id(raw);
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(raw, 0, helperWindow_, connection_->root(), -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    xcb_ewmh_get_atoms_reply_t supported{};
+    if (xcb_ewmh_get_supported_reply(&ewmh, xcb_ewmh_get_supported(&ewmh, connection_->screenNumber()), &supported,
+                                     nullptr) != 0) {
+        for (std::uint32_t i = 0; i < supported.atoms_len; ++i) {
+            if (supported.atoms[i] == ewmh._NET_REQUEST_FRAME_EXTENTS) canAwaitWindowManager_ = true;
+        }
+        xcb_ewmh_get_atoms_reply_wipe(&supported);
+    }
+}
+
+void X11Desktop::processEvents() { connection_->dispatchEvents(); }
+
+void X11Desktop::postDrain() {
+    if (drainPosted_) return;
+    drainPosted_ = true;
+    executor_.post([this, alive = std::weak_ptr<int>(alive_)] {
+        if (!alive.lock()) return;
+        drainPosted_ = false;
+        processEvents();
+    });
+}
+
+std::vector<xcb_window_t> X11Desktop::windowsFrontToBack() const { return {stacking_.rbegin(), stacking_.rend()}; }
+
+}  // namespace torvane::os

@@ -1,0 +1,224 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include "Foundation/Expected.hpp"
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Foundation/Clock.hpp"
+#include "Foundation/MainExecutor.hpp"
+#include "Foundation/Subscription.hpp"
+#include "OS/AXElement.hpp"
+#include "OS/Linux/XdgApplicationFolders.hpp"
+#include "OS/Linux/XdgApplicationIndex.hpp"
+#include "OS/X11/X11Accessibility.hpp"
+#include "OS/X11/X11Connection.hpp"
+#include "OS/X11/X11Coordinates.hpp"
+#include "OS/X11/X11CurrentApplication.hpp"
+#include "OS/X11/X11Permissions.hpp"
+#include "OS/X11/X11PrivateWindowServer.hpp"
+#include "OS/X11/X11Screens.hpp"
+#include "OS/X11/X11WindowProperties.hpp"
+#include "OS/X11/X11WindowServer.hpp"
+#include "OS/X11/X11Workspace.hpp"
+
+namespace torvane::os {
+
+struct X11DesktopOptions {
+    // The display to open (`DISPLAY`'s form).
+    std::string displayName;
+    // The XDG data folders whose desktop entries name the apps, in order of precedence.
+    std::vector<std::filesystem::path> dataDirectories;
+    std::filesystem::path homeDirectory;
+    // This program's own process.
+    ProcessID ownProcess = 0;
+};
+
+// The real desktop of an X server, implementing the desktop stand-ins over it (see
+// `ARCHITECTURE.md`, "The X11 desktop"): windows are the window manager's clients, Spaces its
+// virtual desktops, apps the processes that own windows, matched to their desktop entries. State
+// the server gives at any moment is read afresh; what must be compared over time (the window set,
+// the focused window, frames and minimized states for the notifications) is followed from the
+// server's events. Requests the window manager carries out (focus, Space switches, frames,
+// minimizing) wait for its answer within the caller's time-out, never for a fixed time.
+// Main thread, except the installed-app reads (any thread).
+class X11Desktop {
+public:
+    static std::expected<std::unique_ptr<X11Desktop>, std::string> open(Clock& clock, MainExecutor& executor,
+                                                                        X11DesktopOptions options);
+    ~X11Desktop();
+    X11Desktop(const X11Desktop&) = delete;
+    X11Desktop& operator=(const X11Desktop&) = delete;
+
+    Workspace& workspace() { return workspace_; }
+    Accessibility& accessibility() { return accessibility_; }
+    WindowServer& windowServer() { return windowServer_; }
+    Screens& screens() { return screens_; }
+    PrivateWindowServer& privateWindowServer() { return privateWindowServer_; }
+    Permissions& permissions() { return permissions_; }
+    ApplicationFolders& applicationFolders() { return applicationFolders_; }
+    BundleReader& bundleReader() { return bundleReader_; }
+    CurrentApplication& currentApplication() { return currentApplication_; }
+
+    X11Connection& connection() { return *connection_; }
+    // The program's main loop calls this when the connection's descriptor is readable.
+    void processEvents();
+
+    // What the desktop follows (for tests and diagnostics).
+    xcb_window_t activeWindow() const { return activeWindow_; }
+    std::uint32_t currentDesktop() const { return currentDesktop_; }
+    std::uint32_t desktopCount() const { return desktopCount_; }
+    // Managed windows, front to back.
+    std::vector<xcb_window_t> windowsFrontToBack() const;
+    // Where the primary monitor lies, as last read (at start and after every screen change).
+    const X11Coordinates& coordinates() const { return coordinates_; }
+
+private:
+    friend class X11Accessibility;
+    friend class X11AXObserver;
+    friend class X11WindowServer;
+    friend class X11Screens;
+    friend class X11PrivateWindowServer;
+    friend class X11Workspace;
+    friend class X11CurrentApplication;
+
+    struct TrackedWindow {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        X11WindowIdentity identity;
+        std::uint64_t elementID = 0;
+        // What the window is for and whether it asks to stay off task lists: they decide whether its
+        // app takes part in switching, and clients set them before they map the window.
+        X11WindowKind kind = X11WindowKind::normal;
+        bool skipTaskbar = false;
+        std::optional<Rect> frame;
+        bool hidden = false;
+        // Raised by every configure event (and by those the window manager sends itself when it is
+        // done), so a request can tell the window manager answered.
+        std::uint64_t configureCount = 0;
+        std::uint64_t syntheticConfigureCount = 0;
+    };
+    struct TrackedApp {
+        ProcessID pid = 0;
+        std::uint64_t launchSequence = 0;
+        // The window it last had focused: its focused and main window while it is not active.
+        xcb_window_t mainWindow = XCB_WINDOW_NONE;
+        // Windows minimized by hiding the app; the app reads as hidden while they all stay so.
+        std::vector<xcb_window_t> hiddenWindows;
+        std::optional<XdgApplication> entry;
+        std::string name;
+    };
+
+    X11Desktop(Clock& clock, MainExecutor& executor, X11DesktopOptions options, std::unique_ptr<X11Connection> connection);
+
+    // Following the server (X11DesktopTracking.cpp).
+    void start();
+    void startHelperWindow();
+    void handleEvent(const xcb_generic_event_t& event);
+    void refreshClientList(bool notifies);
+    void refreshActiveWindow(bool notifies);
+    void refreshDesktops(bool notifies);
+    void refreshFrame(TrackedWindow& window, bool notifies);
+    void refreshHidden(TrackedWindow& window, bool notifies);
+    void trackWindows(const std::vector<xcb_window_t>& added, bool notifies);
+    void forgetWindow(xcb_window_t window, bool notifies);
+    TrackedApp& trackApp(ProcessID pid, const X11WindowIdentity& identity);
+    void notifyAccessibility(ProcessID pid, std::string_view notification, const AXElement& element);
+    void notifyWorkspace(WorkspaceNotificationName name, std::optional<RunningApplication> application);
+    void notifyScreensChanged();
+    void refreshCoordinates();
+    void postDrain();
+
+    // Windows and elements (X11DesktopWindows.cpp).
+    TrackedWindow* findWindow(xcb_window_t window);
+    TrackedWindow* findWindow(const AXElement& element);
+    TrackedApp* findApp(ProcessID pid);
+    AXElement elementOf(const TrackedWindow& window) const;
+    X11WindowProperties readWindow(xcb_window_t window, unsigned parts);
+    // The app's windows that belong to its interface, front to back.
+    std::vector<xcb_window_t> appWindows(ProcessID pid) const;
+    bool isInterfaceWindow(const X11WindowProperties& window) const;
+    bool isShown(const X11WindowProperties& window) const;
+    // The app's focused and main window: the active window when the app owns it, else the one it
+    // last had focused, else its front window on the current desktop.
+    std::optional<xcb_window_t> focusedWindowOf(ProcessID pid);
+    std::chrono::steady_clock::time_point deadlineFor(const AXElement& element) const;
+    SpaceID spaceOfDesktop(std::uint32_t desktop) const { return static_cast<SpaceID>(desktop) + 1; }
+    std::vector<SpaceID> spacesOf(const X11WindowProperties& window) const;
+
+    // Apps (X11DesktopApps.cpp).
+    std::optional<RunningApplication> runningApplicationRecord(ProcessID pid);
+    std::vector<ProcessID> appsInLaunchOrder() const;
+    ActivationPolicy activationPolicyOf(ProcessID pid);
+    std::optional<ProcessID> frontmostApp() const;
+    // The names a process's executable goes by, most telling first: its file, its first argument,
+    // its command name.
+    static std::vector<std::string> executableNames(ProcessID pid);
+    // A name for an app no desktop entry describes: its window class, else its command name.
+    static std::string processName(ProcessID pid, const X11WindowIdentity& identity);
+
+    // Asking the window manager (X11DesktopRequests.cpp). Each waits for its answer until the
+    // deadline and says whether it came.
+    // Returns once the window manager has handled every request sent before (it answers a frame
+    // extents request for a window of this program's own, in order); true at once when it cannot
+    // be asked so.
+    bool awaitWindowManager(std::chrono::steady_clock::time_point deadline);
+    bool switchToDesktopOf(const X11WindowProperties& window);
+    bool activateWindow(xcb_window_t window, std::chrono::steady_clock::time_point deadline);
+    bool activateApp(ProcessID pid, bool allWindows, std::chrono::steady_clock::time_point deadline);
+    bool raiseWindow(xcb_window_t window, std::chrono::steady_clock::time_point deadline);
+    // Origin and size of the frame, in root coordinates.
+    bool moveResize(xcb_window_t window, std::optional<Point> origin, std::optional<Size> size,
+                    std::chrono::steady_clock::time_point deadline);
+    bool setMinimized(xcb_window_t window, bool minimized, std::chrono::steady_clock::time_point deadline);
+    bool hideApp(ProcessID pid, std::chrono::steady_clock::time_point deadline);
+    bool unhideApp(ProcessID pid, std::chrono::steady_clock::time_point deadline);
+
+    Clock& clock_;
+    MainExecutor& executor_;
+    X11DesktopOptions options_;
+    std::unique_ptr<X11Connection> connection_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    Subscription eventSubscription_;
+    bool drainPosted_ = false;
+    // An unmapped window of the program's own, which the window manager's answers land on.
+    xcb_window_t helperWindow_ = XCB_WINDOW_NONE;
+    bool canAwaitWindowManager_ = false;
+    std::uint64_t helperAnswers_ = 0;
+    std::uint8_t randrEventBase_ = 0;
+    bool hasRandr_ = false;
+    X11Coordinates coordinates_;
+
+    std::map<xcb_window_t, TrackedWindow> windows_;
+    // Managed windows, bottom to top, as the window manager stacks them.
+    std::vector<xcb_window_t> stacking_;
+    std::uint64_t stackingCount_ = 0;
+    std::map<ProcessID, TrackedApp> apps_;
+    // Element ids count up per process and are never given twice, also after an app quits.
+    std::map<ProcessID, std::uint64_t> nextElementIDs_;
+    std::uint64_t nextLaunchSequence_ = 1;
+    xcb_window_t activeWindow_ = XCB_WINDOW_NONE;
+    std::uint32_t currentDesktop_ = 0;
+    std::uint32_t desktopCount_ = 1;
+    ActivationPolicy ownPolicy_ = ActivationPolicy::regular;
+    std::map<AXElement, float> messagingTimeouts_;
+
+    std::shared_ptr<XdgApplicationIndex> applicationIndex_;
+    X11Workspace workspace_;
+    X11Accessibility accessibility_;
+    X11WindowServer windowServer_;
+    X11Screens screens_;
+    X11PrivateWindowServer privateWindowServer_;
+    X11Permissions permissions_;
+    XdgApplicationFolders applicationFolders_;
+    XdgBundleReader bundleReader_;
+    X11CurrentApplication currentApplication_;
+};
+
+}  // namespace torvane::os

@@ -1,0 +1,100 @@
+// Apps of the X11 desktop: processes with windows, named after their desktop entries.
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+#include "Foundation/RegularFile.hpp"
+#include "OS/X11/X11Desktop.hpp"
+
+namespace torvane::os {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileNameOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string procText(ProcessID pid, const char* name) {
+    try {
+        return readFile(fs::path("/proc") / std::to_string(pid) / name, 64 * 1024);
+    } catch (const FileReadError&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> X11Desktop::executableNames(ProcessID pid) {
+    std::vector<std::string> names;
+    const auto add = [&names](std::string name) {
+        if (!name.empty() && std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
+    };
+    std::error_code error;
+    const auto executable = fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "exe", error);
+    if (!error) add(executable.filename().string());
+    const std::string commandLine = procText(pid, "cmdline");
+    add(fileNameOf(commandLine.substr(0, commandLine.find('\0'))));
+    std::string command = procText(pid, "comm");
+    while (!command.empty() && (command.back() == '\n' || command.back() == '\0')) command.pop_back();
+    add(command);
+    return names;
+}
+
+std::string X11Desktop::processName(ProcessID pid, const X11WindowIdentity& identity) {
+    if (!identity.className.empty()) return identity.className;
+    if (!identity.instanceName.empty()) return identity.instanceName;
+    const auto names = executableNames(pid);
+    return names.empty() ? std::string("pid-") + std::to_string(pid) : names.back();
+}
+
+ActivationPolicy X11Desktop::activationPolicyOf(ProcessID pid) {
+    if (pid == options_.ownProcess) return ownPolicy_;
+    // An app shows up for switching through an ordinary window that does not ask to stay off task
+    // lists; one with only panels, docks or desktop windows is an accessory.
+    for (const auto& [number, window] : windows_) {
+        if (window.identity.pid != pid || window.skipTaskbar) continue;
+        if (window.kind == X11WindowKind::normal || window.kind == X11WindowKind::dialog) return ActivationPolicy::regular;
+    }
+    return ActivationPolicy::accessory;
+}
+
+std::optional<ProcessID> X11Desktop::frontmostApp() const {
+    const auto found = windows_.find(activeWindow_);
+    if (found == windows_.end() || found->second.identity.pid == 0) return std::nullopt;
+    return found->second.identity.pid;
+}
+
+std::optional<RunningApplication> X11Desktop::runningApplicationRecord(ProcessID pid) {
+    const auto* app = findApp(pid);
+    if (!app) return std::nullopt;
+    RunningApplication record;
+    record.processIdentifier = pid;
+    record.localizedName = app->name;
+    if (app->entry) {
+        record.bundleIdentifier = app->entry->desktopID;
+        record.bundleURL = app->entry->location;
+        if (app->entry->icon) record.icon = "xdg-icon:" + *app->entry->icon;
+    }
+    record.activationPolicy = activationPolicyOf(pid);
+    record.isActive = frontmostApp() == pid;
+    record.isHidden = !app->hiddenWindows.empty() && std::ranges::all_of(app->hiddenWindows, [this](xcb_window_t window) {
+        const auto found = windows_.find(window);
+        return found != windows_.end() && found->second.hidden;
+    });
+    return record;
+}
+
+std::vector<ProcessID> X11Desktop::appsInLaunchOrder() const {
+    std::vector<const TrackedApp*> apps;
+    for (const auto& [pid, app] : apps_) apps.push_back(&app);
+    std::ranges::sort(apps, {}, &TrackedApp::launchSequence);
+    std::vector<ProcessID> pids;
+    for (const auto* app : apps) pids.push_back(app->pid);
+    return pids;
+}
+
+}  // namespace torvane::os

@@ -1,0 +1,206 @@
+// Requests to the window manager: focus, desktops, stacking, frames and minimizing. Each one is
+// sent, then answered when the window manager's own change arrives as an event.
+
+#include <xcb/xcb_icccm.h>
+
+#include <algorithm>
+
+#include "OS/X11/X11Desktop.hpp"
+#include "OS/X11/X11PropertyDecoding.hpp"
+
+namespace torvane::os {
+
+namespace {
+
+// Requests from a pager or a tool acting for the user: window managers honour them without the
+// focus-stealing checks they apply to apps.
+constexpr auto userSource = XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER;
+
+bool near(double left, double right) { return std::abs(left - right) < 1.0; }
+
+}  // namespace
+
+bool X11Desktop::awaitWindowManager(std::chrono::steady_clock::time_point deadline) {
+    if (!canAwaitWindowManager_) return true;
+    const auto before = helperAnswers_;
+    xcb_ewmh_request_frame_extents(&connection_->ewmh(), connection_->screenNumber(), helperWindow_);
+    return connection_->waitUntil([&] { return helperAnswers_ != before; }, deadline);
+}
+
+bool X11Desktop::switchToDesktopOf(const X11WindowProperties& window) {
+    if (window.isOnAllDesktops() || !window.desktop || *window.desktop == currentDesktop_) return false;
+    xcb_ewmh_request_change_current_desktop(&connection_->ewmh(), connection_->screenNumber(), *window.desktop,
+                                            connection_->lastTimestamp());
+    return true;
+}
+
+bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::time_point deadline) {
+    connection_->dispatchEvents();
+    const auto properties = readWindow(window, X11WindowPart::desktop | X11WindowPart::state);
+    if (!properties.exists || !findWindow(window)) return false;
+    if (activeWindow_ == window && isShown(properties)) return true;
+    // The desktop is switched first, so the window manager never has to decide whether to fetch the
+    // window to the current desktop instead.
+    switchToDesktopOf(properties);
+    xcb_ewmh_request_change_active_window(&connection_->ewmh(), connection_->screenNumber(), window, userSource,
+                                          connection_->lastTimestamp(), activeWindow_);
+    return connection_->waitUntil([&] { return activeWindow_ == window; }, deadline);
+}
+
+bool X11Desktop::activateApp(ProcessID pid, bool allWindows, std::chrono::steady_clock::time_point deadline) {
+    connection_->dispatchEvents();
+    const auto windows = appWindows(pid);
+    if (windows.empty()) return false;
+    const auto properties =
+        readWindowProperties(*connection_, windows, X11WindowPart::desktop | X11WindowPart::state | X11WindowPart::kind);
+    const auto* app = findApp(pid);
+    const xcb_window_t main = app ? app->mainWindow : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+    const auto find = [&](const auto& usable) -> const X11WindowProperties* {
+        const auto mainFound = std::ranges::find(properties, main, &X11WindowProperties::window);
+        if (mainFound != properties.end() && usable(*mainFound)) return &*mainFound;
+        const auto front = std::ranges::find_if(properties, usable);
+        return front == properties.end() ? nullptr : &*front;
+    };
+    // Its main window when shown, else its front window shown here; else one on another desktop
+    // (switching there); an app with only minimized windows gets the main one restored.
+    const X11WindowProperties* target = find([&](const X11WindowProperties& window) { return isShown(window); });
+    if (!target) target = find([](const X11WindowProperties& window) { return window.exists && !window.hidden; });
+    if (!target) target = find([](const X11WindowProperties& window) { return window.exists; });
+    if (!target) return false;
+    if (activeWindow_ == target->window && isShown(*target)) return true;
+    if (allWindows) {
+        // Back to front, so the app's windows keep their order above everything else.
+        for (auto it = properties.rbegin(); it != properties.rend(); ++it) {
+            if (it->window == target->window || it->hidden || !it->exists) continue;
+            if (it->isOnAllDesktops() || it->desktop == target->desktop) {
+                xcb_ewmh_request_restack_window(&connection_->ewmh(), connection_->screenNumber(), it->window,
+                                                XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE);
+            }
+        }
+    }
+    return activateWindow(target->window, deadline);
+}
+
+bool X11Desktop::raiseWindow(xcb_window_t window, std::chrono::steady_clock::time_point deadline) {
+    connection_->dispatchEvents();
+    // The stacking last seen is not an answer once the server is gone.
+    if (connection_->hasFailed() || !findWindow(window)) return false;
+    if (!stacking_.empty() && stacking_.back() == window) return true;
+    const auto before = stackingCount_;
+    xcb_ewmh_request_restack_window(&connection_->ewmh(), connection_->screenNumber(), window, XCB_WINDOW_NONE,
+                                    XCB_STACK_MODE_ABOVE);
+    if (canAwaitWindowManager_) return awaitWindowManager(deadline);
+    // The window manager publishes its stacking again after every restack, also one that changes
+    // nothing (a window already on top of its layer).
+    return connection_->waitUntil([&] { return stackingCount_ != before; }, deadline);
+}
+
+bool X11Desktop::moveResize(xcb_window_t window, std::optional<Point> origin, std::optional<Size> size,
+                            std::chrono::steady_clock::time_point deadline) {
+    connection_->dispatchEvents();
+    const auto properties = readWindow(window, X11WindowPart::frame);
+    auto* tracked = findWindow(window);
+    if (!properties.exists || !properties.frame || !tracked) return false;
+    const Rect& frame = *properties.frame;
+    const Point wantedOrigin = origin.value_or(frame.origin);
+    const Size wantedSize = size.value_or(frame.size);
+    const auto reached = [&](const Rect& now) {
+        return near(now.origin.x, wantedOrigin.x) && near(now.origin.y, wantedOrigin.y) &&
+               near(now.size.width, wantedSize.width) && near(now.size.height, wantedSize.height);
+    };
+    if (reached(frame)) return true;
+
+    // The request names the frame's outer corner (north-west gravity) and the client's own size.
+    std::uint32_t flags = 0;
+    if (origin) flags |= XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y;
+    if (size) flags |= XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT;
+    const auto client = clientSizeInFrame(wantedSize, properties);
+    const auto configured = tracked->configureCount;
+    const auto confirmed = tracked->syntheticConfigureCount;
+    xcb_ewmh_request_moveresize_window(
+        &connection_->ewmh(), connection_->screenNumber(), window, XCB_GRAVITY_NORTH_WEST, userSource,
+        static_cast<xcb_ewmh_moveresize_window_opt_flags_t>(flags), static_cast<std::uint32_t>(std::lround(wantedOrigin.x)),
+        static_cast<std::uint32_t>(std::lround(wantedOrigin.y)), static_cast<std::uint32_t>(std::lround(client.width)),
+        static_cast<std::uint32_t>(std::lround(client.height)));
+    // Done when the window manager has handled the request (it may have kept the window on screen
+    // or to its size steps): then the frame reads as it left it.
+    if (canAwaitWindowManager_) return awaitWindowManager(deadline);
+    // A window manager that cannot be asked: done when the frame is where it was asked to be, or
+    // when the window manager, having configured the window, says it is done with it.
+    return connection_->waitUntil(
+        [&] {
+            const auto* now = findWindow(window);
+            if (!now) return true;
+            if (now->frame && reached(*now->frame)) return true;
+            return now->configureCount != configured && now->syntheticConfigureCount != confirmed;
+        },
+        deadline);
+}
+
+bool X11Desktop::setMinimized(xcb_window_t window, bool minimized, std::chrono::steady_clock::time_point deadline) {
+    connection_->dispatchEvents();
+    auto* tracked = findWindow(window);
+    if (connection_->hasFailed() || !tracked) return false;
+    refreshHidden(*tracked, true);
+    if (tracked->hidden == minimized) return true;
+    if (!minimized) {
+        // Window managers restore a window when asked to activate it; asking so, rather than
+        // mapping it, leaves no doubt about which window has the focus afterwards.
+        return activateWindow(window, deadline) &&
+               connection_->waitUntil(
+                   [&] {
+                       const auto* now = findWindow(window);
+                       return !now || !now->hidden;
+                   },
+                   deadline);
+    }
+    // ICCCM's request to iconify, which every window manager understands.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = connection_->atoms().wmChangeState;
+    message.data.data32[0] = XCB_ICCCM_WM_STATE_ICONIC;
+    xcb_send_event(connection_->raw(), 0, connection_->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    return connection_->waitUntil(
+        [&] {
+            const auto* now = findWindow(window);
+            return !now || now->hidden;
+        },
+        deadline);
+}
+
+bool X11Desktop::hideApp(ProcessID pid, std::chrono::steady_clock::time_point deadline) {
+    auto* app = findApp(pid);
+    if (!app) return false;
+    const auto windows = appWindows(pid);
+    const auto properties = readWindowProperties(*connection_, windows, X11WindowPart::state);
+    std::vector<xcb_window_t> minimized;
+    for (const auto& window : properties) {
+        if (window.exists && !window.hidden) minimized.push_back(window.window);
+    }
+    bool allHidden = true;
+    for (const auto window : minimized) allHidden = setMinimized(window, true, deadline) && allHidden;
+    if (auto* still = findApp(pid)) {
+        for (const auto window : minimized) {
+            if (std::ranges::find(still->hiddenWindows, window) == still->hiddenWindows.end()) {
+                still->hiddenWindows.push_back(window);
+            }
+        }
+    }
+    return allHidden;
+}
+
+bool X11Desktop::unhideApp(ProcessID pid, std::chrono::steady_clock::time_point deadline) {
+    auto* app = findApp(pid);
+    if (!app) return false;
+    const auto hidden = std::exchange(app->hiddenWindows, {});
+    bool restored = true;
+    // Back to front, so the app's front window is restored last and has the focus.
+    for (auto it = hidden.rbegin(); it != hidden.rend(); ++it) restored = setMinimized(*it, false, deadline) && restored;
+    return restored;
+}
+
+}  // namespace torvane::os

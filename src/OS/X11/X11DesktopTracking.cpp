@@ -1,0 +1,273 @@
+// Following the X server: the window manager's client list, focus and desktops, each window's
+// frame, title and minimized state, and what each change means for the notifications.
+
+#include <xcb/randr.h>
+
+#include <algorithm>
+#include <set>
+
+#include "OS/AccessibilityNames.hpp"
+#include "OS/X11/X11Desktop.hpp"
+
+namespace torvane::os {
+
+namespace {
+
+constexpr std::uint32_t windowEventMask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+
+bool differs(double left, double right) { return std::abs(left - right) >= 0.5; }
+
+}  // namespace
+
+void X11Desktop::handleEvent(const xcb_generic_event_t& event) {
+    const auto type = static_cast<std::uint8_t>(event.response_type & 0x7F);
+    // Errors of requests on windows that went away meanwhile: the next client list tells.
+    if (type == 0) return;
+    if (hasRandr_ && (type == randrEventBase_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == randrEventBase_ + XCB_RANDR_NOTIFY)) {
+        notifyScreensChanged();
+        return;
+    }
+    auto& ewmh = connection_->ewmh();
+    if (type == XCB_PROPERTY_NOTIFY) {
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (notify.window == connection_->root()) {
+            if (notify.atom == ewmh._NET_CLIENT_LIST_STACKING || notify.atom == ewmh._NET_CLIENT_LIST) {
+                refreshClientList(true);
+            } else if (notify.atom == ewmh._NET_ACTIVE_WINDOW) {
+                refreshActiveWindow(true);
+            } else if (notify.atom == ewmh._NET_CURRENT_DESKTOP || notify.atom == ewmh._NET_NUMBER_OF_DESKTOPS) {
+                refreshDesktops(true);
+            } else if (notify.atom == ewmh._NET_WORKAREA) {
+                notifyScreensChanged();
+            }
+            return;
+        }
+        if (notify.window == helperWindow_) {
+            if (notify.atom == ewmh._NET_FRAME_EXTENTS) ++helperAnswers_;
+            return;
+        }
+        auto* window = findWindow(notify.window);
+        if (!window) return;
+        if (notify.atom == ewmh._NET_WM_NAME || notify.atom == XCB_ATOM_WM_NAME) {
+            notifyAccessibility(window->identity.pid, AXNotification::titleChanged, elementOf(*window));
+        } else if (notify.atom == ewmh._NET_WM_STATE) {
+            refreshHidden(*window, true);
+        } else if (notify.atom == ewmh._NET_FRAME_EXTENTS) {
+            refreshFrame(*window, true);
+        }
+        return;
+    }
+    if (type == XCB_CONFIGURE_NOTIFY) {
+        const auto& notify = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        auto* window = findWindow(notify.window);
+        if (!window) return;
+        ++window->configureCount;
+        if ((event.response_type & 0x80) != 0) ++window->syntheticConfigureCount;
+        refreshFrame(*window, true);
+    }
+}
+
+void X11Desktop::refreshClientList(bool notifies) {
+    auto& ewmh = connection_->ewmh();
+    xcb_ewmh_get_windows_reply_t list{};
+    std::vector<xcb_window_t> clients;
+    const int screen = connection_->screenNumber();
+    if (xcb_ewmh_get_client_list_stacking_reply(&ewmh, xcb_ewmh_get_client_list_stacking(&ewmh, screen), &list, nullptr) != 0 ||
+        xcb_ewmh_get_client_list_reply(&ewmh, xcb_ewmh_get_client_list(&ewmh, screen), &list, nullptr) != 0) {
+        clients.assign(list.windows, list.windows + list.windows_len);
+        xcb_ewmh_get_windows_reply_wipe(&list);
+    }
+    connection_->noteRepliesTaken();
+    stacking_ = clients;
+    ++stackingCount_;
+
+    const std::set<xcb_window_t> listed(clients.begin(), clients.end());
+    std::vector<xcb_window_t> gone;
+    for (const auto& [window, tracked] : windows_) {
+        if (!listed.contains(window)) gone.push_back(window);
+    }
+    for (const auto window : gone) forgetWindow(window, notifies);
+    std::vector<xcb_window_t> added;
+    for (const auto window : clients) {
+        if (!windows_.contains(window)) added.push_back(window);
+    }
+    if (!added.empty()) trackWindows(added, notifies);
+}
+
+void X11Desktop::trackWindows(const std::vector<xcb_window_t>& added, bool notifies) {
+    auto* raw = connection_->raw();
+    for (const auto window : added) xcb_change_window_attributes(raw, window, XCB_CW_EVENT_MASK, &windowEventMask);
+    // Read after the events are asked for, so no change between the read and the first event is lost.
+    const auto identities = readWindowIdentities(*connection_, added);
+    const auto properties = readWindowProperties(
+        *connection_, added, X11WindowPart::frame | X11WindowPart::state | X11WindowPart::kind);
+    std::vector<ProcessID> launched;
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (!properties[i].exists) continue;
+        TrackedWindow tracked;
+        tracked.window = added[i];
+        tracked.identity = identities[i];
+        tracked.kind = properties[i].kind;
+        tracked.skipTaskbar = properties[i].skipTaskbar;
+        tracked.frame = properties[i].frame;
+        tracked.hidden = properties[i].hidden;
+        const auto pid = tracked.identity.pid;
+        if (pid != 0) {
+            tracked.elementID = nextElementIDs_[pid]++ + 1;
+            if (!apps_.contains(pid)) launched.push_back(pid);
+            trackApp(pid, tracked.identity);
+        }
+        windows_[added[i]] = tracked;
+    }
+    if (!notifies) return;
+    for (const auto pid : launched) {
+        if (auto record = runningApplicationRecord(pid)) {
+            notifyWorkspace(WorkspaceNotificationName::didLaunchApplication, record);
+            workspace_.applicationLaunched(*record);
+        }
+    }
+    for (const auto window : added) {
+        const auto* tracked = findWindow(window);
+        if (tracked && tracked->identity.pid != 0) {
+            notifyAccessibility(tracked->identity.pid, AXNotification::windowCreated, elementOf(*tracked));
+        }
+    }
+    // The window manager may name a window active before it lists it.
+    if (std::ranges::find(added, activeWindow_) != added.end()) {
+        const auto active = std::exchange(activeWindow_, XCB_WINDOW_NONE);
+        refreshActiveWindow(notifies);
+        if (activeWindow_ == XCB_WINDOW_NONE) activeWindow_ = active;
+    }
+}
+
+X11Desktop::TrackedApp& X11Desktop::trackApp(ProcessID pid, const X11WindowIdentity& identity) {
+    const auto found = apps_.find(pid);
+    if (found != apps_.end()) return found->second;
+    TrackedApp app;
+    app.pid = pid;
+    app.launchSequence = nextLaunchSequence_++;
+    app.entry = matchRunningApplication(applicationIndex_->applications(), identity.instanceName, identity.className,
+                                        executableNames(pid));
+    app.name = app.entry ? app.entry->name : processName(pid, identity);
+    return apps_.emplace(pid, std::move(app)).first->second;
+}
+
+void X11Desktop::forgetWindow(xcb_window_t window, bool notifies) {
+    const auto found = windows_.find(window);
+    if (found == windows_.end()) return;
+    const TrackedWindow tracked = found->second;
+    windows_.erase(found);
+    const auto pid = tracked.identity.pid;
+    const auto element = elementOf(tracked);
+    messagingTimeouts_.erase(element);
+    if (pid == 0) return;
+    if (notifies) notifyAccessibility(pid, AXNotification::elementDestroyed, element);
+    auto* app = findApp(pid);
+    if (!app) return;
+    std::erase(app->hiddenWindows, window);
+    if (app->mainWindow == window) app->mainWindow = XCB_WINDOW_NONE;
+    const bool hasWindows = std::ranges::any_of(windows_, [pid](const auto& entry) { return entry.second.identity.pid == pid; });
+    if (hasWindows) return;
+    auto record = runningApplicationRecord(pid);
+    apps_.erase(pid);
+    messagingTimeouts_.erase(AXElement::application(pid));
+    if (notifies && record) {
+        record->isTerminated = true;
+        record->isActive = false;
+        notifyWorkspace(WorkspaceNotificationName::didTerminateApplication, record);
+    }
+}
+
+void X11Desktop::refreshActiveWindow(bool notifies) {
+    auto& ewmh = connection_->ewmh();
+    xcb_window_t active = XCB_WINDOW_NONE;
+    if (xcb_ewmh_get_active_window_reply(&ewmh, xcb_ewmh_get_active_window(&ewmh, connection_->screenNumber()), &active,
+                                         nullptr) == 0) {
+        active = XCB_WINDOW_NONE;
+    }
+    connection_->noteRepliesTaken();
+    if (active == activeWindow_) return;
+    const auto* previous = findWindow(activeWindow_);
+    const ProcessID previousPID = previous ? previous->identity.pid : 0;
+    activeWindow_ = active;
+    const auto* window = findWindow(active);
+    if (!window || window->identity.pid == 0) return;
+    const auto pid = window->identity.pid;
+    if (auto* app = findApp(pid)) app->mainWindow = active;
+    if (!notifies) return;
+    const auto element = elementOf(*window);
+    notifyAccessibility(pid, AXNotification::focusedWindowChanged, element);
+    notifyAccessibility(pid, AXNotification::mainWindowChanged, element);
+    if (pid != previousPID) {
+        if (auto record = runningApplicationRecord(pid)) {
+            notifyWorkspace(WorkspaceNotificationName::didActivateApplication, record);
+        }
+    }
+}
+
+void X11Desktop::refreshDesktops(bool notifies) {
+    auto& ewmh = connection_->ewmh();
+    const int screen = connection_->screenNumber();
+    const auto countCookie = xcb_ewmh_get_number_of_desktops(&ewmh, screen);
+    const auto currentCookie = xcb_ewmh_get_current_desktop(&ewmh, screen);
+    std::uint32_t count = 1;
+    std::uint32_t current = 0;
+    if (xcb_ewmh_get_number_of_desktops_reply(&ewmh, countCookie, &count, nullptr) == 0) count = 1;
+    if (xcb_ewmh_get_current_desktop_reply(&ewmh, currentCookie, &current, nullptr) == 0) current = 0;
+    connection_->noteRepliesTaken();
+    desktopCount_ = std::max<std::uint32_t>(count, 1);
+    if (current == currentDesktop_) return;
+    currentDesktop_ = current;
+    if (notifies) notifyWorkspace(WorkspaceNotificationName::activeSpaceDidChange, std::nullopt);
+}
+
+void X11Desktop::refreshFrame(TrackedWindow& window, bool notifies) {
+    const auto properties = readWindow(window.window, X11WindowPart::frame);
+    if (!properties.exists || !properties.frame) return;
+    const auto previous = window.frame;
+    window.frame = properties.frame;
+    if (!notifies || !previous || window.identity.pid == 0) return;
+    const auto& now = *window.frame;
+    const auto element = elementOf(window);
+    if (differs(previous->origin.x, now.origin.x) || differs(previous->origin.y, now.origin.y)) {
+        notifyAccessibility(window.identity.pid, AXNotification::windowMoved, element);
+    }
+    if (differs(previous->size.width, now.size.width) || differs(previous->size.height, now.size.height)) {
+        notifyAccessibility(window.identity.pid, AXNotification::windowResized, element);
+    }
+}
+
+void X11Desktop::refreshHidden(TrackedWindow& window, bool notifies) {
+    const auto properties = readWindow(window.window, X11WindowPart::state);
+    if (!properties.exists || properties.hidden == window.hidden) return;
+    window.hidden = properties.hidden;
+    window.skipTaskbar = properties.skipTaskbar;
+    if (!notifies || window.identity.pid == 0) return;
+    notifyAccessibility(window.identity.pid,
+                        window.hidden ? AXNotification::windowMiniaturized : AXNotification::windowDeminiaturized,
+                        elementOf(window));
+}
+
+void X11Desktop::notifyAccessibility(ProcessID pid, std::string_view notification, const AXElement& element) {
+    accessibility_.deliver(pid, notification, element);
+}
+
+void X11Desktop::notifyWorkspace(WorkspaceNotificationName name, std::optional<RunningApplication> application) {
+    executor_.post([this, alive = std::weak_ptr<int>(alive_), notification = WorkspaceNotification{name, std::move(application)}] {
+        if (alive.lock()) workspace_.deliver(notification);
+    });
+}
+
+void X11Desktop::refreshCoordinates() {
+    const auto monitors = screens_.monitors();
+    coordinates_ = X11Coordinates(monitors.empty() ? Rect{} : monitors.front().bounds);
+}
+
+void X11Desktop::notifyScreensChanged() {
+    refreshCoordinates();
+    executor_.post([this, alive = std::weak_ptr<int>(alive_)] {
+        if (alive.lock()) screens_.deliver();
+    });
+}
+
+}  // namespace torvane::os

@@ -1,0 +1,101 @@
+// Windows of the X11 desktop: lookups, elements, fresh reads and the rules of what is shown.
+
+#include <algorithm>
+
+#include "OS/X11/X11Desktop.hpp"
+
+namespace torvane::os {
+
+namespace {
+
+// What a call waits for the window manager when the caller set no time-out of its own.
+constexpr float defaultMessagingTimeout = 2.0F;
+
+}  // namespace
+
+X11Desktop::TrackedWindow* X11Desktop::findWindow(xcb_window_t window) {
+    const auto found = windows_.find(window);
+    return found == windows_.end() ? nullptr : &found->second;
+}
+
+X11Desktop::TrackedWindow* X11Desktop::findWindow(const AXElement& element) {
+    if (element.isApplication()) return nullptr;
+    for (auto& [number, window] : windows_) {
+        if (window.identity.pid == element.pid && window.elementID == *element.elementID) return &window;
+    }
+    return nullptr;
+}
+
+X11Desktop::TrackedApp* X11Desktop::findApp(ProcessID pid) {
+    const auto found = apps_.find(pid);
+    return found == apps_.end() ? nullptr : &found->second;
+}
+
+AXElement X11Desktop::elementOf(const TrackedWindow& window) const {
+    return AXElement{window.identity.pid, window.elementID};
+}
+
+X11WindowProperties X11Desktop::readWindow(xcb_window_t window, unsigned parts) {
+    return readWindowProperties(*connection_, std::span(&window, 1), parts).front();
+}
+
+bool X11Desktop::isInterfaceWindow(const X11WindowProperties& window) const {
+    return window.kind == X11WindowKind::normal || window.kind == X11WindowKind::dialog ||
+           window.kind == X11WindowKind::floating;
+}
+
+bool X11Desktop::isShown(const X11WindowProperties& window) const {
+    if (!window.exists || window.hidden) return false;
+    return window.isOnAllDesktops() || !window.desktop || *window.desktop == currentDesktop_;
+}
+
+std::vector<xcb_window_t> X11Desktop::appWindows(ProcessID pid) const {
+    std::vector<xcb_window_t> result;
+    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
+        const auto found = windows_.find(*it);
+        if (found == windows_.end() || found->second.identity.pid != pid) continue;
+        const auto kind = found->second.kind;
+        if (kind == X11WindowKind::normal || kind == X11WindowKind::dialog || kind == X11WindowKind::floating) {
+            result.push_back(*it);
+        }
+    }
+    return result;
+}
+
+std::optional<xcb_window_t> X11Desktop::focusedWindowOf(ProcessID pid) {
+    if (const auto* active = findWindow(activeWindow_); active && active->identity.pid == pid) return activeWindow_;
+    const auto windows = appWindows(pid);
+    if (windows.empty()) return std::nullopt;
+    if (const auto* app = findApp(pid); app && std::ranges::find(windows, app->mainWindow) != windows.end()) {
+        return app->mainWindow;
+    }
+    const auto properties = readWindowProperties(*connection_, windows, X11WindowPart::desktop | X11WindowPart::state);
+    for (const auto& window : properties) {
+        if (isShown(window)) return window.window;
+    }
+    return std::nullopt;
+}
+
+std::chrono::steady_clock::time_point X11Desktop::deadlineFor(const AXElement& element) const {
+    float seconds = defaultMessagingTimeout;
+    if (const auto found = messagingTimeouts_.find(element); found != messagingTimeouts_.end()) {
+        seconds = found->second;
+    } else if (const auto app = messagingTimeouts_.find(AXElement::application(element.pid));
+               app != messagingTimeouts_.end()) {
+        seconds = app->second;
+    }
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(seconds));
+}
+
+std::vector<SpaceID> X11Desktop::spacesOf(const X11WindowProperties& window) const {
+    std::vector<SpaceID> spaces;
+    if (window.isOnAllDesktops()) {
+        for (std::uint32_t desktop = 0; desktop < desktopCount_; ++desktop) spaces.push_back(spaceOfDesktop(desktop));
+    } else if (window.desktop) {
+        spaces.push_back(spaceOfDesktop(*window.desktop));
+    }
+    return spaces;
+}
+
+}  // namespace torvane::os

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Foundation/Signal.hpp"
+#include "OS/Screens.hpp"
+
+namespace torvane::os {
+
+class X11Desktop;
+
+// The RandR monitors as screens: the primary monitor first, then the others in the server's order;
+// the visible frame is the monitor less what "_NET_WORKAREA" of the current desktop leaves out
+// (panels, docks). A display's id is its first output, its UUID a name-based one from the output's
+// name and its EDID, so it stays the same across runs and plugs. Without RandR the root window is
+// the one screen.
+class X11Screens final : public Screens {
+public:
+    explicit X11Screens(X11Desktop& desktop) : desktop_(desktop) {}
+
+    std::vector<Screen> screens() override;
+    std::optional<std::string> displayUUID(DisplayID display) override;
+    Point pointerLocation() override;
+    Subscription observeScreenChanges(std::function<void()> handler) override;
+
+    void deliver() { changed_.emit(); }
+    // The monitors in root coordinates, primary first (no RandR: the root).
+    struct Monitor {
+        DisplayID id = 0;
+        std::string name;
+        std::string uuid;
+        Rect bounds;
+        bool isBuiltIn = false;
+    };
+    std::vector<Monitor> monitors();
+
+private:
+    X11Desktop& desktop_;
+    Signal<> changed_;
+};
+
+}  // namespace torvane::os

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The program, started on an X server of this test's own (Xvfb with openbox), drives that server's
+# windows: its log says so, the command-line tool's status answers, and "focus --name" brings an
+# app's window forward from another desktop, as the window manager itself then reports.
+# Skipped (status 77) where Xvfb or openbox is not installed.
+#
+# usage: X11DesktopBlackBoxTest.sh <program> <tool> <test client> <openbox configuration>
+set -uo pipefail
+
+program=$1
+tool=$2
+client=$3
+configuration=$4
+
+for needed in Xvfb openbox; do
+    if ! command -v "$needed" >/dev/null; then
+        echo "$needed is not installed; skipped."
+        exit 77
+    fi
+done
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/torvane-x11-blackbox.XXXXXX")
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    [[ -n "${KEEP_ROOT:-}" ]] || rm -rf "$root"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+# Xvfb picks a display number that is free and says which.
+Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp -noreset >"$root/display" 2>"$root/xvfb.log" &
+pids+=($!)
+for _ in $(seq 1 200); do
+    [[ -s "$root/display" ]] && break
+    sleep 0.05
+done
+display=":$(head -n1 "$root/display")"
+if [[ "$display" == ":" ]]; then
+    echo "Xvfb did not start:" >&2
+    cat "$root/xvfb.log" >&2
+    exit 1
+fi
+
+mkdir -p "$root/home" "$root/runtime" "$root/config" "$root/data/applications" "$root/state" "$root/cache"
+chmod 700 "$root/runtime"
+environment=(PATH="$PATH" HOME="$root/home" XDG_RUNTIME_DIR="$root/runtime" XDG_CONFIG_HOME="$root/config"
+             XDG_DATA_HOME="$root/data" XDG_DATA_DIRS="$root/none" XDG_STATE_HOME="$root/state"
+             XDG_CACHE_HOME="$root/cache" DISPLAY="$display" XDG_SESSION_TYPE=x11 QT_QPA_PLATFORM=offscreen
+             LANG=C.UTF-8)
+run_isolated() {
+    env -i "${environment[@]}" "$@"
+}
+
+# openbox finds its theme in the system's data folders, which the program is not shown.
+env -i "${environment[@]}" XDG_DATA_DIRS=/usr/local/share:/usr/share \
+    openbox --config-file "$configuration" --sm-disable >"$root/openbox.log" 2>&1 &
+pids+=($!)
+
+# The apps: Writer (named by its desktop entry) on the third desktop, Reader in front on the first.
+cat >"$root/data/applications/org.example.Writer.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Writer
+Exec=$client
+StartupWMClass=Writer
+ENTRY
+
+# Each app is a client of its own that opens its window at start and keeps it until it is killed.
+run_isolated "$client" --open "Writer:2:100:100:640:480:Draft" </dev/null >"$root/writer.out" 2>&1 &
+pids+=($!)
+run_isolated "$client" --open "Reader:0:200:150:640:480:Notes" </dev/null >"$root/reader.out" 2>&1 &
+pids+=($!)
+for _ in $(seq 1 200); do
+    grep -q ready "$root/writer.out" && grep -q ready "$root/reader.out" && break
+    sleep 0.05
+done
+writer_window=$(sed -n 's/^opened //p' "$root/writer.out")
+[[ -n "$writer_window" ]] || fail "Writer did not open its window: $(cat "$root/writer.out")"
+grep -q opened "$root/reader.out" || fail "Reader did not open its window: $(cat "$root/reader.out")"
+# What the window manager says now: "desktop <n> active <window>".
+window_manager_state() {
+    echo state | run_isolated "$client" 2>/dev/null | sed -n 's/^desktop/desktop/p'
+}
+
+socket="$root/command.sock"
+log="$root/program.log"
+(exec env -i "${environment[@]}" "$program" --command-socket "$socket" >"$log" 2>&1) &
+program_pid=$!
+pids+=($program_pid)
+
+source "$(dirname "${BASH_SOURCE[0]}")/ProgramAnswers.sh"
+await_program_answer
+
+grep -q "on the X11 display \"$display\"." "$log" || fail "the log does not say the program drives $display"
+[[ "$out" == *"Torvane is running."* ]] || fail "status said: $out $err"
+ask apps
+[[ "$out" == *"Writer (org.example.Writer)"* ]] || fail "apps did not list Writer: $out $err"
+
+ask focus --name writer
+[[ $status -eq 0 && "$out" == *"Focused Writer."* ]] || fail "focus --name writer said ($status): $out $err"
+state=$(window_manager_state)
+[[ "$state" == "desktop 2 active $writer_window" ]] ||
+    fail "the window manager shows \"$state\", not Writer's window $writer_window on desktop 2"
+
+kill -TERM "$program_pid"
+for _ in $(seq 1 300); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program did not quit on SIGTERM"
+
+if [[ $failures -ne 0 ]]; then
+    echo "--- program log ---" >&2
+    cat "$log" >&2
+    exit 1
+fi
+echo "All X11 desktop checks passed."

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Foundation/ManualClock.hpp"
+#include "Foundation/ManualExecutor.hpp"
+#include "OS/X11/X11Desktop.hpp"
+#include "TestSupport/ChildProcess.hpp"
+#include "TestSupport/TemporaryDirectory.hpp"
+#include "TestSupport/X11TestServer.hpp"
+
+namespace torvane::os {
+
+// A window opened by a test client.
+struct OpenedWindow {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    pid_t pid = 0;
+};
+
+// The X11 desktop on the test's own X server, with a manual executor for its notifications and a
+// data folder of its own for desktop entries. Tests wait for the server only through `settle`,
+// which reads the server's events until what they expect holds (or fails after a bound).
+class X11DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        server_ = testing::X11TestServer::shared(reason);
+        if (!server_) GTEST_SKIP() << reason;
+        auto desktop = X11Desktop::open(clock_, executor_,
+                                        X11DesktopOptions{.displayName = server_->displayName(),
+                                                          .dataDirectories = {data_.path()},
+                                                          .homeDirectory = data_.path(),
+                                                          .ownProcess = ::getpid()});
+        ASSERT_TRUE(desktop) << desktop.error();
+        desktop_ = std::move(*desktop);
+        switchToDesktop(0);
+    }
+
+    void TearDown() override {
+        clients_.clear();
+        if (desktop_) settle([&] { return desktop_->windowsFrontToBack().empty(); });
+    }
+
+    X11Desktop& desktop() { return *desktop_; }
+
+    // Reads events and runs what they posted until `done` holds; false after `timeout`.
+    bool settle(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (true) {
+            desktop_->processEvents();
+            executor_.runUntilIdle();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            pollfd descriptor{desktop_->connection().fileDescriptor(), POLLIN, 0};
+            ::poll(&descriptor, 1, 20);
+        }
+    }
+
+    // A new app (a client process) with no windows yet.
+    testing::ChildProcess& startApp() {
+        clients_.push_back(server_->startClient());
+        auto& client = *clients_.back();
+        const auto ready = client.readLine();
+        EXPECT_TRUE(ready && ready->starts_with("ready")) << ready.value_or("no answer");
+        return client;
+    }
+
+    // "open" on a client; the window once the desktop lists it.
+    xcb_window_t open(testing::ChildProcess& client, const std::string& windowClass, const std::string& desktopNumber,
+                      const Rect& frame, const std::string& title) {
+        client.writeLine("open " + windowClass + " " + desktopNumber + " " + std::to_string(int(frame.origin.x)) + " " +
+                         std::to_string(int(frame.origin.y)) + " " + std::to_string(int(frame.size.width)) + " " +
+                         std::to_string(int(frame.size.height)) + " " + title);
+        const auto answer = client.readLine();
+        EXPECT_TRUE(answer && answer->starts_with("opened ")) << answer.value_or("no answer");
+        if (!answer || !answer->starts_with("opened ")) return XCB_WINDOW_NONE;
+        const auto window = static_cast<xcb_window_t>(std::stoul(answer->substr(7)));
+        EXPECT_TRUE(settle([&] {
+            const auto windows = desktop_->windowsFrontToBack();
+            return std::ranges::find(windows, window) != windows.end();
+        }));
+        return window;
+    }
+
+    void switchToDesktop(std::uint32_t number) {
+        auto& connection = desktop_->connection();
+        xcb_ewmh_request_change_current_desktop(&connection.ewmh(), connection.screenNumber(), number, XCB_CURRENT_TIME);
+        connection.flush();
+        ASSERT_TRUE(settle([&] { return desktop_->currentDesktop() == number; }));
+    }
+
+    const testing::X11TestServer& server() const { return *server_; }
+    ManualExecutor& executor() { return executor_; }
+
+private:
+    testing::X11TestServer* server_ = nullptr;
+    testing::TemporaryDirectory data_;
+    ManualExecutor executor_;
+    ManualClock clock_{executor_};
+    std::unique_ptr<X11Desktop> desktop_;
+    std::vector<std::unique_ptr<testing::ChildProcess>> clients_;
+
+protected:
+    const std::filesystem::path& dataFolder() const { return data_.path(); }
+};
+
+}  // namespace torvane::os

@@ -1,0 +1,120 @@
+#include "OS/X11/X11PropertyDecoding.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace torvane::os {
+namespace {
+
+// An EWMH connection's atoms without a server: each known atom a distinct number.
+xcb_ewmh_connection_t fakeAtoms() {
+    xcb_ewmh_connection_t ewmh{};
+    xcb_atom_t next = 100;
+    for (auto* atom : {&ewmh._NET_WM_WINDOW_TYPE_NORMAL, &ewmh._NET_WM_WINDOW_TYPE_DIALOG,
+                       &ewmh._NET_WM_WINDOW_TYPE_UTILITY, &ewmh._NET_WM_WINDOW_TYPE_TOOLBAR,
+                       &ewmh._NET_WM_WINDOW_TYPE_MENU, &ewmh._NET_WM_WINDOW_TYPE_SPLASH, &ewmh._NET_WM_WINDOW_TYPE_DOCK,
+                       &ewmh._NET_WM_WINDOW_TYPE_DESKTOP, &ewmh._NET_WM_WINDOW_TYPE_NOTIFICATION,
+                       &ewmh._NET_WM_WINDOW_TYPE_TOOLTIP, &ewmh._NET_WM_WINDOW_TYPE_POPUP_MENU,
+                       &ewmh._NET_WM_WINDOW_TYPE_DROPDOWN_MENU, &ewmh._NET_WM_WINDOW_TYPE_COMBO,
+                       &ewmh._NET_WM_WINDOW_TYPE_DND, &ewmh._NET_WM_STATE_HIDDEN, &ewmh._NET_WM_STATE_STICKY,
+                       &ewmh._NET_WM_STATE_SKIP_TASKBAR, &ewmh._NET_WM_STATE_MODAL, &ewmh._NET_WM_STATE_ABOVE}) {
+        *atom = next++;
+    }
+    return ewmh;
+}
+
+const xcb_atom_t unknownAtom = 999;
+
+TEST(X11PropertyDecodingTest, TheFirstKnownWindowTypeDecidesAndTransientWindowsWithoutOneAreDialogs) {
+    const auto ewmh = fakeAtoms();
+    const struct {
+        const char* name;
+        std::vector<xcb_atom_t> types;
+        bool transient;
+        X11WindowKind expected;
+    } cases[] = {
+        {"no type", {}, false, X11WindowKind::normal},
+        {"no type, transient", {}, true, X11WindowKind::dialog},
+        {"normal, transient", {ewmh._NET_WM_WINDOW_TYPE_NORMAL}, true, X11WindowKind::normal},
+        {"unknown before dialog", {unknownAtom, ewmh._NET_WM_WINDOW_TYPE_DIALOG}, false, X11WindowKind::dialog},
+        {"only unknown, transient", {unknownAtom}, true, X11WindowKind::dialog},
+        {"utility", {ewmh._NET_WM_WINDOW_TYPE_UTILITY}, false, X11WindowKind::floating},
+        {"splash before normal", {ewmh._NET_WM_WINDOW_TYPE_SPLASH, ewmh._NET_WM_WINDOW_TYPE_NORMAL}, false,
+         X11WindowKind::floating},
+        {"dock", {ewmh._NET_WM_WINDOW_TYPE_DOCK}, false, X11WindowKind::dock},
+        {"desktop", {ewmh._NET_WM_WINDOW_TYPE_DESKTOP}, false, X11WindowKind::desktop},
+        {"tooltip", {ewmh._NET_WM_WINDOW_TYPE_TOOLTIP}, true, X11WindowKind::other},
+        {"drag and drop", {ewmh._NET_WM_WINDOW_TYPE_DND}, false, X11WindowKind::other},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decodeWindowKind(ewmh, c.types, c.transient), c.expected) << c.name;
+    }
+}
+
+TEST(X11PropertyDecodingTest, StatesSetOnlyTheirOwnFlags) {
+    const auto ewmh = fakeAtoms();
+    X11WindowProperties window;
+    const std::vector<xcb_atom_t> states{ewmh._NET_WM_STATE_ABOVE, ewmh._NET_WM_STATE_HIDDEN, unknownAtom,
+                                         ewmh._NET_WM_STATE_SKIP_TASKBAR};
+    decodeWindowStates(ewmh, states, window);
+    EXPECT_TRUE(window.hidden);
+    EXPECT_TRUE(window.skipTaskbar);
+    EXPECT_FALSE(window.sticky);
+    EXPECT_FALSE(window.modal);
+    EXPECT_FALSE(window.isOnAllDesktops());
+
+    X11WindowProperties sticky;
+    decodeWindowStates(ewmh, std::vector<xcb_atom_t>{ewmh._NET_WM_STATE_STICKY, ewmh._NET_WM_STATE_MODAL}, sticky);
+    EXPECT_TRUE(sticky.isOnAllDesktops());
+    EXPECT_TRUE(sticky.modal);
+    // The desktop number of a window on every desktop says the same without the state.
+    X11WindowProperties everywhere;
+    everywhere.desktop = x11AllDesktops;
+    EXPECT_TRUE(everywhere.isOnAllDesktops());
+}
+
+TEST(X11PropertyDecodingTest, TitlesPreferTheUtf8NameAndReadLatin1Names) {
+    const struct {
+        const char* name;
+        std::optional<std::string_view> netWmName;
+        std::optional<std::string_view> wmName;
+        bool latin1;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"both", "Caf\xC3\xA9", "Other", true, "Caf\xC3\xA9"},
+        {"empty UTF-8 name wins", "", "Other", true, ""},
+        {"Latin-1 name", std::nullopt, "Caf\xE9 \xBD", true, "Caf\xC3\xA9 \xC2\xBD"},
+        {"name of another type as written", std::nullopt, "Caf\xC3\xA9", false, "Caf\xC3\xA9"},
+        {"none", std::nullopt, std::nullopt, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decodeWindowTitle(c.netWmName, c.wmName, c.latin1), c.expected) << c.name;
+    }
+    EXPECT_EQ(decodeTextProperty(std::string_view("editor\0second", 13)), "editor");
+    EXPECT_EQ(decodeTextProperty(std::string_view("\0second", 7)), std::nullopt);
+    EXPECT_EQ(decodeTextProperty(""), std::nullopt);
+}
+
+TEST(X11PropertyDecodingTest, OpacityRunsFromTransparentToOpaque) {
+    EXPECT_DOUBLE_EQ(decodeOpacity(0), 0.0);
+    EXPECT_DOUBLE_EQ(decodeOpacity(0xFFFFFFFFu), 1.0);
+    EXPECT_NEAR(decodeOpacity(0x7FFFFFFFu), 0.5, 1e-9);
+}
+
+TEST(X11PropertyDecodingTest, FramesHoldTheClientItsBorderAndTheDecorationsAndComeBackToTheClient) {
+    X11WindowProperties decorated;
+    decorated.extentLeft = 1;
+    decorated.extentRight = 1;
+    decorated.extentTop = 22;
+    decorated.extentBottom = 4;
+    EXPECT_EQ(frameAroundClient(Point{101, 172}, Size{640, 480}, 0, decorated), Rect(100, 150, 642, 506));
+    // An unmanaged client's own border lies between it and the frame.
+    EXPECT_EQ(frameAroundClient(Point{10, 10}, Size{100, 50}, 2, X11WindowProperties{}), Rect(8, 8, 104, 54));
+    EXPECT_EQ(clientSizeInFrame(Size{642, 506}, decorated), (Size{640, 480}));
+    // A frame smaller than its decorations still asks for a window.
+    EXPECT_EQ(clientSizeInFrame(Size{10, 10}, decorated), (Size{8, 1}));
+}
+
+}  // namespace
+}  // namespace torvane::os

@@ -1,0 +1,143 @@
+#include "TestSupport/X11TestServer.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace torvane::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() && ::access((fs::path(folder) / program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+// Whether openbox has taken the display: it names itself the EWMH manager and has set up the
+// desktops it was configured with.
+bool windowManagerReady(const std::string& displayName, int desktopCount) {
+    xcb_connection_t* connection = xcb_connect(displayName.c_str(), nullptr);
+    bool ready = false;
+    if (xcb_connection_has_error(connection) == 0) {
+        xcb_ewmh_connection_t ewmh{};
+        if (xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection, &ewmh), nullptr) != 0) {
+            xcb_window_t check = XCB_WINDOW_NONE;
+            std::uint32_t count = 0;
+            ready = xcb_ewmh_get_supporting_wm_check_reply(&ewmh, xcb_ewmh_get_supporting_wm_check(&ewmh, ewmh.screens[0]->root),
+                                                           &check, nullptr) != 0 &&
+                    check != XCB_WINDOW_NONE &&
+                    xcb_ewmh_get_number_of_desktops_reply(&ewmh, xcb_ewmh_get_number_of_desktops(&ewmh, 0), &count, nullptr) != 0 &&
+                    static_cast<int>(count) == desktopCount;
+            xcb_ewmh_connection_wipe(&ewmh);
+        }
+    }
+    xcb_disconnect(connection);
+    return ready;
+}
+
+}  // namespace
+
+fs::path X11TestServer::shippedConfiguration() { return fs::path(TORVANE_SOURCE_DIR) / "tests/TestSupport/openbox-rc.xml"; }
+
+fs::path X11TestServer::clientProgram() { return TORVANE_X11_TEST_CLIENT; }
+
+std::unique_ptr<X11TestServer> X11TestServer::start(const Options& options, std::string& unavailableReason) {
+    for (const auto* program : {"Xvfb", "openbox"}) {
+        if (!onPath(program)) {
+            unavailableReason = std::string(program) + " is not installed (scripts/setup.sh installs it).";
+            return nullptr;
+        }
+    }
+    std::unique_ptr<X11TestServer> server(new X11TestServer());
+    int displayPipe[2];
+    if (::pipe2(displayPipe, O_CLOEXEC) != 0) {
+        unavailableReason = "No pipe for the display number.";
+        return nullptr;
+    }
+    // Xvfb picks a free display number itself and writes it to descriptor 3 once it listens.
+    server->server_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+        .arguments = {"Xvfb", "-displayfd", "3", "-screen", "0",
+                      std::to_string(options.width) + "x" + std::to_string(options.height) + "x24", "-nolisten", "tcp",
+                      "-noreset"},
+        .passedDescriptors = {displayPipe[1]},
+        .pipesStandardInput = false,
+        .pipesStandardOutput = false,
+    });
+    ::close(displayPipe[1]);
+    std::string buffered;
+    const auto number = readLineFrom(displayPipe[0], buffered, std::chrono::seconds(20));
+    ::close(displayPipe[0]);
+    if (!number || number->empty()) {
+        unavailableReason = "Xvfb did not start.";
+        return nullptr;
+    }
+    server->displayName_ = ":" + *number;
+
+    std::ifstream shipped(shippedConfiguration());
+    std::stringstream text;
+    text << shipped.rdbuf();
+    std::string configuration = text.str();
+    const std::string desktops = "<number>4</number>";
+    if (const auto at = configuration.find(desktops); at != std::string::npos) {
+        configuration.replace(at, desktops.size(), "<number>" + std::to_string(options.desktopCount) + "</number>");
+    }
+    const auto configurationFile = server->folder() / "rc.xml";
+    std::ofstream(configurationFile) << configuration;
+    auto environment = server->environment();
+    server->windowManager_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+        .arguments = {"openbox", "--config-file", configurationFile.string(), "--sm-disable"},
+        .environment = environment,
+        .pipesStandardInput = false,
+        .pipesStandardOutput = false,
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!windowManagerReady(server->displayName_, options.desktopCount)) {
+        if (std::chrono::steady_clock::now() > deadline || !server->windowManager_->isRunning()) {
+            unavailableReason = "openbox did not take the display " + server->displayName_ + ".";
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return server;
+}
+
+X11TestServer::~X11TestServer() {
+    if (windowManager_) windowManager_->stop();
+    if (server_) server_->stop();
+}
+
+X11TestServer* X11TestServer::shared(std::string& unavailableReason) {
+    static std::string reason;
+    static const std::unique_ptr<X11TestServer> server = start(Options{}, reason);
+    unavailableReason = reason;
+    return server.get();
+}
+
+std::map<std::string, std::string> X11TestServer::environment() const {
+    return {{"DISPLAY", displayName_},
+            {"HOME", folder().string()},
+            {"XDG_CONFIG_HOME", (folder() / "config").string()},
+            {"XDG_CACHE_HOME", (folder() / "cache").string()},
+            {"XDG_DATA_HOME", (folder() / "data").string()}};
+}
+
+std::unique_ptr<ChildProcess> X11TestServer::startClient(const std::vector<std::string>& arguments) const {
+    ChildProcess::Options options{.arguments = {clientProgram().string()}, .environment = {{"DISPLAY", displayName_}}};
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
+    return std::make_unique<ChildProcess>(options);
+}
+
+}  // namespace torvane::testing

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TestSupport/ChildProcess.hpp"
+#include "TestSupport/TemporaryDirectory.hpp"
+
+namespace torvane::testing {
+
+// An X server of a test's own: Xvfb on a display number it picks itself (never the display of
+// whoever runs the tests), with openbox as the window manager, set up from the configuration the
+// tests ship (four desktops unless asked otherwise, no key or mouse bindings, no desktop-switch
+// pop-up). Both are started by the constructor, which returns once the window manager answers,
+// and stopped when the object goes. Tests that need it share one per test program
+// (`X11TestServer::shared`), since starting one costs a few hundred milliseconds.
+class X11TestServer {
+public:
+    struct Options {
+        int desktopCount = 4;
+        int width = 1920;
+        int height = 1080;
+    };
+
+    // Nothing (with the reason in `unavailableReason`) when Xvfb or openbox is not installed.
+    static std::unique_ptr<X11TestServer> start(const Options& options, std::string& unavailableReason);
+    ~X11TestServer();
+
+    // One for the whole test program, started on first use and stopped at its end; nothing when it
+    // cannot run here.
+    static X11TestServer* shared(std::string& unavailableReason);
+
+    const std::string& displayName() const { return displayName_; }
+    const std::filesystem::path& folder() const { return folder_.path(); }
+    // The window-opening client of the tests, started on this display.
+    std::unique_ptr<ChildProcess> startClient(const std::vector<std::string>& arguments = {}) const;
+    // The environment a program needs on this display (DISPLAY, and a home of the server's own).
+    std::map<std::string, std::string> environment() const;
+
+    // The openbox configuration the tests ship.
+    static std::filesystem::path shippedConfiguration();
+    static std::filesystem::path clientProgram();
+
+private:
+    X11TestServer() = default;
+
+    TemporaryDirectory folder_;
+    std::string displayName_;
+    std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<ChildProcess> windowManager_;
+};
+
+}  // namespace torvane::testing
