@@ -1,11 +1,13 @@
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
 
+#include <fmt/format.h>
+
 #include "Platform/Accessibility/AccessibilityAttributes.hpp"
 
 namespace torvane {
 
 AccessibilityWindowProvider::AccessibilityWindowProvider(AccessibilityWindowProviderServices services)
-    : services_(std::move(services)), ax_(services_.accessibility) {
+    : services_(std::move(services)), guardedAccessibility_(services_.accessibility), ax_(guardedAccessibility_) {
     // Without this the registry would hold the elements of every app that ever quit, for as long as
     // the program runs, and a later app given the same pid could be matched to them.
     terminationSubscription_ = services_.workspace.observe(
@@ -18,6 +20,17 @@ void AccessibilityWindowProvider::forgetApp(os::ProcessID pid) {
     removeHandlesOf(pid, [](const Uuid&, const WindowHandle&) { return true; });
     unresolvedRemoteCGWindowIDsByPID_.erase(pid);
     windowAnimationSuppressionStatesByPID_.erase(pid);
+}
+
+bool AccessibilityWindowProvider::timedOut(const RunningAppSnapshot& app) {
+    const os::ProcessID pid = app.processIdentifier;
+    if (!guardedAccessibility_.hasTimedOut(pid)) return false;
+    if (reportedTimeOuts_.insert(pid).second) {
+        services_.accessibilityLog.error(fmt::format(
+            "{} (pid {}) did not answer within the accessibility time-out; its other window reads were skipped",
+            app.localizedName, pid));
+    }
+    return true;
 }
 
 os::AXElement AccessibilityWindowProvider::applicationElement(os::ProcessID pid) {

@@ -21,6 +21,7 @@
 #include "OS/WindowServer.hpp"
 #include "OS/Workspace.hpp"
 #include "Platform/Accessibility/AXWindowAnimationAttributeClient.hpp"
+#include "Platform/Accessibility/AccessibilityTimeOutGuard.hpp"
 #include "Platform/Accessibility/CGWindowSnapshot.hpp"
 #include "Platform/Accessibility/PrivateSpaceDiagnostics.hpp"
 #include "Platform/Accessibility/PrivateWindowFocusBackend.hpp"
@@ -192,6 +193,25 @@ public:
     std::optional<WindowAnimationSuppressionState> windowAnimationSuppressionState(os::ProcessID pid) const;
 
 private:
+    // One read pass (discovery, the focused window, a candidate's resolution): an app that times
+    // out once is not asked again until the outermost pass ends, and is reported once.
+    class ReadPass {
+    public:
+        explicit ReadPass(AccessibilityWindowProvider& provider) : provider_(provider) {
+            provider_.guardedAccessibility_.beginPass();
+        }
+        ~ReadPass() {
+            if (provider_.guardedAccessibility_.endPass()) provider_.reportedTimeOuts_.clear();
+        }
+        ReadPass(const ReadPass&) = delete;
+        ReadPass& operator=(const ReadPass&) = delete;
+
+    private:
+        AccessibilityWindowProvider& provider_;
+    };
+    // Whether the app stopped answering in this pass; logs it the first time.
+    bool timedOut(const RunningAppSnapshot& app);
+
     os::AXElement applicationElement(os::ProcessID pid);
     const WindowHandle* handle(const Uuid& id) const;
     // Every change of the registry goes through these two, which keep the index by app.
@@ -208,7 +228,9 @@ private:
     void forgetApp(os::ProcessID pid);
 
     AccessibilityWindowProviderServices services_;
+    AccessibilityTimeOutGuard guardedAccessibility_;
     os::Accessibility& ax_;
+    std::set<os::ProcessID> reportedTimeOuts_;
     std::map<Uuid, WindowHandle> handlesByID_;
     // The registry's keys by owning app, in the registry's order: lookups look at one app's
     // windows, not at every window ever seen.

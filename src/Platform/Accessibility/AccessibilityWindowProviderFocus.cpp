@@ -48,8 +48,8 @@ bool AccessibilityWindowProvider::focus(const WindowSnapshot& window, const Runn
     const auto& element = windowHandle.element;
     ax_.setMessagingTimeout(element, accessibilityMessagingTimeout);
 
-    // The snapshot's word decides; the live state is not read again.
-    if (window.isMinimized) {
+    // The window may have been minimized since the snapshot was taken: the element says how it is.
+    if (window.isMinimized || axBoolAttribute(ax_, element, os::AXAttribute::minimized).value_or(false)) {
         logAXFocusFailure(ax_.setAttributeValue(element, os::AXAttribute::minimized, false), unminimizeAction, window, app);
     }
     if (mode == WindowFocusMode::standardActivationOnly) {

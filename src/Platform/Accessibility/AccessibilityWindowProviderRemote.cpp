@@ -55,6 +55,7 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::restoredSnapshot(cons
 std::optional<WindowSnapshot> AccessibilityWindowProvider::restoreRemoteWindowHandle(const WindowSnapshot& candidate,
                                                                                      const RunningAppSnapshot& app,
                                                                                      bool includeMinimized) {
+    const ReadPass pass(*this);
     if (!candidate.cgWindowID) return std::nullopt;
     const os::WindowID windowID = *candidate.cgWindowID;
     const os::ProcessID pid = app.processIdentifier;
@@ -65,6 +66,8 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::restoreRemoteWindowHa
             return snapshot;
         }
     }
+    // A scan of an app that stopped answering would wait on every token it tries.
+    if (timedOut(app)) return std::nullopt;
 
     if (isRemoteWindowResolutionThrottled(pid, windowID)) {
         services_.spaceDiagnosticsLog.info(fmt::format(
@@ -96,7 +99,7 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::restoreRemoteWindowHa
 std::vector<RemoteAXWindow> AccessibilityWindowProvider::restoreCachedRemoteWindows(const RunningAppSnapshot& app,
                                                                                     const std::set<os::WindowID>& windowIDs) {
     std::vector<RemoteAXWindow> restored;
-    if (windowIDs.empty()) return restored;
+    if (windowIDs.empty() || guardedAccessibility_.hasTimedOut(app.processIdentifier)) return restored;
     for (const auto& entry : services_.spaceWindowCacheStore.entriesForWindowIDs(app, windowIDs)) {
         const auto remote =
             services_.privateFocusBackend.remoteWindow(app.processIdentifier, entry.cgWindowID, entry.remoteAXElementID);

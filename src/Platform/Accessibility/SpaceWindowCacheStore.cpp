@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <chrono>
 #include <exception>
+#include <map>
+#include <tuple>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -22,6 +24,26 @@ constexpr std::size_t maximumFileSize = 16 * 1024 * 1024;
 struct LoadFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// One entry per window (owner and window number). A file written by hand or by an older copy of the
+// program may hold a window twice; discovery would then list it twice under two ids. The newest
+// sighting stands, in the place of the window's first entry; on a tie the later one.
+std::vector<SpaceWindowCacheEntry> withoutDuplicateWindows(std::vector<SpaceWindowCacheEntry> entries) {
+    using WindowKey = std::tuple<std::optional<std::string>, os::ProcessID, os::WindowID>;
+    std::map<WindowKey, std::size_t> placeOf;
+    std::vector<SpaceWindowCacheEntry> kept;
+    kept.reserve(entries.size());
+    for (auto& entry : entries) {
+        const auto [place, isNew] =
+            placeOf.try_emplace(WindowKey{entry.bundleIdentifier, entry.processIdentifier, entry.cgWindowID}, kept.size());
+        if (isNew) {
+            kept.push_back(std::move(entry));
+        } else if (entry.lastSeenAt >= kept[place->second].lastSeenAt) {
+            kept[place->second] = std::move(entry);
+        }
+    }
+    return kept;
+}
 
 }  // namespace
 
@@ -89,7 +111,7 @@ std::vector<SpaceWindowCacheEntry> SpaceWindowCacheStore::loadEntries() {
     // Window numbers and element ids mean nothing after a restart of the machine.
     if (version != schemaVersion || bootSessionID != bootSessionID_) return {};
     std::erase_if(entries, [this](const SpaceWindowCacheEntry& entry) { return isExpired(entry); });
-    return entries;
+    return withoutDuplicateWindows(std::move(entries));
 }
 
 double SpaceWindowCacheStore::ageSeconds(const SpaceWindowCacheEntry& entry) const {

@@ -122,6 +122,33 @@ TEST_F(SpaceWindowCacheStoreTest, AFileOfAnotherBootOrSchemaIsIgnoredAndReplaced
     EXPECT_TRUE(loadFailures().empty());
 }
 
+TEST_F(SpaceWindowCacheStoreTest, AWindowListedTwiceInTheFileIsLoadedOnceAsItsNewestSighting) {
+    auto store = makeStore();
+    store->recordWindow(editor, 4711, 108, {2});
+    store->recordWindow(tool, 4711, 300, {2});  // another app's window of the same number stays
+    store->recordWindow(editor, 4712, 109, {3});
+    store->flush();
+    auto file = written();
+    auto newer = file["entries"][0];
+    newer["remoteAXElementID"] = 208;
+    newer["lastSeenAt"] = "2024-01-01T00:00:05Z";
+    auto older = file["entries"][0];
+    older["remoteAXElementID"] = 99;
+    older["lastSeenAt"] = "2023-12-31T23:59:00Z";
+    file["entries"].push_back(newer);
+    file["entries"].push_back(older);
+    put(file.dump());
+
+    clock.advance(10s);
+    const auto again = makeStore();
+    ASSERT_EQ(again->entries().size(), 3U);
+    EXPECT_EQ(again->entries()[0], (SpaceWindowCacheEntry{"org.example.editor", 501, 4711, 208, {2},
+                                                          ManualClock::defaultWallStart() + 5s}));
+    EXPECT_EQ(again->entries()[1].processIdentifier, 502);
+    EXPECT_EQ(again->entries()[2].cgWindowID, 4712U);
+    EXPECT_EQ(again->entriesForWindowIDs(editor, {4711}).size(), 1U);
+}
+
 TEST_F(SpaceWindowCacheStoreTest, WithoutABootSessionTheBootTimeStandsIn) {
     processInfo.setBootSessionIdentifier(std::nullopt);
     clock.setSystemUptime(100s + 700ms);
@@ -146,6 +173,10 @@ TEST_F(SpaceWindowCacheStoreTest, AnUnreadableFileIsLoggedAndLeftUntilTheNextWri
         {"not JSON", "{", "Unexpected end of input at line 1, column 2."},
         {"bad date",
          withEntry(R"({"processIdentifier": 1, "cgWindowID": 2, "remoteAXElementID": 3, "spaceIDs": [], "lastSeenAt": "today"})"),
+         "A window entry is not valid: \"lastSeenAt\" is not an internet date and time."},
+        // A year the time type cannot hold would wrap round and never expire.
+        {"year 2300",
+         withEntry(R"({"processIdentifier": 1, "cgWindowID": 2, "remoteAXElementID": 3, "spaceIDs": [], "lastSeenAt": "2300-01-01T00:00:00Z"})"),
          "A window entry is not valid: \"lastSeenAt\" is not an internet date and time."},
         {"missing key", withEntry(R"({"processIdentifier": 1, "cgWindowID": 2, "spaceIDs": [], "lastSeenAt": "2024-01-01T00:00:00Z"})"),
          "A window entry is not valid: the key \"remoteAXElementID\" is missing."},
