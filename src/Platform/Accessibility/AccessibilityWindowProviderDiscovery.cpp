@@ -29,6 +29,13 @@ std::set<os::WindowID> difference(const std::set<os::WindowID>& from, const std:
 
 std::vector<WindowSnapshot> AccessibilityWindowProvider::windows(const RunningAppSnapshot& app, bool includeMinimized,
                                                                  bool includeOtherSpaces) {
+    // Every window reached may refresh its cache entry: one write for the pass, not one a window.
+    return services_.spaceWindowCacheStore.performBatchedWrites(
+        [&] { return discoverWindows(app, includeMinimized, includeOtherSpaces); });
+}
+
+std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const RunningAppSnapshot& app,
+                                                                         bool includeMinimized, bool includeOtherSpaces) {
     const ReadPass pass(*this);
     const os::ProcessID pid = app.processIdentifier;
     auto& cache = services_.spaceWindowCacheStore;
@@ -156,8 +163,8 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::windows(const RunningAp
         auto snapshot = makeWindowSnapshot(held->element, app, contextFor(window));
         if (!snapshot) continue;
         newHandles.insert_or_assign(snapshot->id, WindowHandle{pid, held->element, snapshot->cgWindowID});
-        services_.spaceDiagnosticsLog.info(fmt::format("SpaceCycleDiagnostics cached-ax-window app={} cgWindowID={} snapshot={}",
-                                                       app.localizedName, window, snapshot->diagnosticDescription()));
+        if (services_.spaceDiagnosticsLog.records(LogLevel::info)) services_.spaceDiagnosticsLog.info("SpaceCycleDiagnostics cached-ax-window app={} cgWindowID={} snapshot={}",
+                                                       app.localizedName, window, snapshot->diagnosticDescription());
         result.push_back(std::move(*snapshot));
     }
 

@@ -45,9 +45,9 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::restoredSnapshot(cons
     context.fallbackTitle = candidate.title;
     auto snapshot = remoteWindowSnapshot(remote, app, context);
     if (!snapshot) return std::nullopt;
-    services_.spaceDiagnosticsLog.info(fmt::format(
+    if (services_.spaceDiagnosticsLog.records(LogLevel::info)) services_.spaceDiagnosticsLog.info(
         "SpaceCycleDiagnostics focus-candidate-ax-restored app={} source={} cgWindowID={} elementID={} snapshot={}",
-        app.localizedName, source, remote.windowID, remote.elementID, snapshot->diagnosticDescription()));
+        app.localizedName, source, remote.windowID, remote.elementID, snapshot->diagnosticDescription());
     registerHandle(snapshot->id, WindowHandle{app.processIdentifier, remote.element, snapshot->cgWindowID});
     return snapshot;
 }
@@ -70,8 +70,8 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::restoreRemoteWindowHa
     if (timedOut(app)) return std::nullopt;
 
     if (isRemoteWindowResolutionThrottled(pid, windowID)) {
-        services_.spaceDiagnosticsLog.info(fmt::format(
-            "SpaceCycleDiagnostics focus-candidate-ax-throttled app={} cgWindowID={}", app.localizedName, windowID));
+        services_.spaceDiagnosticsLog.info(
+            "SpaceCycleDiagnostics focus-candidate-ax-throttled app={} cgWindowID={}", app.localizedName, windowID);
         if (services_.telemetry) services_.telemetry(candidateRejected("remoteAXThrottled"));
         return std::nullopt;
     }
@@ -104,13 +104,13 @@ std::vector<RemoteAXWindow> AccessibilityWindowProvider::restoreCachedRemoteWind
         const auto remote =
             services_.privateFocusBackend.remoteWindow(app.processIdentifier, entry.cgWindowID, entry.remoteAXElementID);
         if (!remote) {
-            services_.spaceDiagnosticsLog.info(fmt::format("SpaceCycleDiagnostics cache-rejected app={} cgWindowID={} elementID={}",
-                                                           app.localizedName, entry.cgWindowID, entry.remoteAXElementID));
+            services_.spaceDiagnosticsLog.info("SpaceCycleDiagnostics cache-rejected app={} cgWindowID={} elementID={}",
+                                                           app.localizedName, entry.cgWindowID, entry.remoteAXElementID);
             services_.spaceWindowCacheStore.removeEntry(entry);
             continue;
         }
-        services_.spaceDiagnosticsLog.info(fmt::format("SpaceCycleDiagnostics cache-restored app={} cgWindowID={} elementID={}",
-                                                       app.localizedName, remote->windowID, remote->elementID));
+        services_.spaceDiagnosticsLog.info("SpaceCycleDiagnostics cache-restored app={} cgWindowID={} elementID={}",
+                                                       app.localizedName, remote->windowID, remote->elementID);
         restored.push_back(*remote);
     }
     return restored;
@@ -143,7 +143,7 @@ void AccessibilityWindowProvider::pruneUnresolvedRemoteWindowIDs(os::ProcessID p
 std::set<std::uint64_t> AccessibilityWindowProvider::remoteElementAnchors(const RunningAppSnapshot& app) {
     std::set<std::uint64_t> anchors;
     if (const auto ids = handleIDsByPID_.find(app.processIdentifier); ids != handleIDsByPID_.end()) {
-        for (const auto& id : ids->second) {
+        for (const auto& id : ids->second.ids) {
             if (const auto& element = handlesByID_.at(id).element; element.elementID) anchors.insert(*element.elementID);
         }
     }

@@ -278,9 +278,29 @@ TEST_F(SpaceWindowCacheStoreTest, PruningAndRemovalTouchOnlyWhatTheyName) {
     const auto entry = store->entries()[0];
     queue.drain();
     store->removeEntry(entry);
+    EXPECT_EQ(queue.drain(), 1U);
     store->removeEntry(entry);  // already gone: still written
     EXPECT_TRUE(store->entries().empty());
-    EXPECT_EQ(queue.drain(), 2U);
+    EXPECT_EQ(queue.drain(), 1U);
+}
+
+TEST_F(SpaceWindowCacheStoreTest, SavesWhileAWriteIsQueuedJoinItAndItWritesTheNewestEntries) {
+    auto store = makeStore();
+    for (os::WindowID window = 1; window <= 50; ++window) store->recordWindow(editor, window, 100 + window, {2});
+    store->pruneEntries(editor, {2, 3});
+    EXPECT_EQ(queue.drain(), 1U);
+    ASSERT_EQ(written()["entries"].size(), 2U);
+    EXPECT_EQ(written()["entries"][1]["cgWindowID"], 3);
+
+    // Once the queued write has begun, the next save queues one of its own.
+    store->recordWindow(tool, 7, 107, {2});
+    EXPECT_EQ(queue.drain(), 1U);
+    EXPECT_EQ(written()["entries"].size(), 3U);
+    // A recorded window is found again by app and number after others were dropped.
+    store->recordWindow(editor, 3, 203, {2});
+    ASSERT_EQ(store->entriesForApp(editor).size(), 2U);
+    EXPECT_EQ(store->entriesForApp(editor)[1].remoteAXElementID, 203U);
+    EXPECT_EQ(store->entries().size(), 3U);
 }
 
 TEST_F(SpaceWindowCacheStoreTest, ABatchWritesOnceAndEndsEvenWhenItsBodyThrows) {
