@@ -13,10 +13,17 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-window
   qml6-module-qtquick-templates qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qt-labs-platform qml6-module-qttest
+  # The icon font of the views' symbols.
+  fonts-material-design-icons-iconfont
   # The session bus and the desktop's URL handling; a virtual display with a tray host, input and
   # screenshot tools for scripts/xvfb-screenshots.sh.
   dbus-daemon dbus-bin xdg-utils desktop-file-utils
   xvfb trayer xdotool x11-apps netpbm
+  # A dark desktop palette for the screenshots of the dark appearance.
+  qt6ct
+  # The fuzz preset: libFuzzer and the sanitizer runtimes of Debian's clang (only recommended by
+  # clang), and llvm-symbolizer for readable reports.
+  libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -73,4 +73,10 @@ void installURLSchemeHandler(const os::ProcessInfo& processInfo, std::string_vie
     }
 }
 
+bool openInDefaultBrowser(std::string_view url) {
+    const auto text = QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()));
+    if (!text.startsWith(QStringLiteral("https://")) && !text.startsWith(QStringLiteral("http://"))) return false;
+    return startTool(QStringLiteral("xdg-open"), {text});
+}
+
 }  // namespace torvane

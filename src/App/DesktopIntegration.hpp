@@ -30,4 +30,8 @@ os::DesktopEntry urlHandlerDesktopEntry(std::string displayName, std::filesystem
 void installURLSchemeHandler(const os::ProcessInfo& processInfo, std::string_view bundleIdentifier,
                              const std::filesystem::path& executable, const Logger& appLogger);
 
+// Opens a web address in the user's default browser through the desktop's opener ("xdg-open").
+// Only "https:" and "http:" addresses are handed on; false when nothing could be started.
+bool openInDefaultBrowser(std::string_view url);
+
 }  // namespace torvane

@@ -1,40 +1,220 @@
 #include "App/SettingsScene.hpp"
 
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPalette>
+#include <QQmlEngine>
+#include <QQuickStyle>
 #include <QQuickView>
+#include <QStandardPaths>
 
+#include <functional>
+
+#include "App/AppContainer.hpp"
+#include "App/AppHealthStatusBar.hpp"
 #include "App/AppWindowCoordinator.hpp"
+#include "App/DesktopIntegration.hpp"
+#include "App/SettingsViewsPlugins.hpp"
+#include "Features/Settings/Views/LayoutSettingsModel.hpp"
+#include "Features/Settings/Views/SettingsSidebarModel.hpp"
+#include "Features/Settings/Views/SettingsWindowModel.hpp"
+#include "Features/Telemetry/TelemetryScreen.hpp"
+#include "OS/Qt/QtAppWindows.hpp"
 
 namespace torvane {
 
-SettingsScene::SettingsScene(AppWindowCoordinator* coordinator) : coordinator_(coordinator) {}
+namespace {
 
-SettingsScene::~SettingsScene() = default;
+// Runs its action for one key combination pressed in the window it watches, which then sees no
+// more of that key.
+class KeyCommand final : public QObject {
+public:
+    KeyCommand(QKeyCombination key, QObject* parent, std::function<void()> action)
+        : QObject(parent), key_(key), action_(std::move(action)) {}
 
-void SettingsScene::openWindow() {
-    if (!window_) {
-        window_ = std::make_unique<QQuickView>();
-        window_->setObjectName(QString::fromUtf8(AppWindowCoordinator::settingsWindowIdentifier.data(),
-                                                 static_cast<qsizetype>(AppWindowCoordinator::settingsWindowIdentifier.size())));
-        window_->setTitle(QString::fromUtf8(windowTitle));
-        window_->resize(defaultSize);
-        window_->setColor(QGuiApplication::palette().color(QPalette::Window));
-        window_->setResizeMode(QQuickView::SizeRootObjectToView);
-        if (coordinator_ != nullptr) {
-            // Closing only hides the window, so the next `openWindow` shows the same one.
-            QObject::connect(window_.get(), &QWindow::visibleChanged, [coordinator = coordinator_](bool visible) {
-                if (visible) {
-                    coordinator->settingsWindowDidAppear();
-                } else {
-                    coordinator->settingsWindowWillClose();
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->keyCombination() == key_) {
+            action_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QKeyCombination key_;
+    std::function<void()> action_;
+};
+
+std::optional<SettingsSidebarIssueBar> sidebarIssueBar(const std::vector<AppHealthIssue>& issues) {
+    const auto content = makeAppHealthStatusBar(issues);
+    if (!content) return std::nullopt;
+    SettingsSidebarIssueBar bar{.headline = content->headline,
+                                .countText = content->countText,
+                                .accessibilityLabel = content->accessibilityLabel};
+    if (content->repairButton) bar.repairTitle = content->repairButton->title;
+    for (const auto& issue : content->reviewItems) bar.reviewItemTitles.push_back(issue.title);
+    return bar;
+}
+
+}  // namespace
+
+SettingsScene::SettingsScene(AppWindowCoordinator* coordinator, AppContainer* container)
+    : coordinator_(coordinator), container_(container) {}
+
+SettingsScene::~SettingsScene() {
+    if (reduceMotionReader_) {
+        reduceMotionReader_->kill();
+        reduceMotionReader_->waitForFinished(200);
+    }
+    // The window's views hold the models: the window goes first.
+    window_.reset();
+    layoutModel_.reset();
+    sidebarModel_.reset();
+    windowModel_.reset();
+}
+
+void SettingsScene::makeModels() {
+    auto& container = *container_;
+    auto& store = container.settings();
+    auto& router = container.settingsRouter();
+    const auto variant = currentAppVariant();
+    const auto openURL = [](const std::string& url) { openInDefaultBrowser(url); };
+
+    windowModel_ = std::make_unique<SettingsWindowModel>(SettingsWindowModel::Dependencies{
+        .store = store,
+        .router = router,
+        .variant = variant,
+        .recordScreenView =
+            [&container](SettingsSection section) {
+                container.telemetry().recordTelemetryScreenView(TelemetryScreen::settings(
+                    TelemetrySettingsSection{.slug = std::string(slug(section)), .title = std::string(title(section))}));
+            },
+        .refreshAccessibilityStatus = [&container] { container.healthCenter().refreshAccessibilityStatus(); },
+        .openURL = openURL,
+    });
+
+    sidebarModel_ = std::make_unique<SettingsSidebarModel>(SettingsSidebarModel::Dependencies{
+        .store = store,
+        .router = router,
+        .variant = variant,
+        .profileSwitch = container.profileSwitchActions(),
+        .issueBar = [&container] { return sidebarIssueBar(container.healthCenter().issues()); },
+        .observeIssues = [&container](std::function<void()> handler) {
+            return container.healthCenter().observeChanges(std::move(handler));
+        },
+        .performRepair =
+            [&container](int index) {
+                auto& healthCenter = container.healthCenter();
+                const auto issues = healthCenter.issues();
+                if (index >= 0 && static_cast<std::size_t>(index) < issues.size()) {
+                    healthCenter.performRepair(issues[static_cast<std::size_t>(index)].repair);
                 }
-            });
+            },
+        .openURL = openURL,
+        // The desktop has no sharing sheet: the text and the address go to the clipboard.
+        .share =
+            [](const std::string& text, const std::string& url) {
+                QGuiApplication::clipboard()->setText(QString::fromStdString(text + " " + url));
+            },
+    });
+
+    layoutModel_ = std::make_unique<LayoutSettingsModel>(
+        store, LayoutSettingsCoordinatorActions{
+                   .updateLayoutEnabled = [&container](bool isEnabled) { container.coordinator().setLayoutEnabled(isEnabled); },
+                   .updateLayoutCreatorEnabled =
+                       [&container](bool isEnabled) { container.coordinator().setLayoutCreatorEnabled(isEnabled); },
+                   .updateLayoutCreatorFocusBehavior =
+                       [&container](LayoutCreatorFocusBehavior behavior) {
+                           container.coordinator().updateLayoutCreatorFocusBehavior(behavior);
+                       },
+                   .updateUsesVimNavigationKeys =
+                       [&container](bool usesVimNavigationKeys) {
+                           container.coordinator().setUsesVimNavigationKeys(usesVimNavigationKeys);
+                       },
+                   .clearPendingShortcutGroupSelection =
+                       [&container] { container.coordinator().setPendingShortcutGroupSelection(std::nullopt); },
+                   .registerHotkeys = [&container] { container.coordinator().registerHotkeys(); },
+                   .registerModifierOnlyShortcuts = [&container] { container.coordinator().registerModifierOnlyShortcuts(); },
+               });
+}
+
+void SettingsScene::makeWindow() {
+    static const bool styleChosen = [] {
+        // Fusion draws the controls from the desktop's palette, light or dark.
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        return true;
+    }();
+    static_cast<void>(styleChosen);
+    importSettingsViews();
+
+    window_ = std::make_unique<QQuickView>();
+    window_->setObjectName(QString::fromUtf8(AppWindowCoordinator::settingsWindowIdentifier.data(),
+                                             static_cast<qsizetype>(AppWindowCoordinator::settingsWindowIdentifier.size())));
+    window_->setTitle(QString::fromUtf8(windowTitle));
+    window_->resize(defaultSize);
+    window_->setColor(QGuiApplication::palette().color(QPalette::Window));
+    window_->setResizeMode(QQuickView::SizeRootObjectToView);
+    if (coordinator_ != nullptr) {
+        // The application's Settings command. A shortcut object would not do: in a widget
+        // application shortcuts fire only in widget windows.
+        window_->installEventFilter(new KeyCommand(settingsKey, window_.get(), [coordinator = coordinator_] {
+            coordinator->showSettings(SettingsSection::general);
+        }));
+        // Closing only hides the window, so the next `openWindow` shows the same one.
+        QObject::connect(window_.get(), &QWindow::visibleChanged, [this](bool visible) {
+            if (visible) {
+                coordinator_->settingsWindowDidAppear();
+                if (windowModel_) windowModel_->windowShown();
+            } else {
+                coordinator_->settingsWindowWillClose();
+                if (windowModel_) windowModel_->windowHidden();
+            }
+        });
+    }
+    if (container_ == nullptr) return;
+
+    makeModels();
+    const auto followModel = [this] {
+        window_->setTitle(windowModel_->windowTitle());
+        window_->setMinimumSize(QSize(windowModel_->minimumWidth(), windowModel_->minimumHeight()));
+    };
+    followModel();
+    QObject::connect(windowModel_.get(), &SettingsWindowModel::stateChanged, window_.get(), followModel);
+    window_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    window_->setInitialProperties({
+        {QStringLiteral("windowModel"), QVariant::fromValue(windowModel_.get())},
+        {QStringLiteral("sidebarModel"), QVariant::fromValue(sidebarModel_.get())},
+        {QStringLiteral("layoutModel"), QVariant::fromValue(layoutModel_.get())},
+    });
+    window_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));
+    if (window_->status() == QQuickView::Error) {
+        for (const auto& error : window_->errors()) {
+            container_->loggers().app.error("The settings window could not be drawn: " + error.toString().toStdString());
         }
     }
-    window_->show();
-    window_->raise();
-    window_->requestActivate();
+    readReduceMotion();
+}
+
+void SettingsScene::readReduceMotion() {
+    // Desktops that follow the freedesktop.org GNOME schema keep it as "enable-animations".
+    if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) return;
+    auto* process = new QProcess(window_.get());
+    reduceMotionReader_ = process;
+    QObject::connect(process, &QProcess::finished, process, [this, process](int exitCode, QProcess::ExitStatus status) {
+        if (status == QProcess::NormalExit && exitCode == 0 && windowModel_) {
+            windowModel_->setReducesMotion(process->readAllStandardOutput().trimmed() == "false");
+        }
+        process->deleteLater();
+    });
+    process->start(QStringLiteral("gsettings"),
+                   {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations")});
+}
+
+void SettingsScene::openWindow() {
+    if (!window_) makeWindow();
+    os::QtAppWindows::showAndRaise(*window_);
 }
 
 }  // namespace torvane

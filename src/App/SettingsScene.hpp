@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QKeyCombination>
+#include <QPointer>
+#include <QProcess>
 #include <QSize>
 
 #include <memory>
@@ -8,20 +11,28 @@ class QQuickView;
 
 namespace torvane {
 
+class AppContainer;
 class AppWindowCoordinator;
+class LayoutSettingsModel;
+class SettingsSidebarModel;
+class SettingsWindowModel;
 
 // The settings window's scene: it makes the window when first asked and shows it again
-// afterwards, so there is never a second one. The window is titled "Settings", 960 by 620 at
-// first, and carries the identifier the window coordinator finds it by. Its pages come with the
-// settings views; until then it shows an empty frame. Main thread.
+// afterwards, so there is never a second one. The window is 960 by 620 at first, carries the
+// identifier the window coordinator finds it by, and shows the settings views over the
+// container's services: their view models are made here, once, with the window. Its title and
+// minimum size follow the onboarding state. Main thread.
 class SettingsScene {
 public:
     static constexpr const char* sceneIdentifier = "settings";
     static constexpr const char* windowTitle = "Settings";
     static constexpr QSize defaultSize{960, 620};
+    // The application's Settings command's key (Ctrl+comma): the General page.
+    static constexpr QKeyCombination settingsKey{Qt::ControlModifier, Qt::Key_Comma};
 
-    // Tells the coordinator when the window is shown and closed; none in preview processes.
-    explicit SettingsScene(AppWindowCoordinator* coordinator);
+    // Tells the coordinator when the window is shown and closed; none in preview processes, where
+    // there is no container either and the window stays empty.
+    explicit SettingsScene(AppWindowCoordinator* coordinator, AppContainer* container = nullptr);
     ~SettingsScene();
     SettingsScene(const SettingsScene&) = delete;
     SettingsScene& operator=(const SettingsScene&) = delete;
@@ -30,10 +41,25 @@ public:
     void openWindow();
     // The window, once made.
     QQuickView* window() const { return window_.get(); }
+    // The views' models, once the window is made with a container.
+    SettingsWindowModel* windowModel() const { return windowModel_.get(); }
+    SettingsSidebarModel* sidebarModel() const { return sidebarModel_.get(); }
+    LayoutSettingsModel* layoutModel() const { return layoutModel_.get(); }
 
 private:
+    void makeWindow();
+    void makeModels();
+    // Reads the desktop's reduce-motion setting, without waiting for it.
+    void readReduceMotion();
+
     AppWindowCoordinator* coordinator_;
+    AppContainer* container_;
+    std::unique_ptr<SettingsWindowModel> windowModel_;
+    std::unique_ptr<SettingsSidebarModel> sidebarModel_;
+    std::unique_ptr<LayoutSettingsModel> layoutModel_;
     std::unique_ptr<QQuickView> window_;
+    // The reduce-motion reading while it runs.
+    QPointer<QProcess> reduceMotionReader_;
 };
 
 }  // namespace torvane

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "Foundation/WallTimeRange.hpp"
+
 namespace torvane {
 
 namespace chrono = std::chrono;
@@ -73,21 +75,8 @@ std::optional<WallTime> parseInternetDateTime(std::string_view text) {
         return std::nullopt;
     }
     if (position != text.size()) return std::nullopt;
-    const chrono::sys_seconds local =
-        chrono::sys_days{date} + chrono::hours{*hour} + chrono::minutes{*minute} + chrono::seconds{*second};
-    return wallTimeFromUTC(local - offset, fraction);
-}
-
-std::optional<WallTime> wallTimeFromUTC(chrono::sys_seconds seconds, chrono::nanoseconds fraction) {
-    // Whole seconds since 1970 hold every four-digit year; nanoseconds since 1970 do not. Cutting
-    // toward zero keeps both ends inside the range (`floor` and `ceil` would step outside it).
-    constexpr auto earliest = chrono::time_point_cast<chrono::seconds>(WallTime::min());
-    constexpr auto latest = chrono::time_point_cast<chrono::seconds>(WallTime::max());
-    if (seconds < earliest || seconds > latest) return std::nullopt;
-    const auto whole = chrono::time_point_cast<WallTime::duration>(seconds);
-    const auto rest = chrono::duration_cast<WallTime::duration>(fraction);
-    if (rest < WallTime::duration::zero() || whole > WallTime::max() - rest) return std::nullopt;
-    return whole + rest;
+    const auto local = chrono::sys_days{date} + chrono::hours{*hour} + chrono::minutes{*minute} + chrono::seconds{*second};
+    return wallTimeOf(local - offset, fraction);
 }
 
 }  // namespace torvane

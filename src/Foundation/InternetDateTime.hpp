@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,12 +13,7 @@ namespace torvane {
 std::string internetDateTimeText(WallTime time);
 
 // Reads the internet date and time form: a full date, "T", a full time with an optional fraction
-// of a second, and "Z" or an offset "+hh:mm"/"-hh:mm". Nothing for any other text, and nothing for
-// a moment `WallTime` cannot hold (it spans only the years 1678 to 2261).
+// of a second, and "Z" or an offset "+hh:mm"/"-hh:mm". Nothing for any other text.
 std::optional<WallTime> parseInternetDateTime(std::string_view text);
-
-// The moment `fraction` (less than a second) after a UTC second; nothing when `WallTime` cannot hold
-// it. Every reader of a written date goes through this, so a far-off year never wraps round.
-std::optional<WallTime> wallTimeFromUTC(std::chrono::sys_seconds seconds, std::chrono::nanoseconds fraction = {});
 
 }  // namespace torvane

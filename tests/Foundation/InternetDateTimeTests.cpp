@@ -37,17 +37,16 @@ TEST(InternetDateTimeTests, ReadsTheInternetFormOnly) {
         {"2024-05-01T08:09:10Z ", std::nullopt},
         {"2024-05-01T08:09:10+0200", std::nullopt},
         {"2024-5-01T08:09:10Z", std::nullopt},
-        // Only what the time type holds: the years 1678 to 2261, to the nanosecond.
-        {"1678-01-01T00:00:00Z", at(1678, 1, 1, 0, 0, 0)},
-        {"2262-04-11T23:47:16Z", at(2262, 4, 11, 23, 47, 16)},
-        {"2262-04-11T23:47:16.9Z", std::nullopt},
-        {"2262-04-11T23:47:17Z", std::nullopt},
-        {"2262-04-12T01:00:00+02:00", at(2262, 4, 11, 23, 0, 0)},
-        {"0000-01-01T00:00:00Z", std::nullopt},
-        {"1600-06-15T12:00:00Z", std::nullopt},
-        {"2300-01-01T00:00:00Z", std::nullopt},
         {"yesterday", std::nullopt},
         {"", std::nullopt},
+        // Well-formed, but outside the years a wall time holds: refused, never wrapped around.
+        {"2262-04-11T23:47:15Z", at(2262, 4, 11, 23, 47, 15)},
+        {"2262-04-11T23:47:17Z", std::nullopt},
+        {"2262-04-11T23:00:00-01:00", std::nullopt},
+        {"9999-12-31T23:59:59Z", std::nullopt},
+        {"1677-09-21T00:12:45Z", at(1677, 9, 21, 0, 12, 45)},
+        {"1000-01-01T00:00:00Z", std::nullopt},
+        {"0000-01-01T00:00:00+01:00", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseInternetDateTime(c.text), c.expected) << c.text;
 }

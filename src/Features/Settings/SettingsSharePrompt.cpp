@@ -1,0 +1,29 @@
+#include "Features/Settings/SettingsSharePrompt.hpp"
+
+#include <fmt/format.h>
+
+#include "Features/Shared/ProductLinks.hpp"
+#include "Foundation/URLComponents.hpp"
+
+namespace torvane {
+
+const std::string& SettingsSharePrompt::websiteURL() {
+    static const std::string url = [] {
+        std::string origin(ProductLinks::webServiceURL());
+        while (!origin.empty() && origin.back() == '/') origin.pop_back();
+        return origin + "/";
+    }();
+    return url;
+}
+
+std::string SettingsSharePrompt::shareOnXURL() {
+    const auto text = fmt::format("I use @{} to jump between Mac apps and windows faster.", ProductLinks::socialHandle());
+    return fmt::format("{}?text={}&url={}", ProductLinks::xShareURL(), percentEncoded(text), percentEncoded(websiteURL()));
+}
+
+std::string SettingsSharePrompt::shareOnMastodonURL() {
+    const auto text = "I use Torvane to jump between Mac apps and windows faster. " + websiteURL();
+    return fmt::format("{}?text={}", ProductLinks::mastodonShareURL(), percentEncoded(text));
+}
+
+}  // namespace torvane

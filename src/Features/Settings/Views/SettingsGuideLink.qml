@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import Torvane.Settings
+import Torvane.Shared
+
+// The small info button that opens a page of the web user guide in the browser.
+Item {
+    id: link
+
+    // A user guide page's raw value ("quickLayout").
+    property string page
+
+    implicitWidth: symbol.implicitWidth
+    implicitHeight: symbol.implicitHeight
+
+    SymbolImage {
+        id: symbol
+        anchors.centerIn: parent
+        name: "info.circle"
+        pixelSize: 15
+        color: area.containsMouse ? Theme.primaryText : Theme.secondaryText
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        anchors.margins: -4
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: SettingsEnvironment.openUserGuide(link.page)
+        ToolTip.visible: containsMouse
+        ToolTip.delay: 600
+        ToolTip.text: qsTr("Open User Guide")
+    }
+
+    Accessible.role: Accessible.Link
+    Accessible.name: qsTr("Open User Guide")
+    Accessible.onPressAction: SettingsEnvironment.openUserGuide(link.page)
+}

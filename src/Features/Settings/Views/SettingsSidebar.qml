@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Torvane.Settings
+import Torvane.Shared
+
+// The sidebar column: the active profile, the pages, and a footer pinned to the bottom with the
+// health center's issues or the share prompt. It presents profile management while the router
+// asks for it.
+Rectangle {
+    id: sidebar
+
+    required property SettingsSidebarModel model
+
+    color: Theme.sidebarBackground
+    implicitWidth: 200
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item { Layout.preferredHeight: Spacing.small }
+
+        SettingsSidebarProfileHeader {
+            objectName: "profileHeader"
+            name: sidebar.model.profileName
+            icon: sidebar.model.profileIcon
+            profiles: sidebar.model.profiles
+            onManageRequested: sidebar.model.manageProfiles()
+            onProfileChosen: (profileID) => sidebar.model.switchProfile(profileID)
+        }
+
+        Item { Layout.preferredHeight: Spacing.small }
+
+        ListView {
+            id: list
+            objectName: "sidebarList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: Spacing.micro
+            model: sidebar.model.sections
+            boundsBehavior: Flickable.StopAtBounds
+            delegate: SettingsSidebarRow {
+                required property var modelData
+                objectName: "sidebarRow_" + modelData.section
+                width: ListView.view.width
+                section: modelData.section
+                title: modelData.title
+                symbolKind: modelData.symbolKind
+                symbolName: modelData.symbolName
+                tint: modelData.tint
+                isSelected: sidebar.model.selection === modelData.section
+                onClicked: sidebar.model.select(modelData.section)
+            }
+            Accessible.role: Accessible.List
+            Accessible.name: qsTr("Settings")
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.separator
+        }
+
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: footer.implicitHeight + 2 * Spacing.large
+
+            Loader {
+                id: footer
+                objectName: sidebar.model.showsIssueBar ? "issueBar" : "sharePrompt"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.margins: Spacing.large
+                sourceComponent: sidebar.model.showsIssueBar ? issueBar : sharePrompt
+            }
+        }
+    }
+
+    Component {
+        id: sharePrompt
+        SettingsSidebarSharePrompt { model: sidebar.model }
+    }
+    Component {
+        id: issueBar
+        SettingsIssueBar { model: sidebar.model }
+    }
+
+    // Profile management comes with the profiles' own pages; until then the sheet says so.
+    Popup {
+        id: profileSheet
+        objectName: "profileManagementSheet"
+        parent: Overlay.overlay
+        x: Math.round((parent.width - width) / 2)
+        y: Math.round((parent.height - height) / 3)
+        width: 520
+        modal: true
+        padding: Spacing.extraExtraExtraLarge
+        visible: sidebar.model.isManagingProfiles
+        onClosed: sidebar.model.isManagingProfiles = false
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
+        background: Rectangle {
+            radius: CornerRadius.large
+            color: Theme.groupBackground
+            border.width: 1
+            border.color: Theme.separator
+        }
+        contentItem: ColumnLayout {
+            spacing: Spacing.extraLarge
+            RowLayout {
+                spacing: Spacing.small
+                SymbolImage { name: "person.crop.square"; pixelSize: 20; color: Theme.secondaryText }
+                Text {
+                    text: qsTr("Profiles")
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: Theme.primaryText
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                text: qsTr("Managing profiles is not built yet. Right-click the profile at the top of the sidebar to switch profiles.")
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: Theme.secondaryText
+            }
+            RowLayout {
+                Item { Layout.fillWidth: true }
+                SettingsButton {
+                    objectName: "profileManagementDoneButton"
+                    text: qsTr("Done")
+                    prominent: true
+                    onClicked: profileSheet.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Torvane.Settings
+import Torvane.Shared
+
+// The settings window's content: the welcome onboarding alone until onboarding is completed, then
+// the sidebar beside the selected page.
+Rectangle {
+    id: root
+
+    required property SettingsWindowModel windowModel
+    required property SettingsSidebarModel sidebarModel
+    required property LayoutSettingsModel layoutModel
+
+    color: Theme.windowBackground
+    Component.onCompleted: {
+        SettingsEnvironment.window = windowModel
+        Theme.reducesMotion = Qt.binding(() => windowModel.reducesMotion)
+    }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: root.windowModel.onboardingCompleted ? navigationRoot : welcome
+    }
+
+    Component {
+        id: welcome
+        Rectangle {
+            objectName: "welcomePage"
+            color: Theme.windowBackground
+            WelcomePlaceholderPage {
+                anchors.fill: parent
+                model: root.windowModel
+            }
+        }
+    }
+
+    Component {
+        id: navigationRoot
+        RowLayout {
+            objectName: "navigationRoot"
+            spacing: 0
+
+            SettingsSidebar {
+                objectName: "settingsSidebar"
+                Layout.fillHeight: true
+                Layout.preferredWidth: Math.max(180, Math.min(240, root.width * 0.21))
+                model: root.sidebarModel
+            }
+            Rectangle {
+                Layout.fillHeight: true
+                implicitWidth: 1
+                color: Theme.separator
+            }
+            SettingsDetailView {
+                objectName: "settingsDetail"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                selection: root.windowModel.selection
+                selectionTitle: root.windowModel.selectionTitle
+                layoutModel: root.layoutModel
+                sections: root.sidebarModel.sections
+            }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+#include "Features/Shared/SymbolIconTable.hpp"
+
+#include <array>
+#include <utility>
+
+#include "Foundation/Utf8.hpp"
+
+namespace torvane {
+
+namespace {
+
+std::string utf8Encoded(char32_t codePoint) {
+    std::string text;
+    utf8::append(text, codePoint);
+    return text;
+}
+
+// Symbol names, in the platform's spelling, to Material Icons code points. Filled variants share
+// the glyph of the plain one where the font has only one.
+constexpr std::array<std::pair<std::string_view, char32_t>, 32> systemSymbols{{
+    {"app.dashed", 0xe5c3},                      // apps
+    {"arrow.clockwise", 0xe5d5},                 // refresh
+    {"bolt", 0xea0b},                            // bolt
+    {"checkmark", 0xe5ca},                       // check
+    {"checkmark.circle.fill", 0xe86c},           // check_circle
+    {"checkmark.rectangle.stack", 0xe9b7},       // library_add_check
+    {"chevron.down", 0xe5cf},                    // expand_more
+    {"chevron.right", 0xe5cc},                   // chevron_right
+    {"chevron.up.chevron.down", 0xe5d7},         // unfold_more
+    {"envelope", 0xe158},                        // mail
+    {"exclamationmark.triangle.fill", 0xe002},   // warning
+    {"gearshape", 0xe8b8},                       // settings
+    {"hammer", 0xea3c},                          // construction
+    {"hand.raised", 0xe769},                     // front_hand
+    {"hand.raised.fill", 0xe769},                // front_hand
+    {"heart.fill", 0xe87d},                      // favorite
+    {"info.circle", 0xe88f},                     // info_outline
+    {"keyboard", 0xe312},                        // keyboard
+    {"macwindow", 0xe069},                       // web_asset
+    {"paperplane.fill", 0xe163},                 // send
+    {"person.crop.square", 0xe851},              // account_box
+    {"play.rectangle", 0xf06a},                  // smart_display
+    {"power", 0xe8ac},                           // power_settings_new
+    {"questionmark.circle", 0xe8fd},             // help_outline
+    {"slider.horizontal.3", 0xe429},             // tune
+    {"sparkles", 0xe65f},                        // auto_awesome
+    {"square.and.arrow.up", 0xe6b8},             // ios_share
+    {"square.grid.3x3", 0xe5c3},                 // apps
+    {"xmark", 0xe5cd},                           // close
+    {"xmark.circle.fill", 0xe5c9},               // cancel
+    {"hand.wave", 0xe766},                       // waving_hand
+    {"arrow.up.forward.square", 0xe89e},         // open_in_new
+}};
+
+}  // namespace
+
+std::optional<SymbolGlyph> symbolGlyph(const SymbolImageSource& source) {
+    if (source.kind == SymbolImageSource::Kind::asset) {
+        // The program's own images: the Hyper key is drawn as the command key, the two share
+        // services by their marks.
+        if (source.name == "hyper.key") return SymbolGlyph{SymbolGlyph::Font::icons, utf8Encoded(0xeae7)};
+        if (source.name == "x-logo") return SymbolGlyph{SymbolGlyph::Font::text, "\U0001D54F"};
+        if (source.name == "mastodon-logo") return SymbolGlyph{SymbolGlyph::Font::icons, utf8Encoded(0xe0e6)};
+        return std::nullopt;
+    }
+    for (const auto& [name, codePoint] : systemSymbols) {
+        if (name == source.name) return SymbolGlyph{SymbolGlyph::Font::icons, utf8Encoded(codePoint)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace torvane
