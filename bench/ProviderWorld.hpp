@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "BusyDesktop.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "OS/FakeProcessInfo.hpp"
@@ -49,6 +51,20 @@ struct ProviderWorld {
         snapshot.bundleIdentifier = desktop.app(pid).state.bundleIdentifier;
         snapshot.processIdentifier = pid;
         return snapshot;
+    }
+
+    // The stand-in reads a discovery pass makes of one app, without the system's own work: its
+    // window list, the attributes of every listed window, and the window server's list.
+    void standInReadsOf(os::ProcessID pid) {
+        auto& ax = desktop.accessibility();
+        const auto windows = ax.copyAttributeValue(ax.applicationElement(pid), os::AXAttribute::windows);
+        for (const auto& element : std::get<std::vector<os::AXElement>>(*windows)) {
+            for (const auto attribute : {os::AXAttribute::title, os::AXAttribute::role, os::AXAttribute::subrole,
+                                         os::AXAttribute::minimized, os::AXAttribute::position, os::AXAttribute::size}) {
+                benchmark::DoNotOptimize(ax.copyAttributeValue(element, attribute));
+            }
+        }
+        benchmark::DoNotOptimize(desktop.windowServer().copyWindowInfo(os::WindowListOption::excludeDesktopElements, 0));
     }
 
     os::SimulatedWorld world;

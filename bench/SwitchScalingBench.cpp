@@ -141,20 +141,8 @@ BENCHMARK_CAPTURE(BM_ListAllWindows, warm, false)->Apply(desktopSizes)->Unit(ben
 // every listed window, and the window server's list once per app), without the system's work.
 void BM_BaselineListingStandInReads(benchmark::State& state) {
     ListingWorld world(scaledDesktop(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
-    auto& ax = world.desktop.accessibility();
-    auto& server = world.desktop.windowServer();
     for (auto _ : state) {
-        for (const auto& app : world.apps) {
-            const auto application = ax.applicationElement(app.processIdentifier);
-            const auto windows = ax.copyAttributeValue(application, os::AXAttribute::windows);
-            for (const auto& element : std::get<std::vector<os::AXElement>>(*windows)) {
-                for (const auto attribute : {os::AXAttribute::title, os::AXAttribute::role, os::AXAttribute::subrole,
-                                             os::AXAttribute::minimized, os::AXAttribute::position, os::AXAttribute::size}) {
-                    benchmark::DoNotOptimize(ax.copyAttributeValue(element, attribute));
-                }
-            }
-            benchmark::DoNotOptimize(server.copyWindowInfo(os::WindowListOption::excludeDesktopElements, 0));
-        }
+        for (const auto& app : world.apps) world.standInReadsOf(app.processIdentifier);
     }
 }
 BENCHMARK(BM_BaselineListingStandInReads)->Apply(desktopSizes)->Unit(benchmark::kMillisecond);

@@ -82,20 +82,8 @@ BENCHMARK_CAPTURE(BM_DiscoverOneAppOnOtherSpaces, scan, Route::scan)->Unit(bench
 // list, and the attributes of every listed window), without the system's own work.
 void BM_BaselineStandInReadsOfAllApps(benchmark::State& state) {
     DiscoveryWorld world;
-    auto& ax = world.desktop.accessibility();
-    auto& server = world.desktop.windowServer();
     for (auto _ : state) {
-        for (int a = 0; a < appCount; ++a) {
-            const auto application = ax.applicationElement(firstPID + a);
-            const auto windows = ax.copyAttributeValue(application, os::AXAttribute::windows);
-            for (const auto& element : std::get<std::vector<os::AXElement>>(*windows)) {
-                for (const auto attribute : {os::AXAttribute::title, os::AXAttribute::role, os::AXAttribute::subrole,
-                                             os::AXAttribute::minimized, os::AXAttribute::position, os::AXAttribute::size}) {
-                    benchmark::DoNotOptimize(ax.copyAttributeValue(element, attribute));
-                }
-            }
-            benchmark::DoNotOptimize(server.copyWindowInfo(os::WindowListOption::excludeDesktopElements, 0));
-        }
+        for (int a = 0; a < appCount; ++a) world.standInReadsOf(firstPID + a);
     }
 }
 BENCHMARK(BM_BaselineStandInReadsOfAllApps)->Unit(benchmark::kMillisecond);
