@@ -1,6 +1,7 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <yaml.h>
 #include <fmt/format.h>
 
 #include "OS/KeyboardLayout.hpp"
@@ -77,9 +78,33 @@ void BM_SettingsSaveJson(benchmark::State& state) { saveDocument(state, Settings
 void BM_SettingsLoadYaml(benchmark::State& state) { loadDocument(state, SettingsFileFormat::yaml); }
 void BM_SettingsSaveYaml(benchmark::State& state) { saveDocument(state, SettingsFileFormat::yaml); }
 
+// Baseline for the YAML load: the YAML library's own parse of the same file, every event read
+// and dropped, nothing built.
+void BM_BaselineYamlLibraryParse(benchmark::State& state) {
+    const std::string bytes = encodeSettingsDocument(largeDocument(), SettingsFileFormat::yaml);
+    for (auto _ : state) {
+        yaml_parser_t parser;
+        yaml_parser_initialize(&parser);
+        yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        yaml_event_t event;
+        bool done = false;
+        while (!done) {
+            if (!yaml_parser_parse(&parser, &event)) {
+                state.SkipWithError("The YAML library could not parse the settings.");
+                break;
+            }
+            done = event.type == YAML_STREAM_END_EVENT;
+            yaml_event_delete(&event);
+        }
+        yaml_parser_delete(&parser);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
 BENCHMARK(BM_SettingsLoadJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsSaveJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsLoadYaml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineYamlLibraryParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsSaveYaml)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -31,7 +31,7 @@ namespace torvane::bench {
 // telemetry record path, with recording panels; logs go nowhere. The engine listens to the
 // desktop's keyboard, so a key press takes the program's own road.
 struct SwitchWorld {
-    SwitchWorld() {
+    explicit SwitchWorld(const os::DesktopDescription& description = busyDesktop()) : world(description) {
         coordinator = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
             .settingsStore = settings,
             .appProvider = applications,
@@ -65,7 +65,7 @@ struct SwitchWorld {
         return AppIdentity{simulated.state.bundleIdentifier, std::nullopt, simulated.state.name.value_or("")};
     }
 
-    os::SimulatedWorld world{busyDesktop()};
+    os::SimulatedWorld world;
     os::SimulatedDesktop& desktop = world.desktop;
     os::SimulatedCurrentApplication currentApplication{desktop};
     os::LinuxFolderReferences folderReferences{std::filesystem::temp_directory_path()};

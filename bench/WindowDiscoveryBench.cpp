@@ -15,9 +15,7 @@
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "Foundation/MemoryLogStore.hpp"
 #include "Foundation/WorkQueue.hpp"
-#include "OS/FakeProcessInfo.hpp"
-#include "OS/Simulated/SimulatedWorld.hpp"
-#include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
+#include "ProviderWorld.hpp"
 
 namespace torvane {
 namespace {
@@ -27,56 +25,7 @@ using bench::busyDesktop;
 using bench::firstPID;
 using bench::hiddenApp;
 
-using bench::DiscardingWorkQueue;
-
-// The provider and what it works with, on one busy desktop.
-struct DiscoveryWorld {
-    DiscoveryWorld() : world(busyDesktop()) { rebuild(); }
-
-    // As after a restart of the program: the same desktop and cache file, nothing held.
-    void rebuild(bool keepsCache = true) {
-        provider.reset();
-        std::vector<SpaceWindowCacheEntry> cached;
-        if (keepsCache && cache) cached = cache->entries();
-        cache.reset();
-        backend.reset();
-        spaces.reset();
-        spaces = std::make_unique<PrivateSpaceDiagnostics>(desktop.privateWindowServer(), desktop.screens(),
-                                                           loggers.spaceDiagnostics);
-        backend = std::make_unique<PrivateWindowFocusBackend>(desktop.privateWindowServer(), desktop.accessibility(),
-                                                              world.clock, loggers.accessibility,
-                                                              loggers.spaceDiagnostics, TelemetrySignalSink{});
-        cache = std::make_unique<SpaceWindowCacheStore>(std::filesystem::temp_directory_path() / "torvane-bench-none" /
-                                                            "space-window-cache.json",
-                                                        queue, [] {}, world.clock, processInfo, loggers.spaceDiagnostics);
-        for (const auto& entry : cached) {
-            cache->recordWindow(app(entry.processIdentifier), entry.cgWindowID, entry.remoteAXElementID, entry.spaceIDs);
-        }
-        provider = std::make_unique<AccessibilityWindowProvider>(AccessibilityWindowProviderServices{
-            desktop.accessibility(), desktop.windowServer(), desktop.screens(), desktop.workspace(), *backend, *spaces,
-            *cache, animations, world.clock, loggers.accessibility, loggers.spaceDiagnostics, TelemetrySignalSink{}});
-    }
-
-    RunningAppSnapshot app(os::ProcessID pid) const {
-        RunningAppSnapshot snapshot;
-        snapshot.localizedName = desktop.app(pid).state.name.value_or("");
-        snapshot.bundleIdentifier = desktop.app(pid).state.bundleIdentifier;
-        snapshot.processIdentifier = pid;
-        return snapshot;
-    }
-
-    os::SimulatedWorld world;
-    os::SimulatedDesktop& desktop = world.desktop;
-    // A store that keeps nothing: logging is not what is measured.
-    AppLoggers loggers = AppLoggers::make(Logger());
-    os::FakeProcessInfo processInfo;
-    DiscardingWorkQueue queue;
-    AXWindowAnimationAttributeClient animations{desktop.accessibility(), "AXEnhancedUserInterface"};
-    std::unique_ptr<PrivateSpaceDiagnostics> spaces;
-    std::unique_ptr<PrivateWindowFocusBackend> backend;
-    std::unique_ptr<SpaceWindowCacheStore> cache;
-    std::unique_ptr<AccessibilityWindowProvider> provider;
-};
+using DiscoveryWorld = bench::ProviderWorld;
 
 // All windows of all 50 apps (every Space), as the switching code asks for them, with the
 // registry warmed by earlier passes.
@@ -133,20 +82,8 @@ BENCHMARK_CAPTURE(BM_DiscoverOneAppOnOtherSpaces, scan, Route::scan)->Unit(bench
 // list, and the attributes of every listed window), without the system's own work.
 void BM_BaselineStandInReadsOfAllApps(benchmark::State& state) {
     DiscoveryWorld world;
-    auto& ax = world.desktop.accessibility();
-    auto& server = world.desktop.windowServer();
     for (auto _ : state) {
-        for (int a = 0; a < appCount; ++a) {
-            const auto application = ax.applicationElement(firstPID + a);
-            const auto windows = ax.copyAttributeValue(application, os::AXAttribute::windows);
-            for (const auto& element : std::get<std::vector<os::AXElement>>(*windows)) {
-                for (const auto attribute : {os::AXAttribute::title, os::AXAttribute::role, os::AXAttribute::subrole,
-                                             os::AXAttribute::minimized, os::AXAttribute::position, os::AXAttribute::size}) {
-                    benchmark::DoNotOptimize(ax.copyAttributeValue(element, attribute));
-                }
-            }
-            benchmark::DoNotOptimize(server.copyWindowInfo(os::WindowListOption::excludeDesktopElements, 0));
-        }
+        for (int a = 0; a < appCount; ++a) world.standInReadsOf(firstPID + a);
     }
 }
 BENCHMARK(BM_BaselineStandInReadsOfAllApps)->Unit(benchmark::kMillisecond);

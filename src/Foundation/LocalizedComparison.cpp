@@ -4,10 +4,12 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>
+#include <unicode/unistr.h>
 
 #include "Foundation/Localization.hpp"
 
@@ -41,7 +43,69 @@ int asciiCaseInsensitiveCompare(std::string_view left, std::string_view right) {
     return lower(static_cast<unsigned char>(*mismatch.in1)) < lower(static_cast<unsigned char>(*mismatch.in2)) ? -1 : 1;
 }
 
+std::string asciiCaseInsensitiveKey(std::string_view text) {
+    std::string key(text);
+    for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
 }  // namespace
+
+namespace {
+
+std::string collatedKey(icu::Collator* collator, std::string_view text) {
+    const auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    std::string key(64, '\0');
+    auto length = collator->getSortKey(unicode, reinterpret_cast<std::uint8_t*>(key.data()), static_cast<std::int32_t>(key.size()));
+    if (length <= 0) return asciiCaseInsensitiveKey(text);
+    if (static_cast<std::size_t>(length) > key.size()) {
+        key.resize(static_cast<std::size_t>(length));
+        length = collator->getSortKey(unicode, reinterpret_cast<std::uint8_t*>(key.data()), length);
+    }
+    // The key ends in a zero byte, which orders nothing.
+    key.resize(static_cast<std::size_t>(length > 0 ? length - 1 : 0));
+    return key;
+}
+
+// The keys of the names sorted lately, per thread: the same app names are sorted again and again.
+struct ThreadSortKeys {
+    static constexpr std::size_t capacity = 4096;
+    std::string locale;
+    std::unordered_map<std::string, std::string> keys;
+};
+
+}  // namespace
+
+std::vector<std::string> localizedCaseInsensitiveSortKeys(const std::vector<std::string_view>& texts) {
+    std::vector<std::string> keys;
+    keys.reserve(texts.size());
+    const std::string locale = currentLocaleIdentifier();
+    icu::Collator* collator = collatorFor(locale);
+    if (!collator) {
+        for (const auto text : texts) keys.push_back(asciiCaseInsensitiveKey(text));
+        return keys;
+    }
+    thread_local ThreadSortKeys cached;
+    if (cached.locale != locale) {
+        cached.keys.clear();
+        cached.locale = locale;
+    }
+    for (const auto text : texts) {
+        std::string name(text);
+        if (const auto found = cached.keys.find(name); found != cached.keys.end()) {
+            keys.push_back(found->second);
+            continue;
+        }
+        keys.push_back(collatedKey(collator, text));
+        if (cached.keys.size() >= ThreadSortKeys::capacity) cached.keys.clear();
+        cached.keys.emplace(std::move(name), keys.back());
+    }
+    return keys;
+}
+
+std::string localizedCaseInsensitiveSortKey(std::string_view text) {
+    return std::move(localizedCaseInsensitiveSortKeys({text}).front());
+}
 
 int localizedCaseInsensitiveCompare(std::string_view left, std::string_view right) {
     icu::Collator* collator = collatorFor(currentLocaleIdentifier());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvane {
 
@@ -9,5 +11,12 @@ namespace torvane {
 // its letters). Negative when `left` comes first, zero when the two compare equal, positive
 // otherwise. Uses the locale of `currentLocaleIdentifier()`. Safe to call from any thread.
 int localizedCaseInsensitiveCompare(std::string_view left, std::string_view right);
+
+// A key whose byte order is the order of `localizedCaseInsensitiveCompare` (equal keys for texts
+// that compare equal): for sorting many names, each is keyed once instead of being collated in
+// every comparison.
+std::string localizedCaseInsensitiveSortKey(std::string_view text);
+// The keys of many texts at once, in their order (the locale is looked up once).
+std::vector<std::string> localizedCaseInsensitiveSortKeys(const std::vector<std::string_view>& texts);
 
 }  // namespace torvane

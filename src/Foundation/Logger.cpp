@@ -89,8 +89,13 @@ Logger::Logger(std::string category, std::shared_ptr<const Destination> destinat
 
 Logger Logger::withCategory(std::string category) const { return Logger(std::move(category), destination_); }
 
+bool Logger::records(LogLevel level) const noexcept {
+    if (!destination_) return false;
+    return destination_->echoToStandardError || (destination_->store && destination_->store->records(level));
+}
+
 void Logger::log(LogLevel level, std::string_view message) const noexcept {
-    if (!destination_) return;
+    if (!records(level)) return;
     try {
         const WallTime time = destination_->wallTime ? destination_->wallTime() : chrono::system_clock::now();
         LogEntry entry{time, level, subsystem_, category_, std::string(message)};

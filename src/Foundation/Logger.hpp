@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "Foundation/Clock.hpp"
 
 namespace torvane {
@@ -52,6 +54,8 @@ public:
 
     // Never throws: logging must not be able to break the code that logs.
     virtual void append(const LogEntry& entry) = 0;
+    // Whether lines of this level are kept at all; a logger formats no line that no sink keeps.
+    virtual bool records(LogLevel /*level*/) const noexcept { return true; }
     // The entries at or after `since`, oldest first; only those of the given categories when a set
     // is given. Throws `LogStoreError` when the store exists but cannot be read.
     virtual std::vector<LogEntry> entries(WallTime since,
@@ -86,7 +90,44 @@ public:
     void fault(std::string_view message) const noexcept { log(LogLevel::fault, message); }
     void log(LogLevel level, std::string_view message) const noexcept;
 
+    // The same with a format and its arguments (fmt's syntax), formatted only when some sink keeps
+    // lines of that level: a line nobody reads costs no formatting. The arguments are still
+    // evaluated, so a costly one is computed under `records` by the caller.
+    template <typename... Args>
+        requires(sizeof...(Args) > 0)
+    void debug(fmt::format_string<Args...> format, Args&&... args) const noexcept {
+        logFormatted(LogLevel::debug, format, std::forward<Args>(args)...);
+    }
+    template <typename... Args>
+        requires(sizeof...(Args) > 0)
+    void info(fmt::format_string<Args...> format, Args&&... args) const noexcept {
+        logFormatted(LogLevel::info, format, std::forward<Args>(args)...);
+    }
+    template <typename... Args>
+        requires(sizeof...(Args) > 0)
+    void notice(fmt::format_string<Args...> format, Args&&... args) const noexcept {
+        logFormatted(LogLevel::defaultLevel, format, std::forward<Args>(args)...);
+    }
+    template <typename... Args>
+        requires(sizeof...(Args) > 0)
+    void error(fmt::format_string<Args...> format, Args&&... args) const noexcept {
+        logFormatted(LogLevel::error, format, std::forward<Args>(args)...);
+    }
+
+    // Whether a line of this level would be kept anywhere (the store or standard error).
+    bool records(LogLevel level) const noexcept;
+
 private:
+    template <typename... Args>
+    void logFormatted(LogLevel level, fmt::format_string<Args...> format, Args&&... args) const noexcept {
+        if (!records(level)) return;
+        try {
+            log(level, fmt::vformat(format, fmt::make_format_args(args...)));
+        } catch (...) {
+            // A log line is never worth failing the caller for.
+        }
+    }
+
     struct Destination {
         std::shared_ptr<LogStore> store;
         WallTimeSource wallTime;

@@ -31,6 +31,11 @@ TEST(LocalizedComparisonTests, OrdersNamesByLetterIgnoringCase) {
     for (const auto& c : cases) {
         EXPECT_EQ(sign(localizedCaseInsensitiveCompare(c.left, c.right)), c.expected) << c.left << " / " << c.right;
         EXPECT_EQ(sign(localizedCaseInsensitiveCompare(c.right, c.left)), -c.expected) << c.right << " / " << c.left;
+        // Sort keys order texts as the comparison does, whether made one at a time or together
+        // (and then, the second time, from the keys kept).
+        const auto keys = localizedCaseInsensitiveSortKeys({c.left, c.right});
+        EXPECT_EQ(sign(keys[0].compare(keys[1])), c.expected) << c.left << " / " << c.right;
+        EXPECT_EQ(localizedCaseInsensitiveSortKey(c.left), keys[0]) << c.left;
     }
 }
 

@@ -20,7 +20,29 @@ public:
     std::vector<LogEntry> entries(WallTime, std::optional<std::set<std::string>>) const override { return {}; }
 };
 
+// Keeps errors and faults only, as a store with a level threshold does.
+class ErrorsOnlyLogStore final : public LogStore {
+public:
+    void append(const LogEntry& entry) override { kept.push_back(entry.message); }
+    bool records(LogLevel level) const noexcept override { return level >= LogLevel::error; }
+    std::vector<LogEntry> entries(WallTime, std::optional<std::set<std::string>>) const override { return {}; }
+    std::vector<std::string> kept;
+};
+
+// Counts how often it is formatted.
+struct CountedArgument {
+    int* formatted;
+};
+
 }  // namespace
+
+template <>
+struct fmt::formatter<CountedArgument> : fmt::formatter<std::string_view> {
+    auto format(const CountedArgument& argument, fmt::format_context& context) const {
+        ++*argument.formatted;
+        return fmt::formatter<std::string_view>::format("counted", context);
+    }
+};
 
 TEST(LogLevel, RawValuesRoundTrip) {
     const std::pair<LogLevel, std::string_view> cases[] = {{LogLevel::debug, "debug"},
@@ -57,7 +79,8 @@ TEST(LogTimestamp, FormatsUtcWithMillisecondsAndParsesBack) {
     for (const char* bad : {"", "2024-05-01T08:09:10Z", "2024-05-01 08:09:10.123Z", "2024-02-30T08:09:10.123Z",
                             "2024-05-01T24:09:10.123Z", "2024-05-01T08:09:10.123", "2024-05-01T08:09:1x.123Z",
                             // Beyond the years a wall time holds: refused, never wrapped around.
-                            "9999-12-31T23:59:59.999Z", "1000-01-01T00:00:00.000Z"}) {
+                            "9999-12-31T23:59:59.999Z", "1000-01-01T00:00:00.000Z", "0000-01-01T00:00:00.000Z",
+                            "1600-06-15T12:00:00.000Z", "2300-01-01T00:00:00.000Z"}) {
         EXPECT_EQ(parseLogTimestamp(bad), std::nullopt) << bad;
     }
 }
@@ -100,6 +123,30 @@ TEST(Logger, NeverThrowsAndEchoesOneLineToStandardError) {
     echoing.notice("Started");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "2024-05-01T08:09:10.123Z default [App] Started\n");
     EXPECT_EQ(store->messages(), std::vector<std::string>{"Started"});
+}
+
+TEST(Logger, FormatsNoLineThatNoSinkKeeps) {
+    int formatted = 0;
+    const CountedArgument argument{&formatted};
+    auto store = std::make_shared<ErrorsOnlyLogStore>();
+    const Logger logger("App", store, [] { return at(0ms); });
+    logger.debug("d {}", argument);
+    logger.info("i {}", argument);
+    logger.notice("n {}", argument);
+    EXPECT_FALSE(logger.records(LogLevel::info));
+    EXPECT_EQ(formatted, 0);
+    logger.error("e {}", argument);
+    EXPECT_EQ(formatted, 1);
+    EXPECT_EQ(store->kept, std::vector<std::string>{"e counted"});
+
+    // No destination keeps nothing; standard error keeps every level.
+    Logger().info("i {}", argument);
+    EXPECT_EQ(formatted, 1);
+    const Logger echoing("App", store, [] { return at(0ms); }, /*echoToStandardError=*/true);
+    testing::internal::CaptureStderr();
+    echoing.debug("d {}", argument);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(formatted, 2);
 }
 
 TEST(MemoryLogStore, FiltersBySinceAndCategories) {

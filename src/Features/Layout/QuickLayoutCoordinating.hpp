@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "Foundation/BoundedRecords.hpp"
 #include "Features/Layout/LayoutPlacementCreator.hpp"
 #include "Features/Layout/LayoutPlacementDirection.hpp"
 #include "Features/Switching/AppSwitchResult.hpp"
@@ -210,7 +211,7 @@ public:
     }
     void continueQuickLayoutAfterSwitch(const AppSwitchResult& result, Uuid sessionID) override {
         record(fmt::format("continueQuickLayoutAfterSwitch({})", rawValue(result.kind())));
-        continuedSessionIDs.push_back(sessionID);
+        appendBounded(continuedSessionIDs, sessionID);
     }
     void dispatchQuickLayoutControl(const QuickLayoutControl& control) override {
         record("dispatchQuickLayoutControl(" + describe(control) + ")");
@@ -279,7 +280,7 @@ private:
         return text.str();
     }
     void record(std::string call) {
-        calls_.push_back(call);
+        appendBounded(calls_, call);
         if (onCall) onCall(call);
     }
     // Writes the frame to the target window, at once or inside a new placement task.
@@ -297,7 +298,7 @@ private:
         });
     }
     void write(const Rect& frame, const WindowSnapshot& window) {
-        placedFrames_.push_back(frame);
+        appendBounded(placedFrames_, frame);
         windowProvider_->setFrame(frame, window);
     }
 

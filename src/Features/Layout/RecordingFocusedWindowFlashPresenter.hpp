@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Foundation/BoundedRecords.hpp"
 #include "Features/Layout/FocusedWindowFlashPresenting.hpp"
 
 namespace torvane {
@@ -16,7 +17,7 @@ public:
         bool operator==(const Flash&) const = default;
     };
 
-    void flash(const Rect& frame, FocusedWindowFlashStyle style) override { flashes_.push_back({frame, style}); }
+    void flash(const Rect& frame, FocusedWindowFlashStyle style) override { appendBounded(flashes_, Flash{frame, style}); }
 
     const std::vector<Flash>& flashes() const { return flashes_; }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/BoundedRecords.hpp"
 #include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
 
 namespace torvane {
@@ -22,10 +23,10 @@ public:
 
     void showNotice(const std::string& message, const std::string& symbolName, bool isProminent,
                     const Rect& referenceFrame) override {
-        notices_.push_back({message, symbolName, isProminent, referenceFrame});
+        appendBounded(notices_, Notice{message, symbolName, isProminent, referenceFrame});
     }
-    void hide(bool animated) override { hides_.push_back(animated); }
-    void update(const LayoutPlacementOverlayState& state) override { updates_.push_back(state); }
+    void hide(bool animated) override { appendBounded(hides_, animated); }
+    void update(const LayoutPlacementOverlayState& state) override { appendBounded(updates_, state); }
 
     const std::vector<Notice>& notices() const { return notices_; }
     // Whether each hide was animated.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "Foundation/BoundedRecords.hpp"
 #include "Features/Layout/TransientNoticePresenting.hpp"
 
 namespace torvane {
@@ -20,7 +21,7 @@ public:
 
     void present(const TransientShortcutNoticeContent& content, TransientNoticeDisplayDuration duration,
                  std::optional<Rect> anchor) override {
-        presentations_.push_back({content, duration, anchor});
+        appendBounded(presentations_, Presentation{content, duration, anchor});
     }
 
     void dismiss() override { ++dismissals_; }

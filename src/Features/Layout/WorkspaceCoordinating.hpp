@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/BoundedRecords.hpp"
 #include "Features/Layout/LayoutPlacementCreator.hpp"
 #include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/WorkspaceCycleResult.hpp"
@@ -98,32 +99,32 @@ public:
         return std::nullopt;
     }
     void refreshLayoutCreatorFocusedPreview(const std::optional<SelectedWindow>& focused) override {
-        previewRefreshes.push_back(focused);
+        appendBounded(previewRefreshes, focused);
     }
 
     WorkspaceCycleResult cycleWorkspaceWindows(const std::optional<SelectedWindow>& window,
                                                bool fallsBackToCurrentDisplay) override {
-        calls.push_back("cycleWorkspaceWindows(" + (window ? window->window.title : std::string("<none>")) +
+        appendBounded(calls, "cycleWorkspaceWindows(" + (window ? window->window.title : std::string("<none>")) +
                         ", fallback=" + (fallsBackToCurrentDisplay ? "true" : "false") + ")");
         return cycleResult;
     }
     void removeAllWorkspaces() override {
-        calls.push_back("removeAllWorkspaces");
+        appendBounded(calls, "removeAllWorkspaces");
         workspaceCount = 0;
     }
-    void cancelWorkspaceShowTask() override { calls.push_back("cancelWorkspaceShowTask"); }
+    void cancelWorkspaceShowTask() override { appendBounded(calls, "cancelWorkspaceShowTask"); }
     const std::optional<LayoutPlacementCreator>& layoutCreatorSession() const override { return session; }
     void setLayoutCreatorSession(std::optional<LayoutPlacementCreator> changed) override { session = std::move(changed); }
-    void clearLayoutCreatorFocusState() override { calls.push_back("clearLayoutCreatorFocusState"); }
+    void clearLayoutCreatorFocusState() override { appendBounded(calls, "clearLayoutCreatorFocusState"); }
     void resetLayoutCreatorFocusState(const std::optional<SelectedWindow>& window) override {
-        calls.push_back("resetLayoutCreatorFocusState(" + (window ? window->window.title : std::string("<none>")) + ")");
+        appendBounded(calls, "resetLayoutCreatorFocusState(" + (window ? window->window.title : std::string("<none>")) + ")");
     }
-    void removeLayoutCreatorFocusMonitor() override { calls.push_back("removeLayoutCreatorFocusMonitor"); }
+    void removeLayoutCreatorFocusMonitor() override { appendBounded(calls, "removeLayoutCreatorFocusMonitor"); }
     void updateLayoutCreatorFocusMonitor(bool isEnabled) override {
-        calls.push_back(std::string("updateLayoutCreatorFocusMonitor(") + (isEnabled ? "true" : "false") + ")");
+        appendBounded(calls, std::string("updateLayoutCreatorFocusMonitor(") + (isEnabled ? "true" : "false") + ")");
     }
     Task<void> cancelPendingWorkspaceTasks() override {
-        calls.push_back("cancelPendingWorkspaceTasks");
+        appendBounded(calls, "cancelPendingWorkspaceTasks");
         editorControlTask.cancel();
         showTask.cancel();
         const std::array<TaskHandle<void>, 2> pending{showTask, editorControlTask};
@@ -136,16 +137,16 @@ public:
             }
         }
     }
-    void openLayoutCreator() override { calls.push_back("openLayoutCreator"); }
-    void openLayoutCreatorFromQuickLayout() override { calls.push_back("openLayoutCreatorFromQuickLayout"); }
-    void hideWorkspace() override { calls.push_back("hideWorkspace"); }
+    void openLayoutCreator() override { appendBounded(calls, "openLayoutCreator"); }
+    void openLayoutCreatorFromQuickLayout() override { appendBounded(calls, "openLayoutCreatorFromQuickLayout"); }
+    void hideWorkspace() override { appendBounded(calls, "hideWorkspace"); }
     void handleLayoutCreatorControl(const LayoutCreatorControl& control) override {
-        calls.push_back("handleLayoutCreatorControl(" + std::string(rawValue(control.kind)) + ")");
+        appendBounded(calls, "handleLayoutCreatorControl(" + std::string(rawValue(control.kind)) + ")");
     }
-    void scheduleLayoutCreatorFocusedPreviewRefresh() override { calls.push_back("scheduleLayoutCreatorFocusedPreviewRefresh"); }
-    void handleWorkspaceSpaceChange() override { calls.push_back("handleWorkspaceSpaceChange"); }
+    void scheduleLayoutCreatorFocusedPreviewRefresh() override { appendBounded(calls, "scheduleLayoutCreatorFocusedPreviewRefresh"); }
+    void handleWorkspaceSpaceChange() override { appendBounded(calls, "handleWorkspaceSpaceChange"); }
     void handleWorkspaceAppTermination(os::ProcessID processIdentifier) override {
-        calls.push_back("handleWorkspaceAppTermination(" + std::to_string(processIdentifier) + ")");
+        appendBounded(calls, "handleWorkspaceAppTermination(" + std::to_string(processIdentifier) + ")");
     }
 
     std::vector<Uuid> memberWindowIDs;

@@ -124,6 +124,7 @@ void AppSwitchCoordinator::handleActiveSpaceChange() {
     // Reading the app's windows on every Space records those on other Spaces in the cache, which
     // then saves once.
     const auto windows = windowsOf(app, true);
+    if (!services_.spaceDiagnosticsLog.records(LogLevel::info)) return;
     std::string described;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (i > 0) described += " | ";

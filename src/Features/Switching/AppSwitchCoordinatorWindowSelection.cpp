@@ -157,6 +157,8 @@ std::optional<WindowSnapshot> AppSwitchCoordinator::firstReachableWindow(const R
 void AppSwitchCoordinator::logDirectShortcutSelection(const RunningAppSnapshot& app,
                                                       const std::vector<WindowSnapshot>& candidates,
                                                       const WindowSnapshot& target, std::string_view reason) {
+    // Describing every candidate is most of a press's formatting: only for a line that is kept.
+    if (!services_.spaceDiagnosticsLog.records(LogLevel::info)) return;
     std::string listed;
     for (std::size_t index = 0; index < candidates.size(); ++index) {
         if (index > 0) listed += " | ";
@@ -168,6 +170,7 @@ void AppSwitchCoordinator::logDirectShortcutSelection(const RunningAppSnapshot& 
 }
 
 void AppSwitchCoordinator::logSingleWindowSelection(const RunningAppSnapshot& app, const WindowSnapshot& window) {
+    if (!services_.spaceDiagnosticsLog.records(LogLevel::info)) return;
     services_.spaceDiagnosticsLog.info(fmt::format("SpaceCycleDiagnostics single-ax-window app={} active={} window={}",
                                                    app.localizedName, app.isActive, window.diagnosticDescription()));
 }

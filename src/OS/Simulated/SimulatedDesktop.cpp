@@ -1,4 +1,5 @@
 #include "OS/Simulated/SimulatedDesktop.hpp"
+#include "Foundation/BoundedRecords.hpp"
 
 #include <algorithm>
 #include <stdexcept>
@@ -48,8 +49,25 @@ SimulatedDesktop::~SimulatedDesktop() = default;
 // Lookup ------------------------------------------------------------------------------------------
 
 SimulatedApp* SimulatedDesktop::findApp(ProcessID pid) {
-    const auto found = std::ranges::find_if(apps_, [&](const auto& app) { return app.pid == pid; });
-    return found == apps_.end() ? nullptr : &*found;
+    const auto found = appIndexByPID_.find(pid);
+    return found == appIndexByPID_.end() ? nullptr : &apps_[found->second];
+}
+
+void SimulatedDesktop::reindexApps() {
+    appIndexByPID_.clear();
+    for (std::size_t index = 0; index < apps_.size(); ++index) appIndexByPID_.emplace(apps_[index].pid, index);
+}
+
+const std::vector<WindowID>& SimulatedDesktop::appZOrder(ProcessID pid) const {
+    static const std::vector<WindowID> none;
+    const auto found = zOrderByApp_.find(pid);
+    const auto& kept = found == zOrderByApp_.end() ? none : found->second;
+#ifndef NDEBUG
+    std::vector<WindowID> expected;
+    std::ranges::copy_if(zOrder_, std::back_inserter(expected), [&](WindowID number) { return windows_.at(number).owner == pid; });
+    if (kept != expected) throw std::logic_error(fmt::format("The simulated desktop lost the stacking order of app {}.", pid));
+#endif
+    return kept;
 }
 
 const SimulatedApp* SimulatedDesktop::findApp(ProcessID pid) const {
@@ -132,7 +150,7 @@ std::vector<ProcessInput> SimulatedDesktop::processInput(ProcessID pid) const {
 
 void SimulatedDesktop::deliverProcessInput(ProcessID pid, ProcessInput input) {
     const std::lock_guard lock(processInputMutex_);
-    processInput_[pid].push_back(std::move(input));
+    appendBounded(processInput_[pid], std::move(input));
 }
 
 std::optional<ProcessID> SimulatedDesktop::pidOfApp(std::string_view nameOrBundleIdentifier) const {
@@ -158,11 +176,7 @@ const SimulatedWindow& SimulatedDesktop::window(WindowID window) const {
 
 const SimulatedApp& SimulatedDesktop::app(ProcessID pid) const { return const_cast<SimulatedDesktop*>(this)->requireApp(pid); }
 
-std::vector<WindowID> SimulatedDesktop::windowsOf(ProcessID pid) const {
-    std::vector<WindowID> result;
-    std::ranges::copy_if(zOrder_, std::back_inserter(result), [&](WindowID number) { return windows_.at(number).owner == pid; });
-    return result;
-}
+std::vector<WindowID> SimulatedDesktop::windowsOf(ProcessID pid) const { return appZOrder(pid); }
 
 AXElement SimulatedDesktop::windowElement(WindowID number) const {
     const auto& found = window(number);
@@ -254,10 +268,14 @@ void SimulatedDesktop::failObserverRegistration(ProcessID pid, std::string_view 
 void SimulatedDesktop::setAccessibilityTrusted(bool trusted) { accessibilityTrusted_ = trusted; }
 void SimulatedDesktop::setInputMonitoringGranted(bool granted) { inputMonitoringGranted_ = granted; }
 void SimulatedDesktop::setPromptsGrant(bool grants) { promptsGrant_ = grants; }
-void SimulatedDesktop::setWindowListAvailable(bool available) { windowListAvailable_ = available; }
+void SimulatedDesktop::setWindowListAvailable(bool available) {
+    windowListAvailable_ = available;
+    windowListChanged();
+}
 
 void SimulatedDesktop::insertWindowListEntry(std::size_t position, nlohmann::json entry) {
     extraWindowListEntries_.emplace_back(position, std::move(entry));
+    windowListChanged();
 }
 
 void SimulatedDesktop::setOwnProcess(std::optional<ProcessID> pid) { ownProcess_ = pid; }

@@ -249,16 +249,32 @@ private:
     WindowID insertWindow(SimulatedApp& app, const WindowDescription& wanted, const std::string& path);
     void deliverProcessInput(ProcessID pid, ProcessInput input);
 
+    // Bookkeeping that lets readers hand out what changed instead of building it anew. Every
+    // change of what the window list shows moves `windowListGeneration_` on (every journaled
+    // change does); every change of the stacking order keeps each app's windows in order too.
+    void windowListChanged() { ++windowListGeneration_; }
+    void zOrderChanged() { windowListChanged(); }
+    // The app's windows front to back, kept in step with `zOrder_` (checked against it in
+    // development builds).
+    const std::vector<WindowID>& appZOrder(ProcessID pid) const;
+    void reindexApps();
+
     Clock& clock_;
     MainExecutor& executor_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
     std::vector<SimulatedDisplay> displays_;
     std::vector<SimulatedApp> apps_;
-    std::map<WindowID, SimulatedWindow> windows_;
+    std::unordered_map<ProcessID, std::size_t> appIndexByPID_;
+    // Looked up for every window on every rebuilt window list: hashed, not ordered.
+    std::unordered_map<WindowID, SimulatedWindow> windows_;
     // Elements are looked up on every accessibility call and every remote-token probe.
     std::unordered_map<AXElement, WindowID> windowsByElement_;
     std::vector<WindowID> zOrder_;
+    std::unordered_map<ProcessID, std::vector<WindowID>> zOrderByApp_;
+    std::uint64_t windowListGeneration_ = 0;
+    // Windows with a written frame that shows later: the only ones a read must settle.
+    std::set<WindowID> windowsWithPendingFrames_;
     std::optional<ProcessID> frontmost_;
     std::optional<ProcessID> ownProcess_;
     std::optional<DisplayID> activeDisplay_;

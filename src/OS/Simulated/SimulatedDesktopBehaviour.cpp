@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "OS/Simulated/SimulatedDesktop.hpp"
+#include "Foundation/BoundedRecords.hpp"
 
 namespace torvane::os {
 
@@ -13,8 +14,10 @@ namespace torvane::os {
 
 bool SimulatedDesktop::isOnShownSpace(const SimulatedWindow& window) const {
     if (window.state.allSpaces) return displayOfWindow(window) != nullptr;
-    const auto* display = window.state.space ? displayOfSpace(*window.state.space) : nullptr;
-    return display && display->currentSpace == *window.state.space;
+    if (!window.state.space) return false;
+    // A Space belongs to one display, so it is shown exactly when some display shows it. Asked for
+    // every window on every read of the window list: no search through each display's Spaces.
+    return std::ranges::any_of(displays_, [&](const SimulatedDisplay& display) { return display.currentSpace == *window.state.space; });
 }
 
 bool SimulatedDesktop::isOnScreen(const SimulatedWindow& window) const {
@@ -25,10 +28,10 @@ bool SimulatedDesktop::isOnScreen(const SimulatedWindow& window) const {
 std::vector<WindowID> SimulatedDesktop::accessibilityWindowList(ProcessID pid) const {
     std::vector<WindowID> shown;
     std::vector<WindowID> minimized;
-    for (const auto number : zOrder_) {
+    for (const auto number : appZOrder(pid)) {
         const auto& window = windows_.at(number);
         // The desktop's own windows (picture, icons) are no windows of the app's interface.
-        if (window.owner != pid || window.state.desktopElement) continue;
+        if (window.state.desktopElement) continue;
         if (window.state.minimized) {
             minimized.push_back(number);
         } else if (isOnShownSpace(window)) {
@@ -48,6 +51,7 @@ void SimulatedDesktop::settle(SimulatedWindow& window) {
     if (!window.pendingFrame || clock_.now() < window.pendingDue) return;
     const Rect frame = *window.pendingFrame;
     window.pendingFrame.reset();
+    windowsWithPendingFrames_.erase(window.number);
     commitFrame(window, frame);
 }
 
@@ -68,7 +72,9 @@ RunningApplication SimulatedDesktop::runningApplicationRecord(const SimulatedApp
 // Journal and notifications -----------------------------------------------------------------------
 
 void SimulatedDesktop::record(DesktopEventKind kind, ProcessID pid, std::optional<WindowID> window, std::string detail) {
-    journal_.push_back(DesktopEvent{kind, pid, window, std::move(detail)});
+    // Every journaled change may show in the window list.
+    windowListChanged();
+    appendBounded(journal_, DesktopEvent{kind, pid, window, std::move(detail)});
 }
 
 void SimulatedDesktop::postLater(std::function<void()> work) {
@@ -153,7 +159,9 @@ bool SimulatedDesktop::bringForward(ProcessID pid, bool allWindows, std::optiona
         for (const auto number : zOrder_) {
             if (windows_.at(number).owner != pid) ordered.push_back(number);
         }
+        // Each app's windows keep their order among themselves.
         zOrder_ = std::move(ordered);
+        zOrderChanged();
     }
     if (target) {
         raiseWindow(*target);
@@ -189,9 +197,13 @@ void SimulatedDesktop::setMainWindow(SimulatedApp& app, std::optional<WindowID> 
 
 void SimulatedDesktop::raiseWindow(WindowID window) {
     const auto found = std::ranges::find(zOrder_, window);
-    if (found == zOrder_.end()) return;
+    if (found == zOrder_.end() || found == zOrder_.begin()) return;
     zOrder_.erase(found);
     zOrder_.insert(zOrder_.begin(), window);
+    auto& ofApp = zOrderByApp_[windows_.at(window).owner];
+    const auto inApp = std::ranges::find(ofApp, window);
+    if (inApp != ofApp.end()) std::rotate(ofApp.begin(), inApp, inApp + 1);
+    zOrderChanged();
 }
 
 void SimulatedDesktop::refocusAfterLoss(SimulatedApp& app, WindowID lost) {
@@ -213,6 +225,7 @@ void SimulatedDesktop::setCurrentSpace(SimulatedDisplay& display, SpaceID space)
     activeDisplay_ = display.id;
     if (display.currentSpace == space) return;
     display.currentSpace = space;
+    windowListChanged();
     record(DesktopEventKind::spaceChanged, 0, std::nullopt, fmt::format("display={} space={}", display.id, space));
     notifyWorkspace(WorkspaceNotificationName::activeSpaceDidChange, std::nullopt);
 }
@@ -264,6 +277,7 @@ void SimulatedDesktop::writeFrame(SimulatedWindow& window, std::optional<Point> 
     if (window.state.settleMilliseconds > 0) {
         window.pendingFrame = frame;
         window.pendingDue = clock_.now() + std::chrono::milliseconds(window.state.settleMilliseconds);
+        windowsWithPendingFrames_.insert(window.number);
         return;
     }
     commitFrame(window, frame);
@@ -271,6 +285,8 @@ void SimulatedDesktop::writeFrame(SimulatedWindow& window, std::optional<Point> 
 
 void SimulatedDesktop::commitFrame(SimulatedWindow& window, const Rect& frame) {
     window.state.frame = frame;
+    ++window.listedVersion;
+    windowListChanged();
     if (window.state.allSpaces || !window.state.space) return;
     // A window moved onto another display joins the Space that display shows.
     const auto* target = displayAt(Point{frame.midX(), frame.midY()});
@@ -293,8 +309,11 @@ void SimulatedDesktop::closeWindow(WindowID number) {
     refocusAfterLoss(app, number);
     std::erase(zOrder_, number);
     const auto& closed = windows_.at(number);
+    std::erase(zOrderByApp_[closed.owner], number);
     windowsByElement_.erase(AXElement{closed.owner, closed.elementID});
+    windowsWithPendingFrames_.erase(number);
     windows_.erase(number);
+    zOrderChanged();
 }
 
 void SimulatedDesktop::terminateApp(ProcessID pid) {
@@ -308,9 +327,13 @@ void SimulatedDesktop::terminateApp(ProcessID pid) {
 
 void SimulatedDesktop::removeApp(ProcessID pid) {
     std::erase_if(zOrder_, [&](WindowID number) { return windows_.at(number).owner == pid; });
+    zOrderByApp_.erase(pid);
     std::erase_if(windowsByElement_, [&](const auto& item) { return item.first.pid == pid; });
+    std::erase_if(windowsWithPendingFrames_, [&](WindowID number) { return windows_.at(number).owner == pid; });
     std::erase_if(windows_, [&](const auto& item) { return item.second.owner == pid; });
     std::erase_if(apps_, [&](const auto& app) { return app.pid == pid; });
+    reindexApps();
+    zOrderChanged();
     std::erase_if(observers_, [&](const auto& item) { return item.second.pid == pid; });
     if (frontmost_ != pid) return;
     // The owner of the frontmost window still on screen takes over, as on the real desktop.
@@ -359,6 +382,7 @@ void SimulatedDesktop::moveWindowToSpace(WindowID number, SpaceID space) {
     window.state.allSpaces = false;
     window.state.display.reset();
     window.state.space = space;
+    windowListChanged();
     auto& app = requireApp(window.owner);
     if (!isOnShownSpace(window)) refocusAfterLoss(app, number);
 }
@@ -366,13 +390,17 @@ void SimulatedDesktop::moveWindowToSpace(WindowID number, SpaceID space) {
 void SimulatedDesktop::setWindowFrame(WindowID number, const Rect& frame) {
     auto& window = requireWindow(number);
     window.pendingFrame.reset();
+    windowsWithPendingFrames_.erase(number);
     commitFrame(window, frame);
 }
 
 void SimulatedDesktop::setWindowMinimized(WindowID number, bool minimized) { setMinimized(requireWindow(number), minimized); }
 
 void SimulatedDesktop::setWindowTitle(WindowID number, std::optional<std::string> title) {
-    requireWindow(number).state.title = std::move(title);
+    auto& window = requireWindow(number);
+    window.state.title = std::move(title);
+    ++window.listedVersion;
+    windowListChanged();
 }
 
 void SimulatedDesktop::movePointer(Point screenPoint) { pointer_ = screenPoint; }

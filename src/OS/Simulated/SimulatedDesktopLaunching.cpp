@@ -44,6 +44,7 @@ ProcessID SimulatedDesktop::launch(const AppDescription& bundle, bool activates)
         if (windows_.at(number).owner != pid) ordered.push_back(number);
     }
     zOrder_ = std::move(ordered);
+    zOrderChanged();
     record(DesktopEventKind::launched, pid, std::nullopt, wanted.location.value_or(""));
     notifyWorkspace(WorkspaceNotificationName::didLaunchApplication, runningApplicationRecord(requireApp(pid)));
     if (activates) bringForward(pid, false, std::nullopt);

@@ -78,6 +78,7 @@ void SimulatedDesktop::seed(const DesktopDescription& description) {
             if (windows_.at(number).owner != *front) ordered.push_back(number);
         }
         zOrder_ = std::move(ordered);
+        zOrderChanged();
         const auto& app = requireApp(*front);
         if (app.focusedWindow) {
             if (const auto* display = displayOfWindow(windows_.at(*app.focusedWindow))) activeDisplay_ = display->id;
@@ -143,6 +144,7 @@ ProcessID SimulatedDesktop::addApp(const AppDescription& wanted) {
     app.state.windows.clear();
     app.nextElementID = elementIDStart;
     apps_.push_back(std::move(app));
+    appIndexByPID_.emplace(apps_.back().pid, apps_.size() - 1);
     auto& added = apps_.back();
     std::optional<WindowID> firstOpen;
     for (std::size_t i = 0; i < wanted.windows.size(); ++i) {
@@ -166,6 +168,9 @@ WindowID SimulatedDesktop::addWindow(ProcessID pid, const WindowDescription& wan
     auto position = std::ranges::find_if(zOrder_, [&](WindowID other) { return windows_.at(other).owner == pid; });
     if (frontmost_ == pid) position = zOrder_.begin();
     zOrder_.insert(position, number);
+    auto& ofApp = zOrderByApp_[pid];
+    std::rotate(ofApp.begin(), ofApp.end() - 1, ofApp.end());
+    zOrderChanged();
     if (wanted.focused) setFocusedWindow(app, number);
     if (wanted.main) setMainWindow(app, number);
     return number;
@@ -211,6 +216,8 @@ WindowID SimulatedDesktop::insertWindow(SimulatedApp& app, const WindowDescripti
     windowsByElement_.emplace(AXElement{app.pid, window.elementID}, number);
     windows_.emplace(number, std::move(window));
     zOrder_.push_back(number);
+    zOrderByApp_[app.pid].push_back(number);
+    zOrderChanged();
     return number;
 }
 

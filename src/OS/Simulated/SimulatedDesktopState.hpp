@@ -34,6 +34,18 @@ struct SimulatedWindow {
     // A written frame that shows only from `pendingDue` on.
     std::optional<Rect> pendingFrame;
     MonotonicTime pendingDue{};
+    // A count of the changes of what the window list shows of it, besides whether it is on screen.
+    std::uint64_t listedVersion = 0;
+    // The window server's own bookkeeping: which of its lists holds the window's entry, where,
+    // and what the entry shows.
+    struct ListEntry {
+        std::uint64_t build = 0;
+        std::size_t slot = 0;
+        bool listed = false;
+        std::uint64_t version = 0;
+        bool onScreen = false;
+    };
+    ListEntry listEntry;
 };
 
 struct SimulatedApp {

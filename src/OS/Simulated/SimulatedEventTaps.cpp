@@ -1,4 +1,5 @@
 #include "OS/Simulated/SimulatedEventTaps.hpp"
+#include "Foundation/BoundedRecords.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -72,7 +73,7 @@ std::optional<KeyEvent> SimulatedEventTaps::runChain(KeyEvent event) {
             listenOnly = tap->options == EventTapOptions::listenOnly;
             timesOut = std::exchange(tap->timesOutOnNextCallback, false);
             if (timesOut) tap->enabled = false;
-            seen_[id].push_back(event);
+            appendBounded(seen_[id], event);
         }
         auto result = (*callback)(event);
         if (timesOut) {
@@ -170,7 +171,7 @@ void SimulatedEventTaps::deliverNotification(EventTapID tap, EventType notificat
         const auto* found = findLocked(tap);
         if (found == nullptr) return;
         callback = found->callback;
-        seen_[tap].push_back(event);
+        appendBounded(seen_[tap], event);
     }
     (*callback)(event);
 }

@@ -1,4 +1,5 @@
 #include "OS/Simulated/SimulatedHotKeys.hpp"
+#include "Foundation/BoundedRecords.hpp"
 
 #include <algorithm>
 
@@ -103,7 +104,7 @@ OSStatus SimulatedHotKeys::fire(const HotKeyEvent& event) {
     std::vector<std::shared_ptr<const HotKeyHandler>> handlers;
     {
         std::lock_guard lock(mutex_);
-        firings_.push_back(event);
+        appendBounded(firings_, event);
         for (auto entry = handlers_.rbegin(); entry != handlers_.rend(); ++entry) {
             handlers.push_back(entry->second);
         }

@@ -1,4 +1,5 @@
 #include "OS/Simulated/SimulatedKeyboard.hpp"
+#include "Foundation/BoundedRecords.hpp"
 
 #include <fmt/format.h>
 
@@ -113,7 +114,7 @@ std::optional<KeyEvent> SimulatedKeyboard::createKeyboardEvent(
 void SimulatedKeyboard::post(const KeyEvent& event) {
     {
         std::lock_guard lock(mutex_);
-        posted_.push_back({event, std::nullopt});
+        appendBounded(posted_, PostedKeyEvent{event, std::nullopt});
         updatePostedStateLocked(event);
     }
     dispatchLater(event);
@@ -122,7 +123,7 @@ void SimulatedKeyboard::post(const KeyEvent& event) {
 void SimulatedKeyboard::postToProcess(ProcessID processIdentifier, const KeyEvent& event) {
     {
         std::lock_guard lock(mutex_);
-        posted_.push_back({event, processIdentifier});
+        appendBounded(posted_, PostedKeyEvent{event, processIdentifier});
     }
     executor_.post([weak = std::weak_ptr<int>(alive_), this, processIdentifier, event] {
         if (!weak.expired()) deliverToProcess(processIdentifier, event);
@@ -432,7 +433,7 @@ void SimulatedKeyboard::dispatch(KeyEvent event) {
     std::function<void(const KeyEvent&)> hook;
     {
         std::lock_guard lock(mutex_);
-        delivered_.push_back(*passed);
+        appendBounded(delivered_, *passed);
         hook = frontmostDeliveryHook_;
     }
     if (hook) hook(*passed);
@@ -442,7 +443,7 @@ void SimulatedKeyboard::deliverToProcess(ProcessID processIdentifier, const KeyE
     std::function<void(ProcessID, const KeyEvent&)> hook;
     {
         std::lock_guard lock(mutex_);
-        processJournal_[processIdentifier].push_back(event);
+        appendBounded(processJournal_[processIdentifier], event);
         hook = processDeliveryHook_;
     }
     if (hook) hook(processIdentifier, event);

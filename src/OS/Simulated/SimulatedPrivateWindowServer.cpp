@@ -277,6 +277,18 @@ std::optional<nlohmann::json> SimulatedPrivateWindowServer::spacesForWindows(std
 
 std::optional<nlohmann::json> SimulatedPrivateWindowServer::managedDisplaySpaces(std::int32_t connection) {
     if (connection != connection_) return std::nullopt;
+    const auto& displays = desktop_.displays_;
+    const auto sameDisplays = [&] {
+        if (keptDisplaySpacesKey_.size() != displays.size()) return false;
+        for (std::size_t i = 0; i < displays.size(); ++i) {
+            const auto& [uuid, spaces, current] = keptDisplaySpacesKey_[i];
+            if (uuid != displays[i].uuid || spaces != displays[i].spaces || current != displays[i].currentSpace) return false;
+        }
+        return true;
+    };
+    if (sameDisplays()) return keptDisplaySpaces_;
+    keptDisplaySpacesKey_.clear();
+    for (const auto& display : displays) keptDisplaySpacesKey_.emplace_back(display.uuid, display.spaces, display.currentSpace);
     auto result = nlohmann::json::array();
     for (const auto& display : desktop_.displays_) {
         auto spaces = nlohmann::json::array();
@@ -285,6 +297,7 @@ std::optional<nlohmann::json> SimulatedPrivateWindowServer::managedDisplaySpaces
                           {"Current Space", spaceRecord(display.currentSpace)},
                           {"Spaces", spaces}});
     }
+    keptDisplaySpaces_ = result;
     return result;
 }
 

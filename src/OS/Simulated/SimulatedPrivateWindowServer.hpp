@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "OS/PrivateWindowServer.hpp"
@@ -70,6 +71,10 @@ private:
     std::int32_t connection_ = 0x51A7;
     std::uint64_t remoteTokenProbes_ = 0;
     std::map<std::string, std::uint64_t, std::less<>> calls_;
+    // The last answer of the managed display Spaces and the displays' Spaces it was made from:
+    // handed out again until a display shows another Space.
+    std::vector<std::tuple<std::string, std::vector<SpaceID>, SpaceID>> keptDisplaySpacesKey_;
+    nlohmann::json keptDisplaySpaces_;
 };
 
 }  // namespace torvane::os

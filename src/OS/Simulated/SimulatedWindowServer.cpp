@@ -1,113 +1,133 @@
 #include "OS/Simulated/SimulatedWindowServer.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "OS/Simulated/SimulatedDesktop.hpp"
 
 namespace torvane::os {
 
-SimulatedWindowServer::ListedWindow SimulatedWindowServer::listed(WindowID number) const {
-    const auto& window = desktop_.windows_.at(number);
-    const auto* app = desktop_.findApp(window.owner);
-    return ListedWindow{window.number,
-                        window.owner,
-                        window.state.frame,
-                        window.state.layer,
-                        window.state.alpha,
-                        desktop_.isOnScreen(window),
-                        window.state.desktopElement,
-                        window.state.title,
-                        app ? app->state.name : std::nullopt};
+namespace {
+
+nlohmann::json boundsOf(const Rect& frame) {
+    nlohmann::json bounds(nlohmann::json::value_t::object);
+    bounds[std::string(WindowBoundsKey::x)] = frame.origin.x;
+    bounds[std::string(WindowBoundsKey::y)] = frame.origin.y;
+    bounds[std::string(WindowBoundsKey::width)] = frame.size.width;
+    bounds[std::string(WindowBoundsKey::height)] = frame.size.height;
+    return bounds;
 }
 
-bool SimulatedWindowServer::stillListedAs(const ListedWindow& kept, WindowID number, const SimulatedApp*& app) const {
-    const auto& window = desktop_.windows_.at(number);
-    // Compared in place, without copying titles: this runs for every window on every read.
-    if (kept.number != window.number || kept.owner != window.owner || !(kept.frame == window.state.frame) ||
-        kept.layer != window.state.layer || !(kept.alpha == window.state.alpha) ||
-        kept.desktopElement != window.state.desktopElement || kept.title != window.state.title) {
-        return false;
+}  // namespace
+
+bool SimulatedWindowServer::isListed(bool onScreen, bool desktopElement, std::size_t position, std::uint32_t options,
+                                     std::optional<std::size_t> relativePosition) {
+    const bool onScreenOnly = (options & WindowListOption::onScreenOnly) != 0;
+    const bool above = (options & WindowListOption::onScreenAboveWindow) != 0;
+    const bool below = (options & WindowListOption::onScreenBelowWindow) != 0;
+    const bool including = (options & WindowListOption::includingWindow) != 0;
+    const bool excludeDesktop = (options & WindowListOption::excludeDesktopElements) != 0;
+    if ((onScreenOnly || above || below) && !onScreen) return false;
+    if (excludeDesktop && desktopElement) return false;
+    if (!relativePosition) return true;
+    if (position == *relativePosition) return including;
+    return !((above && position > *relativePosition) || (below && position < *relativePosition));
+}
+
+nlohmann::json SimulatedWindowServer::entryFor(const SimulatedWindow& window, bool onScreen) const {
+    nlohmann::json entry(nlohmann::json::value_t::object);
+    entry[std::string(WindowInfoKey::number)] = window.number;
+    entry[std::string(WindowInfoKey::ownerPID)] = window.owner;
+    entry[std::string(WindowInfoKey::layer)] = window.state.layer;
+    entry[std::string(WindowInfoKey::alpha)] = window.state.alpha;
+    if (const auto* app = desktop_.findApp(window.owner); app && app->state.name) {
+        entry[std::string(WindowInfoKey::ownerName)] = *app->state.name;
     }
-    // Windows of one app mostly stand together, so the last app found is usually the one wanted.
-    if (!app || app->pid != window.owner) app = desktop_.findApp(window.owner);
-    const auto& ownerName = app ? app->state.name : std::optional<std::string>{};
-    return kept.ownerName == ownerName && kept.onScreen == desktop_.isOnScreen(window);
+    refreshEntry(entry, window, onScreen, true);
+    return entry;
 }
 
-bool SimulatedWindowServer::keptListHolds(std::uint32_t options, WindowID relativeToWindow) const {
-    if (!keptList_ || options != keptOptions_ || relativeToWindow != keptRelativeTo_) return false;
-    if (desktop_.extraWindowListEntries_.size() != keptExtraEntries_) return false;
+void SimulatedWindowServer::refreshEntry(nlohmann::json& entry, const SimulatedWindow& window, bool onScreen,
+                                         bool contentChanged) {
+    if (contentChanged) {
+        entry[std::string(WindowInfoKey::bounds)] = boundsOf(window.state.frame);
+        if (window.state.title) {
+            entry[std::string(WindowInfoKey::name)] = *window.state.title;
+        } else {
+            entry.erase(std::string(WindowInfoKey::name));
+        }
+    }
+    if (onScreen) {
+        entry[std::string(WindowInfoKey::isOnscreen)] = true;
+    } else {
+        entry.erase(std::string(WindowInfoKey::isOnscreen));
+    }
+}
+
+std::shared_ptr<nlohmann::json> SimulatedWindowServer::build(std::uint32_t options, WindowID relativeToWindow,
+                                                             bool takesOver) {
     const auto& order = desktop_.zOrder_;
-    if (order.size() != keptWindows_.size()) return false;
-    const SimulatedApp* app = nullptr;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (!stillListedAs(keptWindows_[i], order[i], app)) return false;
+    std::optional<std::size_t> relativePosition;
+    if (const auto relative = std::find(order.begin(), order.end(), relativeToWindow);
+        relativeToWindow != 0 && relative != order.end()) {
+        relativePosition = static_cast<std::size_t>(relative - order.begin());
     }
-    return true;
+    auto list = std::make_shared<nlohmann::json>(nlohmann::json::array());
+    auto& items = list->get_ref<nlohmann::json::array_t&>();
+    items.reserve(order.size());
+    const std::uint64_t thisBuild = keptBuild_ + 1;
+    for (std::size_t position = 0; position < order.size(); ++position) {
+        auto& window = desktop_.windows_.at(order[position]);
+        const bool onScreen = desktop_.isOnScreen(window);
+        auto& kept = window.listEntry;
+        const bool hadEntry = takesOver && kept.build == keptBuild_ && kept.listed;
+        if (!isListed(onScreen, window.state.desktopElement, position, options, relativePosition)) {
+            kept = SimulatedWindow::ListEntry{thisBuild, 0, false, window.listedVersion, onScreen};
+            continue;
+        }
+        if (hadEntry) {
+            items.push_back(std::move((*keptList_)[kept.slot]));
+            if (kept.version != window.listedVersion || kept.onScreen != onScreen) {
+                refreshEntry(items.back(), window, onScreen, kept.version != window.listedVersion);
+            }
+        } else {
+            items.push_back(entryFor(window, onScreen));
+        }
+        kept = SimulatedWindow::ListEntry{thisBuild, items.size() - 1, true, window.listedVersion, onScreen};
+    }
+    for (const auto& [position, entry] : desktop_.extraWindowListEntries_) {
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(position, items.size())), entry);
+    }
+    keptBuild_ = thisBuild;
+    return list;
 }
 
 std::shared_ptr<const nlohmann::json> SimulatedWindowServer::copyWindowInfo(std::uint32_t options,
                                                                             WindowID relativeToWindow) {
     if (!desktop_.windowListAvailable_) return nullptr;
     // Frames written a while ago show from their due time on.
-    for (const auto number : desktop_.zOrder_) desktop_.settle(desktop_.windows_.at(number));
-    if (keptListHolds(options, relativeToWindow)) return keptList_;
-
-    keptOptions_ = options;
-    keptRelativeTo_ = relativeToWindow;
-    keptExtraEntries_ = desktop_.extraWindowListEntries_.size();
-    keptWindows_.clear();
-    keptWindows_.reserve(desktop_.zOrder_.size());
-    for (const auto number : desktop_.zOrder_) keptWindows_.push_back(listed(number));
-    keptList_ = buildList(options, relativeToWindow);
+    const std::vector<WindowID> pending(desktop_.windowsWithPendingFrames_.begin(), desktop_.windowsWithPendingFrames_.end());
+    for (const auto number : pending) desktop_.settle(desktop_.windows_.at(number));
+    const bool sameRequest = keptList_ && options == keptOptions_ && relativeToWindow == keptRelativeTo_;
+    if (!sameRequest || keptGeneration_ != desktop_.windowListGeneration_) {
+        // Entries are taken over only from a list nobody else holds any more, made for the same
+        // request, with no raw entries mixed in.
+        const bool takesOver = sameRequest && keptList_.use_count() == 1 && keptExtraEntries_ == 0;
+        keptList_ = build(options, relativeToWindow, takesOver);
+        keptOptions_ = options;
+        keptRelativeTo_ = relativeToWindow;
+        keptExtraEntries_ = desktop_.extraWindowListEntries_.size();
+        keptGeneration_ = desktop_.windowListGeneration_;
+    }
+#ifndef NDEBUG
+    // Nothing may change without the desktop saying so, and nothing taken over may be stale.
+    const std::uint64_t keptBuild = keptBuild_;
+    const auto fresh = build(options, relativeToWindow, false);
+    keptBuild_ = keptBuild;
+    for (const auto number : desktop_.zOrder_) desktop_.windows_.at(number).listEntry.build = keptBuild;
+    if (*fresh != *keptList_) throw std::logic_error("The simulated window list no longer shows the desktop as it is.");
+#endif
     return keptList_;
-}
-
-std::shared_ptr<const nlohmann::json> SimulatedWindowServer::buildList(std::uint32_t options,
-                                                                       WindowID relativeToWindow) const {
-    const bool onScreenOnly = (options & WindowListOption::onScreenOnly) != 0;
-    const bool above = (options & WindowListOption::onScreenAboveWindow) != 0;
-    const bool below = (options & WindowListOption::onScreenBelowWindow) != 0;
-    const bool including = (options & WindowListOption::includingWindow) != 0;
-    const bool excludeDesktop = (options & WindowListOption::excludeDesktopElements) != 0;
-    const auto& order = desktop_.zOrder_;
-    const auto relative = std::find(order.begin(), order.end(), relativeToWindow);
-    const bool hasRelative = relativeToWindow != 0 && relative != order.end();
-
-    auto list = nlohmann::json::array();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const auto it = order.begin() + static_cast<std::ptrdiff_t>(i);
-        const auto& window = keptWindows_[i];
-        if ((onScreenOnly || above || below) && !window.onScreen) continue;
-        if (excludeDesktop && window.desktopElement) continue;
-        if (hasRelative) {
-            if (it == relative) {
-                if (!including) continue;
-            } else if ((above && it > relative) || (below && it < relative)) {
-                continue;
-            }
-        }
-        const auto& frame = window.frame;
-        nlohmann::json entry = {
-            {std::string(WindowInfoKey::number), window.number},
-            {std::string(WindowInfoKey::ownerPID), window.owner},
-            {std::string(WindowInfoKey::bounds),
-             {{std::string(WindowBoundsKey::x), frame.origin.x},
-              {std::string(WindowBoundsKey::y), frame.origin.y},
-              {std::string(WindowBoundsKey::width), frame.size.width},
-              {std::string(WindowBoundsKey::height), frame.size.height}}},
-            {std::string(WindowInfoKey::layer), window.layer},
-            {std::string(WindowInfoKey::alpha), window.alpha},
-        };
-        if (window.ownerName) entry[std::string(WindowInfoKey::ownerName)] = *window.ownerName;
-        if (window.title) entry[std::string(WindowInfoKey::name)] = *window.title;
-        if (window.onScreen) entry[std::string(WindowInfoKey::isOnscreen)] = true;
-        list.push_back(std::move(entry));
-    }
-    for (const auto& [position, entry] : desktop_.extraWindowListEntries_) {
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size())), entry);
-    }
-    return std::make_shared<const nlohmann::json>(std::move(list));
 }
 
 std::optional<WindowID> SimulatedWindowServer::windowNumberAt(Point screenPoint) {

@@ -12,9 +12,13 @@ namespace torvane::os {
 
 class SimulatedDesktop;
 struct SimulatedApp;
+struct SimulatedWindow;
 
 // The window list of the simulated desktop. Building the list is the costly part of a read, so
-// the last list is kept and handed out again until something it shows has changed.
+// the last list is kept and handed out again until the desktop says something it shows has
+// changed; then the entries of the windows that did not change are taken over, and only what
+// changed in the others is written. Development builds check every list handed out against one
+// built anew.
 class SimulatedWindowServer final : public WindowServer {
 public:
     explicit SimulatedWindowServer(SimulatedDesktop& desktop) : desktop_(desktop) {}
@@ -23,32 +27,21 @@ public:
     std::optional<WindowID> windowNumberAt(Point screenPoint) override;
 
 private:
-    // What one window contributes to a list, compared field by field to tell whether the kept
-    // list still holds.
-    struct ListedWindow {
-        WindowID number = 0;
-        ProcessID owner = 0;
-        Rect frame;
-        std::int64_t layer = 0;
-        double alpha = 1;
-        bool onScreen = false;
-        bool desktopElement = false;
-        std::optional<std::string> title;
-        std::optional<std::string> ownerName;
-        bool operator==(const ListedWindow&) const = default;
-    };
-
-    ListedWindow listed(WindowID number) const;
-    bool stillListedAs(const ListedWindow& kept, WindowID number, const SimulatedApp*& app) const;
-    bool keptListHolds(std::uint32_t options, WindowID relativeToWindow) const;
-    std::shared_ptr<const nlohmann::json> buildList(std::uint32_t options, WindowID relativeToWindow) const;
+    static bool isListed(bool onScreen, bool desktopElement, std::size_t position, std::uint32_t options,
+                         std::optional<std::size_t> relativePosition);
+    nlohmann::json entryFor(const SimulatedWindow& window, bool onScreen) const;
+    // Writes what may change of a window over its entry: its frame and title when `contentChanged`,
+    // and whether it is on screen.
+    static void refreshEntry(nlohmann::json& entry, const SimulatedWindow& window, bool onScreen, bool contentChanged);
+    std::shared_ptr<nlohmann::json> build(std::uint32_t options, WindowID relativeToWindow, bool takesOver);
 
     SimulatedDesktop& desktop_;
     std::uint32_t keptOptions_ = 0;
     WindowID keptRelativeTo_ = 0;
     std::size_t keptExtraEntries_ = 0;
-    std::vector<ListedWindow> keptWindows_;
-    std::shared_ptr<const nlohmann::json> keptList_;
+    std::uint64_t keptGeneration_ = 0;
+    std::uint64_t keptBuild_ = 0;
+    std::shared_ptr<nlohmann::json> keptList_;
 };
 
 }  // namespace torvane::os

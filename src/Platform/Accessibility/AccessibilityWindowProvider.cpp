@@ -1,11 +1,13 @@
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
 
+#include <fmt/format.h>
+
 #include "Platform/Accessibility/AccessibilityAttributes.hpp"
 
 namespace torvane {
 
 AccessibilityWindowProvider::AccessibilityWindowProvider(AccessibilityWindowProviderServices services)
-    : services_(std::move(services)), ax_(services_.accessibility) {
+    : services_(std::move(services)), guardedAccessibility_(services_.accessibility), ax_(guardedAccessibility_) {
     // Without this the registry would hold the elements of every app that ever quit, for as long as
     // the program runs, and a later app given the same pid could be matched to them.
     terminationSubscription_ = services_.workspace.observe(
@@ -20,6 +22,17 @@ void AccessibilityWindowProvider::forgetApp(os::ProcessID pid) {
     windowAnimationSuppressionStatesByPID_.erase(pid);
 }
 
+bool AccessibilityWindowProvider::timedOut(const RunningAppSnapshot& app) {
+    const os::ProcessID pid = app.processIdentifier;
+    if (!guardedAccessibility_.hasTimedOut(pid)) return false;
+    if (reportedTimeOuts_.insert(pid).second) {
+        services_.accessibilityLog.error(
+            "{} (pid {}) did not answer within the accessibility time-out; its other window reads were skipped",
+            app.localizedName, pid);
+    }
+    return true;
+}
+
 os::AXElement AccessibilityWindowProvider::applicationElement(os::ProcessID pid) {
     const auto element = ax_.applicationElement(pid);
     ax_.setMessagingTimeout(element, accessibilityMessagingTimeout);
@@ -31,11 +44,40 @@ const AccessibilityWindowProvider::WindowHandle* AccessibilityWindowProvider::ha
     return found == handlesByID_.end() ? nullptr : &found->second;
 }
 
-void AccessibilityWindowProvider::registerHandle(const Uuid& id, WindowHandle windowHandle) {
-    if (const auto* existing = handle(id); existing && existing->ownerPID != windowHandle.ownerPID) {
-        handleIDsByPID_[existing->ownerPID].erase(id);
+void AccessibilityWindowProvider::indexHandle(const Uuid& id, const WindowHandle& windowHandle) {
+    auto& index = handleIDsByPID_[windowHandle.ownerPID];
+    index.ids.insert(id);
+    index.byElement[windowHandle.element].insert(id);
+    if (windowHandle.cgWindowID) {
+        index.byWindowNumber[*windowHandle.cgWindowID].insert(id);
+    } else {
+        index.withoutWindowNumber.insert(id);
     }
-    handleIDsByPID_[windowHandle.ownerPID].insert(id);
+}
+
+void AccessibilityWindowProvider::unindexHandle(const Uuid& id, const WindowHandle& windowHandle) {
+    const auto found = handleIDsByPID_.find(windowHandle.ownerPID);
+    if (found == handleIDsByPID_.end()) return;
+    auto& index = found->second;
+    const auto dropFrom = [&id](auto& byKey, const auto& key) {
+        const auto ids = byKey.find(key);
+        if (ids == byKey.end()) return;
+        ids->second.erase(id);
+        if (ids->second.empty()) byKey.erase(ids);
+    };
+    index.ids.erase(id);
+    dropFrom(index.byElement, windowHandle.element);
+    if (windowHandle.cgWindowID) {
+        dropFrom(index.byWindowNumber, *windowHandle.cgWindowID);
+    } else {
+        index.withoutWindowNumber.erase(id);
+    }
+    if (index.ids.empty()) handleIDsByPID_.erase(found);
+}
+
+void AccessibilityWindowProvider::registerHandle(const Uuid& id, WindowHandle windowHandle) {
+    if (const auto* existing = handle(id)) unindexHandle(id, *existing);
+    indexHandle(id, windowHandle);
     handlesByID_.insert_or_assign(id, std::move(windowHandle));
 }
 
@@ -43,40 +85,51 @@ void AccessibilityWindowProvider::removeHandlesOf(
     os::ProcessID pid, const std::function<bool(const Uuid&, const WindowHandle&)>& shouldRemove) {
     const auto ids = handleIDsByPID_.find(pid);
     if (ids == handleIDsByPID_.end()) return;
-    std::erase_if(ids->second, [&](const Uuid& id) {
+    std::vector<Uuid> removed;
+    for (const auto& id : ids->second.ids) {
+        if (shouldRemove(id, handlesByID_.at(id))) removed.push_back(id);
+    }
+    for (const auto& id : removed) {
         const auto found = handlesByID_.find(id);
-        if (!shouldRemove(id, found->second)) return false;
+        unindexHandle(id, found->second);
         handlesByID_.erase(found);
-        return true;
-    });
-    if (ids->second.empty()) handleIDsByPID_.erase(ids);
+    }
 }
 
 std::optional<Uuid> AccessibilityWindowProvider::existingWindowID(os::ProcessID pid, const os::AXElement& element,
                                                                  std::optional<os::WindowID> cgWindowID,
                                                                  const WindowIDResolver& resolver) {
-    const auto ids = handleIDsByPID_.find(pid);
-    if (ids == handleIDsByPID_.end()) return std::nullopt;
-    for (const auto& id : ids->second) {
-        const auto& candidate = handlesByID_.at(id);
-        if (candidate.element == element) return id;
-        if (!cgWindowID) continue;
-        std::optional<os::WindowID> number = candidate.cgWindowID;
-        if (!number) {
-            number = resolver ? resolver(candidate.element) : services_.privateFocusBackend.windowID(candidate.element);
-        }
+    const auto found = handleIDsByPID_.find(pid);
+    if (found == handleIDsByPID_.end()) return std::nullopt;
+    const auto& index = found->second;
+    // The first matching key in the registry's order, as a walk through the app's handles would
+    // find it: the least of the matches by element, by stored number and by resolved number.
+    std::optional<Uuid> first;
+    const auto consider = [&first](const std::set<Uuid>& ids) {
+        if (!ids.empty() && (!first || *ids.begin() < *first)) first = *ids.begin();
+    };
+    if (const auto byElement = index.byElement.find(element); byElement != index.byElement.end()) consider(byElement->second);
+    if (!cgWindowID) return first;
+    if (const auto byNumber = index.byWindowNumber.find(*cgWindowID); byNumber != index.byWindowNumber.end()) {
+        consider(byNumber->second);
+    }
+    // Handles without a stored number are asked for theirs, in order, only while they could
+    // still come first.
+    for (const auto& id : index.withoutWindowNumber) {
+        if (first && !(id < *first)) break;
+        const auto& candidate = handlesByID_.at(id).element;
+        const auto number = resolver ? resolver(candidate) : services_.privateFocusBackend.windowID(candidate);
         if (number == cgWindowID) return id;
     }
-    return std::nullopt;
+    return first;
 }
 
 std::optional<Uuid> AccessibilityWindowProvider::existingWindowID(os::ProcessID pid, os::WindowID cgWindowID) const {
-    const auto ids = handleIDsByPID_.find(pid);
-    if (ids == handleIDsByPID_.end()) return std::nullopt;
-    for (const auto& id : ids->second) {
-        if (handlesByID_.at(id).cgWindowID == cgWindowID) return id;
-    }
-    return std::nullopt;
+    const auto found = handleIDsByPID_.find(pid);
+    if (found == handleIDsByPID_.end()) return std::nullopt;
+    const auto ids = found->second.byWindowNumber.find(cgWindowID);
+    if (ids == found->second.byWindowNumber.end()) return std::nullopt;
+    return *ids->second.begin();
 }
 
 std::optional<AccessibilityWindowProvider::WindowHandle> AccessibilityWindowProvider::trackedHandle(

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Features/Layout/SelectedWindow.hpp"
@@ -21,6 +22,7 @@
 #include "OS/WindowServer.hpp"
 #include "OS/Workspace.hpp"
 #include "Platform/Accessibility/AXWindowAnimationAttributeClient.hpp"
+#include "Platform/Accessibility/AccessibilityTimeOutGuard.hpp"
 #include "Platform/Accessibility/CGWindowSnapshot.hpp"
 #include "Platform/Accessibility/PrivateSpaceDiagnostics.hpp"
 #include "Platform/Accessibility/PrivateWindowFocusBackend.hpp"
@@ -192,6 +194,27 @@ public:
     std::optional<WindowAnimationSuppressionState> windowAnimationSuppressionState(os::ProcessID pid) const;
 
 private:
+    // One read pass (discovery, the focused window, a candidate's resolution): an app that times
+    // out once is not asked again until the outermost pass ends, and is reported once.
+    class ReadPass {
+    public:
+        explicit ReadPass(AccessibilityWindowProvider& provider) : provider_(provider) {
+            provider_.guardedAccessibility_.beginPass();
+        }
+        ~ReadPass() {
+            if (provider_.guardedAccessibility_.endPass()) provider_.reportedTimeOuts_.clear();
+        }
+        ReadPass(const ReadPass&) = delete;
+        ReadPass& operator=(const ReadPass&) = delete;
+
+    private:
+        AccessibilityWindowProvider& provider_;
+    };
+    // Whether the app stopped answering in this pass; logs it the first time.
+    bool timedOut(const RunningAppSnapshot& app);
+    std::vector<WindowSnapshot> discoverWindows(const RunningAppSnapshot& app, bool includeMinimized,
+                                                bool includeOtherSpaces);
+
     os::AXElement applicationElement(os::ProcessID pid);
     const WindowHandle* handle(const Uuid& id) const;
     // Every change of the registry goes through these two, which keep the index by app.
@@ -207,12 +230,35 @@ private:
                                      const os::AXElement& element);
     void forgetApp(os::ProcessID pid);
 
+    // The last window list read, its entries' positions by owner: the window server hands out one
+    // list until something in it changes, so discovery walks a list once, not once per app.
+    struct WindowListIndex {
+        std::weak_ptr<const nlohmann::json> list;
+        bool holdsOnlyRecords = false;
+        // The entries' positions grouped by owner, in list order within each group: an owner's
+        // group starts at `groups[owner].first` and holds `groups[owner].second` positions.
+        std::vector<std::size_t> positions;
+        std::unordered_map<std::int64_t, std::pair<std::size_t, std::size_t>> groups;
+    };
+    const WindowListIndex& indexOf(const std::shared_ptr<const nlohmann::json>& list);
+
     AccessibilityWindowProviderServices services_;
+    WindowListIndex windowListIndex_;
+    AccessibilityTimeOutGuard guardedAccessibility_;
     os::Accessibility& ax_;
+    std::set<os::ProcessID> reportedTimeOuts_;
     std::map<Uuid, WindowHandle> handlesByID_;
-    // The registry's keys by owning app, in the registry's order: lookups look at one app's
-    // windows, not at every window ever seen.
-    std::map<os::ProcessID, std::set<Uuid>> handleIDsByPID_;
+    // The registry's keys by owning app, each in the registry's order, and indexed by element and
+    // by stored window number: a lookup for one window costs no walk through the app's windows.
+    struct AppHandleIndex {
+        std::set<Uuid> ids;
+        std::map<os::AXElement, std::set<Uuid>> byElement;
+        std::map<os::WindowID, std::set<Uuid>> byWindowNumber;
+        std::set<Uuid> withoutWindowNumber;
+    };
+    void indexHandle(const Uuid& id, const WindowHandle& windowHandle);
+    void unindexHandle(const Uuid& id, const WindowHandle& windowHandle);
+    std::map<os::ProcessID, AppHandleIndex> handleIDsByPID_;
     std::map<os::ProcessID, std::map<os::WindowID, MonotonicTime>> unresolvedRemoteCGWindowIDsByPID_;
     std::map<os::ProcessID, WindowAnimationSuppressionState> windowAnimationSuppressionStatesByPID_;
     Subscription terminationSubscription_;

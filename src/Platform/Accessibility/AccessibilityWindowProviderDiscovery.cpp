@@ -29,6 +29,14 @@ std::set<os::WindowID> difference(const std::set<os::WindowID>& from, const std:
 
 std::vector<WindowSnapshot> AccessibilityWindowProvider::windows(const RunningAppSnapshot& app, bool includeMinimized,
                                                                  bool includeOtherSpaces) {
+    // Every window reached may refresh its cache entry: one write for the pass, not one a window.
+    return services_.spaceWindowCacheStore.performBatchedWrites(
+        [&] { return discoverWindows(app, includeMinimized, includeOtherSpaces); });
+}
+
+std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const RunningAppSnapshot& app,
+                                                                         bool includeMinimized, bool includeOtherSpaces) {
+    const ReadPass pass(*this);
     const os::ProcessID pid = app.processIdentifier;
     auto& cache = services_.spaceWindowCacheStore;
 
@@ -73,7 +81,10 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::windows(const RunningAp
         std::ranges::stable_sort(result, {}, &WindowSnapshot::stableSortHint);
         return std::move(result);
     };
-    if (!includeOtherSpaces) return finish();
+    if (!includeOtherSpaces) {
+        timedOut(app);
+        return finish();
+    }
 
     // The window server's list tells which windows lie on hidden Spaces; they take part only
     // through their numbers.
@@ -90,6 +101,9 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::windows(const RunningAp
     }
     cache.pruneEntries(app, live);
     const auto candidates = remoteCandidateWindowIDs(cgWindows, currentSpaceIDs, seen);
+    // An app that stopped answering is asked nothing more this pass: its held handles, cache
+    // entries and failure marks stay as they are for the next one.
+    if (timedOut(app)) return finish();
 
     // A window on a hidden Space lends the server's order and title to what its element reads.
     const auto contextFor = [&](os::WindowID window) {
@@ -121,6 +135,7 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::windows(const RunningAp
     for (const auto& remote : restoreCachedRemoteWindows(app, difference(candidates, viaRegistry))) {
         if (takeRemote(remote)) viaCache.insert(remote.windowID);
     }
+    if (timedOut(app)) return finish();
     pruneUnresolvedRemoteWindowIDs(pid, live, unionOf({&seen, &viaRegistry, &viaCache}));
     std::set<os::WindowID> recentFailures;
     for (const auto& [window, mark] : unresolvedRemoteWindowIDs(pid)) recentFailures.insert(window);
@@ -129,11 +144,13 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::windows(const RunningAp
         std::set<os::WindowID> scanned;
         for (const auto& remote : services_.privateFocusBackend.remoteWindows(pid, targets, anchors)) {
             scanned.insert(remote.windowID);
-            takeRemote(remote);
+            // Reached but no window by the rules: a scan within the pause would find the same.
+            if (!takeRemote(remote)) markRemoteWindowUnresolved(pid, remote.windowID);
         }
         for (const auto target : targets) {
             if (!scanned.contains(target)) markRemoteWindowUnresolved(pid, target);
         }
+        if (timedOut(app)) return finish();
     }
 
     std::set<os::WindowID> reached;
@@ -146,10 +163,12 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::windows(const RunningAp
         auto snapshot = makeWindowSnapshot(held->element, app, contextFor(window));
         if (!snapshot) continue;
         newHandles.insert_or_assign(snapshot->id, WindowHandle{pid, held->element, snapshot->cgWindowID});
-        services_.spaceDiagnosticsLog.info(fmt::format("SpaceCycleDiagnostics cached-ax-window app={} cgWindowID={} snapshot={}",
-                                                       app.localizedName, window, snapshot->diagnosticDescription()));
+        if (services_.spaceDiagnosticsLog.records(LogLevel::info)) services_.spaceDiagnosticsLog.info("SpaceCycleDiagnostics cached-ax-window app={} cgWindowID={} snapshot={}",
+                                                       app.localizedName, window, snapshot->diagnosticDescription());
         result.push_back(std::move(*snapshot));
     }
+
+    if (timedOut(app)) return finish();
 
     // Keep the books: forget failures now resolved or gone, and handles of windows that are gone.
     reached.clear();

@@ -25,20 +25,22 @@ TelemetrySignal fallbackUsed(std::string_view reason, WindowFocusMode mode) {
 void AccessibilityWindowProvider::logAXFocusFailure(os::AXError error, std::string_view action,
                                                     const WindowSnapshot& window, const RunningAppSnapshot& app) {
     if (error == os::AXError::success) return;
-    services_.accessibilityLog.error(fmt::format("AX focus {} failed for {} window {}: {}", action, app.localizedName,
-                                                 window.title, axErrorDescription(error)));
+    services_.accessibilityLog.error("AX focus {} failed for {} window {}: {}", action, app.localizedName,
+                                                 window.title, axErrorDescription(error));
 }
 
 bool AccessibilityWindowProvider::focus(const WindowSnapshot& window, const RunningAppSnapshot& app,
                                         const ActivateApp& activate, WindowFocusMode mode) {
     auto& spaces = services_.spaceDiagnostics;
-    services_.spaceDiagnosticsLog.info(fmt::format(
+    // The Space text asks the window server twice: only for a line that is kept.
+    const bool logsSpaces = services_.spaceDiagnosticsLog.records(LogLevel::info);
+    if (logsSpaces) services_.spaceDiagnosticsLog.info(
         "SpaceCycleDiagnostics focus-start app={} title=\"{}\" mode={} focused={} minimized={} {}", app.localizedName,
-        window.title, rawValue(mode), window.isFocused, window.isMinimized, spaces.windowSpaceSummary(window.cgWindowID)));
+        window.title, rawValue(mode), window.isFocused, window.isMinimized, spaces.windowSpaceSummary(window.cgWindowID));
 
     const auto* found = handle(window.id);
     if (!found) {
-        services_.accessibilityLog.error(fmt::format("Focus fallback for {}: missing AX handle", window.title));
+        services_.accessibilityLog.error("Focus fallback for {}: missing AX handle", window.title);
         if (services_.telemetry) services_.telemetry(fallbackUsed("missingAXHandle", mode));
         if (activate) activate(app, true);
         return false;
@@ -48,8 +50,8 @@ bool AccessibilityWindowProvider::focus(const WindowSnapshot& window, const Runn
     const auto& element = windowHandle.element;
     ax_.setMessagingTimeout(element, accessibilityMessagingTimeout);
 
-    // The snapshot's word decides; the live state is not read again.
-    if (window.isMinimized) {
+    // The window may have been minimized since the snapshot was taken: the element says how it is.
+    if (window.isMinimized || axBoolAttribute(ax_, element, os::AXAttribute::minimized).value_or(false)) {
         logAXFocusFailure(ax_.setAttributeValue(element, os::AXAttribute::minimized, false), unminimizeAction, window, app);
     }
     if (mode == WindowFocusMode::standardActivationOnly) {
@@ -59,8 +61,8 @@ bool AccessibilityWindowProvider::focus(const WindowSnapshot& window, const Runn
     std::string_view reason = "privateFocusUnavailableOrFailed";
     const auto number = services_.privateFocusBackend.windowID(element);
     if (number && services_.privateFocusBackend.focusPrecisely(*number, windowHandle.ownerPID)) {
-        services_.spaceDiagnosticsLog.info(fmt::format("SpaceCycleDiagnostics private-focus-succeeded app={} title=\"{}\" {}",
-                                                       app.localizedName, window.title, spaces.windowSpaceSummary(number)));
+        if (logsSpaces) services_.spaceDiagnosticsLog.info("SpaceCycleDiagnostics private-focus-succeeded app={} title=\"{}\" {}",
+                                                       app.localizedName, window.title, spaces.windowSpaceSummary(number));
         logAXFocusFailure(ax_.performAction(element, os::AXAction::raise), raiseAction, window, app);
         const auto focusedWrite = ax_.setAttributeValue(application, os::AXAttribute::focusedWindow, element);
         logAXFocusFailure(focusedWrite, setFocusedWindowAction, window, app);
@@ -73,11 +75,11 @@ bool AccessibilityWindowProvider::focus(const WindowSnapshot& window, const Runn
         const bool anyWrite = focusedWrite == os::AXError::success || mainWrite == os::AXError::success ||
                               windowMainWrite == os::AXError::success;
         if (state.value_or(anyWrite)) return true;
-        services_.accessibilityLog.error(fmt::format(
+        services_.accessibilityLog.error(
             "Private precise focus raised {} window {} without accepted AX focus state; falling back to standard activation",
-            app.localizedName, window.title));
-        services_.spaceDiagnosticsLog.error(fmt::format("SpaceCycleDiagnostics private-focus-ax-sync-failed app={} title=\"{}\" {}",
-                                                        app.localizedName, window.title, spaces.windowSpaceSummary(number)));
+            app.localizedName, window.title);
+        services_.spaceDiagnosticsLog.error("SpaceCycleDiagnostics private-focus-ax-sync-failed app={} title=\"{}\" {}",
+                                                        app.localizedName, window.title, spaces.windowSpaceSummary(number));
         reason = "privateAXSyncFailed";
     }
     if (services_.telemetry) services_.telemetry(fallbackUsed(reason, WindowFocusMode::precisePreferred));
@@ -103,7 +105,7 @@ bool AccessibilityWindowProvider::focusWithStandardActivation(const WindowSnapsh
         raise != os::AXError::success) {
         accepted = isFocusedOrMainWindow(element, application).value_or(false);
     }
-    services_.spaceDiagnosticsLog.info(fmt::format("SpaceCycleDiagnostics focus-fallback-result accepted={}", accepted));
+    services_.spaceDiagnosticsLog.info("SpaceCycleDiagnostics focus-fallback-result accepted={}", accepted);
     return accepted;
 }
 

@@ -10,7 +10,19 @@ namespace torvane {
 WindowFocusCandidateResolution AccessibilityWindowProvider::restoreFocusCandidate(const WindowSnapshot& window,
                                                                                   const RunningAppSnapshot& app,
                                                                                   bool includeMinimized) {
-    if (handle(window.id)) return WindowFocusCandidateResolution::resolved(window);
+    const ReadPass pass(*this);
+    if (const auto* held = handle(window.id)) {
+        // A remembered window may have been minimized since it was seen (a snapshot made from the
+        // window server's list never says minimized): the element says how it is now.
+        ax_.setMessagingTimeout(held->element, accessibilityMessagingTimeout);
+        const bool minimized = axBoolAttribute(ax_, held->element, os::AXAttribute::minimized).value_or(false);
+        if (minimized && !includeMinimized) {
+            return WindowFocusCandidateResolution::unresolved(WindowFocusCandidateFailure::missingAccessibilityHandle);
+        }
+        WindowSnapshot current = window;
+        current.isMinimized = minimized;
+        return WindowFocusCandidateResolution::resolved(std::move(current));
+    }
     if (auto restored = restoreRemoteWindowHandle(window, app, includeMinimized)) {
         return WindowFocusCandidateResolution::resolved(std::move(*restored));
     }
@@ -26,6 +38,7 @@ WindowFocusCandidateResolution AccessibilityWindowProvider::restoreFocusCandidat
 WindowFocusCandidateResolution AccessibilityWindowProvider::resolveFocusCandidate(const WindowFingerprint& fingerprint,
                                                                                   const RunningAppSnapshot& app,
                                                                                   bool includeMinimized) {
+    const ReadPass pass(*this);
     if (fingerprint.cgWindowID) {
         for (const auto& listed : windowServerWindows(app)) {
             if (listed.id != *fingerprint.cgWindowID) continue;

@@ -99,8 +99,8 @@ void AccessibilityWindowProvider::suppressWindowAnimations(os::ProcessID pid, st
     const auto [value, readError] = client.read(pid);
     if (!value) {
         if (!isQuietReadFailure(readError)) {
-            services_.accessibilityLog.error(fmt::format(
-                "Failed to inspect AX window animation state ownerPID={} error={}", pid, os::rawValue(readError)));
+            services_.accessibilityLog.error(
+                "Failed to inspect AX window animation state ownerPID={} error={}", pid, os::rawValue(readError));
         }
     } else if (*value) {
         const auto writeError = client.write(false, pid);
@@ -162,8 +162,8 @@ bool AccessibilityWindowProvider::restoreWindowAnimations(os::ProcessID pid, int
         readError = error;
         if (value && *value) return true;
     }
-    services_.accessibilityLog.error(fmt::format("Failed to restore AX window animations ownerPID={} writeError={} readError={}",
-                                                 pid, os::rawValue(writeError), os::rawValue(readError)));
+    services_.accessibilityLog.error("Failed to restore AX window animations ownerPID={} writeError={} readError={}",
+                                                 pid, os::rawValue(writeError), os::rawValue(readError));
     return false;
 }
 

@@ -45,9 +45,9 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::restoredSnapshot(cons
     context.fallbackTitle = candidate.title;
     auto snapshot = remoteWindowSnapshot(remote, app, context);
     if (!snapshot) return std::nullopt;
-    services_.spaceDiagnosticsLog.info(fmt::format(
+    if (services_.spaceDiagnosticsLog.records(LogLevel::info)) services_.spaceDiagnosticsLog.info(
         "SpaceCycleDiagnostics focus-candidate-ax-restored app={} source={} cgWindowID={} elementID={} snapshot={}",
-        app.localizedName, source, remote.windowID, remote.elementID, snapshot->diagnosticDescription()));
+        app.localizedName, source, remote.windowID, remote.elementID, snapshot->diagnosticDescription());
     registerHandle(snapshot->id, WindowHandle{app.processIdentifier, remote.element, snapshot->cgWindowID});
     return snapshot;
 }
@@ -55,6 +55,7 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::restoredSnapshot(cons
 std::optional<WindowSnapshot> AccessibilityWindowProvider::restoreRemoteWindowHandle(const WindowSnapshot& candidate,
                                                                                      const RunningAppSnapshot& app,
                                                                                      bool includeMinimized) {
+    const ReadPass pass(*this);
     if (!candidate.cgWindowID) return std::nullopt;
     const os::WindowID windowID = *candidate.cgWindowID;
     const os::ProcessID pid = app.processIdentifier;
@@ -65,10 +66,12 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::restoreRemoteWindowHa
             return snapshot;
         }
     }
+    // A scan of an app that stopped answering would wait on every token it tries.
+    if (timedOut(app)) return std::nullopt;
 
     if (isRemoteWindowResolutionThrottled(pid, windowID)) {
-        services_.spaceDiagnosticsLog.info(fmt::format(
-            "SpaceCycleDiagnostics focus-candidate-ax-throttled app={} cgWindowID={}", app.localizedName, windowID));
+        services_.spaceDiagnosticsLog.info(
+            "SpaceCycleDiagnostics focus-candidate-ax-throttled app={} cgWindowID={}", app.localizedName, windowID);
         if (services_.telemetry) services_.telemetry(candidateRejected("remoteAXThrottled"));
         return std::nullopt;
     }
@@ -96,18 +99,18 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::restoreRemoteWindowHa
 std::vector<RemoteAXWindow> AccessibilityWindowProvider::restoreCachedRemoteWindows(const RunningAppSnapshot& app,
                                                                                     const std::set<os::WindowID>& windowIDs) {
     std::vector<RemoteAXWindow> restored;
-    if (windowIDs.empty()) return restored;
+    if (windowIDs.empty() || guardedAccessibility_.hasTimedOut(app.processIdentifier)) return restored;
     for (const auto& entry : services_.spaceWindowCacheStore.entriesForWindowIDs(app, windowIDs)) {
         const auto remote =
             services_.privateFocusBackend.remoteWindow(app.processIdentifier, entry.cgWindowID, entry.remoteAXElementID);
         if (!remote) {
-            services_.spaceDiagnosticsLog.info(fmt::format("SpaceCycleDiagnostics cache-rejected app={} cgWindowID={} elementID={}",
-                                                           app.localizedName, entry.cgWindowID, entry.remoteAXElementID));
+            services_.spaceDiagnosticsLog.info("SpaceCycleDiagnostics cache-rejected app={} cgWindowID={} elementID={}",
+                                                           app.localizedName, entry.cgWindowID, entry.remoteAXElementID);
             services_.spaceWindowCacheStore.removeEntry(entry);
             continue;
         }
-        services_.spaceDiagnosticsLog.info(fmt::format("SpaceCycleDiagnostics cache-restored app={} cgWindowID={} elementID={}",
-                                                       app.localizedName, remote->windowID, remote->elementID));
+        services_.spaceDiagnosticsLog.info("SpaceCycleDiagnostics cache-restored app={} cgWindowID={} elementID={}",
+                                                       app.localizedName, remote->windowID, remote->elementID);
         restored.push_back(*remote);
     }
     return restored;
@@ -140,7 +143,7 @@ void AccessibilityWindowProvider::pruneUnresolvedRemoteWindowIDs(os::ProcessID p
 std::set<std::uint64_t> AccessibilityWindowProvider::remoteElementAnchors(const RunningAppSnapshot& app) {
     std::set<std::uint64_t> anchors;
     if (const auto ids = handleIDsByPID_.find(app.processIdentifier); ids != handleIDsByPID_.end()) {
-        for (const auto& id : ids->second) {
+        for (const auto& id : ids->second.ids) {
             if (const auto& element = handlesByID_.at(id).element; element.elementID) anchors.insert(*element.elementID);
         }
     }

@@ -27,6 +27,9 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
     if (!isAcceptedWindowFrame(frame)) return std::nullopt;
     const auto identifier = axStringAttribute(ax_, element, AXAttribute::identifier);
     const auto document = axTextAttribute(ax_, element, AXAttribute::document);
+    // What an app that stopped answering gave is not this window: reported with the reads it
+    // missed, it would show empty where it is not.
+    if (guardedAccessibility_.hasTimedOut(app.processIdentifier)) return std::nullopt;
 
     std::optional<os::WindowID> cgWindowID;
     std::vector<os::SpaceID> spaceIDs;
@@ -74,6 +77,7 @@ WindowSnapshot AccessibilityWindowProvider::makeWindowServerSnapshot(const CGWin
 
 std::optional<WindowSnapshot> AccessibilityWindowProvider::focusedWindow(const RunningAppSnapshot& app,
                                                                          bool includeMinimized) {
+    const ReadPass pass(*this);
     const auto application = applicationElement(app.processIdentifier);
     const auto focused = axElementAttribute(ax_, application, os::AXAttribute::focusedWindow);
     if (!focused) return std::nullopt;
@@ -87,7 +91,7 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::focusedWindow(const R
     context.resolvesWindowID = true;
     context.stableSortHint = position - windows.begin();
     auto snapshot = makeWindowSnapshot(*focused, app, context);
-    if (!snapshot) return std::nullopt;
+    if (timedOut(app) || !snapshot) return std::nullopt;
     registerHandle(snapshot->id, WindowHandle{app.processIdentifier, *focused, snapshot->cgWindowID});
     return snapshot;
 }

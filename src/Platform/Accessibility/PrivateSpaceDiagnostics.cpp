@@ -134,7 +134,7 @@ void PrivateSpaceDiagnostics::reportMissing(std::vector<std::string> names) {
     std::sort(names.begin(), names.end());
     const std::string joined = fmt::format("{}", fmt::join(names, ","));
     if (!reportedMissingSymbolSets_.insert(joined).second) return;
-    log_.error(fmt::format("Private Spaces diagnostics unavailable; missing symbols: {}", joined));
+    log_.error("Private Spaces diagnostics unavailable; missing symbols: {}", joined);
 }
 
 std::optional<std::int32_t> PrivateSpaceDiagnostics::connection() {

@@ -76,7 +76,7 @@ std::optional<os::WindowID> PrivateWindowFocusBackend::windowID(const os::AXElem
     os::WindowID window = 0;
     const auto result = axUIElementGetWindow_->call(element, window);
     if (result != os::AXError::success || window == 0) {
-        accessibilityLog_.debug(fmt::format("Private _AXUIElementGetWindow failed: {}", axErrorDescription(result)));
+        accessibilityLog_.debug("Private _AXUIElementGetWindow failed: {}", axErrorDescription(result));
         return std::nullopt;
     }
     return window;
@@ -131,11 +131,11 @@ std::vector<RemoteAXWindow> PrivateWindowFocusBackend::remoteWindows(os::Process
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now() - start).count();
     std::vector<std::string> found;
     for (const auto& match : matches) found.push_back(fmt::format("{}:{}", match.windowID, match.elementID));
-    spaceDiagnosticsLog_.info(fmt::format(
+    spaceDiagnosticsLog_.info(
         "SpaceCycleDiagnostics remote-ax-scan pid={} targets=[{}] anchors=[{}] matches=[{}] matchedCount={} "
         "resolvedWindowCount={} scannedCount={} elapsedMs={}",
         pid, fmt::join(targets, ","), fmt::join(anchors, ","), fmt::join(found, ","), matches.size(),
-        resolvedWindowCount, scannedCount, elapsed));
+        resolvedWindowCount, scannedCount, elapsed);
     return matches;
 }
 
@@ -161,13 +161,13 @@ bool PrivateWindowFocusBackend::focusPrecisely(os::WindowID window, os::ProcessI
     }
     os::ProcessSerialNumber serialNumber{};
     if (const auto status = getProcessForPID_->call(pid, serialNumber); status != 0) {
-        accessibilityLog_.error(fmt::format(
-            "Private precise focus could not resolve process serial number for pid {}: {}", pid, status));
+        accessibilityLog_.error(
+            "Private precise focus could not resolve process serial number for pid {}: {}", pid, status);
         recordFailure("processSerialNumber");
         return false;
     }
     if (const auto status = setFrontProcessWithOptions_->call(serialNumber, window, frontWindowOnlyOptions); status != 0) {
-        accessibilityLog_.error(fmt::format("Private precise focus failed for pid {} window {}: {}", pid, window, status));
+        accessibilityLog_.error("Private precise focus failed for pid {} window {}: {}", pid, window, status);
         recordFailure("setFrontProcess");
         return false;
     }
@@ -175,7 +175,7 @@ bool PrivateWindowFocusBackend::focusPrecisely(os::WindowID window, os::ProcessI
     const auto first = postEventRecordTo_->call(serialNumber, makeKeyEventRecord(window, 0x01));
     const auto second = postEventRecordTo_->call(serialNumber, makeKeyEventRecord(window, 0x02));
     if (first == 0 && second == 0) return true;
-    accessibilityLog_.error(fmt::format("Private precise focus make-key events failed for pid {} window {}", pid, window));
+    accessibilityLog_.error("Private precise focus make-key events failed for pid {} window {}", pid, window);
     recordFailure("makeKeyEvents");
     return false;
 }

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <chrono>
 #include <exception>
+#include <map>
+#include <tuple>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -23,6 +25,26 @@ struct LoadFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// One entry per window (owner and window number). A file written by hand or by an older copy of the
+// program may hold a window twice; discovery would then list it twice under two ids. The newest
+// sighting stands, in the place of the window's first entry; on a tie the later one.
+std::vector<SpaceWindowCacheEntry> withoutDuplicateWindows(std::vector<SpaceWindowCacheEntry> entries) {
+    using WindowKey = std::tuple<std::optional<std::string>, os::ProcessID, os::WindowID>;
+    std::map<WindowKey, std::size_t> placeOf;
+    std::vector<SpaceWindowCacheEntry> kept;
+    kept.reserve(entries.size());
+    for (auto& entry : entries) {
+        const auto [place, isNew] =
+            placeOf.try_emplace(WindowKey{entry.bundleIdentifier, entry.processIdentifier, entry.cgWindowID}, kept.size());
+        if (isNew) {
+            kept.push_back(std::move(entry));
+        } else if (entry.lastSeenAt >= kept[place->second].lastSeenAt) {
+            kept[place->second] = std::move(entry);
+        }
+    }
+    return kept;
+}
+
 }  // namespace
 
 SpaceWindowCacheStore::SpaceWindowCacheStore(std::filesystem::path fileURL, WorkQueue& persistenceQueue,
@@ -34,7 +56,8 @@ SpaceWindowCacheStore::SpaceWindowCacheStore(std::filesystem::path fileURL, Work
       clock_(clock),
       log_(std::move(spaceDiagnostics)),
       bootSessionID_(currentBootSessionID(processInfo, clock)) {
-    entries_ = loadEntries();
+    shared_->entries = loadEntries();
+    reindex();
     removeExpiredEntries();
 }
 
@@ -55,10 +78,10 @@ std::vector<SpaceWindowCacheEntry> SpaceWindowCacheStore::loadEntries() {
         file = parseJson(readFile(fileURL_, maximumFileSize));
     } catch (const FileReadError& error) {
         if (error.isMissing()) return {};
-        log_.error(fmt::format("SpaceCycleDiagnostics cache-load-failed error=\"{}\"", error.what()));
+        log_.error("SpaceCycleDiagnostics cache-load-failed error=\"{}\"", error.what());
         return {};
     } catch (const std::exception& error) {
-        log_.error(fmt::format("SpaceCycleDiagnostics cache-load-failed error=\"{}\"", error.what()));
+        log_.error("SpaceCycleDiagnostics cache-load-failed error=\"{}\"", error.what());
         return {};
     }
 
@@ -83,13 +106,13 @@ std::vector<SpaceWindowCacheEntry> SpaceWindowCacheStore::loadEntries() {
         bootSessionID = bootValue->get<std::string>();
         for (const auto& entry : *entriesValue) entries.push_back(spaceWindowCacheEntryFromJson(entry));
     } catch (const std::exception& error) {
-        log_.error(fmt::format("SpaceCycleDiagnostics cache-load-failed error=\"{}\"", error.what()));
+        log_.error("SpaceCycleDiagnostics cache-load-failed error=\"{}\"", error.what());
         return {};
     }
     // Window numbers and element ids mean nothing after a restart of the machine.
     if (version != schemaVersion || bootSessionID != bootSessionID_) return {};
     std::erase_if(entries, [this](const SpaceWindowCacheEntry& entry) { return isExpired(entry); });
-    return entries;
+    return withoutDuplicateWindows(std::move(entries));
 }
 
 double SpaceWindowCacheStore::ageSeconds(const SpaceWindowCacheEntry& entry) const {
@@ -100,8 +123,36 @@ bool SpaceWindowCacheStore::isExpired(const SpaceWindowCacheEntry& entry) const 
     return ageSeconds(entry) > entryLifetimeSeconds;
 }
 
+void SpaceWindowCacheStore::reindex() {
+    positionsByPID_.clear();
+    positionsByWindow_.clear();
+    oldestSighting_.reset();
+    const auto& entries = shared_->entries;
+    for (std::size_t position = 0; position < entries.size(); ++position) {
+        const auto& entry = entries[position];
+        positionsByPID_[entry.processIdentifier].push_back(position);
+        positionsByWindow_[WindowKey{entry.processIdentifier, entry.cgWindowID}].push_back(position);
+        if (!oldestSighting_ || entry.lastSeenAt < *oldestSighting_) oldestSighting_ = entry.lastSeenAt;
+    }
+}
+
+template <typename Predicate>
+bool SpaceWindowCacheStore::dropEntries(Predicate&& shouldDrop) {
+    std::size_t dropped = 0;
+    {
+        const std::lock_guard lock(shared_->mutex);
+        dropped = std::erase_if(shared_->entries, shouldDrop);
+    }
+    if (dropped > 0) reindex();
+    return dropped > 0;
+}
+
 void SpaceWindowCacheStore::removeExpiredEntries() {
-    std::erase_if(entries_, [this](const SpaceWindowCacheEntry& entry) { return isExpired(entry); });
+    // Asked on every read and record: free while the oldest sighting is younger than a day.
+    if (!oldestSighting_ || std::chrono::duration<double>(clock_.wallNow() - *oldestSighting_).count() <= entryLifetimeSeconds) {
+        return;
+    }
+    dropEntries([this](const SpaceWindowCacheEntry& entry) { return isExpired(entry); });
 }
 
 void SpaceWindowCacheStore::commit() {
@@ -113,11 +164,14 @@ void SpaceWindowCacheStore::commit() {
 }
 
 std::vector<SpaceWindowCacheEntry> SpaceWindowCacheStore::entriesForApp(const RunningAppSnapshot& app) {
-    const auto count = entries_.size();
+    const auto count = shared_->entries.size();
     removeExpiredEntries();
-    if (entries_.size() != count) commit();
+    if (shared_->entries.size() != count) commit();
     std::vector<SpaceWindowCacheEntry> result;
-    for (const auto& entry : entries_) {
+    const auto positions = positionsByPID_.find(app.processIdentifier);
+    if (positions == positionsByPID_.end()) return result;
+    for (const auto position : positions->second) {
+        const auto& entry = shared_->entries[position];
         if (entry.belongsTo(app) && ageSeconds(entry) <= entryLifetimeSeconds) result.push_back(entry);
     }
     return result;
@@ -135,47 +189,82 @@ void SpaceWindowCacheStore::recordWindow(const RunningAppSnapshot& app, os::Wind
                                          std::uint64_t remoteElementID, std::vector<os::SpaceID> spaceIDs) {
     SpaceWindowCacheEntry entry{app.bundleIdentifier, app.processIdentifier, windowID, remoteElementID,
                                 std::move(spaceIDs), clock_.wallNow()};
-    const auto existing = std::ranges::find_if(entries_, [&](const SpaceWindowCacheEntry& candidate) {
-        return candidate.belongsTo(app) && candidate.cgWindowID == windowID;
-    });
-    if (existing != entries_.end()) {
-        if (existing->remoteAXElementID == entry.remoteAXElementID && existing->spaceIDs == entry.spaceIDs &&
-            ageSeconds(*existing) < refreshIntervalSeconds) {
+    auto& entries = shared_->entries;
+    std::optional<std::size_t> existing;
+    if (const auto positions = positionsByWindow_.find(WindowKey{app.processIdentifier, windowID});
+        positions != positionsByWindow_.end()) {
+        for (const auto position : positions->second) {
+            if (entries[position].belongsTo(app)) {
+                existing = position;
+                break;
+            }
+        }
+    }
+    if (existing) {
+        const auto& kept = entries[*existing];
+        if (kept.remoteAXElementID == entry.remoteAXElementID && kept.spaceIDs == entry.spaceIDs &&
+            ageSeconds(kept) < refreshIntervalSeconds) {
             return;
         }
-        *existing = std::move(entry);
+        // The oldest sighting stays a bound: this entry only gets younger (or the clock went back,
+        // and then it is the oldest).
+        if (oldestSighting_ && entry.lastSeenAt < *oldestSighting_) oldestSighting_ = entry.lastSeenAt;
+        const std::lock_guard lock(shared_->mutex);
+        entries[*existing] = std::move(entry);
     } else {
-        entries_.push_back(std::move(entry));
+        const std::size_t position = entries.size();
+        positionsByPID_[entry.processIdentifier].push_back(position);
+        positionsByWindow_[WindowKey{entry.processIdentifier, entry.cgWindowID}].push_back(position);
+        if (!oldestSighting_ || entry.lastSeenAt < *oldestSighting_) oldestSighting_ = entry.lastSeenAt;
+        const std::lock_guard lock(shared_->mutex);
+        entries.push_back(std::move(entry));
     }
     removeExpiredEntries();
     commit();
 }
 
 void SpaceWindowCacheStore::pruneEntries(const RunningAppSnapshot& app, const std::set<os::WindowID>& liveWindowIDs) {
-    const auto count = entries_.size();
-    std::erase_if(entries_, [&](const SpaceWindowCacheEntry& entry) {
+    const auto positions = positionsByPID_.find(app.processIdentifier);
+    if (positions == positionsByPID_.end()) return;
+    const auto& entries = shared_->entries;
+    const auto goes = [&](const SpaceWindowCacheEntry& entry) {
         return entry.belongsTo(app) && (!liveWindowIDs.contains(entry.cgWindowID) || isExpired(entry));
-    });
-    if (entries_.size() != count) commit();
+    };
+    // Looked at through the app's own entries first: most passes prune nothing.
+    if (std::ranges::none_of(positions->second, [&](std::size_t position) { return goes(entries[position]); })) return;
+    if (dropEntries(goes)) commit();
 }
 
 void SpaceWindowCacheStore::removeEntry(const SpaceWindowCacheEntry& entry) {
-    std::erase(entries_, entry);
+    dropEntries([&entry](const SpaceWindowCacheEntry& candidate) { return candidate == entry; });
     commit();
 }
 
 void SpaceWindowCacheStore::save() {
-    nlohmann::json record = {
-        {"schemaVersion", schemaVersion},
-        {"bootSessionID", bootSessionID_},
-        {"entries", nlohmann::json::array()},
-    };
-    for (const auto& entry : entries_) record["entries"].push_back(toJson(entry));
-    persistenceQueue_.async([record = std::move(record), file = fileURL_, log = log_] {
+    auto shared = shared_;
+    {
+        const std::lock_guard lock(shared->mutex);
+        if (shared->writeQueued) return;
+        shared->writeQueued = true;
+    }
+    persistenceQueue_.async([shared = std::move(shared), version = schemaVersion, bootSessionID = bootSessionID_,
+                             file = fileURL_, log = log_] {
+        nlohmann::json record = {
+            {"schemaVersion", version},
+            {"bootSessionID", bootSessionID},
+            {"entries", nlohmann::json::array()},
+        };
+        {
+            // Saves from here on queue a write of their own.
+            const std::lock_guard lock(shared->mutex);
+            shared->writeQueued = false;
+            auto& entries = record["entries"];
+            for (const auto& entry : shared->entries) entries.push_back(toJson(entry));
+        }
         try {
             writeFileAtomically(file, encodeJson(record, JsonStyle::prettySortedKeys) + "\n");
         } catch (const std::exception& error) {
-            log.error(fmt::format("SpaceCycleDiagnostics cache-save-failed error=\"{}\"", error.what()));
+            log.error("SpaceCycleDiagnostics cache-save-failed error=\"{}\"", error.what());
         }
     });
 }

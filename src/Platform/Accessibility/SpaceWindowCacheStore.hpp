@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -21,6 +24,10 @@ namespace torvane {
 // live in memory on the main thread; every change is written to "space-window-cache.json" beside
 // the settings file on the persistence queue. A file of another boot session or schema is
 // ignored, and an entry lives at most a day after it was last recorded.
+//
+// Entries are indexed by app and by window, so recording or reading one app's windows costs what
+// that app holds, not what the whole cache holds. Saves that come while a write is still queued
+// join it: the queued write encodes the entries as they are when it runs.
 class SpaceWindowCacheStore {
 public:
     static constexpr int schemaVersion = 1;
@@ -46,7 +53,7 @@ public:
     const std::filesystem::path& fileURL() const { return fileURL_; }
     const std::string& bootSessionID() const { return bootSessionID_; }
     // In the order first recorded.
-    const std::vector<SpaceWindowCacheEntry>& entries() const { return entries_; }
+    const std::vector<SpaceWindowCacheEntry>& entries() const { return shared_->entries; }
     int batchedWriteDepth() const { return batchedWriteDepth_; }
     bool needsSave() const { return needsSave_; }
 
@@ -63,7 +70,7 @@ public:
     void removeEntry(const SpaceWindowCacheEntry& entry);
     // Drops expired entries without saving.
     void removeExpiredEntries();
-    // Queues a write of the current state.
+    // Queues a write of the current state, unless one is queued and not yet begun.
     void save();
 
     // Runs `body` with writes held back, then writes once if anything changed. Batches nest; the
@@ -86,8 +93,28 @@ private:
         SpaceWindowCacheStore& store;
     };
 
+    // Everything the persistence queue reads: the entries (written only on the main thread, under
+    // `mutex`; read there without it) and whether a write is queued and not yet begun.
+    struct Shared {
+        std::mutex mutex;
+        std::vector<SpaceWindowCacheEntry> entries;
+        bool writeQueued = false;
+    };
+    using WindowKey = std::pair<os::ProcessID, os::WindowID>;
+    struct WindowKeyHash {
+        std::size_t operator()(const WindowKey& key) const noexcept {
+            return std::hash<std::uint64_t>{}((static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.first)) << 32) ^
+                                              key.second);
+        }
+    };
+
     void endBatch();
     void commit();
+    // Rebuilds the indices and the oldest sighting after entries were dropped.
+    void reindex();
+    // Drops the entries `shouldDrop` names; true when any was.
+    template <typename Predicate>
+    bool dropEntries(Predicate&& shouldDrop);
     bool isExpired(const SpaceWindowCacheEntry& entry) const;
     double ageSeconds(const SpaceWindowCacheEntry& entry) const;
     std::vector<SpaceWindowCacheEntry> loadEntries();
@@ -98,7 +125,12 @@ private:
     const Clock& clock_;
     Logger log_;
     std::string bootSessionID_;
-    std::vector<SpaceWindowCacheEntry> entries_;
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
+    // Positions in `entries`, in store order: by owning process, and by process and window.
+    std::unordered_map<os::ProcessID, std::vector<std::size_t>> positionsByPID_;
+    std::unordered_map<WindowKey, std::vector<std::size_t>, WindowKeyHash> positionsByWindow_;
+    // No entry was last seen before this, so none has expired while it has not.
+    std::optional<WallTime> oldestSighting_;
     int batchedWriteDepth_ = 0;
     bool needsSave_ = false;
 };

@@ -128,7 +128,7 @@ void WindowFocusObserver::registerApplication(const os::RunningApplication& appl
         pid, [this](const os::AXElement& element, std::string_view) { handleAccessibilityNotification(element); });
     if (!created || !*created) {
         const auto error = created ? os::AXError::failure : created.error();
-        logger_.error(fmt::format("Window focus observer creation failed pid={} error={}", pid, os::rawValue(error)));
+        logger_.error("Window focus observer creation failed pid={} error={}", pid, os::rawValue(error));
         return;
     }
     auto observer = std::move(*created);

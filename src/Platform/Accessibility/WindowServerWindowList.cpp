@@ -54,11 +54,22 @@ std::optional<Rect> windowInfoBounds(const nlohmann::json& entry) {
     return Rect(*x, *y, *width, *height);
 }
 
+std::optional<std::int64_t> windowInfoOwner(const nlohmann::json& entry) {
+    if (!entry.is_object()) return std::nullopt;
+    // Read for every entry of every list: the owner's key sorts last among the window server's
+    // usual keys, so it is looked for there before it is searched for.
+    const auto& members = entry.get_ref<const nlohmann::json::object_t&>();
+    if (!members.empty() && members.rbegin()->first == os::WindowInfoKey::ownerPID) {
+        return windowInfoInteger(&members.rbegin()->second);
+    }
+    return windowInfoInteger(member(entry, os::WindowInfoKey::ownerPID));
+}
+
 std::optional<CGWindowSnapshot> makeCGWindowSnapshot(std::int64_t position, const nlohmann::json& entry, os::ProcessID pid,
                                                      const std::map<os::WindowID, std::vector<os::SpaceID>>& knownSpaceIDs,
                                                      const WindowSpaceLookup& lookupSpaceIDs,
                                                      std::optional<os::SpaceID> activeSpaceID) {
-    const auto owner = windowInfoInteger(member(entry, os::WindowInfoKey::ownerPID));
+    const auto owner = windowInfoOwner(entry);
     if (!owner || *owner != pid) return std::nullopt;
     const auto number = windowInfoInteger(member(entry, os::WindowInfoKey::number));
     // A window number is unsigned 32-bit; anything else names no window.

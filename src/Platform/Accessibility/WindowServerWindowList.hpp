@@ -22,6 +22,8 @@ std::optional<std::int64_t> windowInfoInteger(const nlohmann::json* value);
 std::optional<double> windowInfoCGFloat(const nlohmann::json* value);
 // The entry's bounds: all of "X", "Y", "Width" and "Height" under its bounds key, or nothing.
 std::optional<Rect> windowInfoBounds(const nlohmann::json& entry);
+// The entry's owner process, read as `windowInfoInteger` reads it.
+std::optional<std::int64_t> windowInfoOwner(const nlohmann::json& entry);
 
 // The Space ids of one window, asked of the window server when the caller does not know them.
 using WindowSpaceLookup = std::function<std::vector<os::SpaceID>(os::WindowID window)>;

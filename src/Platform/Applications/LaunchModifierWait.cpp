@@ -23,15 +23,26 @@ struct WakeUps {
     }
 };
 
-// Removes the monitors however the wait ends, even when its task is destroyed mid-wait.
+// Removes the monitors and the poll timer however the wait ends, even when its task is destroyed
+// mid-wait.
 class InstalledMonitors {
 public:
-    explicit InstalledMonitors(os::EventMonitorService& monitors) : monitors_(monitors) {}
+    InstalledMonitors(os::EventMonitorService& monitors, Clock& clock) : monitors_(monitors), clock_(clock) {}
     InstalledMonitors(const InstalledMonitors&) = delete;
     InstalledMonitors& operator=(const InstalledMonitors&) = delete;
     ~InstalledMonitors() {
         if (local) monitors_.removeMonitor(*local);
         if (global) monitors_.removeMonitor(*global);
+        stopPolling();
+    }
+
+    // The next reading on the clock, whether or not a monitor hears anything before it.
+    void pollAfter(Duration interval, const std::shared_ptr<WakeUps>& wakeUps) {
+        stopPolling();
+        poll_ = clock_.scheduleAfter(interval, [wakeUps] { wakeUps->signal(); });
+    }
+    void stopPolling() {
+        if (poll_) clock_.cancelTimer(*std::exchange(poll_, std::nullopt));
     }
 
     std::optional<os::EventMonitorToken> local;
@@ -39,6 +50,8 @@ public:
 
 private:
     os::EventMonitorService& monitors_;
+    Clock& clock_;
+    std::optional<TimerId> poll_;
 };
 
 }  // namespace
@@ -52,9 +65,10 @@ Task<void> waitForLaunchModifiersRelease(os::KeyEventService& keyEvents, os::Eve
     logger.info("Cold launch waiting for shortcut modifiers to release");
 
     const auto wakeUps = std::make_shared<WakeUps>();
+    const TaskContext context = co_await currentContext();
     bool released = false;
     {
-        InstalledMonitors monitors(eventMonitors);
+        InstalledMonitors monitors(eventMonitors, context.clock());
         const auto mask = os::eventMaskBit(os::EventType::flagsChanged);
         monitors.local = eventMonitors.addLocalMonitor(mask, [wakeUps](const os::KeyEvent& event) {
             wakeUps->signal();
@@ -65,6 +79,7 @@ Task<void> waitForLaunchModifiersRelease(os::KeyEventService& keyEvents, os::Eve
         // Read again: the keys may have been let go while the monitors were being installed.
         released = !held();
         while (!released) {
+            monitors.pollAfter(launchModifierPollInterval, wakeUps);
             // Named: g++ 12 destroys a lambda written inside a co_await expression twice.
             auto nextWakeUp = [&wakeUps](Completion<bool> done) {
                 if (std::exchange(wakeUps->pending, false)) {

@@ -24,7 +24,7 @@ bool LiveApplicationProvider::activate(const RunningAppSnapshot& app, bool allWi
     auto& workspace = services_.workspace;
     const auto application = runningApplication(app);
     if (!application) {
-        services_.logger.error(fmt::format("Could not find running app for {}", app.localizedName));
+        services_.logger.error("Could not find running app for {}", app.localizedName);
         return false;
     }
     const auto pid = application->processIdentifier;
@@ -37,7 +37,7 @@ bool LiveApplicationProvider::activate(const RunningAppSnapshot& app, bool allWi
     const bool broughtToFront = activateViaProcessManager(*application, allWindows);
     if (requested || broughtToFront) return true;
     if (workspace.activate(pid, options)) return true;
-    services_.logger.error(fmt::format("Activation request failed for {}", app.localizedName));
+    services_.logger.error("Activation request failed for {}", app.localizedName);
     return false;
 }
 
@@ -57,8 +57,8 @@ bool LiveApplicationProvider::activateViaProcessManager(const os::RunningApplica
     const std::uint32_t options = allWindows ? causedByUser : (frontWindowOnly | causedByUser);
     const std::int32_t status = setFront->call(serialNumber, options);
     if (status == 0) return true;
-    services_.logger.error(fmt::format("Process-manager activation failed for {}: {}",
-                                       application.localizedName.value_or("Unknown"), status));
+    services_.logger.error("Process-manager activation failed for {}: {}",
+                                       application.localizedName.value_or("Unknown"), status);
     return false;
 }
 

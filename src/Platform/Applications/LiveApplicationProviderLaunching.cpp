@@ -73,7 +73,7 @@ Task<bool> LiveApplicationProvider::launchOrActivateApp(Self self, AppIdentity i
     }
     const auto location = self->resolveApplicationURL(identity);
     if (!location) {
-        services.logger.error(fmt::format("Could not resolve app URL for {}", identity.fallbackName));
+        services.logger.error("Could not resolve app URL for {}", identity.fallbackName);
         co_return false;
     }
     co_return co_await self->openApplication(*location, "Launch", identity.fallbackName, activation);
@@ -107,7 +107,7 @@ Task<bool> LiveApplicationProvider::openApplication(std::filesystem::path locati
             location, os::OpenConfiguration{.activates = activation == AppOpenActivation::bringsForward},
             [logger = services_.logger, operation, name, done](std::optional<os::RunningApplication>,
                                                                std::optional<os::WorkspaceError> error) {
-                if (error) logger.error(fmt::format("{} failed for {}: {}", operation, name, error->localizedDescription));
+                if (error) logger.error("{} failed for {}: {}", operation, name, error->localizedDescription);
                 done(!error);
             });
     };
@@ -119,7 +119,7 @@ Task<bool> LiveApplicationProvider::openURLsWithApp(Self self, std::vector<std::
     auto& services = self->services_;
     const auto location = self->resolveApplicationURL(identity);
     if (!location) {
-        services.logger.error(fmt::format("Could not resolve app URL for destination open: {}", identity.fallbackName));
+        services.logger.error("Could not resolve app URL for destination open: {}", identity.fallbackName);
         co_return false;
     }
     auto request = [&](Completion<bool> done) {
@@ -127,7 +127,7 @@ Task<bool> LiveApplicationProvider::openURLsWithApp(Self self, std::vector<std::
             urls, *location, os::OpenConfiguration{.activates = activation == AppOpenActivation::bringsForward},
             [logger = services.logger, name = identity.fallbackName, done](std::optional<os::WorkspaceError> error) {
                 if (error) {
-                    logger.error(fmt::format("Destination open failed for {}: {} {}", name, error->domain, error->code));
+                    logger.error("Destination open failed for {}: {} {}", name, error->domain, error->code);
                 }
                 done(!error);
             });

@@ -1,16 +1,30 @@
 #include "Platform/Applications/RunningAppOrdering.hpp"
 
 #include <algorithm>
+#include <numeric>
+#include <string>
 
 #include "Foundation/LocalizedComparison.hpp"
 
 namespace torvane {
 
 void sortRunningApps(std::vector<RunningAppSnapshot>& apps) {
-    std::ranges::stable_sort(apps, [](const RunningAppSnapshot& left, const RunningAppSnapshot& right) {
-        if (left.isActive != right.isActive) return left.isActive;
-        return localizedCaseInsensitiveCompare(left.localizedName, right.localizedName) < 0;
+    // Each name is keyed once (collating it in every comparison costs as much as a key each time),
+    // and the order is found on indices, so each snapshot moves once.
+    std::vector<std::string_view> names;
+    names.reserve(apps.size());
+    for (const auto& app : apps) names.emplace_back(app.localizedName);
+    const auto keys = localizedCaseInsensitiveSortKeys(names);
+    std::vector<std::size_t> order(apps.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::stable_sort(order, [&](std::size_t left, std::size_t right) {
+        if (apps[left].isActive != apps[right].isActive) return apps[left].isActive;
+        return keys[left] < keys[right];
     });
+    std::vector<RunningAppSnapshot> sorted;
+    sorted.reserve(apps.size());
+    for (const auto index : order) sorted.push_back(std::move(apps[index]));
+    apps = std::move(sorted);
 }
 
 bool identityNames(const AppIdentity& identity, const os::RunningApplication& application) {

@@ -194,7 +194,7 @@ TEST_F(WindowSelectionTest, TheAppInFrontFollowsThePointer) {
     desktop.focusWindow(windowNumber("Sent"));
     desktop.moveWindowToSpace(windowNumber("Drafts"), 4);
     // As windows on other Spaces can be, it is listed without a frame.
-    desktop.failAttributeRead(desktop.windowElement(windowNumber("Drafts")), "AXPosition", os::AXError::cannotComplete);
+    desktop.failAttributeRead(desktop.windowElement(windowNumber("Drafts")), "AXPosition", os::AXError::failure);
     settle();
     logs.store->clear();
     const auto memory = coordinator->pointerWindowCycleMemoryByKey();

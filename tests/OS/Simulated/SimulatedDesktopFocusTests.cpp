@@ -206,5 +206,24 @@ TEST_F(SimulatedDesktopFocusTest, KeyEventsAndEventRecordsPostedToAProcessShareI
     EXPECT_EQ(input[1], (ProcessInput{ProcessInput::Source::postedKeyEvent, *event, {}}));
 }
 
+TEST_F(SimulatedDesktopFocusTest, ALongRunOfPreciseFocusKeepsOnlyTheNewestRecords) {
+    const auto post = privateFunction<PostEventRecordToFunction>(desktop, PrivateImagePath::skyLight,
+                                                                 PrivateSymbolName::postEventRecordTo);
+    const auto serialNumber = SimulatedPrivateWindowServer::serialNumber(editor);
+    constexpr std::size_t rounds = 3 * 10'000;
+    for (std::size_t round = 0; round < rounds; ++round) {
+        ASSERT_EQ(post.call(serialNumber, makeKeyRecord(round % 2 ? beta : alpha, 1 + round % 2)), 0);
+    }
+    world.runUntilIdle();
+    const auto input = desktop.processInput(editor);
+    EXPECT_GE(input.size(), 10'000U);
+    EXPECT_LE(input.size(), 20'000U);
+    EXPECT_EQ(input.back().record, makeKeyRecord(beta, 2));
+    EXPECT_GE(desktop.journal().size(), 10'000U);
+    EXPECT_LE(desktop.journal().size(), 20'000U);
+    EXPECT_EQ(desktop.journal(DesktopEventKind::eventRecordPosted).back(),
+              (DesktopEvent{DesktopEventKind::eventRecordPosted, editor, std::nullopt, "kind=2"}));
+}
+
 }  // namespace
 }  // namespace torvane::os

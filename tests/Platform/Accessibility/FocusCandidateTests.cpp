@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <fmt/format.h>
@@ -160,7 +161,9 @@ TEST_F(FocusCandidateTest, ACandidateWithAHandleResolvesToItselfWithoutACall) {
     desktop.setJournalsAttributeReads(true);
     const auto resolution = provider->restoreFocusCandidate(windows[0], editor, false);
     EXPECT_EQ(resolution, WindowFocusCandidateResolution::resolved(windows[0]));
-    EXPECT_TRUE(desktop.journal().empty());
+    // Only whether it is minimized now is asked.
+    EXPECT_EQ(desktop.journal(), (std::vector<os::DesktopEvent>{{os::DesktopEventKind::attributeRead, 501,
+                                                                 window("Main"), "AXMinimized success"}}));
     EXPECT_TRUE(logs.spaceDiagnostics().empty());
     EXPECT_TRUE(signals.signals.empty());
 
@@ -202,6 +205,24 @@ TEST_F(FocusCandidateTest, AFingerprintIsResolvedDirectlyThenByRediscovery) {
                   fmt::format("SpaceCycleDiagnostics focus-candidate-ax-unavailable cgWindowID={}", window("Main"))});
     EXPECT_EQ(rejections(), (std::vector<TelemetrySignal>{rejected("remoteAXUnresolved"), rejected("missingAXHandle")}));
     EXPECT_EQ(queue.pendingCount(), 1U);  // one cache write for the whole rediscovery
+}
+
+TEST_F(FocusCandidateTest, AWindowMinimizedSinceItWasRememberedIsTakenAsItIsNow) {
+    const auto seen = provider->windows(editor, false, true);
+    const auto main = std::ranges::find(seen, std::string("Main"), &WindowSnapshot::title);
+    ASSERT_NE(main, seen.end());
+    const auto print = WindowFingerprint::of(*main, editor.bundleIdentifier);
+    desktop.setWindowMinimized(window("Main"), true);
+
+    EXPECT_FALSE(provider->resolveFocusCandidate(print, editor, false).isResolved());
+    EXPECT_FALSE(provider->restoreFocusCandidate(*main, editor, false).isResolved());
+    const auto resolution = provider->resolveFocusCandidate(print, editor, true);
+    ASSERT_TRUE(resolution.isResolved());
+    EXPECT_EQ(resolution.window()->id, main->id);
+    EXPECT_TRUE(resolution.window()->isMinimized);
+    EXPECT_TRUE(provider->focus(*resolution.window(), editor, activation(), WindowFocusMode::precisePreferred));
+    EXPECT_FALSE(desktop.window(window("Main")).state.minimized);
+    EXPECT_EQ(desktop.focusedWindow(501), window("Main"));
 }
 
 TEST_F(FocusCandidateTest, RediscoveryTakesTheFirstMatchOfTheSameProcess) {

@@ -122,6 +122,33 @@ TEST_F(SpaceWindowCacheStoreTest, AFileOfAnotherBootOrSchemaIsIgnoredAndReplaced
     EXPECT_TRUE(loadFailures().empty());
 }
 
+TEST_F(SpaceWindowCacheStoreTest, AWindowListedTwiceInTheFileIsLoadedOnceAsItsNewestSighting) {
+    auto store = makeStore();
+    store->recordWindow(editor, 4711, 108, {2});
+    store->recordWindow(tool, 4711, 300, {2});  // another app's window of the same number stays
+    store->recordWindow(editor, 4712, 109, {3});
+    store->flush();
+    auto file = written();
+    auto newer = file["entries"][0];
+    newer["remoteAXElementID"] = 208;
+    newer["lastSeenAt"] = "2024-01-01T00:00:05Z";
+    auto older = file["entries"][0];
+    older["remoteAXElementID"] = 99;
+    older["lastSeenAt"] = "2023-12-31T23:59:00Z";
+    file["entries"].push_back(newer);
+    file["entries"].push_back(older);
+    put(file.dump());
+
+    clock.advance(10s);
+    const auto again = makeStore();
+    ASSERT_EQ(again->entries().size(), 3U);
+    EXPECT_EQ(again->entries()[0], (SpaceWindowCacheEntry{"org.example.editor", 501, 4711, 208, {2},
+                                                          ManualClock::defaultWallStart() + 5s}));
+    EXPECT_EQ(again->entries()[1].processIdentifier, 502);
+    EXPECT_EQ(again->entries()[2].cgWindowID, 4712U);
+    EXPECT_EQ(again->entriesForWindowIDs(editor, {4711}).size(), 1U);
+}
+
 TEST_F(SpaceWindowCacheStoreTest, WithoutABootSessionTheBootTimeStandsIn) {
     processInfo.setBootSessionIdentifier(std::nullopt);
     clock.setSystemUptime(100s + 700ms);
@@ -146,6 +173,10 @@ TEST_F(SpaceWindowCacheStoreTest, AnUnreadableFileIsLoggedAndLeftUntilTheNextWri
         {"not JSON", "{", "Unexpected end of input at line 1, column 2."},
         {"bad date",
          withEntry(R"({"processIdentifier": 1, "cgWindowID": 2, "remoteAXElementID": 3, "spaceIDs": [], "lastSeenAt": "today"})"),
+         "A window entry is not valid: \"lastSeenAt\" is not an internet date and time."},
+        // A year the time type cannot hold would wrap round and never expire.
+        {"year 2300",
+         withEntry(R"({"processIdentifier": 1, "cgWindowID": 2, "remoteAXElementID": 3, "spaceIDs": [], "lastSeenAt": "2300-01-01T00:00:00Z"})"),
          "A window entry is not valid: \"lastSeenAt\" is not an internet date and time."},
         {"missing key", withEntry(R"({"processIdentifier": 1, "cgWindowID": 2, "spaceIDs": [], "lastSeenAt": "2024-01-01T00:00:00Z"})"),
          "A window entry is not valid: the key \"remoteAXElementID\" is missing."},
@@ -247,9 +278,29 @@ TEST_F(SpaceWindowCacheStoreTest, PruningAndRemovalTouchOnlyWhatTheyName) {
     const auto entry = store->entries()[0];
     queue.drain();
     store->removeEntry(entry);
+    EXPECT_EQ(queue.drain(), 1U);
     store->removeEntry(entry);  // already gone: still written
     EXPECT_TRUE(store->entries().empty());
-    EXPECT_EQ(queue.drain(), 2U);
+    EXPECT_EQ(queue.drain(), 1U);
+}
+
+TEST_F(SpaceWindowCacheStoreTest, SavesWhileAWriteIsQueuedJoinItAndItWritesTheNewestEntries) {
+    auto store = makeStore();
+    for (os::WindowID window = 1; window <= 50; ++window) store->recordWindow(editor, window, 100 + window, {2});
+    store->pruneEntries(editor, {2, 3});
+    EXPECT_EQ(queue.drain(), 1U);
+    ASSERT_EQ(written()["entries"].size(), 2U);
+    EXPECT_EQ(written()["entries"][1]["cgWindowID"], 3);
+
+    // Once the queued write has begun, the next save queues one of its own.
+    store->recordWindow(tool, 7, 107, {2});
+    EXPECT_EQ(queue.drain(), 1U);
+    EXPECT_EQ(written()["entries"].size(), 3U);
+    // A recorded window is found again by app and number after others were dropped.
+    store->recordWindow(editor, 3, 203, {2});
+    ASSERT_EQ(store->entriesForApp(editor).size(), 2U);
+    EXPECT_EQ(store->entriesForApp(editor)[1].remoteAXElementID, 203U);
+    EXPECT_EQ(store->entries().size(), 3U);
 }
 
 TEST_F(SpaceWindowCacheStoreTest, ABatchWritesOnceAndEndsEvenWhenItsBodyThrows) {

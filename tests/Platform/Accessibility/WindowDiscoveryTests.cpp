@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "Foundation/AtomicFile.hpp"
+#include "Foundation/JsonCodec.hpp"
+#include "Foundation/RegularFile.hpp"
 #include "WindowProviderTestSupport.hpp"
 
 namespace torvane {
@@ -138,6 +141,69 @@ TEST_F(WindowDiscoveryTest, AMinimizedHiddenWindowFollowsTheMinimizedFlag) {
     const auto all = discover(true);
     EXPECT_EQ(titles(all), (std::vector<std::string>{"One", "Two", "Hidden"}));
     EXPECT_TRUE(all[2].isMinimized);
+}
+
+TEST_F(WindowDiscoveryTest, AScannedWindowTheRulesRejectIsNotScannedForAgainWithinTwoSeconds) {
+    desktop.closeWindow(window("Beyond"));
+    desktop.overrideAttribute(element("Hidden"), os::AXAttribute::subrole, std::string("AXSystemDialog"));
+    EXPECT_EQ(titles(discover()), (std::vector<std::string>{"One", "Two"}));
+    EXPECT_EQ(linesOf("remote-ax-scan"), 1U);
+    EXPECT_EQ(provider->unresolvedRemoteWindowIDs(501).count(window("Hidden")), 1U);
+    world.advance(1s);
+    discover();
+    EXPECT_EQ(linesOf("remote-ax-scan"), 1U);
+    world.advance(1s);
+    discover();
+    EXPECT_EQ(linesOf("remote-ax-scan"), 2U);
+}
+
+TEST_F(WindowDiscoveryTest, AHungAppCostsOneTimeOutAPassAndItsWindowsAreNotMadeUp) {
+    desktop.closeWindow(window("Beyond"));
+    const auto before = discover();
+    ASSERT_EQ(titles(before), (std::vector<std::string>{"One", "Two", "Hidden"}));
+    const auto handles = provider->handlesByID();
+    const auto entries = cache->entries();
+
+    desktop.setAppHung(501, true);
+    desktop.clearJournal();
+    logs.store->clear();
+    for (int pass = 1; pass <= 2; ++pass) {
+        // Neither the listed windows nor the one held on the hidden Space come back empty.
+        EXPECT_TRUE(discover().empty());
+        EXPECT_EQ(desktop.journal(os::DesktopEventKind::accessibilityTimedOut).size(), static_cast<std::size_t>(pass));
+        EXPECT_EQ(logs.withPrefix("Accessibility", "Editor (pid 501) did not answer").size(), static_cast<std::size_t>(pass));
+    }
+    EXPECT_EQ(logs.withPrefix("Accessibility", "Editor (pid 501) did not answer")[0],
+              "Editor (pid 501) did not answer within the accessibility time-out; its other window reads were skipped");
+    EXPECT_FALSE(provider->focusedWindow(editor, true));
+    EXPECT_EQ(desktop.journal(os::DesktopEventKind::accessibilityTimedOut).size(), 3U);
+    // What was known of the app is kept for when it answers again.
+    EXPECT_EQ(provider->handlesByID(), handles);
+    EXPECT_EQ(cache->entries(), entries);
+    EXPECT_TRUE(provider->unresolvedRemoteWindowIDs(501).empty());
+
+    desktop.setAppHung(501, false);
+    const auto after = discover();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].id, before[i].id);
+}
+
+TEST_F(WindowDiscoveryTest, AWindowCachedTwiceIsListedOnce) {
+    desktop.closeWindow(window("Beyond"));
+    discover();
+    queue.runAll();
+    // The cache file as an older copy of the program might have left it: Hidden's entry twice.
+    auto file = nlohmann::json::parse(readFile(cache->fileURL()));
+    auto& cached = file["entries"];
+    const auto hidden = std::ranges::find(cached, nlohmann::json(window("Hidden")),
+                                          [](const nlohmann::json& entry) { return entry["cgWindowID"]; });
+    ASSERT_NE(hidden, cached.end());
+    cached.push_back(*hidden);
+    writeFileAtomically(cache->fileURL(), file.dump());
+    restart();
+
+    EXPECT_EQ(titles(discover()), (std::vector<std::string>{"One", "Two", "Hidden"}));
+    EXPECT_EQ(cache->entriesForApp(editor).size(), 3U);
 }
 
 class WindowDiscoveryOrderTest : public testing::WindowProviderTest {

@@ -173,7 +173,7 @@ TEST_F(WindowFocusingTest, AnAcceptedActivationWithEveryWriteRefusedAsksTheApp) 
     EXPECT_FALSE(focus("Main", WindowFocusMode::standardActivationOnly));
 }
 
-TEST_F(WindowFocusingTest, OnlyTheSnapshotsMinimizedFlagUnminimizes) {
+TEST_F(WindowFocusingTest, AMinimizedWindowIsUnminimizedEvenWhenItsSnapshotIsOlder) {
     desktop.clearJournal();
     EXPECT_TRUE(focus("Docked", WindowFocusMode::standardActivationOnly));
     const auto& journal = desktop.journal();
@@ -181,10 +181,15 @@ TEST_F(WindowFocusingTest, OnlyTheSnapshotsMinimizedFlagUnminimizes) {
     EXPECT_EQ(journal.front().kind, DesktopEventKind::windowUnminimized);
     EXPECT_FALSE(desktop.window(window("Docked")).state.minimized);
 
-    // Minimized since the snapshot was taken: left as it is.
+    // Minimized since the snapshot was taken: the element says so, and it comes back too.
     desktop.setWindowMinimized(window("Main"), true);
     desktop.clearJournal();
-    focus("Main", WindowFocusMode::standardActivationOnly);
+    EXPECT_TRUE(focus("Main", WindowFocusMode::standardActivationOnly));
+    EXPECT_EQ(desktop.journal(DesktopEventKind::windowUnminimized).size(), 1U);
+    EXPECT_FALSE(desktop.window(window("Main")).state.minimized);
+    // Not minimized: never unminimized.
+    desktop.clearJournal();
+    EXPECT_TRUE(focus("Main", WindowFocusMode::standardActivationOnly));
     EXPECT_TRUE(desktop.journal(DesktopEventKind::windowUnminimized).empty());
 }
 

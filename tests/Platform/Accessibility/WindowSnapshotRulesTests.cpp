@@ -136,7 +136,7 @@ TEST_F(WindowSnapshotAssemblyTest, AFloatingLayoutAreaCountsOnlyAsTheFocusedWind
 }
 
 TEST_F(WindowSnapshotAssemblyTest, AWindowWhoseFrameCannotBeReadHasNoBounds) {
-    desktop.failAttributeRead(element("Main"), os::AXAttribute::position, os::AXError::cannotComplete);
+    desktop.failAttributeRead(element("Main"), os::AXAttribute::position, os::AXError::failure);
     const auto windows = provider->windows(editor, false, false);
     EXPECT_EQ(windows[0].title, "Main");
     EXPECT_EQ(windows[0].bounds, std::nullopt);

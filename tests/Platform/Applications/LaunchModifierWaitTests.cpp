@@ -76,6 +76,26 @@ TEST_F(LaunchModifierWaitTest, TheLocalMonitorWakesItWhileThisProgramIsFrontmost
     EXPECT_EQ(world.messages().back(), released);
 }
 
+TEST_F(LaunchModifierWaitTest, WithoutTrustTheStateIsReadAgainOnAShortTimer) {
+    // Without accessibility trust the global monitor hears no key, and another app is frontmost.
+    world.desktop.setAccessibilityTrusted(false);
+    keyboard.pressKey(vk::command);
+    auto wait = spawn(world.context, world.provider->waitForLaunchModifiersRelease());
+    world.world.runUntilIdle();
+    world.world.advance(launchModifierPollInterval);
+    world.world.runUntilIdle();
+    EXPECT_FALSE(wait.isDone());  // still held at the reading
+
+    keyboard.releaseKey(vk::command);
+    world.world.runUntilIdle();
+    EXPECT_FALSE(wait.isDone());
+    world.world.advance(launchModifierPollInterval);
+    world.world.runUntilIdle();
+    EXPECT_TRUE(wait.isDone());
+    EXPECT_EQ(world.messages(), (std::vector<std::string>{waiting, released}));
+    EXPECT_EQ(monitorCount(), 0U);
+}
+
 TEST_F(LaunchModifierWaitTest, CancellingEndsTheWaitWithoutTheReleaseLine) {
     keyboard.pressKey(vk::control);
     auto wait = spawn(world.context, world.provider->waitForLaunchModifiersRelease());

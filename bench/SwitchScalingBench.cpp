@@ -1,0 +1,192 @@
+// The cost of a switch as the desktop grows: 400 windows on 10 Spaces, 500 on 10, 2,000 on 20 and
+// 5,000 on 20 (`ScaledDesktop.hpp`, 10 windows to an app).
+//
+// - A key press to an app whose windows are on the shown Space, and to one whose windows are all on
+//   another Space (every press changes the Space), against the baseline of the same presses
+//   reaching the hot-key engine's client, which does nothing with them.
+// - Listing every window of every app on every Space, cold (a fresh provider and cache, as after a
+//   start) and warm, against the baseline of the stand-in reads such a pass makes.
+// - Resident memory over 100,000 presses that each change the Space, after a warm-up of 10,000,
+//   against the same presses that only reach the engine's client.
+//
+// Instruction counts come from `BM_CountedPresses` under callgrind, collecting only the function
+// that makes its 20 presses after the warm-up:
+//   valgrind --tool=callgrind --toggle-collect='*countedPresses*' build/release/bench/torvane_bench
+//       --benchmark_filter='BM_CountedPresses/crossSpace/windows:5000/spaces:20$'
+// and dividing the collected instructions by 20 (`bench/press-instructions.sh` does it for all).
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "BusyDesktop.hpp"
+#include "Features/Telemetry/AppLoggers.hpp"
+#include "ProviderWorld.hpp"
+#include "RoadWorld.hpp"
+#include "ScaledDesktop.hpp"
+
+namespace torvane {
+namespace {
+
+using bench::RoadWorld;
+using bench::ScaledApps;
+using bench::scaledDesktop;
+
+void desktopSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"windows", "spaces"});
+    for (const auto& [windows, spaces] : {std::pair{400, 10}, {500, 10}, {2000, 20}, {5000, 20}}) {
+        benchmark->Args({windows, spaces});
+    }
+}
+
+// Presses -----------------------------------------------------------------------------------------
+
+void runPresses(benchmark::State& state, const std::array<std::string, 2>& apps) {
+    RoadWorld world(scaledDesktop(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))), apps);
+    // Two rounds first, so the windows of both apps have been seen and every later press does the
+    // same work.
+    for (std::size_t which : {0U, 1U, 0U, 1U}) world.press(which);
+    world.timeAlternatingPresses(state);
+}
+
+void BM_PressSameSpace(benchmark::State& state) {
+    runPresses(state, {ScaledApps::near1, ScaledApps::near2});
+}
+BENCHMARK(BM_PressSameSpace)->Apply(desktopSizes)->Unit(benchmark::kMicrosecond);
+
+void BM_PressCrossSpace(benchmark::State& state) {
+    runPresses(state, {ScaledApps::far1, ScaledApps::far2});
+}
+BENCHMARK(BM_PressCrossSpace)->Apply(desktopSizes)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same presses reaching the engine's client, which does nothing with them.
+void BM_BaselinePressToEngineClient(benchmark::State& state) {
+    RoadWorld world(scaledDesktop(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))),
+                    {ScaledApps::far1, ScaledApps::far2});
+    world.timePressesToEngineClient(state);
+}
+BENCHMARK(BM_BaselinePressToEngineClient)->Apply(desktopSizes)->Unit(benchmark::kMicrosecond);
+
+// The presses `bench/press-instructions.sh` counts: 20 of one kind in one call, after the warm-up.
+enum class PressKind { sameSpace, crossSpace, engineClient };
+constexpr int countedPressCount = 20;
+
+[[gnu::noinline]] bool countedPresses(RoadWorld& world) {
+    bool focused = true;
+    for (int round = 0; round < countedPressCount; ++round) {
+        world.press(static_cast<std::size_t>(round % 2));
+        focused = focused && world.focused(static_cast<std::size_t>(round % 2));
+    }
+    return focused;
+}
+
+void BM_CountedPresses(benchmark::State& state, PressKind kind) {
+    const bool near = kind == PressKind::sameSpace;
+    RoadWorld world(scaledDesktop(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))),
+                    near ? std::array<std::string, 2>{ScaledApps::near1, ScaledApps::near2}
+                         : std::array<std::string, 2>{ScaledApps::far1, ScaledApps::far2});
+    if (kind == PressKind::engineClient) world.engine.onEvent = [](const ShortcutRegistrationOwner&) {};
+    for (std::size_t which : {0U, 1U, 0U, 1U}) world.press(which);
+    for (auto _ : state) {
+        if (!countedPresses(world) && kind != PressKind::engineClient) {
+            state.SkipWithError("A key press did not focus the app's window.");
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_CountedPresses, sameSpace, PressKind::sameSpace)->Apply(desktopSizes)->Iterations(1);
+BENCHMARK_CAPTURE(BM_CountedPresses, crossSpace, PressKind::crossSpace)->Apply(desktopSizes)->Iterations(1);
+BENCHMARK_CAPTURE(BM_CountedPresses, engineClient, PressKind::engineClient)->Apply(desktopSizes)->Iterations(1);
+
+// Listing -----------------------------------------------------------------------------------------
+
+// The window provider alone on a scaled desktop; logs go nowhere and cache writes are dropped.
+struct ListingWorld : bench::ProviderWorld {
+    explicit ListingWorld(const os::DesktopDescription& description) : ProviderWorld(description) {
+        for (const auto& app : desktop.workspace().runningApplications()) apps.push_back(this->app(app.processIdentifier));
+    }
+
+    std::size_t listAll() {
+        std::size_t found = 0;
+        for (const auto& app : apps) found += provider->windows(app, true, true).size();
+        return found;
+    }
+
+    std::vector<RunningAppSnapshot> apps;
+};
+
+void BM_ListAllWindows(benchmark::State& state, bool cold) {
+    const auto windows = state.range(0);
+    ListingWorld world(scaledDesktop(static_cast<int>(windows), static_cast<int>(state.range(1))));
+    std::size_t found = world.listAll();
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            world.rebuild(/*keepsCache=*/false);
+            state.ResumeTiming();
+        }
+        found = world.listAll();
+    }
+    if (found != static_cast<std::size_t>(windows)) state.SkipWithError("Not every window was listed.");
+    state.counters["windows"] = static_cast<double>(found);
+}
+BENCHMARK_CAPTURE(BM_ListAllWindows, cold, true)->Apply(desktopSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ListAllWindows, warm, false)->Apply(desktopSizes)->Unit(benchmark::kMillisecond);
+
+// Baseline: the stand-in reads of one listing pass (each app's window list with the attributes of
+// every listed window, and the window server's list once per app), without the system's work.
+void BM_BaselineListingStandInReads(benchmark::State& state) {
+    ListingWorld world(scaledDesktop(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+    for (auto _ : state) {
+        for (const auto& app : world.apps) world.standInReadsOf(app.processIdentifier);
+    }
+}
+BENCHMARK(BM_BaselineListingStandInReads)->Apply(desktopSizes)->Unit(benchmark::kMillisecond);
+
+// Memory ------------------------------------------------------------------------------------------
+
+std::int64_t residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t size = 0;
+    std::int64_t resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE) / 1024;
+}
+
+// Resident memory after a warm-up of 10,000 presses and after `state.range(0)` presses, each
+// changing the Space; `growth` is the difference.
+void runMemory(benchmark::State& state, bool switches) {
+    const auto presses = static_cast<std::size_t>(state.range(0));
+    constexpr std::size_t warmUp = 10'000;
+    for (auto _ : state) {
+        RoadWorld world(scaledDesktop(500, 10), {ScaledApps::far1, ScaledApps::far2});
+        if (!switches) world.engine.onEvent = [](const ShortcutRegistrationOwner&) {};
+        std::int64_t warm = 0;
+        for (std::size_t round = 0; round < presses; ++round) {
+            if (round == warmUp) warm = residentKiB();
+            world.press(round % 2);
+            if (switches && !world.focused(round % 2)) {
+                state.SkipWithError("The key press did not focus the app's window.");
+                return;
+            }
+        }
+        const auto end = residentKiB();
+        state.counters["warmKiB"] = static_cast<double>(warm);
+        state.counters["endKiB"] = static_cast<double>(end);
+        state.counters["growthKiB"] = static_cast<double>(end - warm);
+    }
+}
+
+void BM_MemoryOverSwitches(benchmark::State& state) { runMemory(state, true); }
+BENCHMARK(BM_MemoryOverSwitches)->Arg(100'000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Baseline: the same presses reaching the engine's client only.
+void BM_BaselineMemoryOverPresses(benchmark::State& state) { runMemory(state, false); }
+BENCHMARK(BM_BaselineMemoryOverPresses)->Arg(100'000)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace torvane

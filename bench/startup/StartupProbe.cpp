@@ -1,0 +1,125 @@
+// Times one start of a program, for `bench/startup.sh`:
+//
+//     torvane_startup_probe [--socket PATH] -- PROGRAM ARGUMENTS...
+//
+// Without a socket: from the start of PROGRAM to its exit (the bare Qt application, which quits at
+// once). With one: from the start of PROGRAM to its first answer to `status` on the command socket
+// at PATH; the program is then asked to quit (SIGTERM) and waited for. Prints one line:
+//     <microseconds> <resident KiB when timed> <peak resident KiB>
+// The resident size when timed is read from /proc just after the answer (0 for a program that has
+// exited). Exit status 0 on success, 1 when the program failed or did not answer within 20 s.
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Features/CommandAPI/CommandLineToolRunner.hpp"
+#include "OS/Linux/LinuxLocalSockets.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long residentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+// Asks the command socket for the program's status; true once it answers successfully.
+bool answersStatus(const std::string& socket, torvane::os::LocalSockets& sockets) {
+    std::ostringstream out;
+    std::ostringstream err;
+    return torvane::runCommandLineTool({"status"}, "torvane_startup_probe", socket, sockets, out, err,
+                                       std::chrono::seconds(5)) == torvane::commandLineExitSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::optional<std::string> socket;
+    int first = 1;
+    for (; first < argc; ++first) {
+        if (std::strcmp(argv[first], "--socket") == 0 && first + 1 < argc) {
+            socket = argv[++first];
+        } else if (std::strcmp(argv[first], "--") == 0) {
+            ++first;
+            break;
+        } else {
+            std::cerr << "usage: torvane_startup_probe [--socket PATH] -- PROGRAM ARGUMENTS...\n";
+            return 2;
+        }
+    }
+    if (first >= argc) {
+        std::cerr << "torvane_startup_probe: no program given\n";
+        return 2;
+    }
+
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror("fork");
+        return 1;
+    }
+    if (child == 0) {
+        execv(argv[first], argv + first);
+        std::perror("execv");
+        _exit(127);
+    }
+
+    std::optional<Clock::duration> elapsed;
+    long resident = 0;
+    if (socket) {
+        torvane::os::LinuxLocalSockets sockets;
+        const auto deadline = start + std::chrono::seconds(20);
+        while (Clock::now() < deadline) {
+            if (answersStatus(*socket, sockets)) {
+                elapsed = Clock::now() - start;
+                resident = residentKiB(child);
+                break;
+            }
+            if (waitpid(child, nullptr, WNOHANG) == child) {
+                std::cerr << "torvane_startup_probe: the program ended before it answered\n";
+                return 1;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        kill(child, SIGTERM);
+    }
+
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child) {
+        std::perror("wait4");
+        return 1;
+    }
+    if (!socket) {
+        elapsed = Clock::now() - start;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::cerr << "torvane_startup_probe: the program failed\n";
+            return 1;
+        }
+    }
+    if (!elapsed) {
+        std::cerr << "torvane_startup_probe: no answer within 20 s\n";
+        return 1;
+    }
+    std::cout << std::chrono::duration_cast<std::chrono::microseconds>(*elapsed).count() << ' ' << resident << ' '
+              << usage.ru_maxrss << '\n';
+    return 0;
+}
