@@ -2,8 +2,6 @@
 // Spaces of one display. The baselines measure what the simulated desktop itself costs for the
 // reads discovery makes, so the system's own share can be told apart.
 
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +10,7 @@
 #include <fmt/format.h>
 
 #include "BusyDesktop.hpp"
-#include "Features/Telemetry/AppLoggers.hpp"
-#include "Foundation/MemoryLogStore.hpp"
-#include "Foundation/WorkQueue.hpp"
-#include "OS/FakeProcessInfo.hpp"
+#include "ProviderBenchWorld.hpp"
 #include "OS/Simulated/SimulatedWorld.hpp"
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
 
@@ -27,55 +22,9 @@ using bench::busyDesktop;
 using bench::firstPID;
 using bench::hiddenApp;
 
-using bench::DiscardingWorkQueue;
-
 // The provider and what it works with, on one busy desktop.
-struct DiscoveryWorld {
-    DiscoveryWorld() : world(busyDesktop()) { rebuild(); }
-
-    // As after a restart of the program: the same desktop and cache file, nothing held.
-    void rebuild(bool keepsCache = true) {
-        provider.reset();
-        std::vector<SpaceWindowCacheEntry> cached;
-        if (keepsCache && cache) cached = cache->entries();
-        cache.reset();
-        backend.reset();
-        spaces.reset();
-        spaces = std::make_unique<PrivateSpaceDiagnostics>(desktop.privateWindowServer(), desktop.screens(),
-                                                           loggers.spaceDiagnostics);
-        backend = std::make_unique<PrivateWindowFocusBackend>(desktop.privateWindowServer(), desktop.accessibility(),
-                                                              world.clock, loggers.accessibility,
-                                                              loggers.spaceDiagnostics, TelemetrySignalSink{});
-        cache = std::make_unique<SpaceWindowCacheStore>(std::filesystem::temp_directory_path() / "torvane-bench-none" /
-                                                            "space-window-cache.json",
-                                                        queue, [] {}, world.clock, processInfo, loggers.spaceDiagnostics);
-        for (const auto& entry : cached) {
-            cache->recordWindow(app(entry.processIdentifier), entry.cgWindowID, entry.remoteAXElementID, entry.spaceIDs);
-        }
-        provider = std::make_unique<AccessibilityWindowProvider>(AccessibilityWindowProviderServices{
-            desktop.accessibility(), desktop.windowServer(), desktop.screens(), desktop.workspace(), *backend, *spaces,
-            *cache, animations, world.clock, loggers.accessibility, loggers.spaceDiagnostics, TelemetrySignalSink{}});
-    }
-
-    RunningAppSnapshot app(os::ProcessID pid) const {
-        RunningAppSnapshot snapshot;
-        snapshot.localizedName = desktop.app(pid).state.name.value_or("");
-        snapshot.bundleIdentifier = desktop.app(pid).state.bundleIdentifier;
-        snapshot.processIdentifier = pid;
-        return snapshot;
-    }
-
-    os::SimulatedWorld world;
-    os::SimulatedDesktop& desktop = world.desktop;
-    // A store that keeps nothing: logging is not what is measured.
-    AppLoggers loggers = AppLoggers::make(Logger());
-    os::FakeProcessInfo processInfo;
-    DiscardingWorkQueue queue;
-    AXWindowAnimationAttributeClient animations{desktop.accessibility(), "AXEnhancedUserInterface"};
-    std::unique_ptr<PrivateSpaceDiagnostics> spaces;
-    std::unique_ptr<PrivateWindowFocusBackend> backend;
-    std::unique_ptr<SpaceWindowCacheStore> cache;
-    std::unique_ptr<AccessibilityWindowProvider> provider;
+struct DiscoveryWorld : bench::ProviderBenchWorld {
+    DiscoveryWorld() : ProviderBenchWorld(busyDesktop()) {}
 };
 
 // All windows of all 50 apps (every Space), as the switching code asks for them, with the

@@ -34,6 +34,9 @@ struct SimulatedWindow {
     // A written frame that shows only from `pendingDue` on.
     std::optional<Rect> pendingFrame;
     MonotonicTime pendingDue{};
+    // Where a window whose app moves it back stood before the writes since it was last read; the
+    // next read puts it back there.
+    std::optional<Rect> frameBeforeWrites;
 };
 
 struct SimulatedApp {
