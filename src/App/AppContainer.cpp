@@ -101,6 +101,7 @@ AppContainer::AppContainer(AppContainerOptions options)
     installRegressionProfile();
     buildWindowFocusObserver();
     buildHyperKey();
+    buildWindowPlacement();
     buildWindowCoordinator();
     buildShortcutReplay();
     urlActions_ = std::make_unique<URLActionBatchRunner>(URLActionBatchRunner::Dependencies{
@@ -224,6 +225,22 @@ void AppContainer::buildWindowProvider() {
         *spaceDiagnostics_, *spaceWindowCache_, *windowAnimationAttributeClient_, clock_, loggers_.accessibility,
         loggers_.spaceDiagnostics, telemetrySignalSink(telemetry_)});
     logStep("build", "windowProvider");
+}
+
+void AppContainer::buildWindowPlacement() {
+    placementFrameAnimator_ =
+        std::make_unique<WindowFrameAnimator>(*windowProvider_, makeContinuousWindowFrameAnimationTiming(clock_));
+    placementFrameSettler_ = std::make_unique<ContinuousWindowFrameSettler>();
+    windowPlacementCoordinator_ = std::make_unique<WindowPlacementCoordinator>(
+        *windowProvider_, *placementFrameAnimator_, *placementFrameSettler_, loggers_.accessibility);
+    logStep("build", "windowPlacementCoordinator");
+    transactionFrameAnimator_ =
+        std::make_unique<WindowFrameAnimator>(*windowProvider_, makeContinuousWindowFrameAnimationTiming(clock_));
+    transactionFrameSettler_ = std::make_unique<ContinuousWindowFrameSettler>();
+    // The provider also minimizes again the windows that were minimized before they moved.
+    workspaceWindowTransaction_ = std::make_unique<WorkspaceWindowTransaction>(
+        *windowProvider_, windowProvider_.get(), *transactionFrameAnimator_, *transactionFrameSettler_);
+    logStep("build", "workspaceWindowTransaction");
 }
 
 void AppContainer::buildShellServices(const AppContainerOptions& options) {

@@ -29,6 +29,10 @@
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
 #include "Features/Layout/RecordingFocusedWindowFlashPresenter.hpp"
 #include "Features/Layout/RecordingLayoutPlacementPanelPresenter.hpp"
+#include "Features/Layout/WindowFrameAnimator.hpp"
+#include "Features/Layout/WindowFrameSettling.hpp"
+#include "Features/Layout/WindowPlacementCoordinator.hpp"
+#include "Features/Layout/WorkspaceWindowTransaction.hpp"
 #include "Features/Layout/WorkspaceCoordinating.hpp"
 #include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
@@ -136,6 +140,8 @@ public:
     WindowFocusObserver& windowFocusObserver() { return *windowFocusObserver_; }
     AccessibilityWindowProvider& windowProvider() { return *windowProvider_; }
     SpaceWindowCacheStore& spaceWindowCache() { return *spaceWindowCache_; }
+    WindowPlacementCoordinator& windowPlacementCoordinator() { return *windowPlacementCoordinator_; }
+    WorkspaceWindowTransaction& workspaceWindowTransaction() { return *workspaceWindowTransaction_; }
     GlobalHotkeyEngine& hotkeyEngine() { return *hotkeyEngine_; }
     HyperKeyServices& hyperKey() { return *hyperKey_; }
     // The program's own bundle information, its application on the desktop and the shell's services.
@@ -192,6 +198,8 @@ private:
     void buildWindowFocusObserver();
     // The built-in Hyper key, wired to the hot-key engine, and the detection of other keyboard tools.
     void buildHyperKey();
+    // The placement coordinator and the workspace transaction over the window provider.
+    void buildWindowPlacement();
     // The program's own application, its activation policy and the settings window's coordinator.
     void buildWindowCoordinator();
     void buildShortcutReplay();
@@ -233,6 +241,14 @@ private:
     std::unique_ptr<SpaceWindowCacheStore> spaceWindowCache_;
     std::unique_ptr<AXWindowAnimationAttributeClient> windowAnimationAttributeClient_;
     std::unique_ptr<AccessibilityWindowProvider> windowProvider_;
+    // What writes other apps' frames: the placement coordinator and the workspace transaction,
+    // each with an animator (and its timing) and a settler of its own.
+    std::unique_ptr<WindowFrameAnimator> placementFrameAnimator_;
+    std::unique_ptr<ContinuousWindowFrameSettler> placementFrameSettler_;
+    std::unique_ptr<WindowPlacementCoordinator> windowPlacementCoordinator_;
+    std::unique_ptr<WindowFrameAnimator> transactionFrameAnimator_;
+    std::unique_ptr<ContinuousWindowFrameSettler> transactionFrameSettler_;
+    std::unique_ptr<WorkspaceWindowTransaction> workspaceWindowTransaction_;
     // The program's transient notices and its one diagnostic state reporter (reported through the
     // MetricKit recorder), shared by the Hyper key, switching and URL actions.
     LoggingTransientNoticePresenter transientNoticePresenter_{loggers_.app};

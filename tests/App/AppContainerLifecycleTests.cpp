@@ -30,7 +30,8 @@ TEST_F(AppContainerTest, ServicesAreBuiltStartedAndStoppedInTheirOrder) {
                                           "container"};
         if (isDevelopment) build.push_back("regressionProfile result=installed");
         for (const char* step : {"windowFocusObserver", "hyperKey", "physicalShiftProvider", "externalShortcutToolDetector",
-                                 "windowCoordinator", "shortcutReplayController"}) {
+                                 "windowPlacementCoordinator", "workspaceWindowTransaction", "windowCoordinator",
+                                 "shortcutReplayController"}) {
             build.push_back(step);
         }
         EXPECT_EQ(steps(container, "build"), build);

@@ -171,7 +171,7 @@ WindowDescription readWindow(const Json& value, const std::string& path) {
                               {"id", "elementID", "title", "role", "subrole", "identifier", "document", "documentURL",
                                "frame", "space", "allSpaces", "display", "minimized", "layer", "alpha",
                                "desktopElement", "minSize", "maxSize", "resizable", "movable", "settleMilliseconds",
-                               "focused", "main"});
+                               "refusesFrameWrites", "movesBack", "refusesMinimizing", "focused", "main"});
     WindowDescription window;
     window.number = reader.integer<WindowID>("id");
     window.elementID = reader.integer<std::uint64_t>("elementID");
@@ -200,6 +200,9 @@ WindowDescription readWindow(const Json& value, const std::string& path) {
     window.resizable = reader.flag("resizable").value_or(true);
     window.movable = reader.flag("movable").value_or(true);
     window.settleMilliseconds = reader.integer<std::int64_t>("settleMilliseconds").value_or(0);
+    window.refusesFrameWrites = reader.flag("refusesFrameWrites").value_or(false);
+    window.movesBack = reader.integer<std::int64_t>("movesBack").value_or(0);
+    window.refusesMinimizing = reader.flag("refusesMinimizing").value_or(false);
     window.focused = reader.flag("focused").value_or(false);
     window.main = reader.flag("main").value_or(false);
     return window;
@@ -262,6 +265,9 @@ Json windowJson(const WindowDescription& window) {
     if (!window.resizable) json["resizable"] = false;
     if (!window.movable) json["movable"] = false;
     if (window.settleMilliseconds != 0) json["settleMilliseconds"] = window.settleMilliseconds;
+    if (window.refusesFrameWrites) json["refusesFrameWrites"] = true;
+    if (window.movesBack != 0) json["movesBack"] = window.movesBack;
+    if (window.refusesMinimizing) json["refusesMinimizing"] = true;
     if (window.focused) json["focused"] = true;
     if (window.main) json["main"] = true;
     return json;

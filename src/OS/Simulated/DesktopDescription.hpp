@@ -69,6 +69,13 @@ struct WindowDescription {
     bool movable = true;
     // A frame written to the window shows only after this long (on the desktop's clock).
     std::int64_t settleMilliseconds = 0;
+    // Position and size writes fail (`cannotComplete`) although the attributes say they can be set.
+    bool refusesFrameWrites = false;
+    // How many more times the app puts the window back where it stood before a frame write: the
+    // writes take, and the next read finds the window at its old frame.
+    std::int64_t movesBack = 0;
+    // Writing "AXMinimized" true fails (`cannotComplete`); un-minimizing still works.
+    bool refusesMinimizing = false;
     // The app's focused and main window.
     bool focused = false;
     bool main = false;

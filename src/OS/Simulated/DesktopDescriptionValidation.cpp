@@ -34,6 +34,7 @@ void checkWindow(const WindowDescription& window, const std::string& path, const
     if (window.display && !window.allSpaces) fail(fmt::format("{}.display is only for windows on all Spaces", path));
     if (window.alpha < 0 || window.alpha > 1) fail(fmt::format("{}.alpha must lie between 0 and 1", path));
     if (window.settleMilliseconds < 0) fail(fmt::format("{}.settleMilliseconds must not be negative", path));
+    if (window.movesBack < 0) fail(fmt::format("{}.movesBack must not be negative", path));
     if (window.minimumSize && window.maximumSize &&
         (window.minimumSize->width > window.maximumSize->width ||
          window.minimumSize->height > window.maximumSize->height)) {

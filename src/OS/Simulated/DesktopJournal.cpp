@@ -38,6 +38,7 @@ std::string_view rawValue(DesktopEventKind kind) {
     case DesktopEventKind::permissionPrompted: return "permissionPrompted";
     case DesktopEventKind::attributeRead: return "attributeRead";
     case DesktopEventKind::activationPolicyChanged: return "activationPolicyChanged";
+    case DesktopEventKind::windowMovedBack: return "windowMovedBack";
     }
     return "unknown";
 }

@@ -41,6 +41,7 @@ enum class DesktopEventKind {
     permissionPrompted,     // detail: "accessibility" or "inputMonitoring"
     attributeRead,          // detail: the attribute, then the result (journaled only when asked for)
     activationPolicyChanged,  // detail: the new policy's raw value
+    windowMovedBack,        // the app put the window back where it stood; detail: "frame(x, y, w, h)"
 };
 
 // "launchRequested", "frameWritten", ...

@@ -232,20 +232,21 @@ AXError SimulatedAccessibility::writeWindow(SimulatedWindow& window, std::string
     if (attribute == AXAttribute::position) {
         const auto* origin = std::get_if<Point>(&value);
         if (!origin) return AXError::illegalArgument;
-        if (!window.state.movable) return AXError::cannotComplete;
+        if (!window.state.movable || window.state.refusesFrameWrites) return AXError::cannotComplete;
         desktop_.writeFrame(window, *origin, std::nullopt);
         return AXError::success;
     }
     if (attribute == AXAttribute::size) {
         const auto* size = std::get_if<Size>(&value);
         if (!size) return AXError::illegalArgument;
-        if (!window.state.resizable) return AXError::cannotComplete;
+        if (!window.state.resizable || window.state.refusesFrameWrites) return AXError::cannotComplete;
         desktop_.writeFrame(window, std::nullopt, *size);
         return AXError::success;
     }
     const auto* flag = std::get_if<bool>(&value);
     if (attribute == AXAttribute::minimized) {
         if (!flag) return AXError::illegalArgument;
+        if (*flag && window.state.refusesMinimizing) return AXError::cannotComplete;
         desktop_.setMinimized(window, *flag);
         return AXError::success;
     }

@@ -108,6 +108,13 @@ public:
     void moveWindowToSpace(WindowID window, SpaceID space);
     void setWindowFrame(WindowID window, const Rect& frameInWindowServerSpace);
     void setWindowMinimized(WindowID window, bool minimized);
+    // How a window takes the frames and minimizing written to it (see `WindowDescription`).
+    void setWindowSizeLimits(WindowID window, std::optional<Size> minimum, std::optional<Size> maximum);
+    void setWindowRefusesFrameWrites(WindowID window, bool refuses);
+    // A written frame shows only after this long (whole milliseconds).
+    void setWindowSettleDelay(WindowID window, Duration delay);
+    void setWindowMovesBack(WindowID window, std::int64_t times);
+    void setWindowRefusesMinimizing(WindowID window, bool refuses);
     void setWindowTitle(WindowID window, std::optional<std::string> title);
     // In screen space (origin bottom left, y up).
     void movePointer(Point screenPoint);
@@ -219,7 +226,9 @@ private:
     // Windows of the app in its accessibility list: on shown Spaces front to back, then minimized.
     std::vector<WindowID> accessibilityWindowList(ProcessID pid) const;
     Rect currentFrame(const SimulatedWindow& window) const;
+    // What a read does first: the app moves a written window back, or a due frame shows.
     void settle(SimulatedWindow& window);
+    void commitDuePendingFrame(SimulatedWindow& window);
     RunningApplication runningApplicationRecord(const SimulatedApp& app) const;
     double primaryHeight() const;
 

@@ -43,11 +43,29 @@ std::vector<WindowID> SimulatedDesktop::accessibilityWindowList(ProcessID pid) c
 }
 
 Rect SimulatedDesktop::currentFrame(const SimulatedWindow& window) const {
+    if (window.frameBeforeWrites) return *window.frameBeforeWrites;
     if (window.pendingFrame && clock_.now() >= window.pendingDue) return *window.pendingFrame;
     return window.state.frame;
 }
 
 void SimulatedDesktop::settle(SimulatedWindow& window) {
+    // The app moves the window back before anyone sees where it was put.
+    if (window.frameBeforeWrites) {
+        const Rect back = *window.frameBeforeWrites;
+        window.frameBeforeWrites.reset();
+        window.pendingFrame.reset();
+        windowsWithPendingFrames_.erase(window.number);
+        --window.state.movesBack;
+        commitFrame(window, back);
+        record(DesktopEventKind::windowMovedBack, window.owner, window.number,
+               fmt::format("frame({:g}, {:g}, {:g}, {:g})", back.origin.x, back.origin.y, back.size.width,
+                           back.size.height));
+        return;
+    }
+    commitDuePendingFrame(window);
+}
+
+void SimulatedDesktop::commitDuePendingFrame(SimulatedWindow& window) {
     if (!window.pendingFrame || clock_.now() < window.pendingDue) return;
     const Rect frame = *window.pendingFrame;
     window.pendingFrame.reset();
@@ -259,7 +277,9 @@ void SimulatedDesktop::setMinimized(SimulatedWindow& window, bool minimized) {
 }
 
 void SimulatedDesktop::writeFrame(SimulatedWindow& window, std::optional<Point> origin, std::optional<Size> size) {
-    settle(window);
+    // The writes of one frame (size, position, size) are moved back together, at the next read.
+    commitDuePendingFrame(window);
+    if (window.state.movesBack > 0 && !window.frameBeforeWrites) window.frameBeforeWrites = window.state.frame;
     Rect frame = window.pendingFrame.value_or(window.state.frame);
     if (origin) frame.origin = *origin;
     if (size) {
@@ -391,10 +411,34 @@ void SimulatedDesktop::setWindowFrame(WindowID number, const Rect& frame) {
     auto& window = requireWindow(number);
     window.pendingFrame.reset();
     windowsWithPendingFrames_.erase(number);
+    window.frameBeforeWrites.reset();
     commitFrame(window, frame);
 }
 
 void SimulatedDesktop::setWindowMinimized(WindowID number, bool minimized) { setMinimized(requireWindow(number), minimized); }
+
+void SimulatedDesktop::setWindowSizeLimits(WindowID number, std::optional<Size> minimum, std::optional<Size> maximum) {
+    auto& state = requireWindow(number).state;
+    state.minimumSize = minimum;
+    state.maximumSize = maximum;
+}
+
+void SimulatedDesktop::setWindowRefusesFrameWrites(WindowID number, bool refuses) {
+    requireWindow(number).state.refusesFrameWrites = refuses;
+}
+
+void SimulatedDesktop::setWindowSettleDelay(WindowID number, Duration delay) {
+    requireWindow(number).state.settleMilliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(delay).count();
+}
+
+void SimulatedDesktop::setWindowMovesBack(WindowID number, std::int64_t times) {
+    requireWindow(number).state.movesBack = std::max<std::int64_t>(times, 0);
+}
+
+void SimulatedDesktop::setWindowRefusesMinimizing(WindowID number, bool refuses) {
+    requireWindow(number).state.refusesMinimizing = refuses;
+}
 
 void SimulatedDesktop::setWindowTitle(WindowID number, std::optional<std::string> title) {
     auto& window = requireWindow(number);

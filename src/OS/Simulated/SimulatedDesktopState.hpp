@@ -46,6 +46,9 @@ struct SimulatedWindow {
         bool onScreen = false;
     };
     ListEntry listEntry;
+    // Where a window whose app moves it back stood before the writes since it was last read; the
+    // next read puts it back there.
+    std::optional<Rect> frameBeforeWrites;
 };
 
 struct SimulatedApp {

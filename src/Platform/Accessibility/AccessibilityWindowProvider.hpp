@@ -12,6 +12,7 @@
 
 #include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/WindowAnimationSuppression.hpp"
+#include "Features/Layout/WindowPlacementProviding.hpp"
 #include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Logger.hpp"
@@ -59,7 +60,7 @@ struct AccessibilityWindowProviderServices {
 // live handle behind each snapshot's id in its registry, where every later operation on that
 // window looks it up. It reaches windows on other Spaces (which the accessibility list leaves out)
 // through handles it still holds, the Space window cache and remote-token scans. Main thread.
-class AccessibilityWindowProvider {
+class AccessibilityWindowProvider : public WindowPlacementProviding, public WindowMinimizationProviding {
 public:
     struct WindowHandle {
         os::ProcessID ownerPID = 0;
@@ -170,12 +171,12 @@ public:
                            const RunningAppSnapshot& app);
 
     // Frames (screen space: origin at the bottom left of the primary screen, y up) ---------------
-    std::optional<Rect> currentFrame(const WindowSnapshot& window);
-    bool setFrame(const Rect& frame, const WindowSnapshot& window);
+    std::optional<Rect> currentFrame(const WindowSnapshot& window) override;
+    bool setFrame(const Rect& frame, const WindowSnapshot& window) override;
     // Moves the window's origin without writing its size.
-    bool setWindowPosition(const Rect& frame, const WindowSnapshot& window);
-    bool setMinimized(bool minimized, const WindowSnapshot& window);
-    bool isResizable(const WindowSnapshot& window);
+    bool setWindowPosition(const Rect& frame, const WindowSnapshot& window) override;
+    bool setMinimized(bool minimized, const WindowSnapshot& window) override;
+    bool isResizable(const WindowSnapshot& window) override;
     // Writes the frame to the element without opening a lease (the caller holds one).
     bool applyFrame(const WindowSnapshot& window, const os::AXElement& element, const Rect& frame);
     std::optional<Rect> accessibilityWindowFrame(const os::AXElement& element);
@@ -186,7 +187,8 @@ public:
     void endWindowAnimationSuppression(os::ProcessID pid);
     // One lease per distinct owning app of the windows with handles; the result closes them (and
     // must not be used after the provider is gone).
-    std::shared_ptr<WindowAnimationSuppression> suppressWindowAnimations(const std::vector<SelectedWindow>& windows);
+    std::shared_ptr<WindowAnimationSuppression> suppressWindowAnimations(
+        const std::vector<SelectedWindow>& windows) override;
     // Closes one lease for each, from the last to the first.
     void endWindowAnimationSuppressions(const std::vector<os::ProcessID>& pids);
     // Turns the app's animations back on and checks; true when they read as on.

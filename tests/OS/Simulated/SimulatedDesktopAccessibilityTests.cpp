@@ -171,6 +171,47 @@ TEST_F(SimulatedDesktopAccessibilityTest, FrameWritesHonourSizeLimitsAndSettleOn
     EXPECT_EQ(writes[3], (DesktopEvent{DesktopEventKind::frameWritten, editor, alpha, "AXPosition=point(1500, 100) success"}));
 }
 
+TEST_F(SimulatedDesktopAccessibilityTest, WindowsRefuseFramesMoveBackAndRefuseMinimizing) {
+    const auto element = desktop.windowElement(alpha);
+    const auto position = [&] { return ax.copyAttributeValue(element, AXAttribute::position); };
+
+    // Refused writes leave the window where it is, though the attributes say they can be set.
+    desktop.setWindowRefusesFrameWrites(alpha, true);
+    EXPECT_EQ(ax.isAttributeSettable(element, AXAttribute::size), true);
+    EXPECT_EQ(ax.setAttributeValue(element, AXAttribute::size, Size{400, 300}), AXError::cannotComplete);
+    EXPECT_EQ(ax.setAttributeValue(element, AXAttribute::position, Point{10, 10}), AXError::cannotComplete);
+    EXPECT_EQ(desktop.windowFrame(alpha), Rect(100, 100, 800, 600));
+    desktop.setWindowRefusesFrameWrites(alpha, false);
+
+    // The app moves the window back once: the writes of one frame take, the next read finds the
+    // window at its old frame, and the following frame stays.
+    desktop.clearJournal();
+    desktop.setWindowMovesBack(alpha, 1);
+    EXPECT_EQ(ax.setAttributeValue(element, AXAttribute::size, Size{400, 300}), AXError::success);
+    EXPECT_EQ(ax.setAttributeValue(element, AXAttribute::position, Point{10, 10}), AXError::success);
+    EXPECT_EQ(position(), AXValue(Point{100, 100}));
+    EXPECT_EQ(desktop.windowFrame(alpha), Rect(100, 100, 800, 600));
+    EXPECT_EQ(desktop.journal(DesktopEventKind::windowMovedBack),
+              (std::vector{DesktopEvent{DesktopEventKind::windowMovedBack, editor, alpha, "frame(100, 100, 800, 600)"}}));
+    EXPECT_EQ(ax.setAttributeValue(element, AXAttribute::position, Point{10, 10}), AXError::success);
+    EXPECT_EQ(position(), AXValue(Point{10, 10}));
+    EXPECT_EQ(desktop.window(alpha).state.movesBack, 0);
+
+    // Late settling over more than one interval: the frame shows from its due time on.
+    desktop.setWindowSettleDelay(alpha, 34ms);
+    EXPECT_EQ(ax.setAttributeValue(element, AXAttribute::position, Point{20, 20}), AXError::success);
+    world.advance(17ms);
+    EXPECT_EQ(position(), AXValue(Point{10, 10}));
+    world.advance(17ms);
+    EXPECT_EQ(position(), AXValue(Point{20, 20}));
+
+    // A window that refuses minimizing still comes back from the Dock.
+    desktop.setWindowRefusesMinimizing(gamma, true);
+    EXPECT_EQ(ax.setAttributeValue(desktop.windowElement(gamma), AXAttribute::minimized, false), AXError::success);
+    EXPECT_EQ(ax.setAttributeValue(desktop.windowElement(gamma), AXAttribute::minimized, true), AXError::cannotComplete);
+    EXPECT_FALSE(desktop.window(gamma).state.minimized);
+}
+
 TEST_F(SimulatedDesktopAccessibilityTest, FaultsReachTheCallerAsErrorCodes) {
     const auto window = desktop.windowElement(alpha);
     desktop.failAttributeRead(window, AXAttribute::title, AXError::cannotComplete);

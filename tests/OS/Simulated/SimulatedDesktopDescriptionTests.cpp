@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,6 +54,13 @@ TEST_F(SimulatedDesktopDescriptionTest, DescriptionRoundTripsThroughYaml) {
     first.activateApp(517);
     first.switchSpace(1, 2);
     first.setWindowFrame(*first.windowTitled("notes.txt"), Rect(2000, 100, 640, 480));
+    // And the ways a window takes frames written to it.
+    const auto notes = *first.windowTitled("notes.txt");
+    first.setWindowSizeLimits(notes, Size{300, 200}, Size{900, 700});
+    first.setWindowRefusesFrameWrites(notes, true);
+    first.setWindowSettleDelay(notes, std::chrono::milliseconds(34));
+    first.setWindowMovesBack(notes, 2);
+    first.setWindowRefusesMinimizing(notes, true);
     const auto described = first.description();
 
     const auto reread = parseDesktopDescription(parseYaml(emitYaml(toJson(described))));
@@ -98,6 +106,8 @@ TEST_F(SimulatedDesktopDescriptionTest, BadDescriptionsAreRefusedWithTheirPlace)
          "The desktop description is not valid: apps[0].windows[0].frame is required."},
         {R"({"apps": [{"name": "A", "windows": [{"frame": [0, 0, 10, 10], "minSize": [50, 50], "maxSize": [20, 20]}]}]})",
          "The desktop description is not valid: apps[0].windows[0].minSize is larger than its maxSize."},
+        {R"({"apps": [{"name": "A", "windows": [{"frame": [0, 0, 10, 10], "movesBack": -1}]}]})",
+         "The desktop description is not valid: apps[0].windows[0].movesBack must not be negative."},
         {R"({"apps": [{"name": "A", "location": "/A.app", "launchWindows": [{"id": 5, "frame": [0, 0, 1, 1]}]}]})",
          "The desktop description is not valid: apps[0].launchWindows[0].id cannot be given: every launch opens new "
          "windows."},
