@@ -21,16 +21,27 @@ struct ThreadCollator {
     std::unique_ptr<icu::Collator> collator;
 };
 
-icu::Collator* collatorFor(const std::string& locale) {
-    thread_local ThreadCollator cached;
+icu::Collator* makeCollator(ThreadCollator& cached, const std::string& locale, bool numeric) {
     if (cached.collator && cached.locale == locale) return cached.collator.get();
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(locale.c_str()), status));
     if (U_FAILURE(status) || !collator) return nullptr;
     // Secondary strength: base letters and accents count, case does not.
     collator->setStrength(icu::Collator::SECONDARY);
+    if (numeric) collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    if (U_FAILURE(status)) return nullptr;
     cached = ThreadCollator{locale, std::move(collator)};
     return cached.collator.get();
+}
+
+icu::Collator* collatorFor(const std::string& locale) {
+    thread_local ThreadCollator cached;
+    return makeCollator(cached, locale, false);
+}
+
+icu::Collator* numericCollatorFor(const std::string& locale) {
+    thread_local ThreadCollator cached;
+    return makeCollator(cached, locale, true);
 }
 
 int asciiCaseInsensitiveCompare(std::string_view left, std::string_view right) {
@@ -41,10 +52,7 @@ int asciiCaseInsensitiveCompare(std::string_view left, std::string_view right) {
     return lower(static_cast<unsigned char>(*mismatch.in1)) < lower(static_cast<unsigned char>(*mismatch.in2)) ? -1 : 1;
 }
 
-}  // namespace
-
-int localizedCaseInsensitiveCompare(std::string_view left, std::string_view right) {
-    icu::Collator* collator = collatorFor(currentLocaleIdentifier());
+int compareWith(icu::Collator* collator, std::string_view left, std::string_view right) {
     if (!collator) return asciiCaseInsensitiveCompare(left, right);
     UErrorCode status = U_ZERO_ERROR;
     const auto result = collator->compareUTF8(icu::StringPiece(left.data(), static_cast<std::int32_t>(left.size())),
@@ -52,6 +60,16 @@ int localizedCaseInsensitiveCompare(std::string_view left, std::string_view righ
                                               status);
     if (U_FAILURE(status)) return asciiCaseInsensitiveCompare(left, right);
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+}  // namespace
+
+int localizedCaseInsensitiveCompare(std::string_view left, std::string_view right) {
+    return compareWith(collatorFor(currentLocaleIdentifier()), left, right);
+}
+
+int localizedStandardCompare(std::string_view left, std::string_view right) {
+    return compareWith(numericCollatorFor(currentLocaleIdentifier()), left, right);
 }
 
 }  // namespace torvane

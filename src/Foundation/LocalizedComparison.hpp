@@ -10,4 +10,8 @@ namespace torvane {
 // otherwise. Uses the locale of `currentLocaleIdentifier()`. Safe to call from any thread.
 int localizedCaseInsensitiveCompare(std::string_view left, std::string_view right);
 
+// The same order with runs of digits compared by their value, as file browsers order names:
+// "Editor 9" before "Editor 10".
+int localizedStandardCompare(std::string_view left, std::string_view right);
+
 }  // namespace torvane
