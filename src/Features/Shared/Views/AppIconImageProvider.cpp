@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QQmlEngine>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace torvane {
@@ -70,9 +71,19 @@ void installSharedViewServices(QQmlEngine& engine) {
     if (engine.imageProvider(QLatin1String(AppIconImageProvider::providerName)) == nullptr) {
         engine.addImageProvider(QLatin1String(AppIconImageProvider::providerName), new AppIconImageProvider);
     }
-    // Without a desktop session Qt looks in "hicolor" alone, which holds no generic icons.
+    // Without a desktop session Qt knows no theme (or "hicolor" alone, which holds no generic
+    // icons) and may not even look in the system's icon folders.
     static const bool themeChosen = [] {
-        if (QIcon::fromTheme(QStringLiteral("application-x-executable")).isNull()) {
+        if (!QIcon::fromTheme(QStringLiteral("application-x-executable")).isNull()) return true;
+        auto paths = QIcon::themeSearchPaths();
+        for (const auto& folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                            QStandardPaths::LocateDirectory)) {
+            if (!paths.contains(folder)) paths.append(folder);
+        }
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty()) {
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        } else {
             QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
         }
         return true;

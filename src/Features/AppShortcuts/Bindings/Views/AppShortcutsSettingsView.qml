@@ -123,7 +123,8 @@ Rectangle {
                     restoreMode: Binding.RestoreNone
                 }
                 anchors.fill: parent
-                active: appsPage.model.detail !== null
+                // Also waits for the model above, whose binding may be updated after this one.
+                active: appsPage.model.detail !== null && detailModel !== null
                 sourceComponent: AppShortcutDetailView {
                     objectName: "appDetailPane"
                     model: detailLoader.detailModel

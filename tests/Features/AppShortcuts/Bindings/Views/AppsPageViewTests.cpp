@@ -3,8 +3,6 @@
 // remove button and the detail pane.
 
 #include <gtest/gtest.h>
-#include <iostream>
-#include <functional>
 
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
 
@@ -39,12 +37,6 @@ protected:
 TEST_F(AppsPageViewTest, ListsTheAppsAndNarrowsThemBySearchAndFilter) {
     loadAt(SettingsSection::apps);
     ASSERT_NE(item("appsPage"), nullptr);
-    std::function<void(QQuickItem*, int)> dump = [&](QQuickItem* i, int depth) {
-        if (depth > 12) return;
-        std::cerr << std::string(depth, ' ') << i->metaObject()->className() << " " << i->objectName().toStdString() << " " << i->width() << "x" << i->height() << (i->isVisible() ? "" : " hidden") << "\n";
-        for (auto* c : i->childItems()) dump(c, depth + 1);
-    };
-    dump(item("appsPage"), 0);
     EXPECT_EQ(calls, std::vector<std::string>{"refresh"}) << "the page asks for a rescan when due";
     for (const char* name : {"Browser", "Mail", "Terminal", "Notes"}) EXPECT_NE(row(name), nullptr) << name;
 
