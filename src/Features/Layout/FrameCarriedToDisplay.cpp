@@ -7,17 +7,11 @@
 namespace torvane {
 
 Rect frameCarriedToDisplay(const Rect& frame, const WindowLayoutContext& source, const WindowLayoutContext& target) {
-    const Rect from = source.usableArea();
-    const Rect to = target.usableArea();
+    const Rect from = source.availableFrame();
+    const Rect to = target.availableFrame();
     if (nearlyCovers(frame, from)) return roundedToWholePoints(to);
 
-    double width = frame.width();
-    double height = frame.height();
-    if (width > 0 && height > 0 && to.width() > 0 && to.height() > 0) {
-        const double scale = std::min({1.0, to.width() / width, to.height() / height});
-        width *= scale;
-        height *= scale;
-    }
+    const auto [width, height] = scaledDownToFit({frame.width(), frame.height()}, to);
     // Where the frame sat in the room it had to move in; centred on an axis where it had none.
     double rx = 0.5;
     if (frame.width() < from.width()) rx = (frame.minX() - from.minX()) / (from.width() - frame.width());

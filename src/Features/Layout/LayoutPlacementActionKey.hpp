@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "Settings/KeyBinding.hpp"
 
@@ -17,6 +18,11 @@ struct LayoutPlacementActionKey {
     bool requiresRightShift = false;
 
     bool operator==(const LayoutPlacementActionKey&) const = default;
+
+    // The key's label in the overlay: the custom key's name, else "Right Shift" or "Shift".
+    std::string displayName() const;
+    // The label for the key held with the arrow keys, e.g. "Shift Arrows".
+    std::string arrowsDisplayName() const;
 };
 
 // Whether the hot-key engine tracks the key's state itself (a custom key, physical Shift detection

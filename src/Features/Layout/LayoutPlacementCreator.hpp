@@ -3,7 +3,12 @@
 #include <optional>
 #include <string_view>
 
+#include "Features/Layout/LayoutPlacementActionKey.hpp"
+#include "Features/Layout/LayoutPlacementSelection.hpp"
 #include "Features/Layout/SelectedWindow.hpp"
+#include "Features/Layout/WindowLayoutContext.hpp"
+#include "Features/Layout/WindowMaximizeRestoreStore.hpp"
+#include "Features/Layout/WindowWorkspace.hpp"
 #include "Foundation/Geometry.hpp"
 #include "Settings/SettingsEnumerations.hpp"
 
@@ -71,6 +76,20 @@ struct LayoutPlacementCreator {
     // The target's frame when the placement opened, and the frame maximizing gives it.
     std::optional<Rect> currentWindowFrame;
     std::optional<Rect> maximizedFrame;
+    // The workspace member whose region a restore goes back to.
+    std::optional<WorkspaceMaximizeRestoreAnchor> maximizeRestoreWorkspaceAnchor;
+    // The layout being shaped and the screen it is laid out on.
+    LayoutPlacementSelection selection;
+    WindowLayoutContext context;
+    LayoutPlacementActionKey actionKey;
+    WindowResizeGridDensity resizeGridDensity = WindowResizeGridDensity::standard;
+    WindowResizeEdgeBehavior resizeEdgeBehavior = WindowResizeEdgeBehavior::ignoreEdges;
+    // The workspace a Layout Creator session (or a Quick Layout over a workspace) edits.
+    std::optional<Uuid> workspaceID;
+    std::optional<WorkspaceContext> workspaceContext;
+    bool isWorkspaceEstablished = false;
+
+    bool hasWorkspace() const { return workspaceID && workspaceContext; }
 
     // The frame the current preview mode would give the target window.
     std::optional<Rect> previewFrame() const {

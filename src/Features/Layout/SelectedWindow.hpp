@@ -11,6 +11,9 @@ struct SelectedWindow {
     WindowSnapshot window;
     RunningAppSnapshot owner;
 
+    // The window snapshot's id: it names the window only until the next discovery.
+    const Uuid& id() const { return window.id; }
+
     bool operator==(const SelectedWindow&) const = default;
 };
 

@@ -43,9 +43,9 @@ TEST(FrameCarriedToDisplayTests, CarriesFramesByScaleRelativePositionAndRounding
 
 TEST(FrameCarriedToDisplayTests, AGapWiderThanHalfTheDisplayCollapsesToTheCentreLine) {
     const WindowLayoutContext low{Rect(0, 0, 1000, 40), Gap::generous};
-    EXPECT_EQ(low.usableArea(), Rect(32, 20, 936, 0));
+    EXPECT_EQ(low.availableFrame(), Rect(32, 20, 936, 0));
     const WindowLayoutContext narrow{Rect(100, 0, 50, 800), Gap::generous};
-    EXPECT_EQ(narrow.usableArea(), Rect(125, 32, 0, 736));
+    EXPECT_EQ(narrow.availableFrame(), Rect(125, 32, 0, 736));
     // A frame carried onto a display whose usable height is zero keeps its size and sits on the line.
     EXPECT_EQ(frameCarriedToDisplay(Rect(100, 100, 400, 300), WindowLayoutContext{Rect(0, 0, 2000, 1200), Gap::none}, low),
               Rect(66, 20, 400, 300));

@@ -1,7 +1,10 @@
+#include <tuple>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "Features/Layout/LayoutActionKeySelection.hpp"
+#include "Features/Layout/LayoutPlacementActionKey.hpp"
 #include "Features/Layout/WindowLayoutGap.hpp"
 #include "Features/Layout/WindowResizeEdgeBehavior.hpp"
 #include "Features/Layout/WindowResizeGridDensity.hpp"
@@ -45,6 +48,19 @@ TEST(LayoutSettingsTests, ActionKeyFallsBackToShiftUnlessItIsAUsableCustomKey) {
                  "Unsupported shortcut key: F13 (at \"keyBinding.key\")");
     EXPECT_EQ(LayoutActionKeySelection::shift().encoded().dump(), R"({"kind":"shift"})");
     EXPECT_EQ(LayoutActionKeySelection::custom({3, "F"}).encoded().dump(), R"({"kind":"custom","keyBinding":{"key":"F","keyCode":3}})");
+}
+
+TEST(LayoutSettingsTests, ActionKeyDisplayNames) {
+    const std::tuple<LayoutPlacementActionKey, const char*, const char*> cases[] = {
+        {{std::nullopt, false, true}, "Right Shift", "Right Shift Arrows"},
+        {{std::nullopt, true, false}, "Shift", "Shift Arrows"},
+        {{KeyBinding{49, "SPACE"}, false, false}, "Space", "Space Arrows"},
+        {{KeyBinding{3, "f"}, false, false}, "F", "F Arrows"},
+    };
+    for (const auto& [key, name, arrows] : cases) {
+        EXPECT_EQ(key.displayName(), name);
+        EXPECT_EQ(key.arrowsDisplayName(), arrows);
+    }
 }
 
 }  // namespace
