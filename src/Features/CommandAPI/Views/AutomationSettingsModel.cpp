@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "Features/CommandAPI/CommandLineToolName.hpp"
 #include "Features/CommandAPI/CommandURL.hpp"
@@ -15,6 +16,12 @@ namespace torvane {
 namespace {
 
 QString qText(const std::string& text) { return QString::fromStdString(text); }
+
+// The option at a menu's index, or nothing for an index outside it.
+template <typename Options>
+const auto* optionAt(const Options& options, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < std::size(options) ? &options[static_cast<std::size_t>(index)] : nullptr;
+}
 
 template <class Value, std::size_t Count>
 int indexIn(const std::array<Value, Count>& values, Value value) {
@@ -135,8 +142,9 @@ QStringList AutomationSettingsModel::actionTitles() const {
 int AutomationSettingsModel::actionIndex() const { return indexIn(allAutomationActions, draft_.action); }
 
 void AutomationSettingsModel::setActionIndex(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= allAutomationActions.size()) return;
-    draft_.action = allAutomationActions[static_cast<std::size_t>(index)];
+    const auto* option = optionAt(allAutomationActions, index);
+    if (option == nullptr) return;
+    draft_.action = *option;
     draftEdited();
 }
 
@@ -254,21 +262,24 @@ void AutomationSettingsModel::retryApps() {
 
 void AutomationSettingsModel::setDestinationIndex(int index) {
     const auto list = destinations();
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
-    draft_.finderDestinationID = list[static_cast<std::size_t>(index)].id;
+    const auto* option = optionAt(list, index);
+    if (option == nullptr) return;
+    draft_.finderDestinationID = option->id;
     draftEdited();
 }
 
 void AutomationSettingsModel::setProfileIndex(int index) {
     const auto list = profiles();
-    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
-    draft_.profileID = list[static_cast<std::size_t>(index)].id;
+    const auto* option = optionAt(list, index);
+    if (option == nullptr) return;
+    draft_.profileID = option->id;
     draftEdited();
 }
 
 void AutomationSettingsModel::setResizeDirectionIndex(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= resizeDirections.size()) return;
-    draft_.resizeDirection = resizeDirections[static_cast<std::size_t>(index)];
+    const auto* option = optionAt(resizeDirections, index);
+    if (option == nullptr) return;
+    draft_.resizeDirection = *option;
     draftEdited();
 }
 
@@ -278,14 +289,16 @@ void AutomationSettingsModel::setStepCount(int count) {
 }
 
 void AutomationSettingsModel::setHistoryDirectionIndex(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= historyDirections.size()) return;
-    draft_.historyDirection = historyDirections[static_cast<std::size_t>(index)];
+    const auto* option = optionAt(historyDirections, index);
+    if (option == nullptr) return;
+    draft_.historyDirection = *option;
     draftEdited();
 }
 
 void AutomationSettingsModel::setShortcutTargetIndex(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= shortcutTargets.size()) return;
-    draft_.shortcutTarget = shortcutTargets[static_cast<std::size_t>(index)];
+    const auto* option = optionAt(shortcutTargets, index);
+    if (option == nullptr) return;
+    draft_.shortcutTarget = *option;
     draftEdited();
 }
 
