@@ -123,26 +123,28 @@ appsTour() {
   sleep 1
   windowShot Settings "settings-apps-$appearance.png"
   # The first two rows' recorders: Browser, then Calendar.
-  xdotool mousemove --window "$window" 850 262 click 1
+  xdotool mousemove --window "$window" 850 280 click 1
   sleep 0.5
   xdotool key b
   waitFor grep -q '"fallbackName": "Browser"' "$settingsFile" || fail "The recorded shortcut did not reach the settings file ($appearance)."
   waitFor grep -qE "Registered [0-9A-F-]+ as ⌘⌃⌥B" "$log" || fail "The recorded shortcut was not registered ($appearance)."
-  xdotool mousemove --window "$window" 850 314 click 1
+  xdotool mousemove --window "$window" 850 332 click 1
   sleep 0.5
   xdotool key b
-  sleep 0.8
+  # Away from the recorder, whose tooltip would cover the next row.
+  xdotool mousemove --window "$window" 600 590
+  sleep 1.2
   windowShot Settings "settings-apps-conflict-$appearance.png"
-  xdotool mousemove --window "$window" 820 29 click 1
+  xdotool mousemove --window "$window" 820 47 click 1
   xdotool type --delay 60 "ter"
   sleep 0.8
   windowShot Settings "settings-apps-search-$appearance.png"
   xdotool key ctrl+a BackSpace
   sleep 0.5
-  xdotool mousemove --window "$window" 500 262 click 1
+  xdotool mousemove --window "$window" 500 280 click 1
   sleep 1
   windowShot Settings "settings-apps-detail-$appearance.png"
-  xdotool mousemove --window "$window" 230 29 click 1
+  xdotool mousemove --window "$window" 230 47 click 1
   sleep 0.5
   xdotool mousemove --window "$window" 100 226 click 1
   sleep 1

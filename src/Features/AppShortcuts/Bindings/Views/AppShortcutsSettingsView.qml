@@ -26,7 +26,8 @@ Rectangle {
             Layout.fillWidth: true
             Layout.leftMargin: Spacing.extraExtraLarge - (backButton.visible ? 6 : 0)
             Layout.rightMargin: Spacing.extraExtraLarge
-            Layout.topMargin: Spacing.extraLarge
+            // The title stands where the other pages' titles stand (their form's spacing and margin).
+            Layout.topMargin: Spacing.extraExtraLarge * 2 - 6
             Layout.bottomMargin: Spacing.medium
             spacing: Spacing.small
 
