@@ -345,8 +345,8 @@ void AppContainer::startCommandServer() {
         .bundle = mainBundle_,
         .socketPath = socketPath,
         .profileSwitcher = [this](const std::string& profileID) { return switchToProfile(profileID); },
-        // No regression harness exists yet.
-        .regressionHandler = nullptr,
+        // Development builds answer regression commands, saying so until their harness exists.
+        .regressionHandler = isDevelopmentVariant() ? &unavailableRegressionHarness_ : nullptr,
         .keyboardLayouts = keyboardLayouts_,
         .folderReferences = *folderReferences_,
         .files = desktop_->applicationFolders(),
@@ -439,6 +439,19 @@ void AppContainer::start() {
         windowCoordinator_->showSettings(SettingsSection::welcome);
         logStep("start", "onboarding");
     }
+}
+
+void AppContainer::applicationDidBecomeActive() {
+    if (!started_ || stopped_ || isRunningForPreviews(processInfo_)) return;
+    // Refreshing the running apps also drops the pointer-cycle memory of apps that quit.
+    coordinator().refreshRunningApps();
+    logStep("activate", "runningApps");
+    hyperKey_->controller().refresh();
+    logStep("activate", "hyperKey");
+    healthCenter().refreshAccessibilityStatus();
+    logStep("activate", "accessibilityStatus");
+    automaticProfileSwitchingController().scheduleReconciliation();
+    logStep("activate", "automaticProfileSwitching");
 }
 
 void AppContainer::recordLaunchTelemetry() {

@@ -12,6 +12,7 @@
 #include "App/AppActivationPolicy.hpp"
 #include "App/AppHealthCenter.hpp"
 #include "App/AppWindowCoordinator.hpp"
+#include "App/LoggingTransientNoticePresenter.hpp"
 #include "App/SoftwareUpdateController.hpp"
 #include "Features/CommandAPI/URLActionBatchRunner.hpp"
 #include "Features/Diagnostics/MetricKitDiagnosticsRecorder.hpp"
@@ -21,12 +22,12 @@
 #include "Features/Settings/ProfileSwitching.hpp"
 #include "Features/CommandAPI/TorvaneCommandRouter.hpp"
 #include "Features/CommandAPI/TorvaneCommandServer.hpp"
+#include "Features/CommandAPI/UnavailableRegressionHarness.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
 #include "Features/ShortcutReplay/RecordingShortcutReplayController.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
 #include "Features/Layout/RecordingFocusedWindowFlashPresenter.hpp"
 #include "Features/Layout/RecordingLayoutPlacementPanelPresenter.hpp"
-#include "Features/Layout/RecordingTransientNoticePresenter.hpp"
 #include "Features/Layout/WorkspaceCoordinating.hpp"
 #include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
@@ -107,6 +108,10 @@ public:
     // Hyper key last), waits for the telemetry hand-offs already queued, then for the Space window
     // cache's last write. Once only, with or without `start`; call it before the event loop ends.
     void stop();
+    // One of the program's windows became active: what may have changed while another program
+    // was in front is read again (running apps, the Hyper key, the permissions, the display
+    // set-up). Only while running; each step is logged as "AppContainer activate step=<name>".
+    void applicationDidBecomeActive();
     bool hasStarted() const { return started_; }
     bool hasStopped() const { return stopped_; }
 
@@ -151,8 +156,8 @@ public:
     HyperKeyRecoveryCoordinator& hyperKeyRecoveryCoordinator() { return hyperKey_->recoveryCoordinator(); }
     MetricKitDiagnosticsRecorder& metricKitDiagnosticsRecorder() { return *metricKitDiagnosticsRecorder_; }
     ShortcutReplayControlling& shortcutReplayController() { return *shortcutReplayController_; }
-    // The program's transient notices, until the notice panel exists.
-    RecordingTransientNoticePresenter& transientNoticePresenter() { return transientNoticePresenter_; }
+    // The program's transient notices: logged until the notice panel exists.
+    TransientNoticePresenting& transientNoticePresenter() { return transientNoticePresenter_; }
 
     // Makes a profile active for the menu, automatic switching and the command router; false for an
     // unknown id. See `switchToProfile` of the profile switching.
@@ -224,7 +229,7 @@ private:
     std::unique_ptr<AccessibilityWindowProvider> windowProvider_;
     // The program's transient notices and its one diagnostic state reporter (reported through the
     // MetricKit recorder), shared by the Hyper key, switching and URL actions.
-    RecordingTransientNoticePresenter transientNoticePresenter_;
+    LoggingTransientNoticePresenter transientNoticePresenter_{loggers_.app};
     DiagnosticStateReporter diagnosticStateReporter_;
     // Listens to the simulated keyboard; gone before the desktop.
     std::unique_ptr<GlobalHotkeyEngine> hotkeyEngine_;
@@ -265,6 +270,7 @@ private:
     std::optional<std::string> commandSocketPathOverride_;
     os::LinuxLocalSockets localSockets_;
     std::unique_ptr<os::LinuxFolderReferences> folderReferences_;
+    UnavailableRegressionHarness unavailableRegressionHarness_;
     // Shared so that a request already handed to the main thread when the server stops finds it gone.
     std::shared_ptr<TorvaneCommandRouter> commandRouter_;
     std::unique_ptr<TorvaneCommandServer> commandServer_;
