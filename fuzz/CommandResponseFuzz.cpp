@@ -46,7 +46,7 @@ public:
         return std::unexpected(torvane::os::LocalListenFailure::socketCreationFailed);
     }
     std::expected<std::unique_ptr<torvane::os::LocalConnection>, torvane::os::LocalConnectFailure> connect(
-        const std::string&) override {
+        const std::string&, torvane::Duration) override {
         return std::make_unique<AnsweringConnection>(answer_);
     }
 

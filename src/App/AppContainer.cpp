@@ -349,7 +349,6 @@ void AppContainer::startCommandServer() {
         .regressionHandler = isDevelopmentVariant() ? &unavailableRegressionHarness_ : nullptr,
         .keyboardLayouts = keyboardLayouts_,
         .folderReferences = *folderReferences_,
-        .files = desktop_->applicationFolders(),
         .diagnosticStateReporter = hyperKey_->diagnosticStateReporter(),
         .telemetry = telemetrySignalSink(telemetry_),
     });
