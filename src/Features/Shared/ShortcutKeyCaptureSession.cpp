@@ -42,7 +42,8 @@ bool ShortcutKeyCaptureSession::end() {
 
 bool ShortcutKeyCaptureSession::flagsChanged(os::KeyCode keyCode, bool isShiftFlagSet) {
     if (!isRecording_) return false;
-    tracker_.update(flagsEvent(keyCode, isShiftFlagSet));
+    // The recorder posts no Shift of its own.
+    tracker_.update(flagsEvent(keyCode, isShiftFlagSet), false);
     return true;
 }
 
