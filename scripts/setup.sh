@@ -15,6 +15,8 @@ packages=(
   qml6-module-qt-labs-platform qml6-module-qttest
   # The icon font of the views' symbols.
   fonts-material-design-icons-iconfont
+  # The app icons of the simulated desktop and the generic app icon.
+  adwaita-icon-theme
   # The session bus and the desktop's URL handling; a virtual display with a tray host, input and
   # screenshot tools for scripts/xvfb-screenshots.sh.
   dbus-daemon dbus-bin xdg-utils desktop-file-utils

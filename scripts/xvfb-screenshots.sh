@@ -4,15 +4,19 @@
 # it URLs through a second start and through xdg-open, and quits it from the menu, which must stop
 # its services exactly once. Then, once in the light and once in the dark desktop palette, it opens
 # the settings window with onboarding completed, walks the sidebar to the Layout page, saves each of
-# its sections, and changes a setting there, which must reach the settings file at once. Nothing of
-# the user's own desktop, home folder or session bus is used.
+# its sections, and changes a setting there, which must reach the settings file at once; then it
+# records app shortcuts on the Apps page (saved and registered at once, a conflict marked), searches,
+# opens an app's detail pane, and shows the Automation page with its app picker. Nothing of the
+# user's own desktop, home folder or session bus is used.
 #
 #   scripts/xvfb-screenshots.sh [build folder]      (default: build/dev, built by setup.sh if missing)
 #
 # The screenshots land in "<build folder>/screenshots": tray-menu.png, settings-window.png (the
 # welcome page), settings-welcome-smallest.png, and per appearance (light, dark)
 # settings-general-<appearance>.png and settings-layout-<n>-<appearance>.png from the top of the
-# Layout page to its end, at the window's default (and, with onboarding completed, smallest) size.
+# Layout page to its end, at the window's default (and, with onboarding completed, smallest) size,
+# settings-apps[-conflict|-search|-detail]-<appearance>.png and
+# settings-automation[-picker]-<appearance>.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/dev}"
@@ -110,6 +114,48 @@ wait "$torvane" || fail "Torvane ended with a failure status."
 [ "$(grep -cF "Torvane stopped." "$log")" -eq 1 ] || fail "Torvane did not stop exactly once."
 echo "Torvane opened its menu and settings window, took its URLs and quit once."
 
+# The Apps page: the list, a shortcut recorded for Browser and the same one for Calendar (a
+# conflict, marked on both rows), both saved and registered at once; a search; Browser's detail
+# pane; then the Automation page with its app picker open.
+appsTour() {
+  local appearance="$1" window="$2"
+  xdotool mousemove --window "$window" 100 130 click 1
+  sleep 1
+  windowShot Settings "settings-apps-$appearance.png"
+  # The first two rows' recorders: Browser, then Calendar.
+  xdotool mousemove --window "$window" 850 280 click 1
+  sleep 0.5
+  xdotool key b
+  waitFor grep -q '"fallbackName": "Browser"' "$settingsFile" || fail "The recorded shortcut did not reach the settings file ($appearance)."
+  waitFor grep -qE "Registered [0-9A-F-]+ as ⌘⌃⌥B" "$log" || fail "The recorded shortcut was not registered ($appearance)."
+  xdotool mousemove --window "$window" 850 332 click 1
+  sleep 0.5
+  xdotool key b
+  # Away from the recorder, whose tooltip would cover the next row.
+  xdotool mousemove --window "$window" 600 590
+  sleep 1.2
+  windowShot Settings "settings-apps-conflict-$appearance.png"
+  xdotool mousemove --window "$window" 820 47 click 1
+  xdotool type --delay 60 "ter"
+  sleep 0.8
+  windowShot Settings "settings-apps-search-$appearance.png"
+  xdotool key ctrl+a BackSpace
+  sleep 0.5
+  xdotool mousemove --window "$window" 500 280 click 1
+  sleep 1
+  windowShot Settings "settings-apps-detail-$appearance.png"
+  xdotool mousemove --window "$window" 230 47 click 1
+  sleep 0.5
+  xdotool mousemove --window "$window" 100 226 click 1
+  sleep 1
+  windowShot Settings "settings-automation-$appearance.png"
+  xdotool mousemove --window "$window" 880 171 click 1
+  sleep 1
+  windowShot Settings "settings-automation-picker-$appearance.png"
+  xdotool key Escape
+  sleep 0.5
+}
+
 # The settings window with onboarding completed, in one desktop appearance: the General page, then
 # the Layout page from top to bottom. The Layout page's first switch turns the layout features off,
 # which the settings file must show at once; it is turned on again before the program quits.
@@ -168,6 +214,7 @@ settingsTour() {
   # The running program follows at once: with layouts on again, Tidy Up's key is registered anew.
   waitFor test "$(grep -cF "Registered quickLayoutTidyUp" "$log")" -ge 2 ||
     fail "Turning Layouts on again did not register the layout keys anew ($appearance)."
+  appsTour "$appearance" "$window"
   kill -TERM "$torvane"
   wait "$torvane" || fail "Torvane ended with a failure status ($appearance)."
   [ "$(grep -cF "Torvane stopped." "$log")" -eq 1 ] || fail "Torvane did not stop exactly once ($appearance)."

@@ -130,6 +130,8 @@ public:
     os::UserDefaults& userDefaults() { return userDefaults_; }
     TelemetryRecorder& telemetry() { return telemetry_; }
     SettingsStore& settings() { return settings_; }
+    // The keyboard layout the settings name keys by; the shortcut recorders name recorded keys by it.
+    const os::KeyboardLayoutProvider& keyboardLayouts() const { return keyboardLayouts_; }
     const std::filesystem::path& desktopFile() const { return desktopFile_; }
     // The simulated desktop; on X11 the one that carries only the keyboard.
     os::SimulatedDesktop& desktop() { return desktopBackend_->simulatedDesktop(); }

@@ -16,7 +16,11 @@
 #include "App/AppWindowCoordinator.hpp"
 #include "App/DesktopIntegration.hpp"
 #include "App/SettingsViewsPlugins.hpp"
+#include "Features/AppShortcuts/Bindings/Views/AppShortcutsPageModel.hpp"
+#include "Features/CommandAPI/Views/AutomationSettingsModel.hpp"
 #include "Features/Settings/Views/LayoutSettingsModel.hpp"
+#include "Features/Shared/Views/AppIconImageProvider.hpp"
+#include "Features/Shared/Views/ShortcutKeyboard.hpp"
 #include "Features/Settings/Views/SettingsSidebarModel.hpp"
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
 #include "Features/Telemetry/TelemetryScreen.hpp"
@@ -70,6 +74,8 @@ SettingsScene::~SettingsScene() {
     }
     // The window's views hold the models: the window goes first.
     window_.reset();
+    automationModel_.reset();
+    appsModel_.reset();
     layoutModel_.reset();
     sidebarModel_.reset();
     windowModel_.reset();
@@ -140,6 +146,43 @@ void SettingsScene::makeModels() {
                });
 }
 
+void SettingsScene::makeShortcutPageModels() {
+    auto& container = *container_;
+    auto& coordinator = container.coordinator();
+    const auto& icons = container.applicationProvider().applicationProvider();
+    const std::optional<std::string> bundleIdentifier(currentBundleIdentifier());
+    appsModel_ = std::make_unique<AppShortcutsPageModel>(AppShortcutsServices{
+        .store = container.settings(),
+        .router = container.settingsRouter(),
+        .catalog = coordinator.applicationCatalog(),
+        .refreshInstalledApplications = [&coordinator](bool force) { coordinator.refreshInstalledApplications(force); },
+        .registrationFailures = [&container] { return container.healthCenter().currentState().registrationFailures; },
+        .observeRegistrationFailures =
+            [&container](std::function<void()> handler) { return container.healthCenter().observeChanges(std::move(handler)); },
+        .coordinator = {.clearPendingShortcutGroupSelection = [&coordinator] { coordinator.setPendingShortcutGroupSelection(std::nullopt); },
+                        .registerHotkeys = [&coordinator] { coordinator.registerHotkeys(); }},
+        .cachedAppIcon = icons.cachedAppIcon,
+        .appIcon = icons.appIcon,
+        .bundleIdentifier = bundleIdentifier,
+    });
+    const auto home = qEnvironmentVariable("HOME").toStdString();
+    automationModel_ = std::make_unique<AutomationSettingsModel>(AutomationSettingsServices{
+        .store = container.settings(),
+        .catalog = coordinator.applicationCatalog(),
+        .refreshInstalledApplications = [&coordinator](bool force) { coordinator.refreshInstalledApplications(force); },
+        .bundleIdentifier = bundleIdentifier,
+        .commandLineLocations = CommandLineInstallLocations::forProgram(
+            bundleIdentifier, QCoreApplication::applicationDirPath().toStdString(), home),
+        .appIconSource =
+            [&icons](const AppIdentity& identity) {
+                auto reference = icons.cachedAppIcon ? icons.cachedAppIcon(identity) : std::nullopt;
+                if (!reference && icons.appIcon) reference = icons.appIcon(identity);
+                return AppIconImageProvider::iconSource(reference.value_or(""));
+            },
+        .sourceOverride = std::nullopt,
+    });
+}
+
 void SettingsScene::makeWindow() {
     static const bool styleChosen = [] {
         // Fusion draws the controls from the desktop's palette, light or dark.
@@ -176,6 +219,9 @@ void SettingsScene::makeWindow() {
     if (container_ == nullptr) return;
 
     makeModels();
+    makeShortcutPageModels();
+    installSharedViewServices(*window_->engine());
+    if (auto* keyboard = ShortcutKeyboard::of(*window_->engine())) keyboard->setLayouts(&container_->keyboardLayouts());
     const auto followModel = [this] {
         window_->setTitle(windowModel_->windowTitle());
         window_->setMinimumSize(QSize(windowModel_->minimumWidth(), windowModel_->minimumHeight()));
@@ -187,6 +233,8 @@ void SettingsScene::makeWindow() {
         {QStringLiteral("windowModel"), QVariant::fromValue(windowModel_.get())},
         {QStringLiteral("sidebarModel"), QVariant::fromValue(sidebarModel_.get())},
         {QStringLiteral("layoutModel"), QVariant::fromValue(layoutModel_.get())},
+        {QStringLiteral("appsModel"), QVariant::fromValue(appsModel_.get())},
+        {QStringLiteral("automationModel"), QVariant::fromValue(automationModel_.get())},
     });
     window_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));
     if (window_->status() == QQuickView::Error) {

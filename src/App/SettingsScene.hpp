@@ -13,6 +13,8 @@ namespace torvane {
 
 class AppContainer;
 class AppWindowCoordinator;
+class AppShortcutsPageModel;
+class AutomationSettingsModel;
 class LayoutSettingsModel;
 class SettingsSidebarModel;
 class SettingsWindowModel;
@@ -45,10 +47,14 @@ public:
     SettingsWindowModel* windowModel() const { return windowModel_.get(); }
     SettingsSidebarModel* sidebarModel() const { return sidebarModel_.get(); }
     LayoutSettingsModel* layoutModel() const { return layoutModel_.get(); }
+    AppShortcutsPageModel* appsModel() const { return appsModel_.get(); }
+    AutomationSettingsModel* automationModel() const { return automationModel_.get(); }
 
 private:
     void makeWindow();
     void makeModels();
+    // The Apps and Automation pages' models, over the switching coordinator's catalog.
+    void makeShortcutPageModels();
     // Reads the desktop's reduce-motion setting, without waiting for it.
     void readReduceMotion();
 
@@ -57,6 +63,8 @@ private:
     std::unique_ptr<SettingsWindowModel> windowModel_;
     std::unique_ptr<SettingsSidebarModel> sidebarModel_;
     std::unique_ptr<LayoutSettingsModel> layoutModel_;
+    std::unique_ptr<AppShortcutsPageModel> appsModel_;
+    std::unique_ptr<AutomationSettingsModel> automationModel_;
     std::unique_ptr<QQuickView> window_;
     // The reduce-motion reading while it runs.
     QPointer<QProcess> reduceMotionReader_;

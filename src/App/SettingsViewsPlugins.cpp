@@ -4,10 +4,14 @@
 
 Q_IMPORT_QML_PLUGIN(Torvane_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Torvane_AppShortcutsPlugin)
+Q_IMPORT_QML_PLUGIN(Torvane_CommandAPIPlugin)
 
 // The modules' type registrations, generated beside their static libraries.
 void qml_register_types_Torvane_Shared();
 void qml_register_types_Torvane_Settings();
+void qml_register_types_Torvane_AppShortcuts();
+void qml_register_types_Torvane_CommandAPI();
 
 namespace torvane {
 
@@ -17,8 +21,12 @@ void importSettingsViews() {
     // which run as the program starts.
     volatile auto shared = &qml_register_types_Torvane_Shared;
     volatile auto settings = &qml_register_types_Torvane_Settings;
+    volatile auto appShortcuts = &qml_register_types_Torvane_AppShortcuts;
+    volatile auto commandAPI = &qml_register_types_Torvane_CommandAPI;
     static_cast<void>(shared);
     static_cast<void>(settings);
+    static_cast<void>(appShortcuts);
+    static_cast<void>(commandAPI);
 }
 
 }  // namespace torvane

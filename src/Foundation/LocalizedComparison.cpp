@@ -23,16 +23,27 @@ struct ThreadCollator {
     std::unique_ptr<icu::Collator> collator;
 };
 
-icu::Collator* collatorFor(const std::string& locale) {
-    thread_local ThreadCollator cached;
+icu::Collator* makeCollator(ThreadCollator& cached, const std::string& locale, bool numeric) {
     if (cached.collator && cached.locale == locale) return cached.collator.get();
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(locale.c_str()), status));
     if (U_FAILURE(status) || !collator) return nullptr;
     // Secondary strength: base letters and accents count, case does not.
     collator->setStrength(icu::Collator::SECONDARY);
+    if (numeric) collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    if (U_FAILURE(status)) return nullptr;
     cached = ThreadCollator{locale, std::move(collator)};
     return cached.collator.get();
+}
+
+icu::Collator* collatorFor(const std::string& locale) {
+    thread_local ThreadCollator cached;
+    return makeCollator(cached, locale, false);
+}
+
+icu::Collator* numericCollatorFor(const std::string& locale) {
+    thread_local ThreadCollator cached;
+    return makeCollator(cached, locale, true);
 }
 
 int asciiCaseInsensitiveCompare(std::string_view left, std::string_view right) {
@@ -43,15 +54,21 @@ int asciiCaseInsensitiveCompare(std::string_view left, std::string_view right) {
     return lower(static_cast<unsigned char>(*mismatch.in1)) < lower(static_cast<unsigned char>(*mismatch.in2)) ? -1 : 1;
 }
 
+int compareWith(icu::Collator* collator, std::string_view left, std::string_view right) {
+    if (!collator) return asciiCaseInsensitiveCompare(left, right);
+    UErrorCode status = U_ZERO_ERROR;
+    const auto result = collator->compareUTF8(icu::StringPiece(left.data(), static_cast<std::int32_t>(left.size())),
+                                              icu::StringPiece(right.data(), static_cast<std::int32_t>(right.size())),
+                                              status);
+    if (U_FAILURE(status)) return asciiCaseInsensitiveCompare(left, right);
+    return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
 std::string asciiCaseInsensitiveKey(std::string_view text) {
     std::string key(text);
     for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return key;
 }
-
-}  // namespace
-
-namespace {
 
 std::string collatedKey(icu::Collator* collator, std::string_view text) {
     const auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
@@ -108,14 +125,11 @@ std::string localizedCaseInsensitiveSortKey(std::string_view text) {
 }
 
 int localizedCaseInsensitiveCompare(std::string_view left, std::string_view right) {
-    icu::Collator* collator = collatorFor(currentLocaleIdentifier());
-    if (!collator) return asciiCaseInsensitiveCompare(left, right);
-    UErrorCode status = U_ZERO_ERROR;
-    const auto result = collator->compareUTF8(icu::StringPiece(left.data(), static_cast<std::int32_t>(left.size())),
-                                              icu::StringPiece(right.data(), static_cast<std::int32_t>(right.size())),
-                                              status);
-    if (U_FAILURE(status)) return asciiCaseInsensitiveCompare(left, right);
-    return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+    return compareWith(collatorFor(currentLocaleIdentifier()), left, right);
+}
+
+int localizedStandardCompare(std::string_view left, std::string_view right) {
+    return compareWith(numericCollatorFor(currentLocaleIdentifier()), left, right);
 }
 
 }  // namespace torvane

@@ -18,5 +18,8 @@ int localizedCaseInsensitiveCompare(std::string_view left, std::string_view righ
 std::string localizedCaseInsensitiveSortKey(std::string_view text);
 // The keys of many texts at once, in their order (the locale is looked up once).
 std::vector<std::string> localizedCaseInsensitiveSortKeys(const std::vector<std::string_view>& texts);
+// The same order with runs of digits compared by their value, as file browsers order names:
+// "Editor 9" before "Editor 10".
+int localizedStandardCompare(std::string_view left, std::string_view right);
 
 }  // namespace torvane

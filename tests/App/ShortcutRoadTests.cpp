@@ -1,6 +1,7 @@
 // The road of a shortcut through the program as `AppContainer` builds it: a settings file and a
-// desktop description on disk, a physical key press on the simulated keyboard, the hot-key engine,
-// the coordinator's dispatch and switching, and the window that ends up focused.
+// desktop description on disk (or a shortcut recorded in the settings window), a physical key press
+// on the simulated keyboard, the hot-key engine, the coordinator's dispatch and switching, and the
+// window that ends up focused.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,13 @@
 #include <memory>
 #include <string>
 
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
 #include "App/AppContainer.hpp"
+#include "App/SettingsScene.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 #include "OS/KeyCodes.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
@@ -204,6 +211,57 @@ TEST_F(ShortcutRoadTest, ATemporaryShortcutFiresForTheWindowItWasGiven) {
 
     pressHyper(vk::t);
     ASSERT_TRUE(waitForFocus("Editor", "Outline")) << frontmostName() << " / " << focusedTitle();
+}
+
+// Searched by the visual tree: list delegates and loaded pages hang from their items there.
+QQuickItem* findItem(QQuickItem* from, const QString& objectName) {
+    if (from == nullptr || from->objectName() == objectName) return from;
+    for (auto* child : from->childItems()) {
+        if (auto* found = findItem(child, objectName)) return found;
+    }
+    return nullptr;
+}
+
+TEST_F(ShortcutRoadTest, AShortcutRecordedInTheSettingsWindowFiresAndItsRemovalUnregistersIt) {
+    start("");
+    container->settingsRouter().selection().set(SettingsSection::apps);
+    SettingsScene scene(nullptr, container.get());
+    scene.openWindow();
+    auto& window = *scene.window();
+    const auto editorRecorder = [&] {
+        return findItem(findItem(window.rootObject(), QStringLiteral("appRow_Editor")), QStringLiteral("appRowRecorder"));
+    };
+    ASSERT_TRUE(testing::processEventsUntil([&] { return editorRecorder() != nullptr; })) << "Editor was never listed";
+    const auto click = [&](QQuickItem* target) {
+        QTest::mouseClick(&window, Qt::LeftButton, {}, target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        QCoreApplication::processEvents();
+    };
+    click(editorRecorder());
+    ASSERT_TRUE(editorRecorder()->property("isRecording").toBool());
+    // The E key as an X11 keyboard delivers it (XKB key code 26).
+    for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, Qt::Key_E, Qt::NoModifier, 26, 0, 0, QStringLiteral("e"));
+        QCoreApplication::sendEvent(&window, &event);
+    }
+    QCoreApplication::processEvents();
+
+    const auto& bindings = container->settings().settings().bindings;
+    ASSERT_EQ(bindings.size(), 1U);
+    EXPECT_EQ(bindings.front().app.bundleIdentifier, "org.example.editor");
+    EXPECT_EQ(bindings.front().keyBinding.key, "E");
+    const auto editorKeyIsRegistered = [&] {
+        return std::ranges::any_of(desktop().keyboard().hotKeys().registeredHotKeys(),
+                                   [](const auto& hotKey) { return hotKey.keyCode == vk::e; });
+    };
+    EXPECT_TRUE(editorKeyIsRegistered());
+    pressHyper(vk::e);
+    ASSERT_TRUE(waitForFocus("Editor", "Draft")) << frontmostName() << " / " << focusedTitle();
+
+    auto* remove = findItem(editorRecorder(), QStringLiteral("shortcutRecorderRemoveButton"));
+    ASSERT_TRUE(remove != nullptr && remove->isVisible());
+    click(remove);
+    EXPECT_TRUE(container->settings().settings().bindings.empty());
+    EXPECT_FALSE(editorKeyIsRegistered());
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ std::string utf8Encoded(char32_t codePoint) {
 
 // Symbol names, in the platform's spelling, to Material Icons code points. Filled variants share
 // the glyph of the plain one where the font has only one.
-constexpr std::array<std::pair<std::string_view, char32_t>, 32> systemSymbols{{
+constexpr std::array<std::pair<std::string_view, char32_t>, 41> systemSymbols{{
     {"app.dashed", 0xe5c3},                      // apps
     {"arrow.clockwise", 0xe5d5},                 // refresh
     {"bolt", 0xea0b},                            // bolt
@@ -50,6 +50,15 @@ constexpr std::array<std::pair<std::string_view, char32_t>, 32> systemSymbols{{
     {"xmark.circle.fill", 0xe5c9},               // cancel
     {"hand.wave", 0xe766},                       // waving_hand
     {"arrow.up.forward.square", 0xe89e},         // open_in_new
+    {"app", 0xe1bd},                             // widgets
+    {"chevron.left", 0xe5cb},                    // chevron_left
+    {"doc.on.doc", 0xe14d},                      // content_copy
+    {"folder", 0xe2c7},                          // folder
+    {"magnifyingglass", 0xe8b6},                 // search
+    {"minus.circle", 0xe15d},                    // remove_circle_outline
+    {"plus", 0xe145},                            // add
+    {"square.grid.2x2.fill", 0xe9b0},            // grid_view
+    {"terminal", 0xeb8e},                        // terminal
 }};
 
 }  // namespace

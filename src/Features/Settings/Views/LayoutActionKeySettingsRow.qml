@@ -8,7 +8,8 @@ import Torvane.Shared
 SettingsRow {
     id: row
 
-    // The custom key's label, or "" for Shift.
+    // The custom key's code and label, or -1 and "" for Shift.
+    property int customKeyCode: -1
     property string customKeyLabel
     property string defaultKeyName
     property bool isConflicting: false
@@ -28,14 +29,15 @@ SettingsRow {
 
         ShortcutRecorderButton {
             objectName: "layoutActionKeyRecorder"
-            keyLabel: row.customKeyLabel
+            keyCode: row.customKeyCode
+            keyName: row.customKeyLabel
             placeholder: row.defaultKeyName
             accessibilityName: qsTr("Layout action key")
             accessibilityPlaceholderValue: row.defaultKeyName
             isConflicting: row.isConflicting
             canReset: true
             toolTipText: qsTr("Record a custom layout action key")
-            onRecorded: (keyCode, key) => row.recorded(keyCode, key)
+            onRecorded: (keyCode, key, layer) => row.recorded(keyCode, key)
             onResetRequested: row.resetRequested()
         }
     }

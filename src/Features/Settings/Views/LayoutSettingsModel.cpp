@@ -66,6 +66,11 @@ QString LayoutSettingsModel::layoutActionKeyLabel() const {
     return key ? QString::fromStdString(KeyBinding::keyDisplayName(key->key)) : QString();
 }
 
+int LayoutSettingsModel::layoutActionKeyCode() const {
+    const auto& key = store_.settings().layoutActionKey.customKey();
+    return key ? static_cast<int>(key->keyCode) : -1;
+}
+
 QString LayoutSettingsModel::defaultLayoutActionKeyName() const { return qText(torvane::defaultLayoutActionKeyName(store_.settings())); }
 bool LayoutSettingsModel::isLayoutActionKeyConflicting() const { return torvane::isLayoutActionKeyConflicting(store_); }
 double LayoutSettingsModel::holdDuration() const { return store_.settings().quickLayoutHoldDuration; }

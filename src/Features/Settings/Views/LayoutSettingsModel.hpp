@@ -45,6 +45,7 @@ class LayoutSettingsModel : public QObject {
     Q_PROPERTY(int layoutCreatorFocusBehavior READ layoutCreatorFocusBehavior NOTIFY changed)
     Q_PROPERTY(bool usesVimNavigationKeys READ usesVimNavigationKeys NOTIFY changed)
     Q_PROPERTY(QString layoutActionKeyLabel READ layoutActionKeyLabel NOTIFY changed)
+    Q_PROPERTY(int layoutActionKeyCode READ layoutActionKeyCode NOTIFY changed)
     Q_PROPERTY(QString defaultLayoutActionKeyName READ defaultLayoutActionKeyName NOTIFY changed)
     Q_PROPERTY(bool isLayoutActionKeyConflicting READ isLayoutActionKeyConflicting NOTIFY changed)
     Q_PROPERTY(double holdDuration READ holdDuration NOTIFY changed)
@@ -91,6 +92,8 @@ public:
     bool usesVimNavigationKeys() const;
     // The custom key's label ("K"), or "" while the action key is Shift.
     QString layoutActionKeyLabel() const;
+    // The custom key's code, or -1 while the action key is Shift.
+    int layoutActionKeyCode() const;
     QString defaultLayoutActionKeyName() const;
     bool isLayoutActionKeyConflicting() const;
     double holdDuration() const;

@@ -42,6 +42,7 @@ ColumnLayout {
 
         LayoutActionKeySettingsRow {
             objectName: "layoutActionKeyRow"
+            customKeyCode: sections.model.layoutActionKeyCode
             customKeyLabel: sections.model.layoutActionKeyLabel
             defaultKeyName: sections.model.defaultLayoutActionKeyName
             isConflicting: sections.model.isLayoutActionKeyConflicting

@@ -10,6 +10,8 @@ Rectangle {
     required property string selection
     required property string selectionTitle
     required property LayoutSettingsModel layoutModel
+    required property var appsModel
+    required property var automationModel
     // The listed sections, for the placeholder pages' icons.
     required property var sections
 
@@ -22,9 +24,36 @@ Rectangle {
         return { symbolKind: "system", symbolName: "" }
     }
 
+    // The pages of the other views modules, by their addresses.
+    readonly property var pagesByAddress: ({
+        "apps": { address: "qrc:/qt/qml/Torvane/AppShortcuts/AppShortcutsSettingsView.qml", objectName: "appsPage" },
+        "automation": { address: "qrc:/qt/qml/Torvane/CommandAPI/AutomationSettingsView.qml", objectName: "automationPage" }
+    })
+    readonly property var addressedPage: pagesByAddress[selection]
+
     Loader {
         anchors.fill: parent
+        active: detail.addressedPage === undefined
         sourceComponent: detail.selection === "layout" ? layoutPage : placeholderPage
+    }
+
+    Loader {
+        id: addressedLoader
+        anchors.fill: parent
+        active: detail.addressedPage !== undefined
+        function load() {
+            if (!detail.addressedPage) return
+            setSource(detail.addressedPage.address, {
+                "objectName": detail.addressedPage.objectName,
+                "model": detail.selection === "apps" ? detail.appsModel : detail.automationModel
+            })
+        }
+        Component.onCompleted: load()
+        onActiveChanged: if (active) load()
+        Connections {
+            target: detail
+            function onSelectionChanged() { addressedLoader.load() }
+        }
     }
 
     Component {

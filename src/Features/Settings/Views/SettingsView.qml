@@ -12,6 +12,10 @@ Rectangle {
     required property SettingsWindowModel windowModel
     required property SettingsSidebarModel sidebarModel
     required property LayoutSettingsModel layoutModel
+    // The Apps and Automation pages' models (their modules draw with this one's kit, so they are
+    // reached by address and their models passed untyped).
+    required property var appsModel
+    required property var automationModel
 
     color: Theme.windowBackground
     Component.onCompleted: {
@@ -60,6 +64,8 @@ Rectangle {
                 selection: root.windowModel.selection
                 selectionTitle: root.windowModel.selectionTitle
                 layoutModel: root.layoutModel
+                appsModel: root.appsModel
+                automationModel: root.automationModel
                 sections: root.sidebarModel.sections
             }
         }

@@ -1,88 +1,148 @@
 import QtQuick
-import Torvane.Shared
 import QtQuick.Controls
+import Torvane.Shared
 
-// The pill that shows a shortcut's key (or a placeholder) and records a new one: a click starts
-// recording, the next key that can carry a shortcut is reported through `recorded`, Escape or a
-// click elsewhere ends recording. It stores nothing: the owner saves the key and hands it back in.
+// The pill with which every shortcut of the settings window is shown and recorded: the shortcut's
+// modifiers and key (or a placeholder), a click to record the next key, a remove button. The
+// capture view under it takes the keyboard while it records; the Shift layer rule and every text
+// come from the recorder model. It stores nothing: the owner saves a recorded key and hands it back.
 FocusScope {
     id: recorder
 
-    // The key's label, or "" when none is assigned.
-    property string keyLabel
+    // The shortcut shown: -1 and "" for none.
+    property int keyCode: -1
+    property string keyName: ""
+    property string standaloneModifierPrefix: ""
+    // {"command", "control", "option", "shift"} of the shared modifiers, or null.
+    property var layeredBaseModifiers: null
+    // "base" or "second" for a recorder with layers, "" for one without.
+    property string shortcutLayer: ""
     property string placeholder
     property string accessibilityName
+    property string accessibilityDescription
     property string accessibilityPlaceholderValue: placeholder
     property bool isConflicting: false
     property bool hasRegistrationFailure: false
-    // Whether the remove button is offered while a key is shown.
+    // Whether a new key can be recorded; the remove button follows `canReset` alone, so a shortcut
+    // can be taken away even where no new one can be given.
+    property bool canRecord: true
     property bool canReset: false
+    property bool startsRecordingImmediately: false
     property string toolTipText
 
-    property bool isRecording: false
-    property bool showsInvalidKey: false
+    readonly property bool isRecording: recorderState.isRecording
+    readonly property bool showsInvalidKey: recorderState.showsInvalidKey
+    readonly property bool showsInvalidLayer: recorderState.showsInvalidLayer
+    readonly property string accessibilityValue: recorderState.accessibilityValue
+    readonly property string accessibilityHint: recorderState.accessibilityHint
+    readonly property string lastAnnouncement: recorderState.lastAnnouncement
 
-    signal recorded(int keyCode, string key)
+    // A key was recorded on a layer (0 base, 1 second).
+    signal recorded(int keyCode, string key, int layer)
     signal resetRequested()
 
     implicitWidth: pill.implicitWidth
     implicitHeight: pill.implicitHeight
 
     function beginRecording() {
-        if (!enabled) return
-        isRecording = true
-        showsInvalidKey = false
-        keyCatcher.forceActiveFocus()
+        if (!recorderState.beginRecording()) return
+        capture.begin()
     }
 
-    function endRecording() {
-        isRecording = false
-        showsInvalidKey = false
+    ShortcutRecorderModel {
+        id: recorderState
+        keyCode: recorder.keyCode
+        keyName: recorder.keyName
+        standaloneModifierPrefix: recorder.standaloneModifierPrefix
+        layeredBaseModifiers: recorder.layeredBaseModifiers
+        shortcutLayer: recorder.shortcutLayer
+        placeholder: recorder.placeholder
+        accessibilityName: recorder.accessibilityName
+        accessibilityDescription: recorder.accessibilityDescription
+        accessibilityPlaceholderValue: recorder.accessibilityPlaceholderValue
+        isConflicting: recorder.isConflicting
+        hasRegistrationFailure: recorder.hasRegistrationFailure
+        isEnabled: recorder.enabled && recorder.canRecord
+        canReset: recorder.canReset
     }
 
-    onEnabledChanged: if (!enabled) endRecording()
+    onEnabledChanged: if (!enabled) capture.end(true)
+    onCanRecordChanged: if (!canRecord) capture.end(true)
+
+    // The automatic start, a tenth of a second after the recorder appears or becomes usable.
+    Timer {
+        id: automaticStart
+        interval: 100
+        running: recorder.startsRecordingImmediately && recorderState.isEnabled && recorder.visible
+        onTriggered: recorder.beginRecording()
+    }
 
     Rectangle {
         id: pill
         objectName: "shortcutRecorderPill"
         anchors.fill: parent
         implicitWidth: Math.max(80, content.implicitWidth + 20)
-        implicitHeight: content.implicitHeight + 12
+        implicitHeight: Math.max(28, content.implicitHeight + 12)
         radius: 10
         clip: true
-        color: recorder.isRecording ? Qt.rgba(Theme.accentVivid.r, Theme.accentVivid.g, Theme.accentVivid.b, 0.2)
-             : (recorder.isConflicting || recorder.hasRegistrationFailure) ? Qt.rgba(1, 0.58, 0, 0.12)
+        readonly property bool isMarked: recorder.isConflicting || recorder.hasRegistrationFailure
+        color: recorderState.isRecording ? Qt.rgba(Theme.accentVivid.r, Theme.accentVivid.g, Theme.accentVivid.b, 0.2)
+             : isMarked ? Qt.rgba(1, 0.58, 0, Theme.isDark ? 0.18 : 0.12)
              : Theme.quaternaryFill
-        border.width: recorder.isRecording ? 3 : 2
-        border.color: recorder.isRecording ? (recorder.showsInvalidKey ? Theme.destructive : Theme.accentVivid)
-                    : (recorder.isConflicting || recorder.hasRegistrationFailure) ? Theme.warning
-                    : recorder.enabled ? Qt.rgba(Theme.primaryText.r, Theme.primaryText.g, Theme.primaryText.b, 0.55)
+        border.width: recorderState.isRecording ? 3 : 2
+        border.color: recorderState.isRecording ? (recorderState.showsInvalidKey || recorderState.showsInvalidLayer ? Theme.destructive : Theme.accentVivid)
+                    : isMarked ? Theme.warning
+                    : recorderState.isEnabled ? Qt.rgba(Theme.primaryText.r, Theme.primaryText.g, Theme.primaryText.b, 0.55)
                     : Theme.controlBorder
         Behavior on color { ColorAnimation { duration: Theme.springDuration; easing.type: Easing.OutCubic } }
         Behavior on border.color { ColorAnimation { duration: Theme.springDuration; easing.type: Easing.OutCubic } }
+
+        MouseArea {
+            id: pillArea
+            anchors.fill: parent
+            hoverEnabled: true
+            // Also while no new key can be recorded: the click stays with the pill.
+            onClicked: recorder.beginRecording()
+        }
+        ToolTip.visible: pillArea.containsMouse && recorder.toolTipText.length > 0 && !recorderState.isRecording
+        ToolTip.delay: 600
+        ToolTip.text: recorder.toolTipText
 
         Row {
             id: content
             anchors.centerIn: parent
             spacing: 10
 
-            Text {
-                id: mainText
-                objectName: "shortcutRecorderText"
+            Row {
                 anchors.verticalCenter: parent.verticalCenter
-                text: recorder.isRecording ? (recorder.showsInvalidKey ? qsTr("Unsupported key") : qsTr("Press any key"))
-                      : recorder.keyLabel.length > 0 ? recorder.keyLabel : recorder.placeholder
-                font.pixelSize: 13
-                font.bold: !recorder.isRecording && recorder.keyLabel.length > 0
-                color: recorder.showsInvalidKey ? Theme.destructive
-                     : recorder.isRecording || recorder.keyLabel.length > 0 ? Theme.primaryText
-                     : Theme.secondaryText
+                spacing: 6
+
+                Text {
+                    objectName: "shortcutRecorderPrefix"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: text.length > 0
+                    text: recorderState.prefixText
+                    font.pixelSize: 13
+                    color: Theme.secondaryText
+                }
+                Text {
+                    id: mainText
+                    objectName: "shortcutRecorderText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: recorderState.mainText
+                    font.pixelSize: 13
+                    font.bold: !recorderState.showsPrompt
+                    color: recorderState.showsInvalidKey || recorderState.showsInvalidLayer ? Theme.destructive
+                         : recorderState.isRecording || !recorderState.showsPrompt ? Theme.primaryText
+                         : Theme.secondaryText
+                }
             }
 
             SymbolImage {
+                id: removeButton
                 objectName: "shortcutRecorderRemoveButton"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: recorder.canReset && recorder.keyLabel.length > 0 && !recorder.isRecording
+                visible: recorderState.showsResetButton
                 name: "xmark.circle.fill"
                 pixelSize: 15
                 color: removeArea.containsMouse ? Theme.primaryText : Theme.secondaryText
@@ -91,7 +151,11 @@ FocusScope {
                     anchors.fill: parent
                     anchors.margins: -3
                     hoverEnabled: true
-                    onClicked: recorder.resetRequested()
+                    enabled: recorder.enabled
+                    onClicked: {
+                        recorder.resetRequested()
+                        recorderState.announceRemoval()
+                    }
                     ToolTip.visible: containsMouse
                     ToolTip.delay: 600
                     ToolTip.text: qsTr("Remove shortcut")
@@ -99,49 +163,39 @@ FocusScope {
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("Remove %1").arg(recorder.accessibilityName)
                 Accessible.ignored: !visible
+                Accessible.onPressAction: removeArea.clicked(null)
             }
-        }
-
-        MouseArea {
-            anchors.fill: parent
-            z: -1
-            hoverEnabled: true
-            onClicked: recorder.beginRecording()
-            ToolTip.visible: containsMouse && recorder.toolTipText.length > 0 && !recorder.isRecording
-            ToolTip.delay: 600
-            ToolTip.text: recorder.toolTipText
         }
     }
 
-    Item {
-        id: keyCatcher
-        objectName: "shortcutRecorderKeyCatcher"
-        focus: recorder.isRecording
-        onActiveFocusChanged: if (!activeFocus) recorder.endRecording()
-        Keys.onPressed: (event) => {
-            if (!recorder.isRecording) return
-            event.accepted = true
-            const result = ShortcutKeyCapture.capture(event.key)
-            if (result.outcome === "cancelled") {
-                recorder.endRecording()
-            } else if (result.outcome === "invalidKey") {
-                if (event.key !== Qt.Key_Shift && event.key !== Qt.Key_Control && event.key !== Qt.Key_Alt
-                        && event.key !== Qt.Key_Meta)
-                    recorder.showsInvalidKey = true
-            } else {
-                recorder.endRecording()
-                recorder.recorded(result.keyCode, result.key)
-            }
+    ShortcutKeyCaptureView {
+        id: capture
+        objectName: "shortcutKeyCapture"
+        width: 1
+        height: 1
+        usesLayers: recorderState.usesLayers
+        Accessible.ignored: true
+        onRecordingChanged: (isRecording) => recorderState.setRecording(isRecording)
+        onInvalidKey: recorderState.refuseKey()
+        onRefusedLayer: recorderState.refuseLayer()
+        onRecorded: (keyCode, key, layer) => {
+            recorderState.record(keyCode, key, layer)
+            recorder.recorded(keyCode, key, layer)
         }
+    }
+
+    // Spoken state changes: screen readers read an alert when its text changes.
+    Text {
+        width: 0
+        height: 0
+        opacity: 0
+        text: recorderState.lastAnnouncement
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: recorderState.lastAnnouncement
     }
 
     Accessible.role: Accessible.Button
     Accessible.name: accessibilityName
-    Accessible.description: isRecording ? qsTr("Press a key to record it. Press Escape to cancel.")
-                          : !enabled ? ""
-                          : hasRegistrationFailure ? qsTr("This key is unavailable to Torvane. Press to record a replacement.")
-                          : isConflicting ? qsTr("This shortcut conflicts with another shortcut. Press to record a replacement.")
-                          : keyLabel.length > 0 ? qsTr("Press to record a replacement shortcut.")
-                          : qsTr("Press to record a shortcut.")
+    Accessible.description: recorderState.accessibilityHint
     Accessible.onPressAction: beginRecording()
 }

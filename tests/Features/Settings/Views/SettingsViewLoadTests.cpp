@@ -1,93 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickView>
-#include <QQuickWindow>
-#include <QTest>
-
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "App/SettingsViewsPlugins.hpp"
-#include "Features/Settings/Views/LayoutSettingsModel.hpp"
-#include "Features/Settings/Views/SettingsSidebarModel.hpp"
-#include "Features/Settings/Views/SettingsWindowModel.hpp"
-#include "Settings/SettingsStoreFixture.hpp"
+#include "SettingsViewFixture.hpp"
 
 namespace torvane {
 namespace {
 
 // The settings window's QML on real view models over a settings file, drawn offscreen.
-class SettingsViewLoadTest : public testing::SettingsStoreFixture {
+class SettingsViewLoadTest : public testing::SettingsViewFixture {
 protected:
-    void SetUp() override {
-        importSettingsViews();
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    }
-
-    QQuickView& load(int height = 620) {
-        if (!store) makeStore();
-        windowModel = std::make_unique<SettingsWindowModel>(SettingsWindowModel::Dependencies{
-            .store = *store, .router = router, .variant = AppVariant::debug, .recordScreenView = {},
-            .refreshAccessibilityStatus = {}, .openURL = {}});
-        sidebarModel = std::make_unique<SettingsSidebarModel>(SettingsSidebarModel::Dependencies{
-            .store = *store, .router = router, .variant = AppVariant::debug, .profileSwitch = {}, .issueBar = {},
-            .observeIssues = {}, .performRepair = {}, .openURL = {}, .share = {}});
-        layoutModel = std::make_unique<LayoutSettingsModel>(
-            *store, LayoutSettingsCoordinatorActions{
-                        .updateLayoutEnabled = [this](bool on) { store->setLayoutEnabled(on); },
-                        .updateLayoutCreatorEnabled = {}, .updateLayoutCreatorFocusBehavior = {},
-                        .updateUsesVimNavigationKeys = {}, .clearPendingShortcutGroupSelection = {},
-                        .registerHotkeys = {}, .registerModifierOnlyShortcuts = {}});
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setInitialProperties({{"windowModel", QVariant::fromValue(windowModel.get())},
-                                    {"sidebarModel", QVariant::fromValue(sidebarModel.get())},
-                                    {"layoutModel", QVariant::fromValue(layoutModel.get())}});
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->resize(960, height);
-        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));
-        for (const auto& error : view->errors()) ADD_FAILURE() << error.toString().toStdString();
-        view->show();
-        windowModel->windowShown();
-        settle();
-        return *view;
-    }
-
-    void settle() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    }
-
-    // Searched by the visual tree: list delegates and loaded pages hang from their items there.
-    QQuickItem* item(const char* objectName) const { return find(view->rootObject(), QString::fromUtf8(objectName)); }
-
-    static QQuickItem* find(QQuickItem* from, const QString& objectName) {
-        if (from->objectName() == objectName) return from;
-        for (auto* child : from->childItems()) {
-            if (auto* found = find(child, objectName)) return found;
-        }
-        return nullptr;
-    }
-
-    void click(QQuickItem* target) {
-        ASSERT_NE(target, nullptr);
-        const auto center = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-        QTest::mouseClick(view.get(), Qt::LeftButton, {}, center);
-        settle();
-    }
-
     void completeOnboarding() {
         if (!store) makeStore();
         store->setHasCompletedOnboarding(true);
     }
-
-    SettingsRouter router;
-    std::unique_ptr<SettingsWindowModel> windowModel;
-    std::unique_ptr<SettingsSidebarModel> sidebarModel;
-    std::unique_ptr<LayoutSettingsModel> layoutModel;
-    std::unique_ptr<QQuickView> view;
 };
 
 TEST_F(SettingsViewLoadTest, BeforeOnboardingTheWelcomePageContinuesToTheSettings) {

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Layouts
+import Torvane.Settings
+import Torvane.Shared
+
+// The segmented picker over the list: All, Assigned, Conflicts (n), Unavailable (n).
+Rectangle {
+    id: picker
+
+    property var titles: []
+    property int selection: 0
+
+    signal chosen(int index)
+
+    Layout.fillWidth: true
+    implicitHeight: 28
+    radius: CornerRadius.small + 1
+    color: Theme.quaternaryFill
+    border.width: 1
+    border.color: Theme.separator
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 2
+        spacing: 2
+
+        Repeater {
+            model: picker.titles
+            delegate: Rectangle {
+                id: segment
+                required property int index
+                required property string modelData
+                objectName: "listFilterSegment" + index
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                radius: CornerRadius.small
+                readonly property bool isSelected: index === picker.selection
+                color: isSelected ? Theme.controlBackground : "transparent"
+                border.width: isSelected ? 1 : 0
+                border.color: Theme.controlBorder
+                Behavior on color { ColorAnimation { duration: Theme.reducesMotion ? 0 : 160 } }
+
+                Text {
+                    anchors.centerIn: parent
+                    text: segment.modelData
+                    font.pixelSize: 12
+                    font.weight: segment.isSelected ? Font.DemiBold : Font.Normal
+                    color: Theme.primaryText
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: picker.chosen(segment.index)
+                }
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData
+                Accessible.selected: isSelected
+                Accessible.onPressAction: picker.chosen(index)
+            }
+        }
+    }
+    Accessible.role: Accessible.PageTabList
+    Accessible.name: qsTr("App shortcuts")
+}

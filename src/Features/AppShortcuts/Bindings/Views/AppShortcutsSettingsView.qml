@@ -1,0 +1,145 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Torvane.AppShortcuts
+import Torvane.Settings
+import Torvane.Shared
+
+// The Apps page: a navigation stack whose root is the list of apps with its search field, and
+// whose screens above it are an app's detail pane or a shortcut group's editor. The back button
+// goes one screen down.
+Rectangle {
+    id: appsPage
+
+    required property AppShortcutsPageModel model
+
+    color: Theme.windowBackground
+    Component.onCompleted: model.pageShown()
+    Component.onDestruction: model.pageHidden()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // The bar above the page: back, title, and on the list the search field.
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: Spacing.extraExtraLarge - (backButton.visible ? 6 : 0)
+            Layout.rightMargin: Spacing.extraExtraLarge
+            // The title stands where the other pages' titles stand (their form's spacing and margin).
+            Layout.topMargin: Spacing.extraExtraLarge * 2 - 6
+            Layout.bottomMargin: Spacing.medium
+            spacing: Spacing.small
+
+            AbstractButton {
+                id: backButton
+                objectName: "appsBackButton"
+                visible: appsPage.model.pathLength > 0
+                implicitWidth: 26
+                implicitHeight: 26
+                hoverEnabled: true
+                onClicked: appsPage.model.goBack()
+                background: Rectangle {
+                    radius: 6
+                    color: Qt.rgba(Theme.primaryText.r, Theme.primaryText.g, Theme.primaryText.b,
+                                   backButton.down ? 0.14 : backButton.hovered ? 0.08 : 0)
+                }
+                contentItem: SymbolImage { name: "chevron.left"; pixelSize: 20; color: Theme.primaryText }
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Back")
+            }
+
+            Text {
+                objectName: "appsPageTitle"
+                Layout.fillWidth: true
+                text: appsPage.model.routeTitle
+                elide: Text.ElideRight
+                font.pixelSize: 20
+                font.weight: Font.Bold
+                color: Theme.primaryText
+                Accessible.role: Accessible.Heading
+            }
+
+            Rectangle {
+                visible: appsPage.model.pathLength === 0
+                implicitWidth: 230
+                implicitHeight: 28
+                radius: CornerRadius.small + 1
+                color: Theme.controlBackground
+                border.width: 1
+                border.color: searchField.activeFocus ? Theme.accentVivid : Theme.controlBorder
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 6
+                    spacing: 4
+                    SymbolImage { name: "magnifyingglass"; pixelSize: 15; color: Theme.secondaryText }
+                    TextField {
+                        id: searchField
+                        objectName: "appsSearchField"
+                        Layout.fillWidth: true
+                        placeholderText: qsTr("Search Apps")
+                        placeholderTextColor: Theme.secondaryText
+                        color: Theme.primaryText
+                        font.pixelSize: 13
+                        background: null
+                        leftPadding: 2
+                        text: appsPage.model.searchText
+                        onTextEdited: appsPage.model.searchText = text
+                        Accessible.name: qsTr("Search Apps")
+                    }
+                    AbstractButton {
+                        visible: searchField.text.length > 0
+                        implicitWidth: 16
+                        implicitHeight: 16
+                        focusPolicy: Qt.NoFocus
+                        contentItem: SymbolImage { name: "xmark.circle.fill"; pixelSize: 15; color: Theme.secondaryText }
+                        onClicked: appsPage.model.searchText = ""
+                        Accessible.name: qsTr("Clear")
+                    }
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // The list stays while a screen is open above it, so going back keeps its place.
+            AppShortcutsRootView {
+                objectName: "appsList"
+                anchors.fill: parent
+                visible: appsPage.model.pathLength === 0
+                page: appsPage.model
+            }
+
+            Loader {
+                id: detailLoader
+                // The pane keeps its model until the loader lets it go, so it never sees none.
+                property AppShortcutDetailModel detailModel
+                Binding on detailModel {
+                    value: appsPage.model.detail
+                    when: appsPage.model.detail !== null
+                    restoreMode: Binding.RestoreNone
+                }
+                anchors.fill: parent
+                // Also waits for the model above, whose binding may be updated after this one.
+                active: appsPage.model.detail !== null && detailModel !== null
+                sourceComponent: AppShortcutDetailView {
+                    objectName: "appDetailPane"
+                    model: detailLoader.detailModel
+                }
+            }
+
+            Loader {
+                anchors.fill: parent
+                active: appsPage.model.routeKind === "group"
+                sourceComponent: ShortcutGroupEditorPlaceholder {
+                    objectName: "shortcutGroupEditor"
+                    title: appsPage.model.routeTitle
+                }
+            }
+        }
+    }
+}

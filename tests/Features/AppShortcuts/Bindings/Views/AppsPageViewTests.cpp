@@ -1,0 +1,169 @@
+// The Apps page drawn offscreen in the settings window, driven as a user would: the list, its
+// search and filter, the real recorder taking keys as an X11 keyboard delivers them, the marks, the
+// remove button and the detail pane.
+
+#include <gtest/gtest.h>
+
+#include "Features/Settings/Views/SettingsViewFixture.hpp"
+
+namespace torvane {
+namespace {
+
+class AppsPageViewTest : public testing::SettingsViewFixture {
+protected:
+    void SetUp() override {
+        SettingsViewFixture::SetUp();
+        catalog.setInstalledApps({app("Browser", "org.example.browser"), app("Mail", "org.example.mail"),
+                                  app("Terminal", "org.example.terminal"), app("Notes", std::nullopt)});
+    }
+
+    QQuickItem* row(const QString& name) { return item("appRow_" + name); }
+    QQuickItem* recorderOf(const QString& name) { return find(row(name), QStringLiteral("appRowRecorder")); }
+    QString statusOf(const QString& name) {
+        auto* status = find(row(name), QStringLiteral("appRowStatus"));
+        return status && status->isVisible() ? status->property("text").toString() : QString();
+    }
+    // The binding the settings hold for the app, as "key/layer".
+    std::string bindingOf(const std::string& name) {
+        for (const auto& binding : store->settings().bindings) {
+            if (binding.app.fallbackName == name) {
+                return binding.keyBinding.key + (binding.shortcutLayer == HyperShortcutLayer::second ? "/second" : "/base");
+            }
+        }
+        return "none";
+    }
+};
+
+TEST_F(AppsPageViewTest, ListsTheAppsAndNarrowsThemBySearchAndFilter) {
+    loadAt(SettingsSection::apps);
+    ASSERT_NE(item("appsPage"), nullptr);
+    EXPECT_EQ(calls, std::vector<std::string>{"refresh"}) << "the page asks for a rescan when due";
+    for (const char* name : {"Browser", "Mail", "Terminal", "Notes"}) EXPECT_NE(row(name), nullptr) << name;
+
+    auto* search = item("appsSearchField");
+    ASSERT_NE(search, nullptr);
+    search->forceActiveFocus();
+    for (const char key : std::string("term")) QTest::keyClick(view.get(), key);
+    settle();
+    EXPECT_EQ(appsModel->rowCount(), 1);
+    EXPECT_NE(row("Terminal"), nullptr);
+    EXPECT_EQ(row("Mail"), nullptr);
+
+    search->setProperty("text", QString());
+    appsModel->setSearchText({});
+    click(item("listFilterSegment1"));
+    EXPECT_EQ(appsModel->listFilter(), 1);
+    EXPECT_TRUE(item("appsEmptyState")->isVisible());
+    EXPECT_EQ(item("appsEmptyState")->property("text").toString(), "No assigned app shortcuts.");
+}
+
+// Shift+1 arrives from the keyboard as "!"; the recorder names the key from its physical key, so
+// Left Shift and 1 record "1" on the second layer (it used to be refused as unsupported).
+TEST_F(AppsPageViewTest, TheRecorderRecordsLeftShiftWithADigitOnTheSecondLayer) {
+    loadAt(SettingsSection::apps);
+    auto* recorder = recorderOf("Mail");
+    ASSERT_NE(recorder, nullptr);
+    click(recorder);
+    ASSERT_TRUE(recorder->property("isRecording").toBool());
+
+    sendKey(QEvent::KeyPress, Qt::Key_Shift, 50, Qt::NoModifier);
+    sendKey(QEvent::KeyPress, Qt::Key_Exclam, 10, Qt::ShiftModifier, "!");
+
+    EXPECT_FALSE(recorder->property("isRecording").toBool());
+    EXPECT_EQ(bindingOf("Mail"), "1/second");
+    EXPECT_EQ(calls, (std::vector<std::string>{"refresh", "clearPendingShortcutGroupSelection", "registerHotkeys"}));
+    EXPECT_EQ(recorderOf("Mail")->property("lastAnnouncement").toString(), QString::fromUtf8("Recorded shortcut \u2318\u2303\u2325L\u21E71."));
+}
+
+TEST_F(AppsPageViewTest, RightShiftIsRefusedAndAnUnsupportedKeySaysSo) {
+    loadAt(SettingsSection::apps);
+    auto* recorder = recorderOf("Browser");
+    click(recorder);
+    sendKey(QEvent::KeyPress, Qt::Key_Shift, 62, Qt::NoModifier);
+    sendKey(QEvent::KeyPress, Qt::Key_K, 45, Qt::ShiftModifier, "K");
+    EXPECT_TRUE(recorder->property("isRecording").toBool());
+    EXPECT_TRUE(recorder->property("showsInvalidLayer").toBool());
+    EXPECT_EQ(find(recorder, "shortcutRecorderText")->property("text").toString(), "Use Left Shift only");
+    sendKey(QEvent::KeyRelease, Qt::Key_Shift, 62, Qt::ShiftModifier);
+
+    pressKey(Qt::Key_F5, 71);
+    EXPECT_TRUE(recorder->property("showsInvalidKey").toBool());
+    EXPECT_EQ(find(recorder, "shortcutRecorderText")->property("text").toString(), "Unsupported key");
+
+    pressKey(Qt::Key_Escape, 9);
+    EXPECT_FALSE(recorder->property("isRecording").toBool());
+    EXPECT_EQ(bindingOf("Browser"), "none");
+    EXPECT_EQ(find(recorder, "shortcutRecorderText")->property("text").toString(), "Add shortcut");
+}
+
+TEST_F(AppsPageViewTest, AConflictIsMarkedAndRemoveTakesTheShortcutAway) {
+    loadAt(SettingsSection::apps);
+    click(recorderOf("Browser"));
+    pressKey(Qt::Key_B, 56, Qt::NoModifier, "b");
+    click(recorderOf("Mail"));
+    pressKey(Qt::Key_B, 56, Qt::NoModifier, "b");
+    ASSERT_EQ(bindingOf("Mail"), "B/base");
+
+    EXPECT_EQ(statusOf("Browser"), "Shortcut conflict");
+    EXPECT_EQ(statusOf("Mail"), "Shortcut conflict");
+    EXPECT_TRUE(recorderOf("Mail")->property("isConflicting").toBool());
+    EXPECT_EQ(appsModel->filterTitles().at(2), "Conflicts (2)");
+
+    calls.clear();
+    auto* remove = find(recorderOf("Mail"), QStringLiteral("shortcutRecorderRemoveButton"));
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(remove->isVisible());
+    click(remove);
+    EXPECT_EQ(bindingOf("Mail"), "none");
+    EXPECT_EQ(calls, (std::vector<std::string>{"clearPendingShortcutGroupSelection", "registerHotkeys"}));
+    EXPECT_EQ(statusOf("Browser"), "");
+    EXPECT_EQ(find(recorderOf("Mail"), "shortcutRecorderText")->property("text").toString(), "Add shortcut");
+}
+
+TEST_F(AppsPageViewTest, AnAppWithoutIdentifierKeepsARemovableShortcut) {
+    makeStore();
+    AppSettings settings = store->settings();
+    AppBinding binding;
+    binding.id = Uuid::random();
+    binding.app.fallbackName = "Notes";
+    binding.keyBinding = KeyBinding{45, "N"};
+    settings.bindings = {binding};
+    store->setSettings(settings);
+    loadAt(SettingsSection::apps);
+
+    auto* recorder = recorderOf("Notes");
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_FALSE(recorder->property("canRecord").toBool());
+    click(recorder);
+    EXPECT_FALSE(recorder->property("isRecording").toBool()) << "no new key for an app without identifier";
+    auto* remove = find(recorder, QStringLiteral("shortcutRecorderRemoveButton"));
+    ASSERT_TRUE(remove && remove->isVisible());
+    click(remove);
+    EXPECT_TRUE(store->settings().bindings.empty());
+}
+
+TEST_F(AppsPageViewTest, ARowOpensTheDetailPaneAndBackReturnsToTheList) {
+    loadAt(SettingsSection::apps);
+    auto* mail = row("Mail");
+    ASSERT_NE(mail, nullptr);
+    // The row's empty middle, away from its recorder.
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, mail->mapToScene(QPointF(mail->width() * 0.45, mail->height() / 2)).toPoint());
+    settle();
+    ASSERT_NE(item("appDetailPane"), nullptr);
+    EXPECT_EQ(item("appsPageTitle")->property("text").toString(), "Mail");
+    EXPECT_EQ(find(item("urlActionRow"), "entryPointValue")->property("text").toString(),
+              "torvane-debug://app/focus?bundle-id=org.example.mail");
+    EXPECT_FALSE(item("minimizedWindowsRow")->isEnabled());
+
+    click(item("appDetailRecorder"));
+    pressKey(Qt::Key_M, 58, Qt::NoModifier, "m");
+    EXPECT_EQ(bindingOf("Mail"), "M/base");
+    EXPECT_TRUE(item("minimizedWindowsRow")->isEnabled());
+
+    click(item("appsBackButton"));
+    EXPECT_EQ(item("appDetailPane"), nullptr);
+    EXPECT_TRUE(item("appsList")->isVisible());
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "App/SettingsViewsPlugins.hpp"
+#include "Features/AppShortcuts/Bindings/Views/AppShortcutsPageModel.hpp"
+#include "Features/CommandAPI/Views/AutomationSettingsModel.hpp"
+#include "Features/Settings/Views/LayoutSettingsModel.hpp"
+#include "Features/Settings/Views/SettingsSidebarModel.hpp"
+#include "Features/Settings/Views/SettingsWindowModel.hpp"
+#include "Features/Shared/Views/AppIconImageProvider.hpp"
+#include "Foundation/Observable.hpp"
+#include "Platform/Applications/ApplicationCatalog.hpp"
+#include "Platform/Applications/ApplicationProvider.hpp"
+#include "Settings/SettingsStoreFixture.hpp"
+
+namespace torvane::testing {
+
+// The settings window's views on real view models over a settings file and a catalog of installed
+// apps the test fills in, drawn offscreen. The coordinator's operations are recorded in `calls`;
+// registration failures are the test's to set.
+class SettingsViewFixture : public SettingsStoreFixture {
+protected:
+    void SetUp() override {
+        importSettingsViews();
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+    void TearDown() override {
+        view.reset();
+        automationModel.reset();
+        appsModel.reset();
+    }
+
+    static InstalledAppSnapshot app(std::string name, std::optional<std::string> bundleIdentifier) {
+        InstalledAppSnapshot snapshot;
+        snapshot.localizedName = std::move(name);
+        snapshot.bundleIdentifier = std::move(bundleIdentifier);
+        return snapshot;
+    }
+
+    AppShortcutsServices appsServices() {
+        return AppShortcutsServices{
+            .store = *store,
+            .router = router,
+            .catalog = catalog,
+            .refreshInstalledApplications = [this](bool force) { calls.push_back(force ? "refresh force" : "refresh"); },
+            .registrationFailures = [this] { return failures.value(); },
+            .observeRegistrationFailures =
+                [this](std::function<void()> handler) {
+                    return failures.subscribe([handler = std::move(handler)](const auto&) { handler(); });
+                },
+            .coordinator = {.clearPendingShortcutGroupSelection = [this] { calls.push_back("clearPendingShortcutGroupSelection"); },
+                            .registerHotkeys = [this] { calls.push_back("registerHotkeys"); }},
+            .cachedAppIcon = [](const AppIdentity&) -> std::optional<std::string> { return std::nullopt; },
+            .appIcon = [](const AppIdentity& identity) { return identity.bundleIdentifier ? "web-browser" : "symbol:app.dashed"; },
+            .bundleIdentifier = "dev.brandvik.Torvane.debug",
+        };
+    }
+
+    AutomationSettingsServices automationServices() {
+        return AutomationSettingsServices{
+            .store = *store,
+            .catalog = catalog,
+            .refreshInstalledApplications = [this](bool force) { calls.push_back(force ? "refresh force" : "refresh"); },
+            .bundleIdentifier = "dev.brandvik.Torvane.debug",
+            .commandLineLocations = CommandLineInstallLocations::forProgram("dev.brandvik.Torvane.debug",
+                                                                             directory.path() / "bundle", directory.path() / "home"),
+            .appIconSource = [](const AppIdentity&) { return AppIconImageProvider::iconSource("web-browser"); },
+            .sourceOverride = std::nullopt,
+        };
+    }
+
+    void makeModels() {
+        if (!store) makeStore();
+        if (!appsModel) appsModel = std::make_unique<AppShortcutsPageModel>(appsServices());
+        if (!automationModel) automationModel = std::make_unique<AutomationSettingsModel>(automationServices());
+    }
+
+    QQuickView& load(int height = 620, int width = 960) {
+        makeModels();
+        windowModel = std::make_unique<SettingsWindowModel>(SettingsWindowModel::Dependencies{
+            .store = *store, .router = router, .variant = AppVariant::debug, .recordScreenView = {},
+            .refreshAccessibilityStatus = {}, .openURL = {}});
+        sidebarModel = std::make_unique<SettingsSidebarModel>(SettingsSidebarModel::Dependencies{
+            .store = *store, .router = router, .variant = AppVariant::debug, .profileSwitch = {}, .issueBar = {},
+            .observeIssues = {}, .performRepair = {}, .openURL = {}, .share = {}});
+        layoutModel = std::make_unique<LayoutSettingsModel>(
+            *store, LayoutSettingsCoordinatorActions{
+                        .updateLayoutEnabled = [this](bool on) { store->setLayoutEnabled(on); },
+                        .updateLayoutCreatorEnabled = {}, .updateLayoutCreatorFocusBehavior = {},
+                        .updateUsesVimNavigationKeys = {}, .clearPendingShortcutGroupSelection = {},
+                        .registerHotkeys = {}, .registerModifierOnlyShortcuts = {}});
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        installSharedViewServices(*view->engine());
+        view->setInitialProperties({{"windowModel", QVariant::fromValue(windowModel.get())},
+                                    {"sidebarModel", QVariant::fromValue(sidebarModel.get())},
+                                    {"layoutModel", QVariant::fromValue(layoutModel.get())},
+                                    {"appsModel", QVariant::fromValue(appsModel.get())},
+                                    {"automationModel", QVariant::fromValue(automationModel.get())}});
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->resize(width, height);
+        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));
+        for (const auto& error : view->errors()) ADD_FAILURE() << error.toString().toStdString();
+        view->show();
+        windowModel->windowShown();
+        settle();
+        return *view;
+    }
+
+    // Onboarding done and the window on a page.
+    QQuickView& loadAt(SettingsSection section, int height = 620, int width = 960) {
+        if (!store) makeStore();
+        store->setHasCompletedOnboarding(true);
+        router.selection().set(section);
+        return load(height, width);
+    }
+
+    void settle() {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    }
+
+    // Searched by the visual tree: list delegates and loaded pages hang from their items there.
+    QQuickItem* item(const QString& objectName) const { return find(view->rootObject(), objectName); }
+    QQuickItem* item(const char* objectName) const { return item(QString::fromUtf8(objectName)); }
+    // Below another item.
+    static QQuickItem* find(QQuickItem* from, const QString& objectName) {
+        if (from == nullptr) return nullptr;
+        if (from->objectName() == objectName) return from;
+        for (auto* child : from->childItems()) {
+            if (auto* found = find(child, objectName)) return found;
+        }
+        return nullptr;
+    }
+
+    void click(QQuickItem* target) {
+        ASSERT_NE(target, nullptr);
+        const auto center = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QTest::mouseClick(view.get(), Qt::LeftButton, {}, center);
+        settle();
+    }
+
+    // A key as an X11 keyboard delivers it: its XKB key code, its Qt key and the text it types.
+    void sendKey(QEvent::Type type, int qtKey, quint32 xkbKeyCode, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
+        QKeyEvent event(type, qtKey, modifiers, xkbKeyCode, 0, 0, text);
+        QGuiApplication::sendEvent(view.get(), &event);
+        settle();
+    }
+    void pressKey(int qtKey, quint32 xkbKeyCode, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+        sendKey(QEvent::KeyPress, qtKey, xkbKeyCode, modifiers, text);
+        sendKey(QEvent::KeyRelease, qtKey, xkbKeyCode, modifiers, text);
+    }
+
+    SettingsRouter router;
+    ApplicationProvider provider{ApplicationProviderDependency::inert()};
+    ApplicationCatalog catalog{provider, TaskContext{executor, clock}, [this] { return clock.wallNow(); }};
+    Observable<std::vector<ShortcutRegistrationFailure>> failures;
+    std::vector<std::string> calls;
+    std::unique_ptr<AppShortcutsPageModel> appsModel;
+    std::unique_ptr<AutomationSettingsModel> automationModel;
+    std::unique_ptr<SettingsWindowModel> windowModel;
+    std::unique_ptr<SettingsSidebarModel> sidebarModel;
+    std::unique_ptr<LayoutSettingsModel> layoutModel;
+    std::unique_ptr<QQuickView> view;
+};
+
+}  // namespace torvane::testing
