@@ -177,10 +177,9 @@ TEST_F(AppContainerTest, URLsBeforeTheRouterExistsAskToTryAgainAndProfilesSwitch
     AppContainer container(options());
     container.handleOpenURLs({"torvane-debug://app/focus?name=Safari"});
     container.handleOpenURLs({});
+    // The notices shown are spoken too.
     std::vector<std::string> titles;
-    for (const auto& presentation : container.transientNoticePresenter().presentations()) {
-        titles.push_back(presentation.content.title);
-    }
+    for (const auto& announcement : container.accessibilityAnnouncer().announcements()) titles.push_back(announcement.text);
     EXPECT_EQ(titles, (std::vector<std::string>{currentAppVariant() == AppVariant::debug
                                                     ? "Torvane just launched. Please try the URL again."
                                                     : "This Torvane URL is not supported.",
@@ -218,9 +217,7 @@ TEST_F(AppContainerTest, URLsOfARunningProgramGoThroughTheCommandRouter) {
     container.start();
     const auto noticeTitles = [&] {
         std::vector<std::string> titles;
-        for (const auto& presentation : container.transientNoticePresenter().presentations()) {
-            titles.push_back(presentation.content.title);
-        }
+        for (const auto& announcement : container.accessibilityAnnouncer().announcements()) titles.push_back(announcement.text);
         return titles;
     };
     const auto before = noticeTitles().size();

@@ -17,7 +17,7 @@ std::string utf8Encoded(char32_t codePoint) {
 
 // Symbol names, in the platform's spelling, to Material Icons code points. Filled variants share
 // the glyph of the plain one where the font has only one.
-constexpr std::array<std::pair<std::string_view, char32_t>, 32> systemSymbols{{
+constexpr std::array<std::pair<std::string_view, char32_t>, 35> systemSymbols{{
     {"app.dashed", 0xe5c3},                      // apps
     {"arrow.clockwise", 0xe5d5},                 // refresh
     {"bolt", 0xea0b},                            // bolt
@@ -50,6 +50,9 @@ constexpr std::array<std::pair<std::string_view, char32_t>, 32> systemSymbols{{
     {"xmark.circle.fill", 0xe5c9},               // cancel
     {"hand.wave", 0xe766},                       // waving_hand
     {"arrow.up.forward.square", 0xe89e},         // open_in_new
+    {"plus", 0xe145},                            // add
+    {"arrow.left.arrow.right", 0xe8d4},          // swap_horiz
+    {"rectangle.3.offgrid", 0xe871},             // dashboard
 }};
 
 }  // namespace
