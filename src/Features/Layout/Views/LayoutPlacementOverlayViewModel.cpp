@@ -168,11 +168,11 @@ QVariantMap LayoutPlacementOverlayViewModel::placeholder() const {
 }
 
 QVariantMap LayoutPlacementOverlayViewModel::pill() const {
-    if (!state().isLayoutCreatorPresentation()) return {{"shown", false}};
     const LayoutPlacementCreatorPill pill{
         isCard() ? LayoutPlacementCreatorPill::Style::compact : LayoutPlacementCreatorPill::Style::overlay,
         state().layoutCreatorFocusBehavior == LayoutCreatorFocusBehavior::assignNewlyFocusedWindows};
-    return {{"shown", true},
+    // Every value stays defined while the pill is hidden, so the view's bindings never go empty.
+    return {{"shown", state().isLayoutCreatorPresentation()},
             {"compact", isCard()},
             {"title", qt(pill.title())},
             {"detail", qt(pill.detail())},
