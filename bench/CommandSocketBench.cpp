@@ -52,7 +52,6 @@ void BM_CommandServerStatusRoundTrip(benchmark::State& state) {
     torvane::testing::FakeInstalledApps installed;
     torvane::testing::FakePermission permission;
     torvane::testing::FakeFolderReferences folderReferences;
-    torvane::testing::FakeFolders folders;
     const os::SelectedKeyboardLayoutProvider keyboardLayouts(std::make_shared<os::UsKeyboardLayout>());
     DiagnosticStateReporter diagnosticStates;
     TorvaneCommandRouter router(TorvaneCommandRouterServices{
@@ -69,7 +68,6 @@ void BM_CommandServerStatusRoundTrip(benchmark::State& state) {
         .regressionHandler = nullptr,
         .keyboardLayouts = keyboardLayouts,
         .folderReferences = folderReferences,
-        .files = folders,
         .diagnosticStateReporter = diagnosticStates,
         .telemetry = telemetrySignalSink(telemetry),
     });

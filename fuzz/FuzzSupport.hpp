@@ -1,16 +1,34 @@
 #pragma once
 
-// Checks shared by the fuzz targets: a broken invariant aborts, so the fuzzer keeps the input.
+// Checks and scratch space shared by the fuzz targets. A broken property aborts with a line that
+// says which one, so the fuzzer keeps the input and whoever reads the report knows what broke.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "TestSupport/TemporaryDirectory.hpp"
+
 namespace torvane::fuzz {
 
-inline void require(bool condition) {
+inline void require(bool condition, const char* property = "a property") {
     if (!condition) {
+        std::fprintf(stderr, "fuzz property broken: %s\n", property);
         std::abort();
     }
+}
+
+// The bytes as text, for readers that take text.
+inline std::string_view textOf(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
 }
 
 // Whether any floating-point number in `value` satisfies `predicate`.
@@ -25,6 +43,41 @@ bool anyFloat(const nlohmann::json& value, Predicate predicate) {
         }
     }
     return false;
+}
+
+// One folder for the whole run of a target, under the system's temporary folder; `fresh()` empties
+// it before each input, and it goes when the process ends normally.
+class ScratchFolder {
+public:
+    const std::filesystem::path& path() const { return directory_.path(); }
+
+    // Empties the folder and returns it.
+    const std::filesystem::path& fresh() const {
+        for (const auto& entry : std::filesystem::directory_iterator(path())) std::filesystem::remove_all(entry.path());
+        return path();
+    }
+
+    // The names in the folder, sorted.
+    std::vector<std::string> names() const {
+        std::vector<std::string> result;
+        for (const auto& entry : std::filesystem::directory_iterator(path())) result.push_back(entry.path().filename());
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
+private:
+    testing::TemporaryDirectory directory_;
+};
+
+inline void writeBytes(const std::filesystem::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    require(static_cast<bool>(out), "the scratch file can be written");
+}
+
+inline std::string readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace torvane::fuzz

@@ -21,6 +21,9 @@ packages=(
   xvfb trayer xdotool x11-apps netpbm
   # A dark desktop palette for the screenshots of the dark appearance.
   qt6ct
+  # The fuzz preset: libFuzzer and the sanitizer runtimes of Debian's clang (only recommended by
+  # clang), and llvm-symbolizer for readable reports.
+  libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -122,7 +122,7 @@ AppContainer::AppContainer(AppContainerOptions options)
     buildShortcutReplay();
     urlActions_ = std::make_unique<URLActionBatchRunner>(URLActionBatchRunner::Dependencies{
         .context = TaskContext(mainExecutor_, clock_),
-        .notices = *transientNoticePresenter_,
+        .notices = *loggedTransientNotices_,
         .scheme = commandURLScheme(currentBundleIdentifier()),
         .isRunning = [this] { return started_ && !stopped_; },
     });
@@ -138,6 +138,7 @@ void AppContainer::buildPanels() {
     logStep("build", "focusedWindowFlashPresenter");
     transientNoticePresenter_ = std::make_unique<TransientNoticePresenter>(
         TransientNoticePresenter::Dependencies{context, *panelFactory_, desktop_->screens(), accessibilityAnnouncer_}, true);
+    loggedTransientNotices_ = std::make_unique<LoggingTransientNoticePresenter>(loggers_.app, transientNoticePresenter_.get());
     logStep("build", "transientNoticePresenter");
 }
 
@@ -218,7 +219,7 @@ void AppContainer::buildHyperKey() {
             },
         .userDefaults = userDefaults_,
         .loggers = loggers_,
-        .transientNoticePresenter = *transientNoticePresenter_,
+        .transientNoticePresenter = *loggedTransientNotices_,
         .diagnosticStateReporter = diagnosticStateReporter_,
         .isRunningForPreviews = isRunningForPreviews(processInfo_)});
     // The Hyper key drives the engine: its trigger events arrive as main-thread jobs (the handler
@@ -323,7 +324,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .windowFocusObserver = *windowFocusObserver_,
         .layoutPlacementPresenter = *layoutPlacementPresenter_,
         .focusedWindowFlashPresenter = *focusedWindowFlashPresenter_,
-        .transientNoticePresenter = *transientNoticePresenter_,
+        .transientNoticePresenter = *loggedTransientNotices_,
         .hotkeyEngine = *hotkeyEngine_,
         .quickLayout = *quickLayout_,
         .workspaces = workspaces_,
@@ -355,11 +356,10 @@ void AppContainer::startCommandServer() {
         .bundle = mainBundle_,
         .socketPath = socketPath,
         .profileSwitcher = [this](const std::string& profileID) { return switchToProfile(profileID); },
-        // No regression harness exists yet.
-        .regressionHandler = nullptr,
+        // Development builds answer regression commands, saying so until their harness exists.
+        .regressionHandler = isDevelopmentVariant() ? &unavailableRegressionHarness_ : nullptr,
         .keyboardLayouts = keyboardLayouts_,
         .folderReferences = *folderReferences_,
-        .files = desktop_->applicationFolders(),
         .diagnosticStateReporter = hyperKey_->diagnosticStateReporter(),
         .telemetry = telemetrySignalSink(telemetry_),
     });
@@ -449,6 +449,19 @@ void AppContainer::start() {
         windowCoordinator_->showSettings(SettingsSection::welcome);
         logStep("start", "onboarding");
     }
+}
+
+void AppContainer::applicationDidBecomeActive() {
+    if (!started_ || stopped_ || isRunningForPreviews(processInfo_)) return;
+    // Refreshing the running apps also drops the pointer-cycle memory of apps that quit.
+    coordinator().refreshRunningApps();
+    logStep("activate", "runningApps");
+    hyperKey_->controller().refresh();
+    logStep("activate", "hyperKey");
+    healthCenter().refreshAccessibilityStatus();
+    logStep("activate", "accessibilityStatus");
+    automaticProfileSwitchingController().scheduleReconciliation();
+    logStep("activate", "automaticProfileSwitching");
 }
 
 void AppContainer::recordLaunchTelemetry() {

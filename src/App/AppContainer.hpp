@@ -12,6 +12,7 @@
 #include "App/AppActivationPolicy.hpp"
 #include "App/AppHealthCenter.hpp"
 #include "App/AppWindowCoordinator.hpp"
+#include "App/LoggingTransientNoticePresenter.hpp"
 #include "App/SoftwareUpdateController.hpp"
 #include "Features/CommandAPI/URLActionBatchRunner.hpp"
 #include "Features/Diagnostics/MetricKitDiagnosticsRecorder.hpp"
@@ -21,6 +22,7 @@
 #include "Features/Settings/ProfileSwitching.hpp"
 #include "Features/CommandAPI/TorvaneCommandRouter.hpp"
 #include "Features/CommandAPI/TorvaneCommandServer.hpp"
+#include "Features/CommandAPI/UnavailableRegressionHarness.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
 #include "Features/ShortcutReplay/RecordingShortcutReplayController.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
@@ -109,6 +111,10 @@ public:
     // Hyper key last), waits for the telemetry hand-offs already queued, then for the Space window
     // cache's last write. Once only, with or without `start`; call it before the event loop ends.
     void stop();
+    // One of the program's windows became active: what may have changed while another program
+    // was in front is read again (running apps, the Hyper key, the permissions, the display
+    // set-up). Only while running; each step is logged as "AppContainer activate step=<name>".
+    void applicationDidBecomeActive();
     bool hasStarted() const { return started_; }
     bool hasStopped() const { return stopped_; }
 
@@ -154,7 +160,9 @@ public:
     // The on-screen panels: the Quick Layout overlay with its notices, the flash and the transient notice.
     LayoutPlacementPanelController& layoutPlacementPanelController() { return *layoutPlacementPresenter_; }
     FocusedWindowFlashPanelController& focusedWindowFlashPanelController() { return *focusedWindowFlashPresenter_; }
-    TransientNoticePresenter& transientNoticePresenter() { return *transientNoticePresenter_; }
+    TransientNoticePresenter& transientNoticePanel() { return *transientNoticePresenter_; }
+    // The program's transient notices: logged, then shown in the notice panel.
+    TransientNoticePresenting& transientNoticePresenter() { return *loggedTransientNotices_; }
     // What the program would speak to a screen reader; kept, until the desktop's backend exists.
     os::RecordingAccessibilityAnnouncer& accessibilityAnnouncer() { return accessibilityAnnouncer_; }
 
@@ -235,6 +243,8 @@ private:
     std::unique_ptr<LayoutPlacementPanelController> layoutPlacementPresenter_;
     std::unique_ptr<FocusedWindowFlashPanelController> focusedWindowFlashPresenter_;
     std::unique_ptr<TransientNoticePresenter> transientNoticePresenter_;
+    // Every notice also goes to the log, so the user can find later what the program had to say.
+    std::unique_ptr<LoggingTransientNoticePresenter> loggedTransientNotices_;
     // The one diagnostic state reporter (reported through the MetricKit recorder).
     DiagnosticStateReporter diagnosticStateReporter_;
     // Listens to the simulated keyboard; gone before the desktop.
@@ -272,6 +282,7 @@ private:
     std::optional<std::string> commandSocketPathOverride_;
     os::LinuxLocalSockets localSockets_;
     std::unique_ptr<os::LinuxFolderReferences> folderReferences_;
+    UnavailableRegressionHarness unavailableRegressionHarness_;
     // Shared so that a request already handed to the main thread when the server stops finds it gone.
     std::shared_ptr<TorvaneCommandRouter> commandRouter_;
     std::unique_ptr<TorvaneCommandServer> commandServer_;

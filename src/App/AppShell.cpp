@@ -11,30 +11,17 @@
 
 #include "App/AppHealthStatusBar.hpp"
 #include "App/DesktopIntegration.hpp"
+#include "App/PrintableText.hpp"
+#include "Features/CommandAPI/CommandSocketPath.hpp"
+#include "Features/CommandAPI/CommandURL.hpp"
+#include "Features/CommandAPI/SecondStartHandOver.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 #include "Features/Telemetry/TelemetryProcessGate.hpp"
+#include "OS/Linux/LinuxLocalSockets.hpp"
+#include "OS/MainBundle.hpp"
 #include "OS/Qt/QtAppWindows.hpp"
 
 namespace torvane {
-
-namespace {
-
-// URLs come from other programs: control characters are shown escaped, so a URL cannot forge lines
-// of the log.
-std::string printable(const std::string& url) {
-    std::string text;
-    for (const char c : url) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            text += fmt::format("\\x{:02X}", byte);
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
-}  // namespace
 
 AppShell::AppShell(const os::ProcessInfo& environment, AppShellOptions options)
     : environment_(environment),
@@ -90,6 +77,13 @@ std::optional<int> AppShell::launch(const LaunchArguments& arguments) {
         }
     }
 
+    // The bus is the usual guard against a second copy; where it cannot answer (no bus, or a
+    // running copy without one), the command socket does.
+    if (const auto status = handOverToRunningProgram(arguments)) {
+        applicationService_.reset();
+        return status;
+    }
+
     try {
         container_ = std::make_unique<AppContainer>(arguments.containerOptions);
     } catch (const std::exception& error) {
@@ -114,6 +108,11 @@ std::optional<int> AppShell::launch(const LaunchArguments& arguments) {
     }
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, connections_.get(),
                      [this] { applicationWillTerminate(); });
+    // The application is active exactly while one of its windows is (the tray's menu aside).
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, connections_.get(),
+                     [this](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationActive) applicationDidBecomeActive();
+                     });
     if (options_.installsDesktopEntry) {
         installURLSchemeHandler(container_->processInfo(), currentBundleIdentifier(),
                                 QCoreApplication::applicationFilePath().toStdString(), appLogger);
@@ -122,6 +121,17 @@ std::optional<int> AppShell::launch(const LaunchArguments& arguments) {
     applicationDidFinishLaunching();
     if (!arguments.urls.empty()) openURLs(arguments.urls);
     return std::nullopt;
+}
+
+std::optional<int> AppShell::handOverToRunningProgram(const LaunchArguments& arguments) {
+    const std::string bundleIdentifier = os::mainBundleInfo().bundleIdentifier.value_or("dev.brandvik.Torvane");
+    const std::string socketPath = arguments.containerOptions.commandSocketPath.value_or(commandSocketPath(bundleIdentifier));
+    os::LinuxLocalSockets sockets;
+    const auto handOver =
+        torvane::handOverToRunningProgram(sockets, socketPath, commandURLScheme(currentBundleIdentifier()), arguments.urls);
+    if (handOver.outcome == SecondStartHandOver::Outcome::noRunningProgram) return std::nullopt;
+    for (const auto& message : handOver.messages) std::cerr << "torvane: " << printableText(message) << '\n';
+    return handOver.exitStatus();
 }
 
 void AppShell::buildTrayIcon() {
@@ -144,8 +154,12 @@ void AppShell::buildTrayIcon() {
     traySubscriptions_.push_back(container.softwareUpdateController().observeCanCheckForUpdates([refresh](bool) { refresh(); }));
     refreshTray();
     if (!trayIcon_->show()) {
+        // Without the bus a second start cannot bring this one forward, so it is no way to the
+        // settings either.
         container_->loggers().app.notice(
-            "No system tray is available, so Torvane shows no tray icon. Start it again to open its settings.");
+            applicationService_ ? "No system tray is available, so Torvane shows no tray icon. Start it again to open its settings."
+                                : "No system tray and no session bus are available, so Torvane shows no tray icon and "
+                                  "cannot be asked to open its settings.");
     }
 }
 
@@ -225,6 +239,10 @@ void AppShell::applicationDidFinishLaunching() {
     if (container_) container_->start();
 }
 
+void AppShell::applicationDidBecomeActive() {
+    if (container_) container_->applicationDidBecomeActive();
+}
+
 void AppShell::applicationShouldTerminate() {
     if (container_) container_->stop();
 }
@@ -242,7 +260,7 @@ void AppShell::requestQuit() {
 void AppShell::openURLs(std::vector<std::string> urls) {
     if (!container_) return;
     std::vector<std::string> shown;
-    for (const auto& url : urls) shown.push_back(printable(url));
+    for (const auto& url : urls) shown.push_back(printableText(url));
     container_->loggers().app.notice(fmt::format("Received {} URL{} to open: {}.", urls.size(), urls.size() == 1 ? "" : "s",
                                                  fmt::join(shown, ", ")));
     container_->handleOpenURLs(urls);

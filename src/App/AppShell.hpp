@@ -61,6 +61,8 @@ public:
 
     // The application's lifecycle, as the desktop drives it.
     void applicationDidFinishLaunching();
+    // One of the program's windows became active (the program came to the front).
+    void applicationDidBecomeActive();
     // Stops every service (once) and lets the application end.
     void applicationShouldTerminate();
     // The event loop is ending: stops the services when that has not happened yet.
@@ -75,6 +77,9 @@ public:
     void requestQuit();
 
 private:
+    // When a program of this user already answers at the command socket: hands it the URLs and
+    // returns this start's exit status. Nothing when this start is to be the program.
+    std::optional<int> handOverToRunningProgram(const LaunchArguments& arguments);
     void buildTrayIcon();
     // Draws the menu and the icon's badge again from the services.
     void refreshTray();

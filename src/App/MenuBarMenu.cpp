@@ -13,7 +13,7 @@ MenuBarItem profileMenu(const std::vector<SettingsProfileSummary>& profiles) {
     std::vector<MenuBarItem> items;
     for (const auto& profile : profiles) {
         items.push_back(MenuBarItem{.title = menuDisplayName(profile.name),
-                                    .symbol = profile.isActive ? "checkmark" : "",
+                                    .checked = profile.isActive,
                                     .command = MenuBarCommand::activateProfile(profile.id)});
     }
     items.push_back(MenuBarItem::divider());

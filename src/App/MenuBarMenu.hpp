@@ -53,6 +53,9 @@ struct MenuBarItem {
     // The key that chooses it while the menu is open, as written in menus ("Ctrl+Q").
     std::optional<std::string> keyEquivalent{};
     bool isEnabled = true;
+    // A check mark the menu itself draws before the title (so it shows whatever the icon theme
+    // holds): present for items that can carry one, true while it is shown.
+    std::optional<bool> checked{};
     std::optional<MenuBarCommand> command{};
     // The help text shown when the pointer rests on it.
     std::string toolTip{};

@@ -2,11 +2,14 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QStandardPaths>
+
+#include <functional>
 
 #include "App/AppContainer.hpp"
 #include "App/AppHealthStatusBar.hpp"
@@ -17,10 +20,32 @@
 #include "Features/Settings/Views/SettingsSidebarModel.hpp"
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
 #include "Features/Telemetry/TelemetryScreen.hpp"
+#include "OS/Qt/QtAppWindows.hpp"
 
 namespace torvane {
 
 namespace {
+
+// Runs its action for one key combination pressed in the window it watches, which then sees no
+// more of that key.
+class KeyCommand final : public QObject {
+public:
+    KeyCommand(QKeyCombination key, QObject* parent, std::function<void()> action)
+        : QObject(parent), key_(key), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->keyCombination() == key_) {
+            action_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QKeyCombination key_;
+    std::function<void()> action_;
+};
 
 std::optional<SettingsSidebarIssueBar> sidebarIssueBar(const std::vector<AppHealthIssue>& issues) {
     const auto content = makeAppHealthStatusBar(issues);
@@ -132,6 +157,11 @@ void SettingsScene::makeWindow() {
     window_->setColor(QGuiApplication::palette().color(QPalette::Window));
     window_->setResizeMode(QQuickView::SizeRootObjectToView);
     if (coordinator_ != nullptr) {
+        // The application's Settings command. A shortcut object would not do: in a widget
+        // application shortcuts fire only in widget windows.
+        window_->installEventFilter(new KeyCommand(settingsKey, window_.get(), [coordinator = coordinator_] {
+            coordinator->showSettings(SettingsSection::general);
+        }));
         // Closing only hides the window, so the next `openWindow` shows the same one.
         QObject::connect(window_.get(), &QWindow::visibleChanged, [this](bool visible) {
             if (visible) {
@@ -184,9 +214,7 @@ void SettingsScene::readReduceMotion() {
 
 void SettingsScene::openWindow() {
     if (!window_) makeWindow();
-    window_->show();
-    window_->raise();
-    window_->requestActivate();
+    os::QtAppWindows::showAndRaise(*window_);
 }
 
 }  // namespace torvane

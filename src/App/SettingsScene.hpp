@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyCombination>
 #include <QPointer>
 #include <QProcess>
 #include <QSize>
@@ -26,6 +27,8 @@ public:
     static constexpr const char* sceneIdentifier = "settings";
     static constexpr const char* windowTitle = "Settings";
     static constexpr QSize defaultSize{960, 620};
+    // The application's Settings command's key (Ctrl+comma): the General page.
+    static constexpr QKeyCombination settingsKey{Qt::ControlModifier, Qt::Key_Comma};
 
     // Tells the coordinator when the window is shown and closed; none in preview processes, where
     // there is no container either and the window stays empty.

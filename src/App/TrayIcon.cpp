@@ -25,7 +25,6 @@ QIcon symbolIcon(const std::string& symbol) {
         {"gearshape", "preferences-system"},
         {"power", "application-exit"},
         {"person.crop.square", "system-users"},
-        {"checkmark", "object-select"},
         {"arrow.clockwise", "view-refresh"},
         {"exclamationmark.triangle.fill", "dialog-warning"},
         {"hand.raised.fill", "dialog-warning"},
@@ -155,8 +154,17 @@ void TrayIcon::addItems(QMenu& menu, const std::vector<MenuBarItem>& items) {
         action->setEnabled(item.isEnabled);
         if (!item.toolTip.empty()) action->setToolTip(QString::fromStdString(item.toolTip));
         if (item.keyEquivalent) action->setShortcut(QKeySequence(QString::fromStdString(*item.keyEquivalent)));
+        if (item.checked) {
+            action->setCheckable(true);
+            action->setChecked(*item.checked);
+        }
         if (item.command) {
-            QObject::connect(action, &QAction::triggered, [this, command = *item.command] { onCommand_(command); });
+            QObject::connect(action, &QAction::triggered, [this, action, command = *item.command, checked = item.checked] {
+                // Qt flips the mark on a click; the model's next state decides it, and an unchanged
+                // model would not redraw the menu.
+                if (checked) action->setChecked(*checked);
+                onCommand_(command);
+            });
         }
     }
 }

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "Foundation/WallTimeRange.hpp"
+
 namespace torvane {
 
 namespace chrono = std::chrono;
@@ -74,7 +76,7 @@ std::optional<WallTime> parseInternetDateTime(std::string_view text) {
     }
     if (position != text.size()) return std::nullopt;
     const auto local = chrono::sys_days{date} + chrono::hours{*hour} + chrono::minutes{*minute} + chrono::seconds{*second};
-    return chrono::time_point_cast<WallTime::duration>(local - offset + fraction);
+    return wallTimeOf(local - offset, fraction);
 }
 
 }  // namespace torvane

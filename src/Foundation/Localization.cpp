@@ -51,12 +51,11 @@ std::string localized(std::string_view englishText) {
     return localized(englishText, currentLocaleIdentifier(), mainStringCatalogs());
 }
 
-std::string localizedFormat(std::string_view englishFormat, std::initializer_list<std::string_view> arguments) {
-    const std::string format = localized(englishFormat);
+std::string fillPlaceholders(std::string_view format, std::span<const std::string_view> arguments) {
     std::string text;
     std::size_t start = 0;
     auto argument = arguments.begin();
-    for (auto placeholder = format.find("%@"); placeholder != std::string::npos && argument != arguments.end();
+    for (auto placeholder = format.find("%@"); placeholder != std::string_view::npos && argument != arguments.end();
          placeholder = format.find("%@", start)) {
         text.append(format, start, placeholder - start);
         text += *argument++;
@@ -64,6 +63,10 @@ std::string localizedFormat(std::string_view englishFormat, std::initializer_lis
     }
     text.append(format, start);
     return text;
+}
+
+std::string localizedFormat(std::string_view englishFormat, std::initializer_list<std::string_view> arguments) {
+    return fillPlaceholders(localized(englishFormat), std::span(arguments.begin(), arguments.size()));
 }
 
 }  // namespace torvane

@@ -35,6 +35,9 @@ std::string localized(std::string_view englishText, std::string_view locale,
 // `englishText` translated by the main string table for the current locale, or unchanged.
 std::string localized(std::string_view englishText);
 
+// Each "%@" of `format` replaced by the next argument, in order; placeholders left over stay.
+std::string fillPlaceholders(std::string_view format, std::span<const std::string_view> arguments);
+
 // `englishFormat` translated, then each "%@" in it replaced by the next argument, in order; so a
 // translation keeps its arguments wherever its language puts them.
 std::string localizedFormat(std::string_view englishFormat, std::initializer_list<std::string_view> arguments);

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "Foundation/WallTimeRange.hpp"
+
 namespace torvane {
 namespace chrono = std::chrono;
 
@@ -71,9 +73,8 @@ std::optional<WallTime> parseLogTimestamp(std::string_view text) {
     const chrono::year_month_day date{chrono::year{*year}, chrono::month{static_cast<unsigned>(*month)},
                                       chrono::day{static_cast<unsigned>(*day)}};
     if (!date.ok() || *hour > 23 || *minute > 59 || *second > 60) return std::nullopt;
-    const auto sinceMidnight = chrono::hours{*hour} + chrono::minutes{*minute} + chrono::seconds{*second} +
-                               chrono::milliseconds{*millisecond};
-    return chrono::time_point_cast<WallTime::duration>(chrono::sys_days{date} + sinceMidnight);
+    const auto sinceMidnight = chrono::hours{*hour} + chrono::minutes{*minute} + chrono::seconds{*second};
+    return wallTimeOf(chrono::sys_days{date} + sinceMidnight, chrono::milliseconds{*millisecond});
 }
 
 Logger::Logger(std::string category, std::shared_ptr<LogStore> store, WallTimeSource wallTime, bool echoToStandardError)

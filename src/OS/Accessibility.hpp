@@ -1,10 +1,10 @@
 #pragma once
 
-#include <expected>
 #include <functional>
 #include <memory>
 #include <string_view>
 
+#include "Foundation/Expected.hpp"
 #include "OS/AXElement.hpp"
 #include "OS/AXError.hpp"
 #include "OS/AXValue.hpp"

@@ -2,10 +2,10 @@
 
 #include <compare>
 #include <cstdint>
-#include <expected>
 #include <functional>
 
 #include "Foundation/Clock.hpp"
+#include "Foundation/Expected.hpp"
 #include "OS/KeyEvents.hpp"
 
 namespace torvane::os {

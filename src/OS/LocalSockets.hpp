@@ -2,13 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "Foundation/Clock.hpp"
+#include "Foundation/Expected.hpp"
 
 namespace torvane::os {
 
@@ -75,6 +75,7 @@ enum class LocalConnectFailure {
     pathTooLong,
     noServer,      // nothing listens at the path (no file, or a socket nobody serves)
     accessDenied,  // the socket file's permissions refuse this user
+    timedOut,      // a server is there, but took no new connection in time (its queue is full)
     failed,
 };
 
@@ -96,7 +97,13 @@ public:
     virtual std::expected<std::unique_ptr<LocalListener>, LocalListenFailure> listen(const std::string& path,
                                                                                      int backlog) = 0;
 
-    virtual std::expected<std::unique_ptr<LocalConnection>, LocalConnectFailure> connect(const std::string& path) = 0;
+    // Waits at most `timeout` for the server to take the connection; `Duration::max()` waits for
+    // ever.
+    virtual std::expected<std::unique_ptr<LocalConnection>, LocalConnectFailure> connect(const std::string& path,
+                                                                                         Duration timeout) = 0;
+    std::expected<std::unique_ptr<LocalConnection>, LocalConnectFailure> connect(const std::string& path) {
+        return connect(path, Duration::max());
+    }
 };
 
 }  // namespace torvane::os

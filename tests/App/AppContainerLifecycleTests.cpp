@@ -91,6 +91,8 @@ TEST_F(AppContainerTest, InPreviewsNothingStartsAndTheSettingsAreAScratchFile) {
     environment.set("XCODE_RUNNING_FOR_PREVIEWS", "1");
     AppContainer container(options());
     EXPECT_EQ(container.settings().settingsFileURL(), fs::temp_directory_path() / "TorvanePreviews" / "app-container.json");
+    // In the test's own folder, which goes with the test.
+    EXPECT_EQ(container.settings().settingsFileURL(), root_ / "tmp" / "TorvanePreviews" / "app-container.json");
     EXPECT_FALSE(container.hotkeyEngine().hasHotKeyHandler());
     container.start();
     EXPECT_TRUE(steps(container, "start").empty());
@@ -177,13 +179,10 @@ TEST_F(AppContainerTest, URLsBeforeTheRouterExistsAskToTryAgainAndProfilesSwitch
     AppContainer container(options());
     container.handleOpenURLs({"torvane-debug://app/focus?name=Safari"});
     container.handleOpenURLs({});
-    // The notices shown are spoken too.
-    std::vector<std::string> titles;
-    for (const auto& announcement : container.accessibilityAnnouncer().announcements()) titles.push_back(announcement.text);
-    EXPECT_EQ(titles, (std::vector<std::string>{currentAppVariant() == AppVariant::debug
-                                                    ? "Torvane just launched. Please try the URL again."
-                                                    : "This Torvane URL is not supported.",
-                                                "This Torvane URL is not supported."}));
+    EXPECT_EQ(notices(container), (std::vector<std::string>{currentAppVariant() == AppVariant::debug
+                                                                ? "Notice: Torvane just launched. Please try the URL again."
+                                                                : "Notice: This Torvane URL is not supported.",
+                                                            "Notice: This Torvane URL is not supported."}));
 
     const std::string active = container.settings().activeProfileID();
     EXPECT_FALSE(container.switchToProfile("no-such-profile"));
@@ -215,16 +214,12 @@ TEST_F(AppContainerTest, SwitchesProfilesForTheCommandRouterOnlyToAKnownOtherPro
 TEST_F(AppContainerTest, URLsOfARunningProgramGoThroughTheCommandRouter) {
     AppContainer container(options());
     container.start();
-    const auto noticeTitles = [&] {
-        std::vector<std::string> titles;
-        for (const auto& announcement : container.accessibilityAnnouncer().announcements()) titles.push_back(announcement.text);
-        return titles;
-    };
+    const auto noticeTitles = [&] { return notices(container); };
     const auto before = noticeTitles().size();
     container.handleOpenURLs({commandURLScheme(currentBundleIdentifier()).value_or("torvane") +
                               "://app/focus?name=No%20Such%20App"});
     ASSERT_TRUE(testing::processEventsUntil([&] { return noticeTitles().size() > before; }));
-    EXPECT_EQ(noticeTitles().back(), "Torvane couldn\u2019t complete this URL action.");
+    EXPECT_EQ(noticeTitles().back(), "Notice: Torvane couldn\u2019t complete this URL action.");
     container.stop();
 }
 

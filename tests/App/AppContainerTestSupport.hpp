@@ -22,6 +22,10 @@ protected:
     void SetUp() override {
         environment_.set("XDG_CONFIG_HOME", (root_ / "config").string());
         environment_.set("XDG_DATA_HOME", (root_ / "data").string());
+        // What the program keeps in the temporary folder (the previews' scratch settings) stays
+        // in the test's own.
+        std::filesystem::create_directories(root_ / "tmp");
+        environment_.set("TMPDIR", (root_ / "tmp").string());
     }
 
     // The command socket of the test's own, so no test meets a running program's socket.
@@ -35,6 +39,15 @@ protected:
         auto entries = container.logStore()->entries(WallTime{}, std::set<std::string>{"App"});
         std::erase_if(entries, [](const LogEntry& entry) { return entry.message.starts_with("AppContainer "); });
         return entries;
+    }
+
+    // The notices the program logged, in order: all it shows of them until the notice panel exists.
+    static std::vector<std::string> notices(const AppContainer& container) {
+        std::vector<std::string> result;
+        for (const auto& entry : appEntries(container)) {
+            if (entry.message.starts_with("Notice: ")) result.push_back(entry.message);
+        }
+        return result;
     }
 
     // The steps of one phase ("build", "start", "stop") of the newest container, in the order

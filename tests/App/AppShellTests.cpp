@@ -7,14 +7,24 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QQuickView>
+#include <QTest>
 #include <QWindow>
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "App/DesktopIntegration.hpp"
 #include "App/ShellTestSupport.hpp"
+#include "Features/CommandAPI/CommandURL.hpp"
+#include "Features/CommandAPI/TorvaneCommandServer.hpp"
+#include "Features/Telemetry/RecordingAnalyticsClient.hpp"
+#include "Features/Telemetry/TelemetryRecorder.hpp"
+#include "Foundation/ManualWorkQueue.hpp"
+#include "Foundation/RunLoop.hpp"
+#include "OS/Linux/LinuxLocalSockets.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 #include "OS/FakeProcessInfo.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
@@ -32,6 +42,8 @@ protected:
     void SetUp() override {
         environment.set("XDG_CONFIG_HOME", (folder.path() / "config").string());
         environment.set("XDG_DATA_HOME", (folder.path() / "data").string());
+        fs::create_directories(folder.path() / "tmp");
+        environment.set("TMPDIR", (folder.path() / "tmp").string());
         for (const char* name : {"XCODE_RUNNING_FOR_PREVIEWS", "XCODE_RUNNING_FOR_PLAYGROUNDS"}) environment.set(name, std::nullopt);
     }
 
@@ -124,6 +136,10 @@ TEST_F(AppShellTest, WithoutASessionBusTheProgramStillStartsAndSaysURLsCannotArr
     EXPECT_TRUE(shell.container()->hasStarted());
     // URLs given on the command line still reach the program itself.
     EXPECT_EQ(count(log, "Received 1 URL to open: torvane-debug://status."), 1);
+    // Offscreen there is no tray either; a second start could not bring the settings forward.
+    EXPECT_EQ(count(log, "No system tray and no session bus are available, so Torvane shows no tray icon and "
+                         "cannot be asked to open its settings."),
+              1);
     QDBusConnection::disconnectFromBus("no-bus");
 }
 
@@ -175,6 +191,103 @@ TEST_F(AppShellTest, URLsOfASecondStartArriveAsOneBatchInTheRunningProgram) {
     EXPECT_EQ(third.launch(launchArguments()), 0);
     ASSERT_NE(shell.settingsScene().window(), nullptr);
     EXPECT_TRUE(shell.settingsScene().window()->isVisible());
+}
+
+// A program of this user that already serves the command socket, on a thread of its own: the
+// start under test blocks the test's thread while it asks.
+class ProgramOnTheSocket {
+public:
+    explicit ProgramOnTheSocket(const std::string& socketPath)
+        : server_("dev.brandvik.Torvane.debug", socketPath,
+                  [this](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
+                      {
+                          std::lock_guard lock(mutex_);
+                          handled_.push_back(request);
+                      }
+                      TorvaneCommandResponse response;
+                      response.ok = true;
+                      response.code = "ok";
+                      response.message = "Done.";
+                      co_return response;
+                  },
+                  TaskContext(loop_, loop_), sockets_, Logger(), telemetry_) {
+        server_.start();
+        thread_ = std::thread([this] { loop_.run(); });
+    }
+    ~ProgramOnTheSocket() {
+        loop_.stop();
+        thread_.join();
+        server_.stop();
+    }
+    ProgramOnTheSocket(const ProgramOnTheSocket&) = delete;
+    ProgramOnTheSocket& operator=(const ProgramOnTheSocket&) = delete;
+
+    std::vector<TorvaneCommandRequest> handled() {
+        std::lock_guard lock(mutex_);
+        return handled_;
+    }
+
+private:
+    RunLoop loop_;
+    os::LinuxLocalSockets sockets_;
+    os::FakeProcessInfo processInfo_;
+    ManualWorkQueue workQueue_;
+    TelemetryRecorder telemetry_{processInfo_, workQueue_, [](auto) { return std::make_shared<RecordingAnalyticsClient>(); }};
+    std::mutex mutex_;
+    std::vector<TorvaneCommandRequest> handled_;
+    TorvaneCommandServer server_;
+    std::thread thread_;
+};
+
+TEST_F(AppShellTest, WithoutASessionBusASecondStartHandsItsURLsToTheRunningProgramAndEnds) {
+    ProgramOnTheSocket running(containerOptions().commandSocketPath.value());
+    const std::string scheme = commandURLScheme(currentBundleIdentifier()).value_or("torvane");
+
+    AppShell second(processInfo, options(noBus()));
+    EXPECT_EQ(second.launch({.containerOptions = containerOptions(), .urls = {scheme + "://app/focus?name=Safari"}}), 0);
+    EXPECT_EQ(second.container(), nullptr) << "never a second copy";
+    TorvaneCommandRequest status;
+    status.command = TorvaneCommand::status;
+    TorvaneCommandRequest focus;
+    focus.command = TorvaneCommand::focus;
+    focus.focus = TorvaneFocusCommand{TorvaneAppSelector{.name = "Safari"}};
+    EXPECT_EQ(running.handled(), (std::vector<TorvaneCommandRequest>{status, focus}));
+
+    // A start without URLs cannot bring the program forward this way; it still ends.
+    AppShell third(processInfo, options(noBus()));
+    EXPECT_EQ(third.launch(launchArguments()), 1);
+    EXPECT_EQ(third.container(), nullptr);
+    QDBusConnection::disconnectFromBus("no-bus");
+}
+
+TEST_F(AppShellTest, BecomingTheActiveApplicationRefreshesTheProgram) {
+    AppShell shell(processInfo, options(noBus()));
+    ASSERT_EQ(shell.launch(launchArguments()), std::nullopt);
+    auto& container = *shell.container();
+    container.desktop().setAccessibilityTrusted(false);
+    ASSERT_EQ(container.healthCenter().accessibilityStatus(), PermissionStatus::granted);
+
+    // The offscreen platform reports the application active once and never again, so the report
+    // a desktop makes when one of the program's windows becomes active is made here.
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(container.healthCenter().accessibilityStatus(), PermissionStatus::granted);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(container.healthCenter().accessibilityStatus(), PermissionStatus::deniedOrNotDetermined);
+    QDBusConnection::disconnectFromBus("no-bus");
+}
+
+TEST_F(AppShellTest, TheSettingsCommandKeyShowsTheGeneralPage) {
+    AppShell shell(processInfo, options(noBus()));
+    ASSERT_EQ(shell.launch(launchArguments()), std::nullopt);
+    auto& container = *shell.container();
+    container.windowCoordinator().showSettings(SettingsSection::apps);
+    QQuickView* window = shell.settingsScene().window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return QGuiApplication::focusWindow() == window; }));
+    ASSERT_EQ(container.settingsRouter().selection().value(), SettingsSection::apps);
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(container.settingsRouter().selection().value(), SettingsSection::general);
+    QDBusConnection::disconnectFromBus("no-bus");
 }
 
 TEST(DesktopIntegrationTest, TheVariantsEntryHandlesItsScheme) {

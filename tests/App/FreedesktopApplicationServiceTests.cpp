@@ -4,6 +4,7 @@
 
 #include <QDBusConnectionInterface>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,20 @@ TEST(FreedesktopApplicationServiceNamesTest, WithoutABusTheServiceIsUnavailableA
     EXPECT_FALSE(service.errorText().isEmpty());
     EXPECT_EQ(FreedesktopApplicationService::forward(none, busName, {"torvane-debug://status"}).outcome, Outcome::notRunning);
     QDBusConnection::disconnectFromBus("none");
+}
+
+TEST(PrivateSessionBusTest, ListensInAFolderOfItsOwnAndLeavesNothingBehind) {
+    std::filesystem::path folder;
+    {
+        testing::PrivateSessionBus bus;
+        if (!bus.isRunning()) GTEST_SKIP() << "No dbus-daemon is installed.";
+        folder = bus.folder();
+        EXPECT_TRUE(bus.address().startsWith(QStringLiteral("unix:path=") + QString::fromStdString(folder.string()) + "/"))
+            << bus.address().toStdString();
+        EXPECT_TRUE(bus.connect("tidy").isConnected());
+    }
+    // Asked to end, the daemon removed its socket; the folder went with the bus.
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "TestSupport/TemporaryDirectory.hpp"
 
 namespace torvane::testing {
 
@@ -45,13 +48,15 @@ private:
 };
 
 // A session bus of the test's own, so no test depends on (or disturbs) the machine's: a
-// dbus-daemon started for the test and ended with it. `isRunning` is false where no dbus-daemon is
+// dbus-daemon started for the test, listening in a folder of the test's own, and ended with it
+// (asked to end, so it tidies up, and waited for). `isRunning` is false where no dbus-daemon is
 // installed.
 class PrivateSessionBus {
 public:
     PrivateSessionBus() {
         daemon_.setProgram(QStringLiteral("dbus-daemon"));
-        daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        daemon_.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                              QStringLiteral("--address=unix:dir=") + QString::fromStdString(folder_.path().string())});
         daemon_.setProcessChannelMode(QProcess::SeparateChannels);
         daemon_.start();
         if (!daemon_.waitForStarted(5000)) return;
@@ -62,8 +67,11 @@ public:
     ~PrivateSessionBus() {
         for (const auto& name : connectionNames_) QDBusConnection::disconnectFromBus(name);
         if (daemon_.state() != QProcess::NotRunning) {
-            daemon_.kill();
-            daemon_.waitForFinished(5000);
+            daemon_.terminate();
+            if (!daemon_.waitForFinished(5000)) {
+                daemon_.kill();
+                daemon_.waitForFinished(5000);
+            }
         }
     }
     PrivateSessionBus(const PrivateSessionBus&) = delete;
@@ -78,7 +86,11 @@ public:
         return QDBusConnection::connectToBus(address_, name);
     }
 
+    const std::filesystem::path& folder() const { return folder_.path(); }
+
 private:
+    // Declared first, so it goes last, after the daemon has ended.
+    TemporaryDirectory folder_;
     QProcess daemon_;
     QString address_;
     QStringList connectionNames_;

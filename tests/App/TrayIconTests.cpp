@@ -93,8 +93,9 @@ TEST(MenuBarMenuTest, TheProfileSubmenuMarksTheActiveProfileAndShortensLongNames
     EXPECT_EQ(profiles->kind, MenuBarItem::Kind::submenu);
     EXPECT_EQ(profiles->symbol, "person.crop.square");
     EXPECT_EQ(titles(profiles->items), (std::vector<std::string>{std::string(27, 'n') + "...", thirty, "---", "Manage Profiles..."}));
-    EXPECT_EQ(profiles->items[0].symbol, "checkmark");
-    EXPECT_EQ(profiles->items[1].symbol, "");
+    EXPECT_EQ(profiles->items[0].checked, true);
+    EXPECT_EQ(profiles->items[1].checked, false);
+    EXPECT_EQ(profiles->items[3].checked, std::nullopt);
     EXPECT_EQ(profiles->items[1].command, MenuBarCommand::activateProfile("b"));
     EXPECT_EQ(profiles->items[3].command, MenuBarCommand::showSettings());
     // Characters, not bytes: 31 accented letters are shortened, 30 are not.
@@ -134,7 +135,8 @@ TEST(ShortcutReplayMenuTest, ValidFilesArePlayableUntilAReplayRuns) {
 
 TEST(TrayIconTest, TheMenuIsDrawnFromItsItemsWithSubmenusAndRunsTheirCommands) {
     std::vector<MenuBarCommand> commands;
-    MenuBarState state{.profiles = {{.id = "work", .name = "Work", .isActive = true}}, .isShortcutReplayEnabled = true};
+    MenuBarState state{.profiles = {{.id = "work", .name = "Work", .isActive = true}, {.id = "home", .name = "Home"}},
+                       .isShortcutReplayEnabled = true};
     TrayIcon tray(makeMenuBarItems(state), [&](const MenuBarCommand& command) { commands.push_back(command); }, true);
     // The offscreen platform has no system tray: the menu exists all the same.
     EXPECT_FALSE(tray.show());
@@ -145,7 +147,14 @@ TEST(TrayIconTest, TheMenuIsDrawnFromItsItemsWithSubmenusAndRunsTheirCommands) {
     EXPECT_EQ(actions[0]->text(), QStringLiteral("Settings..."));
     ASSERT_TRUE(actions[1]->menu());
     EXPECT_EQ(actions[1]->text(), QStringLiteral("Profile"));
-    EXPECT_EQ(actions[1]->menu()->actions()[0]->text(), QStringLiteral("Work"));
+    // The active profile is checked by the menu itself, whatever icons the desktop's theme holds.
+    const auto profiles = actions[1]->menu()->actions();
+    EXPECT_EQ(profiles[0]->text(), QStringLiteral("Work"));
+    EXPECT_TRUE(profiles[0]->isCheckable());
+    EXPECT_TRUE(profiles[0]->isChecked());
+    EXPECT_TRUE(profiles[1]->isCheckable());
+    EXPECT_FALSE(profiles[1]->isChecked());
+    EXPECT_FALSE(profiles[3]->isCheckable());  // Manage Profiles...
     EXPECT_FALSE(actions[2]->isEnabled());
     EXPECT_TRUE(actions[3]->isSeparator());
     QMenu* replay = actions[4]->menu();
@@ -153,7 +162,9 @@ TEST(TrayIconTest, TheMenuIsDrawnFromItsItemsWithSubmenusAndRunsTheirCommands) {
     EXPECT_EQ(actions[6]->text(), QStringLiteral("Quit Torvane"));
     EXPECT_EQ(actions[6]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 
-    actions[1]->menu()->actions()[0]->trigger();
+    profiles[0]->trigger();
+    // Choosing the active profile again leaves it checked.
+    EXPECT_TRUE(profiles[0]->isChecked());
     Q_EMIT replay->aboutToShow();
     actions[6]->trigger();
     EXPECT_EQ(commands, (std::vector<MenuBarCommand>{MenuBarCommand::activateProfile("work"),

@@ -2,7 +2,7 @@
 # The program, started on the simulated desktop with a home of its own, answers the command-line
 # tool: status, apps, focus (the desktop's frontmost app changes, as the program's log shows),
 # profiles list and use; the tool exits 0 for an answer that is ok, 1 for a failure answer and 2
-# for bad words or no running program.
+# for bad words or no running program. A second start of the program hands its URL over.
 #
 # usage: CommandLineToolBlackBoxTest.sh <program> <tool> <bundle identifier>
 set -uo pipefail
@@ -29,10 +29,10 @@ fail() {
 }
 
 case "$bundle_identifier" in
-    dev.brandvik.Torvane.debug) variant="Torvane Debug"; logs_frontmost=1 ;;
-    dev.brandvik.Torvane.visual-inspection) variant="Torvane Visual Inspection"; logs_frontmost=1 ;;
-    dev.brandvik.Torvane.release) variant="Torvane Release"; logs_frontmost=0 ;;
-    *) variant="Torvane"; logs_frontmost=0 ;;
+    dev.brandvik.Torvane.debug) variant="Torvane Debug"; logs_frontmost=1; scheme="torvane-debug" ;;
+    dev.brandvik.Torvane.visual-inspection) variant="Torvane Visual Inspection"; logs_frontmost=1; scheme="torvane-visual-inspection" ;;
+    dev.brandvik.Torvane.release) variant="Torvane Release"; logs_frontmost=0; scheme="torvane-release" ;;
+    *) variant="Torvane"; logs_frontmost=0; scheme="torvane" ;;
 esac
 
 mkdir -p "$root/home" "$root/runtime" "$root/config/$variant" "$root/data" "$root/state" "$root/cache"
@@ -72,8 +72,10 @@ expect() {  # expect <status> <text the output must hold> <words...>
     fi
 }
 
-# No program yet: the tool says so and exits 2.
+# No program yet: the tool says so and exits 2, in JSON too when asked; its version needs none.
 expect 2 "" status
+expect 2 '"code":"not-running"' -j status
+expect 0 "$bundle_identifier" --version
 
 # `exec`, so that the background job's pid is the program's own.
 (exec env -i "${environment[@]}" "$program" --command-socket "$socket" >"$log" 2>&1) &
@@ -123,6 +125,19 @@ expect 1 "No matching profile found." profiles use "No Such Profile"
 
 expect 2 "" no-such-command
 expect 2 "" focus
+
+# A second start has no session bus to find the running program by: it hands its URL over the
+# command socket and ends (a second copy would run until the time-out), and never runs as one.
+second_status=0
+timeout 60 env -i "${environment[@]}" "$program" --command-socket "$socket" "$scheme://app/focus?name=Text%20Editor" \
+    >"$root/second.log" 2>&1 || second_status=$?
+[[ $second_status -eq 0 ]] || fail "a second start with a URL exited $second_status: $(cat "$root/second.log")"
+expect 0 "Torvane is running." status
+if [[ $logs_frontmost -eq 1 ]]; then
+    grep -q "Frontmost app is now Text Editor (org.example.texteditor)." "$log" ||
+        fail "the URL of the second start did not reach the running program"
+fi
+grep -q "started as the" "$root/second.log" && fail "the second start ran as a second copy"
 
 # A quit takes the socket away.
 kill -TERM "$program_pid"

@@ -39,6 +39,14 @@ TEST(InternetDateTimeTests, ReadsTheInternetFormOnly) {
         {"2024-5-01T08:09:10Z", std::nullopt},
         {"yesterday", std::nullopt},
         {"", std::nullopt},
+        // Well-formed, but outside the years a wall time holds: refused, never wrapped around.
+        {"2262-04-11T23:47:15Z", at(2262, 4, 11, 23, 47, 15)},
+        {"2262-04-11T23:47:17Z", std::nullopt},
+        {"2262-04-11T23:00:00-01:00", std::nullopt},
+        {"9999-12-31T23:59:59Z", std::nullopt},
+        {"1677-09-21T00:12:45Z", at(1677, 9, 21, 0, 12, 45)},
+        {"1000-01-01T00:00:00Z", std::nullopt},
+        {"0000-01-01T00:00:00+01:00", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parseInternetDateTime(c.text), c.expected) << c.text;
 }

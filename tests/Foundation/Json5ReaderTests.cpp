@@ -9,6 +9,7 @@
 #include "Foundation/CodecError.hpp"
 #include "Foundation/CodecTestSupport.hpp"
 #include "Foundation/Json5Reader.hpp"
+#include "TestSupport/ParameterNames.hpp"
 
 namespace torvane {
 namespace {
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         Json5Case{"['a\\\nb', 'c\\\r\nd', 'e\\\rf', 'g\\\u2028h', 'i\\\u2029j']", R"(["ab", "cd", "ef", "gh", "ij"])"},
         Json5Case{"['tab\there', 'ls\u2028ps\u2029']", "[\"tab\\there\", \"ls\u2028ps\u2029\"]"},
         // White space beyond JSON's.
-        Json5Case{"\xEF\xBB\xBF\v\f\u00A0[\u2028\u2029\u3000\u2003\u1680\uFEFF1\t]\r\n", "[1]"}));
+        Json5Case{"\xEF\xBB\xBF\v\f\u00A0[\u2028\u2029\u3000\u2003\u1680\uFEFF1\t]\r\n", "[1]"}),
+    [](const auto& info) { return readableParameterName(info.index, info.param.json5); });
 
 TEST(Json5Reader, KeepsIntegerAndFloatKinds) {
     const json value = parseJson5("[5, -5, 5., 5e0, 0x5, 18446744073709551615]");
@@ -164,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedText{"['\xED\xA0\x80']", "Invalid UTF-8 at line 1, column 3."},
         RejectedText{"{\xF4\x90\x80\x80: 1}", "Invalid UTF-8 at line 1, column 2."},
         RejectedText{"[\"\xE2\x82\"]", "Invalid UTF-8 at line 1, column 3."},
-        RejectedText{std::string(513, '['), "Values are nested more than 512 levels deep at line 1, column 513."}));
+        RejectedText{std::string(513, '['), "Values are nested more than 512 levels deep at line 1, column 513."}),
+    [](const auto& info) { return readableParameterName(info.index, info.param.message); });
 
 TEST(Json5Reader, ReportsLineAndColumnSeparately) {
     try {

@@ -5,6 +5,7 @@
 
 #include "Foundation/CodecError.hpp"
 #include "Foundation/JsonCodec.hpp"
+#include "TestSupport/ParameterNames.hpp"
 
 namespace torvane {
 namespace {
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadJson{std::string("{\"a\" 1\0", 7), "Unexpected character '1' at line 1, column 6.", 1, 6},
         BadJson{"[\"1e400\", 1e40, \n -1e400e1]", "Number too large at line 2, column 2.", 2, 2},
         BadJson{"[1] 2", "Unexpected character '2' at line 1, column 5.", 1, 5},
-        BadJson{std::string(513, '['), "Values are nested more than 512 levels deep at line 1, column 513.", 1, 513}));
+        BadJson{std::string(513, '['), "Values are nested more than 512 levels deep at line 1, column 513.", 1, 513}),
+    [](const auto& info) { return readableParameterName(info.index, info.param.message); });
 
 TEST(JsonCodec, AcceptsNestingUpToTheLimit) {
     const std::string text = std::string(512, '[') + std::string(512, ']');

@@ -55,7 +55,9 @@ TEST(LogTimestamp, FormatsUtcWithMillisecondsAndParsesBack) {
     EXPECT_EQ(logTimestampText(at(1714550950123ms) + 999us), "2024-05-01T08:09:10.123Z");
 
     for (const char* bad : {"", "2024-05-01T08:09:10Z", "2024-05-01 08:09:10.123Z", "2024-02-30T08:09:10.123Z",
-                            "2024-05-01T24:09:10.123Z", "2024-05-01T08:09:10.123", "2024-05-01T08:09:1x.123Z"}) {
+                            "2024-05-01T24:09:10.123Z", "2024-05-01T08:09:10.123", "2024-05-01T08:09:1x.123Z",
+                            // Beyond the years a wall time holds: refused, never wrapped around.
+                            "9999-12-31T23:59:59.999Z", "1000-01-01T00:00:00.000Z"}) {
         EXPECT_EQ(parseLogTimestamp(bad), std::nullopt) << bad;
     }
 }

@@ -11,6 +11,7 @@
 #include "Foundation/Json5Reader.hpp"
 #include "Foundation/JsonCodec.hpp"
 #include "Foundation/YamlCoder.hpp"
+#include "TestSupport/ParameterNames.hpp"
 
 namespace torvane {
 namespace {
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScalarCase{"!!str 123", R"("123")"}, ScalarCase{"!!str", R"("")"}, ScalarCase{"! 12", R"("12")"},
         ScalarCase{"!!int '42'", "42"}, ScalarCase{"!!int 0x10", "16"}, ScalarCase{"!!float 1", "1.0"},
         ScalarCase{"!!float \"2.5\"", "2.5"}, ScalarCase{"!!bool 'True'", "true"}, ScalarCase{"!!null ''", "null"},
-        ScalarCase{"!!seq [1]", "[1]"}, ScalarCase{"!!map {a: 1}", R"({"a": 1})"}));
+        ScalarCase{"!!seq [1]", "[1]"}, ScalarCase{"!!map {a: 1}", R"({"a": 1})"}),
+    [](const auto& info) { return readableParameterName(info.index, info.param.yaml); });
 
 TEST(YamlCoder, ReadsSpecialFloats) {
     const json value = parseYaml("[.inf, -.Inf, +.INF, .nan, .NaN]");
@@ -168,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedText{"a: !custom x\n", "Unsupported tag '!custom' on a scalar at line 1, column 4."},
         RejectedText{"a: !!map [1]\n", "Unsupported tag '!!map' on a sequence at line 1, column 4."},
         RejectedText{aliasBomb(), "Aliases expand the document beyond its size limit at line 6, column 36."},
-        RejectedText{std::string(513, '['), "Values are nested more than 512 levels deep at line 1, column 513."}));
+        RejectedText{std::string(513, '['), "Values are nested more than 512 levels deep at line 1, column 513."}),
+    [](const auto& info) { return readableParameterName(info.index, info.param.message); });
 
 TEST(YamlCoder, AcceptsNestingUpToTheLimit) {
     EXPECT_NO_THROW(parseYaml(std::string(512, '[') + std::string(512, ']')));

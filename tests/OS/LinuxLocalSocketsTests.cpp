@@ -98,6 +98,16 @@ TEST_F(LinuxLocalSocketsTest, TellsEachEndWhoIsAtTheOtherAndReadsToTheEnd) {
     EXPECT_TRUE(accepted.connection->writeAll(""));
 }
 
+TEST_F(LinuxLocalSocketsTest, AConnectionAServerDoesNotTakeGivesUpAtItsTimeOut) {
+    // A server that accepts nobody: its queue holds one connection, the next has to wait.
+    auto listener = sockets.listen(path, 0);
+    ASSERT_TRUE(listener);
+    auto queued = sockets.connect(path, std::chrono::milliseconds(10));
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(sockets.connect(path, std::chrono::milliseconds(10)).error(), LocalConnectFailure::timedOut);
+    EXPECT_EQ((*listener)->accept().status, LocalListener::AcceptStatus::accepted);
+}
+
 TEST_F(LinuxLocalSocketsTest, AcceptEndsOnceClosed) {
     auto listener = sockets.listen(path, 8);
     ASSERT_TRUE(listener);

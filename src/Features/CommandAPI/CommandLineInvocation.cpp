@@ -12,7 +12,9 @@ namespace {
 
 const std::set<std::string, std::less<>> valueOptions{"--name", "--bundle-id",  "--binding-id", "--shortcut-key", "--steps",
                                                       "--target", "--key", "--case", "--category", "--socket"};
-const std::set<std::string, std::less<>> flagOptions{"--configured-only", "--json", "--help"};
+const std::set<std::string, std::less<>> flagOptions{"--configured-only", "--json", "--help", "--version"};
+// The one-letter spellings of flags.
+const std::map<std::string, std::string, std::less<>> shortFlags{{"-h", "--help"}, {"-j", "--json"}};
 const std::vector<std::string> selectorOptions{"--name", "--bundle-id", "--binding-id", "--shortcut-key"};
 
 [[noreturn]] void refuse(const std::string& sentence) { throw CommandLineUsageError(sentence); }
@@ -26,8 +28,8 @@ struct Words {
         Words result;
         for (std::size_t index = 0; index < words.size(); ++index) {
             const std::string& word = words[index];
-            if (word == "-h") {
-                result.add("--help", "");
+            if (const auto flag = shortFlags.find(word); flag != shortFlags.end()) {
+                result.add(flag->second, "");
                 continue;
             }
             if (!word.starts_with("--")) {
@@ -222,8 +224,16 @@ CommandLineInvocation CommandLineInvocation::parse(const std::vector<std::string
     CommandLineInvocation invocation;
     invocation.printsJSON = words.take("--json").has_value();
     invocation.socketPath = words.take("--socket");
-    if (words.take("--help") || (!words.positional.empty() && words.positional.front() == "help")) {
+    const auto firstWordIs = [&](std::string_view word) {
+        return !words.positional.empty() && words.positional.front() == word;
+    };
+    if (words.take("--help") || firstWordIs("help")) {
         invocation.showsHelp = true;
+        return invocation;
+    }
+    if (words.take("--version") || firstWordIs("version")) {
+        invocation.showsVersion = true;
+        words.requireNothingLeft(firstWordIs("version") ? 1 : 0, "version");
         return invocation;
     }
     if (words.positional.empty()) refuse("Say which command to run.");
@@ -252,16 +262,18 @@ std::string commandLineHelpText(std::string_view toolName) {
         "  workspace cycle [APP]\n"
         "  shortcut assign-temporary --target app|window --key KEY [APP]\n"
         "  regression list|run|status|stop [--case ID] [--category ID]   (development builds)\n"
+        "  version                                  Show the version of this tool\n"
         "\n"
         "APP is one of: --name NAME, --bundle-id ID, --binding-id ID, --shortcut-key KEY\n"
         "\n"
         "Options:\n"
-        "  --json          Print the response as JSON\n"
+        "  -j, --json      Print the response as JSON (failures of this tool too)\n"
         "  --socket PATH   Talk to the command socket at PATH\n"
-        "  --help          Show this help\n"
+        "  --version       Show the version of this tool\n"
+        "  -h, --help      Show this help\n"
         "\n"
-        "Exit status: 0 when the command succeeded, 1 when Torvane refused or failed it,\n"
-        "2 for words that make no command, or when Torvane is not running.\n",
+        "Exit status: 0 when the command succeeded, 1 when Torvane refused or failed it or gave\n"
+        "no answer in time, 2 for words that make no command, or when Torvane is not running.\n",
         toolName);
 }
 

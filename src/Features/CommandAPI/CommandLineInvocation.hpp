@@ -22,9 +22,10 @@ public:
 // list", "profiles list", "regression run --case ID"). Only the words are judged here; what a
 // request means is the running program's judgement.
 struct CommandLineInvocation {
-    std::optional<TorvaneCommandRequest> request{};  // absent when only the help was asked for
+    std::optional<TorvaneCommandRequest> request{};  // absent when only the help or the version was asked for
     bool showsHelp = false;
-    bool printsJSON = false;                       // "--json": the response as JSON
+    bool showsVersion = false;                     // "--version" or "version": the tool's own version
+    bool printsJSON = false;                       // "--json" or "-j": the response as JSON
     std::optional<std::string> socketPath{};       // "--socket PATH": another program's socket
 
     bool operator==(const CommandLineInvocation&) const = default;

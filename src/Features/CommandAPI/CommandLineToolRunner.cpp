@@ -1,76 +1,82 @@
 #include "Features/CommandAPI/CommandLineToolRunner.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "Features/CommandAPI/CommandLineInvocation.hpp"
 #include "Features/CommandAPI/CommandLineResponseText.hpp"
-#include "Features/CommandAPI/CommandMessageCoding.hpp"
+#include "Features/CommandAPI/CommandSocketClient.hpp"
 #include "Features/CommandAPI/TorvaneCommandResponse.hpp"
+#include "Features/Telemetry/AppVariant.hpp"
 
 namespace torvane {
 namespace {
 
-constexpr std::size_t maximumAnswerBytes = 64 * 1024 * 1024;
+// The words are judged before they are read whole, so that even words that make no command
+// get their failure in the form asked for.
+bool asksForJSON(const std::vector<std::string>& arguments) {
+    return std::ranges::any_of(arguments, [](const std::string& word) { return word == "--json" || word == "-j"; });
+}
+
+void printJSONFailure(std::ostream& out, const std::string& message, const std::string& code) {
+    out << encodeCommandResponse(TorvaneCommandResponse::failure(message, code)) << '\n';
+}
 
 }  // namespace
 
 int runCommandLineTool(const std::vector<std::string>& arguments, std::string_view toolName,
                        const std::string& defaultSocketPath, os::LocalSockets& sockets, std::ostream& out,
-                       std::ostream& err, Duration answerTimeout) {
+                       std::ostream& err) {
     CommandLineInvocation invocation;
     try {
         invocation = CommandLineInvocation::parse(arguments);
     } catch (const CommandLineUsageError& error) {
-        err << error.what() << fmt::format(" Run \"{} --help\" for the commands.\n", toolName);
+        if (asksForJSON(arguments)) {
+            printJSONFailure(out, error.what(), "invalid-arguments");
+        } else {
+            err << error.what() << fmt::format(" Run \"{} --help\" for the commands.\n", toolName);
+        }
         return commandLineExitUsage;
     }
     if (invocation.showsHelp) {
         out << commandLineHelpText(toolName);
         return commandLineExitSuccess;
     }
+    if (invocation.showsVersion) {
+        const std::string_view bundleIdentifier = currentBundleIdentifier();
+        if (invocation.printsJSON) {
+            out << nlohmann::ordered_json{{"name", std::string(toolName)},
+                                          {"version", TORVANE_VERSION},
+                                          {"build", TORVANE_BUILD_NUMBER},
+                                          {"bundleIdentifier", std::string(bundleIdentifier)}}
+                       .dump()
+                << '\n';
+        } else {
+            out << fmt::format("{} {} (build {}, {})\n", toolName, TORVANE_VERSION, TORVANE_BUILD_NUMBER, bundleIdentifier);
+        }
+        return commandLineExitSuccess;
+    }
 
     const std::string path = invocation.socketPath.value_or(defaultSocketPath);
-    auto connection = sockets.connect(path);
-    if (!connection) {
-        switch (connection.error()) {
-        case os::LocalConnectFailure::noServer:
-            err << fmt::format("Torvane is not running: nothing answers at {}.\n", path);
-            break;
-        case os::LocalConnectFailure::accessDenied:
-            err << fmt::format("The command socket at {} does not let this user in.\n", path);
-            break;
-        case os::LocalConnectFailure::pathTooLong:
-            err << fmt::format("The command socket path {} is too long.\n", path);
-            break;
-        case os::LocalConnectFailure::failed: err << fmt::format("Could not connect to {}.\n", path); break;
+    const auto exchange = exchangeCommand(sockets, path, *invocation.request);
+    if (!exchange) {
+        const auto& error = exchange.error();
+        if (invocation.printsJSON) {
+            printJSONFailure(out, error.message, error.code);
+        } else {
+            err << error.message << '\n';
         }
-        return commandLineExitUsage;
+        // The program runs but failed to answer: the command failed. Otherwise nothing was asked.
+        const bool programFailed = error.failure == CommandClientFailure::noAnswer ||
+                                   error.failure == CommandClientFailure::notAccepted ||
+                                   error.failure == CommandClientFailure::unreadableAnswer;
+        return programFailed ? commandLineExitFailure : commandLineExitUsage;
     }
-    auto& stream = **connection;
-    // Anyone may create a file in /tmp: never hand a request to another user's server.
-    if (stream.peerUserID() != sockets.currentUserID()) {
-        err << fmt::format("The command socket at {} belongs to another user; nothing was sent.\n", path);
-        return commandLineExitUsage;
-    }
-    if (!stream.writeAll(encodeCommandRequest(*invocation.request))) {
-        err << fmt::format("Could not send the command to {}.\n", path);
-        return commandLineExitUsage;
-    }
-    stream.finishWriting();
-    const auto answer = stream.readToEnd(maximumAnswerBytes, answerTimeout);
-    if (answer.status != os::LocalConnection::ReadStatus::complete || answer.bytes.empty()) {
-        err << fmt::format("Torvane did not answer at {}.\n", path);
-        return commandLineExitUsage;
-    }
-    TorvaneCommandResponse response;
-    try {
-        response = decodeCommandResponse(answer.bytes);
-    } catch (const CommandMessageError& error) {
-        err << fmt::format("Torvane's answer could not be read: {}\n", error.what());
-        return commandLineExitUsage;
-    }
+    const auto& response = exchange->response;
     if (invocation.printsJSON) {
-        out << answer.bytes << '\n';
+        out << exchange->answer << '\n';
     } else {
         (response.ok ? out : err) << commandLineResponseText(response);
     }

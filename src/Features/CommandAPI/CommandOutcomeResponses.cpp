@@ -51,6 +51,8 @@ Response destinationResponse(DestinationSwitchResult::Kind result, std::string_v
             return successResponse("destination-opened-without-accessibility",
                                    fmt::format("Opened {} without exact window focus.", name));
         case K::unavailable: return fail(fmt::format("{} is unavailable.", name), "destination-unavailable");
+        // Said as a cancelled app switch is: a newer switch took over.
+        case K::cancelled: return fail("Destination switch was cancelled.", "destination-switch-cancelled");
         case K::openFailed: break;
     }
     return fail(fmt::format("Could not open {}.", name), "destination-open-failed");

@@ -17,7 +17,6 @@
 #include "Features/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Foundation/Task.hpp"
-#include "OS/ApplicationFolders.hpp"
 #include "OS/BundleReader.hpp"
 #include "OS/FolderReferences.hpp"
 #include "OS/KeyboardLayout.hpp"
@@ -44,7 +43,6 @@ struct TorvaneCommandRouterServices {
     const os::KeyboardLayoutProvider& keyboardLayouts;
     // Where a Finder destination's folder is now, and whether a folder is there.
     const os::FolderReferences& folderReferences;
-    const os::ApplicationFolders& files;
     // The switching state that a Finder destination switch holds open (the coordinator's).
     DiagnosticStateReporter& diagnosticStateReporter;
     TelemetrySignalSink telemetry;

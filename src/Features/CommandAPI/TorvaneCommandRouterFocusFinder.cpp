@@ -47,8 +47,11 @@ std::vector<TorvaneFinderDestinationPayload> TorvaneCommandRouter::finderDestina
 }
 
 TorvaneFinderDestinationPayload TorvaneCommandRouter::finderDestinationPayload(const DestinationBinding& destination) {
-    // A reference that leads nowhere falls back to where the folder was last seen.
-    const auto resolution = destination.folder.resolve(services_.folderReferences);
+    // A reference that leads nowhere falls back to where the folder was last seen. Availability is
+    // judged through the same references a destination switch opens the folder through, so the
+    // list never calls a folder missing that the switch then opens, or the other way round.
+    const auto& references = services_.folderReferences;
+    const auto resolution = destination.folder.resolve(references);
     const std::string path = (resolution ? resolution->url : destination.folder.lastKnownURL).path().string();
     std::optional<std::string> key;
     if (destination.keyBinding) {
@@ -60,7 +63,7 @@ TorvaneFinderDestinationPayload TorvaneCommandRouter::finderDestinationPayload(c
         .name = destination.displayName(),
         .path = path,
         .key = std::move(key),
-        .available = services_.files.isDirectory(path),
+        .available = references.isFolder(path),
     };
 }
 

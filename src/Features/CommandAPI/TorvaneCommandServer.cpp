@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "Features/CommandAPI/AcceptFailureBackoff.hpp"
 #include "Features/CommandAPI/CommandMessageCoding.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
 #include "Foundation/CancellationError.hpp"
@@ -224,17 +225,32 @@ void TorvaneCommandServer::start() {
 
 void TorvaneCommandServer::stop() {
     if (!running_.exchange(false)) return;
+    {
+        // Taken once, so a pause that is about to begin sees the server stopped.
+        std::lock_guard lock(pauseMutex_);
+    }
+    pauseEnded_.notify_all();
     listener_->close();
     // Quick: the accept thread waits for nothing but clients, and `close` has woken it.
     acceptThread_.join();
     listener_.reset();
 }
 
+void TorvaneCommandServer::pauseAccepting(Duration pause) {
+    std::unique_lock lock(pauseMutex_);
+    pauseEnded_.wait_for(lock, pause, [this] { return !running_.load(); });
+}
+
 void TorvaneCommandServer::acceptConnections() {
+    const auto& limits = shared_->limits;
+    AcceptFailureBackoff backoff(limits.acceptRetryFirstPause, limits.acceptRetryLongestPause);
     while (running_.load()) {
         auto accepted = listener_->accept();
         switch (accepted.status) {
         case os::LocalListener::AcceptStatus::accepted:
+            if (const auto failures = backoff.succeeded()) {
+                shared_->logger.info(fmt::format("Command API accepting again after {} failed accepts", failures));
+            }
             try {
                 // A work item must be copyable; the connection closes when the item is done.
                 clientQueue_.async([shared = shared_, connection = std::shared_ptr(std::move(accepted.connection))] {
@@ -245,9 +261,13 @@ void TorvaneCommandServer::acceptConnections() {
             }
             break;
         case os::LocalListener::AcceptStatus::closed: return;
-        case os::LocalListener::AcceptStatus::failed:
-            if (running_.load()) shared_->logger.error("Command API accept failed");
+        case os::LocalListener::AcceptStatus::failed: {
+            if (!running_.load()) return;
+            const auto decision = backoff.failed();
+            if (decision.logsFailure) shared_->logger.error("Command API accept failed");
+            pauseAccepting(decision.pause);
             break;
+        }
         }
     }
 }

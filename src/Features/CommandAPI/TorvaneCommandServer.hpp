@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -37,6 +39,10 @@ struct TorvaneCommandServerLimits {
     // would otherwise hold a serving thread and its memory for as long as it likes.
     std::size_t maximumRequestBytes = 1024 * 1024;
     Duration requestReadTimeout = std::chrono::seconds(15);
+    // After a failed accept the loop pauses, from the first pause doubling to the longest, while
+    // the failures go on (`AcceptFailureBackoff`).
+    Duration acceptRetryFirstPause = std::chrono::milliseconds(100);
+    Duration acceptRetryLongestPause = std::chrono::seconds(2);
 };
 
 // How long a client may wait for the answer to `request`: a regression run is given the long wait.
@@ -77,6 +83,8 @@ public:
 
 private:
     void acceptConnections();
+    // Waits on the accept thread, woken early by `stop`.
+    void pauseAccepting(Duration pause);
 
     std::string bundleIdentifier_;
     std::string socketPath_;
@@ -86,6 +94,8 @@ private:
     std::atomic<bool> running_ = false;
     std::unique_ptr<os::LocalListener> listener_;
     std::thread acceptThread_;
+    std::mutex pauseMutex_;
+    std::condition_variable pauseEnded_;
     ConcurrentQueue clientQueue_{"dev.brandvik.Torvane.command-server.clients"};
 };
 

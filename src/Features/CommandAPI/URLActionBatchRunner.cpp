@@ -23,6 +23,19 @@ TransientShortcutNoticeContent urlActionNotice(std::string_view message) {
 
 URLActionBatchRunner::URLActionBatchRunner(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
 
+std::optional<std::vector<TorvaneCommandRequest>> parseCommandURLBatch(const std::vector<std::string>& urls,
+                                                                      const std::optional<std::string>& scheme) {
+    if (!scheme || urls.empty()) return std::nullopt;
+    std::vector<TorvaneCommandRequest> requests;
+    requests.reserve(urls.size());
+    for (const auto& url : urls) {
+        auto request = parseCommandURL(url, *scheme);
+        if (!request) return std::nullopt;
+        requests.push_back(std::move(*request));
+    }
+    return requests;
+}
+
 URLActionBatchRunner::~URLActionBatchRunner() {
     cancelAll();
 }
@@ -32,20 +45,12 @@ void URLActionBatchRunner::showNotice(std::string_view message) {
 }
 
 void URLActionBatchRunner::handleOpenURLs(const std::vector<std::string>& urls, std::optional<Handle> handle) {
-    if (!dependencies_.scheme || urls.empty()) {
+    auto parsed = parseCommandURLBatch(urls, dependencies_.scheme);
+    if (!parsed) {
         showNotice(urlActionNotSupportedMessage);
         return;
     }
-    std::vector<TorvaneCommandRequest> requests;
-    requests.reserve(urls.size());
-    for (const auto& url : urls) {
-        auto request = parseCommandURL(url, *dependencies_.scheme);
-        if (!request) {
-            showNotice(urlActionNotSupportedMessage);
-            return;
-        }
-        requests.push_back(std::move(*request));
-    }
+    auto requests = std::move(*parsed);
     if (!handle || !*handle) {
         showNotice(urlActionTooEarlyMessage);
         return;

@@ -20,6 +20,11 @@ inline constexpr std::string_view urlActionNotSupportedMessage = "This Torvane U
 inline constexpr std::string_view urlActionTooEarlyMessage = "Torvane just launched. Please try the URL again.";
 inline constexpr std::string_view urlActionFailedMessage = "Torvane couldn\u2019t complete this URL action.";
 
+// The requests of one batch of URLs, in order; nothing when the build has no scheme, the batch is
+// empty or any one URL is no command of the scheme: a batch runs whole or not at all.
+std::optional<std::vector<TorvaneCommandRequest>> parseCommandURLBatch(const std::vector<std::string>& urls,
+                                                                      const std::optional<std::string>& scheme);
+
 // The warning a URL action shows for `message`: no highlights, the "link.badge.plus" symbol.
 TransientShortcutNoticeContent urlActionNotice(std::string_view message);
 

@@ -95,11 +95,15 @@ public:
 
 // Stands in until Quick Layout exists, and in tests: notices go against the frame
 // `mainScreenVisibleFrame` gives. Every placement call is kept as a line of text, in order.
-// Opening makes a hidden or revealed model of the target; a test may script what applying does:
-// with a window provider attached, each applying call (apply, centre, a resize step while hidden)
-// moves the target window to `appliedFrame` (for apply, else to the model's preview frame),
-// after `placementDelay` inside a placement task when a task context is attached. With a task
-// context, scheduled placement work runs as Quick Layout runs it; without one it is only recorded.
+// Without a window provider attached (the program, until Quick Layout is built) it can move no
+// window, so it refuses every opening: a window command then fails instead of reporting that a
+// window it never touched was already as asked. With one attached, opening makes a hidden or
+// revealed model of the target, and a test may script what applying does: each applying call
+// (apply, centre, a resize step while hidden) moves the target window to `appliedFrame` (for
+// apply, else to the model's preview frame), after `placementDelay` inside a placement task of its
+// own (made current under a new placement id, as Quick Layout marks its work) when a task context
+// is attached. With a task context, scheduled placement work runs as Quick Layout runs it; without
+// one it is only recorded.
 class RecordingQuickLayoutCoordinator final : public QuickLayoutCoordinating {
 public:
     explicit RecordingQuickLayoutCoordinator(std::function<Rect()> mainScreenVisibleFrame)
@@ -143,7 +147,7 @@ public:
     }
     void openQuickLayout(std::optional<SelectedWindow> target, bool reveal) override {
         record(fmt::format("openQuickLayout({}, reveal={})", target ? target->window.title : "<focused>", reveal));
-        if (refusesOpening || !target) return;
+        if (refusesOpening || !windowProvider_ || !target) return;
         LayoutPlacementCreator made;
         made.target = target;
         made.presentationPhase =
@@ -286,6 +290,7 @@ private:
             write(*frame, window);
             return;
         }
+        placementID_ = Uuid::random();
         placementTask_ = spawn(*context_, [this, frame = *frame, window, delay = placementDelay]() -> Task<void> {
             co_await sleepFor(delay);
             write(frame, window);

@@ -81,8 +81,9 @@ public:
 
 // Stands in until workspaces exist, and in tests: no window belongs to a workspace unless its
 // window id is listed in `memberWindowIDs`; each preview refresh is kept, in order, and every other
-// call as a line of text. A cycle answers `cycleResult`. A test may hand it workspace work in
-// progress, which the cancel of pending work cancels and waits for.
+// call as a line of text. A cycle answers `cycleResult`: until a test scripts another answer, no
+// workspace exists to cycle, so nothing is reported focused that nothing focused. A test may hand
+// it workspace work in progress, which the cancel of pending work cancels and waits for.
 class RecordingWorkspaceCoordinator final : public WorkspaceCoordinating {
 public:
     ~RecordingWorkspaceCoordinator() override {
@@ -150,7 +151,7 @@ public:
     std::vector<Uuid> memberWindowIDs;
     std::vector<std::optional<SelectedWindow>> previewRefreshes;
     std::vector<std::string> calls;
-    WorkspaceCycleResult cycleResult = WorkspaceCycleResult::focused;
+    WorkspaceCycleResult cycleResult = WorkspaceCycleResult::workspaceNotFound;
     std::optional<LayoutPlacementCreator> session;
     // How many workspaces the test pretends exist.
     int workspaceCount = 0;

@@ -313,8 +313,10 @@ public:
                                                  FocusedAppCycling cycling);
     AppSwitchResult handleAlreadyFocusedWindow(const WindowSnapshot& window, const RunningAppSnapshot& app,
                                                AppSwitchSource source);
-    // Reopens a running app without windows and focuses the window it shows, or activates it.
-    Task<void> handleWindowlessApp(RunningAppSnapshot app, AppSwitchRequest request);
+    // Reopens a running app without windows and focuses the window it shows, or activates it:
+    // `handledWindowlessApp`, `focusFailed` when the window it shows refuses the focus, or
+    // `cancelled` when a newer switch or focus overtook it (then nothing of it lands).
+    Task<AppSwitchResult> handleWindowlessApp(RunningAppSnapshot app, AppSwitchRequest request);
     // The first window of the app after a reopen, looked for after each of the poll delays; none
     // when none appears, or the wait was cancelled or superseded (`sequence` changed).
     Task<std::optional<WindowSnapshot>> waitForReopenedWindow(RunningAppSnapshot app, std::uint64_t sequence);

@@ -44,7 +44,9 @@ Task<AppSwitchResult> AppSwitchCoordinator::switchToApp(AppSwitchRequest request
     setLastActionSummary(text("Launching %@", name));
     bool launched = false;
     try {
-        launched = co_await applications.launchOrActivate(request.identity);
+        // Launched behind the app in front: a newer press may overtake this one while the app
+        // starts, and the app must then not come forward over that press's window.
+        launched = co_await applications.launchOrActivate(request.identity, AppOpenActivation::staysBehind);
     } catch (const CancellationError&) {
         co_return AppSwitchResult::cancelled();
     }
@@ -52,6 +54,7 @@ Task<AppSwitchResult> AppSwitchCoordinator::switchToApp(AppSwitchRequest request
         co_return AppSwitchResult::cancelled();
     }
     if (launched) {
+        if (auto app = applications.runningApplicationMatching(request.identity)) (void)applications.activate(*app, false);
         recordSwitchingResult("launched");
         co_return AppSwitchResult::launched();
     }
@@ -95,8 +98,7 @@ Task<AppSwitchResult> AppSwitchCoordinator::switchToRunningApp(RunningAppSnapsho
             recordSwitchingResult("cycleFocusedAppNoNextWindow");
             co_return AppSwitchResult::noSelectableWindows();
         }
-        co_await handleWindowlessApp(app, request);
-        co_return AppSwitchResult::handledWindowlessApp();
+        co_return co_await handleWindowlessApp(app, request);
     }
 
     const std::uint64_t reportsBefore = unreachableSpaceReports_;
@@ -153,34 +155,50 @@ AppSwitchResult AppSwitchCoordinator::handleAlreadyFocusedWindow(const WindowSna
     return AppSwitchResult::focused(selected);
 }
 
-Task<void> AppSwitchCoordinator::handleWindowlessApp(RunningAppSnapshot app, AppSwitchRequest request) {
+Task<AppSwitchResult> AppSwitchCoordinator::handleWindowlessApp(RunningAppSnapshot app, AppSwitchRequest request) {
     const std::weak_ptr<int> alive = alive_;
     const std::uint64_t sequence = explicitFocusSequence();
     const auto& applications = services_.appProvider.applicationProvider();
     bool reopened = false;
     try {
-        reopened = co_await applications.reopen(app, request.identity);
+        // Reopened behind the app in front: a newer press may overtake this one meanwhile, and
+        // nothing of this press may land after it.
+        reopened = co_await applications.reopen(app, request.identity, AppOpenActivation::staysBehind);
     } catch (const CancellationError&) {
-        co_return;
+        co_return AppSwitchResult::cancelled();
     }
-    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) co_return;
+    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) {
+        co_return AppSwitchResult::cancelled();
+    }
     if (!reopened) {
         (void)applications.activate(app, true);
         setLastActionSummary(text("Activated %@", app.localizedName));
         recordSwitchingResult("activatedWindowless");
-        co_return;
+        co_return AppSwitchResult::handledWindowlessApp();
     }
     const auto window = co_await waitForReopenedWindow(app, sequence);
-    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) co_return;
+    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) {
+        co_return AppSwitchResult::cancelled();
+    }
     if (!window) {
+        // The reopen no longer brings the app forward by itself, so the summary's word holds only
+        // once this switch has done it.
+        (void)applications.activate(app, true);
         setLastActionSummary(text("Activated %@", app.localizedName));
         recordSwitchingResult("reopenWindowlessNoWindow");
-        co_return;
+        co_return AppSwitchResult::handledWindowlessApp();
     }
     const SelectedWindow moved = moveReopenedWindowToPointerDisplay(SelectedWindow{*window, app});
-    (void)focusWindow(moved.window, app);
-    setLastActionSummary(text("Opened %@", moved.window.title));
-    recordSwitchingResult("reopenedWindowless");
+    const std::uint64_t reportsBefore = unreachableSpaceReports_;
+    if (focusWindow(moved.window, app)) {
+        setLastActionSummary(text("Opened %@", moved.window.title));
+        recordSwitchingResult("reopenedWindowless");
+        co_return AppSwitchResult::handledWindowlessApp();
+    }
+    // The reopened window did not take the focus: a failure, as for any other window.
+    reportFocusFailure(reportsBefore, moved.window.title);
+    recordSwitchingResult("reopenedWindowlessFocusFailed");
+    co_return AppSwitchResult::focusFailed(moved);
 }
 
 Task<std::optional<WindowSnapshot>> AppSwitchCoordinator::waitForReopenedWindow(RunningAppSnapshot app, std::uint64_t sequence) {

@@ -42,7 +42,7 @@ std::optional<RunningAppSnapshot> AppSwitchCoordinator::commandTargetApplication
     const auto* entry = windowFocusHistory().entryAtCursor();
     if (!entry) return std::nullopt;
     for (const auto& app : apps) {
-        if (app.processIdentifier == entry->fingerprint.ownerPID &&
+        if (app.processIdentifier == entry->fingerprint.ownerPID && app.processIdentifier != own &&
             app.bundleIdentifier == entry->fingerprint.bundleIdentifier) {
             return app;
         }
@@ -100,6 +100,16 @@ Task<DirectWindowCommandResult> AppSwitchCoordinator::performWindowPlacementComm
     std::optional<Rect> frameBefore = services_.windowProvider.currentFrame(target.window);
     if (!frameBefore) frameBefore = target.window.bounds;
     const std::uint64_t sequence = activitySequence();
+    // Whether Quick Layout is still this command's after a wait: open on its window, with the
+    // placement work it started still the current one. A newer command, a key press or a Hyper
+    // hold that took Quick Layout over meanwhile cancelled or replaced that work; what is left of
+    // this command must then not land on whatever window Quick Layout serves now.
+    const auto ownsQuickLayout = [&](const std::optional<Uuid>& placementID) {
+        if (alive.expired() || quickLayout.visibleLayoutPlacementMode() != LayoutPlacementMode::quickLayout) return false;
+        const auto& placement = quickLayout.quickLayoutPlacement();
+        return placement && placement->target && placement->target->window.id == target.window.id &&
+               quickLayout.quickLayoutWindowPlacementID() == placementID;
+    };
 
     // Stores a maximize or restore preview as input arrived and applies it.
     const auto applyPreview = [&quickLayout](LayoutPlacementCreator& placement) {
@@ -117,8 +127,9 @@ Task<DirectWindowCommandResult> AppSwitchCoordinator::performWindowPlacementComm
                     quickLayout.adjustQuickLayoutSize(command.adjustment);
                     // Each step is applied at once; the next one starts from where it left the window.
                     if (auto placing = quickLayout.quickLayoutWindowPlacementTask()) {
+                        const auto placementID = quickLayout.quickLayoutWindowPlacementID();
                         co_await waitUntilEnded(std::move(placing));
-                        if (alive.expired()) co_return Result::failed;
+                        if (!ownsQuickLayout(placementID)) co_return Result::failed;
                     }
                 }
                 break;
@@ -161,8 +172,9 @@ Task<DirectWindowCommandResult> AppSwitchCoordinator::performWindowPlacementComm
                 break;
         }
         if (auto placing = quickLayout.quickLayoutWindowPlacementTask()) {
+            const auto placementID = quickLayout.quickLayoutWindowPlacementID();
             co_await waitUntilEnded(std::move(placing));
-            if (alive.expired()) co_return Result::failed;
+            if (!ownsQuickLayout(placementID)) co_return Result::failed;
         }
     } catch (const CancellationError&) {
         // A cancelled command still leaves Quick Layout closed.

@@ -56,16 +56,20 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     }
 
     // A newer shortcut or an explicit focus while the folder opens or its window is awaited wins:
-    // this switch then stops without taking the focus back.
+    // the folder opens behind the app in front, and this switch then ends without a word and
+    // without bringing the file manager forward.
     const std::uint64_t sequence = explicitFocusSequence();
+    const auto& applications = services_.appProvider.applicationProvider();
     bool opened = false;
     try {
         std::vector<std::string> urls{folder.absoluteString()};
-        opened = co_await services_.appProvider.applicationProvider().openURLs(std::move(urls), opener);
+        opened = co_await applications.openURLs(std::move(urls), opener, AppOpenActivation::staysBehind);
     } catch (const CancellationError&) {
-        co_return DestinationSwitchResult::openedWithoutExactWindow();
+        co_return DestinationSwitchResult::cancelled();
     }
-    if (alive.expired()) co_return DestinationSwitchResult::openedWithoutExactWindow();
+    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) {
+        co_return DestinationSwitchResult::cancelled();
+    }
     const std::string displayName = binding.displayName();
     if (!opened) {
         const std::string summary = text("Could not open %@", displayName);
@@ -75,6 +79,9 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
         recordDestinationResult("openFailed");
         co_return DestinationSwitchResult::openFailed();
     }
+    // Still the newest: the file manager comes forward now, as the open would have brought it.
+    refreshRunningApps();
+    if (const auto* app = runningAppMatching(opener)) (void)applications.activate(*app, false);
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         const std::string summary =
             text("Opened %@; exact window focus needs Accessibility permission", displayName);
@@ -85,15 +92,14 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
         co_return DestinationSwitchResult::openedWithoutAccessibility();
     }
     auto result = co_await focusOpenedFinderWindow(folder, opener, sequence);
-    if (alive.expired()) co_return result.value_or(DestinationSwitchResult::openedWithoutExactWindow());
+    if (alive.expired()) co_return result.value_or(DestinationSwitchResult::cancelled());
     if (result) {
         recordDestinationResult(result->kind == DestinationSwitchResult::Kind::focused ? "opened" : "openedFocusFailed");
         co_return std::move(*result);
     }
-    // Superseded: the summary is the newer action's.
-    if (explicitFocusSequence() == sequence && !(co_await isCancelled())) {
-        setLastActionSummary(text("Opened %@", displayName));
-    }
+    // No window, because a newer press or focus overtook the wait: that one speaks, not this.
+    if (co_await isCancelled() || explicitFocusSequence() != sequence) co_return DestinationSwitchResult::cancelled();
+    setLastActionSummary(text("Opened %@", displayName));
     recordDestinationResult("openedWithoutExactWindow");
     co_return DestinationSwitchResult::openedWithoutExactWindow();
 }

@@ -37,13 +37,17 @@ Task<void> AppSwitchCoordinator::handleHotkeyEvent(ShortcutRegistrationOwner own
     // The hold travels through the engine's hold callbacks; a press of it here means nothing.
     if (owner.kind() == OwnerKind::quickLayoutHold) co_return;
 
+    // The press begins its explicit focus as it arrives: an older press still waiting below then
+    // sees it is no longer the newest and gives up, so presses never land out of order.
+    beginExplicitFocus();
+    const std::uint64_t sequence = explicitFocusSequence();
+    const auto overtaken = [&] { return alive.expired() || explicitFocusSequence() != sequence; };
     // The new action must not race Quick Layout or workspace work that still moves windows.
     TaskHandle<void> placement = cancelQuickLayoutWindowPlacement();
     co_await waitUntilEnded(std::move(placement));
-    if (alive.expired()) co_return;
+    if (overtaken()) co_return;
     co_await services_.workspaces.cancelPendingWorkspaceTasks();
-    if (co_await isCancelled() || alive.expired()) co_return;
-    beginExplicitFocus();
+    if (co_await isCancelled() || overtaken()) co_return;
 
     auto& quickLayout = services_.quickLayout;
     const auto resetContinuation = [&](bool cancelsHold) {

@@ -116,6 +116,9 @@ bool AppSwitchCoordinator::commitWindowHistoryVisitAfterInteraction(const Window
 }
 
 void AppSwitchCoordinator::recordFocusedWindowObservation(const WindowFocusObservation& observation) {
+    // This program's own windows (its settings window) are never a place to go back to, nor what
+    // a command without an app acts on.
+    if (observation.processIdentifier == services_.currentApplication.processIdentifier()) return;
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) return;
     const auto app = services_.appProvider.applicationProvider().runningApplicationForPID(observation.processIdentifier);
     if (!app) return;

@@ -15,8 +15,7 @@ struct DestinationSwitchResult {
         focused,
         // Such a window was found but focusing it failed.
         focusFailed,
-        // The folder was opened, but no window showing it turned up in time (or a newer switch
-        // took over while it was awaited).
+        // The folder was opened, but no window showing it turned up in time.
         openedWithoutExactWindow,
         // The folder was opened; without Accessibility permission no window was looked for.
         openedWithoutAccessibility,
@@ -24,6 +23,9 @@ struct DestinationSwitchResult {
         unavailable,
         // Asking the file manager to open the folder failed.
         openFailed,
+        // A newer switch or focus overtook this one while the folder opened or its window was
+        // awaited: nothing was reported and the file manager was not brought forward.
+        cancelled,
     };
 
     Kind kind = Kind::unavailable;
@@ -35,6 +37,7 @@ struct DestinationSwitchResult {
     static DestinationSwitchResult openedWithoutAccessibility() { return {Kind::openedWithoutAccessibility}; }
     static DestinationSwitchResult unavailable() { return {Kind::unavailable}; }
     static DestinationSwitchResult openFailed() { return {Kind::openFailed}; }
+    static DestinationSwitchResult cancelled() { return {Kind::cancelled}; }
 
     bool operator==(const DestinationSwitchResult&) const = default;
 };
@@ -48,6 +51,7 @@ constexpr std::string_view rawValue(DestinationSwitchResult::Kind kind) {
         case Kind::openedWithoutAccessibility: return "openedWithoutAccessibility";
         case Kind::unavailable: return "unavailable";
         case Kind::openFailed: return "openFailed";
+        case Kind::cancelled: return "cancelled";
     }
     return "";
 }

@@ -25,10 +25,18 @@ void requirePlain(std::string_view key, std::string_view value) {
     }
 }
 
-// The string-value escape: only the backslash needs it once control characters are refused.
+// The string-value escape: once control characters are refused, the backslash needs it, and so do
+// spaces at either end, which readers trim from the value (ours does) unless written as "\s".
 std::string escapedString(std::string_view value) {
+    const auto first = value.find_first_not_of(' ');
+    const auto last = value.find_last_not_of(' ');
     std::string escaped;
-    for (const char c : value) {
+    for (std::size_t index = 0; index < value.size(); ++index) {
+        const char c = value[index];
+        if (c == ' ' && (first == std::string_view::npos || index < first || index > last)) {
+            escaped += "\\s";
+            continue;
+        }
         if (c == '\\') escaped += '\\';
         escaped += c;
     }
@@ -116,7 +124,7 @@ std::string desktopEntryText(const DesktopEntry& entry) {
     text += "Exec=" + exec + '\n';
     text += "Terminal=false\n";
     if (entry.noDisplay) text += "NoDisplay=true\n";
-    if (!entry.mimeTypes.empty()) text += "MimeType=" + joinedList(entry.mimeTypes) + '\n';
+    if (!entry.mimeTypes.empty()) text += "MimeType=" + escapedString(joinedList(entry.mimeTypes)) + '\n';
     for (const auto& [key, value] : entry.extraKeys) text += key + '=' + escapedString(value) + '\n';
     return text;
 }

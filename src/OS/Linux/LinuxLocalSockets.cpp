@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -179,6 +180,17 @@ ExistingFile inspectExistingFile(const std::string& path, const sockaddr_un& add
     }
 }
 
+// Zero waits for ever.
+void setSendTimeout(int descriptor, Duration timeout) {
+    const auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
+    timeval value{};
+    value.tv_sec = static_cast<time_t>(microseconds / 1'000'000);
+    value.tv_usec = static_cast<suseconds_t>(microseconds % 1'000'000);
+    // A time-out that rounds down to nothing would mean "for ever".
+    if (timeout > Duration::zero() && value.tv_sec == 0 && value.tv_usec == 0) value.tv_usec = 1;
+    ::setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &value, sizeof(value));
+}
+
 // Binds with a umask that leaves the new socket file owner-only from its first moment. The umask
 // is process-wide, so a file another thread creates in these few instructions is made stricter,
 // never looser.
@@ -221,21 +233,27 @@ std::expected<std::unique_ptr<LocalListener>, LocalListenFailure> LinuxLocalSock
 }
 
 std::expected<std::unique_ptr<LocalConnection>, LocalConnectFailure> LinuxLocalSockets::connect(
-    const std::string& path) {
+    const std::string& path, Duration timeout) {
     sockaddr_un address{};
     const auto length = makeUnixSocketAddress(path, address);
     if (!length) return std::unexpected(LocalConnectFailure::pathTooLong);
     Descriptor descriptor = newStreamSocket();
     if (!descriptor) return std::unexpected(LocalConnectFailure::failed);
+    // A connection waits while the server's queue is full; the send time-out bounds that wait on
+    // a local stream socket, and is taken off again once connected.
+    const bool bounded = timeout != Duration::max();
+    if (bounded) setSendTimeout(descriptor.get(), timeout);
     if (::connect(descriptor.get(), reinterpret_cast<const sockaddr*>(&address), *length) != 0) {
         switch (errno) {
         case ENOENT:
         case ECONNREFUSED: return std::unexpected(LocalConnectFailure::noServer);
         case EACCES:
         case EPERM: return std::unexpected(LocalConnectFailure::accessDenied);
+        case EAGAIN: return std::unexpected(LocalConnectFailure::timedOut);
         default: return std::unexpected(LocalConnectFailure::failed);
         }
     }
+    if (bounded) setSendTimeout(descriptor.get(), Duration::zero());
     return std::make_unique<LinuxLocalConnection>(std::move(descriptor));
 }
 

@@ -10,7 +10,9 @@ public:
     std::uint32_t currentUserID() const override;
     std::expected<std::unique_ptr<LocalListener>, LocalListenFailure> listen(const std::string& path,
                                                                              int backlog) override;
-    std::expected<std::unique_ptr<LocalConnection>, LocalConnectFailure> connect(const std::string& path) override;
+    using LocalSockets::connect;
+    std::expected<std::unique_ptr<LocalConnection>, LocalConnectFailure> connect(const std::string& path,
+                                                                                 Duration timeout) override;
 };
 
 }  // namespace torvane::os

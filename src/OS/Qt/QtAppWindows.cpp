@@ -14,6 +14,22 @@ QWindow* QtAppWindows::window(std::string_view identifier) {
     return nullptr;
 }
 
+namespace {
+
+// The headless platforms keep no stacking order: asked to raise, they only print a warning.
+bool platformStacksWindows() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal");
+}
+
+}  // namespace
+
+void QtAppWindows::showAndRaise(QWindow& window) {
+    window.show();
+    if (platformStacksWindows()) window.raise();
+    window.requestActivate();
+}
+
 bool QtAppWindows::containsWindow(std::string_view identifier) const { return window(identifier) != nullptr; }
 
 bool QtAppWindows::hasVisibleWindows() const {
@@ -29,9 +45,7 @@ bool QtAppWindows::bringToFront(std::string_view identifier) {
     QWindow* target = window(identifier);
     if (target == nullptr) return false;
     if (target->windowStates() & Qt::WindowMinimized) target->setWindowStates(target->windowStates() & ~Qt::WindowMinimized);
-    target->show();
-    target->raise();
-    target->requestActivate();
+    showAndRaise(*target);
     return true;
 }
 

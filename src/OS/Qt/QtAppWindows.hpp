@@ -16,6 +16,9 @@ public:
 
     // The first top-level window whose object name is the identifier, or null.
     static QWindow* window(std::string_view identifier);
+    // Shows the window, raises it where the platform keeps a stacking order (the headless ones
+    // do not) and activates it.
+    static void showAndRaise(QWindow& window);
 };
 
 }  // namespace torvane::os

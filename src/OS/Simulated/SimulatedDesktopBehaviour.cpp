@@ -90,7 +90,8 @@ void SimulatedDesktop::notifyAccessibility(ProcessID pid, std::string_view notif
             continue;
         }
         // The observer may be gone, or have dropped the notification, by the time this runs.
-        postLater([this, id, element, name = std::string(notification)] {
+        // (`id = id`: clang before 16 cannot capture a structured binding by name.)
+        postLater([this, id = id, element, name = std::string(notification)] {
             const auto found = observers_.find(id);
             if (found == observers_.end()) return;
             if (!found->second.notifications.contains({AXElement::application(found->second.pid), name})) return;

@@ -25,11 +25,18 @@ ApplicationProviderDependency ApplicationProviderDependency::live(std::shared_pt
         .activate = [provider](const RunningAppSnapshot& app,
                                bool allWindows) { return provider->activate(app, allWindows); },
         .waitForLaunchModifiersRelease = [provider] { return provider->waitForLaunchModifiersRelease(); },
-        .launchOrActivate = [provider](AppIdentity identity) { return provider->launchOrActivate(std::move(identity)); },
-        .reopen = [provider](RunningAppSnapshot app,
-                             AppIdentity fallback) { return provider->reopen(std::move(app), std::move(fallback)); },
-        .openURLs = [provider](std::vector<std::string> urls,
-                               AppIdentity identity) { return provider->openURLs(std::move(urls), std::move(identity)); },
+        .launchOrActivate = [provider](AppIdentity identity,
+                                       AppOpenActivation activation) {
+            return provider->launchOrActivate(std::move(identity), activation);
+        },
+        .reopen = [provider](RunningAppSnapshot app, AppIdentity fallback,
+                             AppOpenActivation activation) {
+            return provider->reopen(std::move(app), std::move(fallback), activation);
+        },
+        .openURLs = [provider](std::vector<std::string> urls, AppIdentity identity,
+                               AppOpenActivation activation) {
+            return provider->openURLs(std::move(urls), std::move(identity), activation);
+        },
         .appIcon = [provider](const AppIdentity& identity) { return provider->appIcon(identity); },
         .cachedAppIcon = [provider](const AppIdentity& identity) { return provider->cachedAppIcon(identity); },
     };
@@ -45,9 +52,9 @@ ApplicationProviderDependency ApplicationProviderDependency::inert() {
         .installedApplicationsAsync = [] { return noInstalledApplications(); },
         .activate = [](const RunningAppSnapshot&, bool) { return true; },
         .waitForLaunchModifiersRelease = [] { return noWait(); },
-        .launchOrActivate = [](AppIdentity) { return answer(true); },
-        .reopen = [](RunningAppSnapshot, AppIdentity) { return answer(false); },
-        .openURLs = [](std::vector<std::string>, AppIdentity) { return answer(false); },
+        .launchOrActivate = [](AppIdentity, AppOpenActivation) { return answer(true); },
+        .reopen = [](RunningAppSnapshot, AppIdentity, AppOpenActivation) { return answer(false); },
+        .openURLs = [](std::vector<std::string>, AppIdentity, AppOpenActivation) { return answer(false); },
         .appIcon = [](const AppIdentity&) { return std::string(placeholderAppIcon); },
         .cachedAppIcon = [](const AppIdentity&) { return std::optional<std::string>{}; },
     };

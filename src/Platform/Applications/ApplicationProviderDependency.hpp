@@ -8,6 +8,7 @@
 
 #include "Foundation/Task.hpp"
 #include "OS/PlatformIdentifiers.hpp"
+#include "Platform/Applications/AppOpenActivation.hpp"
 #include "Platform/Applications/InstalledAppSnapshot.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"
 #include "Settings/AppIdentity.hpp"
@@ -41,11 +42,12 @@ struct ApplicationProviderDependency {
     // Returns once no shortcut modifier is held, or when the calling task is cancelled.
     std::function<Task<void>()> waitForLaunchModifiersRelease;
     // Activates the app when it runs, else launches it; false when it cannot be located or fails.
-    std::function<Task<bool>(AppIdentity)> launchOrActivate;
+    // With `staysBehind` neither the launch nor a running app is brought forward.
+    std::function<Task<bool>(AppIdentity, AppOpenActivation)> launchOrActivate;
     // Opens a running app again at its location (the identity's when the app reports none).
-    std::function<Task<bool>(RunningAppSnapshot, AppIdentity)> reopen;
+    std::function<Task<bool>(RunningAppSnapshot, AppIdentity, AppOpenActivation)> reopen;
     // Opens URL texts with the app of the identity.
-    std::function<Task<bool>(std::vector<std::string>, AppIdentity)> openURLs;
+    std::function<Task<bool>(std::vector<std::string>, AppIdentity, AppOpenActivation)> openURLs;
     // The app's icon, or the placeholder when it cannot be located; never absent.
     std::function<std::string(const AppIdentity&)> appIcon;
     // The icon only when it is cached already.

@@ -16,6 +16,7 @@
 #include "OS/KeyEvents.hpp"
 #include "OS/PrivateWindowServer.hpp"
 #include "OS/Workspace.hpp"
+#include "Platform/Applications/AppOpenActivation.hpp"
 #include "Platform/Applications/InstalledAppSnapshot.hpp"
 #include "Platform/Applications/InstalledApplicationScanner.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"
@@ -75,12 +76,15 @@ public:
     // Returns once none of Shift, Control, Option and Command is held, or when the calling task is
     // cancelled.
     Task<void> waitForLaunchModifiersRelease();
-    // Activates the app when it runs, else locates it and launches it.
-    Task<bool> launchOrActivate(AppIdentity identity);
-    // Opens a running app again at its bundle location, with activation.
-    Task<bool> reopen(RunningAppSnapshot app, AppIdentity fallbackIdentity);
-    // Opens URL texts with the app of the identity.
-    Task<bool> openURLs(std::vector<std::string> urls, AppIdentity identity);
+    // Activates the app when it runs, else locates it and launches it. With `staysBehind` the
+    // launch happens behind the app in front, and a running app is left where it is.
+    Task<bool> launchOrActivate(AppIdentity identity, AppOpenActivation activation = AppOpenActivation::bringsForward);
+    // Opens a running app again at its bundle location, with activation unless `staysBehind`.
+    Task<bool> reopen(RunningAppSnapshot app, AppIdentity fallbackIdentity,
+                      AppOpenActivation activation = AppOpenActivation::bringsForward);
+    // Opens URL texts with the app of the identity, with activation unless `staysBehind`.
+    Task<bool> openURLs(std::vector<std::string> urls, AppIdentity identity,
+                        AppOpenActivation activation = AppOpenActivation::bringsForward);
 
     // The snapshot of a running app; nothing for an app without a name.
     static std::optional<RunningAppSnapshot> runningAppSnapshot(const os::RunningApplication& application);
@@ -94,15 +98,18 @@ private:
     // the call, before the task first runs, and keeps it to the end.
     static Task<std::vector<InstalledAppSnapshot>> scanInstalledApplications(Self self);
     static Task<void> waitForModifiers(Self self);
-    static Task<bool> launchOrActivateApp(Self self, AppIdentity identity);
-    static Task<bool> reopenApp(Self self, RunningAppSnapshot app, AppIdentity fallbackIdentity);
-    static Task<bool> openURLsWithApp(Self self, std::vector<std::string> urls, AppIdentity identity);
+    static Task<bool> launchOrActivateApp(Self self, AppIdentity identity, AppOpenActivation activation);
+    static Task<bool> reopenApp(Self self, RunningAppSnapshot app, AppIdentity fallbackIdentity,
+                                AppOpenActivation activation);
+    static Task<bool> openURLsWithApp(Self self, std::vector<std::string> urls, AppIdentity identity,
+                                      AppOpenActivation activation);
 
     std::optional<os::RunningApplication> runningApplication(const RunningAppSnapshot& app);
     std::optional<os::RunningApplication> runningApplication(const AppIdentity& identity);
     std::optional<std::filesystem::path> resolveApplicationURL(const AppIdentity& identity);
     bool activateViaProcessManager(const os::RunningApplication& application, bool allWindows);
-    Task<bool> openApplication(std::filesystem::path location, std::string operation, std::string name);
+    Task<bool> openApplication(std::filesystem::path location, std::string operation, std::string name,
+                               AppOpenActivation activation);
 
     LiveApplicationProviderServices services_;
     InstalledApplicationScanner scanner_;

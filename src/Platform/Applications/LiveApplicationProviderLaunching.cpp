@@ -37,21 +37,24 @@ Task<void> LiveApplicationProvider::waitForModifiers(Self self) {
     co_await torvane::waitForLaunchModifiersRelease(services.keyEvents, services.eventMonitors, services.logger);
 }
 
-Task<bool> LiveApplicationProvider::launchOrActivate(AppIdentity identity) {
-    return launchOrActivateApp(shared_from_this(), std::move(identity));
+Task<bool> LiveApplicationProvider::launchOrActivate(AppIdentity identity, AppOpenActivation activation) {
+    return launchOrActivateApp(shared_from_this(), std::move(identity), activation);
 }
 
-Task<bool> LiveApplicationProvider::reopen(RunningAppSnapshot app, AppIdentity fallbackIdentity) {
-    return reopenApp(shared_from_this(), std::move(app), std::move(fallbackIdentity));
+Task<bool> LiveApplicationProvider::reopen(RunningAppSnapshot app, AppIdentity fallbackIdentity,
+                                           AppOpenActivation activation) {
+    return reopenApp(shared_from_this(), std::move(app), std::move(fallbackIdentity), activation);
 }
 
-Task<bool> LiveApplicationProvider::openURLs(std::vector<std::string> urls, AppIdentity identity) {
-    return openURLsWithApp(shared_from_this(), std::move(urls), std::move(identity));
+Task<bool> LiveApplicationProvider::openURLs(std::vector<std::string> urls, AppIdentity identity,
+                                             AppOpenActivation activation) {
+    return openURLsWithApp(shared_from_this(), std::move(urls), std::move(identity), activation);
 }
 
-Task<bool> LiveApplicationProvider::launchOrActivateApp(Self self, AppIdentity identity) {
+Task<bool> LiveApplicationProvider::launchOrActivateApp(Self self, AppIdentity identity, AppOpenActivation activation) {
     auto& services = self->services_;
     if (const auto application = self->runningApplication(identity)) {
+        if (activation == AppOpenActivation::staysBehind) co_return true;
         auto snapshot = runningAppSnapshot(*application);
         if (!snapshot) {
             // An app without a name goes by the name the settings know it by.
@@ -73,10 +76,11 @@ Task<bool> LiveApplicationProvider::launchOrActivateApp(Self self, AppIdentity i
         services.logger.error(fmt::format("Could not resolve app URL for {}", identity.fallbackName));
         co_return false;
     }
-    co_return co_await self->openApplication(*location, "Launch", identity.fallbackName);
+    co_return co_await self->openApplication(*location, "Launch", identity.fallbackName, activation);
 }
 
-Task<bool> LiveApplicationProvider::reopenApp(Self self, RunningAppSnapshot app, AppIdentity fallbackIdentity) {
+Task<bool> LiveApplicationProvider::reopenApp(Self self, RunningAppSnapshot app, AppIdentity fallbackIdentity,
+                                              AppOpenActivation activation) {
     // The app's current location first: it may have moved since the snapshot was taken.
     std::optional<std::filesystem::path> location;
     if (const auto application = self->runningApplication(app); application && application->bundleURL) {
@@ -91,16 +95,16 @@ Task<bool> LiveApplicationProvider::reopenApp(Self self, RunningAppSnapshot app,
             fmt::format("Could not resolve app URL for reopen request: {}", app.localizedName));
         co_return false;
     }
-    co_return co_await self->openApplication(*location, "Reopen", app.localizedName);
+    co_return co_await self->openApplication(*location, "Reopen", app.localizedName, activation);
 }
 
 Task<bool> LiveApplicationProvider::openApplication(std::filesystem::path location, std::string operation,
-                                                    std::string name) {
+                                                    std::string name, AppOpenActivation activation) {
     // Named, as every lambda handed to an awaitable here: g++ 12 destroys one written inside a
     // co_await expression twice.
     auto request = [&](Completion<bool> done) {
         services_.workspace.openApplication(
-            location, os::OpenConfiguration{.activates = true},
+            location, os::OpenConfiguration{.activates = activation == AppOpenActivation::bringsForward},
             [logger = services_.logger, operation, name, done](std::optional<os::RunningApplication>,
                                                                std::optional<os::WorkspaceError> error) {
                 if (error) logger.error(fmt::format("{} failed for {}: {}", operation, name, error->localizedDescription));
@@ -110,7 +114,8 @@ Task<bool> LiveApplicationProvider::openApplication(std::filesystem::path locati
     co_return co_await withCompletion<bool>(std::move(request));
 }
 
-Task<bool> LiveApplicationProvider::openURLsWithApp(Self self, std::vector<std::string> urls, AppIdentity identity) {
+Task<bool> LiveApplicationProvider::openURLsWithApp(Self self, std::vector<std::string> urls, AppIdentity identity,
+                                                    AppOpenActivation activation) {
     auto& services = self->services_;
     const auto location = self->resolveApplicationURL(identity);
     if (!location) {
@@ -119,7 +124,7 @@ Task<bool> LiveApplicationProvider::openURLsWithApp(Self self, std::vector<std::
     }
     auto request = [&](Completion<bool> done) {
         services.workspace.openURLs(
-            urls, *location, os::OpenConfiguration{.activates = true},
+            urls, *location, os::OpenConfiguration{.activates = activation == AppOpenActivation::bringsForward},
             [logger = services.logger, name = identity.fallbackName, done](std::optional<os::WorkspaceError> error) {
                 if (error) {
                     logger.error(fmt::format("Destination open failed for {}: {} {}", name, error->domain, error->code));

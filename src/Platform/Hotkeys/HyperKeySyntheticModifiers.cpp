@@ -1,7 +1,5 @@
 #include "Platform/Hotkeys/HyperKeySyntheticModifiers.hpp"
 
-#include <ranges>
-
 namespace torvane {
 
 const std::array<SyntheticModifier, 4>& syntheticModifiers() {
@@ -46,9 +44,11 @@ std::vector<HyperKeySyntheticModifierEvent> hyperPressSequence(const ShortcutMod
 std::vector<HyperKeySyntheticModifierEvent> hyperReleaseSequence(const ShortcutModifierSet& modifiers) {
     std::vector<HyperKeySyntheticModifierEvent> events;
     os::EventFlags flags = hyperFlags(modifiers);
-    for (const auto& modifier : enabledSyntheticModifiers(modifiers) | std::views::reverse) {
-        flags &= ~modifier.flag;
-        events.push_back({modifier.keyCode, false, flags});
+    // Reverse iterators, not a view: clang 14 cannot compile libstdc++ 12's range adaptors.
+    const auto enabled = enabledSyntheticModifiers(modifiers);
+    for (auto modifier = enabled.rbegin(); modifier != enabled.rend(); ++modifier) {
+        flags &= ~modifier->flag;
+        events.push_back({modifier->keyCode, false, flags});
     }
     return events;
 }

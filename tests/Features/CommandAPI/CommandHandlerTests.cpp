@@ -122,6 +122,8 @@ TEST_F(CommandHandlerTest, FocusOfAnUnknownAppNeverReachesTheCoordinator) {
     EXPECT_EQ(coordinator.switchRequests.back().source, AppSwitchSource::commandLine);
 }
 
+// Availability comes from the folder references a destination switch opens folders through, so
+// the list and the switch never disagree about a folder.
 TEST_F(CommandHandlerTest, ListsFinderDestinationsWithTheirCurrentFolderKeyAndAvailability) {
     auto documents = destination("/home/user/Documents");
     documents.keyBinding = KeyBinding{.keyCode = 2, .key = "D"};
@@ -129,8 +131,9 @@ TEST_F(CommandHandlerTest, ListsFinderDestinationsWithTheirCurrentFolderKeyAndAv
     folderReferences.movedTo["/home/user/Old"] = "/home/user/Work/Projects";
     auto gone = destination("/home/user/Gone");
     folderReferences.gone.insert("/home/user/Gone");
-    settings.current.destinationBindings = {documents, moved, gone};
-    folders.directories = {"/home/user/Documents", "/home/user/Work/Projects"};
+    auto file = destination("/home/user/notes.txt");
+    folderReferences.files.insert("/home/user/notes.txt");
+    settings.current.destinationBindings = {documents, moved, gone, file};
 
     const auto response = respond(finder(TorvaneFinderAction::list, "ignored"));
     EXPECT_EQ(response.message, "Finder shortcuts.");
@@ -139,7 +142,8 @@ TEST_F(CommandHandlerTest, ListsFinderDestinationsWithTheirCurrentFolderKeyAndAv
               (std::vector<TorvaneFinderDestinationPayload>{
                   {documents.id.text(), "Documents", "/home/user/Documents", "⌘⌃⌥D", true},
                   {moved.id.text(), "Projects", "/home/user/Work/Projects", std::nullopt, true},
-                  {gone.id.text(), "Gone", "/home/user/Gone", std::nullopt, false}}));
+                  {gone.id.text(), "Gone", "/home/user/Gone", std::nullopt, false},
+                  {file.id.text(), "notes.txt", "/home/user/notes.txt", std::nullopt, false}}));
 
     settings.current.destinationBindings.clear();
     auto request = requestFor(TorvaneCommand::finder);  // no member: the list
@@ -185,6 +189,7 @@ TEST_F(CommandHandlerTest, AnswersEachDestinationSwitchResult) {
         {D::openedWithoutAccessibility(), {true, "destination-opened-without-accessibility", "Opened Music without exact window focus."}},
         {D::unavailable(), {false, "destination-unavailable", "Music is unavailable."}},
         {D::openFailed(), {false, "destination-open-failed", "Could not open Music."}},
+        {D::cancelled(), {false, "destination-switch-cancelled", "Destination switch was cancelled."}},
     };
     for (const auto& [result, answer] : table) {
         SCOPED_TRACE(rawValue(result.kind));

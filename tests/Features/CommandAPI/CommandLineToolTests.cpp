@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "Features/CommandAPI/AutomationCommandBuilders.hpp"
@@ -16,6 +17,8 @@
 #include "Features/CommandAPI/CommandLineToolName.hpp"
 #include "Features/CommandAPI/CommandLineToolRunner.hpp"
 #include "Features/CommandAPI/CommandRequestSamples.hpp"
+#include "Features/CommandAPI/CommandSocketClient.hpp"
+#include "Features/CommandAPI/CommandSocketFixture.hpp"
 #include "Features/CommandAPI/CommandSocketTestSupport.hpp"
 #include "Features/CommandAPI/TorvaneCommandServer.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
@@ -99,6 +102,12 @@ TEST(CommandLineInvocationTest, ReadsTheWordsOfEveryCommand) {
     };
     for (const auto& [words, expected] : cases) EXPECT_EQ(requestOf(words), expected) << words.front();
     EXPECT_TRUE(CommandLineInvocation::parse({"--json", "status"}).printsJSON);
+    EXPECT_TRUE(CommandLineInvocation::parse({"status", "-j"}).printsJSON);
+    for (const auto& words : std::vector<std::vector<std::string>>{{"--version"}, {"version"}, {"-j", "version"}}) {
+        const auto version = CommandLineInvocation::parse(words);
+        EXPECT_TRUE(version.showsVersion) << words.front();
+        EXPECT_FALSE(version.request);
+    }
     EXPECT_EQ(CommandLineInvocation::parse({"status", "--socket", "/tmp/x.sock"}).socketPath, "/tmp/x.sock");
     EXPECT_TRUE(CommandLineInvocation::parse({"--help"}).showsHelp);
     EXPECT_TRUE(CommandLineInvocation::parse({"window", "-h"}).showsHelp);
@@ -126,6 +135,8 @@ TEST(CommandLineInvocationTest, RefusesWordsThatMakeNoCommand) {
         {{"shortcut", "assign-temporary", "--target", "tab"}, "Unknown shortcut target \"tab\"."},
         {{"profiles", "use"}, "Say which profile to use, by name or identifier."},
         {{"regression"}, "Say what the regression harness is to do: list, run, status or stop."},
+        {{"version", "now"}, "Unexpected word \"now\" after \"version\"."},
+        {{"-j", "-j", "status"}, "The option \"--json\" is given twice."},
     };
     for (const auto& [words, message] : cases) {
         try {
@@ -178,25 +189,20 @@ TEST(CommandLineResponseTextTest, PrintsEachPayloadOneItemALine) {
 }
 
 // The tool against a server with a small fake router on a temporary socket.
-class CommandLineToolTest : public ::testing::Test {
+class CommandLineToolTest : public CommandSocketFixture {
 protected:
-    void SetUp() override {
-        server = std::make_unique<TorvaneCommandServer>(
-            "dev.brandvik.Torvane.debug", socketPath,
-            [this](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
-                handled.push_back(request);
-                if (request.command == TorvaneCommand::focus) {
-                    co_return TorvaneCommandResponse::failure("No matching app found.", "app-not-found");
-                }
-                TorvaneCommandResponse response;
-                response.ok = true;
-                response.code = "ok";
-                response.message = "Torvane is running.";
-                response.profiles = std::vector<TorvaneProfilePayload>{{"p1", "Work", true, 3}, {"p2", "Home", false, 0}};
-                co_return response;
-            },
-            TaskContext(loop, loop), sockets, Logger(), telemetry);
-        server->start();
+    void SetUp() override { startServer(); }
+
+    Task<TorvaneCommandResponse> handle(TorvaneCommandRequest request) override {
+        if (request.command == TorvaneCommand::focus) {
+            co_return TorvaneCommandResponse::failure("No matching app found.", "app-not-found");
+        }
+        TorvaneCommandResponse response;
+        response.ok = true;
+        response.code = "ok";
+        response.message = "Torvane is running.";
+        response.profiles = std::vector<TorvaneProfilePayload>{{"p1", "Work", true, 3}, {"p2", "Home", false, 0}};
+        co_return response;
     }
 
     struct Run {
@@ -205,36 +211,17 @@ protected:
         std::string err;
     };
     Run run(std::vector<std::string> arguments, os::LocalSockets* clientSockets = nullptr) {
-        Run result;
-        std::exception_ptr failure;
-        std::thread client([&] {
+        return whileServing([&] {
             std::ostringstream out;
             std::ostringstream err;
-            try {
-                result.status = runCommandLineTool(arguments, "torvane-debug", socketPath,
-                                                   clientSockets ? *clientSockets : sockets, out, err);
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            Run result;
+            result.status = runCommandLineTool(arguments, "torvane-debug", socketPath,
+                                               clientSockets ? *clientSockets : sockets, out, err);
             result.out = out.str();
             result.err = err.str();
-            loop.stop();
+            return result;
         });
-        loop.run();
-        client.join();
-        if (failure) std::rethrow_exception(failure);
-        return result;
     }
-
-    TemporaryDirectory directory;
-    std::string socketPath = (directory.path() / "command.sock").string();
-    RunLoop loop;
-    os::LinuxLocalSockets sockets;
-    os::FakeProcessInfo processInfo;
-    ManualWorkQueue workQueue;
-    TelemetryRecorder telemetry{processInfo, workQueue, [](auto) { return std::make_shared<RecordingAnalyticsClient>(); }};
-    std::vector<TorvaneCommandRequest> handled;
-    std::unique_ptr<TorvaneCommandServer> server;
 };
 
 TEST_F(CommandLineToolTest, PrintsTheAnswerAndExitsByItsOutcome) {
@@ -252,6 +239,40 @@ TEST_F(CommandLineToolTest, PrintsTheAnswerAndExitsByItsOutcome) {
     EXPECT_EQ(json.out, R"({"version":4,"ok":false,"code":"app-not-found","message":"No matching app found."})"
                         "\n");
     EXPECT_EQ(handled.size(), 3u);
+}
+
+TEST_F(CommandLineToolTest, ShowsItsVersionWithoutAskingTheProgram) {
+    server->stop();
+    const std::string version =
+        fmt::format("torvane-debug {} (build {}, {})\n", TORVANE_VERSION, TORVANE_BUILD_NUMBER, currentBundleIdentifier());
+    for (const auto& words : std::vector<std::vector<std::string>>{{"--version"}, {"version"}}) {
+        const auto result = run(words);
+        EXPECT_EQ(result.status, commandLineExitSuccess);
+        EXPECT_EQ(result.out, version);
+    }
+    const auto json = run({"-j", "version"});
+    EXPECT_EQ(json.out, fmt::format(R"({{"name":"torvane-debug","version":"{}","build":"{}","bundleIdentifier":"{}"}})"
+                                    "\n",
+                                    TORVANE_VERSION, TORVANE_BUILD_NUMBER, currentBundleIdentifier()));
+    const auto help = run({"--help"});
+    for (const char* entry : {"  version ", "  -j, --json ", "  --version "}) {
+        EXPECT_NE(help.out.find(entry), std::string::npos) << entry;
+    }
+    EXPECT_TRUE(handled.empty());
+}
+
+TEST_F(CommandLineToolTest, WithJSONItsOwnFailuresAreJSONFailuresWithTheirOwnCodes) {
+    const auto words = run({"-j", "window", "zoom"});
+    EXPECT_EQ(words.status, commandLineExitUsage);
+    EXPECT_EQ(words.out, R"({"version":4,"ok":false,"code":"invalid-arguments","message":"Unknown window action \"zoom\"."})"
+                         "\n");
+    server->stop();
+    const auto absent = run({"--json", "status"});
+    EXPECT_EQ(absent.status, commandLineExitUsage);
+    EXPECT_EQ(absent.err, "");
+    const auto response = decodeCommandResponse(absent.out);
+    EXPECT_EQ(response, TorvaneCommandResponse::failure("Torvane is not running: nothing answers at " + socketPath + ".",
+                                                        "not-running"));
 }
 
 TEST_F(CommandLineToolTest, ExitsWithTwoForBadWordsOrNoProgram) {
@@ -278,23 +299,95 @@ TEST_F(CommandLineToolTest, SendsNothingToAServerOfAnotherUser) {
     EXPECT_TRUE(handled.empty());
 }
 
+// A program that takes the connection and never answers: each read gives up at once with the
+// time-out it was given, which is kept.
+class SilentProgramSockets final : public os::LocalSockets {
+public:
+    std::uint32_t currentUserID() const override { return 1000; }
+    std::expected<std::unique_ptr<os::LocalListener>, os::LocalListenFailure> listen(const std::string&, int) override {
+        return std::unexpected(os::LocalListenFailure::bindFailed);
+    }
+    using os::LocalSockets::connect;
+    std::expected<std::unique_ptr<os::LocalConnection>, os::LocalConnectFailure> connect(const std::string&,
+                                                                                         Duration timeout) override {
+        connectTimeouts.push_back(timeout);
+        if (refusesConnections) return std::unexpected(os::LocalConnectFailure::timedOut);
+        return std::make_unique<Connection>(readTimeouts);
+    }
+
+    bool refusesConnections = false;
+    std::vector<Duration> connectTimeouts;
+    std::vector<Duration> readTimeouts;
+
+private:
+    struct Connection final : os::LocalConnection {
+        explicit Connection(std::vector<Duration>& timeouts) : timeouts(timeouts) {}
+        std::optional<std::uint32_t> peerUserID() const override { return 1000; }
+        ReadResult readToEnd(std::size_t, Duration timeout) override {
+            timeouts.push_back(timeout);
+            return {ReadStatus::timedOut, {}};
+        }
+        bool writeAll(std::string_view) override { return true; }
+        void finishWriting() override {}
+        std::vector<Duration>& timeouts;
+    };
+};
+
+TEST(CommandLineToolTimeoutTest, GivesUpOnASilentProgramAfterTheServersDeadlineAndAMargin) {
+    using std::chrono::seconds;
+    auto regression = [](TorvaneRegressionAction action) {
+        auto request = requestWith(TorvaneCommand::regression);
+        request.regression = TorvaneRegressionCommand{.action = action};
+        return request;
+    };
+    EXPECT_EQ(commandAnswerTimeout(requestWith(TorvaneCommand::status)), seconds(20));
+    EXPECT_EQ(commandAnswerTimeout(focus({.name = "Mail"})), seconds(20));
+    EXPECT_EQ(commandAnswerTimeout(regression(TorvaneRegressionAction::status)), seconds(20));
+    EXPECT_EQ(commandAnswerTimeout(regression(TorvaneRegressionAction::run)), seconds(365));
+
+    const struct {
+        std::vector<std::string> words;
+        bool refusesConnections;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"status"}, false, "", "Torvane did not answer at /tmp/t.sock within 20 seconds; gave up.\n"},
+        {{"regression", "run"}, false, "", "Torvane did not answer at /tmp/t.sock within 365 seconds; gave up.\n"},
+        {{"--json", "status"},
+         false,
+         R"({"version":4,"ok":false,"code":"no-answer","message":"Torvane did not answer at /tmp/t.sock within 20 seconds; gave up."})"
+         "\n",
+         ""},
+        {{"status"}, true, "", "Torvane did not take the connection at /tmp/t.sock within 5 seconds.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.back());
+        SilentProgramSockets silent;
+        silent.refusesConnections = c.refusesConnections;
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(runCommandLineTool(c.words, "torvane-debug", "/tmp/t.sock", silent, out, err), commandLineExitFailure);
+        EXPECT_EQ(out.str(), c.out);
+        EXPECT_EQ(err.str(), c.err);
+        EXPECT_EQ(silent.connectTimeouts, std::vector<Duration>{commandConnectTimeout});
+    }
+}
+
 TEST_F(CommandLineToolTest, TheBuiltToolCarriesTheVariantsNameAndTalksToTheSocket) {
     const std::filesystem::path tool = TORVANE_COMMAND_LINE_TOOL;
     EXPECT_EQ(tool.filename(), commandLineToolName(currentBundleIdentifier()));
     EXPECT_EQ(tool.parent_path().filename(), "Helpers");
-    Run result;
-    std::thread client([&] {
+    const auto result = whileServing([&] {
+        Run run;
         const std::string command = tool.string() + " --socket " + socketPath + " status";
         if (FILE* pipe = ::popen(command.c_str(), "r")) {
             char buffer[256];
-            while (const auto count = std::fread(buffer, 1, sizeof(buffer), pipe)) result.out.append(buffer, count);
+            while (const auto count = std::fread(buffer, 1, sizeof(buffer), pipe)) run.out.append(buffer, count);
             const int status = ::pclose(pipe);
-            result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        loop.stop();
+        return run;
     });
-    loop.run();
-    client.join();
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.out.starts_with("Torvane is running.\n")) << result.out;
 }

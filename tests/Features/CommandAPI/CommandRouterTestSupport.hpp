@@ -39,7 +39,6 @@ protected:
                 .regressionHandler = regressionHandler,
                 .keyboardLayouts = keyboardLayouts,
                 .folderReferences = folderReferences,
-                .files = folders,
                 .diagnosticStateReporter = diagnosticStates,
                 .telemetry = [this](TelemetrySignal signal) { signals.push_back(std::move(signal)); },
             });
@@ -73,7 +72,6 @@ protected:
     std::vector<std::string> switchedProfiles;
     os::SelectedKeyboardLayoutProvider keyboardLayouts{usLayout()};
     FakeFolderReferences folderReferences;
-    FakeFolders folders;
     DiagnosticStateReporter diagnosticStates;
     std::vector<TelemetrySignal> signals;
     ManualExecutor executor;

@@ -138,25 +138,16 @@ public:
         const auto moved = movedTo.find(text);
         return os::FolderReferenceResolution{moved == movedTo.end() ? text : moved->second, moved != movedTo.end()};
     }
-    // Every path that was not taken away is a folder; no path holds a link.
-    bool isFolder(const std::filesystem::path& path) const override { return !gone.contains(path.string()); }
+    // Every path that was not taken away and holds no file is a folder; no path holds a link.
+    bool isFolder(const std::filesystem::path& path) const override {
+        return !gone.contains(path.string()) && !files.contains(path.string());
+    }
     std::filesystem::path resolvingSymbolicLinks(const std::filesystem::path& path) const override {
         return path.lexically_normal();
     }
     std::set<std::string> gone;
+    std::set<std::string> files;
     std::map<std::string, std::string> movedTo;
-};
-
-class FakeFolders final : public os::ApplicationFolders {
-public:
-    std::vector<std::filesystem::path> applicationDirectories() const override { return {}; }
-    std::filesystem::path homeDirectory() const override { return "/home/user"; }
-    bool fileExists(const std::filesystem::path& location) const override { return directories.contains(location.string()); }
-    bool isDirectory(const std::filesystem::path& location) const override { return directories.contains(location.string()); }
-    bool walk(const std::filesystem::path&, const std::function<os::FolderWalkStep(const os::FolderItem&)>&) const override {
-        return false;
-    }
-    std::set<std::string> directories;
 };
 
 class FakeRegressionHandler final : public RegressionCommandHandling {

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <type_traits>
 
+#include "Foundation/RunLoop.hpp"
 #include "OS/Linux/LinuxLocalSockets.hpp"
 #include "OS/LocalSockets.hpp"
 
@@ -35,13 +39,34 @@ public:
                                                                                      int backlog) override {
         return real_.listen(path, backlog);
     }
-    std::expected<std::unique_ptr<os::LocalConnection>, os::LocalConnectFailure> connect(
-        const std::string& path) override {
-        return real_.connect(path);
+    using os::LocalSockets::connect;
+    std::expected<std::unique_ptr<os::LocalConnection>, os::LocalConnectFailure> connect(const std::string& path,
+                                                                                         Duration timeout) override {
+        return real_.connect(path, timeout);
     }
 
 private:
     os::LinuxLocalSockets real_;
 };
+
+// Serves `loop` on this thread until `client`, on a thread of its own, has finished; returns what
+// the client returned and rethrows what it threw.
+template <typename Client>
+auto serveWhile(RunLoop& loop, Client client) {
+    std::invoke_result_t<Client> result{};
+    std::exception_ptr failure;
+    std::thread thread([&] {
+        try {
+            result = client();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        loop.stop();
+    });
+    loop.run();
+    thread.join();
+    if (failure) std::rethrow_exception(failure);
+    return result;
+}
 
 }  // namespace torvane::testing

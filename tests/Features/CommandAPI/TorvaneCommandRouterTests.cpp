@@ -43,7 +43,7 @@ TEST_F(TorvaneCommandRouterTest, RefusesOtherVersionsAndMissingArgumentsWithoutC
         regressionHandler = c.hasRegressionHandler ? &harness : nullptr;
         TorvaneCommandRouter router(TorvaneCommandRouterServices{
             settings, coordinator, installed, permission, bundle, "/tmp/s.sock", {}, regressionHandler, keyboardLayouts,
-            folderReferences, folders, diagnosticStates, {}});
+            folderReferences, diagnosticStates, {}});
         auto handle = spawn(context, router.handle(c.request, TorvaneCommandSource::commandLine));
         executor.runUntilIdle();
         EXPECT_EQ(handle.result(), TorvaneCommandResponse::failure(c.message, c.code));

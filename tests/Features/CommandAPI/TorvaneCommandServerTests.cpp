@@ -2,13 +2,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +20,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "Features/CommandAPI/AcceptFailureBackoff.hpp"
 #include "Features/CommandAPI/CommandSocketPath.hpp"
 #include "Features/CommandAPI/CommandSocketTestSupport.hpp"
 #include "Features/CommandAPI/TorvaneCommandServer.hpp"
@@ -75,20 +79,7 @@ protected:
     // Serves the main loop until `client`, on its own thread, has finished; returns its result.
     template <typename Client>
     auto whileServing(Client client) {
-        std::invoke_result_t<Client> result{};
-        std::exception_ptr failure;
-        std::thread thread([&] {
-            try {
-                result = client();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            loop.stop();
-        });
-        loop.run();
-        thread.join();
-        if (failure) std::rethrow_exception(failure);
-        return result;
+        return testing::serveWhile(loop, std::move(client));
     }
 
     std::string exchange(std::string bytes) {
@@ -427,6 +418,106 @@ TEST_F(TorvaneCommandServerTest, SurvivesAClientThatLeavesBeforeItsAnswer) {
     (*release)();
     // Writing to the departed client must not end the process; the next client is served.
     EXPECT_TRUE(roundTrip(requestFor(TorvaneCommand::status)).ok);
+}
+
+// Sockets whose listener plays a script of accept results (a failure, or a client whose request
+// cannot be read), then waits until it is closed, as a listener with no clients does.
+class ScriptedAcceptSockets final : public os::LocalSockets {
+public:
+    enum class Step { fail, accept };
+
+    explicit ScriptedAcceptSockets(std::vector<Step> script) : script_(std::move(script)) {}
+
+    std::uint32_t currentUserID() const override { return 1000; }
+    std::expected<std::unique_ptr<os::LocalListener>, os::LocalListenFailure> listen(const std::string& path,
+                                                                                     int) override {
+        return std::make_unique<Listener>(*this, path);
+    }
+    using os::LocalSockets::connect;
+    std::expected<std::unique_ptr<os::LocalConnection>, os::LocalConnectFailure> connect(const std::string&,
+                                                                                         Duration) override {
+        return std::unexpected(os::LocalConnectFailure::noServer);
+    }
+
+    // Waits (on the real clock, only so a broken server cannot hang the test) until every step
+    // was played.
+    bool waitUntilPlayed() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(30), [this] { return next_ == script_.size(); });
+    }
+
+private:
+    struct UnreadableConnection final : os::LocalConnection {
+        std::optional<std::uint32_t> peerUserID() const override { return 1000; }
+        ReadResult readToEnd(std::size_t, Duration) override { return {ReadStatus::failed, {}}; }
+        bool writeAll(std::string_view) override { return true; }
+        void finishWriting() override {}
+    };
+
+    class Listener final : public os::LocalListener {
+    public:
+        Listener(ScriptedAcceptSockets& owner, std::string path) : owner_(owner), path_(std::move(path)) {}
+        const std::string& path() const override { return path_; }
+        AcceptResult accept() override {
+            std::unique_lock lock(owner_.mutex_);
+            if (!owner_.closed_ && owner_.next_ < owner_.script_.size()) {
+                const Step step = owner_.script_[owner_.next_++];
+                owner_.changed_.notify_all();
+                if (step == Step::fail) return {AcceptStatus::failed, nullptr};
+                return {AcceptStatus::accepted, std::make_unique<UnreadableConnection>()};
+            }
+            owner_.changed_.wait(lock, [this] { return owner_.closed_; });
+            return {AcceptStatus::closed, nullptr};
+        }
+        void close() override {
+            std::lock_guard lock(owner_.mutex_);
+            owner_.closed_ = true;
+            owner_.changed_.notify_all();
+        }
+
+    private:
+        ScriptedAcceptSockets& owner_;
+        std::string path_;
+    };
+
+    std::vector<Step> script_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t next_ = 0;
+    bool closed_ = false;
+};
+
+TEST(AcceptFailureBackoffTest, PausesLongerWhileFailuresGoOnAndLogsOncePerEpisode) {
+    using std::chrono::milliseconds;
+    AcceptFailureBackoff backoff(milliseconds(100), milliseconds(700));
+    using Decision = AcceptFailureBackoff::Decision;
+    const std::vector<Decision> firstEpisode = {{milliseconds(100), true},
+                                                {milliseconds(200), false},
+                                                {milliseconds(400), false},
+                                                {milliseconds(700), false},
+                                                {milliseconds(700), false}};
+    for (const auto& expected : firstEpisode) EXPECT_EQ(backoff.failed(), expected);
+    EXPECT_EQ(backoff.succeeded(), 5u);
+    EXPECT_EQ(backoff.succeeded(), 0u);
+    EXPECT_EQ(backoff.failed(), (Decision{milliseconds(100), true}));
+}
+
+TEST_F(TorvaneCommandServerTest, AFailingAcceptIsLoggedOncePerEpisodeNotOnEveryRetry) {
+    using Step = ScriptedAcceptSockets::Step;
+    std::vector<Step> script(1000, Step::fail);
+    script.push_back(Step::accept);
+    script.insert(script.end(), 5, Step::fail);
+    ScriptedAcceptSockets scripted(std::move(script));
+    TorvaneCommandServerLimits limits;
+    limits.acceptRetryFirstPause = Duration::zero();
+    limits.acceptRetryLongestPause = Duration::zero();
+    makeServer(recordingHandler(), limits, &scripted).start();
+    ASSERT_TRUE(scripted.waitUntilPlayed());
+    server->stop();
+
+    const auto messages = logMessages();
+    EXPECT_EQ(std::ranges::count(messages, std::string("Command API accept failed")), 2);
+    EXPECT_TRUE(logged("Command API accepting again after 1000 failed accepts"));
 }
 
 TEST(CommandSocketPathTest, SanitizesTheBundleIdentifierByCharacter) {

@@ -7,19 +7,17 @@
 
 #include "Features/Layout/LayoutPlacementOverlayMetrics.hpp"
 #include "LayoutTestSupport.hpp"
+#include "PanelTestSupport.hpp"
 
 namespace torvane {
 namespace {
 
+using testing::placed;
 using testing::tree;
 using Badge = LayoutPlacementSelectionBadge;
 
 const Uuid focusedID = Uuid::random();
 const Uuid otherID = Uuid::random();
-
-LayoutPlacementRememberedPlacement placed(const Uuid& id, LayoutRegionIDSet regions) {
-    return {.id = id, .appName = "App", .icon = "", .regionIDs = std::move(regions)};
-}
 
 // Two halves of a 1000 by 500 screen without gaps, drawn on a board of the same size.
 LayoutPlacementOverlayState halves() {

@@ -7,18 +7,16 @@
 
 #include "Features/Layout/LayoutPlacementPresentationModel.hpp"
 #include "LayoutTestSupport.hpp"
+#include "PanelTestSupport.hpp"
 
 namespace torvane {
 namespace {
 
+using testing::placed;
 using testing::tree;
 
 const Uuid focusedID = Uuid::random();
 const Uuid otherID = Uuid::random();
-
-LayoutPlacementRememberedPlacement placed(const Uuid& id, LayoutRegionIDSet regions) {
-    return {.id = id, .appName = "App", .icon = "", .regionIDs = std::move(regions)};
-}
 
 // A Layout Creator waiting for the focused window, over four regions, region 1 selected.
 LayoutPlacementOverlayState awaitingCreator() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Features/Layout/FocusedWindowFlashModel.hpp"
+#include "Features/Layout/LayoutPlacementOverlayState.hpp"
 #include "Features/Layout/LayoutPlacementPresentationModel.hpp"
 #include "Features/Layout/OnScreenPanelFactory.hpp"
 #include "Features/Layout/TransientShortcutNoticeModel.hpp"
@@ -77,6 +78,11 @@ inline os::Screen screen(Rect frame, Rect visibleFrame) {
     made.frame = frame;
     made.visibleFrame = visibleFrame;
     return made;
+}
+
+// A window placed in the regions, named "App".
+inline LayoutPlacementRememberedPlacement placed(const Uuid& id, LayoutRegionIDSet regions) {
+    return {.id = id, .appName = "App", .icon = "", .regionIDs = std::move(regions)};
 }
 
 // The manual clock and executor the panels' tasks run on.

@@ -192,17 +192,42 @@ TEST_F(AppSwitchingTest, AReopenThatShowsNoWindowEndsWithTheAppActivated) {
     EXPECT_EQ(switchingResults(), Strings{"reopenWindowlessNoWindow"});
 }
 
-TEST_F(AppSwitchingTest, AReopenSupersededByANewerSwitchEndsSilently) {
-    desktop.setReopenWindowDelay(std::chrono::milliseconds(300));
-    auto handle = start(coordinator->switchToApp(directRequest(music)));
-    const auto other = switchTo(mail);
-    EXPECT_EQ(other.kind(), Kind::focused);
-    const auto summary = coordinator->lastActionSummary();
-    advance(std::chrono::seconds(1));
-    ASSERT_TRUE(handle.isDone());
-    EXPECT_EQ(handle.result().kind(), Kind::handledWindowlessApp);
-    EXPECT_EQ(coordinator->lastActionSummary(), summary);
-    EXPECT_EQ(switchingResults(), Strings{"focusedDirectShortcut"});
+// A newer switch while the app launches, reopens, or shows its reopened window wins: the overtaken
+// switch ends cancelled and says nothing, and the app it opened stays behind, for it starts behind
+// whatever is in front and comes forward only when its switch is still the newest.
+TEST_F(AppSwitchingTest, AnOvertakenSwitchEndsCancelledAndLeavesItsAppBehind) {
+    struct Case {
+        std::string name;
+        AppBinding target;
+        Duration launchDelay;
+        Duration windowDelay;
+    };
+    const std::vector<Case> cases{
+        {"a launch while the app starts", calendar, std::chrono::milliseconds(500), Duration::zero()},
+        {"a reopen while the app reopens", music, std::chrono::milliseconds(200), Duration::zero()},
+        {"a reopen while its window is awaited", music, Duration::zero(), std::chrono::milliseconds(300)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.setLaunchDelay(c.launchDelay);
+        desktop.setReopenWindowDelay(c.windowDelay);
+        for (const auto window : desktop.windowsOf(604)) desktop.closeWindow(window);
+        desktop.activateApp(601);
+        settle();
+        signals.signals.clear();
+
+        auto handle = start(coordinator->switchToApp(directRequest(c.target)));
+        ASSERT_FALSE(handle.isDone());
+        ASSERT_EQ(switchTo(mail).kind(), Kind::focused);
+        const auto summary = coordinator->lastActionSummary();
+        advance(std::chrono::seconds(1));
+        ASSERT_TRUE(handle.isDone());
+        EXPECT_EQ(handle.result().kind(), Kind::cancelled);
+        EXPECT_TRUE(desktop.pidOfApp(c.target.app.fallbackName)) << "the launch or reopen itself went ahead";
+        EXPECT_EQ(frontmostName(), "Mail");
+        EXPECT_EQ(coordinator->lastActionSummary(), summary);
+        EXPECT_EQ(switchingResults(), Strings{"focusedDirectShortcut"});
+    }
 }
 
 // A focus that fails is reported as a failure: its own summary and "switching.result" value, and
@@ -222,6 +247,48 @@ TEST_F(AppSwitchingTest, AFailedFocusIsReportedAsAFailure) {
     EXPECT_EQ(parameterValues("windowFocus.failed", "mode"), Strings{"standardActivationOnly"});
     EXPECT_TRUE(overlay.notices().empty());
 }
+
+// The window a reopened app shows that then refuses the focus is a failed focus like any other:
+// not "Opened", a failure value of "switching.result", and the unreachable-Space message kept when
+// the window's Space was the trouble.
+struct ReopenedFocusFailureCase {
+    std::string name;
+    // The Space the reopened window opens on; none: the one shown where the user works.
+    std::optional<os::SpaceID> space;
+    std::string summary;
+    friend void PrintTo(const ReopenedFocusFailureCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ReopenedFocusFailureTest : public ::testing::TestWithParam<ReopenedFocusFailureCase>, public testing::SwitchingWorld {
+protected:
+    ReopenedFocusFailureTest() : SwitchingWorld(musicDesktop(GetParam().space)) {}
+    static os::DesktopBuilder musicDesktop(std::optional<os::SpaceID> space) {
+        auto builder = testing::twoDisplayDesktop();
+        builder.with([space](os::DesktopDescription& d) {
+            for (auto& app : d.apps) {
+                if (app.name == "Music") app.launchWindows.front().space = space;
+            }
+        });
+        return builder;
+    }
+};
+
+TEST_P(ReopenedFocusFailureTest, IsReportedAsAFailure) {
+    refuseFocus(604);
+    const auto music = binding(4, "Music", "org.example.music");
+    const auto result = switchTo(music);
+    ASSERT_EQ(result.kind(), Kind::focusFailed);
+    EXPECT_EQ(result.selectedWindow()->window.title, "Now Playing");
+    EXPECT_EQ(coordinator->lastActionSummary(), GetParam().summary);
+    EXPECT_EQ(switchingResults(), Strings{"reopenedWindowlessFocusFailed"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reopen, ReopenedFocusFailureTest,
+    ::testing::Values(ReopenedFocusFailureCase{"OnTheShownSpace", std::nullopt, "Could not focus Now Playing"},
+                      ReopenedFocusFailureCase{"OnAHiddenSpace", os::SpaceID{4},
+                                               std::string(AppSwitchCoordinator::unreachableSpaceMessage)}),
+    [](const ::testing::TestParamInfo<ReopenedFocusFailureCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace torvane

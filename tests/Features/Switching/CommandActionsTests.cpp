@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ os::DesktopBuilder commandDesktop() {
         .window("Inbox", Rect(300, 100, 600, 400), 1)
         .app("Music", "org.example.music", music)
         .app("Torvane", "dev.example.torvane", ownProcess)
+        .window("Settings", Rect(400, 200, 960, 620), 1)
+        .withWindow([](os::WindowDescription& w) { w.focused = w.main = true; })
         .frontmost("Editor");
     return builder;
 }
@@ -133,6 +136,28 @@ TEST_F(CommandActionsTest, RefusalsComeBeforeAnyQuickLayoutWork) {
     }
 }
 
+// The stand-ins the program runs on until Quick Layout and workspaces are built can move no
+// window: every window command and the workspace command must refuse, never answer success.
+TEST_F(CommandActionsTest, TheStandInsOfQuickLayoutAndWorkspacesRefuseRatherThanReportSuccess) {
+    const Rect before = alphaFrame();
+    const std::vector<std::pair<std::string, DirectWindowCommand>> commands{
+        {"maximize", DirectWindowCommand::maximize()},
+        {"restore", DirectWindowCommand::restore()},
+        {"center", DirectWindowCommand::center()},
+        {"resize", DirectWindowCommand::resize(QuickLayoutSizeAdjustment::larger, 2)},
+        {"place", DirectWindowCommand::place({DirectWindowPlacementStep::move(LayoutPlacementDirection::left)})},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        // As the program builds it: no window provider to move windows through.
+        quickLayout = RecordingQuickLayoutCoordinator([] { return Rect(0, 0, 1440, 875); });
+        EXPECT_EQ(place(command), Result::failed);
+        EXPECT_EQ(quickLayout.quickLayoutPlacement(), std::nullopt);
+        EXPECT_TRUE(alphaFrame().isApproximatelyEqual(before, 0.5));
+    }
+    EXPECT_EQ(coordinator->performWorkspaceCommand(std::nullopt), WorkspaceCycleResult::workspaceNotFound);
+}
+
 TEST_F(CommandActionsTest, AnOpeningThatIsRefusedFails) {
     quickLayout.refusesOpening = true;
     EXPECT_EQ(place(DirectWindowCommand::center()), Result::failed);
@@ -180,6 +205,51 @@ TEST_F(CommandActionsTest, ResizeWaitsForEachStepsPlacementBeforeTheNext) {
     expectClosed();
 }
 
+// A resize overtaken between its steps, by another window command or by a key press, stops: its
+// remaining steps never land on the window Quick Layout serves now, and it reports failure.
+TEST_F(CommandActionsTest, AnOvertakenResizeStopsAndFails) {
+    struct Case {
+        std::string name;
+        std::function<TaskHandle<void>()> overtake;
+    };
+    const std::vector<Case> cases{
+        {"another window command",
+         [this] {
+             auto handle = spawn(context, [this]() -> Task<void> {
+                 auto center = coordinator->performWindowPlacementCommand(DirectWindowCommand::center(),
+                                                                          requestFor("Mail", "org.example.mail"));
+                 (void)co_await std::move(center);
+             });
+             settle();
+             return handle;
+         }},
+        {"a key press", [this] { return start(coordinator->handleHotkeyEvent(ShortcutRegistrationOwner::cycleAppWindows())); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.activateApp(editor);
+        settle();
+        const Rect before = alphaFrame();
+        quickLayout = RecordingQuickLayoutCoordinator([] { return Rect(0, 0, 1440, 875); });
+        quickLayout.attach(*provider, context);
+        quickLayout.appliedFrame = Rect(50, 50, 900, 600);
+        quickLayout.placementDelay = 100ms;
+
+        auto resize = start(coordinator->performWindowPlacementCommand(
+            DirectWindowCommand::resize(QuickLayoutSizeAdjustment::larger, 3), std::nullopt));
+        ASSERT_FALSE(resize.isDone());
+        auto other = c.overtake();
+        advance(1s);
+        ASSERT_TRUE(resize.isDone());
+        ASSERT_TRUE(other.isDone());
+        EXPECT_EQ(resize.result(), Result::failed);
+        EXPECT_EQ(quickLayout.callsStartingWith("adjustQuickLayoutSize(larger)").size(), 1u);
+        EXPECT_TRUE(alphaFrame().isApproximatelyEqual(before, 0.5));
+        // Only the newer command's own placement, if any, was written.
+        EXPECT_LE(quickLayout.placedFrames().size(), 1u);
+    }
+}
+
 TEST_F(CommandActionsTest, APlacementRecipeRunsItsStepsAndAppliesOnce) {
     quickLayout.appliedFrame = Rect(0, 0, 1440, 875);
     EXPECT_EQ(place(DirectWindowCommand::place({DirectWindowPlacementStep::move(LayoutPlacementDirection::left),
@@ -208,6 +278,10 @@ TEST_F(CommandActionsTest, WithoutAnAppTheCommandSkipsThisProgramForTheHistorysW
     coordinator->recordFocusedWindowObservation({editor, WindowFocusObservationSource::accessibilityNotification});
     desktop.activateApp(ownProcess);
     settle();
+    // The focus observer reports this program's settings window: the history leaves it out.
+    coordinator->recordFocusedWindowObservation({ownProcess, WindowFocusObservationSource::accessibilityNotification});
+    EXPECT_TRUE(std::ranges::none_of(coordinator->windowFocusHistory().entries(),
+                                     [](const auto& entry) { return entry.fingerprint.ownerPID == ownProcess; }));
     const auto app = coordinator->commandTargetApplication(std::nullopt);
     ASSERT_TRUE(app.has_value());
     EXPECT_EQ(app->localizedName, "Editor");

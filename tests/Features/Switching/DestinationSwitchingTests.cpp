@@ -108,22 +108,54 @@ TEST_F(DestinationSwitchingTest, ADeletedFolderIsReportedAndNothingOpens) {
     EXPECT_EQ(opens(), 0);
 }
 
-// A newer press while the opened folder's window is awaited wins: the stale destination opens its
-// folder but does not take the focus back.
-TEST_F(DestinationSwitchingTest, AStaleWaitYieldsToANewerPress) {
+// A newer press while the folder opens, or while its window is awaited, wins: the overtaken
+// destination opens its folder behind the newer app, reports nothing and never takes the focus
+// back, whatever became of the open.
+struct OvertakenDestinationCase {
+    std::string name;
+    std::function<void(os::SimulatedDesktop&)> arrange;
+    friend void PrintTo(const OvertakenDestinationCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class OvertakenDestinationTest : public DestinationSwitchingTest,
+                                 public ::testing::WithParamInterface<OvertakenDestinationCase> {};
+
+TEST_P(OvertakenDestinationTest, ReportsNothingAndStaysBehind) {
+    GetParam().arrange(desktop);
+    settle();
     auto handle = start(coordinator->switchToDestination(destination));
     ASSERT_FALSE(handle.isDone());
-    const auto mail = switchTo(binding(1, "Mail", "org.example.mail"));
-    ASSERT_EQ(mail.kind(), AppSwitchResult::Kind::focused);
+    (void)switchTo(binding(1, "Mail", "org.example.mail"));
     const std::string summary = coordinator->lastActionSummary();
+    const auto presented = notices.presentations().size();
 
     advance(std::chrono::seconds(1));
     ASSERT_TRUE(handle.isDone());
-    EXPECT_EQ(handle.result().kind, Kind::openedWithoutExactWindow);
+    EXPECT_EQ(handle.result().kind, Kind::cancelled);
     EXPECT_EQ(frontmostName(), "Mail");
     EXPECT_EQ(coordinator->lastActionSummary(), summary) << "the newer action's summary stays";
-    EXPECT_EQ(destinationResults(), Strings{"openedWithoutExactWindow"});
+    EXPECT_EQ(notices.presentations().size(), presented);
+    EXPECT_TRUE(destinationResults().empty());
 }
+
+constexpr Duration slowOpen = std::chrono::milliseconds(500);
+
+INSTANTIATE_TEST_SUITE_P(
+    Overtaken, OvertakenDestinationTest,
+    ::testing::Values(OvertakenDestinationCase{"WhileItsWindowIsAwaited", [](os::SimulatedDesktop&) {}},
+                      OvertakenDestinationCase{"WhileItOpens", [](os::SimulatedDesktop& d) { d.setLaunchDelay(slowOpen); }},
+                      OvertakenDestinationCase{"WhileItOpensWithoutPermission",
+                                               [](os::SimulatedDesktop& d) {
+                                                   d.setLaunchDelay(slowOpen);
+                                                   d.setAccessibilityTrusted(false);
+                                               }},
+                      OvertakenDestinationCase{"WhileAnOpenThatFailsRuns",
+                                               [](os::SimulatedDesktop& d) {
+                                                   d.setLaunchDelay(slowOpen);
+                                                   d.refuseOpenURLs(finderLocation,
+                                                                    os::WorkspaceError{"NSCocoaErrorDomain", 256, "Refused."});
+                                               }}),
+    [](const ::testing::TestParamInfo<OvertakenDestinationCase>& info) { return info.param.name; });
 
 TEST_F(DestinationSwitchingTest, AFocusThatFailsIsNotReportedAsASuccess) {
     openInFinder(projects);

@@ -259,19 +259,57 @@ TEST_F(HotkeyDispatchTest, ThePrologueCancelsRunningWorkAndWaitsForItBeforeTheSw
         ASSERT_TRUE(press(Owner::appBinding(mail.id)).isDone());
         EXPECT_EQ(quickLayout.quickLayoutWindowPlacementTask().isCancelled(), runs("placement"));
         EXPECT_EQ(workspaces.showTask.isCancelled(), runs("workspace show"));
-        // Everything has ended before the dispatch's own explicit focus and the switch's activity.
+        // The press's explicit focus begins as it arrives; everything has ended before the switch's
+        // activity.
         ASSERT_GE(events.size(), running.size() + 2);
-        Strings ended(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(running.size()));
+        EXPECT_EQ(events.front(), "explicit focus");
+        const auto endedEvents = events.begin() + 1;
+        Strings ended(endedEvents, endedEvents + static_cast<std::ptrdiff_t>(running.size()));
         Strings expected;
         for (const auto& name : running) expected.push_back(name + " ended");
         std::ranges::sort(ended);
         std::ranges::sort(expected);
         EXPECT_EQ(ended, expected);
-        EXPECT_EQ(Strings(events.begin() + static_cast<std::ptrdiff_t>(running.size()),
-                          events.begin() + static_cast<std::ptrdiff_t>(running.size()) + 2),
-                  (Strings{"explicit focus", triggered(mail)}));
+        EXPECT_EQ(*(endedEvents + static_cast<std::ptrdiff_t>(running.size())), triggered(mail));
         EXPECT_EQ(events.back(), completed(mail, Outcome::succeeded));
         EXPECT_EQ(frontmostName(), "Mail");
+    }
+}
+
+// A press that waits in the prologue for cancelled work is overtaken by a newer press that had
+// nothing to wait for: the older one must give up when its wait ends, whichever work it waited
+// for, so the newer press's app stays in front.
+TEST_F(HotkeyDispatchTest, APressOvertakenWhileItWaitsInThePrologueDoesNothing) {
+    const auto work = [&] {
+        return spawn(context, []() -> Task<void> { co_await sleepFor(10s); });
+    };
+    struct Case {
+        std::string name;
+        std::function<void()> arrange;
+        // The service lets go of the work it cancelled, so the newer press finds none to wait for.
+        std::function<void()> letGo;
+    };
+    const std::vector<Case> cases{
+        {"placement task", [&] { quickLayout.holdPlacementTask(work()); },
+         [&] { quickLayout.clearQuickLayoutWindowPlacementTask(); }},
+        {"workspace show task", [&] { workspaces.showTask = work(); }, [&] { workspaces.showTask = {}; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.activateApp(*desktop.pidOfApp("Notes"));
+        c.arrange();
+        settle();
+        activities.clear();
+
+        auto older = spawn(context, coordinator->handleHotkeyEvent(Owner::appBinding(mail.id)));
+        ASSERT_TRUE(world.executor.runOne());  // the older press starts and waits
+        EXPECT_FALSE(older.isDone());
+        c.letGo();
+        ASSERT_TRUE(press(Owner::appBinding(notes.id)).isDone());
+        ASSERT_TRUE(older.isDone());
+
+        EXPECT_EQ(frontmostName(), "Notes");
+        EXPECT_EQ(activities, (Strings{triggered(notes), completed(notes, Outcome::succeeded)}));
     }
 }
 

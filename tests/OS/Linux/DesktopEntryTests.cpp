@@ -61,6 +61,24 @@ TEST(DesktopEntryTest, ReservedCharactersOfTheProgramPathAreEscapedAndReadBackWh
     }
 }
 
+TEST(DesktopEntryTest, ValuesReadBackWithTheirSpacesAndBackslashes) {
+    DesktopEntry entry = entryFor("/opt/torvane");
+    entry.name = " Torvane  Debug ";
+    entry.comment = "  ";
+    entry.mimeTypes = {" x-scheme-handler/a", "x\\s"};
+    entry.extraKeys = {{"X-Note", "ends with a space "}};
+    const std::string text = desktopEntryText(entry);
+    EXPECT_NE(text.find("Name=\\sTorvane  Debug\\s\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Comment=\\s\\s\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("MimeType=\\sx-scheme-handler/a;x\\\\s;\n"), std::string::npos) << text;
+
+    const auto keys = parseDesktopEntryGroup(text);
+    EXPECT_EQ(keys.at("Name"), " Torvane  Debug ");
+    EXPECT_EQ(keys.at("Comment"), "  ");
+    EXPECT_EQ(keys.at("MimeType"), " x-scheme-handler/a;x\\s;");
+    EXPECT_EQ(keys.at("X-Note"), "ends with a space ");
+}
+
 TEST(DesktopEntryTest, ValuesThatWouldBreakTheFileAreRefused) {
     const struct {
         DesktopEntry entry;

@@ -31,9 +31,9 @@ TEST(ApplicationProviderDependencyTests, TheInertTableTouchesNothingAndAnswersAs
     // Launching reports success without starting anything; reopening and opening report failure.
     auto installed = spawn(context, table.installedApplicationsAsync());
     auto wait = spawn(context, table.waitForLaunchModifiersRelease());
-    auto launch = spawn(context, table.launchOrActivate(mail));
-    auto reopen = spawn(context, table.reopen(running, mail));
-    auto open = spawn(context, table.openURLs({"file:///tmp/"}, mail));
+    auto launch = spawn(context, table.launchOrActivate(mail, AppOpenActivation::bringsForward));
+    auto reopen = spawn(context, table.reopen(running, mail, AppOpenActivation::bringsForward));
+    auto open = spawn(context, table.openURLs({"file:///tmp/"}, mail, AppOpenActivation::bringsForward));
     executor.runUntilIdle();
     EXPECT_TRUE(installed.result().empty());
     EXPECT_NO_THROW(wait.result());

@@ -120,7 +120,7 @@ TEST_F(LaunchModifierWaitTest, AReleaseWhileTheMonitorsAreInstalledDoesNotHang) 
 Task<bool> coldLaunch(ApplicationProviderDependency table, AppIdentity identity) {
     co_await table.waitForLaunchModifiersRelease();
     co_await checkCancellation();
-    co_return co_await table.launchOrActivate(std::move(identity));
+    co_return co_await table.launchOrActivate(std::move(identity), AppOpenActivation::bringsForward);
 }
 
 TEST_F(LaunchModifierWaitTest, AColdLaunchWaitsForHeldModifiersAndANewerRequestCancelsIt) {

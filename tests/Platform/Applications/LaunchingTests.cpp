@@ -1,4 +1,5 @@
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,27 @@ TEST_F(LaunchingTest, LaunchesAnAppThatIsNotRunningAndActivatesOneThatIs) {
     EXPECT_EQ(desktop.frontmostApp(), files);
     EXPECT_EQ(desktop.journal(DesktopEventKind::activationRequested).front().detail, "cooperative allWindows=true");
     EXPECT_TRUE(world.messages().empty());
+}
+
+// Opened behind: the launch, the reopen and the open all happen, and the app in front stays there.
+TEST_F(LaunchingTest, AnAppOpenedBehindLeavesTheAppInFrontWhereItIs) {
+    const auto behind = AppOpenActivation::staysBehind;
+    const auto filesIdentity = byIdentifier("org.example.files", "Files");
+    const std::vector<std::pair<std::string, std::function<Task<bool>()>>> opens{
+        {"launch", [&] { return provider.launchOrActivate(byIdentifier("org.example.calendar", "Calendar"), behind); }},
+        {"a running app", [&] { return provider.launchOrActivate(filesIdentity, behind); }},
+        {"reopen", [&] { return provider.reopen(*provider.runningApplicationForPID(files), filesIdentity, behind); }},
+        {"open", [&] { return provider.openURLs({"file:///Users/simulated/Projects/"}, filesIdentity, behind); }},
+    };
+    for (const auto& [name, open] : opens) {
+        SCOPED_TRACE(name);
+        desktop.activateApp(tool);
+        world.world.runUntilIdle();
+        EXPECT_TRUE(world.run(open()));
+        EXPECT_EQ(desktop.frontmostApp(), tool);
+    }
+    EXPECT_TRUE(desktop.pidOfApp("Calendar"));
+    EXPECT_TRUE(desktop.windowTitled("Projects"));
 }
 
 TEST_F(LaunchingTest, IdentitiesFindRunningAppsByLocationIdentifierOrBareName) {
@@ -164,8 +186,8 @@ TEST_F(LaunchingTest, ACompletionArrivingAfterTheAskerHasGoneTouchesNothingFreed
     desktop.refuseLaunch("/Applications/Notes.app", WorkspaceError{"NSOSStatusErrorDomain", -10810, "Launch refused."});
     auto table = std::make_unique<ApplicationProviderDependency>(ApplicationProviderDependency::live(world.provider));
     const std::weak_ptr<LiveApplicationProvider> weakProvider = world.provider;
-    auto calendar = spawn(world.context, table->launchOrActivate(byIdentifier("org.example.calendar", "Calendar")));
-    auto notes = spawn(world.context, table->launchOrActivate(byIdentifier("org.example.notes", "Notes")));
+    auto calendar = spawn(world.context, table->launchOrActivate(byIdentifier("org.example.calendar", "Calendar"), AppOpenActivation::bringsForward));
+    auto notes = spawn(world.context, table->launchOrActivate(byIdentifier("org.example.notes", "Notes"), AppOpenActivation::bringsForward));
     world.world.runUntilIdle();
     // Both askers go away while the workspace works.
     calendar.cancel();
