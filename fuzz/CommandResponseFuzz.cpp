@@ -81,10 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const torvane::CommandMessageError&) {
     }
     if (!response || answer.empty()) {
-        for (const Run& run : {printed, passedOn}) {
-            require(run.status == torvane::commandLineExitUsage && run.out.empty() && run.err.ends_with('\n'),
-                    "an answer that cannot be read is said on standard error");
-        }
+        // The program runs but did not answer readably: the command failed, said on standard error,
+        // or with --json as a failure of the tool's own on standard output.
+        require(printed.status == torvane::commandLineExitFailure && printed.out.empty() && printed.err.ends_with('\n'),
+                "an answer that cannot be read is said on standard error");
+        require(passedOn.status == torvane::commandLineExitFailure && passedOn.err.empty() &&
+                    passedOn.out.ends_with('\n'),
+                "with --json an answer that cannot be read is a failure on standard output");
+        const auto failure = torvane::decodeCommandResponse(passedOn.out.substr(0, passedOn.out.size() - 1));
+        require(!failure.ok && !failure.code.empty(), "the tool's own failure is a readable failure response");
         return 0;
     }
 

@@ -228,6 +228,8 @@ void AppContainer::buildHyperKey() {
     hyperKey_->setTriggerEventHandler([engine = hotkeyEngine_.get()](const HyperKeyTriggerEvent& event) {
         engine->handleHyperKeyEvent(event, [engine] { return engine->isAnyNonModifierKeyPressed(); });
     });
+    // Its reset closes Quick Layout and ends the engine's hold through the program's own switching.
+    hyperKey_->setSwitching([this] { return HyperKeyServices::Switching{coordinator(), quickLayout(), *hotkeyEngine_}; });
     logStep("build", "hyperKey");
     hotkeyEngine_->physicalShiftSnapshots().setReadSnapshot(
         [&tap = hyperKey_->eventTap()] { return tap.physicalShiftSnapshot(); });
@@ -302,6 +304,11 @@ void AppContainer::buildShortcutReplay() {
 
 void AppContainer::logMainThreadFailure(std::exception_ptr error) const {
     loggers_.app.error(fmt::format("Work on the main thread failed: {}", describeError(error)));
+}
+
+RecordingQuickLayoutCoordinator& AppContainer::quickLayout() {
+    coordinator();
+    return *quickLayout_;
 }
 
 AppSwitchCoordinator& AppContainer::coordinator() {

@@ -149,6 +149,8 @@ public:
     AppWindowCoordinator& windowCoordinator() { return *windowCoordinator_; }
     // The switching hub, built on first use.
     AppSwitchCoordinator& coordinator();
+    // What switching asks of Quick Layout, until Quick Layout exists; built with the hub.
+    RecordingQuickLayoutCoordinator& quickLayout();
     // Built on first use.
     AppHealthCenter& healthCenter();
     ProfileRuntimeController& profileRuntimeController();

@@ -1,5 +1,7 @@
 #include "App/HyperKeyServices.hpp"
 
+#include <stdexcept>
+
 #include "Platform/Hotkeys/HyperKeyModifierPoster.hpp"
 
 namespace torvane {
@@ -59,10 +61,19 @@ void HyperKeyServices::setTriggerEventHandler(std::function<void(const HyperKeyT
     *triggerEventHandler_ = std::move(handler);
 }
 
+void HyperKeyServices::setSwitching(std::function<Switching()> switching) {
+    switching_ = std::move(switching);
+}
+
 HyperKeyRecoveryCoordinator& HyperKeyServices::recoveryCoordinator() {
     if (!recoveryCoordinator_) {
+        // Without switching a reset could neither close Quick Layout nor end the hold it began.
+        if (!switching_) throw std::logic_error("The Hyper key recovery is built before the switching it resets.");
+        const Switching switching = switching_();
+        switchCoordinator_ = std::make_unique<AppSwitchHyperKeyRecoverySwitching>(switching.coordinator, switching.quickLayout,
+                                                                                 switching.hotkeyEngine);
         recoveryCoordinator_ = std::make_unique<HyperKeyRecoveryCoordinator>(HyperKeyRecoveryCoordinator::Dependencies{
-            controller_, switchCoordinator_, noticePresenter_, diagnosticStateReporter_, loggers_.hotkeys});
+            controller_, *switchCoordinator_, noticePresenter_, diagnosticStateReporter_, loggers_.hotkeys});
     }
     return *recoveryCoordinator_;
 }

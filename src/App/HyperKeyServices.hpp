@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "App/AppSwitchHyperKeyRecoverySwitching.hpp"
 #include "Features/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Features/Layout/RecordingTransientNoticePresenter.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
@@ -29,7 +30,7 @@ namespace torvane {
 // The built-in Hyper key and the detection of other keyboard tools, as the composition root builds
 // and wires them: the debug recorder, the event tap with the program's poster and its deferred
 // releases on a queue of their own, the HID remap, the controller, the detector, and the recovery,
-// made on first use. Main thread.
+// made on first use over the switching the root hands it. Main thread.
 class HyperKeyServices {
 public:
     struct Environment {
@@ -64,6 +65,14 @@ public:
 
     // Where the tap's trigger events go, on the main thread; the hot-key engine's Hyper entry.
     void setTriggerEventHandler(std::function<void(const HyperKeyTriggerEvent&)> handler);
+    // What the recovery takes out of the way and resets: asked once, when the recovery is built.
+    // Each part must outlive these services' recovery.
+    struct Switching {
+        AppSwitchCoordinator& coordinator;
+        QuickLayoutCoordinating& quickLayout;
+        GlobalHotkeyEngine& hotkeyEngine;
+    };
+    void setSwitching(std::function<Switching()> switching);
 
     HyperKeyDebugState& debugState() { return debugState_; }
     HyperKeyEventTap& eventTap() { return *eventTap_; }
@@ -72,7 +81,7 @@ public:
     ExternalShortcutToolDetector& externalShortcutToolDetector() { return detector_; }
     DiagnosticStateReporter& diagnosticStateReporter() { return diagnosticStateReporter_; }
     TransientNoticePresenting& transientNoticePresenter() { return noticePresenter_; }
-    // Built on first use.
+    // Built on first use; `setSwitching` first.
     HyperKeyRecoveryCoordinator& recoveryCoordinator();
 
 private:
@@ -89,8 +98,8 @@ private:
     ExternalShortcutToolDetector detector_;
     DiagnosticStateReporter& diagnosticStateReporter_;
     TransientNoticePresenting& noticePresenter_;
-    // Until the recovery reaches the app switch coordinator, it talks to this.
-    RecordingHyperKeyRecoverySwitchCoordinator switchCoordinator_;
+    std::function<Switching()> switching_;
+    std::unique_ptr<AppSwitchHyperKeyRecoverySwitching> switchCoordinator_;
     std::unique_ptr<HyperKeyRecoveryCoordinator> recoveryCoordinator_;
 };
 

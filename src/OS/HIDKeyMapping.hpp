@@ -88,6 +88,11 @@ public:
     virtual std::optional<nlohmann::json> copyProperty(std::string_view key) const = 0;
     // Replaces the whole property; false when the system refuses the write.
     virtual bool setProperty(std::string_view key, const nlohmann::json& value) = 0;
+
+    // The Caps Lock state the keyboards share: on, the letter keys type capitals and the light is lit.
+    virtual bool capsLockState() const = 0;
+    // False when the system refuses.
+    virtual bool setCapsLockState(bool isOn) = 0;
 };
 
 }  // namespace torvane::os

@@ -146,9 +146,9 @@ EventFlags SimulatedKeyboard::flagsState(EventSourceStateID stateID) const {
     std::lock_guard lock(mutex_);
     switch (stateID) {
         case EventSourceStateID::hidSystemState:
-            return flagsLocked(hardwareKeysLocked());
+            return flagsLocked(false);
         case EventSourceStateID::combinedSessionState:
-            return flagsLocked(sessionKeysLocked());
+            return flagsLocked(true);
         case EventSourceStateID::privateState:
             return 0;
     }
@@ -200,7 +200,7 @@ void SimulatedKeyboard::pressKey(KeyCode key) {
         const auto produced = hid_.remappedKeyCode(key);
         physicalKeys_.emplace(key, produced);
         if (!produced) return;
-        if (*produced == vk::capsLock) capsLockOn_ = !capsLockOn_;
+        if (*produced == vk::capsLock) hid_.toggleCapsLockState();
         event = makeEventLocked(
             producesFlagsChange(*produced) ? EventType::flagsChanged : EventType::keyDown,
             *produced);
@@ -350,10 +350,16 @@ std::set<KeyCode> SimulatedKeyboard::sessionKeysLocked() const {
     return keys;
 }
 
-EventFlags SimulatedKeyboard::flagsLocked(const std::set<KeyCode>& keys) const {
-    EventFlags flags = capsLockOn_ ? EventFlag::capsLock : 0;
-    for (const auto key : keys) {
+EventFlags SimulatedKeyboard::flagsLocked(bool includesPostedKeys) const {
+    EventFlags flags = hid_.capsLockState() ? EventFlag::capsLock : 0;
+    for (const auto key : hardwareKeysLocked()) {
         if (const auto* modifier = modifierKey(key)) flags |= modifier->flag | modifier->deviceFlag;
+    }
+    if (!includesPostedKeys) return flags;
+    // A posted event carries the device-independent flags its poster gave it, never the flags of
+    // a physical key, so the device-level flags keep telling the keys really held.
+    for (const auto key : postedKeys_) {
+        if (const auto* modifier = modifierKey(key)) flags |= modifier->flag;
     }
     return flags;
 }
@@ -361,7 +367,7 @@ EventFlags SimulatedKeyboard::flagsLocked(const std::set<KeyCode>& keys) const {
 KeyEvent SimulatedKeyboard::makeEventLocked(EventType type, KeyCode keyCode) const {
     return KeyEvent{.type = type,
                     .timestamp = clock_.systemUptime(),
-                    .flags = flagsLocked(sessionKeysLocked()),
+                    .flags = flagsLocked(true),
                     .keyCode = keyCode};
 }
 

@@ -43,6 +43,8 @@ struct PointerPosition {
 //
 // Synthetic modifiers count: the flags of a hardware event are those of the whole session, so
 // a modifier that the program posted down and never up stays held for the keys typed after it.
+// Only physical modifiers set the device-level flags (which side's key is down). The Caps Lock
+// latch lives in the HID system, where the program can turn it off.
 class SimulatedKeyboard final : public KeyEventService {
 public:
     SimulatedKeyboard(const Clock& clock, MainExecutor& executor,
@@ -108,7 +110,8 @@ public:
 private:
     std::set<KeyCode> hardwareKeysLocked() const;
     std::set<KeyCode> sessionKeysLocked() const;
-    EventFlags flagsLocked(const std::set<KeyCode>& keys) const;
+    // The flags of the keys held: the hardware's, and with `includesPostedKeys` the session's.
+    EventFlags flagsLocked(bool includesPostedKeys) const;
     KeyEvent makeEventLocked(EventType type, KeyCode keyCode) const;
     void updatePostedStateLocked(const KeyEvent& event);
     void dispatchLater(KeyEvent event);
@@ -129,7 +132,6 @@ private:
     std::map<KeyCode, std::optional<KeyCode>> physicalKeys_;
     std::set<KeyCode> postedKeys_;
     std::set<MouseButton> mouseButtons_;
-    bool capsLockOn_ = false;
     bool refusesEventSources_ = false;
     bool refusesKeyboardEvents_ = false;
     std::function<bool()> isOwnProcessFrontmost_;

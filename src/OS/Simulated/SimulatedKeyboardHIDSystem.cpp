@@ -40,6 +40,22 @@ bool SimulatedKeyboardHIDSystem::setProperty(std::string_view key, const nlohman
     return true;
 }
 
+bool SimulatedKeyboardHIDSystem::capsLockState() const {
+    std::lock_guard lock(mutex_);
+    return isCapsLockOn_;
+}
+
+bool SimulatedKeyboardHIDSystem::setCapsLockState(bool isOn) {
+    std::lock_guard lock(mutex_);
+    isCapsLockOn_ = isOn;
+    return true;
+}
+
+void SimulatedKeyboardHIDSystem::toggleCapsLockState() {
+    std::lock_guard lock(mutex_);
+    isCapsLockOn_ = !isCapsLockOn_;
+}
+
 std::optional<KeyCode> SimulatedKeyboardHIDSystem::remappedKeyCode(KeyCode physicalKey) const {
     const auto usageID = keyboardUsageID(physicalKey);
     if (!usageID) return physicalKey;

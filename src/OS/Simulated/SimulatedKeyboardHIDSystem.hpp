@@ -22,6 +22,10 @@ public:
     std::vector<HIDService> copyServices() const override;
     std::optional<nlohmann::json> copyProperty(std::string_view key) const override;
     bool setProperty(std::string_view key, const nlohmann::json& value) override;
+    bool capsLockState() const override;
+    bool setCapsLockState(bool isOn) override;
+    // A physical Caps Lock press (one that was not remapped) turns the state over.
+    void toggleCapsLockState();
 
     // The key a physical key produces under the current user key mapping: the first well-formed
     // entry whose source is the key decides. Nothing when the key is mapped to a usage that has
@@ -44,6 +48,7 @@ private:
     std::vector<HIDService> services_;
     std::map<std::string, nlohmann::json, std::less<>> properties_;
     bool refusesPropertyWrites_ = false;
+    bool isCapsLockOn_ = false;
     std::size_t acceptedPropertyWriteCount_ = 0;
 };
 

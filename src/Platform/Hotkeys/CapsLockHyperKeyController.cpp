@@ -75,12 +75,16 @@ void CapsLockHyperKeyController::stop() {
     cancelReconcileTask();
     wakeObserver_.reset();
     deactivate();
+    // At quit nothing tries again; the next run removes what is recorded as its own.
+    cancelReconcileTask();
 }
 
 void CapsLockHyperKeyController::refresh() {
     if (isRecovering_) return;
     if (isEnabled_) {
         activate();
+    } else if (isRemovalOutstanding_) {
+        removeRemapOrKeepTrying();
     } else {
         setStatus(CapsLockHyperKeyStatus::disabled);
     }
@@ -103,6 +107,7 @@ void CapsLockHyperKeyController::setSource(BuiltInHyperKeySource source) {
 }
 
 void CapsLockHyperKeyController::activate() {
+    isRemovalOutstanding_ = false;
     if (!hasAccessibilityPermission_()) {
         setStatus(CapsLockHyperKeyStatus::permissionRequired);
         eventTap_.stop();
@@ -140,11 +145,24 @@ void CapsLockHyperKeyController::activate() {
 
 void CapsLockHyperKeyController::deactivate() {
     cancelReconcileTask();
-    if (!isRunningForPreviews_) {
-        eventTap_.stop();
-        hidRemappingClient_.remove();
+    if (isRunningForPreviews_) {
+        setStatus(CapsLockHyperKeyStatus::disabled);
+        return;
     }
-    setStatus(CapsLockHyperKeyStatus::disabled);
+    eventTap_.stop();
+    removeRemapOrKeepTrying();
+}
+
+void CapsLockHyperKeyController::removeRemapOrKeepTrying() {
+    if (hidRemappingClient_.remove()) {
+        isRemovalOutstanding_ = false;
+        cancelReconcileTask();
+        setStatus(CapsLockHyperKeyStatus::disabled);
+        return;
+    }
+    isRemovalOutstanding_ = true;
+    setStatus(CapsLockHyperKeyStatus::unavailable);
+    startReconcileTask();
 }
 
 Task<HyperKeyRecoveryResult> CapsLockHyperKeyController::recover() {
@@ -163,8 +181,9 @@ Task<HyperKeyRecoveryResult> CapsLockHyperKeyController::recover() {
 
     HyperKeyRecoveryResult::Outcome result;
     if (!isEnabled_) {
-        setStatus(CapsLockHyperKeyStatus::disabled);
-        result = HyperKeyRecoveryResult::Outcome::of(Kind::disabled);
+        // The tap is gone now: a remap of ours left in place would make the key type F18.
+        removeRemapOrKeepTrying();
+        result = HyperKeyRecoveryResult::Outcome::of(isRemovalOutstanding_ ? Kind::unavailable : Kind::disabled);
     } else if (isPhysicalKeyDown_(keyCode(source_)) || isPhysicalKeyDown_(os::vk::f18)) {
         // Reinstalling now would catch the key mid-press; the tap stays off until a later reset.
         setStatus(CapsLockHyperKeyStatus::physicalKeyHeld);
@@ -181,7 +200,7 @@ Task<HyperKeyRecoveryResult> CapsLockHyperKeyController::recover() {
 }
 
 void CapsLockHyperKeyController::startReconcileTask() {
-    if (reconcileTask_.isValid()) return;
+    if (isReconciling() || (!isEnabled_ && !isRemovalOutstanding_)) return;
     reconcileTask_ = spawn(context_, reconcile(alive_));
 }
 
@@ -200,8 +219,11 @@ Task<void> CapsLockHyperKeyController::reconcile(std::weak_ptr<CapsLockHyperKeyC
         if (isRecovering_) continue;
         if (isEnabled_) {
             activate();
+        } else if (isRemovalOutstanding_) {
+            removeRemapOrKeepTrying();
         } else {
-            setStatus(CapsLockHyperKeyStatus::disabled);
+            // Wanted no more: whoever turned it off turns the layers off; nothing is left to check.
+            co_return;
         }
     }
 }

@@ -30,6 +30,12 @@ namespace torvane {
 // Without Accessibility permission the tap cannot run, and a remap without its tap leaves the key
 // dead (it types F18). So the remap is taken away whenever the tap stops for want of permission,
 // and the periodic re-check goes on meanwhile, so both layers come back once permission returns.
+//
+// The re-check runs only while the key is wanted (or while the system refuses to take this
+// program's remap away): a key turned on from outside the settings keeps the status it has, and no
+// pass reports "Disabled" over layers that are in force. A remap that cannot be taken away keeps
+// Caps Lock typing F18, so turning the key off then reports `unavailable` and tries again at every
+// re-check and refresh until the removal goes through.
 class CapsLockHyperKeyController final : public BuiltInHyperKeyRecovering {
 public:
     static constexpr Duration reconcileInterval = std::chrono::seconds(10);
@@ -61,7 +67,7 @@ public:
     bool isRecovering() const { return isRecovering_; }
     BuiltInHyperKeySource source() const { return source_; }
     // Whether the periodic re-check is running.
-    bool isReconciling() const { return reconcileTask_.isValid(); }
+    bool isReconciling() const { return reconcileTask_.isValid() && !reconcileTask_.isDone(); }
 
     // At launch, with the settings' `usesInternalHyperKey`, `builtInHyperKeySource` and
     // `appShortcutModifiers`.
@@ -82,6 +88,9 @@ public:
 
 private:
     void setStatus(CapsLockHyperKeyStatus status) { status_.set(status); }
+    // Takes this program's remap away: `disabled`, or `unavailable` and a later try.
+    void removeRemapOrKeepTrying();
+    // Only while the key is wanted or a removal is outstanding.
     void startReconcileTask();
     void cancelReconcileTask();
     Task<void> reconcile(std::weak_ptr<CapsLockHyperKeyController*> alive);
@@ -97,6 +106,8 @@ private:
     Observable<CapsLockHyperKeyStatus> status_{CapsLockHyperKeyStatus::disabled};
     bool isEnabled_ = false;
     bool isRecovering_ = false;
+    // The system refused to take this program's remap away while the key was turned off.
+    bool isRemovalOutstanding_ = false;
     BuiltInHyperKeySource source_ = BuiltInHyperKeySource::capsLock;
     TaskHandle<void> reconcileTask_;
     Subscription wakeObserver_;

@@ -21,6 +21,7 @@
 #include "Platform/Hotkeys/ControlHotkeyRegistry.hpp"
 #include "Platform/Hotkeys/EventTapKeyEventRecorder.hpp"
 #include "Platform/Hotkeys/FourCharCode.hpp"
+#include "Platform/Hotkeys/GlobalShortcutMatch.hpp"
 #include "Platform/Hotkeys/HotkeyInputDriving.hpp"
 #include "Platform/Hotkeys/HyperKeyTriggerEvent.hpp"
 #include "Platform/Hotkeys/LayoutCreatorControl.hpp"
@@ -167,6 +168,11 @@ public:
     void setUsesPhysicalHyperInput(bool uses) { usesPhysicalHyperInput_ = uses; }
     bool isPhysicalHyperDown() const { return isPhysicalHyperDown_; }
     void setPhysicalHyperDown(bool isDown) { isPhysicalHyperDown_ = isDown; }
+    // Cancels a hold under way (pending or fired; its owner is told), and nothing else: asked
+    // twice, the hold is cancelled once.
+    void cancelModifierOnlyHold();
+    // Forgets a held built-in Hyper key and returns the machine to idle, ending a hold under way.
+    void resetPhysicalHyperState();
 
     void installModifierOnlyEventTap();
     void removeModifierOnlyEventTap();
@@ -186,7 +192,7 @@ public:
 
     // Fires the first registration, in registration order, that the key matches; false when none.
     bool fire(os::KeyCode keyCode, os::EventFlags modifierFlags, const HyperKeyPhysicalShiftSnapshot& physicalShifts,
-              bool isInjected);
+              bool isInjected, ShortcutModifierMatch match = ShortcutModifierMatch::allowingExtraModifiers);
     // The built-in Hyper key went down or up, or its hold was abandoned.
     void handleHyperKeyEvent(const HyperKeyTriggerEvent& event, const std::function<bool()>& isAnyNonModifierKeyPressed);
     bool handleKeyDown(os::KeyCode keyCode, os::EventFlags modifierFlags,

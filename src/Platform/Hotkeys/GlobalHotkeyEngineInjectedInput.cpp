@@ -22,9 +22,10 @@ bool isActionKeyOf(const LayoutPlacementActionKey& actionKey, os::KeyCode keyCod
 }  // namespace
 
 bool GlobalHotkeyEngine::fire(os::KeyCode keyCode, os::EventFlags modifierFlags,
-                              const HyperKeyPhysicalShiftSnapshot& physicalShifts, bool isInjected) {
+                              const HyperKeyPhysicalShiftSnapshot& physicalShifts, bool isInjected,
+                              ShortcutModifierMatch match) {
     for (const auto* registration : registrationOrder_) {
-        if (!shortcutMatches(registration->shortcut, keyCode, modifierFlags, physicalShifts)) continue;
+        if (!shortcutMatches(registration->shortcut, keyCode, modifierFlags, physicalShifts, match)) continue;
         const ShortcutRegistrationOwner owner = registration->action;
         environment_.logger.info(
             fmt::format("{} hotkey fired: {}", isInjected ? "Injected" : "System", owner.logDescription()));
@@ -65,8 +66,7 @@ void GlobalHotkeyEngine::handleHyperKeyEvent(const HyperKeyTriggerEvent& event,
             applyModifierOnlyEffects(modifierOnlyStateMachine_.handleHyperReleased(physicalHyperSource, event.timestamp));
             return;
         case HyperKeyTriggerEvent::Kind::cancelled:
-            isPhysicalHyperDown_ = false;
-            applyModifierOnlyEffects(modifierOnlyStateMachine_.reset());
+            resetPhysicalHyperState();
             return;
     }
 }
@@ -111,7 +111,9 @@ bool GlobalHotkeyEngine::handleKeyDown(os::KeyCode keyCode, os::EventFlags modif
     }
     if (!isInjected) {
         handleModifierOnlyKeyDown(keyCode, modifierFlags, physicalShifts);
-        return fire(keyCode, modifierFlags, physicalShifts, false);
+        // The system's hot key takes its exact chord; a chord with a modifier more goes on to the
+        // app, so firing the shortcut for it too would make one press do two things.
+        return fire(keyCode, modifierFlags, physicalShifts, false, ShortcutModifierMatch::exact);
     }
     if (isLayoutActionKey(keyCode)) {
         updateLayoutCreatorActionKey(keyCode, true, modifierFlags, physicalShifts);

@@ -29,6 +29,18 @@ void GlobalHotkeyEngine::setModifierOnlyRegistration(std::optional<ModifierOnlyR
     modifierOnlyRegistration_ = std::move(registration);
 }
 
+void GlobalHotkeyEngine::cancelModifierOnlyHold() {
+    using Phase = ModifierOnlyHotkeyStateMachine::Phase;
+    const Phase phase = modifierOnlyStateMachine_.phase();
+    if (phase != Phase::pending && phase != Phase::holding) return;
+    applyModifierOnlyEffects(modifierOnlyStateMachine_.cancel());
+}
+
+void GlobalHotkeyEngine::resetPhysicalHyperState() {
+    isPhysicalHyperDown_ = false;
+    applyModifierOnlyEffects(modifierOnlyStateMachine_.reset());
+}
+
 // MARK: The tap
 
 void GlobalHotkeyEngine::installModifierOnlyEventTap() {
@@ -113,7 +125,11 @@ void GlobalHotkeyEngine::handleModifierOnlyTapEvent(os::EventType type, os::KeyC
     }
     if (type != os::EventType::flagsChanged) return;
     if (usesPhysicalHyperInput_ && isOwnHyperEvent) return;
-    updateQuickLayoutActionKey(keyCode, (modifierFlags & os::EventFlag::shift) != 0, modifierFlags, physicalShifts);
+    // The built-in Hyper key's tap tracks the physical Shift keys, and it may sit after this tap in
+    // the chain: the snapshot read in the callback may not know this very change yet, and would
+    // undo what the key monitors (which come after every tap) made of it. By now the tap knows.
+    const HyperKeyPhysicalShiftSnapshot shifts = usesPhysicalHyperInput_ ? physicalShiftSnapshots_->read() : physicalShifts;
+    updateQuickLayoutActionKey(keyCode, (modifierFlags & os::EventFlag::shift) != 0, modifierFlags, shifts);
     if (usesPhysicalHyperInput_) {
         if (!isShiftKeyCode(keyCode)) modifierOnlyStateMachine_.discardHistoryTap();
         return;

@@ -31,7 +31,10 @@ HIDKeyRemapInstallResult HIDKeyRemappingClient::install(BuiltInHyperKeySource so
 
     if (count < 1) return {count, 0, 0, 0};
     // An identical entry counts as ours only when the record says so.
-    if (current.contains(mapping)) return {count, 0, count, 0};
+    if (current.contains(mapping)) {
+        releaseCapsLockLatch(source);
+        return {count, 0, count, 0};
+    }
     if (current.remaps(mapping.source)) return {count, 0, 0, count};
 
     // Our entry for the other key, left behind when a run ended without removing it.
@@ -44,6 +47,7 @@ HIDKeyRemapInstallResult HIDKeyRemappingClient::install(BuiltInHyperKeySource so
         return {count, 0, 0, 0};
     }
     installedMapping_ = mapping;
+    releaseCapsLockLatch(source);
     return {count, count, 0, 0};
 }
 
@@ -54,6 +58,10 @@ bool HIDKeyRemappingClient::remove() {
     installedMapping_.reset();
     record(std::nullopt);
     return true;
+}
+
+void HIDKeyRemappingClient::releaseCapsLockLatch(BuiltInHyperKeySource source) {
+    if (source == BuiltInHyperKeySource::capsLock && eventSystem_.capsLockState()) (void)eventSystem_.setCapsLockState(false);
 }
 
 void HIDKeyRemappingClient::record(const std::optional<HIDKeyMapping>& mapping) {

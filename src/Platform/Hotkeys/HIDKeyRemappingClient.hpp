@@ -17,6 +17,9 @@ namespace torvane {
 // written, and the record is read back at creation: a later run then knows the entry is its own,
 // removes it when the Hyper key is turned off or the program stops, and never mistakes it for
 // another tool's.
+//
+// Once Caps Lock sends F18 nothing can turn its latch off, so a latch left on while the key was
+// plain Caps Lock (the remap was away) is let go whenever the Caps Lock entry is found in force.
 class HIDKeyRemappingClient final : public HIDKeyRemapping {
 public:
     // The user-defaults key of the record: the entry's "source" and "destination" usages.
@@ -33,6 +36,7 @@ public:
 
 private:
     void record(const std::optional<HIDKeyMapping>& mapping);
+    void releaseCapsLockLatch(BuiltInHyperKeySource source);
 
     HIDKeyMappingStoring& store_;
     os::HIDEventSystem& eventSystem_;

@@ -55,9 +55,14 @@ HyperKeyEventTap::~HyperKeyEventTap() {
 // MARK: Installing and removing
 
 bool HyperKeyEventTap::start() {
+    bool isInstalled = false;
     {
         std::lock_guard lock(mutex_);
-        if (eventTap_) return true;
+        isInstalled = eventTap_.has_value();
+    }
+    if (isInstalled) {
+        releaseHoldWhoseKeyIsUp();
+        return true;
     }
     auto tap = eventTaps_.createSessionEventTap(
         os::EventTapPlacement::headInsert, os::EventTapOptions::active, os::keyboardEventMask,
@@ -80,6 +85,18 @@ bool HyperKeyEventTap::start() {
     debugState_.onMainThread([](HyperKeyDebugState& state) { state.setEventTapInstalled(true); });
     logger_.info("Caps Lock Hyper event tap installed");
     return true;
+}
+
+void HyperKeyEventTap::releaseHoldWhoseKeyIsUp() {
+    // Read before taking the lock: the keyboard's state has a lock of its own.
+    if (keyEvents_.keyState(os::EventSourceStateID::hidSystemState, os::vk::f18)) return;
+    {
+        std::lock_guard lock(mutex_);
+        // Released and waiting out the delay, or not held: nothing was lost.
+        if (!holdEngine_.isHyperDown || holdEngine_.pendingReleaseID || isSuspendedForRecovery_) return;
+    }
+    triggerEventHandler_(HyperKeyTriggerEvent::cancelled());
+    cancelHold();
 }
 
 void HyperKeyEventTap::stop() {
@@ -177,7 +194,7 @@ std::optional<os::KeyEvent> HyperKeyEventTap::handleTapEvent(const os::KeyEvent&
             // Our own synthetic modifiers say nothing about the physical Shift keys.
             snapshot = physicalShiftTracker_.snapshot;
         } else {
-            snapshot = physicalShiftTracker_.update(event);
+            snapshot = physicalShiftTracker_.update(event, pressedModifiers_ && pressedModifiers_->shift);
         }
     }
     debugState_.recordTapEvent(type, event, snapshot, "");

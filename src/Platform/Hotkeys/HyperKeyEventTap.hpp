@@ -57,6 +57,9 @@ public:
     HyperKeyEventTap(const HyperKeyEventTap&) = delete;
     HyperKeyEventTap& operator=(const HyperKeyEventTap&) = delete;
 
+    // Installs the tap. When it is installed already, this is a check of it: a hold whose key is
+    // up (its key-up went unheard, say while Accessibility was withdrawn and the tap heard
+    // nothing) is cancelled and its synthetic modifiers released.
     bool start() override;
     void stop() override;
     Task<bool> releaseSyntheticModifiersAndStop() override;
@@ -86,6 +89,7 @@ private:
     std::optional<os::KeyEvent> addHyperFlagsWhileHeld(os::KeyEvent event);
     // Cancels the hold and carries out the releases, unless another thread is already at it.
     void cancelHold();
+    void releaseHoldWhoseKeyIsUp();
 
     // Appends effects; true when the calling thread must carry out the queue (after unlocking).
     bool enqueueLocked(const HyperKeyHoldEngine::Effects& effects);

@@ -10,7 +10,8 @@ class HyperKeyEventTapping {
 public:
     virtual ~HyperKeyEventTapping() = default;
 
-    // Installs the tap; true when one is installed (also when one already was).
+    // Installs the tap; true when one is installed (also when one already was, which makes this a
+    // check of it: a hold whose key is no longer down is let go).
     virtual bool start() = 0;
     // Cancels any Hyper hold (the synthetic modifiers are released) and removes the tap.
     virtual void stop() = 0;

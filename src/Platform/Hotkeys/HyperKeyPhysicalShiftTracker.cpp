@@ -17,8 +17,14 @@ void shiftKeyChanged(bool& own, bool& other, bool isResolved) {
 
 }  // namespace
 
-const HyperKeyPhysicalShiftSnapshot& HyperKeyPhysicalShiftTracker::update(const os::KeyEvent& event) {
-    if ((event.flags & os::EventFlag::shift) == 0) {
+const HyperKeyPhysicalShiftSnapshot& HyperKeyPhysicalShiftTracker::update(const os::KeyEvent& event, bool isOwnShiftDown) {
+    const bool isLeftDown = (event.flags & os::EventFlag::leftShift) != 0;
+    const bool isRightDown = (event.flags & os::EventFlag::rightShift) != 0;
+    if (isLeftDown || isRightDown) {
+        snapshot = {isLeftDown, isRightDown, true};
+        return snapshot;
+    }
+    if ((event.flags & os::EventFlag::shift) == 0 || isOwnShiftDown) {
         snapshot = {false, false, true};
         return snapshot;
     }

@@ -159,7 +159,9 @@ void ModifierOnlyHotkeyStateMachine::discardHistoryTap() {
 
 ModifierOnlyHotkeyStateMachine::Effects ModifierOnlyHotkeyStateMachine::reset() {
     discardHistoryTap();
+    const bool isUnderWay = phase_ == Phase::pending || phase_ == Phase::holding;
     enter(Phase::idle);
+    if (isUnderWay) return {Effect::cancelHoldTimer(), Effect::emitHoldCancel("cancelled")};
     return {Effect::cancelHoldTimer()};
 }
 

@@ -135,7 +135,8 @@ public:
     Effects restartHold(std::uint64_t keyEventSequence);
     // The current press can no longer be a history tap.
     void discardHistoryTap();
-    // Back to idle, whatever the state.
+    // Back to idle, whatever the state. A hold under way (pending or fired) is cancelled on the
+    // way: its owner may have opened Quick Layout for it, and no release will come to end it.
     Effects reset();
     // Aborts a running gesture for the coordinator.
     Effects cancel();

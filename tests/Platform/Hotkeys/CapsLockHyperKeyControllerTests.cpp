@@ -195,11 +195,98 @@ TEST_F(CapsLockHyperKeyControllerTest, TheReconcileLoopPutsBackWhatAnotherToolTo
     EXPECT_EQ(list(), capsLockEntry);
     EXPECT_EQ(controller->status(), Status::active);
 
+    // Wanted no more (the caller turns the layers off next): the loop ends and rewrites nothing.
     controller->setEnabled(false);
     hid().storeProperty(os::userKeyMappingProperty, json::array());
     advance(10s);
-    EXPECT_EQ(controller->status(), Status::disabled) << "a pass while not wanted only reports";
+    EXPECT_FALSE(controller->isReconciling());
+    EXPECT_EQ(controller->status(), Status::active);
     EXPECT_EQ(list(), json::array());
+}
+
+// The welcome page turns the layers on before the setting says so: the status tells what is in
+// force, and no periodic check runs to overwrite it with "Disabled" every 10 seconds.
+TEST_F(CapsLockHyperKeyControllerTest, ThePeriodicCheckRunsOnlyWhileTheKeyIsWanted) {
+    struct Case {
+        const char* name;
+        bool hasPermission;
+        Status status;
+    };
+    const Case cases[] = {{"with Accessibility", true, Status::active},
+                          {"without Accessibility", false, Status::permissionRequired}};
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        ControllerWorld w;
+        w.hasPermission = testCase.hasPermission;
+        std::vector<Status> seen;
+        const auto observation = w.controller->observeStatus([&](const Status& status) { seen.push_back(status); });
+        w.controller->activate();
+        EXPECT_FALSE(w.controller->isReconciling());
+        w.advance(30s);
+        EXPECT_EQ(seen, std::vector{testCase.status});
+    }
+}
+
+// Turning the key off while the system refuses to take the remap away leaves Caps Lock typing F18:
+// that is no "Disabled". The removal is tried again every 10 seconds until it goes through.
+TEST_F(CapsLockHyperKeyControllerTest, TurningTheKeyOffWhileTheRemapCannotBeRemovedSaysSoAndKeepsTrying) {
+    controller->start(true, BuiltInHyperKeySource::capsLock, hyperSet);
+    hid().setRefusesPropertyWrites(true);
+    controller->setEnabled(false);
+    controller->deactivate();
+    EXPECT_EQ(controller->status(), Status::unavailable);
+    EXPECT_FALSE(tapInstalled());
+    EXPECT_EQ(list(), capsLockEntry);
+    EXPECT_EQ(capsLockTypes(), "F18");
+
+    advance(10s);
+    EXPECT_EQ(controller->status(), Status::unavailable);
+    hid().setRefusesPropertyWrites(false);
+    advance(10s);
+    EXPECT_EQ(controller->status(), Status::disabled);
+    EXPECT_EQ(list(), json::array());
+    EXPECT_FALSE(controller->isReconciling());
+    EXPECT_EQ(capsLockTypes(), "Caps Lock");
+
+    // A reset of a key that is turned off takes the remap away too, or says it could not.
+    controller->start(true, BuiltInHyperKeySource::capsLock, hyperSet);
+    controller->setEnabled(false);
+    hid().setRefusesPropertyWrites(true);
+    EXPECT_EQ(recover(*controller).outcome, Outcome::of(Kind::unavailable));
+    EXPECT_EQ(controller->status(), Status::unavailable);
+    hid().setRefusesPropertyWrites(false);
+    advance(10s);
+    EXPECT_EQ(controller->status(), Status::disabled);
+    EXPECT_EQ(list(), json::array());
+}
+
+// While the remap is away (Accessibility withdrawn) Caps Lock is plain Caps Lock; pressed then,
+// it latched on, and once the remap was back nothing could turn it off, since the key now types
+// F18. Installing the remap lets go of the latch; with Right Command as the Hyper key it is the
+// user's own.
+TEST_F(CapsLockHyperKeyControllerTest, CapsLockLatchedWhileTheRemapWasAwayIsLetGoWhenItReturns) {
+    const auto isCapsLockOn = [this] {
+        return (keyboard().flagsState(os::EventSourceStateID::hidSystemState) & os::EventFlag::capsLock) != 0;
+    };
+    controller->start(true, BuiltInHyperKeySource::capsLock, hyperSet);
+    hasPermission = false;
+    advance(10s);
+    ASSERT_EQ(list(), json::array());
+    keyboard().tapKey(vk::capsLock);
+    settle();
+    ASSERT_TRUE(isCapsLockOn());
+
+    hasPermission = true;
+    advance(10s);
+    EXPECT_EQ(list(), capsLockEntry);
+    EXPECT_FALSE(isCapsLockOn());
+    EXPECT_EQ(capsLockTypes(), "Hyper");
+
+    controller->setSource(BuiltInHyperKeySource::rightCommand);
+    keyboard().tapKey(vk::capsLock);
+    settle();
+    advance(10s);
+    EXPECT_TRUE(isCapsLockOn());
 }
 
 TEST_F(CapsLockHyperKeyControllerTest, EachWakeRefreshesOnce) {
@@ -255,7 +342,7 @@ TEST_F(CapsLockHyperKeyControllerTest, RecoveryOutcomes) {
     const Case cases[] = {
         {"everything works", [](ControllerWorld&) {}, Outcome::of(Kind::restored), Status::active, true, capsLockEntry},
         {"turned off", [](ControllerWorld& w) { w.controller->setEnabled(false); }, Outcome::of(Kind::disabled),
-         Status::disabled, false, capsLockEntry},
+         Status::disabled, false, json::array()},
         {"the key is still held", [](ControllerWorld& w) { w.keyboard().pressKey(vk::capsLock); },
          Outcome::physicalKeyHeld(BuiltInHyperKeySource::capsLock), Status::physicalKeyHeld, false, capsLockEntry},
         {"our remap cannot be removed", [](ControllerWorld& w) { w.hid().setRefusesPropertyWrites(true); },

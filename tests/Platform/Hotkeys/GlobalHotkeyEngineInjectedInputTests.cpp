@@ -61,6 +61,7 @@ TEST_F(GlobalHotkeyEngineInjectedInputTest, TheBuiltInHyperKeyDrivesTheMachineOn
     EXPECT_FALSE(engine->isPhysicalHyperDown());
     EXPECT_EQ(engine->modifierOnlyStateMachine().phase(), ModifierOnlyHotkeyStateMachine::Phase::idle);
     EXPECT_EQ(world.clock.pendingTimerCount(), 0u) << "the hold timer is cancelled";
+    EXPECT_EQ(takeCalls(), std::vector<std::string>{"holdCancel quickLayoutHold"}) << "the hold that began is told its end";
     advance(1s);
     EXPECT_TRUE(takeCalls().empty());
 

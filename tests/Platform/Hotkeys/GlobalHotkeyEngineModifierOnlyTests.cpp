@@ -228,16 +228,18 @@ TEST_F(GlobalHotkeyEngineModifierOnlyTest, TheLocalMonitorConsumesOnlyAKeyDownTh
     world.desktop.setOwnProcess(editorPID);
     engine->registerShortcut(shortcut(vk::k, "K", HyperShortcutLayer::base, {.command = true}), Owner::cycleAppWindows(),
                              Policy::interrupt);
-    // Command+Option+K is no hot key of ours, but Option beyond the chord is not looked at.
+    // The system lets go of the hot key: its chord reaches the monitors.
+    keyboard().hotKeys().unregisterHotKey(keyboard().hotKeys().registeredHotKeys().at(0).ref);
+    typeChord({vk::command}, vk::k);
+    // Command+Option+K is not the chord; firing for it would do one thing more than the app does.
     typeChord({vk::command, vk::option}, vk::k);
-    typeChord({vk::command, vk::option}, vk::j);
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"event cycleAppWindows"});
     std::vector<std::pair<os::EventType, os::KeyCode>> keys;
     for (const auto& event : keyboard().deliveredEvents()) {
         if (event.type != os::EventType::flagsChanged) keys.emplace_back(event.type, event.keyCode);
     }
     EXPECT_EQ(keys, (std::vector<std::pair<os::EventType, os::KeyCode>>{
-                        {os::EventType::keyUp, vk::k}, {os::EventType::keyDown, vk::j}, {os::EventType::keyUp, vk::j}}));
+                        {os::EventType::keyUp, vk::k}, {os::EventType::keyDown, vk::k}, {os::EventType::keyUp, vk::k}}));
 }
 
 }  // namespace

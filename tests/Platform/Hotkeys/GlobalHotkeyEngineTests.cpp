@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Platform/Hotkeys/HotkeyError.hpp"
 #include "Platform/Hotkeys/GlobalHotkeyEngineTestSupport.hpp"
 #include "Platform/Hotkeys/ShortcutRegistrationPass.hpp"
@@ -121,6 +123,28 @@ TEST_F(GlobalHotkeyEngineRegistrationTest, APhysicalKeyPressReachesItsOwnerThrou
     ASSERT_EQ(firings.size(), 2u);
     EXPECT_EQ(firings[0].hotKeyID, (os::HotKeyID{torv, 1}));
     EXPECT_EQ(keyboard().deliveredEvents().size(), 6u) << "the modifiers reach the app, the shortcut does not";
+}
+
+// A chord with a modifier more than a shortcut's is not its hot key, so it reaches the app; the
+// key monitors see it too and must not fire the shortcut for it, or one press would do two things.
+// The monitors fire only what matches exactly, as the hot key does.
+TEST_F(GlobalHotkeyEngineRegistrationTest, AChordWithAModifierTooManyFiresNothingThroughTheMonitors) {
+    const ShortcutModifierSet commandOption{.command = true, .option = true};
+    engine->registerShortcut(shortcut(vk::k, "K", HyperShortcutLayer::base, commandOption), Owner::appBinding(editorBinding),
+                             Policy::interrupt);
+    for (const bool ownAppInFront : {false, true}) {
+        SCOPED_TRACE(ownAppInFront ? "this program in front (local monitor)" : "another app in front (global monitor)");
+        world.desktop.setOwnProcess(ownAppInFront ? std::optional<os::ProcessID>(editorPID) : std::nullopt);
+        keyboard().clearJournal();
+        typeChord({vk::command, vk::option, vk::control}, vk::k);
+        EXPECT_TRUE(takeCalls().empty());
+        EXPECT_TRUE(std::ranges::any_of(keyboard().deliveredEvents(), [](const os::KeyEvent& event) {
+            return event.type == os::EventType::keyDown && event.keyCode == vk::k;
+        })) << "the chord is the app's";
+
+        typeChord({vk::command, vk::option}, vk::k);
+        EXPECT_EQ(takeCalls(), std::vector<std::string>{"event " + editorID});
+    }
 }
 
 TEST_F(GlobalHotkeyEngineRegistrationTest, HotKeyEventsThatAreNotOursOrNoLongerRegisteredAreDropped) {

@@ -59,5 +59,20 @@ TEST(GlobalShortcutMatchTests, TheKeyTheChordAndOnTheSecondLayerTheLeftShiftAlon
     }
 }
 
+// As the system's hot key takes a chord: the chord's modifiers and no more.
+TEST(GlobalShortcutMatchTests, AnExactMatchRefusesEveryModifierBeyondTheChord) {
+    const GlobalShortcutBinding commandK{{40, "K"}, {.command = true}, HyperShortcutLayer::base};
+    const GlobalShortcutBinding second{{40, "K"}, hyper, HyperShortcutLayer::second};
+    const auto exactly = [](const GlobalShortcutBinding& shortcut, os::EventFlags flags, const Shifts& shifts) {
+        return shortcutMatches(shortcut, 40, flags, shifts, ShortcutModifierMatch::exact);
+    };
+    EXPECT_TRUE(exactly(commandK, Flag::command, noShift));
+    EXPECT_TRUE(exactly(commandK, Flag::command | Flag::leftCommand | Flag::function, noShift)) << "device flags and Fn";
+    EXPECT_FALSE(exactly(commandK, Flag::command | Flag::option, noShift));
+    EXPECT_FALSE(exactly(commandK, hyperFlags, noShift));
+    EXPECT_TRUE(exactly(second, hyperFlags | Flag::shift, leftShift));
+    EXPECT_FALSE(exactly(second, hyperFlags | Flag::shift, rightShift));
+}
+
 }  // namespace
 }  // namespace torvane

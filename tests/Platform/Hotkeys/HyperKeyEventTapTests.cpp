@@ -162,6 +162,39 @@ TEST_F(HyperKeyEventTapTest, ATapDisabledByTheSystemReleasesTheHoldAndListensAga
     }
 }
 
+// With Accessibility withdrawn the active tap hears nothing, so a key-up meanwhile is lost and
+// the synthetic modifiers stay down, on every key typed after. The next check of the tap (the
+// controller's, each 10 seconds and at every refresh) finds the key up and lets them go.
+TEST_F(HyperKeyEventTapTest, AHoldWhoseKeyUpWentUnheardEndsAtTheNextCheck) {
+    keyboard().pressKey(vk::capsLock);
+    settle();
+    world.desktop.setAccessibilityTrusted(false);
+    keyboard().releaseKey(vk::capsLock);
+    settle();
+    world.desktop.setAccessibilityTrusted(true);
+    advance(2s);
+    ASSERT_EQ(posted(), hyperPresses) << "nothing heard the key-up";
+    ASSERT_EQ(flagsOfTypedKey(vk::k) & hyper, hyper);
+
+    keyboard().clearJournal();
+    EXPECT_TRUE(tap->start());
+    settle();
+    EXPECT_EQ(posted(), hyperReleases);
+    EXPECT_EQ(triggers.back(), HyperKeyTriggerEvent::cancelled());
+    EXPECT_EQ(flagsOfTypedKey(vk::k) & hyper, 0u);
+
+    // A check while the key is really down, or within the release delay, changes nothing.
+    keyboard().clearJournal();
+    keyboard().pressKey(vk::capsLock);
+    settle();
+    EXPECT_TRUE(tap->start());
+    keyboard().releaseKey(vk::capsLock);
+    settle();
+    EXPECT_TRUE(tap->start());
+    advance(140ms);
+    EXPECT_EQ(posted(), concat(hyperPresses, hyperReleases));
+}
+
 TEST_F(HyperKeyEventTapTest, TheShiftTrackerFollowsThePhysicalKeysOnly) {
     struct Step {
         const char* name;
@@ -174,7 +207,7 @@ TEST_F(HyperKeyEventTapTest, TheShiftTrackerFollowsThePhysicalKeysOnly) {
         {"right down", [&] { keyboard().pressKey(vk::rightShift); }, {true, true, true}},
         {"left up", [&] { keyboard().releaseKey(vk::shift); }, {false, true, true}},
         {"our own synthetic Shift changes nothing", [&] { keyboard().pressKey(vk::capsLock); }, {false, true, true}},
-        {"right up, our Shift still down", [&] { keyboard().releaseKey(vk::rightShift); }, {false, true, true}},
+        {"right up, our Shift still down", [&] { keyboard().releaseKey(vk::rightShift); }, {false, false, true}},
         {"a key without Shift resolves", [&] {
              keyboard().releaseKey(vk::capsLock);
              settle();
@@ -190,7 +223,9 @@ TEST_F(HyperKeyEventTapTest, TheShiftTrackerFollowsThePhysicalKeysOnly) {
     }
 }
 
-TEST_F(HyperKeyEventTapTest, ShiftHeldAtInstallStaysUnresolvedUntilAnEventWithoutIt) {
+// The keyboard's own events tell which Shift key is down; until one arrives, a Shift held at
+// install is known only to be held.
+TEST_F(HyperKeyEventTapTest, ShiftHeldAtInstallStaysUnresolvedUntilTheNextKeyboardEvent) {
     tap->stop();
     keyboard().pressKey(vk::rightShift);
     settle();
@@ -199,14 +234,52 @@ TEST_F(HyperKeyEventTapTest, ShiftHeldAtInstallStaysUnresolvedUntilAnEventWithou
 
     keyboard().pressKey(vk::capsLock);
     settle();
-    EXPECT_EQ(triggers.back(), HyperKeyTriggerEvent::down(seconds(), {false, false, false}));
-    keyboard().tapKey(vk::k);
-    settle();
-    EXPECT_EQ(tap->physicalShiftSnapshot(), (HyperKeyPhysicalShiftSnapshot{false, false, false}));
-
+    EXPECT_EQ(triggers.back(), HyperKeyTriggerEvent::down(seconds(), {false, true, true}));
     keyboard().releaseKey(vk::rightShift);
     settle();
     EXPECT_EQ(tap->physicalShiftSnapshot(), (HyperKeyPhysicalShiftSnapshot{false, false, true}));
+}
+
+// Events made elsewhere carry no device-level flags: for them the Shift flag alone is read, as
+// before, and a Shift nobody saw go down leaves the snapshot unresolved.
+TEST_F(HyperKeyEventTapTest, EventsWithoutDeviceFlagsAreReadFromTheShiftFlag) {
+    const auto shifted = [](os::EventType type, os::KeyCode key) {
+        return os::KeyEvent{.type = type, .flags = os::EventFlag::shift, .keyCode = key};
+    };
+    (void)tap->handleTapEvent(shifted(EventType::keyDown, vk::k));
+    EXPECT_EQ(tap->physicalShiftSnapshot(), (HyperKeyPhysicalShiftSnapshot{false, false, false}));
+    (void)tap->handleTapEvent(os::KeyEvent{.type = EventType::keyUp, .keyCode = vk::k});
+    (void)tap->handleTapEvent(shifted(EventType::flagsChanged, vk::shift));
+    EXPECT_EQ(tap->physicalShiftSnapshot(), (HyperKeyPhysicalShiftSnapshot{true, false, true}));
+}
+
+// With Shift in the Hyper set the program's own Shift is down for the whole hold and sets the
+// Shift flag of every event; it must not hide the physical Shift keys, or a Shift pressed after the
+// first key of the hold could never act as the layout action key.
+TEST_F(HyperKeyEventTapTest, WithShiftInTheHyperSetThePhysicalShiftKeysStayKnownThroughTheHold) {
+    tap->setModifiers({.command = true, .control = true, .option = true, .shift = true});
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        HyperKeyPhysicalShiftSnapshot snapshot;
+    };
+    const Step steps[] = {
+        {"Hyper down", [&] { keyboard().pressKey(vk::capsLock); }, {false, false, true}},
+        {"a first key", [&] { keyboard().tapKey(vk::rightArrow); }, {false, false, true}},
+        {"left Shift down", [&] { keyboard().pressKey(vk::shift); }, {true, false, true}},
+        {"another key", [&] { keyboard().tapKey(vk::leftArrow); }, {true, false, true}},
+        {"left Shift up, our Shift still down", [&] { keyboard().releaseKey(vk::shift); }, {false, false, true}},
+        {"right Shift down", [&] { keyboard().pressKey(vk::rightShift); }, {false, true, true}},
+        {"right Shift up", [&] { keyboard().releaseKey(vk::rightShift); }, {false, false, true}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        settle();
+        EXPECT_EQ(tap->physicalShiftSnapshot(), step.snapshot);
+    }
+    keyboard().releaseKey(vk::capsLock);
+    advance(140ms);
 }
 
 TEST_F(HyperKeyEventTapTest, TheReleaseLiftsTheKeysThatWerePressedWhateverTheProfileDidMeanwhile) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,8 +58,14 @@ struct HyperKeyWorld {
     HyperKeyDebugState debugState{world.executor, world.clock};
     ManualWorkQueue releaseQueue;
     std::vector<HyperKeyTriggerEvent> triggers;
+    // Where a test hands the trigger events on (the program hands them to the hot-key engine).
+    std::function<void(const HyperKeyTriggerEvent&)> forwardTriggers;
     std::shared_ptr<HyperKeyEventTap> tap = HyperKeyEventTap::create(
-        debugState, [this](const HyperKeyTriggerEvent& event) { triggers.push_back(event); },
+        debugState,
+        [this](const HyperKeyTriggerEvent& event) {
+            triggers.push_back(event);
+            if (forwardTriggers) forwardTriggers(event);
+        },
         makeHyperKeyModifierPoster(keyboard()), makeHyperKeyDeferredReleaseScheduler(world.clock, releaseQueue),
         {keyboard().eventTaps(), keyboard(), logger});
     SystemHIDKeyMappingStore mappingStore{hid()};

@@ -120,9 +120,10 @@ TEST(ModifierOnlyHotkeyStateMachineTests, FollowsItsTransitionTable) {
          {std::nullopt, Outcome{Phase::holding, {Kind::emitHold}}, std::nullopt, std::nullopt}},
         {"restartHold", [](Machine& m) { return m.restartHold(5); },
          {sameIdle, Outcome{Phase::pending, {Kind::scheduleHold}}, sameHolding, sameInterrupted}},
+        // A hold under way is told its end: its owner may have opened Quick Layout for it.
         {"reset", [](Machine& m) { return m.reset(); },
-         {Outcome{Phase::idle, {Kind::cancelHoldTimer}}, Outcome{Phase::idle, {Kind::cancelHoldTimer}},
-          Outcome{Phase::idle, {Kind::cancelHoldTimer}}, Outcome{Phase::idle, {Kind::cancelHoldTimer}}}},
+         {Outcome{Phase::idle, {Kind::cancelHoldTimer}}, Outcome{Phase::idle, {Kind::cancelHoldTimer, Kind::emitHoldCancel}},
+          Outcome{Phase::idle, {Kind::cancelHoldTimer, Kind::emitHoldCancel}}, Outcome{Phase::idle, {Kind::cancelHoldTimer}}}},
         {"cancel", [](Machine& m) { return m.cancel(); }, {sameIdle, cancelled, cancelled, cancelled}},
     };
 
