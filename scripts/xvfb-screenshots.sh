@@ -16,7 +16,8 @@
 # settings-general-<appearance>.png and settings-layout-<n>-<appearance>.png from the top of the
 # Layout page to its end, at the window's default (and, with onboarding completed, smallest) size,
 # settings-apps[-conflict|-search|-detail]-<appearance>.png and
-# settings-automation[-picker]-<appearance>.png.
+# settings-automation[-picker]-<appearance>.png; and the on-screen panels per appearance
+# (overlay-*, overlay-notice, transient-notice*, focused-window-flash).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build/dev}"
@@ -221,4 +222,12 @@ settingsTour() {
 }
 settingsTour light
 settingsTour dark
+
+# The on-screen panels in both appearances: the overlay (a fresh board, a split selection, the
+# app-selection placeholder, a workspace with badges), the overlay notice, the transient notice
+# and the flash, each saved as "<panel>-<appearance>.png".
+gallery="$PWD/$build/src/App/torvane_panel_gallery"
+[ -x "$gallery" ] || fail "The panel gallery is missing from $build."
+"$gallery" "$shots" light || fail "The panels could not be drawn (light)."
+QT_QPA_PLATFORMTHEME=qt6ct "$gallery" "$shots" dark || fail "The panels could not be drawn (dark)."
 echo "The settings window showed its pages in both appearances, and a Layout change reached the settings file at once."

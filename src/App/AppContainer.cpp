@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "App/DesktopIntegration.hpp"
+#include "Features/Layout/Views/QtOnScreenPanelFactory.hpp"
 #include "Features/Regression/RegressionSettingsConfiguration.hpp"
 #include "Features/Settings/ProfileSwitching.hpp"
 #include "Features/CommandAPI/CommandSocketPath.hpp"
@@ -89,10 +90,7 @@ AppContainer::AppContainer(AppContainerOptions options)
     logStep("build", "settingsStore");
     buildApplicationServices();
     buildWindowProvider();
-    // The panels (recording stand-ins until the panels exist) are members, built with the container.
-    logStep("build", "layoutPlacementPresenter");
-    logStep("build", "focusedWindowFlashPresenter");
-    logStep("build", "transientNoticePresenter");
+    buildPanels();
     buildHotkeyEngine();
     buildShellServices(options);
     metricKitDiagnosticsRecorder_ = std::make_unique<MetricKitDiagnosticsRecorder>(diagnosticStateReporter_);
@@ -106,11 +104,24 @@ AppContainer::AppContainer(AppContainerOptions options)
     buildShortcutReplay();
     urlActions_ = std::make_unique<URLActionBatchRunner>(URLActionBatchRunner::Dependencies{
         .context = TaskContext(mainExecutor_, clock_),
-        .notices = transientNoticePresenter_,
+        .notices = *loggedTransientNotices_,
         .scheme = commandURLScheme(currentBundleIdentifier()),
         .isRunning = [this] { return started_ && !stopped_; },
     });
     commandSocketPathOverride_ = options.commandSocketPath;
+}
+
+void AppContainer::buildPanels() {
+    const TaskContext context(mainExecutor_, clock_);
+    panelFactory_ = std::make_unique<QtOnScreenPanelFactory>(&accessibilityAnnouncer_, [] { return desktopReducesMotion(); });
+    layoutPlacementPresenter_ = std::make_unique<LayoutPlacementPanelController>(context, *panelFactory_);
+    logStep("build", "layoutPlacementPresenter");
+    focusedWindowFlashPresenter_ = std::make_unique<FocusedWindowFlashPanelController>(context, *panelFactory_);
+    logStep("build", "focusedWindowFlashPresenter");
+    transientNoticePresenter_ = std::make_unique<TransientNoticePresenter>(
+        TransientNoticePresenter::Dependencies{context, *panelFactory_, desktop_->screens(), accessibilityAnnouncer_}, true);
+    loggedTransientNotices_ = std::make_unique<LoggingTransientNoticePresenter>(loggers_.app, transientNoticePresenter_.get());
+    logStep("build", "transientNoticePresenter");
 }
 
 std::filesystem::path AppContainer::settingsFileURL(const os::ProcessInfo& processInfo) {
@@ -190,7 +201,7 @@ void AppContainer::buildHyperKey() {
             },
         .userDefaults = userDefaults_,
         .loggers = loggers_,
-        .transientNoticePresenter = transientNoticePresenter_,
+        .transientNoticePresenter = *loggedTransientNotices_,
         .diagnosticStateReporter = diagnosticStateReporter_,
         .isRunningForPreviews = isRunningForPreviews(processInfo_)});
     // The Hyper key drives the engine: its trigger events arrive as main-thread jobs (the handler
@@ -315,9 +326,9 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .spaceDiagnostics = *spaceDiagnostics_,
         .screens = desktop.screens(),
         .windowFocusObserver = *windowFocusObserver_,
-        .layoutPlacementPresenter = layoutPlacementPresenter_,
-        .focusedWindowFlashPresenter = focusedWindowFlashPresenter_,
-        .transientNoticePresenter = transientNoticePresenter_,
+        .layoutPlacementPresenter = *layoutPlacementPresenter_,
+        .focusedWindowFlashPresenter = *focusedWindowFlashPresenter_,
+        .transientNoticePresenter = *loggedTransientNotices_,
         .hotkeyEngine = *hotkeyEngine_,
         .quickLayout = *quickLayout_,
         .workspaces = workspaces_,

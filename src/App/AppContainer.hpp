@@ -27,8 +27,10 @@
 #include "Features/Settings/SettingsRouter.hpp"
 #include "Features/ShortcutReplay/RecordingShortcutReplayController.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
-#include "Features/Layout/RecordingFocusedWindowFlashPresenter.hpp"
-#include "Features/Layout/RecordingLayoutPlacementPanelPresenter.hpp"
+#include "Features/Layout/FocusedWindowFlashPanelController.hpp"
+#include "Features/Layout/LayoutPlacementPanelController.hpp"
+#include "Features/Layout/OnScreenPanelFactory.hpp"
+#include "Features/Layout/TransientNoticePresenter.hpp"
 #include "Features/Layout/WindowFrameAnimator.hpp"
 #include "Features/Layout/WindowFrameSettling.hpp"
 #include "Features/Layout/WindowPlacementCoordinator.hpp"
@@ -40,6 +42,7 @@
 #include "Foundation/SerialQueue.hpp"
 #include "Foundation/Subscription.hpp"
 #include "OS/KeyboardLayout.hpp"
+#include "OS/RecordingAccessibilityAnnouncer.hpp"
 #include "OS/Linux/FileLogStore.hpp"
 #include "OS/Linux/LinuxFolderReferences.hpp"
 #include "OS/Linux/JsonFileUserDefaults.hpp"
@@ -168,8 +171,14 @@ public:
     HyperKeyRecoveryCoordinator& hyperKeyRecoveryCoordinator() { return hyperKey_->recoveryCoordinator(); }
     MetricKitDiagnosticsRecorder& metricKitDiagnosticsRecorder() { return *metricKitDiagnosticsRecorder_; }
     ShortcutReplayControlling& shortcutReplayController() { return *shortcutReplayController_; }
-    // The program's transient notices: logged until the notice panel exists.
-    TransientNoticePresenting& transientNoticePresenter() { return transientNoticePresenter_; }
+    // The on-screen panels: the Quick Layout overlay with its notices, the flash and the transient notice.
+    LayoutPlacementPanelController& layoutPlacementPanelController() { return *layoutPlacementPresenter_; }
+    FocusedWindowFlashPanelController& focusedWindowFlashPanelController() { return *focusedWindowFlashPresenter_; }
+    TransientNoticePresenter& transientNoticePanel() { return *transientNoticePresenter_; }
+    // The program's transient notices: logged, then shown in the notice panel.
+    TransientNoticePresenting& transientNoticePresenter() { return *loggedTransientNotices_; }
+    // What the program would speak to a screen reader; kept, until the desktop's backend exists.
+    os::RecordingAccessibilityAnnouncer& accessibilityAnnouncer() { return accessibilityAnnouncer_; }
 
     // Makes a profile active for the menu, automatic switching and the command router; false for an
     // unknown id. See `switchToProfile` of the profile switching.
@@ -192,6 +201,8 @@ private:
     void buildApplicationServices();
     // The window provider and its parts.
     void buildWindowProvider();
+    // The overlay panel controller, the flash and the transient notice over the Qt panels.
+    void buildPanels();
     void buildHotkeyEngine();
     // Input Monitoring, software update, launch at login and the settings router.
     void buildShellServices(const AppContainerOptions& options);
@@ -251,9 +262,16 @@ private:
     std::unique_ptr<WindowFrameAnimator> transactionFrameAnimator_;
     std::unique_ptr<ContinuousWindowFrameSettler> transactionFrameSettler_;
     std::unique_ptr<WorkspaceWindowTransaction> workspaceWindowTransaction_;
-    // The program's transient notices and its one diagnostic state reporter (reported through the
-    // MetricKit recorder), shared by the Hyper key, switching and URL actions.
-    LoggingTransientNoticePresenter transientNoticePresenter_{loggers_.app};
+    // The on-screen panels, over Qt Quick windows; the transient notices are shared by the Hyper
+    // key, switching and URL actions, the overlay and the flash by switching.
+    os::RecordingAccessibilityAnnouncer accessibilityAnnouncer_;
+    std::unique_ptr<OnScreenPanelFactory> panelFactory_;
+    std::unique_ptr<LayoutPlacementPanelController> layoutPlacementPresenter_;
+    std::unique_ptr<FocusedWindowFlashPanelController> focusedWindowFlashPresenter_;
+    std::unique_ptr<TransientNoticePresenter> transientNoticePresenter_;
+    // Every notice also goes to the log, so the user can find later what the program had to say.
+    std::unique_ptr<LoggingTransientNoticePresenter> loggedTransientNotices_;
+    // The one diagnostic state reporter (reported through the MetricKit recorder).
     DiagnosticStateReporter diagnosticStateReporter_;
     // Listens to the simulated keyboard; gone before the desktop.
     std::unique_ptr<GlobalHotkeyEngine> hotkeyEngine_;
@@ -269,10 +287,6 @@ private:
     std::unique_ptr<AppActivationPolicy> activationPolicy_;
     os::QtAppWindows appWindows_;
     std::unique_ptr<AppWindowCoordinator> windowCoordinator_;
-    // Until the overlay, the flash panel, the notice panel, Quick Layout and workspaces exist,
-    // switching talks to these.
-    RecordingLayoutPlacementPanelPresenter layoutPlacementPresenter_;
-    RecordingFocusedWindowFlashPresenter focusedWindowFlashPresenter_;
     std::unique_ptr<MetricKitDiagnosticsRecorder> metricKitDiagnosticsRecorder_;
     std::unique_ptr<RecordingShortcutReplayController> shortcutReplayController_;
     std::unique_ptr<URLActionBatchRunner> urlActions_;

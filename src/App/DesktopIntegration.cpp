@@ -80,3 +80,25 @@ bool openInDefaultBrowser(std::string_view url) {
 }
 
 }  // namespace torvane
+
+namespace torvane {
+
+bool desktopReducesMotion() {
+    static const bool reduces = [] {
+        if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) return false;
+        QProcess process;
+        process.start(QStringLiteral("gsettings"),
+                      {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations")});
+        // The first panel waits at most this long; an answer that is late counts as motion on.
+        if (!process.waitForFinished(300)) {
+            process.kill();
+            process.waitForFinished(100);
+            return false;
+        }
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+               process.readAllStandardOutput().trimmed() == "false";
+    }();
+    return reduces;
+}
+
+}  // namespace torvane

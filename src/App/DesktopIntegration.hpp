@@ -35,3 +35,11 @@ void installURLSchemeHandler(const os::ProcessInfo& processInfo, std::string_vie
 bool openInDefaultBrowser(std::string_view url);
 
 }  // namespace torvane
+
+namespace torvane {
+
+// Whether the desktop asks for reduced motion: GNOME's "enable-animations" set to false, read
+// once with gsettings (where it exists) and remembered for the run.
+bool desktopReducesMotion();
+
+}  // namespace torvane

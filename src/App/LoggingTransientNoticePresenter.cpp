@@ -19,8 +19,9 @@ std::string transientNoticeText(const TransientShortcutNoticeContent& content) {
 }
 
 void LoggingTransientNoticePresenter::present(const TransientShortcutNoticeContent& content,
-                                              TransientNoticeDisplayDuration, std::optional<Rect>) {
+                                              TransientNoticeDisplayDuration duration, std::optional<Rect> anchor) {
     logger_.notice("Notice: " + printableText(transientNoticeText(content)));
+    if (shown_ != nullptr) shown_->present(content, duration, anchor);
 }
 
 }  // namespace torvane

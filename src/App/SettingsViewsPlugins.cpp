@@ -6,6 +6,7 @@ Q_IMPORT_QML_PLUGIN(Torvane_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_AppShortcutsPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_CommandAPIPlugin)
+Q_IMPORT_QML_PLUGIN(Torvane_PanelsPlugin)
 
 // The modules' type registrations, generated beside their static libraries.
 void qml_register_types_Torvane_Shared();

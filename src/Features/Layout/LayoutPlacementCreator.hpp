@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Features/Layout/LayoutPlacementActionKey.hpp"
+#include "Features/Layout/LayoutPlacementOverlayState.hpp"
 #include "Features/Layout/LayoutPlacementSelection.hpp"
 #include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/WindowLayoutContext.hpp"
@@ -49,17 +50,6 @@ constexpr std::string_view rawValue(LayoutPlacementPresentationPhase phase) {
     return "";
 }
 
-// What the overlay panel draws for one placement.
-struct LayoutPlacementOverlayState {
-    LayoutPlacementMode mode = LayoutPlacementMode::quickLayout;
-    std::optional<SelectedWindow> target;
-    LayoutPlacementPreviewMode previewMode = LayoutPlacementPreviewMode::currentWindowSize;
-    std::optional<Rect> previewFrame;
-    LayoutCreatorFocusBehavior layoutCreatorFocusBehavior = LayoutCreatorFocusBehavior::focusNextWindow;
-
-    bool operator==(const LayoutPlacementOverlayState&) const = default;
-};
-
 // The model of one Quick Layout or Layout Creator placement, as far as switching reads and writes
 // it. The frames a preview mode gives the target are worked out by the layout engine when the
 // placement opens; switching only picks among them.
@@ -101,9 +91,8 @@ struct LayoutPlacementCreator {
         return std::nullopt;
     }
 
-    LayoutPlacementOverlayState overlayState() const {
-        return LayoutPlacementOverlayState{mode, target, previewMode, previewFrame(), layoutCreatorFocusBehavior};
-    }
+    // What the overlay draws for this session, as far as the model carries it.
+    LayoutPlacementOverlayState overlayState() const;
 
     bool operator==(const LayoutPlacementCreator&) const = default;
 };

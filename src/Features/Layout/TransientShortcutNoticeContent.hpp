@@ -64,3 +64,19 @@ inline std::optional<Duration> displayTime(TransientNoticeDisplayDuration durati
 }
 
 }  // namespace torvane
+
+namespace torvane {
+
+// Quick Layout's numbered display times in one place: 0, 1 and 2 close the notice after 1.4, 2.1
+// and 3.6 seconds, 3 keeps it until it is replaced; any other number names none of them.
+constexpr std::optional<TransientNoticeDisplayDuration> transientNoticeDisplayDuration(int displayTime) {
+    switch (displayTime) {
+        case 0: return TransientNoticeDisplayDuration::brief;
+        case 1: return TransientNoticeDisplayDuration::standard;
+        case 2: return TransientNoticeDisplayDuration::extended;
+        case 3: return TransientNoticeDisplayDuration::untilReplaced;
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace torvane

@@ -17,7 +17,7 @@ std::string utf8Encoded(char32_t codePoint) {
 
 // Symbol names, in the platform's spelling, to Material Icons code points. Filled variants share
 // the glyph of the plain one where the font has only one.
-constexpr std::array<std::pair<std::string_view, char32_t>, 41> systemSymbols{{
+constexpr std::array<std::pair<std::string_view, char32_t>, 43> systemSymbols{{
     {"app.dashed", 0xe5c3},                      // apps
     {"arrow.clockwise", 0xe5d5},                 // refresh
     {"bolt", 0xea0b},                            // bolt
@@ -59,6 +59,8 @@ constexpr std::array<std::pair<std::string_view, char32_t>, 41> systemSymbols{{
     {"plus", 0xe145},                            // add
     {"square.grid.2x2.fill", 0xe9b0},            // grid_view
     {"terminal", 0xeb8e},                        // terminal
+    {"arrow.left.arrow.right", 0xe8d4},          // swap_horiz
+    {"rectangle.3.offgrid", 0xe871},             // dashboard
 }};
 
 }  // namespace

@@ -189,7 +189,7 @@ Task<DirectWindowCommandResult> AppSwitchCoordinator::performWindowPlacementComm
 void AppSwitchCoordinator::closeCommandQuickLayout() {
     if (services_.quickLayout.visibleLayoutPlacementMode() != LayoutPlacementMode::quickLayout) return;
     services_.quickLayout.clearVisibleLayoutPlacement();
-    services_.layoutPlacementPresenter.hide(false);
+    services_.layoutPlacementPresenter.hide(LayoutPlacementOverlayDismissal::immediate);
 }
 
 DirectWindowCommandResult AppSwitchCoordinator::directWindowCommandOutcome(const SelectedWindow& target,

@@ -16,7 +16,7 @@ void AppSwitchCoordinator::resetTransientState() {
     resetQuickLayoutContinuation(true);
     services_.quickLayout.clearVisibleLayoutPlacement();
     services_.workspaces.setLayoutCreatorSession(std::nullopt);
-    services_.layoutPlacementPresenter.hide(false);
+    services_.layoutPlacementPresenter.hide(LayoutPlacementOverlayDismissal::immediate);
     services_.workspaces.removeLayoutCreatorFocusMonitor();
     removeAllWorkspaces();
     services_.transientNoticePresenter.dismiss();
@@ -31,7 +31,7 @@ void AppSwitchCoordinator::setLayoutEnabled(bool isEnabled) {
         services_.quickLayout.clearVisibleLayoutPlacement();
         services_.workspaces.setLayoutCreatorSession(std::nullopt);
         removeAllWorkspaces();
-        services_.layoutPlacementPresenter.hide(true);
+        services_.layoutPlacementPresenter.hide(LayoutPlacementOverlayDismissal::animated);
     }
     // Without layout the pass registers no layout keys; with it they come back.
     registerHotkeys();
@@ -48,7 +48,7 @@ void AppSwitchCoordinator::setLayoutCreatorEnabled(bool isEnabled) {
             if (services_.quickLayout.visibleLayoutPlacementMode() == LayoutPlacementMode::layoutCreator) {
                 services_.quickLayout.setVisibleLayoutPlacementMode(std::nullopt);
             }
-            services_.layoutPlacementPresenter.hide(true);
+            services_.layoutPlacementPresenter.hide(LayoutPlacementOverlayDismissal::animated);
         }
     }
     registerHotkeys();

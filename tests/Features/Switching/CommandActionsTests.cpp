@@ -53,7 +53,7 @@ protected:
     void expectClosed() {
         EXPECT_EQ(quickLayout.visibleLayoutPlacementMode(), std::nullopt);
         EXPECT_EQ(quickLayout.quickLayoutPlacement(), std::nullopt);
-        EXPECT_EQ(overlay.hides(), std::vector<bool>{false});
+        EXPECT_EQ(overlay.hides(), std::vector{LayoutPlacementOverlayDismissal::immediate});
     }
 };
 

@@ -42,7 +42,7 @@ TEST_F(LayoutSwitchesTest, TheTransientResetClearsEverySessionAndHidesWithoutAni
     EXPECT_EQ(workspaces.calls, (Calls{"cancelWorkspaceShowTask", "removeLayoutCreatorFocusMonitor", "removeAllWorkspaces"}));
     EXPECT_EQ(workspaces.layoutCreatorSession(), std::nullopt);
     EXPECT_EQ(workspaces.workspaceCount, 0);
-    EXPECT_EQ(overlay.hides(), std::vector<bool>{false});
+    EXPECT_EQ(overlay.hides(), std::vector{LayoutPlacementOverlayDismissal::immediate});
     EXPECT_EQ(notices.dismissals(), 1);
 }
 
@@ -65,7 +65,7 @@ TEST_F(LayoutSwitchesTest, SwitchingLayoutOffTearsDownAndHidesWithAnimationOnOnl
     EXPECT_EQ(workspaces.calls,
               (Calls{"updateLayoutCreatorFocusMonitor(false)", "cancelWorkspaceShowTask", "removeAllWorkspaces"}));
     EXPECT_EQ(workspaces.layoutCreatorSession(), std::nullopt);
-    EXPECT_EQ(overlay.hides(), std::vector<bool>{true});
+    EXPECT_EQ(overlay.hides(), std::vector{LayoutPlacementOverlayDismissal::animated});
     EXPECT_EQ(notices.dismissals(), 0);
 }
 
@@ -74,11 +74,11 @@ TEST_F(LayoutSwitchesTest, SwitchingWorkspacesOffClosesAnOpenLayoutCreatorOnly) 
         std::string name;
         bool creatorOpen;
         bool creatorVisible;
-        std::vector<bool> hides;
+        std::vector<LayoutPlacementOverlayDismissal> hides;
     };
     const std::vector<Case> cases{
-        {"visible Layout Creator", true, true, {true}},
-        {"Layout Creator behind Quick Layout", true, false, {true}},
+        {"visible Layout Creator", true, true, {LayoutPlacementOverlayDismissal::animated}},
+        {"Layout Creator behind Quick Layout", true, false, {LayoutPlacementOverlayDismissal::animated}},
         {"no Layout Creator", false, false, {}},
     };
     for (const auto& c : cases) {
@@ -142,7 +142,7 @@ TEST_F(LayoutSwitchesTest, TheFocusBehaviourReachesAnOpenLayoutCreator) {
         ASSERT_EQ(overlay.updates().size(), c.overlayUpdates);
         if (c.overlayUpdates > 0) {
             EXPECT_EQ(overlay.updates().back().layoutCreatorFocusBehavior, c.behavior);
-            EXPECT_EQ(overlay.updates().back().mode, LayoutPlacementMode::layoutCreator);
+            EXPECT_TRUE(overlay.updates().back().isLayoutCreatorSession);
         }
     }
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+#include "Features/Layout/OnScreenPanelFactory.hpp"
+
+namespace torvane {
+
+namespace os {
+class AccessibilityAnnouncer;
+}
+
+// The program's on-screen panels: Qt Quick windows of the Torvane.Panels views over their view
+// models. `reducesMotion` is read when a panel is made. Main thread, after the application object.
+class QtOnScreenPanelFactory final : public OnScreenPanelFactory {
+public:
+    QtOnScreenPanelFactory(os::AccessibilityAnnouncer* announcer, std::function<bool()> reducesMotion);
+
+    std::shared_ptr<os::Panel> makeOverlayPanel(const Rect& frame, std::shared_ptr<LayoutPlacementPresentationModel> model) override;
+    Size overlayNoticeFittingSize(const LayoutPlacementNotice& notice) override;
+    std::shared_ptr<os::Panel> makeOverlayNoticePanel(const Rect& frame, const LayoutPlacementNotice& notice) override;
+    std::shared_ptr<os::Panel> makeTransientNoticePanel(const Rect& frame,
+                                                        std::shared_ptr<TransientShortcutNoticeModel> model) override;
+    std::shared_ptr<os::Panel> makeFlashPanel(const Rect& frame, std::shared_ptr<FocusedWindowFlashModel> model) override;
+
+    // Registers the views' module; once, before the first panel.
+    static void importPanelViews();
+
+private:
+    bool reducesMotion() const { return reducesMotion_ && reducesMotion_(); }
+
+    os::AccessibilityAnnouncer* announcer_;
+    std::function<bool()> reducesMotion_;
+};
+
+}  // namespace torvane
