@@ -45,8 +45,8 @@ long residentKiB(pid_t pid) {
 bool answersStatus(const std::string& socket, torvane::os::LocalSockets& sockets) {
     std::ostringstream out;
     std::ostringstream err;
-    return torvane::runCommandLineTool({"status"}, "torvane_startup_probe", socket, sockets, out, err,
-                                       std::chrono::seconds(5)) == torvane::commandLineExitSuccess;
+    return torvane::runCommandLineTool({"status"}, "torvane_startup_probe", socket, sockets, out, err) ==
+           torvane::commandLineExitSuccess;
 }
 
 }  // namespace

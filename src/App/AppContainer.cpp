@@ -119,7 +119,7 @@ void AppContainer::buildPanels() {
     focusedWindowFlashPresenter_ = std::make_unique<FocusedWindowFlashPanelController>(context, *panelFactory_);
     logStep("build", "focusedWindowFlashPresenter");
     transientNoticePresenter_ = std::make_unique<TransientNoticePresenter>(
-        TransientNoticePresenter::Dependencies{context, *panelFactory_, desktop_->screens(), accessibilityAnnouncer_}, true);
+        TransientNoticePresenter::Dependencies{context, *panelFactory_, desktopBackend_->screens(), accessibilityAnnouncer_}, true);
     loggedTransientNotices_ = std::make_unique<LoggingTransientNoticePresenter>(loggers_.app, transientNoticePresenter_.get());
     logStep("build", "transientNoticePresenter");
 }
