@@ -141,8 +141,9 @@ std::vector<WorkspaceWindowTransactionStep> WorkspaceWindowTransaction::rollBack
     std::map<Uuid, const PreparedWorkspaceWindowTransactionRequest*> byWindowID;
     for (const auto& request : prepared) byWindowID.emplace(request.windowID(), &request);
     std::vector<WorkspaceWindowTransactionStep> steps;
-    for (const auto& windowID : std::views::reverse(moved)) {
-        const auto found = byWindowID.find(windowID);
+    // Reverse iterators, not a view: clang 14 cannot compile libstdc++ 12's range adaptors.
+    for (auto windowID = moved.rbegin(); windowID != moved.rend(); ++windowID) {
+        const auto found = byWindowID.find(*windowID);
         if (found == byWindowID.end()) continue;
         PreparedWorkspaceWindowTransactionRequest back = *found->second;
         back.requestedFrame = back.originalFrame;
@@ -172,8 +173,10 @@ Task<WorkspaceWindowTransactionResult> WorkspaceWindowTransaction::run(
         }
     }
     if (moving.empty()) co_return applyFrames(*prepared);
-    std::ranges::stable_partition(
-        moving, [](const auto* request) { return area(request->requestedFrame) < area(request->originalFrame); });
+    // Shrinking windows first, making room for the growing ones. (Not the ranges form: clang 14
+    // cannot compile the subrange libstdc++ 12 returns from it.)
+    std::stable_partition(moving.begin(), moving.end(),
+                          [](const auto* request) { return area(request->requestedFrame) < area(request->originalFrame); });
 
     std::vector<WindowFrameAnimationItem> items;
     std::vector<Uuid> moved;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <expected>
 #include <vector>
 
 #include "Features/Layout/WindowFrameAnimating.hpp"
@@ -8,6 +7,7 @@
 #include "Features/Layout/WindowPlacementProviding.hpp"
 #include "Features/Layout/WorkspaceWindowTransactionRequest.hpp"
 #include "Features/Layout/WorkspaceWindowTransactionResult.hpp"
+#include "Foundation/Expected.hpp"
 #include "Foundation/Task.hpp"
 
 namespace torvane {

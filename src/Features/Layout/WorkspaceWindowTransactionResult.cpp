@@ -13,8 +13,9 @@ std::string roleText(const WorkspaceWindowTransactionFailure& failure) {
 
 template <typename Matches>
 std::optional<Rect> lastObservedFrame(const std::vector<WorkspaceWindowTransactionStep>& steps, Matches matches) {
-    for (const auto& step : std::views::reverse(steps)) {
-        if (step.succeeded && matches(step)) return step.observedFrame;
+    // Reverse iterators, not a view: clang 14 cannot compile libstdc++ 12's range adaptors.
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        if (step->succeeded && matches(*step)) return step->observedFrame;
     }
     return std::nullopt;
 }
