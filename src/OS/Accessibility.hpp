@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string_view>
 
@@ -59,5 +60,17 @@ public:
     virtual std::expected<std::unique_ptr<AXObserver>, AXError> createObserver(ProcessID pid,
                                                                                AXObserverCallback callback) = 0;
 };
+
+// Records a messaging time-out the way every desktop keeps them: per element, 0 restoring the
+// default, a negative one refused.
+inline AXError recordMessagingTimeout(std::map<AXElement, float>& timeouts, const AXElement& element, float seconds) {
+    if (seconds < 0) return AXError::illegalArgument;
+    if (seconds == 0) {
+        timeouts.erase(element);
+    } else {
+        timeouts[element] = seconds;
+    }
+    return AXError::success;
+}
 
 }  // namespace torvane::os

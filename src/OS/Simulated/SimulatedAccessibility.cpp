@@ -69,13 +69,7 @@ AXError SimulatedAXObserver::removeNotification(const AXElement& element, std::s
 AXElement SimulatedAccessibility::applicationElement(ProcessID pid) { return AXElement::application(pid); }
 
 AXError SimulatedAccessibility::setMessagingTimeout(const AXElement& element, float seconds) {
-    if (seconds < 0) return AXError::illegalArgument;
-    if (seconds == 0) {
-        desktop_.messagingTimeouts_.erase(element);
-    } else {
-        desktop_.messagingTimeouts_[element] = seconds;
-    }
-    return AXError::success;
+    return recordMessagingTimeout(desktop_.messagingTimeouts_, element, seconds);
 }
 
 std::optional<AXError> SimulatedAccessibility::refusal(const AXElement& element, std::string_view what) {

@@ -87,13 +87,7 @@ bool X11Accessibility::serverGone() { return desktop_.connection().hasFailed(); 
 AXElement X11Accessibility::applicationElement(ProcessID pid) { return AXElement::application(pid); }
 
 AXError X11Accessibility::setMessagingTimeout(const AXElement& element, float seconds) {
-    if (seconds < 0) return AXError::illegalArgument;
-    if (seconds == 0) {
-        desktop_.messagingTimeouts_.erase(element);
-    } else {
-        desktop_.messagingTimeouts_[element] = seconds;
-    }
-    return AXError::success;
+    return recordMessagingTimeout(desktop_.messagingTimeouts_, element, seconds);
 }
 
 std::expected<AXValue, AXError> X11Accessibility::copyAttributeValue(const AXElement& element,
