@@ -186,13 +186,13 @@ int main(int argc, char** argv) {
 
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) != "--open") continue;
-        std::string spec = argv[++i];
+        std::string window = argv[++i];
         for (int field = 0; field < 6; ++field) {
-            const auto colon = spec.find(':');
+            const auto colon = window.find(':');
             if (colon == std::string::npos) break;
-            spec[colon] = ' ';
+            window[colon] = ' ';
         }
-        run(client, "open " + spec);
+        run(client, "open " + window);
     }
     say("ready " + std::to_string(::getpid()));
 

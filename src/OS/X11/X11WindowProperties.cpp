@@ -201,9 +201,9 @@ std::vector<X11WindowIdentity> readWindowIdentities(X11Connection& connection, s
     if (resource && resource->present) {
         for (std::size_t i = 0; i < windows.size(); ++i) {
             if (result[i].pid != 0) continue;
-            const xcb_res_client_id_spec_t spec{windows[i], XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+            const xcb_res_client_id_spec_t clientQuery{windows[i], XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
             const auto reply =
-                adoptReply(xcb_res_query_client_ids_reply(raw, xcb_res_query_client_ids(raw, 1, &spec), nullptr));
+                adoptReply(xcb_res_query_client_ids_reply(raw, xcb_res_query_client_ids(raw, 1, &clientQuery), nullptr));
             if (!reply) continue;
             for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
                 if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
