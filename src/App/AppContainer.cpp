@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "App/DesktopIntegration.hpp"
-#include "Features/Layout/Views/QtOnScreenPanelFactory.hpp"
 #include "Features/Regression/RegressionSettingsConfiguration.hpp"
 #include "Features/Settings/ProfileSwitching.hpp"
 #include "Features/CommandAPI/CommandSocketPath.hpp"
@@ -109,19 +108,6 @@ AppContainer::AppContainer(AppContainerOptions options)
         .isRunning = [this] { return started_ && !stopped_; },
     });
     commandSocketPathOverride_ = options.commandSocketPath;
-}
-
-void AppContainer::buildPanels() {
-    const TaskContext context(mainExecutor_, clock_);
-    panelFactory_ = std::make_unique<QtOnScreenPanelFactory>(&accessibilityAnnouncer_, [] { return desktopReducesMotion(); });
-    layoutPlacementPresenter_ = std::make_unique<LayoutPlacementPanelController>(context, *panelFactory_);
-    logStep("build", "layoutPlacementPresenter");
-    focusedWindowFlashPresenter_ = std::make_unique<FocusedWindowFlashPanelController>(context, *panelFactory_);
-    logStep("build", "focusedWindowFlashPresenter");
-    transientNoticePresenter_ = std::make_unique<TransientNoticePresenter>(
-        TransientNoticePresenter::Dependencies{context, *panelFactory_, desktopBackend_->screens(), accessibilityAnnouncer_}, true);
-    loggedTransientNotices_ = std::make_unique<LoggingTransientNoticePresenter>(loggers_.app, transientNoticePresenter_.get());
-    logStep("build", "transientNoticePresenter");
 }
 
 std::filesystem::path AppContainer::settingsFileURL(const os::ProcessInfo& processInfo) {
@@ -236,22 +222,6 @@ void AppContainer::buildWindowProvider() {
         *spaceDiagnostics_, *spaceWindowCache_, *windowAnimationAttributeClient_, clock_, loggers_.accessibility,
         loggers_.spaceDiagnostics, telemetrySignalSink(telemetry_)});
     logStep("build", "windowProvider");
-}
-
-void AppContainer::buildWindowPlacement() {
-    placementFrameAnimator_ =
-        std::make_unique<WindowFrameAnimator>(*windowProvider_, makeContinuousWindowFrameAnimationTiming(clock_));
-    placementFrameSettler_ = std::make_unique<ContinuousWindowFrameSettler>();
-    windowPlacementCoordinator_ = std::make_unique<WindowPlacementCoordinator>(
-        *windowProvider_, *placementFrameAnimator_, *placementFrameSettler_, loggers_.accessibility);
-    logStep("build", "windowPlacementCoordinator");
-    transactionFrameAnimator_ =
-        std::make_unique<WindowFrameAnimator>(*windowProvider_, makeContinuousWindowFrameAnimationTiming(clock_));
-    transactionFrameSettler_ = std::make_unique<ContinuousWindowFrameSettler>();
-    // The provider also minimizes again the windows that were minimized before they moved.
-    workspaceWindowTransaction_ = std::make_unique<WorkspaceWindowTransaction>(
-        *windowProvider_, windowProvider_.get(), *transactionFrameAnimator_, *transactionFrameSettler_);
-    logStep("build", "workspaceWindowTransaction");
 }
 
 void AppContainer::buildShellServices(const AppContainerOptions& options) {
