@@ -80,6 +80,9 @@ AppContainer::AppContainer(AppContainerOptions options)
         desktopBackend_ = makeDesktopBackend(choice, DesktopBackendEnvironment{clock_, mainExecutor_, processInfo_, desktopFile_,
                                                                                std::string(currentBundleIdentifier())});
         desktopFallbackReason_ = choice.fallbackReason;
+        // Shortcuts are shown in the desktop's own layout where it reports one.
+        desktopBackend_->followKeyboardLayout(
+            [this](std::shared_ptr<const os::KeyboardLayout> layout) { keyboardLayouts_.select(std::move(layout)); });
     } catch (const os::DesktopDescriptionError& error) {
         const std::string sentence = fmt::format("Torvane cannot start on the desktop in \"{}\". {}", desktopFile_.string(), error.what());
         loggers_.app.error(sentence);
@@ -132,8 +135,8 @@ void AppContainer::buildApplicationServices() {
             .privateWindowServer = desktop.privateWindowServer(),
             .applicationFolders = desktop.applicationFolders(),
             .bundleReader = desktop.bundleReader(),
-            .keyEvents = desktop.keyboard(),
-            .eventMonitors = desktop.keyboard().eventMonitors(),
+            .keyEvents = desktop.keyEvents(),
+            .eventMonitors = desktop.eventMonitors(),
             .scanQueue = applicationScanQueue_,
             .logger = loggers_.switching,
         })));
@@ -146,9 +149,9 @@ void AppContainer::buildApplicationServices() {
 }
 
 void AppContainer::buildHotkeyEngine() {
-    auto& keyboard = desktopBackend_->keyboard();
+    auto& desktop = *desktopBackend_;
     hotkeyEngine_ = std::make_unique<GlobalHotkeyEngine>(
-        GlobalHotkeyEngineEnvironment{keyboard.hotKeys(), keyboard.eventTaps(), keyboard.eventMonitors(), keyboard,
+        GlobalHotkeyEngineEnvironment{desktop.hotKeys(), desktop.eventTaps(), desktop.eventMonitors(), desktop.keyEvents(),
                                       mainExecutor_, clock_, loggers_.hotkeys, isRunningForPreviews(processInfo_)},
         true);
     logStep("build", "hotkeyEngine");
@@ -172,13 +175,12 @@ void AppContainer::buildWindowFocusObserver() {
 
 void AppContainer::buildHyperKey() {
     auto& desktop = *desktopBackend_;
-    auto& keyboard = desktop.keyboard();
     hyperKey_ = std::make_unique<HyperKeyServices>(HyperKeyServices::Environment{
         .mainExecutor = mainExecutor_,
         .clock = clock_,
-        .keyEvents = keyboard,
-        .eventTaps = keyboard.eventTaps(),
-        .hidEventSystem = keyboard.hidEventSystem(),
+        .keyEvents = desktop.keyEvents(),
+        .eventTaps = desktop.eventTaps(),
+        .hidEventSystem = desktop.hidEventSystem(),
         .workspace = desktop.workspace(),
         .applicationProvider = *applicationProvider_,
         .hasAccessibilityPermission =
@@ -307,7 +309,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .switchingLog = loggers_.switching,
         .spaceDiagnosticsLog = loggers_.spaceDiagnostics,
         .telemetry = telemetrySignalSink(telemetry_),
-        .eventMonitors = desktop.keyboard().eventMonitors(),
+        .eventMonitors = desktop.eventMonitors(),
         .windowServer = desktop.windowServer(),
         .currentApplication = desktop.currentApplication(),
         .hotkeysLog = loggers_.hotkeys,
