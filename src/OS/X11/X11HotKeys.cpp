@@ -7,8 +7,8 @@
 namespace torvane::os {
 
 X11HotKeys::X11HotKeys(const Clock& clock, xcb_connection_t* connection, xcb_window_t root,
-                       std::function<X11KeyTable()> table)
-    : clock_(clock), connection_(connection), root_(root), table_(std::move(table)) {}
+                       std::function<X11KeyTable()> table, std::function<void()> repliesTaken)
+    : clock_(clock), connection_(connection), root_(root), table_(std::move(table)), repliesTaken_(std::move(repliesTaken)) {}
 
 X11HotKeys::~X11HotKeys() {
     std::lock_guard lock(mutex_);
@@ -43,6 +43,7 @@ bool X11HotKeys::grab(xcb_keycode_t keycode, std::uint16_t mask, const std::vect
             std::free(error);
         }
     }
+    if (repliesTaken_) repliesTaken_();
     if (!granted) {
         // Only this client's own grabs go: the combinations another client holds stay its.
         for (const auto lockMask : locks) {
@@ -130,6 +131,14 @@ bool X11HotKeys::handleKey(const xcb_key_press_event_t& event, bool isPress, con
     }
     deliver(*hotKeyEvent);
     return true;
+}
+
+bool X11HotKeys::takes(xcb_keycode_t keycode, bool isPress, std::uint16_t modifiers) const {
+    std::lock_guard lock(mutex_);
+    if (pressed_.contains(keycode)) return true;
+    return isPress && std::ranges::any_of(registrations_, [&](const auto& entry) {
+               return entry.second.keycode == keycode && entry.second.mask == modifiers && !entry.second.locks.empty();
+           });
 }
 
 void X11HotKeys::deliver(const HotKeyEvent& event) {

@@ -18,11 +18,13 @@ namespace torvane::os {
 // combination of Caps Lock, Num Lock and Scroll Lock, so a lit lock never blocks it; a combination
 // another client holds fails the whole registration (the server's BadAccess) and frees what was
 // taken. The grabbed key's press and release come to this client alone and are handed to the
-// handlers, newest first. Registration from any thread; events on the main thread.
+// handlers, newest first. Main thread.
 class X11HotKeys final : public HotKeyService {
 public:
+    // `repliesTaken` is told after a registration waited for the server's answer (events may then
+    // wait in the connection's queue).
     X11HotKeys(const Clock& clock, xcb_connection_t* connection, xcb_window_t root,
-               std::function<X11KeyTable()> table);
+               std::function<X11KeyTable()> table, std::function<void()> repliesTaken);
     ~X11HotKeys() override;
 
     std::expected<HotKeyHandlerRef, OSStatus> installHotKeyHandler(HotKeyHandler handler) override;
@@ -33,6 +35,9 @@ public:
 
     // A key event the server sent to this client. True when it was a hot key's.
     bool handleKey(const xcb_key_press_event_t& event, bool isPress, const X11KeyTable& table);
+    // Whether the server hands this key event to a hot key's grab (with `modifiers` held, locks
+    // aside): the event monitors do not see such a key, as no app does.
+    bool takes(xcb_keycode_t keycode, bool isPress, std::uint16_t modifiers) const;
     // The key mapping changed: every grab is taken again for the keys' new codes and modifiers.
     void regrab();
 
@@ -55,6 +60,7 @@ private:
     xcb_connection_t* connection_;
     xcb_window_t root_;
     std::function<X11KeyTable()> table_;
+    std::function<void()> repliesTaken_;
     mutable std::mutex mutex_;
     std::uint64_t nextRef_ = 1;
     std::map<std::uint64_t, Registration> registrations_;

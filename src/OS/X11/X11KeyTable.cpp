@@ -183,6 +183,18 @@ std::vector<std::uint16_t> X11KeyTable::lockCombinations() const {
     return combinations;
 }
 
+std::uint16_t X11KeyTable::modifierStateOfHeldKeys(const std::set<xcb_keycode_t>& held) const {
+    std::uint16_t state = 0;
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        // Caps Lock latches: its modifier follows the lock, not the key.
+        if (modifier == 1) continue;
+        if (std::ranges::any_of(modifierKeys_[modifier], [&](xcb_keycode_t keycode) { return held.contains(keycode); })) {
+            state |= static_cast<std::uint16_t>(1u << modifier);
+        }
+    }
+    return state;
+}
+
 EventFlags X11KeyTable::flagsOfHeldKeys(const std::set<xcb_keycode_t>& held) const {
     EventFlags flags = 0;
     for (const auto keycode : held) {

@@ -45,6 +45,8 @@ public:
     // Every combination of Caps Lock, Num Lock and Scroll Lock, none first.
     std::vector<std::uint16_t> lockCombinations() const;
     std::uint16_t lockMask() const;
+    // The real modifiers the keys held amount to, as the server's key events state them.
+    std::uint16_t modifierStateOfHeldKeys(const std::set<xcb_keycode_t>& held) const;
     // The event flags of the keys held (X key codes).
     EventFlags flagsOfHeldKeys(const std::set<xcb_keycode_t>& held) const;
 

@@ -123,7 +123,7 @@ std::optional<std::string> X11Keyboard::start() {
     hotKeys_ = std::make_unique<X11HotKeys>(clock_, raw_, root, [this] {
         std::lock_guard lock(mutex_);
         return table_;
-    });
+    }, [this] { connection_.noteRepliesTaken(); });
     eventTaps_ = std::make_unique<X11EventTaps>([this](bool hasActiveTap) {
         std::lock_guard lock(mutex_);
         hasActiveTap_ = hasActiveTap;
@@ -159,6 +159,7 @@ void X11Keyboard::refreshMapping() {
         updateHyperGrabLocked();
     }
     hotKeys_->regrab();
+    connection_.noteRepliesTaken();
     if (layout && layoutChanged) layoutChanged(layout);
 }
 
@@ -231,6 +232,7 @@ void X11Keyboard::handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t
     const bool isFromXTest = xtestKeyboard_ != 0 && sourceDevice == xtestKeyboard_;
     KeyEvent event;
     std::function<bool()> isOwnWindowFocused;
+    std::uint16_t modifiers = 0;
     {
         std::lock_guard lock(mutex_);
         const auto keyCode = table_.keyCode(keycode);
@@ -265,8 +267,12 @@ void X11Keyboard::handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t
                          .isAutorepeat = isDown && wasDown,
                          .sourceUserData = userData};
         isOwnWindowFocused = isOwnWindowFocused_;
+        modifiers = table_.modifierStateOfHeldKeys(sessionKeys_);
     }
-    deliver(event, isOwnWindowFocused && isOwnWindowFocused());
+    const bool isTakenByHotKey = hotKeys_->takes(keycode, isDown, modifiers);
+    if (const auto passed = eventTaps_->dispatch(event); passed && !isTakenByHotKey) {
+        eventMonitors_->dispatch(*passed, isOwnWindowFocused && isOwnWindowFocused());
+    }
 }
 
 void X11Keyboard::handleRawButton(std::uint32_t button, bool isDown) {

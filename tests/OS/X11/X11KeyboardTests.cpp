@@ -15,7 +15,17 @@
 
 #include "Foundation/ManualClock.hpp"
 #include "Foundation/ManualExecutor.hpp"
+#include "Foundation/ManualWorkQueue.hpp"
+#include "Foundation/Uuid.hpp"
+#include "Foundation/MemoryLogStore.hpp"
+#include "OS/InMemoryUserDefaults.hpp"
 #include "OS/X11/X11Keyboard.hpp"
+#include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
+#include "Platform/Hotkeys/HIDKeyRemappingClient.hpp"
+#include "Platform/Hotkeys/HyperKeyDebugState.hpp"
+#include "Platform/Hotkeys/HyperKeyEventTap.hpp"
+#include "Platform/Hotkeys/HyperKeyModifierPoster.hpp"
+#include "Platform/Hotkeys/SystemHIDKeyMappingStore.hpp"
 #include "TestSupport/X11TestServer.hpp"
 
 namespace torvane::os {
@@ -167,6 +177,8 @@ protected:
         sync();
     }
     void noteKeymapChanged() { keymapChanged_ = true; }
+    ManualExecutor& executor() { return executor_; }
+    ManualClock& clock() { return clock_; }
     const KeymapSnapshot& keymapBefore() const { return before_; }
 
     static nlohmann::json hyperMapping() {
@@ -363,6 +375,62 @@ TEST_F(X11KeyboardTest, CapsLockHeldWithKFiresTheHyperShortcut) {
     ASSERT_TRUE(settle([&] { return keyboard().flagsState(EventSourceStateID::combinedSessionState) == 0; }));
     EXPECT_EQ(kindsAndIDs(events), kindsAndIDs(pressAndRelease(9)));
     EXPECT_TRUE(keyboard().hidEventSystem().setProperty(userKeyMappingProperty, nlohmann::json::array()));
+}
+
+// The program's own Hyper key parts over the X server: the remap client writes the Caps Lock entry,
+// the tap turns F18 into the chord it posts, and the engine's shortcut fires from the hot key.
+TEST_F(X11KeyboardTest, CapsLockHeldWithKReachesTheHyperShortcutThroughTheProgramsTapAndEngine) {
+    noteKeymapChanged();
+    auto logs = std::make_shared<MemoryLogStore>();
+    Logger logger{"Hotkeys", logs, clock()};
+    HyperKeyDebugState debugState{executor(), clock()};
+    ManualWorkQueue releaseQueue;
+    auto tap = HyperKeyEventTap::create(debugState, [](const HyperKeyTriggerEvent&) {},
+                                        makeHyperKeyModifierPoster(keyboard()),
+                                        makeHyperKeyDeferredReleaseScheduler(clock(), releaseQueue),
+                                        {keyboard().eventTaps(), keyboard(), logger});
+    tap->setModifiers({.command = true, .control = true, .option = true});
+    SystemHIDKeyMappingStore store{keyboard().hidEventSystem()};
+    InMemoryUserDefaults defaults;
+    HIDKeyRemappingClient remapping{store, keyboard().hidEventSystem(), defaults};
+    ASSERT_EQ(remapping.install(BuiltInHyperKeySource::capsLock).installedCount, 1);
+    ASSERT_TRUE(tap->start());
+    GlobalHotkeyEngine engine(GlobalHotkeyEngineEnvironment{keyboard().hotKeys(), keyboard().eventTaps(),
+                                                            keyboard().eventMonitors(), keyboard(), executor(), clock(),
+                                                            logger, false},
+                              true);
+    std::vector<std::string> fired;
+    engine.onEvent = [&](const ShortcutRegistrationOwner& owner) { fired.push_back(owner.logDescription()); };
+    const auto owner = ShortcutRegistrationOwner::appBinding(Uuid::random());
+    engine.registerShortcut(GlobalShortcutBinding{KeyBinding{vk::k, "K"}, {.command = true, .control = true, .option = true},
+                                                  HyperShortcutLayer::base},
+                            owner, ModifierOnlyInterveningKeyPolicy::interrupt);
+    const auto settleAll = [&](const std::function<bool()>& done) {
+        return settle([&] {
+            releaseQueue.runAll();
+            return done();
+        });
+    };
+    sync();
+
+    userKey(capsLockKey, true);
+    ASSERT_TRUE(settleAll([&] { return keyboard().keyState(EventSourceStateID::combinedSessionState, vk::command); }));
+    userChord({}, kKey);
+    userKey(capsLockKey, false);
+    ASSERT_TRUE(settleAll([&] { return !fired.empty(); }));
+    clock().advance(std::chrono::milliseconds(500));
+    ASSERT_TRUE(settleAll([&] { return keyboard().flagsState(EventSourceStateID::combinedSessionState) == 0; }));
+    EXPECT_EQ(fired, std::vector<std::string>{owner.logDescription()});
+
+    // Without Caps Lock the same letter is only a letter.
+    userChord({}, kKey);
+    sync();
+    EXPECT_EQ(fired.size(), 1u);
+    engine.stop();
+    tap->stop();
+    EXPECT_TRUE(remapping.remove());
+    sync();
+    EXPECT_EQ(snapshot(), keymapBefore());
 }
 
 }  // namespace
