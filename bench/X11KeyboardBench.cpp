@@ -153,7 +153,8 @@ void BM_BareXcbHotKeyToFocusedWindow(benchmark::State& state) {
     const std::uint32_t propertyChanges = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(bare, root, XCB_CW_EVENT_MASK, &propertyChanges);
     xcb_grab_key(bare, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, jKey, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    xcb_flush(bare);
+    // The grab is in place before the first key press.
+    std::free(xcb_get_input_focus_reply(bare, xcb_get_input_focus(bare), nullptr));
     const auto activeWindow = [&] {
         xcb_window_t window = XCB_WINDOW_NONE;
         xcb_ewmh_get_active_window_reply(&ewmh, xcb_ewmh_get_active_window(&ewmh, 0), &window, nullptr);

@@ -79,7 +79,9 @@ public:
         // descriptor readable for ever, so it is no longer watched.
         QObject::connect(&notifier_, &QSocketNotifier::activated, [this] {
             desktop_->processEvents();
-            if (desktop_->connection().hasFailed()) notifier_.setEnabled(false);
+            if (!desktop_->connection().hasFailed()) return;
+            notifier_.setEnabled(false);
+            keyboard_->serverStoppedDelivering();
         });
         keyboard_->setOwnWindowFocused([this, ownProcess = static_cast<os::ProcessID>(::getpid())] {
             const auto frontmost = desktop_->workspace().frontmostApplication();

@@ -304,6 +304,8 @@ void X11Keyboard::deliver(const KeyEvent& event, bool isOwnWindowFocused) {
     if (const auto passed = eventTaps_->dispatch(event)) eventMonitors_->dispatch(*passed, isOwnWindowFocused);
 }
 
+void X11Keyboard::serverStoppedDelivering() { eventTaps_->disableAll(EventType::tapDisabledByUserInput); }
+
 std::optional<EventSource> X11Keyboard::createEventSource(EventSourceStateID stateID) {
     return EventSource{stateID, 0};
 }

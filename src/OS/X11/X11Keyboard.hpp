@@ -55,6 +55,10 @@ public:
     // monitors then, else to the global ones. Without it every event is another app's.
     void setOwnWindowFocused(std::function<bool()> isOwnWindowFocused);
 
+    // The server went away: every enabled tap is told it was switched off, as by the system, since
+    // no event will reach it again. Main thread.
+    void serverStoppedDelivering();
+
     std::optional<EventSource> createEventSource(EventSourceStateID stateID) override;
     std::optional<KeyEvent> createKeyboardEvent(const std::optional<EventSource>& source, KeyCode keyCode,
                                                 bool isDown) override;

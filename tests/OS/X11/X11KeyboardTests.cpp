@@ -433,5 +433,58 @@ TEST_F(X11KeyboardTest, CapsLockHeldWithKReachesTheHyperShortcutThroughTheProgra
     EXPECT_EQ(snapshot(), keymapBefore());
 }
 
+// The Quick Layout hold from the keys held on the server: Control, Alt and Super held past the
+// hold's duration on the program's clock start, fire and release the hold; a short tap steps back
+// through the window history instead.
+TEST_F(X11KeyboardTest, TheModifierOnlyHoldAndTapFollowTheServersKeysOnTheProgramsClock) {
+    auto logs = std::make_shared<MemoryLogStore>();
+    Logger logger{"Hotkeys", logs, clock()};
+    GlobalHotkeyEngine engine(GlobalHotkeyEngineEnvironment{keyboard().hotKeys(), keyboard().eventTaps(),
+                                                            keyboard().eventMonitors(), keyboard(), executor(), clock(),
+                                                            logger, false},
+                              true);
+    std::vector<std::string> calls;
+    const auto record = [&](std::string what) {
+        return [&calls, what](const ShortcutRegistrationOwner& owner) { calls.push_back(what + " " + owner.logDescription()); };
+    };
+    engine.onEvent = record("event");
+    engine.onModifierOnlyHoldStartEvent = record("holdStart");
+    engine.onModifierOnlyHoldEvent = record("hold");
+    engine.onModifierOnlyHoldReleaseEvent = record("holdRelease");
+    engine.onModifierOnlyHoldCancelEvent = record("holdCancel");
+    engine.setModifierOnlyRegistration(GlobalHotkeyEngine::ModifierOnlyRegistration{
+        ShortcutRegistrationOwner::quickLayoutHold(), {.command = true, .control = true, .option = true}, 0.5, true});
+    engine.modifierOnlyStateMachine().holdDuration = 0.5;
+    engine.modifierOnlyStateMachine().historyNavigationMode = HyperHistoryNavigationMode::singleTap;
+    engine.installModifierOnlyEventTap();
+    const std::vector<xcb_keycode_t> hyper{controlKey, altKey, superKey};
+    // Key by key, each handled before the next, as at a person's pace.
+    const auto press = [&](xcb_keycode_t key, bool isDown) {
+        userKey(key, isDown);
+        sync();
+    };
+    const auto hold = [&](bool isDown) {
+        for (const auto key : hyper) press(key, isDown);
+    };
+    const auto take = [&] { return std::exchange(calls, {}); };
+
+    hold(true);
+    clock().advance(std::chrono::milliseconds(490));
+    sync();
+    EXPECT_EQ(take(), std::vector<std::string>{"holdStart quickLayoutHold"});
+    clock().advance(std::chrono::milliseconds(10));
+    sync();
+    EXPECT_EQ(take(), std::vector<std::string>{"hold quickLayoutHold"});
+    hold(false);
+    EXPECT_EQ(take(), std::vector<std::string>{"holdRelease quickLayoutHold"});
+
+    hold(true);
+    clock().advance(std::chrono::milliseconds(100));
+    hold(false);
+    EXPECT_EQ(take(), (std::vector<std::string>{"holdStart quickLayoutHold", "holdRelease quickLayoutHold",
+                                                "event windowHistoryBack"}));
+    engine.stop();
+}
+
 }  // namespace
 }  // namespace torvane::os
