@@ -61,6 +61,9 @@ protected:
 
     void TearDown() override {
         if (!user_) return;
+        // No key stays down for the next test, whoever pressed it (the XTest device is shared).
+        for (const auto key : {controlKey, altKey, shiftKey, superKey, kKey, capsLockKey}) userKey(key, false);
+        sync();
         keyboard_.reset();
         if (keymapChanged_) {
             if (snapshot() != before_) restore(before_);
@@ -417,9 +420,12 @@ TEST_F(X11KeyboardTest, CapsLockHeldWithKReachesTheHyperShortcutThroughTheProgra
     ASSERT_TRUE(settleAll([&] { return keyboard().keyState(EventSourceStateID::combinedSessionState, vk::command); }));
     userChord({}, kKey);
     userKey(capsLockKey, false);
-    ASSERT_TRUE(settleAll([&] { return !fired.empty(); }));
-    clock().advance(std::chrono::milliseconds(500));
-    ASSERT_TRUE(settleAll([&] { return keyboard().flagsState(EventSourceStateID::combinedSessionState) == 0; }));
+    ASSERT_TRUE(settleAll([&] { return !fired.empty() && !keyboard().keyState(EventSourceStateID::hidSystemState, vk::f18); }));
+    // The tap lets the modifiers go after a delay on the program's clock.
+    ASSERT_TRUE(settleAll([&] {
+        clock().advance(std::chrono::milliseconds(50));
+        return keyboard().flagsState(EventSourceStateID::combinedSessionState) == 0;
+    }));
     EXPECT_EQ(fired, std::vector<std::string>{owner.logDescription()});
 
     // Without Caps Lock the same letter is only a letter.
