@@ -48,45 +48,37 @@ constexpr std::pair<KeyCode, EventFlags> modifierKeyFlags[] = {
     {vk::rightShift, EventFlag::shift | EventFlag::rightShift},
 };
 
+// The value paired with a key in one of the tables above, and the key paired with a value.
+template <typename Key, typename Value, std::size_t count>
+std::optional<Value> valueFor(const std::pair<Key, Value> (&table)[count], Key key) {
+    for (const auto& [entry, value] : table) {
+        if (entry == key) return value;
+    }
+    return std::nullopt;
+}
+
+template <typename Key, typename Value, std::size_t count>
+std::optional<Key> keyFor(const std::pair<Key, Value> (&table)[count], Value value) {
+    for (const auto& [key, entry] : table) {
+        if (entry == value) return key;
+    }
+    return std::nullopt;
+}
+
 constexpr xcb_keysym_t superLeft = 0xffeb, superRight = 0xffec, altLeft = 0xffe9, altRight = 0xffea;
 constexpr xcb_keysym_t metaLeft = 0xffe7, numLock = 0xff7f, scrollLock = 0xff14;
 
 }  // namespace
 
-std::optional<xcb_keycode_t> X11KeyTable::positionalKeycode(KeyCode keyCode) {
-    for (const auto& [code, keycode] : positions) {
-        if (code == keyCode) return keycode;
-    }
-    return std::nullopt;
-}
+std::optional<xcb_keycode_t> X11KeyTable::positionalKeycode(KeyCode keyCode) { return valueFor(positions, keyCode); }
 
-std::optional<KeyCode> X11KeyTable::positionalKeyCode(xcb_keycode_t keycode) {
-    for (const auto& [code, x] : positions) {
-        if (x == keycode) return code;
-    }
-    return std::nullopt;
-}
+std::optional<KeyCode> X11KeyTable::positionalKeyCode(xcb_keycode_t keycode) { return keyFor(positions, keycode); }
 
-std::optional<xcb_keysym_t> X11KeyTable::functionKeysym(KeyCode keyCode) {
-    for (const auto& [code, keysym] : functionKeysyms) {
-        if (code == keyCode) return keysym;
-    }
-    return std::nullopt;
-}
+std::optional<xcb_keysym_t> X11KeyTable::functionKeysym(KeyCode keyCode) { return valueFor(functionKeysyms, keyCode); }
 
-std::optional<KeyCode> X11KeyTable::functionKeyCode(xcb_keysym_t keysym) {
-    for (const auto& [code, sym] : functionKeysyms) {
-        if (sym == keysym) return code;
-    }
-    return std::nullopt;
-}
+std::optional<KeyCode> X11KeyTable::functionKeyCode(xcb_keysym_t keysym) { return keyFor(functionKeysyms, keysym); }
 
-EventFlags X11KeyTable::modifierFlags(KeyCode keyCode) {
-    for (const auto& [code, flags] : modifierKeyFlags) {
-        if (code == keyCode) return flags;
-    }
-    return 0;
-}
+EventFlags X11KeyTable::modifierFlags(KeyCode keyCode) { return valueFor(modifierKeyFlags, keyCode).value_or(0); }
 
 void X11KeyTable::refresh(xcb_connection_t* connection) {
     const auto* setup = xcb_get_setup(connection);
