@@ -97,6 +97,9 @@ public:
     virtual WorkspaceMaximizeRestoreEvaluationResult maximizeRestoreEvaluation(const SelectedWindow& window,
                                                                                const Rect& currentFrame,
                                                                                const WindowLayoutContext& context) = 0;
+    // Puts the window into the regions the session selected in its workspace (Quick Layout's
+    // apply of a workspace-bound session), moving the member there out of the way.
+    virtual void placeWindowInWorkspace(const LayoutPlacementCreator& session, const SelectedWindow& window) = 0;
     // Quick Layout placed the window on its own: it leaves every workspace.
     virtual void removeMembershipForQuickLayout(const SelectedWindow& window) = 0;
     // Quick Layout gave an anchored member a new frame; true when the member was found and now
@@ -178,6 +181,10 @@ public:
                                                                        const WindowLayoutContext&) override {
         appendBounded(calls, "maximizeRestoreEvaluation(" + window.window.title + ")");
         return {};
+    }
+    // Places nothing: the workspace is left as it was.
+    void placeWindowInWorkspace(const LayoutPlacementCreator&, const SelectedWindow& window) override {
+        appendBounded(calls, "placeWindowInWorkspace(" + window.window.title + ")");
     }
     void removeMembershipForQuickLayout(const SelectedWindow& window) override {
         appendBounded(calls, "removeMembershipForQuickLayout(" + window.window.title + ")");

@@ -7,8 +7,18 @@
 
 namespace torvane {
 
+namespace {
+
+// The store reads the running apps through the host, attached after both are built.
+WorkspaceStoreServices storeServices(WorkspaceStoreServices services, WorkspaceSwitchingHost* const& host) {
+    services.runningApps = [&host]() -> const std::vector<RunningAppSnapshot>& { return host->runningApps(); };
+    return services;
+}
+
+}  // namespace
+
 WorkspaceCoordinator::WorkspaceCoordinator(WorkspaceCoordinatorServices services)
-    : services_(std::move(services)), store_(services_.store) {}
+    : services_(std::move(services)), store_(storeServices(services_.store, host_)) {}
 
 WorkspaceCoordinator::~WorkspaceCoordinator() {
     showTask_.cancelAndFinish();
@@ -34,9 +44,11 @@ std::optional<WorkspaceMembership> WorkspaceCoordinator::workspaceMembership(con
 }
 
 void WorkspaceCoordinator::refreshLayoutCreatorFocusedPreview(const std::optional<SelectedWindow>& focused) {
-    // Only an open Layout Creator that waits for windows shows the focused one.
-    if (!session_ || !focused) return;
-    session_->focusedPreviewTarget = focused;
+    // Only an open Layout Creator shows the focused window.
+    if (!session_ || !isLayoutCreatorVisible()) return;
+    auto session = *session_;
+    session.focusedPreviewTarget = focused;
+    storeSessionAndUpdateOverlay(std::move(session));
 }
 
 WorkspaceCycleResult WorkspaceCoordinator::reportCycleRefusal(WorkspaceCycleResult result, std::string_view summary,
@@ -127,6 +139,8 @@ void WorkspaceCoordinator::updateLayoutCreatorFocusMonitor(bool isEnabled) {
 }
 
 Task<void> WorkspaceCoordinator::cancelPendingWorkspaceTasks() {
+    // A queued control that has not started yet no longer runs.
+    ++editorControlGeneration_;
     editorControlTask_.cancel();
     showTask_.cancel();
     const std::array<TaskHandle<void>, 2> pending{showTask_, editorControlTask_};
@@ -138,29 +152,6 @@ Task<void> WorkspaceCoordinator::cancelPendingWorkspaceTasks() {
             // Only that the work has ended matters, not how.
         }
     }
-}
-
-void WorkspaceCoordinator::reportLayoutCreatorUnavailable() {
-    const std::string text = localized("The Layout Creator is not available yet.");
-    host_->setLastActionSummary(text);
-    services_.transientNoticePresenter.present(
-        TransientShortcutNoticeContent{text, {}, TransientShortcutNoticeHighlightLayout::trailing,
-                                       TransientShortcutNoticeRole::warning("rectangle.3.offgrid")},
-        TransientNoticeDisplayDuration::standard, std::nullopt);
-}
-
-void WorkspaceCoordinator::openLayoutCreator() { reportLayoutCreatorUnavailable(); }
-void WorkspaceCoordinator::openLayoutCreatorFromQuickLayout() { reportLayoutCreatorUnavailable(); }
-
-void WorkspaceCoordinator::hideWorkspace() {
-    // Nothing is open to hide until the Layout Creator opens sessions.
-    if (!session_) return;
-    session_.reset();
-    clearLayoutCreatorFocusState();
-}
-
-void WorkspaceCoordinator::handleLayoutCreatorControl(const LayoutCreatorControl&) {
-    // Control keys are registered only while a Layout Creator session shows.
 }
 
 void WorkspaceCoordinator::handleWorkspaceAppTermination(os::ProcessID processIdentifier) {

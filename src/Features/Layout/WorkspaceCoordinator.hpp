@@ -1,9 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 #include <string_view>
 
+#include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
+#include "Features/Layout/QuickLayoutCoordinating.hpp"
 #include "Features/Layout/TransientNoticePresenting.hpp"
+#include "Features/Layout/WorkspaceWindowTransaction.hpp"
+#include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Features/Layout/WorkspaceCoordinating.hpp"
 #include "Features/Layout/WorkspaceStore.hpp"
 #include "Features/Layout/WorkspaceSwitchingHost.hpp"
@@ -17,6 +25,11 @@ struct WorkspaceCoordinatorServices {
     WorkspaceStoreServices store;
     AccessibilityPermissionClient& permissionClient;
     TransientNoticePresenting& transientNoticePresenter;
+    LayoutPlacementPanelPresenting& overlay;
+    // The visible overlay mode, the notice frame and the placement task are Quick Layout's.
+    QuickLayoutCoordinating& quickLayout;
+    WorkspaceWindowTransaction& transaction;
+    TelemetrySignalSink telemetry;
     TaskContext context;
 };
 
@@ -56,6 +69,8 @@ public:
     void updateLayoutCreatorFocusMonitor(bool isEnabled) override;
     Task<void> cancelPendingWorkspaceTasks() override;
     void openLayoutCreator() override;
+    // Promotion needs Quick Layout's own session; until Quick Layout opens sessions there is none
+    // to promote, so this does nothing.
     void openLayoutCreatorFromQuickLayout() override;
     void hideWorkspace() override;
     void handleLayoutCreatorControl(const LayoutCreatorControl& control) override;
@@ -65,11 +80,29 @@ public:
     WorkspaceMaximizeRestoreEvaluationResult maximizeRestoreEvaluation(const SelectedWindow& window,
                                                                        const Rect& currentFrame,
                                                                        const WindowLayoutContext& context) override;
+    void placeWindowInWorkspace(const LayoutPlacementCreator& session, const SelectedWindow& window) override;
     void removeMembershipForQuickLayout(const SelectedWindow& window) override {
         store_.removeMembershipForQuickLayout(window);
     }
     bool updateWorkspaceMemberFrame(const WorkspaceMaximizeRestoreAnchor& anchor, const SelectedWindow& window,
                                     const Rect& frame) override;
+
+    // --- The Layout Creator (WorkspaceLayoutCreator.cpp) ---
+
+    // False, with a notice against `noticeFrame` (else Quick Layout's notice frame) and the same
+    // summary, while workspaces are off or Accessibility is not granted.
+    bool canUseWorkspaces(std::optional<Rect> noticeFrame);
+    void presentLayoutCreator(LayoutPlacementCreator session);
+    void deleteWorkspace();
+    void placeFocusedWindowInLayoutCreator();
+    void placeWindowInLayoutCreatorSlot(const SelectedWindow& window);
+    // The window to work on after `placed` joined the workspace: an unplaced window on the same
+    // screen and Space first; none unless the focus behaviour is to focus the next window.
+    std::optional<SelectedWindow> nextLayoutCreatorFocusTarget(const WindowSnapshot& placed,
+                                                               const std::vector<RecentLayoutPlacement>& excluding,
+                                                               const std::optional<os::Screen>& screen);
+    std::vector<SelectedWindow> layoutCreatorFocusCandidates(const std::set<Uuid>& excluding);
+    std::uint64_t workspaceEditorControlGeneration() const { return editorControlGeneration_; }
 
     // --- Maximize/restore anchors (WorkspaceMaximizeRestore.cpp) ---
 
@@ -88,15 +121,26 @@ private:
                                             std::string_view symbol, TransientNoticeDisplayDuration duration);
     void rerecordMaximizedMember(const SelectedWindow& window, const Rect& currentFrame, const Rect& regionFrame,
                                  const WindowLayoutContext& context, const WorkspaceMaximizeRestoreAnchor& anchor);
-    // Refuses what the Layout Creator cannot do yet, so nobody takes it for done.
-    void reportLayoutCreatorUnavailable();
+    bool isLayoutCreatorVisible() const;
+    void showSessionNotice(const std::string& message, const std::string& symbol);
+    void performLayoutCreatorControl(const LayoutCreatorControl& control);
+    Task<void> runQueuedWorkspaceEditorControl(LayoutCreatorControl control, Uuid id, std::uint64_t generation,
+                                               TaskHandle<void> previous, TaskHandle<void> show);
+    // --- Placement (WorkspaceWindowPlacement.cpp) ---
+    void recordPlacementResult(std::string_view result);
+    void storeSessionAndUpdateOverlay(LayoutPlacementCreator session);
+    void resetSessionAfterFailure(const LayoutPlacementCreator& session);
+    void reportWorkspacePlacementFailure(const LayoutPlacementCreator& session, const SelectedWindow& window,
+                                         std::string_view reason, bool logs);
 
     WorkspaceCoordinatorServices services_;
-    WorkspaceStore store_;
     WorkspaceSwitchingHost* host_ = nullptr;
+    WorkspaceStore store_;
     std::optional<LayoutPlacementCreator> session_;
     TaskHandle<void> showTask_;
     TaskHandle<void> editorControlTask_;
+    std::optional<Uuid> editorControlTaskID_;
+    std::uint64_t editorControlGeneration_ = 0;
     TaskHandle<void> autoFillTask_;
     std::optional<WindowFingerprint> autoFillBaseline_;
 };

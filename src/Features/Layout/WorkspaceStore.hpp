@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "Features/Layout/LayoutPlacementCreator.hpp"
 #include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/WindowLayoutEngine.hpp"
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
@@ -16,14 +17,6 @@
 
 namespace torvane {
 
-// A window a workspace shows as already placed, with the regions it holds.
-struct RecentLayoutPlacement {
-    SelectedWindow target;
-    LayoutRegionIDSet regionIDs;
-
-    bool operator==(const RecentLayoutPlacement&) const = default;
-};
-
 // What the store works with; everything must outlive it.
 struct WorkspaceStoreServices {
     const SettingsStore& settingsStore;
@@ -31,7 +24,7 @@ struct WorkspaceStoreServices {
     PrivateSpaceDiagnostics& spaces;
     os::Screens& screens;
     WindowMaximizeRestoreStore& maximizeRestoreStore;
-    // The running apps, as switching last read them.
+    // The running apps, as switching last read them (the workspace coordinator supplies it).
     std::function<const std::vector<RunningAppSnapshot>&()> runningApps;
     // "Switching".
     Logger log;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Features/Layout/LayoutPlacementActionKey.hpp"
 #include "OS/PlatformIdentifiers.hpp"
 #include "Platform/Accessibility/WindowSnapshot.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"
@@ -23,6 +24,9 @@ public:
     virtual bool focusWindow(const WindowSnapshot& window, const RunningAppSnapshot& app) = 0;
     virtual void setLastActionSummary(std::string summary) = 0;
     virtual bool isOwnProcess(os::ProcessID processIdentifier) const = 0;
+    // Registers the Layout Creator's control keys while it is the visible overlay, else removes them.
+    virtual void syncLayoutCreatorControlHotkeys() = 0;
+    virtual LayoutPlacementActionKey layoutPlacementActionKey() const = 0;
 };
 
 }  // namespace torvane

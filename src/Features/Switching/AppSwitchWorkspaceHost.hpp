@@ -17,6 +17,8 @@ public:
     }
     void setLastActionSummary(std::string summary) override { coordinator_.setLastActionSummary(std::move(summary)); }
     bool isOwnProcess(os::ProcessID processIdentifier) const override { return coordinator_.isOwnProcess(processIdentifier); }
+    void syncLayoutCreatorControlHotkeys() override { coordinator_.syncLayoutCreatorControlHotkeys(); }
+    LayoutPlacementActionKey layoutPlacementActionKey() const override { return coordinator_.layoutPlacementActionKey(); }
 
 private:
     AppSwitchCoordinator& coordinator_;
