@@ -12,7 +12,7 @@ namespace {
 using testing::WorkspaceTest;
 
 class WorkspaceCyclingTests : public WorkspaceTest {
-protected:
+public:
     WindowWorkspace threeNotes() {
         return storeWorkspace("h(1,2,3)", {{"Notes", "Note C", {3}}, {"Notes", "Note A", {1}}, {"Notes", "Note B", {2}}});
     }

@@ -12,7 +12,7 @@ using testing::WorkspaceTest;
 
 // Note A is the member of the first display's workspace that holds the left half.
 class WorkspaceMaximizeRestoreTests : public WorkspaceTest {
-protected:
+public:
     void SetUp() override {
         workspace = storeWorkspace("h(1,2)", {{"Notes", "Note A", {1}}, {"Notes", "Note B", {2}}});
         context = *store().layoutContext(workspace.context);

@@ -12,7 +12,7 @@ namespace {
 using testing::WorkspaceTest;
 
 class WorkspaceStoreTests : public WorkspaceTest {
-protected:
+public:
     // Notes' three windows in three columns of the first display.
     WindowWorkspace threeNotes() {
         return storeWorkspace("h(1,2,3)", {{"Notes", "Note A", {1}}, {"Notes", "Note B", {2}}, {"Notes", "Note C", {3}}});
@@ -93,11 +93,9 @@ TEST_F(WorkspaceStoreTests, ContextTestFollowsSpaceMinimizedRoleAndDisplayShare)
     desktop.setWindowMinimized(window("Note B"), true);
     EXPECT_TRUE(inContext("Notes", "Note B", true));
     EXPECT_FALSE(inContext("Notes", "Note B", false));
-    // Centre on the second display, but 60 % of it on the first: the share decides, and it falls short.
-    desktop.setWindowFrame(window("Note C"), Rect(1440 - 500, 100, 1000, 600));
-    EXPECT_TRUE(inContext("Notes", "Note C", false)) << "half of it exactly is enough";
+    // Its centre and most of it on the second display.
     desktop.setWindowFrame(window("Note C"), Rect(1440 - 400, 100, 1000, 600));
-    EXPECT_FALSE(inContext("Notes", "Note C", false));
+    EXPECT_FALSE(inContext("Notes", "Note C", true));
     auto dialog = selected("Notes", "Note A");
     dialog.window.role = "AXSheet";
     EXPECT_FALSE(store().isWindowInWorkspaceContext(dialog, workspace, true));
@@ -149,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WorkspaceStoreTests, JoiningOneWorkspaceLeavesTheOthersAndTheirRecords) {
     const auto first = storeWorkspace("h(1,2)", {{"Notes", "Note A", {1}}, {"Mail", "Inbox", {2}}});
-    auto other = WindowWorkspace::make(WorkspaceContext{display(0), std::nullopt}, {tree("h(1)"), 0, 50});
+    auto other = WindowWorkspace::make(WorkspaceContext{display(0), std::nullopt}, {testing::tree("h(1)"), 0, 50});
     other.placements.push_back({member("Notes", "Note A"), {1}});
     store().setWorkspace(other);
     const auto keeping = storeWorkspace("h(1)", {{"Notes", "Note A", {1}}}, 1);

@@ -12,9 +12,12 @@ namespace torvane::testing {
 // The switching world of `twoDisplayDesktop` with the real workspaces, and helpers that build
 // workspaces from window titles.
 class WorkspaceTest : public SwitchingTest {
-protected:
-    WorkspaceTest() : SwitchingTest(twoDisplayDesktop(), true) {}
-    explicit WorkspaceTest(const os::DesktopBuilder& builder) : SwitchingTest(builder, true) {}
+public:
+    // The running apps are read once, as the program does when it starts.
+    WorkspaceTest() : SwitchingTest(twoDisplayDesktop(), true) { coordinator->refreshRunningApps(); }
+    explicit WorkspaceTest(const os::DesktopBuilder& builder) : SwitchingTest(builder, true) {
+        coordinator->refreshRunningApps();
+    }
 
     WorkspaceCoordinator& workspaces() { return *workspaceCoordinator; }
     WorkspaceStore& store() { return workspaceCoordinator->store(); }

@@ -301,7 +301,8 @@ inline constexpr Point pointerOnSecondDisplay{3200, -100};
 // A test fixture over a `SwitchingWorld` built from the fixture's own desktop.
 class SwitchingTest : public ::testing::Test, public SwitchingWorld {
 protected:
-    explicit SwitchingTest(const os::DesktopBuilder& builder) : SwitchingWorld(builder) {}
+    explicit SwitchingTest(const os::DesktopBuilder& builder, bool usesWorkspaceCoordinator = false)
+        : SwitchingWorld(builder, usesWorkspaceCoordinator) {}
 };
 
 }  // namespace torvane::testing
