@@ -152,7 +152,8 @@ Task<void> WorkspaceCoordinator::runQueuedWorkspaceEditorControl(LayoutCreatorCo
             // Only that the earlier work has ended matters.
         }
     }
-    const bool current = generation == editorControlGeneration_ && !(co_await isCancelled()) && isLayoutCreatorVisible();
+    const bool cancelled = co_await isCancelled();
+    const bool current = generation == editorControlGeneration_ && !cancelled && isLayoutCreatorVisible();
     // Resizing the workspace in the editor is not built yet, so its keys have nothing to run.
     const bool resizes = control.kind == LayoutCreatorControl::Kind::adjustSize ||
                          control.kind == LayoutCreatorControl::Kind::equalize;
