@@ -164,6 +164,7 @@ void SettingsScene::makeShortcutPageModels() {
         .cachedAppIcon = icons.cachedAppIcon,
         .appIcon = icons.appIcon,
         .bundleIdentifier = bundleIdentifier,
+        .folderReferences = &container.folderReferences(),
     });
     const auto home = qEnvironmentVariable("HOME").toStdString();
     automationModel_ = std::make_unique<AutomationSettingsModel>(AutomationSettingsServices{

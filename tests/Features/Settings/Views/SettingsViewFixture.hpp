@@ -25,6 +25,7 @@
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
 #include "Features/Shared/Views/AppIconImageProvider.hpp"
 #include "Foundation/Observable.hpp"
+#include "OS/Linux/LinuxFolderReferences.hpp"
 #include "Platform/Applications/ApplicationCatalog.hpp"
 #include "Platform/Applications/ApplicationProvider.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
@@ -69,6 +70,7 @@ protected:
             .cachedAppIcon = [](const AppIdentity&) -> std::optional<std::string> { return std::nullopt; },
             .appIcon = [](const AppIdentity& identity) { return identity.bundleIdentifier ? "web-browser" : "symbol:app.dashed"; },
             .bundleIdentifier = "dev.brandvik.Torvane.debug",
+            .folderReferences = &folderReferences,
         };
     }
 
@@ -167,6 +169,7 @@ protected:
     }
 
     SettingsRouter router;
+    os::LinuxFolderReferences folderReferences{directory.path()};
     ApplicationProvider provider{ApplicationProviderDependency::inert()};
     ApplicationCatalog catalog{provider, TaskContext{executor, clock}, [this] { return clock.wallNow(); }};
     Observable<std::vector<ShortcutRegistrationFailure>> failures;
