@@ -175,7 +175,7 @@ TEST_F(EverydayPagesViewTest, TheAdvancedPageValidatesOnShowingAndReloadsTheWhol
     EXPECT_EQ(advanced->validationMessage(), QString("Settings file is valid."));
     shoot("settings-advanced");
 
-    writeSettingsFile(R"({"usesPreciseWindowFocus": false})");
+    writeSettingsFile(R"({"hasCompletedOnboarding": true, "usesPreciseWindowFocus": false})");
     calls.clear();
     click(item("reloadSettingsFile"));
     EXPECT_FALSE(store->settings().usesPreciseWindowFocus);
