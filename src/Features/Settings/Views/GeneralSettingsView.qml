@@ -20,11 +20,9 @@ SettingsForm {
 
     SettingsFormSection {
         objectName: "hyperKeySection"
-        SettingsRow {
-            HyperKeySetupControls {
-                width: parent.width
-                model: page.model
-            }
+        HyperKeySetupControls {
+            Layout.fillWidth: true
+            model: page.model
         }
         SettingsPickerRow {
             objectName: "historyModeRow"

@@ -10,11 +10,12 @@ ColumnLayout {
 
     required property GeneralSettingsModel model
 
-    spacing: 12
+    spacing: 0
 
-    RowLayout {
+    SettingsRow {
+      RowLayout {
         objectName: "hyperKeyAuthorityRow"
-        Layout.fillWidth: true
+        width: parent.width
         SettingsRowLabel {
             Layout.fillWidth: true
             title: qsTr("Hyper key authority")
@@ -28,12 +29,13 @@ ColumnLayout {
             accessibleDescription: qsTr("Choose whether Torvane or another app maps the physical Hyper key.")
             onChosen: (index) => controls.model.selectAuthority(index)
         }
+      }
     }
-    ColumnLayout {
-        visible: controls.model.usesInternalHyperKey
-        Layout.fillWidth: true
+    SettingsRow {
+      visible: controls.model.usesInternalHyperKey
+      ColumnLayout {
+        width: parent.width
         spacing: 12
-        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
         RowLayout {
             objectName: "hyperKeyPhysicalKeyRow"
             Layout.fillWidth: true
@@ -60,8 +62,8 @@ ColumnLayout {
             font.pixelSize: 12
             color: Theme.warning
         }
+      }
     }
-    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
     SettingsToggleRow {
         objectName: "appShortcutsIncludeShiftRow"
         Layout.fillWidth: true
@@ -71,7 +73,6 @@ ColumnLayout {
         isOn: controls.model.appShortcutsIncludeShift
         onToggled: (isOn) => controls.model.setAppShortcutsIncludeShift(isOn)
     }
-    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
     SettingsToggleRow {
         objectName: "secondLayerRow"
         Layout.fillWidth: true

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QImage>
-
 #include "Features/Settings/Views/SettingsPagesModel.hpp"
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
 #include "OS/Simulated/SimulatedLoginItemService.hpp"
@@ -68,15 +65,6 @@ protected:
         settle();
         return window;
     }
-    // Saves the window when asked to, named after the page and the desktop's appearance.
-    void shoot(const QString& name) {
-        const auto folder = qEnvironmentVariable("TORVANE_VIEW_SHOTS");
-        if (folder.isEmpty()) return;
-        settle();
-        const auto appearance = qEnvironmentVariable("TORVANE_VIEW_APPEARANCE", QStringLiteral("light"));
-        view->grabWindow().save(QDir(folder).filePath(name + "-" + appearance + ".png"));
-    }
-
     testing::HyperKeyWorld hyper;
     std::unique_ptr<CapsLockHyperKeyController> hyperController;
     os::SimulatedLoginItemService loginItem;

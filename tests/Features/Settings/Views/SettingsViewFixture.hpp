@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
@@ -131,6 +133,15 @@ protected:
         store->setHasCompletedOnboarding(true);
         router.selection().set(section);
         return load(height, width);
+    }
+
+    // With TORVANE_VIEW_SHOTS set to a folder, saves the window there, named after the page and the desktop's appearance.
+    void shoot(const QString& name) {
+        const auto folder = qEnvironmentVariable("TORVANE_VIEW_SHOTS");
+        if (folder.isEmpty()) return;
+        settle();
+        const auto appearance = qEnvironmentVariable("TORVANE_VIEW_APPEARANCE", QStringLiteral("light"));
+        view->grabWindow().save(QDir(folder).filePath(name + "-" + appearance + ".png"));
     }
 
     void settle() {

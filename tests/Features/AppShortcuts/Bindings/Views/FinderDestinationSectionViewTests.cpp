@@ -54,6 +54,7 @@ TEST_F(FinderDestinationSectionViewTest, AFolderIsAddedMarkedWhenMissingAndConfl
     EXPECT_EQ(section->editorFolderButtonTitle(), QString::fromUtf8("Change\u2026"));
     section->recordEditorShortcut(46, "M", 0);
     EXPECT_TRUE(section->editorIsConflicting()) << "Mail holds M on the base layer";
+    shoot("settings-finder-editor");
     calls.clear();
     click(overlayItem("finderEditorSave"));
     EXPECT_FALSE(section->isEditing());
@@ -72,6 +73,7 @@ TEST_F(FinderDestinationSectionViewTest, AFolderIsAddedMarkedWhenMissingAndConfl
     settle();
     EXPECT_EQ(find(item("finderDestinationRow_Projects"), "finderDestinationIcon")->property("name").toString(),
               "externaldrive.badge.exclamationmark");
+    shoot("settings-finder-section");
 
     section->beginEdit(0);
     EXPECT_EQ(section->editorHeight(), 420);

@@ -55,6 +55,7 @@ TEST_F(ShortcutGroupEditorViewTest, CreatingAGroupOpensItsEditorWhereAppsAreAdde
     click(find(mailRow, "memberMoveDown"));
     EXPECT_EQ(storedMembers(), (std::vector<std::string>{"Browser", "Mail"}));
     EXPECT_EQ(editor()->members().at(1).toMap().value("accessibilityLabel").toString(), "Mail, position 2 of 2");
+    shoot("settings-group-editor");
 
     click(find(item("shortcutGroupMemberRow_Mail"), "memberRemove"));
     EXPECT_EQ(storedMembers(), (std::vector<std::string>{"Browser"}));
@@ -72,6 +73,7 @@ TEST_F(ShortcutGroupEditorViewTest, DeletingAfterConfirmationGoesBackToTheList) 
     loadAt(SettingsSection::apps);
     ASSERT_NE(item("shortcutGroupRow_Work"), nullptr);
     EXPECT_EQ(find(item("shortcutGroupRow_Work"), "shortcutGroupMembersLine")->property("text").toString(), "Mail");
+    shoot("settings-group-rows");
     appsModel->openGroup(QString::fromStdString(store->settings().shortcutGroups.front().id.text()));
     settle();
     ASSERT_NE(editor(), nullptr);
@@ -81,6 +83,7 @@ TEST_F(ShortcutGroupEditorViewTest, DeletingAfterConfirmationGoesBackToTheList) 
     click(overlayItem("cancelDeleteGroup"));
     EXPECT_EQ(store->settings().shortcutGroups.size(), 1u);
     click(item("deleteGroupButton"));
+    shoot("settings-group-delete");
     calls.clear();
     click(overlayItem("confirmDeleteGroup"));
     settle();
