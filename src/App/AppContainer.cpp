@@ -576,6 +576,11 @@ RegressionControlling& AppContainer::regressionController() {
     return *regressionController_;
 }
 
+const os::FolderReferences& AppContainer::folderReferences() {
+    if (!folderReferences_) folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
+    return *folderReferences_;
+}
+
 ProfileSwitchActions AppContainer::profileSwitchActions() {
     return ProfileSwitchActions{.resetTransientState = [this] { coordinator().resetTransientState(); },
                                 .applyActiveProfile = [this] { profileRuntimeController().applyActiveProfile(); }};

@@ -187,6 +187,9 @@ public:
     // What the program would speak to a screen reader; kept, until the desktop's backend exists.
     os::RecordingAccessibilityAnnouncer& accessibilityAnnouncer() { return accessibilityAnnouncer_; }
 
+    // How Finder destinations find their folders, shared by switching, the router and the settings.
+    const os::FolderReferences& folderReferences();
+
     // Makes a profile active for the menu, automatic switching and the command router; false for an
     // unknown id. See `switchToProfile` of the profile switching.
     bool switchToProfile(std::string_view profileID);

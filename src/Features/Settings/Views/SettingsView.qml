@@ -16,6 +16,8 @@ Rectangle {
     // reached by address and their models passed untyped).
     required property var appsModel
     required property var automationModel
+    // The General, Shortcuts, Permissions and Advanced pages' models.
+    property SettingsPagesModel pagesModel: null
 
     color: Theme.windowBackground
     Component.onCompleted: {
@@ -66,6 +68,7 @@ Rectangle {
                 layoutModel: root.layoutModel
                 appsModel: root.appsModel
                 automationModel: root.automationModel
+                pagesModel: root.pagesModel
                 sections: root.sidebarModel.sections
             }
         }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
@@ -25,6 +27,7 @@
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
 #include "Features/Shared/Views/AppIconImageProvider.hpp"
 #include "Foundation/Observable.hpp"
+#include "OS/Linux/LinuxFolderReferences.hpp"
 #include "Platform/Applications/ApplicationCatalog.hpp"
 #include "Platform/Applications/ApplicationProvider.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
@@ -69,6 +72,7 @@ protected:
             .cachedAppIcon = [](const AppIdentity&) -> std::optional<std::string> { return std::nullopt; },
             .appIcon = [](const AppIdentity& identity) { return identity.bundleIdentifier ? "web-browser" : "symbol:app.dashed"; },
             .bundleIdentifier = "dev.brandvik.Torvane.debug",
+            .folderReferences = &folderReferences,
         };
     }
 
@@ -131,6 +135,15 @@ protected:
         return load(height, width);
     }
 
+    // With TORVANE_VIEW_SHOTS set to a folder, saves the window there, named after the page and the desktop's appearance.
+    void shoot(const QString& name) {
+        const auto folder = qEnvironmentVariable("TORVANE_VIEW_SHOTS");
+        if (folder.isEmpty()) return;
+        settle();
+        const auto appearance = qEnvironmentVariable("TORVANE_VIEW_APPEARANCE", QStringLiteral("light"));
+        view->grabWindow().save(QDir(folder).filePath(name + "-" + appearance + ".png"));
+    }
+
     void settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
@@ -167,6 +180,7 @@ protected:
     }
 
     SettingsRouter router;
+    os::LinuxFolderReferences folderReferences{directory.path()};
     ApplicationProvider provider{ApplicationProviderDependency::inert()};
     ApplicationCatalog catalog{provider, TaskContext{executor, clock}, [this] { return clock.wallNow(); }};
     Observable<std::vector<ShortcutRegistrationFailure>> failures;
