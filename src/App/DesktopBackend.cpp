@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "OS/Linux/XdgApplicationIndex.hpp"
+#include "OS/Linux/SysfsPowerSources.hpp"
 #include "OS/Simulated/DesktopDescription.hpp"
 #include "OS/Simulated/DesktopDescriptionValidation.hpp"
 #include "OS/Simulated/SimulatedCurrentApplication.hpp"
@@ -50,6 +51,7 @@ public:
     os::ApplicationFolders& applicationFolders() override { return desktop_.applicationFolders(); }
     os::BundleReader& bundleReader() override { return desktop_.bundleReader(); }
     os::CurrentApplication& currentApplication() override { return currentApplication_; }
+    os::PowerSources& powerSources() override { return desktop_.powerSources(); }
     os::SimulatedDesktop& simulatedDesktop() override { return desktop_; }
     std::string description() const override { return description_; }
 
@@ -83,6 +85,7 @@ public:
     os::ApplicationFolders& applicationFolders() override { return desktop_->applicationFolders(); }
     os::BundleReader& bundleReader() override { return desktop_->bundleReader(); }
     os::CurrentApplication& currentApplication() override { return desktop_->currentApplication(); }
+    os::PowerSources& powerSources() override { return powerSources_; }
     os::SimulatedDesktop& simulatedDesktop() override { return keyboardDesktop_; }
     std::string description() const override { return description_; }
 
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<os::X11Desktop> desktop_;
     // Carries only the keyboard, until the keyboard is built over X11.
     os::SimulatedDesktop keyboardDesktop_;
+    os::SysfsPowerSources powerSources_;
     QSocketNotifier notifier_;
     std::string description_;
 };

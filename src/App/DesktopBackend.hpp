@@ -11,6 +11,7 @@
 #include "OS/BundleReader.hpp"
 #include "OS/CurrentApplication.hpp"
 #include "OS/Permissions.hpp"
+#include "OS/PowerSources.hpp"
 #include "OS/PrivateWindowServer.hpp"
 #include "OS/ProcessInfo.hpp"
 #include "OS/Screens.hpp"
@@ -58,6 +59,8 @@ public:
     virtual os::ApplicationFolders& applicationFolders() = 0;
     virtual os::BundleReader& bundleReader() = 0;
     virtual os::CurrentApplication& currentApplication() = 0;
+    // The machine's power sources: the simulated desktop's own, else sysfs.
+    virtual os::PowerSources& powerSources() = 0;
     os::SimulatedKeyboard& keyboard() { return simulatedDesktop().keyboard(); }
     virtual os::SimulatedDesktop& simulatedDesktop() = 0;
     // For the log: "the desktop \"<description file>\"" or "the X11 display \":0\"".
