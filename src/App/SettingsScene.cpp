@@ -21,6 +21,7 @@
 #include "Features/Settings/Views/LayoutSettingsModel.hpp"
 #include "Features/Shared/Views/AppIconImageProvider.hpp"
 #include "Features/Shared/Views/ShortcutKeyboard.hpp"
+#include "Features/Settings/Views/ProfileManagementModel.hpp"
 #include "Features/Settings/Views/SettingsSidebarModel.hpp"
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
 #include "Features/Telemetry/TelemetryScreen.hpp"
@@ -74,6 +75,7 @@ SettingsScene::~SettingsScene() {
     }
     // The window's views hold the models: the window goes first.
     window_.reset();
+    profilesModel_.reset();
     automationModel_.reset();
     appsModel_.reset();
     layoutModel_.reset();
@@ -101,6 +103,11 @@ void SettingsScene::makeModels() {
         .openURL = openURL,
     });
 
+    profilesModel_ = std::make_unique<ProfileManagementModel>(ProfileManagementModel::Dependencies{
+        .store = store,
+        .profileSwitch = container.profileSwitchActions(),
+        .automaticSwitching = container.automaticProfileSwitchingController(),
+    });
     sidebarModel_ = std::make_unique<SettingsSidebarModel>(SettingsSidebarModel::Dependencies{
         .store = store,
         .router = router,
@@ -235,6 +242,7 @@ void SettingsScene::makeWindow() {
         {QStringLiteral("layoutModel"), QVariant::fromValue(layoutModel_.get())},
         {QStringLiteral("appsModel"), QVariant::fromValue(appsModel_.get())},
         {QStringLiteral("automationModel"), QVariant::fromValue(automationModel_.get())},
+        {QStringLiteral("profilesModel"), QVariant::fromValue(profilesModel_.get())},
     });
     window_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));
     if (window_->status() == QQuickView::Error) {

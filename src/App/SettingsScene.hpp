@@ -16,6 +16,7 @@ class AppWindowCoordinator;
 class AppShortcutsPageModel;
 class AutomationSettingsModel;
 class LayoutSettingsModel;
+class ProfileManagementModel;
 class SettingsSidebarModel;
 class SettingsWindowModel;
 
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<LayoutSettingsModel> layoutModel_;
     std::unique_ptr<AppShortcutsPageModel> appsModel_;
     std::unique_ptr<AutomationSettingsModel> automationModel_;
+    std::unique_ptr<ProfileManagementModel> profilesModel_;
     std::unique_ptr<QQuickView> window_;
     // The reduce-motion reading while it runs.
     QPointer<QProcess> reduceMotionReader_;

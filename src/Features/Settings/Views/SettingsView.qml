@@ -16,6 +16,8 @@ Rectangle {
     // reached by address and their models passed untyped).
     required property var appsModel
     required property var automationModel
+    // A `ProfileManagementModel`; the sidebar presents profile management with it.
+    property var profilesModel: null
 
     color: Theme.windowBackground
     Component.onCompleted: {
@@ -51,6 +53,7 @@ Rectangle {
                 Layout.fillHeight: true
                 Layout.preferredWidth: Math.max(180, Math.min(240, root.width * 0.21))
                 model: root.sidebarModel
+                profilesModel: root.profilesModel
             }
             Rectangle {
                 Layout.fillHeight: true
