@@ -553,21 +553,32 @@ ProfileRuntimeController& AppContainer::profileRuntimeController() {
         .settingsStore = settings_,
         .shortcutReplay = *shortcutReplayController_,
         .applyDockIconVisibility = [this](bool isVisible) { activationPolicy_->setDockIconRequested(isVisible); },
-        .applyHyperKey =
-            [this](const AppSettings& settings) {
-                hyperKey_->controller().start(settings.usesInternalHyperKey, settings.builtInHyperKeySource,
-                                              settings.appShortcutModifiers);
-            },
-        // The coordinator's registration pass replaces this once it exists.
+        .hyperKeyController = hyperKey_->controller(),
+        .hyperKeyEventTap = hyperKey_->eventTap(),
         .registerShortcuts = [this] { coordinator().registerHotkeys(); },
     });
     return *profileRuntimeController_;
 }
 
-AutomaticProfileSwitching& AppContainer::automaticProfileSwitchingController() {
-    if (!automaticProfileSwitchingController_) {
-        automaticProfileSwitchingController_ = std::make_unique<InertAutomaticProfileSwitchingController>();
-    }
+AutomaticProfileSwitchingController& AppContainer::automaticProfileSwitchingController() {
+    if (automaticProfileSwitchingController_) return *automaticProfileSwitchingController_;
+    automaticProfileSwitchingController_ = std::make_unique<AutomaticProfileSwitchingController>(
+        AutomaticProfileSwitchingController::Dependencies{
+            .settingsStore = settings_,
+            .userDefaults = userDefaults_,
+            .displayEnvironment = DisplayEnvironmentClient::live(powerSources(), desktopBackend_->screens()),
+            .screens = desktopBackend_->screens(),
+            .context = TaskContext(mainExecutor_, clock_),
+            .switchProfile = [this](const std::string& profileID) { return switchToProfile(profileID); },
+            .recordEnabledChange =
+                [this](bool isEnabled) {
+                    if (!telemetry_.isTelemetryAllowedInProcess()) return;
+                    telemetry_.syncTelemetrySettingsSnapshot(TelemetrySettingsSnapshot::filteredProperties(
+                        {{"automatic_profile_switching_enabled", isEnabled}}));
+                    telemetry_.recordTelemetrySignal("settings.changed",
+                                                     {{"setting", std::string("automaticProfileSwitching")}, {"value", isEnabled}});
+                },
+        });
     return *automaticProfileSwitchingController_;
 }
 

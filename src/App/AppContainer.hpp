@@ -19,6 +19,7 @@
 #include "Features/Diagnostics/MetricKitDiagnosticsRecorder.hpp"
 #include "Features/Regression/RegressionControlling.hpp"
 #include "Features/Regression/RegressionRuntime.hpp"
+#include "Features/Settings/AutomaticProfileSwitchingController.hpp"
 #include "Features/Settings/ProfileRuntimeController.hpp"
 #include "Features/Settings/ProfileSwitching.hpp"
 #include "Features/CommandAPI/TorvaneCommandRouter.hpp"
@@ -152,7 +153,7 @@ public:
     HyperKeyServices& hyperKey() { return *hyperKey_; }
     // The program's own bundle information, its application on the desktop and the shell's services.
     const os::BundleInfo& mainBundle() const { return mainBundle_; }
-    os::PowerSources& powerSources() { return powerSources_; }
+    os::PowerSources& powerSources() { return desktopBackend_->powerSources(); }
     os::CurrentApplication& currentApplication() { return desktopBackend_->currentApplication(); }
     InputMonitoringPermissionClient& inputMonitoringPermissionClient() { return *inputMonitoringPermissionClient_; }
     SoftwareUpdateController& softwareUpdateController() { return *softwareUpdateController_; }
@@ -173,7 +174,7 @@ public:
     // Built on first use.
     AppHealthCenter& healthCenter();
     ProfileRuntimeController& profileRuntimeController();
-    AutomaticProfileSwitching& automaticProfileSwitchingController();
+    AutomaticProfileSwitchingController& automaticProfileSwitchingController();
     RegressionControlling& regressionController();
     HyperKeyRecoveryCoordinator& hyperKeyRecoveryCoordinator() { return hyperKey_->recoveryCoordinator(); }
     MetricKitDiagnosticsRecorder& metricKitDiagnosticsRecorder() { return *metricKitDiagnosticsRecorder_; }
@@ -288,7 +289,6 @@ private:
     Subscription settingsSubscription_;
     std::unique_ptr<HyperKeyServices> hyperKey_;
     os::BundleInfo mainBundle_;
-    os::SysfsPowerSources powerSources_;
     std::unique_ptr<os::XdgAutostartLoginItemService> loginItemService_;
     std::unique_ptr<InputMonitoringPermissionClient> inputMonitoringPermissionClient_;
     std::unique_ptr<SoftwareUpdateController> softwareUpdateController_;
@@ -313,7 +313,7 @@ private:
     std::unique_ptr<AppSwitchWorkspaceHost> workspaceHost_;
     // Built on first use; they hold the coordinator, so they go before it.
     std::unique_ptr<ProfileRuntimeController> profileRuntimeController_;
-    std::unique_ptr<InertAutomaticProfileSwitchingController> automaticProfileSwitchingController_;
+    std::unique_ptr<AutomaticProfileSwitchingController> automaticProfileSwitchingController_;
     std::unique_ptr<RecordingRegressionController> regressionController_;
     std::unique_ptr<RegressionRuntime> regressionRuntime_;
     std::unique_ptr<AppHealthCenter> healthCenter_;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "OS/Linux/XdgApplicationIndex.hpp"
+#include "OS/Linux/SysfsPowerSources.hpp"
 #include "OS/Simulated/DesktopDescription.hpp"
 #include "OS/Simulated/DesktopDescriptionValidation.hpp"
 #include "OS/Simulated/SimulatedCurrentApplication.hpp"
@@ -57,6 +58,7 @@ public:
     os::EventMonitorService& eventMonitors() override { return desktop_.keyboard().eventMonitors(); }
     os::HIDEventSystem& hidEventSystem() override { return desktop_.keyboard().hidEventSystem(); }
     void followKeyboardLayout(std::function<void(std::shared_ptr<const os::KeyboardLayout>)>) override {}
+    os::PowerSources& powerSources() override { return desktop_.powerSources(); }
     os::SimulatedDesktop& simulatedDesktop() override { return desktop_; }
     std::string description() const override { return description_; }
 
@@ -107,6 +109,7 @@ public:
         if (const auto layout = keyboard_->keyboardLayout()) handler(layout);
         keyboard_->setKeyboardLayoutChangedHandler(std::move(handler));
     }
+    os::PowerSources& powerSources() override { return powerSources_; }
     os::SimulatedDesktop& simulatedDesktop() override { return keyboardDesktop_; }
     std::string description() const override { return description_; }
 
@@ -115,6 +118,7 @@ private:
     std::unique_ptr<os::X11Keyboard> keyboard_;
     // Carries nothing the program drives.
     os::SimulatedDesktop keyboardDesktop_;
+    os::SysfsPowerSources powerSources_;
     QSocketNotifier notifier_;
     std::string description_;
 };

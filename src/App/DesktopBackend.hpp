@@ -17,6 +17,7 @@
 #include "OS/KeyEvents.hpp"
 #include "OS/KeyboardLayout.hpp"
 #include "OS/Permissions.hpp"
+#include "OS/PowerSources.hpp"
 #include "OS/PrivateWindowServer.hpp"
 #include "OS/ProcessInfo.hpp"
 #include "OS/Screens.hpp"
@@ -72,6 +73,8 @@ public:
     // The keyboard layout the desktop reports, now and at every change; nothing happens on a
     // desktop that reports none.
     virtual void followKeyboardLayout(std::function<void(std::shared_ptr<const os::KeyboardLayout>)> handler) = 0;
+    // The machine's power sources: the simulated desktop's own, else sysfs.
+    virtual os::PowerSources& powerSources() = 0;
     virtual os::SimulatedDesktop& simulatedDesktop() = 0;
     // For the log: "the desktop \"<description file>\"" or "the X11 display \":0\"".
     virtual std::string description() const = 0;

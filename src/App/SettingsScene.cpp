@@ -22,6 +22,7 @@
 #include "Features/Shared/Views/AppIconImageProvider.hpp"
 #include "Features/Shared/Views/ShortcutKeyboard.hpp"
 #include "Features/Settings/Views/SettingsPagesModel.hpp"
+#include "Features/Settings/Views/ProfileManagementModel.hpp"
 #include "Features/Settings/Views/SettingsSidebarModel.hpp"
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
 #include "Features/Telemetry/TelemetryScreen.hpp"
@@ -76,6 +77,7 @@ SettingsScene::~SettingsScene() {
     // The window's views hold the models: the window goes first.
     window_.reset();
     pagesModel_.reset();
+    profilesModel_.reset();
     automationModel_.reset();
     appsModel_.reset();
     layoutModel_.reset();
@@ -103,6 +105,11 @@ void SettingsScene::makeModels() {
         .openURL = openURL,
     });
 
+    profilesModel_ = std::make_unique<ProfileManagementModel>(ProfileManagementModel::Dependencies{
+        .store = store,
+        .profileSwitch = container.profileSwitchActions(),
+        .automaticSwitching = container.automaticProfileSwitchingController(),
+    });
     sidebarModel_ = std::make_unique<SettingsSidebarModel>(SettingsSidebarModel::Dependencies{
         .store = store,
         .router = router,
@@ -281,6 +288,7 @@ void SettingsScene::makeWindow() {
         {QStringLiteral("appsModel"), QVariant::fromValue(appsModel_.get())},
         {QStringLiteral("automationModel"), QVariant::fromValue(automationModel_.get())},
         {QStringLiteral("pagesModel"), QVariant::fromValue(pagesModel_.get())},
+        {QStringLiteral("profilesModel"), QVariant::fromValue(profilesModel_.get())},
     });
     window_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));
     if (window_->status() == QQuickView::Error) {

@@ -17,6 +17,7 @@ class AppShortcutsPageModel;
 class AutomationSettingsModel;
 class LayoutSettingsModel;
 class SettingsPagesModel;
+class ProfileManagementModel;
 class SettingsSidebarModel;
 class SettingsWindowModel;
 
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<AppShortcutsPageModel> appsModel_;
     std::unique_ptr<AutomationSettingsModel> automationModel_;
     std::unique_ptr<SettingsPagesModel> pagesModel_;
+    std::unique_ptr<ProfileManagementModel> profilesModel_;
     std::unique_ptr<QQuickView> window_;
     // The reduce-motion reading while it runs.
     QPointer<QProcess> reduceMotionReader_;

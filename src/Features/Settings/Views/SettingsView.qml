@@ -18,6 +18,8 @@ Rectangle {
     required property var automationModel
     // The General, Shortcuts, Permissions and Advanced pages' models.
     property SettingsPagesModel pagesModel: null
+    // A `ProfileManagementModel`; the sidebar presents profile management with it.
+    property var profilesModel: null
 
     color: Theme.windowBackground
     Component.onCompleted: {
@@ -53,6 +55,7 @@ Rectangle {
                 Layout.fillHeight: true
                 Layout.preferredWidth: Math.max(180, Math.min(240, root.width * 0.21))
                 model: root.sidebarModel
+                profilesModel: root.profilesModel
             }
             Rectangle {
                 Layout.fillHeight: true

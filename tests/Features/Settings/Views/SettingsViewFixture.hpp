@@ -112,11 +112,13 @@ protected:
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         installSharedViewServices(*view->engine());
-        view->setInitialProperties({{"windowModel", QVariant::fromValue(windowModel.get())},
-                                    {"sidebarModel", QVariant::fromValue(sidebarModel.get())},
-                                    {"layoutModel", QVariant::fromValue(layoutModel.get())},
-                                    {"appsModel", QVariant::fromValue(appsModel.get())},
-                                    {"automationModel", QVariant::fromValue(automationModel.get())}});
+        QVariantMap properties{{"windowModel", QVariant::fromValue(windowModel.get())},
+                               {"sidebarModel", QVariant::fromValue(sidebarModel.get())},
+                               {"layoutModel", QVariant::fromValue(layoutModel.get())},
+                               {"appsModel", QVariant::fromValue(appsModel.get())},
+                               {"automationModel", QVariant::fromValue(automationModel.get())}};
+        if (profilesModel) properties.insert("profilesModel", QVariant::fromValue(profilesModel));
+        view->setInitialProperties(properties);
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(width, height);
         view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));
@@ -126,6 +128,9 @@ protected:
         settle();
         return *view;
     }
+
+    // The profile management sheet's model, when a test wants the sheet.
+    QObject* profilesModel = nullptr;
 
     // Onboarding done and the window on a page.
     QQuickView& loadAt(SettingsSection section, int height = 620, int width = 960) {
