@@ -273,7 +273,7 @@ void AppContainer::logMainThreadFailure(std::exception_ptr error) const {
     loggers_.app.error(fmt::format("Work on the main thread failed: {}", describeError(error)));
 }
 
-RecordingQuickLayoutCoordinator& AppContainer::quickLayout() {
+QuickLayoutCoordinator& AppContainer::quickLayout() {
     coordinator();
     return *quickLayout_;
 }
@@ -281,10 +281,25 @@ RecordingQuickLayoutCoordinator& AppContainer::quickLayout() {
 AppSwitchCoordinator& AppContainer::coordinator() {
     if (coordinator_) return *coordinator_;
     auto& desktop = *desktopBackend_;
-    // Notices go against the main screen's visible frame while no overlay can be open.
-    quickLayout_ = std::make_unique<RecordingQuickLayoutCoordinator>([&screens = desktop.screens()] {
-        const auto all = screens.screens();
-        return all.empty() ? Rect{} : all.front().visibleFrame;
+    layoutEngine_ = std::make_unique<WindowLayoutEngine>(desktop.screens());
+    quickLayout_ = std::make_unique<QuickLayoutCoordinator>(QuickLayoutCoordinatorServices{
+        .settingsStore = settings_,
+        .permissionClient = *permissionClient_,
+        .windowProvider = *windowProvider_,
+        .screens = desktop.screens(),
+        .layoutEngine = *layoutEngine_,
+        .placementCoordinator = *windowPlacementCoordinator_,
+        .frameAnimator = *placementFrameAnimator_,
+        .panel = *layoutPlacementPresenter_,
+        .notices = *loggedTransientNotices_,
+        .hotkeyEngine = *hotkeyEngine_,
+        .workspaces = workspaces_,
+        .diagnosticStateReporter = diagnosticStateReporter_,
+        .context = TaskContext(mainExecutor_, clock_),
+        .hotkeysLog = loggers_.hotkeys,
+        .accessibilityLog = loggers_.accessibility,
+        .telemetry = telemetrySignalSink(telemetry_),
+        .reducesMotion = [this] { return reducesMotion_; },
     });
     // Finder destinations and the router's Finder command find folders through the same references.
     if (!folderReferences_) folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
@@ -315,6 +330,8 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .isRunningForPreviews = isRunningForPreviews(processInfo_),
         .workspace = desktop.workspace(),
     });
+    quickLayoutSwitching_ = std::make_unique<AppSwitchQuickLayoutSwitching>(*coordinator_);
+    quickLayout_->attachSwitching(*quickLayoutSwitching_);
     return *coordinator_;
 }
 

@@ -43,6 +43,8 @@ public:
     // Drops every workspace, and the maximize/restore records anchored in a workspace. They live
     // only in memory, so they are gone for good.
     virtual void removeAllWorkspaces() = 0;
+    // Quick Layout moved the window out of its regions: it leaves every workspace it belongs to.
+    virtual void removeMembershipForQuickLayout(const SelectedWindow& window) = 0;
     // Cancels the task showing a workspace, if any (the task stays held).
     virtual void cancelWorkspaceShowTask() = 0;
     // The open Layout Creator's model, if any.
@@ -111,6 +113,9 @@ public:
     void removeAllWorkspaces() override {
         appendBounded(calls, "removeAllWorkspaces");
         workspaceCount = 0;
+    }
+    void removeMembershipForQuickLayout(const SelectedWindow& window) override {
+        appendBounded(calls, "removeMembershipForQuickLayout(" + window.window.title + ")");
     }
     void cancelWorkspaceShowTask() override { appendBounded(calls, "cancelWorkspaceShowTask"); }
     const std::optional<LayoutPlacementCreator>& layoutCreatorSession() const override { return session; }

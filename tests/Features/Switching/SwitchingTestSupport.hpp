@@ -10,7 +10,11 @@
 
 #include "Features/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
+#include "Features/Layout/QuickLayoutCoordinator.hpp"
 #include "Features/Layout/RecordingFocusedWindowFlashPresenter.hpp"
+#include "Features/Layout/WindowFrameAnimator.hpp"
+#include "Features/Layout/WindowFrameSettling.hpp"
+#include "Features/Switching/AppSwitchQuickLayoutSwitching.hpp"
 #include "Features/Layout/RecordingLayoutPlacementPanelPresenter.hpp"
 #include "Features/Layout/RecordingTransientNoticePresenter.hpp"
 #include "Features/Layout/WorkspaceCoordinating.hpp"
@@ -35,7 +39,9 @@ namespace torvane::testing {
 // Layout and workspaces. Logs, signals and diagnostic states are kept for the test to read.
 class SwitchingWorld : public WindowProviderWorld {
 public:
-    explicit SwitchingWorld(const os::DesktopBuilder& builder) : WindowProviderWorld(builder) {
+    // With `realQuickLayout` the coordinator works with Quick Layout itself, over a layout engine
+    // and a placement coordinator of the world's own, instead of the recording form.
+    explicit SwitchingWorld(const os::DesktopBuilder& builder, bool realQuickLayout = false) : WindowProviderWorld(builder) {
         build();
         settingsStore = std::make_unique<SettingsStore>(
             SettingsDocumentRepository(SettingsFile::at(folder.path() / "settings.json"), keyboardLayouts), userDefaults,
@@ -53,6 +59,7 @@ public:
                                           world.executor, world.clock, logs.loggers.hotkeys},
             true);
         quickLayout.attach(*provider, context);
+        if (realQuickLayout) buildQuickLayout();
         coordinator = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
             .settingsStore = *settingsStore,
             .appProvider = *applicationProvider,
@@ -65,7 +72,8 @@ public:
             .focusedWindowFlashPresenter = flashes,
             .transientNoticePresenter = notices,
             .hotkeyEngine = *hotkeyEngine,
-            .quickLayout = quickLayout,
+            .quickLayout = realQuickLayout ? static_cast<QuickLayoutCoordinating&>(*quickLayoutCoordinator)
+                                           : static_cast<QuickLayoutCoordinating&>(quickLayout),
             .workspaces = workspaces,
             .diagnosticStateReporter = diagnosticStates,
             .context = context,
@@ -79,11 +87,42 @@ public:
             .folderReferences = folderReferences,
             .workspace = desktop.workspace(),
         });
+        if (realQuickLayout) {
+            quickLayoutSwitching = std::make_unique<AppSwitchQuickLayoutSwitching>(*coordinator);
+            quickLayoutCoordinator->attachSwitching(*quickLayoutSwitching);
+        }
     }
 
     ~SwitchingWorld() {
         coordinator.reset();
+        quickLayoutCoordinator.reset();
         hotkeyEngine.reset();
+    }
+
+    void buildQuickLayout() {
+        layoutEngine = std::make_unique<WindowLayoutEngine>(desktop.screens());
+        placementAnimator = std::make_unique<WindowFrameAnimator>(*provider, makeContinuousWindowFrameAnimationTiming(world.clock));
+        placementCoordinator = std::make_unique<WindowPlacementCoordinator>(*provider, *placementAnimator, placementSettler,
+                                                                            logs.loggers.accessibility);
+        quickLayoutCoordinator = std::make_unique<QuickLayoutCoordinator>(QuickLayoutCoordinatorServices{
+            .settingsStore = *settingsStore,
+            .permissionClient = *permissionClient,
+            .windowProvider = *provider,
+            .screens = desktop.screens(),
+            .layoutEngine = *layoutEngine,
+            .placementCoordinator = *placementCoordinator,
+            .frameAnimator = *placementAnimator,
+            .panel = overlay,
+            .notices = notices,
+            .hotkeyEngine = *hotkeyEngine,
+            .workspaces = workspaces,
+            .diagnosticStateReporter = diagnosticStates,
+            .context = context,
+            .hotkeysLog = logs.loggers.hotkeys,
+            .accessibilityLog = logs.loggers.accessibility,
+            .telemetry = signals.sink(),
+            .reducesMotion = [this] { return reducesMotion; },
+        });
     }
 
     // Changes the effective settings as a settings view would.
@@ -218,7 +257,15 @@ public:
     std::unique_ptr<AccessibilityPermissionClient> permissionClient;
     std::unique_ptr<WindowFocusObserver> focusObserver;
     std::unique_ptr<GlobalHotkeyEngine> hotkeyEngine;
+    // Quick Layout itself, when the world was asked for it.
+    bool reducesMotion = false;
+    std::unique_ptr<WindowLayoutEngine> layoutEngine;
+    std::unique_ptr<WindowFrameAnimator> placementAnimator;
+    ContinuousWindowFrameSettler placementSettler;
+    std::unique_ptr<WindowPlacementCoordinator> placementCoordinator;
+    std::unique_ptr<QuickLayoutCoordinator> quickLayoutCoordinator;
     std::unique_ptr<AppSwitchCoordinator> coordinator;
+    std::unique_ptr<AppSwitchQuickLayoutSwitching> quickLayoutSwitching;
 };
 
 // Two displays side by side (each with two Spaces, the first of each shown), with Notes in front
@@ -261,7 +308,8 @@ inline constexpr Point pointerOnSecondDisplay{3200, -100};
 // A test fixture over a `SwitchingWorld` built from the fixture's own desktop.
 class SwitchingTest : public ::testing::Test, public SwitchingWorld {
 protected:
-    explicit SwitchingTest(const os::DesktopBuilder& builder) : SwitchingWorld(builder) {}
+    explicit SwitchingTest(const os::DesktopBuilder& builder, bool realQuickLayout = false)
+        : SwitchingWorld(builder, realQuickLayout) {}
 };
 
 }  // namespace torvane::testing
