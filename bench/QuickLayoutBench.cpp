@@ -74,18 +74,11 @@ struct QuickLayoutWorld : bench::SwitchWorld {
         });
         switching = std::make_unique<AppSwitchQuickLayoutSwitching>(*coordinator);
         quick->attachSwitching(*switching);
-        const RunningAppSnapshot owner = app(firstPID);
+        const RunningAppSnapshot owner = *applications.applicationProvider().runningApplicationForPID(firstPID);
         target = SelectedWindow{provider.windows(owner, true, false).front(), owner};
     }
     ~QuickLayoutWorld() { quick.reset(); }
 
-    RunningAppSnapshot app(os::ProcessID pid) const {
-        RunningAppSnapshot snapshot;
-        snapshot.localizedName = desktop.app(pid).state.name.value_or("");
-        snapshot.bundleIdentifier = desktop.app(pid).state.bundleIdentifier;
-        snapshot.processIdentifier = pid;
-        return snapshot;
-    }
     void mess() {
         for (int a = 0; a < tidyAppCount; ++a) {
             for (int w = 0; w < windowsPerApp; ++w) {

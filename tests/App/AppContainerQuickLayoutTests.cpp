@@ -50,10 +50,17 @@ TEST_F(AppContainerQuickLayoutTest, TheToolsWindowCommandsMoveTheFocusedWindowAn
     AppContainer container(options());
     container.start();
     auto& desktop = container.desktop();
-    const auto pid = desktop.frontmostApp();
-    ASSERT_TRUE(pid);
-    const auto window = desktop.focusedWindow(*pid);
+    // The first running app of the program's desktop with a window is brought to the front with
+    // that window focused: the window every command without an app acts on.
+    std::optional<os::WindowID> window;
+    for (const auto& app : desktop.description().apps) {
+        if (!app.pid || desktop.windowsOf(*app.pid).empty()) continue;
+        window = desktop.windowsOf(*app.pid).front();
+        ASSERT_TRUE(desktop.workspace().activate(*app.pid, os::ActivationOptions{}));
+        break;
+    }
     ASSERT_TRUE(window);
+    desktop.focusWindow(*window);
     const Rect original = desktop.windowFrame(*window);
 
     struct Step {
@@ -74,7 +81,9 @@ TEST_F(AppContainerQuickLayoutTest, TheToolsWindowCommandsMoveTheFocusedWindowAn
         const auto answer = runTool(step.arguments);
         EXPECT_EQ(answer.status, step.status) << answer.out << answer.err;
         EXPECT_EQ(desktop.windowFrame(*window) != before, step.moves);
-        if (step.arguments[1] == "restore") EXPECT_EQ(desktop.windowFrame(*window), original);
+        if (step.arguments[1] == "restore") {
+            EXPECT_EQ(desktop.windowFrame(*window), original);
+        }
     }
 
     // Nothing left to restore: the command fails and nothing moves.
