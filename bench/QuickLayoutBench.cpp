@@ -69,6 +69,7 @@ struct QuickLayoutWorld : bench::SwitchWorld {
             .hotkeysLog = loggers.hotkeys,
             .accessibilityLog = loggers.accessibility,
             .telemetry = {},
+            .maximizeRestoreStore = maximizeRestoreStore,
             // Reduce motion keeps every placement unanimated.
             .reducesMotion = [] { return true; },
         });
@@ -88,6 +89,7 @@ struct QuickLayoutWorld : bench::SwitchWorld {
     }
 
     WindowLayoutEngine layoutEngine{desktop.screens()};
+    WindowMaximizeRestoreStore maximizeRestoreStore;
     ContinuousWindowFrameSettler settler;
     std::unique_ptr<WindowFrameAnimator> animator;
     std::unique_ptr<WindowPlacementCoordinator> placement;

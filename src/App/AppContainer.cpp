@@ -299,10 +299,27 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .hotkeysLog = loggers_.hotkeys,
         .accessibilityLog = loggers_.accessibility,
         .telemetry = telemetrySignalSink(telemetry_),
+        .maximizeRestoreStore = maximizeRestoreStore_,
         .reducesMotion = [this] { return reducesMotion_; },
     });
     // Finder destinations and the router's Finder command find folders through the same references.
     if (!folderReferences_) folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
+    workspaces_ = std::make_unique<WorkspaceCoordinator>(WorkspaceCoordinatorServices{
+        .store = {.settingsStore = settings_,
+                  .windowProvider = *windowProvider_,
+                  .spaces = *spaceDiagnostics_,
+                  .screens = desktop.screens(),
+                  .maximizeRestoreStore = maximizeRestoreStore_,
+                  .runningApps = {},
+                  .log = loggers_.switching},
+        .permissionClient = *permissionClient_,
+        .transientNoticePresenter = *loggedTransientNotices_,
+        .overlay = *layoutPlacementPresenter_,
+        .quickLayout = *quickLayout_,
+        .transaction = *workspaceWindowTransaction_,
+        .telemetry = telemetrySignalSink(telemetry_),
+        .context = TaskContext(mainExecutor_, clock_),
+    });
     coordinator_ = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
         .settingsStore = settings_,
         .appProvider = *applicationProvider_,
@@ -316,7 +333,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .transientNoticePresenter = *loggedTransientNotices_,
         .hotkeyEngine = *hotkeyEngine_,
         .quickLayout = *quickLayout_,
-        .workspaces = workspaces_,
+        .workspaces = *workspaces_,
         .diagnosticStateReporter = diagnosticStateReporter_,
         .context = TaskContext(mainExecutor_, clock_),
         .switchingLog = loggers_.switching,
@@ -332,6 +349,8 @@ AppSwitchCoordinator& AppContainer::coordinator() {
     });
     quickLayoutSwitching_ = std::make_unique<AppSwitchQuickLayoutSwitching>(*coordinator_);
     quickLayout_->attachSwitching(*quickLayoutSwitching_);
+    workspaceHost_ = std::make_unique<AppSwitchWorkspaceHost>(*coordinator_);
+    workspaces_->attach(*workspaceHost_);
     return *coordinator_;
 }
 

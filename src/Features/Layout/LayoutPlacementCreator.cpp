@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Features/Layout/LayoutRectGeometry.hpp"
+#include "Foundation/Localization.hpp"
 
 namespace torvane {
 
@@ -81,7 +82,11 @@ LayoutPlacementOverlayState LayoutPlacementCreator::overlayState() const {
     LayoutPlacementOverlayState state;
     state.selection = selection;
     state.context = context;
-    if (target) state.target = overlayTarget(*target);
+    if (target) {
+        state.target = overlayTarget(*target);
+    } else if (mode == LayoutPlacementMode::layoutCreator) {
+        state.target = {.appName = localized("Choose window"), .icon = "keyboard", .id = std::nullopt};
+    }
     if (focusedPreviewTarget) state.focusedPreviewTarget = overlayTarget(*focusedPreviewTarget);
     state.isLayoutCreatorSession = mode == LayoutPlacementMode::layoutCreator;
     state.isWorkspaceEstablished = isWorkspaceEstablished;
@@ -90,12 +95,16 @@ LayoutPlacementOverlayState LayoutPlacementCreator::overlayState() const {
         previewMode != LayoutPlacementPreviewMode::workspaceResize) {
         state.preservedWindowFrame = previewFrame();
     }
+    for (const auto& placed : rememberedPlacements) {
+        state.rememberedPlacements.push_back(
+            {placed.target.id(), placed.target.owner.localizedName, placed.target.owner.icon, placed.regionIDs});
+    }
     state.isRestoringPreviousWindowSize = previewMode == LayoutPlacementPreviewMode::restorePreviousSize;
     state.canRestorePreviousWindowSize = maximizeRestoreFrame.has_value();
     state.canAddTemporaryShortcut = canAddTemporaryShortcut && mode != LayoutPlacementMode::layoutCreator;
     state.actionKey = actionKey;
     state.layoutCreatorFocusBehavior = layoutCreatorFocusBehavior;
-    state.appearance = appearance;
+    state.appearance = mode == LayoutPlacementMode::layoutCreator ? QuickLayoutAppearance::compact : appearance;
     state.canAdvanceToNextDisplay = canAdvanceToNextDisplay;
     state.hasStartedLayoutSelection = hasStartedLayoutSelection;
     state.isAwaitingAppSelection = isAwaitingAppSelection;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 #include <string_view>
 
 #include "Features/Layout/LayoutPlacementActionKey.hpp"
@@ -64,6 +65,14 @@ constexpr std::string_view rawValue(LayoutPlacementPresentationPhase phase) {
     return "";
 }
 
+// A window already placed in the session's layout (a workspace member), with the regions it holds.
+struct RecentLayoutPlacement {
+    SelectedWindow target;
+    LayoutRegionIDSet regionIDs;
+
+    bool operator==(const RecentLayoutPlacement&) const = default;
+};
+
 // The model of one Quick Layout or Layout Creator placement, as far as switching reads and writes
 // it. The frames a preview mode gives the target are worked out by the layout engine when the
 // placement opens; switching only picks among them.
@@ -96,6 +105,13 @@ struct LayoutPlacementCreator {
     // The screen the session is laid out on, and whether another one exists to move to.
     std::optional<os::Screen> screen;
     bool canAdvanceToNextDisplay = false;
+    // The bound workspace's live members, shown as placed, and how many members it has.
+    std::vector<RecentLayoutPlacement> rememberedPlacements;
+    int layoutCreatorPlacedWindowCount = 0;
+    // The layout has been split at least once.
+    bool hasStartedLayoutSelection = false;
+    // The Layout Creator waits for the user to bring a window forward.
+    bool isAwaitingAppSelection = false;
     QuickLayoutAppearance appearance = QuickLayoutAppearance::compact;
     // The step count of a `resizedWindow` preview, counted from `resizeReferenceFrame`.
     int resizeStepDelta = 0;
@@ -104,9 +120,6 @@ struct LayoutPlacementCreator {
     std::optional<Rect> resizeReferenceFrame;
     std::optional<Size> resizeMinimumSize;
     int confirmedResizeStepDelta = 0;
-    bool hasStartedLayoutSelection = false;
-    bool isAwaitingAppSelection = false;
-    int layoutCreatorPlacedWindowCount = 0;
     // A size control acted during a maximize preview: the coming release of the action key keeps
     // what it previews instead of applying the maximize.
     bool suppressesNextActionModifierRelease = false;

@@ -23,7 +23,7 @@ constexpr Rect fallbackNoticeFrame(0, 0, 1200, 800);
 }  // namespace
 
 QuickLayoutCoordinator::QuickLayoutCoordinator(QuickLayoutCoordinatorServices services)
-    : services_(std::move(services)) {}
+    : services_(std::move(services)), maximizeRestoreStore_(services_.maximizeRestoreStore) {}
 
 QuickLayoutCoordinator::~QuickLayoutCoordinator() {
     alive_.reset();

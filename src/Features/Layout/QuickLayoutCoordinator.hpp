@@ -43,6 +43,8 @@ struct QuickLayoutCoordinatorServices {
     Logger hotkeysLog;
     Logger accessibilityLog;
     TelemetrySignalSink telemetry;
+    // The frames maximized windows go back to, shared with the workspaces.
+    WindowMaximizeRestoreStore& maximizeRestoreStore;
     // The desktop's reduce-motion option: placements are then never animated.
     std::function<bool()> reducesMotion;
 };
@@ -169,7 +171,7 @@ private:
     std::optional<DiagnosticStateSession> diagnosticSession_;
     TaskHandle<void> placementTask_;
     std::optional<Uuid> placementID_;
-    WindowMaximizeRestoreStore maximizeRestoreStore_;
+    WindowMaximizeRestoreStore& maximizeRestoreStore_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -36,7 +36,7 @@ std::string kindName(const Activity::Kind& kind) { return description(kind); }
 
 class QuickLayoutCoordinatorTest : public SwitchingTest {
 protected:
-    QuickLayoutCoordinatorTest() : SwitchingTest(quickLayoutDesktop(), true) {
+    QuickLayoutCoordinatorTest() : SwitchingTest(quickLayoutDesktop(), false, true) {
         changeSettings([](AppSettings& s) { s.animatesQuickLayoutPlacement = false; });
         signals.signals.clear();
     }

@@ -17,7 +17,10 @@
 #include "Features/Switching/AppSwitchQuickLayoutSwitching.hpp"
 #include "Features/Layout/RecordingLayoutPlacementPanelPresenter.hpp"
 #include "Features/Layout/RecordingTransientNoticePresenter.hpp"
-#include "Features/Layout/WorkspaceCoordinating.hpp"
+#include "Features/Layout/WindowFrameAnimationTiming.hpp"
+#include "Features/Layout/WindowFrameAnimator.hpp"
+#include "Features/Layout/WorkspaceCoordinator.hpp"
+#include "Features/Switching/AppSwitchWorkspaceHost.hpp"
 #include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Features/Telemetry/RecordingAnalyticsClient.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
@@ -39,9 +42,12 @@ namespace torvane::testing {
 // Layout and workspaces. Logs, signals and diagnostic states are kept for the test to read.
 class SwitchingWorld : public WindowProviderWorld {
 public:
-    // With `realQuickLayout` the coordinator works with Quick Layout itself, over a layout engine
-    // and a placement coordinator of the world's own, instead of the recording form.
-    explicit SwitchingWorld(const os::DesktopBuilder& builder, bool realQuickLayout = false) : WindowProviderWorld(builder) {
+    // With `usesWorkspaceCoordinator`, switching works with the real workspaces
+    // (`workspaceCoordinator`) in place of the recording form; with `realQuickLayout`, with Quick
+    // Layout itself, over a layout engine and a placement coordinator of the world's own.
+    explicit SwitchingWorld(const os::DesktopBuilder& builder, bool usesWorkspaceCoordinator = false,
+                            bool realQuickLayout = false)
+        : WindowProviderWorld(builder) {
         build();
         settingsStore = std::make_unique<SettingsStore>(
             SettingsDocumentRepository(SettingsFile::at(folder.path() / "settings.json"), keyboardLayouts), userDefaults,
@@ -60,6 +66,29 @@ public:
             true);
         quickLayout.attach(*provider, context);
         if (realQuickLayout) buildQuickLayout();
+        if (usesWorkspaceCoordinator) {
+            workspaceFrameAnimator =
+                std::make_unique<WindowFrameAnimator>(*provider, makeContinuousWindowFrameAnimationTiming(world.clock));
+            workspaceTransaction = std::make_unique<WorkspaceWindowTransaction>(*provider, provider.get(),
+                                                                                *workspaceFrameAnimator, workspaceFrameSettler);
+            workspaceCoordinator = std::make_unique<WorkspaceCoordinator>(WorkspaceCoordinatorServices{
+                .store = {.settingsStore = *settingsStore,
+                          .windowProvider = *provider,
+                          .spaces = *spaces,
+                          .screens = desktop.screens(),
+                          .maximizeRestoreStore = maximizeRestoreStore,
+                          .runningApps = {},
+                          .log = logs.loggers.switching},
+                .permissionClient = *permissionClient,
+                .transientNoticePresenter = notices,
+                .overlay = overlay,
+                .quickLayout = quickLayoutCoordinator ? static_cast<QuickLayoutCoordinating&>(*quickLayoutCoordinator)
+                                                      : static_cast<QuickLayoutCoordinating&>(quickLayout),
+                .transaction = *workspaceTransaction,
+                .telemetry = signals.sink(),
+                .context = context,
+            });
+        }
         coordinator = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
             .settingsStore = *settingsStore,
             .appProvider = *applicationProvider,
@@ -74,7 +103,7 @@ public:
             .hotkeyEngine = *hotkeyEngine,
             .quickLayout = realQuickLayout ? static_cast<QuickLayoutCoordinating&>(*quickLayoutCoordinator)
                                            : static_cast<QuickLayoutCoordinating&>(quickLayout),
-            .workspaces = workspaces,
+            .workspaces = workspaceCoordinator ? static_cast<WorkspaceCoordinating&>(*workspaceCoordinator) : workspaces,
             .diagnosticStateReporter = diagnosticStates,
             .context = context,
             .switchingLog = logs.loggers.switching,
@@ -91,10 +120,16 @@ public:
             quickLayoutSwitching = std::make_unique<AppSwitchQuickLayoutSwitching>(*coordinator);
             quickLayoutCoordinator->attachSwitching(*quickLayoutSwitching);
         }
+        if (workspaceCoordinator) {
+            workspaceHost = std::make_unique<AppSwitchWorkspaceHost>(*coordinator);
+            workspaceCoordinator->attach(*workspaceHost);
+        }
     }
 
     ~SwitchingWorld() {
+        workspaceHost.reset();
         coordinator.reset();
+        workspaceCoordinator.reset();
         quickLayoutCoordinator.reset();
         hotkeyEngine.reset();
     }
@@ -121,6 +156,7 @@ public:
             .hotkeysLog = logs.loggers.hotkeys,
             .accessibilityLog = logs.loggers.accessibility,
             .telemetry = signals.sink(),
+            .maximizeRestoreStore = maximizeRestoreStore,
             .reducesMotion = [this] { return reducesMotion; },
         });
     }
@@ -265,6 +301,12 @@ public:
     std::unique_ptr<WindowPlacementCoordinator> placementCoordinator;
     std::unique_ptr<QuickLayoutCoordinator> quickLayoutCoordinator;
     std::unique_ptr<AppSwitchCoordinator> coordinator;
+    WindowMaximizeRestoreStore maximizeRestoreStore;
+    std::unique_ptr<WindowFrameAnimator> workspaceFrameAnimator;
+    ContinuousWindowFrameSettler workspaceFrameSettler;
+    std::unique_ptr<WorkspaceWindowTransaction> workspaceTransaction;
+    std::unique_ptr<WorkspaceCoordinator> workspaceCoordinator;
+    std::unique_ptr<AppSwitchWorkspaceHost> workspaceHost;
     std::unique_ptr<AppSwitchQuickLayoutSwitching> quickLayoutSwitching;
 };
 
@@ -308,8 +350,9 @@ inline constexpr Point pointerOnSecondDisplay{3200, -100};
 // A test fixture over a `SwitchingWorld` built from the fixture's own desktop.
 class SwitchingTest : public ::testing::Test, public SwitchingWorld {
 protected:
-    explicit SwitchingTest(const os::DesktopBuilder& builder, bool realQuickLayout = false)
-        : SwitchingWorld(builder, realQuickLayout) {}
+    explicit SwitchingTest(const os::DesktopBuilder& builder, bool usesWorkspaceCoordinator = false,
+                           bool realQuickLayout = false)
+        : SwitchingWorld(builder, usesWorkspaceCoordinator, realQuickLayout) {}
 };
 
 }  // namespace torvane::testing
