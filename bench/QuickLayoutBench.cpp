@@ -63,7 +63,7 @@ struct QuickLayoutWorld : bench::SwitchWorld {
             .panel = overlay,
             .notices = notices,
             .hotkeyEngine = engine,
-            .workspaces = workspaces,
+            .workspaces = &workspaces,
             .diagnosticStateReporter = diagnosticStates,
             .context = context,
             .hotkeysLog = loggers.hotkeys,

@@ -293,7 +293,6 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .panel = *layoutPlacementPresenter_,
         .notices = *loggedTransientNotices_,
         .hotkeyEngine = *hotkeyEngine_,
-        .workspaces = workspaces_,
         .diagnosticStateReporter = diagnosticStateReporter_,
         .context = TaskContext(mainExecutor_, clock_),
         .hotkeysLog = loggers_.hotkeys,
@@ -349,6 +348,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
     });
     quickLayoutSwitching_ = std::make_unique<AppSwitchQuickLayoutSwitching>(*coordinator_);
     quickLayout_->attachSwitching(*quickLayoutSwitching_);
+    quickLayout_->attachWorkspaces(*workspaces_);
     workspaceHost_ = std::make_unique<AppSwitchWorkspaceHost>(*coordinator_);
     workspaces_->attach(*workspaceHost_);
     return *coordinator_;

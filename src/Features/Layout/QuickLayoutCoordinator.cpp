@@ -80,7 +80,7 @@ void QuickLayoutCoordinator::storeAndShow(LayoutPlacementCreator placement) {
 
 std::optional<LayoutPlacementCreator> QuickLayoutCoordinator::visibleLayoutPlacement() const {
     if (visibleMode_ == LayoutPlacementMode::quickLayout) return placement_;
-    if (visibleMode_ == LayoutPlacementMode::layoutCreator) return services_.workspaces.layoutCreatorSession();
+    if (visibleMode_ == LayoutPlacementMode::layoutCreator) return workspaces().layoutCreatorSession();
     return std::nullopt;
 }
 
@@ -92,7 +92,7 @@ void QuickLayoutCoordinator::updateQuickLayoutPlacement(LayoutPlacementCreator p
     const bool keysChange = previousMode != placement.mode || previousPhase != placement.presentationPhase;
     if (placement.mode == LayoutPlacementMode::layoutCreator) {
         endQuickLayoutDiagnosticState();
-        services_.workspaces.setLayoutCreatorSession(std::move(placement));
+        workspaces().setLayoutCreatorSession(std::move(placement));
         visibleMode_ = LayoutPlacementMode::layoutCreator;
     } else {
         if (!diagnosticSession_) diagnosticSession_ = services_.diagnosticStateReporter.begin(DiagnosticStateDomain::quickLayout);
@@ -103,7 +103,7 @@ void QuickLayoutCoordinator::updateQuickLayoutPlacement(LayoutPlacementCreator p
 }
 
 void QuickLayoutCoordinator::clearVisibleLayoutPlacement() {
-    if (visibleMode_ == LayoutPlacementMode::layoutCreator) services_.workspaces.setLayoutCreatorSession(std::nullopt);
+    if (visibleMode_ == LayoutPlacementMode::layoutCreator) workspaces().setLayoutCreatorSession(std::nullopt);
     if (visibleMode_ == LayoutPlacementMode::quickLayout) placement_.reset();
     visibleMode_.reset();
     syncControlHotkeys();
@@ -118,7 +118,7 @@ void QuickLayoutCoordinator::endQuickLayoutDiagnosticState() {
 
 Rect QuickLayoutCoordinator::noticeReferenceFrame() {
     auto model = visibleLayoutPlacement();
-    if (!model) model = services_.workspaces.layoutCreatorSession();
+    if (!model) model = workspaces().layoutCreatorSession();
     if (model) return model->context.availableFrame();
     if (const auto main = services_.layoutEngine.defaultScreen()) return main->visibleFrame;
     return fallbackNoticeFrame;
@@ -255,7 +255,7 @@ void QuickLayoutCoordinator::handleQuickLayoutControl(const QuickLayoutControl& 
         case ControlKind::actionModifierCancelled: cancelQuickLayoutActionModifier(); break;
         case ControlKind::actionModifierEnded: endQuickLayoutActionModifier(); break;
         case ControlKind::advanceScreen: moveQuickLayoutToNextDisplay(); break;
-        case ControlKind::promoteToLayoutCreator: services_.workspaces.openLayoutCreatorFromQuickLayout(); break;
+        case ControlKind::promoteToLayoutCreator: workspaces().openLayoutCreatorFromQuickLayout(); break;
         case ControlKind::tidyUp: startTidyUpFromQuickLayout(); break;
         case ControlKind::cancel:
             cancelQuickLayoutFromControl();
@@ -309,7 +309,7 @@ void QuickLayoutCoordinator::cancelQuickLayoutFromControl() {
     (void)cancelQuickLayoutWindowPlacement();
     if (!hadOpening) {
         if (const auto visible = visibleLayoutPlacement(); visible && visible->hasWorkspace()) {
-            services_.workspaces.hideWorkspace();
+            workspaces().hideWorkspace();
             return;
         }
         publishQuickLayoutActivity();

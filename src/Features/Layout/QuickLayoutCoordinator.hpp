@@ -36,7 +36,8 @@ struct QuickLayoutCoordinatorServices {
     LayoutPlacementPanelPresenting& panel;
     TransientNoticePresenting& notices;
     GlobalHotkeyEngine& hotkeyEngine;
-    WorkspaceCoordinating& workspaces;
+    // The workspaces; the container attaches them after building both (`attachWorkspaces`).
+    WorkspaceCoordinating* workspaces = nullptr;
     DiagnosticStateReporter& diagnosticStateReporter;
     TaskContext context;
     // The "Hotkeys" category: the hold's lines; "Accessibility": Tidy Up's placements.
@@ -65,6 +66,7 @@ public:
     QuickLayoutCoordinator& operator=(const QuickLayoutCoordinator&) = delete;
 
     void attachSwitching(QuickLayoutSwitching& switching) { switching_ = &switching; }
+    void attachWorkspaces(WorkspaceCoordinating& workspaces) { services_.workspaces = &workspaces; }
 
     WindowMaximizeRestoreStore& maximizeRestoreStore() { return maximizeRestoreStore_; }
 
@@ -128,6 +130,7 @@ public:
 
 private:
     const AppSettings& settings() const { return services_.settingsStore.settings(); }
+    WorkspaceCoordinating& workspaces() const { return *services_.workspaces; }
     void publish(AppSwitchCoordinatorActivity::Kind kind);
     // `quickLayoutCancelled`, only while Quick Layout is the visible mode.
     void publishQuickLayoutActivity();

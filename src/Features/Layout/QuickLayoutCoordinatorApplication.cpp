@@ -216,7 +216,7 @@ Task<std::optional<WindowPlacementResult>> QuickLayoutCoordinator::resizeQuickLa
 
 void QuickLayoutCoordinator::focusAfterPlacement(const SelectedWindow& target) {
     if (target.owner.isActive && target.window.isFocused) {
-        services_.workspaces.refreshLayoutCreatorFocusedPreview(target);
+        workspaces().refreshLayoutCreatorFocusedPreview(target);
     } else if (switching_) {
         switching_->focusWindow(target);
     }
@@ -276,7 +276,7 @@ void QuickLayoutCoordinator::reportQuickLayoutWindowPlacement(const LayoutPlacem
     }
     if (const auto frame = resultingFrame(result); !keepsMembership && frame) {
         if (!(placement.currentWindowFrame && isWithinOnePoint(*placement.currentWindowFrame, *frame))) {
-            services_.workspaces.removeMembershipForQuickLayout(target);
+            workspaces().removeMembershipForQuickLayout(target);
         }
     }
     publishQuickLayoutApplied(placement, result);

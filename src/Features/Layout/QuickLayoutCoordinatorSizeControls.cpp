@@ -196,7 +196,7 @@ void QuickLayoutCoordinator::applyQuickLayoutWindowFrameDirectly(const LayoutPla
             co_return;
         }
         if (!updateMaximizeRestoreRecords(placement, target, change.placement)) {
-            services_.workspaces.removeMembershipForQuickLayout(target);
+            workspaces().removeMembershipForQuickLayout(target);
         }
         publishQuickLayoutApplied(placement, change.placement);
         if (quickLayoutWindowSizeChanged(placement, change.placement)) {

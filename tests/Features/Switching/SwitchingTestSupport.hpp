@@ -150,7 +150,7 @@ public:
             .panel = overlay,
             .notices = notices,
             .hotkeyEngine = *hotkeyEngine,
-            .workspaces = workspaces,
+            .workspaces = &workspaces,
             .diagnosticStateReporter = diagnosticStates,
             .context = context,
             .hotkeysLog = logs.loggers.hotkeys,
