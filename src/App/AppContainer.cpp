@@ -275,7 +275,7 @@ void AppContainer::logMainThreadFailure(std::exception_ptr error) const {
     loggers_.app.error(fmt::format("Work on the main thread failed: {}", describeError(error)));
 }
 
-RecordingQuickLayoutCoordinator& AppContainer::quickLayout() {
+QuickLayoutCoordinator& AppContainer::quickLayout() {
     coordinator();
     return *quickLayout_;
 }
@@ -283,10 +283,25 @@ RecordingQuickLayoutCoordinator& AppContainer::quickLayout() {
 AppSwitchCoordinator& AppContainer::coordinator() {
     if (coordinator_) return *coordinator_;
     auto& desktop = *desktopBackend_;
-    // Notices go against the main screen's visible frame while no overlay can be open.
-    quickLayout_ = std::make_unique<RecordingQuickLayoutCoordinator>([&screens = desktop.screens()] {
-        const auto all = screens.screens();
-        return all.empty() ? Rect{} : all.front().visibleFrame;
+    layoutEngine_ = std::make_unique<WindowLayoutEngine>(desktop.screens());
+    quickLayout_ = std::make_unique<QuickLayoutCoordinator>(QuickLayoutCoordinatorServices{
+        .settingsStore = settings_,
+        .permissionClient = *permissionClient_,
+        .windowProvider = *windowProvider_,
+        .screens = desktop.screens(),
+        .layoutEngine = *layoutEngine_,
+        .placementCoordinator = *windowPlacementCoordinator_,
+        .frameAnimator = *placementFrameAnimator_,
+        .panel = *layoutPlacementPresenter_,
+        .notices = *loggedTransientNotices_,
+        .hotkeyEngine = *hotkeyEngine_,
+        .diagnosticStateReporter = diagnosticStateReporter_,
+        .context = TaskContext(mainExecutor_, clock_),
+        .hotkeysLog = loggers_.hotkeys,
+        .accessibilityLog = loggers_.accessibility,
+        .telemetry = telemetrySignalSink(telemetry_),
+        .maximizeRestoreStore = maximizeRestoreStore_,
+        .reducesMotion = [this] { return reducesMotion_; },
     });
     // Finder destinations and the router's Finder command find folders through the same references.
     if (!folderReferences_) folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
@@ -333,6 +348,9 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .isRunningForPreviews = isRunningForPreviews(processInfo_),
         .workspace = desktop.workspace(),
     });
+    quickLayoutSwitching_ = std::make_unique<AppSwitchQuickLayoutSwitching>(*coordinator_);
+    quickLayout_->attachSwitching(*quickLayoutSwitching_);
+    quickLayout_->attachWorkspaces(*workspaces_);
     workspaceHost_ = std::make_unique<AppSwitchWorkspaceHost>(*coordinator_);
     workspaces_->attach(*workspaceHost_);
     return *coordinator_;

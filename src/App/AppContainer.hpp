@@ -27,7 +27,9 @@
 #include "Features/CommandAPI/UnavailableRegressionHarness.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
 #include "Features/ShortcutReplay/RecordingShortcutReplayController.hpp"
-#include "Features/Layout/QuickLayoutCoordinating.hpp"
+#include "Features/Layout/QuickLayoutCoordinator.hpp"
+#include "Features/Layout/WindowLayoutEngine.hpp"
+#include "Features/Switching/AppSwitchQuickLayoutSwitching.hpp"
 #include "Features/Layout/FocusedWindowFlashPanelController.hpp"
 #include "Features/Layout/LayoutPlacementPanelController.hpp"
 #include "Features/Layout/OnScreenPanelFactory.hpp"
@@ -164,7 +166,7 @@ public:
     // The switching hub, built on first use.
     AppSwitchCoordinator& coordinator();
     // What switching asks of Quick Layout, until Quick Layout exists; built with the hub.
-    RecordingQuickLayoutCoordinator& quickLayout();
+    QuickLayoutCoordinator& quickLayout();
     // The workspaces and the Layout Creator; built with the hub.
     WorkspaceCoordinator& workspaces() {
         coordinator();
@@ -303,9 +305,15 @@ private:
     // The command router's handle for requests that came as URLs: set when the command server
     // starts, cleared when it stops. URLs meanwhile are answered with a notice.
     std::optional<URLActionBatchRunner::Handle> urlCommandHandle_;
-    std::unique_ptr<RecordingQuickLayoutCoordinator> quickLayout_;
     // The frames maximized windows go back to, for Quick Layout and workspaces alike.
     WindowMaximizeRestoreStore maximizeRestoreStore_;
+    // Quick Layout over the one layout engine and placement coordinator; it reaches switching
+    // through the adapter, which only forwards to the coordinator.
+    std::unique_ptr<WindowLayoutEngine> layoutEngine_;
+    std::unique_ptr<QuickLayoutCoordinator> quickLayout_;
+    std::unique_ptr<AppSwitchQuickLayoutSwitching> quickLayoutSwitching_;
+    // The desktop's reduce-motion option as last read; placements are not animated while it is on.
+    bool reducesMotion_ = false;
     std::unique_ptr<WorkspaceCoordinator> workspaces_;
     // Last, so that it goes first: it holds most of the services above.
     std::unique_ptr<AppSwitchCoordinator> coordinator_;
