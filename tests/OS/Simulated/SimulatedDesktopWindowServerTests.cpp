@@ -103,6 +103,57 @@ TEST_F(SimulatedDesktopWindowServerTest, TheSameListIsHandedOutUntilSomethingItS
     EXPECT_NE(*server.copyWindowInfo(all, 0), *server.copyWindowInfo(excludeDesktopElements, 0));
 }
 
+// What the whole list would give for one owner: its entries, each with its position.
+std::vector<PositionedWindowInfo> ownerEntriesIn(const json& list, ProcessID owner) {
+    std::vector<PositionedWindowInfo> entries;
+    for (std::size_t position = 0; position < list.size(); ++position) {
+        if (list[position].value("kCGWindowOwnerPID", ProcessID{0}) == owner) entries.push_back({position, list[position]});
+    }
+    return entries;
+}
+
+TEST_F(SimulatedDesktopWindowServerTest, OneOwnersEntriesAreThoseOfTheWholeListWithTheirPositions) {
+    using namespace WindowListOption;
+    const auto expectSameAsWholeList = [&] {
+        for (const auto options : {all, excludeDesktopElements}) {
+            for (const auto owner : {editor, viewer, ProcessID{9999}}) {
+                SCOPED_TRACE(::testing::Message() << "options " << options << ", owner " << owner);
+                const auto owned = server.copyWindowInfoOfOwner(owner, options);
+                ASSERT_TRUE(owned.has_value());
+                EXPECT_EQ(*owned, ownerEntriesIn(*server.copyWindowInfo(options, 0), owner));
+            }
+        }
+    };
+    expectSameAsWholeList();
+    const std::vector<std::pair<std::string, std::function<void()>>> changes{
+        {"order", [&] { desktop.activateApp(viewer); }},
+        {"Space", [&] { desktop.switchSpace(1, 2); }},
+        {"minimized", [&] { desktop.setWindowMinimized(beta, true); }},
+        {"title and frame", [&] {
+             desktop.setWindowTitle(alpha, "Renamed");
+             desktop.setWindowFrame(alpha, Rect(10, 10, 500, 400));
+         }},
+        {"desktop element closed", [&] { desktop.closeWindow(*desktop.windowTitled("Desktop")); }},
+        {"app gone", [&] { desktop.terminateApp(editor); }},
+    };
+    for (const auto& [label, change] : changes) {
+        SCOPED_TRACE(label);
+        change();
+        expectSameAsWholeList();
+    }
+}
+
+TEST_F(SimulatedDesktopWindowServerTest, OneOwnersEntriesAreLeftToTheWholeListWhereTheOrderAloneCannotPlaceThem) {
+    using namespace WindowListOption;
+    EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, onScreenOnly).has_value());
+    EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, onScreenAboveWindow | excludeDesktopElements).has_value());
+    desktop.setWindowListAvailable(false);
+    EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
+    desktop.setWindowListAvailable(true);
+    desktop.insertWindowListEntry(0, json{{"kCGWindowNumber", 5}});
+    EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
+}
+
 TEST(SimulatedWindowServer, ALateSettlingFrameShowsInTheListWhenDue) {
     SimulatedWorld world(DesktopBuilder()
                              .display(Rect(0, 0, 1440, 900))
