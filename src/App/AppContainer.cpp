@@ -288,6 +288,22 @@ AppSwitchCoordinator& AppContainer::coordinator() {
     });
     // Finder destinations and the router's Finder command find folders through the same references.
     if (!folderReferences_) folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
+    workspaces_ = std::make_unique<WorkspaceCoordinator>(WorkspaceCoordinatorServices{
+        .store = {.settingsStore = settings_,
+                  .windowProvider = *windowProvider_,
+                  .spaces = *spaceDiagnostics_,
+                  .screens = desktop.screens(),
+                  .maximizeRestoreStore = maximizeRestoreStore_,
+                  .runningApps = {},
+                  .log = loggers_.switching},
+        .permissionClient = *permissionClient_,
+        .transientNoticePresenter = *loggedTransientNotices_,
+        .overlay = *layoutPlacementPresenter_,
+        .quickLayout = *quickLayout_,
+        .transaction = *workspaceWindowTransaction_,
+        .telemetry = telemetrySignalSink(telemetry_),
+        .context = TaskContext(mainExecutor_, clock_),
+    });
     coordinator_ = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
         .settingsStore = settings_,
         .appProvider = *applicationProvider_,
@@ -301,7 +317,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .transientNoticePresenter = *loggedTransientNotices_,
         .hotkeyEngine = *hotkeyEngine_,
         .quickLayout = *quickLayout_,
-        .workspaces = workspaces_,
+        .workspaces = *workspaces_,
         .diagnosticStateReporter = diagnosticStateReporter_,
         .context = TaskContext(mainExecutor_, clock_),
         .switchingLog = loggers_.switching,
@@ -315,6 +331,8 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .isRunningForPreviews = isRunningForPreviews(processInfo_),
         .workspace = desktop.workspace(),
     });
+    workspaceHost_ = std::make_unique<AppSwitchWorkspaceHost>(*coordinator_);
+    workspaces_->attach(*workspaceHost_);
     return *coordinator_;
 }
 

@@ -35,7 +35,8 @@
 #include "Features/Layout/WindowFrameSettling.hpp"
 #include "Features/Layout/WindowPlacementCoordinator.hpp"
 #include "Features/Layout/WorkspaceWindowTransaction.hpp"
-#include "Features/Layout/WorkspaceCoordinating.hpp"
+#include "Features/Layout/WorkspaceCoordinator.hpp"
+#include "Features/Switching/AppSwitchWorkspaceHost.hpp"
 #include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
@@ -163,6 +164,12 @@ public:
     AppSwitchCoordinator& coordinator();
     // What switching asks of Quick Layout, until Quick Layout exists; built with the hub.
     RecordingQuickLayoutCoordinator& quickLayout();
+    // The workspaces and the Layout Creator; built with the hub.
+    WorkspaceCoordinator& workspaces() {
+        coordinator();
+        return *workspaces_;
+    }
+    WindowMaximizeRestoreStore& maximizeRestoreStore() { return maximizeRestoreStore_; }
     // Built on first use.
     AppHealthCenter& healthCenter();
     ProfileRuntimeController& profileRuntimeController();
@@ -294,9 +301,13 @@ private:
     // starts, cleared when it stops. URLs meanwhile are answered with a notice.
     std::optional<URLActionBatchRunner::Handle> urlCommandHandle_;
     std::unique_ptr<RecordingQuickLayoutCoordinator> quickLayout_;
-    RecordingWorkspaceCoordinator workspaces_;
+    // The frames maximized windows go back to, for Quick Layout and workspaces alike.
+    WindowMaximizeRestoreStore maximizeRestoreStore_;
+    std::unique_ptr<WorkspaceCoordinator> workspaces_;
     // Last, so that it goes first: it holds most of the services above.
     std::unique_ptr<AppSwitchCoordinator> coordinator_;
+    // What workspaces reach of the coordinator; goes before it.
+    std::unique_ptr<AppSwitchWorkspaceHost> workspaceHost_;
     // Built on first use; they hold the coordinator, so they go before it.
     std::unique_ptr<ProfileRuntimeController> profileRuntimeController_;
     std::unique_ptr<InertAutomaticProfileSwitchingController> automaticProfileSwitchingController_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 #include <string_view>
 
 #include "Features/Layout/LayoutPlacementActionKey.hpp"
@@ -11,6 +12,7 @@
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
 #include "Features/Layout/WindowWorkspace.hpp"
 #include "Foundation/Geometry.hpp"
+#include "OS/Screens.hpp"
 #include "Settings/SettingsEnumerations.hpp"
 
 namespace torvane {
@@ -27,13 +29,14 @@ constexpr std::string_view rawValue(LayoutPlacementMode mode) {
 }
 
 // What the placement previews for its target window.
-enum class LayoutPlacementPreviewMode { currentWindowSize, maximize, restorePreviousSize };
+enum class LayoutPlacementPreviewMode { currentWindowSize, maximize, restorePreviousSize, layoutSelection };
 
 constexpr std::string_view rawValue(LayoutPlacementPreviewMode mode) {
     switch (mode) {
         case LayoutPlacementPreviewMode::currentWindowSize: return "currentWindowSize";
         case LayoutPlacementPreviewMode::maximize: return "maximize";
         case LayoutPlacementPreviewMode::restorePreviousSize: return "restorePreviousSize";
+        case LayoutPlacementPreviewMode::layoutSelection: return "layoutSelection";
     }
     return "";
 }
@@ -49,6 +52,14 @@ constexpr std::string_view rawValue(LayoutPlacementPresentationPhase phase) {
     }
     return "";
 }
+
+// A window already placed in the session's layout (a workspace member), with the regions it holds.
+struct RecentLayoutPlacement {
+    SelectedWindow target;
+    LayoutRegionIDSet regionIDs;
+
+    bool operator==(const RecentLayoutPlacement&) const = default;
+};
 
 // The model of one Quick Layout or Layout Creator placement, as far as switching reads and writes
 // it. The frames a preview mode gives the target are worked out by the layout engine when the
@@ -78,6 +89,16 @@ struct LayoutPlacementCreator {
     std::optional<Uuid> workspaceID;
     std::optional<WorkspaceContext> workspaceContext;
     bool isWorkspaceEstablished = false;
+    // The session's display.
+    std::optional<os::Screen> screen;
+    // The bound workspace's live members, shown as placed, and how many members it has.
+    std::vector<RecentLayoutPlacement> rememberedPlacements;
+    int layoutCreatorPlacedWindowCount = 0;
+    bool canAdvanceToNextDisplay = false;
+    // The layout has been split at least once.
+    bool hasStartedLayoutSelection = false;
+    // The Layout Creator waits for the user to bring a window forward.
+    bool isAwaitingAppSelection = false;
 
     bool hasWorkspace() const { return workspaceID && workspaceContext; }
 
@@ -87,6 +108,7 @@ struct LayoutPlacementCreator {
             case LayoutPlacementPreviewMode::currentWindowSize: return currentWindowFrame;
             case LayoutPlacementPreviewMode::maximize: return maximizedFrame;
             case LayoutPlacementPreviewMode::restorePreviousSize: return maximizeRestoreFrame;
+            case LayoutPlacementPreviewMode::layoutSelection: return selection.selectedFrame(context);
         }
         return std::nullopt;
     }

@@ -101,6 +101,8 @@ public:
     void recordMaximizedWindow(const SelectedWindow& window, const Rect& restoreFrame,
                                const std::optional<Rect>& maximizedFrame, const WindowLayoutContext& context,
                                WindowMaximizeRestoreOrigin origin);
+    // Adds a record as it stands (a workspace member re-recorded for a changed screen).
+    void appendRecord(WindowMaximizeRestoreRecord record) { records_.push_back(std::move(record)); }
     void removeRecords(const SelectedWindow& window);
     void removeRecords(os::ProcessID ownerPID);
     // The records anchored to the workspace (and to the member, when one is given).

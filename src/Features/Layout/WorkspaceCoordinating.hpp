@@ -8,6 +8,8 @@
 #include "Foundation/BoundedRecords.hpp"
 #include "Features/Layout/LayoutPlacementCreator.hpp"
 #include "Features/Layout/SelectedWindow.hpp"
+#include "Features/Layout/WindowLayoutContext.hpp"
+#include "Features/Layout/WindowMaximizeRestoreStore.hpp"
 #include "Features/Layout/WorkspaceCycleResult.hpp"
 #include "Foundation/Task.hpp"
 #include "OS/PlatformIdentifiers.hpp"
@@ -22,7 +24,16 @@ struct WorkspaceMembership {
     bool operator==(const WorkspaceMembership&) const = default;
 };
 
-// What app switching asks of workspaces and the Layout Creator. Main thread.
+// What the maximize/restore evaluation of a window says: the frame a restore takes it back to (for
+// a maximized workspace member, its regions' frame) and its workspace anchor when it is a member.
+struct WorkspaceMaximizeRestoreEvaluationResult {
+    std::optional<Rect> restoreFrame;
+    std::optional<WorkspaceMaximizeRestoreAnchor> anchor;
+
+    bool operator==(const WorkspaceMaximizeRestoreEvaluationResult&) const = default;
+};
+
+// What app switching (and Quick Layout) asks of workspaces and the Layout Creator. Main thread.
 class WorkspaceCoordinating {
 public:
     virtual ~WorkspaceCoordinating() = default;
@@ -78,6 +89,23 @@ public:
     virtual void handleWorkspaceSpaceChange() = 0;
     // The app quit: its windows leave the workspaces and the maximize/restore records.
     virtual void handleWorkspaceAppTermination(os::ProcessID processIdentifier) = 0;
+
+    // --- What Quick Layout asks ---
+
+    // Whether the window is still maximized as recorded, where a restore takes it and, for a
+    // workspace member, its anchor. Ends memberships that no longer hold on the way.
+    virtual WorkspaceMaximizeRestoreEvaluationResult maximizeRestoreEvaluation(const SelectedWindow& window,
+                                                                               const Rect& currentFrame,
+                                                                               const WindowLayoutContext& context) = 0;
+    // Puts the window into the regions the session selected in its workspace (Quick Layout's
+    // apply of a workspace-bound session), moving the member there out of the way.
+    virtual void placeWindowInWorkspace(const LayoutPlacementCreator& session, const SelectedWindow& window) = 0;
+    // Quick Layout placed the window on its own: it leaves every workspace.
+    virtual void removeMembershipForQuickLayout(const SelectedWindow& window) = 0;
+    // Quick Layout gave an anchored member a new frame; true when the member was found and now
+    // remembers it.
+    virtual bool updateWorkspaceMemberFrame(const WorkspaceMaximizeRestoreAnchor& anchor, const SelectedWindow& window,
+                                            const Rect& frame) = 0;
 };
 
 // Stands in until workspaces exist, and in tests: no window belongs to a workspace unless its
@@ -147,6 +175,25 @@ public:
     void handleWorkspaceSpaceChange() override { appendBounded(calls, "handleWorkspaceSpaceChange"); }
     void handleWorkspaceAppTermination(os::ProcessID processIdentifier) override {
         appendBounded(calls, "handleWorkspaceAppTermination(" + std::to_string(processIdentifier) + ")");
+    }
+    // Knows no maximized window and no member: nothing to restore, no anchor.
+    WorkspaceMaximizeRestoreEvaluationResult maximizeRestoreEvaluation(const SelectedWindow& window, const Rect&,
+                                                                       const WindowLayoutContext&) override {
+        appendBounded(calls, "maximizeRestoreEvaluation(" + window.window.title + ")");
+        return {};
+    }
+    // Places nothing: the workspace is left as it was.
+    void placeWindowInWorkspace(const LayoutPlacementCreator&, const SelectedWindow& window) override {
+        appendBounded(calls, "placeWindowInWorkspace(" + window.window.title + ")");
+    }
+    void removeMembershipForQuickLayout(const SelectedWindow& window) override {
+        appendBounded(calls, "removeMembershipForQuickLayout(" + window.window.title + ")");
+    }
+    // Holds no member, so it never reports one updated.
+    bool updateWorkspaceMemberFrame(const WorkspaceMaximizeRestoreAnchor&, const SelectedWindow& window,
+                                    const Rect&) override {
+        appendBounded(calls, "updateWorkspaceMemberFrame(" + window.window.title + ")");
+        return false;
     }
 
     std::vector<Uuid> memberWindowIDs;

@@ -13,7 +13,10 @@
 #include "Features/Layout/RecordingFocusedWindowFlashPresenter.hpp"
 #include "Features/Layout/RecordingLayoutPlacementPanelPresenter.hpp"
 #include "Features/Layout/RecordingTransientNoticePresenter.hpp"
-#include "Features/Layout/WorkspaceCoordinating.hpp"
+#include "Features/Layout/WindowFrameAnimationTiming.hpp"
+#include "Features/Layout/WindowFrameAnimator.hpp"
+#include "Features/Layout/WorkspaceCoordinator.hpp"
+#include "Features/Switching/AppSwitchWorkspaceHost.hpp"
 #include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Features/Telemetry/RecordingAnalyticsClient.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
@@ -35,7 +38,10 @@ namespace torvane::testing {
 // Layout and workspaces. Logs, signals and diagnostic states are kept for the test to read.
 class SwitchingWorld : public WindowProviderWorld {
 public:
-    explicit SwitchingWorld(const os::DesktopBuilder& builder) : WindowProviderWorld(builder) {
+    // With `usesWorkspaceCoordinator`, switching works with the real workspaces
+    // (`workspaceCoordinator`) in place of the recording form.
+    explicit SwitchingWorld(const os::DesktopBuilder& builder, bool usesWorkspaceCoordinator = false)
+        : WindowProviderWorld(builder) {
         build();
         settingsStore = std::make_unique<SettingsStore>(
             SettingsDocumentRepository(SettingsFile::at(folder.path() / "settings.json"), keyboardLayouts), userDefaults,
@@ -53,6 +59,28 @@ public:
                                           world.executor, world.clock, logs.loggers.hotkeys},
             true);
         quickLayout.attach(*provider, context);
+        if (usesWorkspaceCoordinator) {
+            workspaceFrameAnimator =
+                std::make_unique<WindowFrameAnimator>(*provider, makeContinuousWindowFrameAnimationTiming(world.clock));
+            workspaceTransaction = std::make_unique<WorkspaceWindowTransaction>(*provider, provider.get(),
+                                                                                *workspaceFrameAnimator, workspaceFrameSettler);
+            workspaceCoordinator = std::make_unique<WorkspaceCoordinator>(WorkspaceCoordinatorServices{
+                .store = {.settingsStore = *settingsStore,
+                          .windowProvider = *provider,
+                          .spaces = *spaces,
+                          .screens = desktop.screens(),
+                          .maximizeRestoreStore = maximizeRestoreStore,
+                          .runningApps = {},
+                          .log = logs.loggers.switching},
+                .permissionClient = *permissionClient,
+                .transientNoticePresenter = notices,
+                .overlay = overlay,
+                .quickLayout = quickLayout,
+                .transaction = *workspaceTransaction,
+                .telemetry = signals.sink(),
+                .context = context,
+            });
+        }
         coordinator = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
             .settingsStore = *settingsStore,
             .appProvider = *applicationProvider,
@@ -66,7 +94,7 @@ public:
             .transientNoticePresenter = notices,
             .hotkeyEngine = *hotkeyEngine,
             .quickLayout = quickLayout,
-            .workspaces = workspaces,
+            .workspaces = workspaceCoordinator ? static_cast<WorkspaceCoordinating&>(*workspaceCoordinator) : workspaces,
             .diagnosticStateReporter = diagnosticStates,
             .context = context,
             .switchingLog = logs.loggers.switching,
@@ -79,10 +107,16 @@ public:
             .folderReferences = folderReferences,
             .workspace = desktop.workspace(),
         });
+        if (workspaceCoordinator) {
+            workspaceHost = std::make_unique<AppSwitchWorkspaceHost>(*coordinator);
+            workspaceCoordinator->attach(*workspaceHost);
+        }
     }
 
     ~SwitchingWorld() {
+        workspaceHost.reset();
         coordinator.reset();
+        workspaceCoordinator.reset();
         hotkeyEngine.reset();
     }
 
@@ -219,6 +253,12 @@ public:
     std::unique_ptr<WindowFocusObserver> focusObserver;
     std::unique_ptr<GlobalHotkeyEngine> hotkeyEngine;
     std::unique_ptr<AppSwitchCoordinator> coordinator;
+    WindowMaximizeRestoreStore maximizeRestoreStore;
+    std::unique_ptr<WindowFrameAnimator> workspaceFrameAnimator;
+    ContinuousWindowFrameSettler workspaceFrameSettler;
+    std::unique_ptr<WorkspaceWindowTransaction> workspaceTransaction;
+    std::unique_ptr<WorkspaceCoordinator> workspaceCoordinator;
+    std::unique_ptr<AppSwitchWorkspaceHost> workspaceHost;
 };
 
 // Two displays side by side (each with two Spaces, the first of each shown), with Notes in front
@@ -261,7 +301,8 @@ inline constexpr Point pointerOnSecondDisplay{3200, -100};
 // A test fixture over a `SwitchingWorld` built from the fixture's own desktop.
 class SwitchingTest : public ::testing::Test, public SwitchingWorld {
 protected:
-    explicit SwitchingTest(const os::DesktopBuilder& builder) : SwitchingWorld(builder) {}
+    explicit SwitchingTest(const os::DesktopBuilder& builder, bool usesWorkspaceCoordinator = false)
+        : SwitchingWorld(builder, usesWorkspaceCoordinator) {}
 };
 
 }  // namespace torvane::testing

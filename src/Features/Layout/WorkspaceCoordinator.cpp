@@ -1,0 +1,162 @@
+#include "Features/Layout/WorkspaceCoordinator.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "Foundation/Localization.hpp"
+
+namespace torvane {
+
+namespace {
+
+// The store reads the running apps through the host, attached after both are built.
+WorkspaceStoreServices storeServices(WorkspaceStoreServices services, WorkspaceSwitchingHost* const& host) {
+    services.runningApps = [&host]() -> const std::vector<RunningAppSnapshot>& { return host->runningApps(); };
+    return services;
+}
+
+}  // namespace
+
+WorkspaceCoordinator::WorkspaceCoordinator(WorkspaceCoordinatorServices services)
+    : services_(std::move(services)), store_(storeServices(services_.store, host_)) {}
+
+WorkspaceCoordinator::~WorkspaceCoordinator() {
+    showTask_.cancelAndFinish();
+    editorControlTask_.cancelAndFinish();
+    autoFillTask_.cancelAndFinish();
+}
+
+std::optional<SelectedWindow> WorkspaceCoordinator::focusedPlacementTarget(bool requiresFocused) {
+    host_->refreshRunningApps();
+    const auto& apps = host_->runningApps();
+    const auto app = std::ranges::find_if(apps, [](const RunningAppSnapshot& a) { return a.isActive; });
+    if (app == apps.end()) return std::nullopt;
+    const auto windows = services_.store.windowProvider.windows(*app, true, true);
+    const auto focused = std::ranges::find_if(windows, [](const WindowSnapshot& w) { return w.isFocused; });
+    if (focused != windows.end()) return SelectedWindow{*focused, *app};
+    if (requiresFocused || windows.empty()) return std::nullopt;
+    return SelectedWindow{windows.front(), *app};
+}
+
+std::optional<WorkspaceMembership> WorkspaceCoordinator::workspaceMembership(const SelectedWindow& window) {
+    if (!store_.workspaceMembership(window)) return std::nullopt;
+    return WorkspaceMembership{};
+}
+
+void WorkspaceCoordinator::refreshLayoutCreatorFocusedPreview(const std::optional<SelectedWindow>& focused) {
+    // Only an open Layout Creator shows the focused window.
+    if (!session_ || !isLayoutCreatorVisible()) return;
+    auto session = *session_;
+    session.focusedPreviewTarget = focused;
+    storeSessionAndUpdateOverlay(std::move(session));
+}
+
+WorkspaceCycleResult WorkspaceCoordinator::reportCycleRefusal(WorkspaceCycleResult result, std::string_view summary,
+                                                              std::string_view symbol,
+                                                              TransientNoticeDisplayDuration duration) {
+    const std::string text = localized(summary);
+    host_->setLastActionSummary(text);
+    services_.transientNoticePresenter.present(
+        TransientShortcutNoticeContent{text, {}, TransientShortcutNoticeHighlightLayout::trailing,
+                                       TransientShortcutNoticeRole::warning(std::string(symbol))},
+        duration, std::nullopt);
+    return result;
+}
+
+WorkspaceCycleResult WorkspaceCoordinator::cycleWorkspaceWindows(const std::optional<SelectedWindow>& window,
+                                                                 bool fallsBackToCurrentDisplay) {
+    using R = WorkspaceCycleResult;
+    host_->refreshRunningApps();
+    const auto& settings = services_.store.settingsStore.settings();
+    if (!settings.isLayoutEnabled || !settings.isLayoutCreatorEnabled) {
+        return reportCycleRefusal(R::workspacesDisabled, "Workspaces are off in Settings.", "rectangle.3.offgrid",
+                                  TransientNoticeDisplayDuration::standard);
+    }
+    if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
+        return reportCycleRefusal(R::accessibilityRequired, "Workspace cycling needs Accessibility permission",
+                                  "hand.raised", TransientNoticeDisplayDuration::extended);
+    }
+    const auto target = window ? window : focusedPlacementTarget(true);
+    std::optional<WindowWorkspace> workspace;
+    if (target) {
+        workspace = store_.workspaceMembership(*target);
+        if (workspace && !store_.isWindowInWorkspaceContext(*target, *workspace, false)) workspace.reset();
+    }
+    if (!workspace && fallsBackToCurrentDisplay) workspace = store_.workspaceUnderPointer();
+    if (!workspace) {
+        return reportCycleRefusal(R::workspaceNotFound, "No workspace on this display and Space", "rectangle.3.offgrid",
+                                  TransientNoticeDisplayDuration::standard);
+    }
+    store_.prune(*workspace);
+    store_.setWorkspace(*workspace);
+
+    std::vector<std::pair<WorkspacePlacement, SelectedWindow>> live;
+    for (const auto& placement : workspace->placementsInRegionOrder()) {
+        auto resolved = store_.resolveLiveWindow(placement.member, false);
+        if (!resolved || !store_.isWindowInWorkspaceContext(*resolved, *workspace, false)) continue;
+        live.emplace_back(placement, std::move(*resolved));
+    }
+    if (live.empty()) {
+        return reportCycleRefusal(R::noWindows, "No workspace windows are available", "rectangle.3.offgrid",
+                                  TransientNoticeDisplayDuration::standard);
+    }
+    const auto targetFingerprint = target ? std::optional(windowFingerprint(*target)) : std::nullopt;
+    const auto current = std::ranges::find_if(live, [&](const auto& pair) {
+        if (pair.second.window.isFocused) return true;
+        if (!target) return false;
+        const auto& member = pair.first.member;
+        return member.ownerProcessIdentifier == target->owner.processIdentifier &&
+               member.ownerProcessIdentifier == target->window.ownerPID && member.fingerprint.matches(*targetFingerprint);
+    });
+    std::vector<Uuid> ids;
+    for (const auto& pair : live) ids.push_back(pair.first.id());
+    const auto nextID = nextIdentifier(current == live.end() ? std::nullopt : std::optional(current->first.id()), ids);
+    const auto next = std::ranges::find_if(live, [&](const auto& pair) { return pair.first.id() == nextID; });
+    const auto& chosen = next == live.end() ? live.front().second : next->second;
+    if (!host_->focusWindow(chosen.window, chosen.owner)) {
+        host_->setLastActionSummary(localized("Could not focus the next workspace window"));
+        return R::focusFailed;
+    }
+    store_.setWorkspace(*workspace);
+    host_->setLastActionSummary(localizedFormat("Focused %@", {chosen.window.title}));
+    return R::focused;
+}
+
+void WorkspaceCoordinator::clearLayoutCreatorFocusState() {
+    autoFillTask_.cancel();
+    autoFillTask_ = {};
+    autoFillBaseline_.reset();
+}
+
+void WorkspaceCoordinator::resetLayoutCreatorFocusState(const std::optional<SelectedWindow>& window) {
+    autoFillTask_.cancel();
+    autoFillTask_ = {};
+    autoFillBaseline_ = window ? std::optional(windowFingerprint(*window)) : std::nullopt;
+}
+
+void WorkspaceCoordinator::updateLayoutCreatorFocusMonitor(bool isEnabled) {
+    if (!isEnabled) removeLayoutCreatorFocusMonitor();
+}
+
+Task<void> WorkspaceCoordinator::cancelPendingWorkspaceTasks() {
+    // A queued control that has not started yet no longer runs.
+    ++editorControlGeneration_;
+    editorControlTask_.cancel();
+    showTask_.cancel();
+    const std::array<TaskHandle<void>, 2> pending{showTask_, editorControlTask_};
+    for (const auto& task : pending) {
+        if (!task.isValid()) continue;
+        try {
+            co_await task;
+        } catch (...) {
+            // Only that the work has ended matters, not how.
+        }
+    }
+}
+
+void WorkspaceCoordinator::handleWorkspaceAppTermination(os::ProcessID processIdentifier) {
+    showTask_.cancel();
+    store_.removeApp(processIdentifier);
+}
+
+}  // namespace torvane

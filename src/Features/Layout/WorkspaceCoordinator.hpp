@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+#include <string_view>
+
+#include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
+#include "Features/Layout/QuickLayoutCoordinating.hpp"
+#include "Features/Layout/TransientNoticePresenting.hpp"
+#include "Features/Layout/WorkspaceWindowTransaction.hpp"
+#include "Features/Telemetry/TelemetrySignalSink.hpp"
+#include "Features/Layout/WorkspaceCoordinating.hpp"
+#include "Features/Layout/WorkspaceStore.hpp"
+#include "Features/Layout/WorkspaceSwitchingHost.hpp"
+#include "Foundation/Task.hpp"
+#include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
+
+namespace torvane {
+
+// What the workspaces work with beyond the store's services; everything must outlive them.
+struct WorkspaceCoordinatorServices {
+    WorkspaceStoreServices store;
+    AccessibilityPermissionClient& permissionClient;
+    TransientNoticePresenting& transientNoticePresenter;
+    LayoutPlacementPanelPresenting& overlay;
+    // The visible overlay mode, the notice frame and the placement task are Quick Layout's.
+    QuickLayoutCoordinating& quickLayout;
+    WorkspaceWindowTransaction& transaction;
+    TelemetrySignalSink telemetry;
+    TaskContext context;
+};
+
+// The workspaces of this run and the Layout Creator's state, behind what app switching asks of
+// them. It reaches switching only through `WorkspaceSwitchingHost`, attached once both exist.
+// Main thread; destroying it cancels the work it holds.
+class WorkspaceCoordinator final : public WorkspaceCoordinating {
+public:
+    explicit WorkspaceCoordinator(WorkspaceCoordinatorServices services);
+    ~WorkspaceCoordinator() override;
+    WorkspaceCoordinator(const WorkspaceCoordinator&) = delete;
+    WorkspaceCoordinator& operator=(const WorkspaceCoordinator&) = delete;
+
+    // Must be called before anything else is; the host must outlive this.
+    void attach(WorkspaceSwitchingHost& host) { host_ = &host; }
+
+    WorkspaceStore& store() { return store_; }
+    const std::optional<WindowFingerprint>& workspaceAutoFillBaseline() const { return autoFillBaseline_; }
+
+    // The focused window of the app in front; with `requiresFocused`, only a window marked focused
+    // counts, else the app's first window stands in.
+    std::optional<SelectedWindow> focusedPlacementTarget(bool requiresFocused);
+
+    // --- WorkspaceCoordinating ---
+
+    std::optional<WorkspaceMembership> workspaceMembership(const SelectedWindow& window) override;
+    void refreshLayoutCreatorFocusedPreview(const std::optional<SelectedWindow>& focused) override;
+    WorkspaceCycleResult cycleWorkspaceWindows(const std::optional<SelectedWindow>& window,
+                                               bool fallsBackToCurrentDisplay) override;
+    void removeAllWorkspaces() override { store_.removeAll(); }
+    void cancelWorkspaceShowTask() override { showTask_.cancel(); }
+    const std::optional<LayoutPlacementCreator>& layoutCreatorSession() const override { return session_; }
+    void setLayoutCreatorSession(std::optional<LayoutPlacementCreator> session) override { session_ = std::move(session); }
+    void clearLayoutCreatorFocusState() override;
+    void resetLayoutCreatorFocusState(const std::optional<SelectedWindow>& window) override;
+    void removeLayoutCreatorFocusMonitor() override { clearLayoutCreatorFocusState(); }
+    void updateLayoutCreatorFocusMonitor(bool isEnabled) override;
+    Task<void> cancelPendingWorkspaceTasks() override;
+    void openLayoutCreator() override;
+    // Promotion needs Quick Layout's own session; until Quick Layout opens sessions there is none
+    // to promote, so this does nothing.
+    void openLayoutCreatorFromQuickLayout() override;
+    void hideWorkspace() override;
+    void handleLayoutCreatorControl(const LayoutCreatorControl& control) override;
+    void scheduleLayoutCreatorFocusedPreviewRefresh() override {}
+    void handleWorkspaceSpaceChange() override {}
+    void handleWorkspaceAppTermination(os::ProcessID processIdentifier) override;
+    WorkspaceMaximizeRestoreEvaluationResult maximizeRestoreEvaluation(const SelectedWindow& window,
+                                                                       const Rect& currentFrame,
+                                                                       const WindowLayoutContext& context) override;
+    void placeWindowInWorkspace(const LayoutPlacementCreator& session, const SelectedWindow& window) override;
+    void removeMembershipForQuickLayout(const SelectedWindow& window) override {
+        store_.removeMembershipForQuickLayout(window);
+    }
+    bool updateWorkspaceMemberFrame(const WorkspaceMaximizeRestoreAnchor& anchor, const SelectedWindow& window,
+                                    const Rect& frame) override;
+
+    // --- The Layout Creator (WorkspaceLayoutCreator.cpp) ---
+
+    // False, with a notice against `noticeFrame` (else Quick Layout's notice frame) and the same
+    // summary, while workspaces are off or Accessibility is not granted.
+    bool canUseWorkspaces(std::optional<Rect> noticeFrame);
+    void presentLayoutCreator(LayoutPlacementCreator session);
+    void deleteWorkspace();
+    void placeFocusedWindowInLayoutCreator();
+    void placeWindowInLayoutCreatorSlot(const SelectedWindow& window);
+    // The window to work on after `placed` joined the workspace: an unplaced window on the same
+    // screen and Space first; none unless the focus behaviour is to focus the next window.
+    std::optional<SelectedWindow> nextLayoutCreatorFocusTarget(const WindowSnapshot& placed,
+                                                               const std::vector<RecentLayoutPlacement>& excluding,
+                                                               const std::optional<os::Screen>& screen);
+    std::vector<SelectedWindow> layoutCreatorFocusCandidates(const std::set<Uuid>& excluding);
+    std::uint64_t workspaceEditorControlGeneration() const { return editorControlGeneration_; }
+
+    // --- Maximize/restore anchors (WorkspaceMaximizeRestore.cpp) ---
+
+    std::optional<WorkspaceMaximizeRestoreAnchor> workspaceMaximizeRestoreAnchor(const SelectedWindow& window) const;
+    std::optional<WorkspacePlacement> workspacePlacement(const WorkspaceMaximizeRestoreAnchor& anchor,
+                                                         const SelectedWindow& window) const;
+    std::optional<Rect> workspaceRestoreFrame(const WorkspaceMaximizeRestoreAnchor& anchor, const SelectedWindow& window,
+                                              const WindowLayoutContext& context) const;
+    // The anchor of a member that still stands where the workspace put it; a member moved by more
+    // than a point leaves its workspace.
+    std::optional<WorkspaceMaximizeRestoreAnchor> settledWorkspaceMaximizeAnchor(const SelectedWindow& window,
+                                                                                const Rect& currentFrame);
+
+private:
+    WorkspaceCycleResult reportCycleRefusal(WorkspaceCycleResult result, std::string_view summary,
+                                            std::string_view symbol, TransientNoticeDisplayDuration duration);
+    void rerecordMaximizedMember(const SelectedWindow& window, const Rect& currentFrame, const Rect& regionFrame,
+                                 const WindowLayoutContext& context, const WorkspaceMaximizeRestoreAnchor& anchor);
+    bool isLayoutCreatorVisible() const;
+    void showSessionNotice(const std::string& message, const std::string& symbol);
+    void performLayoutCreatorControl(const LayoutCreatorControl& control);
+    Task<void> runQueuedWorkspaceEditorControl(LayoutCreatorControl control, Uuid id, std::uint64_t generation,
+                                               TaskHandle<void> previous, TaskHandle<void> show);
+    // --- Placement (WorkspaceWindowPlacement.cpp) ---
+    void recordPlacementResult(std::string_view result);
+    void storeSessionAndUpdateOverlay(LayoutPlacementCreator session);
+    void resetSessionAfterFailure(const LayoutPlacementCreator& session);
+    void reportWorkspacePlacementFailure(const LayoutPlacementCreator& session, const SelectedWindow& window,
+                                         std::string_view reason, bool logs);
+
+    WorkspaceCoordinatorServices services_;
+    WorkspaceSwitchingHost* host_ = nullptr;
+    WorkspaceStore store_;
+    std::optional<LayoutPlacementCreator> session_;
+    TaskHandle<void> showTask_;
+    TaskHandle<void> editorControlTask_;
+    std::optional<Uuid> editorControlTaskID_;
+    std::uint64_t editorControlGeneration_ = 0;
+    TaskHandle<void> autoFillTask_;
+    std::optional<WindowFingerprint> autoFillBaseline_;
+};
+
+}  // namespace torvane

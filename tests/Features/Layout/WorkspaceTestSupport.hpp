@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Features/Switching/SwitchingTestSupport.hpp"
+#include "LayoutTestSupport.hpp"
+
+namespace torvane::testing {
+
+// The switching world of `twoDisplayDesktop` with the real workspaces, and helpers that build
+// workspaces from window titles.
+class WorkspaceTest : public SwitchingTest {
+public:
+    // The running apps are read once, as the program does when it starts.
+    WorkspaceTest() : SwitchingTest(twoDisplayDesktop(), true) { coordinator->refreshRunningApps(); }
+    explicit WorkspaceTest(const os::DesktopBuilder& builder) : SwitchingTest(builder, true) {
+        coordinator->refreshRunningApps();
+    }
+
+    WorkspaceCoordinator& workspaces() { return *workspaceCoordinator; }
+    WorkspaceStore& store() { return workspaceCoordinator->store(); }
+
+    SelectedWindow selected(std::string_view app, std::string_view title) {
+        return SelectedWindow{windowSnapshot(app, title), runningApp(app)};
+    }
+    // The window as a member remembered at its current frame.
+    LiveWindowReference member(std::string_view app, std::string_view title) {
+        const auto window = selected(app, title);
+        auto fingerprint = windowFingerprint(window);
+        fingerprint.bounds = provider->currentFrame(window.window);
+        return LiveWindowReference{Uuid::random(), window.owner.processIdentifier, window.owner.localizedName,
+                                   std::move(fingerprint)};
+    }
+    os::DisplayID display(std::size_t index) { return desktop.screens().screens().at(index).displayID; }
+    WorkspaceContext currentContext(std::size_t index) {
+        return *store().workspaceContext(desktop.screens().screens().at(index));
+    }
+
+    struct Member {
+        std::string app;
+        std::string title;
+        LayoutRegionIDSet regions;
+    };
+    // A workspace on the first display's shown Space over the layout, its members placed as listed;
+    // each member's slot is its regions. Stored.
+    WindowWorkspace storeWorkspace(std::string_view layout, const std::vector<Member>& members,
+                                   std::size_t displayIndex = 0) {
+        auto workspace = WindowWorkspace::make(currentContext(displayIndex), {tree(layout), 0, 50});
+        for (const auto& listed : members) {
+            workspace.placements.push_back({member(listed.app, listed.title), listed.regions});
+            workspace.slotRegionIDs.push_back(listed.regions);
+        }
+        store().setWorkspace(workspace);
+        return workspace;
+    }
+    // The titles of the stored workspace's members, in stored order.
+    std::vector<std::string> memberTitles(const WorkspaceContext& context) {
+        std::vector<std::string> titles;
+        const auto workspace = store().workspace(context);
+        if (!workspace) return {"<no workspace>"};
+        for (const auto& placement : workspace->placements) titles.push_back(placement.member.fingerprint.title);
+        return titles;
+    }
+    // Moves the window by `dx` points in the window server's space.
+    void nudge(std::string_view title, double dx) {
+        const auto id = window(title);
+        auto frame = desktop.window(id).state.frame;
+        frame.origin.x += dx;
+        desktop.setWindowFrame(id, frame);
+    }
+};
+
+}  // namespace torvane::testing
