@@ -112,20 +112,11 @@ std::vector<PositionedWindowInfo> ownerEntriesIn(const json& list, ProcessID own
     return entries;
 }
 
+// Development builds also check every answer given apart against a list built anew.
 TEST_F(SimulatedDesktopWindowServerTest, OneOwnersEntriesAreThoseOfTheWholeListWithTheirPositions) {
     using namespace WindowListOption;
-    const auto expectSameAsWholeList = [&] {
-        for (const auto options : {all, excludeDesktopElements}) {
-            for (const auto owner : {editor, viewer, ProcessID{9999}}) {
-                SCOPED_TRACE(::testing::Message() << "options " << options << ", owner " << owner);
-                const auto owned = server.copyWindowInfoOfOwner(owner, options);
-                ASSERT_TRUE(owned.has_value());
-                EXPECT_EQ(*owned, ownerEntriesIn(*server.copyWindowInfo(options, 0), owner));
-            }
-        }
-    };
-    expectSameAsWholeList();
     const std::vector<std::pair<std::string, std::function<void()>>> changes{
+        {"as seeded", [] {}},
         {"order", [&] { desktop.activateApp(viewer); }},
         {"Space", [&] { desktop.switchSpace(1, 2); }},
         {"minimized", [&] { desktop.setWindowMinimized(beta, true); }},
@@ -136,11 +127,32 @@ TEST_F(SimulatedDesktopWindowServerTest, OneOwnersEntriesAreThoseOfTheWholeListW
         {"desktop element closed", [&] { desktop.closeWindow(*desktop.windowTitled("Desktop")); }},
         {"app gone", [&] { desktop.terminateApp(editor); }},
     };
-    for (const auto& [label, change] : changes) {
-        SCOPED_TRACE(label);
-        change();
-        expectSameAsWholeList();
+    const std::vector<ProcessID> owners{editor, viewer, ProcessID{9999}};
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(changes[i].first);
+        changes[i].second();
+        const ProcessID owner = owners[i % owners.size()];
+        for (const auto options : {all, excludeDesktopElements}) {
+            SCOPED_TRACE(::testing::Message() << "options " << options << ", owner " << owner);
+            const auto owned = server.copyWindowInfoOfOwner(owner, options);
+            ASSERT_TRUE(owned.has_value());
+            EXPECT_EQ(*owned, ownerEntriesIn(*server.copyWindowInfo(options, 0), owner));
+        }
     }
+}
+
+TEST_F(SimulatedDesktopWindowServerTest, ReadsOfManyAppsAfterAChangeShareOneListBuiltAnew) {
+    using namespace WindowListOption;
+    desktop.activateApp(viewer);
+    EXPECT_TRUE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
+    EXPECT_TRUE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
+    // Another app read since the same change: a pass over the apps, left to the whole list.
+    EXPECT_FALSE(server.copyWindowInfoOfOwner(viewer, excludeDesktopElements).has_value());
+    const auto list = server.copyWindowInfo(excludeDesktopElements, 0);
+    EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
+    EXPECT_EQ(server.copyWindowInfo(excludeDesktopElements, 0), list);
+    desktop.activateApp(editor);
+    EXPECT_TRUE(server.copyWindowInfoOfOwner(viewer, excludeDesktopElements).has_value());
 }
 
 TEST_F(SimulatedDesktopWindowServerTest, OneOwnersEntriesAreLeftToTheWholeListWhereTheOrderAloneCannotPlaceThem) {
