@@ -138,17 +138,21 @@ std::optional<std::vector<PositionedWindowInfo>> SimulatedWindowServer::copyWind
     if ((options & ~WindowListOption::excludeDesktopElements) != 0) return std::nullopt;
     if (!desktop_.windowListAvailable_ || !desktop_.extraWindowListEntries_.empty()) return std::nullopt;
     settlePendingFrames();
-    // A current list answers through the reader's own index of it. A changed list is skipped only
-    // while the reads since the change are of one app (the active app after a Space change); the
-    // first read of another app shows a pass over many apps, which then reads one list built anew
-    // rather than walking the whole order once per app.
+    // A current list answers through the reader's own index of it. A changed list is skipped for
+    // the few reads that follow a change (the active app's windows after a Space change); past
+    // them the reads are a pass over many apps, which then share one list built anew rather than
+    // walk the whole order once per app.
+    constexpr int readsApartPerChange = 8;
     const std::uint64_t generation = desktop_.windowListGeneration_;
     if (keptList_ && options == keptOptions_ && keptRelativeTo_ == 0 && keptGeneration_ == generation) {
         return std::nullopt;
     }
-    if (ownerReadGeneration_ == generation && ownerRead_ != owner) return std::nullopt;
-    ownerReadGeneration_ = generation;
-    ownerRead_ = owner;
+    if (ownerReadGeneration_ != generation) {
+        ownerReadGeneration_ = generation;
+        ownerReadsApart_ = 0;
+    }
+    if (ownerReadsApart_ == readsApartPerChange) return std::nullopt;
+    ++ownerReadsApart_;
     const bool excludesDesktopElements = (options & WindowListOption::excludeDesktopElements) != 0;
     const bool skipsOthers = excludesDesktopElements && !desktop_.desktopElementWindows_.empty();
     // The owner's windows come in the whole order's order: one walk to the last of them counts

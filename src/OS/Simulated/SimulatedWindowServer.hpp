@@ -52,9 +52,9 @@ private:
     std::uint64_t keptGeneration_ = 0;
     std::uint64_t keptBuild_ = 0;
     std::shared_ptr<nlohmann::json> keptList_;
-    // The list generation of the last owner read answered apart, and whose it was.
+    // The list generation the owner reads answered apart were made at, and how many there were.
     std::optional<std::uint64_t> ownerReadGeneration_;
-    ProcessID ownerRead_ = 0;
+    int ownerReadsApart_ = 0;
 };
 
 }  // namespace torvane::os

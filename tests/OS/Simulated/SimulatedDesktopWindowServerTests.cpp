@@ -144,10 +144,14 @@ TEST_F(SimulatedDesktopWindowServerTest, OneOwnersEntriesAreThoseOfTheWholeListW
 TEST_F(SimulatedDesktopWindowServerTest, ReadsOfManyAppsAfterAChangeShareOneListBuiltAnew) {
     using namespace WindowListOption;
     desktop.activateApp(viewer);
-    EXPECT_TRUE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
-    EXPECT_TRUE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
-    // Another app read since the same change: a pass over the apps, left to the whole list.
-    EXPECT_FALSE(server.copyWindowInfoOfOwner(viewer, excludeDesktopElements).has_value());
+    // The first reads after a change are answered apart; past a few, they are a pass over the
+    // apps, left to the whole list.
+    int answeredApart = 0;
+    for (int read = 0; read < 20; ++read) {
+        if (server.copyWindowInfoOfOwner(read % 2 ? viewer : editor, excludeDesktopElements)) ++answeredApart;
+    }
+    EXPECT_GT(answeredApart, 1);
+    EXPECT_LT(answeredApart, 20);
     const auto list = server.copyWindowInfo(excludeDesktopElements, 0);
     EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
     EXPECT_EQ(server.copyWindowInfo(excludeDesktopElements, 0), list);
