@@ -25,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BusyDesktop.hpp"
+#include "Foundation/BoundedRecords.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "ProviderWorld.hpp"
 #include "RoadWorld.hpp"
@@ -158,16 +159,23 @@ std::int64_t residentKiB() {
 }
 
 // Resident memory after a warm-up of 10,000 presses and after `state.range(0)` presses, each
-// changing the Space; `growth` is the difference.
+// changing the Space; `growth` is the difference, `growthOnceRecordsFull` the part of it after
+// 40,000 presses.
 void runMemory(benchmark::State& state, bool switches) {
     const auto presses = static_cast<std::size_t>(state.range(0));
     constexpr std::size_t warmUp = 10'000;
+    // The journals and recording stand-ins keep up to twice `defaultRecordCapacity` records each;
+    // those that take a record or two a press are full by then, so what grows after it is not
+    // theirs.
+    constexpr std::size_t recordsFullAfter = 4 * defaultRecordCapacity;
     for (auto _ : state) {
         RoadWorld world(scaledDesktop(500, 10), {ScaledApps::far1, ScaledApps::far2});
         if (!switches) world.engine.onEvent = [](const ShortcutRegistrationOwner&) {};
         std::int64_t warm = 0;
+        std::int64_t recordsFull = 0;
         for (std::size_t round = 0; round < presses; ++round) {
             if (round == warmUp) warm = residentKiB();
+            if (round == recordsFullAfter) recordsFull = residentKiB();
             world.press(round % 2);
             if (switches && !world.focused(round % 2)) {
                 state.SkipWithError("The key press did not focus the app's window.");
@@ -178,6 +186,7 @@ void runMemory(benchmark::State& state, bool switches) {
         state.counters["warmKiB"] = static_cast<double>(warm);
         state.counters["endKiB"] = static_cast<double>(end);
         state.counters["growthKiB"] = static_cast<double>(end - warm);
+        state.counters["growthOnceRecordsFullKiB"] = static_cast<double>(end - recordsFull);
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +47,13 @@ struct WindowBoundsKey {
     static constexpr std::string_view height = "Height";
 };
 
+// One entry of the window list with its position in the whole list (0 for the frontmost entry).
+struct PositionedWindowInfo {
+    std::size_t position = 0;
+    nlohmann::json entry;
+    bool operator==(const PositionedWindowInfo&) const = default;
+};
+
 // The window server's view of every process's windows. Its coordinate space has its origin at the
 // top left of the primary display, y growing downwards. Main thread.
 class WindowServer {
@@ -59,6 +68,16 @@ public:
     // caller may keep it as long as it likes and an implementation may hand the same list out
     // again while nothing has changed.
     virtual std::shared_ptr<const nlohmann::json> copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) = 0;
+
+    // The entries of `owner`'s windows in the list `copyWindowInfo(options, 0)` would give now,
+    // front to back, each with its position in that list: what a reader of one app's windows
+    // would pick out of the whole list, without the list. Nothing when this window server does not
+    // answer it for these options, or gives no list, or would list anything but records; the
+    // caller reads the whole list then.
+    virtual std::optional<std::vector<PositionedWindowInfo>> copyWindowInfoOfOwner(ProcessID /*owner*/,
+                                                                                   std::uint32_t /*options*/) {
+        return std::nullopt;
+    }
 
     // The frontmost on-screen window under a point given in screen space (origin at the bottom
     // left of the primary display, y up), or nothing.

@@ -62,6 +62,9 @@ FocusedAppPointerContextResult AppSwitchCoordinator::focusedAppPointerContext(co
 }
 
 void AppSwitchCoordinator::prunePointerWindowCycleMemory() {
+    // Called after every refresh of the running apps: with nothing remembered there is nothing to
+    // prune, and the set of every running app's id is not worth building.
+    if (pointerWindowCycleMemoryByKey_.value().empty()) return;
     std::set<std::string> running;
     for (const auto& app : applicationCatalog_.runningApps()) running.insert(app.id());
     pointerWindowCycleMemoryByKey_.set(prunedPointerWindowCycleMemory(pointerWindowCycleMemoryByKey_.value(), running));

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -288,6 +289,8 @@ private:
     std::unordered_map<AXElement, WindowID> windowsByElement_;
     std::vector<WindowID> zOrder_;
     std::unordered_map<ProcessID, std::vector<WindowID>> zOrderByApp_;
+    // The desktop's own windows (few, if any): what a list without them leaves out.
+    std::unordered_set<WindowID> desktopElementWindows_;
     std::uint64_t windowListGeneration_ = 0;
     // Windows with a written frame that shows later: the only ones a read must settle.
     std::set<WindowID> windowsWithPendingFrames_;

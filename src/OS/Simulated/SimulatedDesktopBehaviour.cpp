@@ -332,6 +332,7 @@ void SimulatedDesktop::closeWindow(WindowID number) {
     std::erase(zOrderByApp_[closed.owner], number);
     windowsByElement_.erase(AXElement{closed.owner, closed.elementID});
     windowsWithPendingFrames_.erase(number);
+    desktopElementWindows_.erase(number);
     windows_.erase(number);
     zOrderChanged();
 }
@@ -350,6 +351,7 @@ void SimulatedDesktop::removeApp(ProcessID pid) {
     zOrderByApp_.erase(pid);
     std::erase_if(windowsByElement_, [&](const auto& item) { return item.first.pid == pid; });
     std::erase_if(windowsWithPendingFrames_, [&](WindowID number) { return windows_.at(number).owner == pid; });
+    std::erase_if(desktopElementWindows_, [&](WindowID number) { return windows_.at(number).owner == pid; });
     std::erase_if(windows_, [&](const auto& item) { return item.second.owner == pid; });
     std::erase_if(apps_, [&](const auto& app) { return app.pid == pid; });
     reindexApps();

@@ -215,6 +215,7 @@ WindowID SimulatedDesktop::insertWindow(SimulatedApp& app, const WindowDescripti
     }
     const auto number = window.number;
     windowsByElement_.emplace(AXElement{app.pid, window.elementID}, number);
+    if (window.state.desktopElement) desktopElementWindows_.insert(number);
     windows_.emplace(number, std::move(window));
     zOrder_.push_back(number);
     zOrderByApp_[app.pid].push_back(number);

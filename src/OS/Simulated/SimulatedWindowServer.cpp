@@ -105,9 +105,7 @@ std::shared_ptr<nlohmann::json> SimulatedWindowServer::build(std::uint32_t optio
 std::shared_ptr<const nlohmann::json> SimulatedWindowServer::copyWindowInfo(std::uint32_t options,
                                                                             WindowID relativeToWindow) {
     if (!desktop_.windowListAvailable_) return nullptr;
-    // Frames written a while ago show from their due time on.
-    const std::vector<WindowID> pending(desktop_.windowsWithPendingFrames_.begin(), desktop_.windowsWithPendingFrames_.end());
-    for (const auto number : pending) desktop_.settle(desktop_.windows_.at(number));
+    settlePendingFrames();
     const bool sameRequest = keptList_ && options == keptOptions_ && relativeToWindow == keptRelativeTo_;
     if (!sameRequest || keptGeneration_ != desktop_.windowListGeneration_) {
         // Entries are taken over only from a list nobody else holds any more, made for the same
@@ -128,6 +126,79 @@ std::shared_ptr<const nlohmann::json> SimulatedWindowServer::copyWindowInfo(std:
     if (*fresh != *keptList_) throw std::logic_error("The simulated window list no longer shows the desktop as it is.");
 #endif
     return keptList_;
+}
+
+void SimulatedWindowServer::settlePendingFrames() {
+    const std::vector<WindowID> pending(desktop_.windowsWithPendingFrames_.begin(), desktop_.windowsWithPendingFrames_.end());
+    for (const auto number : pending) desktop_.settle(desktop_.windows_.at(number));
+}
+
+std::optional<std::vector<PositionedWindowInfo>> SimulatedWindowServer::copyWindowInfoOfOwner(ProcessID owner,
+                                                                                              std::uint32_t options) {
+    if ((options & ~WindowListOption::excludeDesktopElements) != 0) return std::nullopt;
+    if (!desktop_.windowListAvailable_ || !desktop_.extraWindowListEntries_.empty()) return std::nullopt;
+    settlePendingFrames();
+    // A current list answers through the reader's own index of it. A changed list is skipped for
+    // the few reads that follow a change (the active app's windows after a Space change); past
+    // them the reads are a pass over many apps, which then share one list built anew rather than
+    // walk the whole order once per app.
+    constexpr int readsApartPerChange = 8;
+    const std::uint64_t generation = desktop_.windowListGeneration_;
+    if (keptList_ && options == keptOptions_ && keptRelativeTo_ == 0 && keptGeneration_ == generation) {
+        return std::nullopt;
+    }
+    if (ownerReadGeneration_ != generation) {
+        ownerReadGeneration_ = generation;
+        ownerReadsApart_ = 0;
+    }
+    if (ownerReadsApart_ == readsApartPerChange) return std::nullopt;
+    ++ownerReadsApart_;
+    const bool excludesDesktopElements = (options & WindowListOption::excludeDesktopElements) != 0;
+    const bool skipsOthers = excludesDesktopElements && !desktop_.desktopElementWindows_.empty();
+    // The owner's windows come in the whole order's order: one walk to the last of them counts
+    // the entries listed ahead of each.
+    const auto& order = desktop_.zOrder_;
+    const auto& owned = desktop_.appZOrder(owner);
+    std::vector<PositionedWindowInfo> entries;
+    entries.reserve(owned.size());
+    std::size_t listedAhead = 0;
+    std::size_t next = 0;
+    for (std::size_t position = 0; position < order.size() && next < owned.size(); ++position) {
+        const WindowID number = order[position];
+        if (number != owned[next]) {
+            if (!skipsOthers || !desktop_.desktopElementWindows_.contains(number)) ++listedAhead;
+            continue;
+        }
+        ++next;
+        const auto& window = desktop_.windows_.at(number);
+        const bool onScreen = desktop_.isOnScreen(window);
+        if (!isListed(onScreen, window.state.desktopElement, position, options, std::nullopt)) continue;
+        entries.push_back(PositionedWindowInfo{listedAhead++, entryFor(window, onScreen)});
+    }
+#ifndef NDEBUG
+    if (entries != ownerEntriesOfFreshList(owner, options)) {
+        throw std::logic_error("The simulated window list of one app differs from its entries in the whole list.");
+    }
+#endif
+    return entries;
+}
+
+std::vector<PositionedWindowInfo> SimulatedWindowServer::ownerEntriesOfFreshList(ProcessID owner, std::uint32_t options) {
+    const std::uint64_t keptBuild = keptBuild_;
+    std::vector<std::pair<WindowID, SimulatedWindow::ListEntry>> books;
+    books.reserve(desktop_.zOrder_.size());
+    for (const auto number : desktop_.zOrder_) books.emplace_back(number, desktop_.windows_.at(number).listEntry);
+    const auto fresh = build(options, 0, false);
+    keptBuild_ = keptBuild;
+    for (const auto& [number, entry] : books) desktop_.windows_.at(number).listEntry = entry;
+    std::vector<PositionedWindowInfo> entries;
+    for (std::size_t position = 0; position < fresh->size(); ++position) {
+        const auto& entry = (*fresh)[position];
+        if (entry.value(std::string(WindowInfoKey::ownerPID), ProcessID{-1}) == owner) {
+            entries.push_back(PositionedWindowInfo{position, entry});
+        }
+    }
+    return entries;
 }
 
 std::optional<WindowID> SimulatedWindowServer::windowNumberAt(Point screenPoint) {

@@ -24,6 +24,11 @@ public:
     explicit SimulatedWindowServer(SimulatedDesktop& desktop) : desktop_(desktop) {}
 
     std::shared_ptr<const nlohmann::json> copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) override;
+    // Answered from the stacking order and the owner's windows alone, so a reader of one app's
+    // windows costs what that app has, not what the desktop has; only for the requests whose
+    // positions follow from the order alone (all windows, less desktop elements or not) and while
+    // no raw entries are mixed in.
+    std::optional<std::vector<PositionedWindowInfo>> copyWindowInfoOfOwner(ProcessID owner, std::uint32_t options) override;
     std::optional<WindowID> windowNumberAt(Point screenPoint) override;
 
 private:
@@ -34,6 +39,11 @@ private:
     // and whether it is on screen.
     static void refreshEntry(nlohmann::json& entry, const SimulatedWindow& window, bool onScreen, bool contentChanged);
     std::shared_ptr<nlohmann::json> build(std::uint32_t options, WindowID relativeToWindow, bool takesOver);
+    // Frames written a while ago show from their due time on: every read settles them first.
+    void settlePendingFrames();
+    // Development builds: the owner's entries of a list built anew, leaving the kept list's books
+    // as they were.
+    std::vector<PositionedWindowInfo> ownerEntriesOfFreshList(ProcessID owner, std::uint32_t options);
 
     SimulatedDesktop& desktop_;
     std::uint32_t keptOptions_ = 0;
@@ -42,6 +52,9 @@ private:
     std::uint64_t keptGeneration_ = 0;
     std::uint64_t keptBuild_ = 0;
     std::shared_ptr<nlohmann::json> keptList_;
+    // The list generation the owner reads answered apart were made at, and how many there were.
+    std::optional<std::uint64_t> ownerReadGeneration_;
+    int ownerReadsApart_ = 0;
 };
 
 }  // namespace torvane::os

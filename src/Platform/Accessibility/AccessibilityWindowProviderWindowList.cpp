@@ -46,24 +46,32 @@ std::vector<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindows(
     const RunningAppSnapshot& app, std::optional<os::SpaceID> activeSpaceID,
     const std::map<os::WindowID, std::vector<os::SpaceID>>& spaceIDsByWindowID) {
     std::vector<CGWindowSnapshot> windows;
-    const auto list = services_.windowServer.copyWindowInfo(os::WindowListOption::excludeDesktopElements, 0);
+    const WindowSpaceLookup lookup = [this](os::WindowID window) {
+        return services_.spaceDiagnostics.spaceIDs(window).value_or(std::vector<os::SpaceID>{});
+    };
+    const auto take = [&](std::size_t position, const nlohmann::json& entry) {
+        if (auto snapshot = makeCGWindowSnapshot(static_cast<std::int64_t>(position), entry, app.processIdentifier,
+                                                 spaceIDsByWindowID, lookup, activeSpaceID)) {
+            windows.push_back(std::move(*snapshot));
+        }
+    };
+    constexpr std::uint32_t options = os::WindowListOption::excludeDesktopElements;
+    // The app's own entries when the window server gives them apart: a list that changed with
+    // every Space change or focus is not read whole for one app's windows.
+    if (const auto owned = services_.windowServer.copyWindowInfoOfOwner(app.processIdentifier, options)) {
+        if (!activeSpaceID) activeSpaceID = services_.spaceDiagnostics.activeSpaceID();
+        for (const auto& [position, entry] : *owned) take(position, entry);
+        return windows;
+    }
+    const auto list = services_.windowServer.copyWindowInfo(options, 0);
     if (!list || !list->is_array()) return windows;
     const auto& index = indexOf(list);
     if (!index.holdsOnlyRecords) return windows;
     if (!activeSpaceID) activeSpaceID = services_.spaceDiagnostics.activeSpaceID();
     const auto group = index.groups.find(app.processIdentifier);
     if (group == index.groups.end()) return windows;
-    const WindowSpaceLookup lookup = [this](os::WindowID window) {
-        return services_.spaceDiagnostics.spaceIDs(window).value_or(std::vector<os::SpaceID>{});
-    };
     const auto [first, count] = group->second;
-    for (std::size_t i = first; i < first + count; ++i) {
-        const std::size_t position = index.positions[i];
-        if (auto snapshot = makeCGWindowSnapshot(static_cast<std::int64_t>(position), (*list)[position],
-                                                 app.processIdentifier, spaceIDsByWindowID, lookup, activeSpaceID)) {
-            windows.push_back(std::move(*snapshot));
-        }
-    }
+    for (std::size_t i = first; i < first + count; ++i) take(index.positions[i], (*list)[index.positions[i]]);
     return windows;
 }
 

@@ -103,6 +103,73 @@ TEST_F(SimulatedDesktopWindowServerTest, TheSameListIsHandedOutUntilSomethingItS
     EXPECT_NE(*server.copyWindowInfo(all, 0), *server.copyWindowInfo(excludeDesktopElements, 0));
 }
 
+// What the whole list would give for one owner: its entries, each with its position.
+std::vector<PositionedWindowInfo> ownerEntriesIn(const json& list, ProcessID owner) {
+    std::vector<PositionedWindowInfo> entries;
+    for (std::size_t position = 0; position < list.size(); ++position) {
+        if (list[position].value("kCGWindowOwnerPID", ProcessID{0}) == owner) entries.push_back({position, list[position]});
+    }
+    return entries;
+}
+
+// Development builds also check every answer given apart against a list built anew.
+TEST_F(SimulatedDesktopWindowServerTest, OneOwnersEntriesAreThoseOfTheWholeListWithTheirPositions) {
+    using namespace WindowListOption;
+    const std::vector<std::pair<std::string, std::function<void()>>> changes{
+        {"as seeded", [] {}},
+        {"order", [&] { desktop.activateApp(viewer); }},
+        {"Space", [&] { desktop.switchSpace(1, 2); }},
+        {"minimized", [&] { desktop.setWindowMinimized(beta, true); }},
+        {"title and frame", [&] {
+             desktop.setWindowTitle(alpha, "Renamed");
+             desktop.setWindowFrame(alpha, Rect(10, 10, 500, 400));
+         }},
+        {"desktop element closed", [&] { desktop.closeWindow(*desktop.windowTitled("Desktop")); }},
+        {"app gone", [&] { desktop.terminateApp(editor); }},
+    };
+    const std::vector<ProcessID> owners{editor, viewer, ProcessID{9999}};
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(changes[i].first);
+        changes[i].second();
+        const ProcessID owner = owners[i % owners.size()];
+        for (const auto options : {all, excludeDesktopElements}) {
+            SCOPED_TRACE(::testing::Message() << "options " << options << ", owner " << owner);
+            const auto owned = server.copyWindowInfoOfOwner(owner, options);
+            ASSERT_TRUE(owned.has_value());
+            EXPECT_EQ(*owned, ownerEntriesIn(*server.copyWindowInfo(options, 0), owner));
+        }
+    }
+}
+
+TEST_F(SimulatedDesktopWindowServerTest, ReadsOfManyAppsAfterAChangeShareOneListBuiltAnew) {
+    using namespace WindowListOption;
+    desktop.activateApp(viewer);
+    // The first reads after a change are answered apart; past a few, they are a pass over the
+    // apps, left to the whole list.
+    int answeredApart = 0;
+    for (int read = 0; read < 20; ++read) {
+        if (server.copyWindowInfoOfOwner(read % 2 ? viewer : editor, excludeDesktopElements)) ++answeredApart;
+    }
+    EXPECT_GT(answeredApart, 1);
+    EXPECT_LT(answeredApart, 20);
+    const auto list = server.copyWindowInfo(excludeDesktopElements, 0);
+    EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
+    EXPECT_EQ(server.copyWindowInfo(excludeDesktopElements, 0), list);
+    desktop.activateApp(editor);
+    EXPECT_TRUE(server.copyWindowInfoOfOwner(viewer, excludeDesktopElements).has_value());
+}
+
+TEST_F(SimulatedDesktopWindowServerTest, OneOwnersEntriesAreLeftToTheWholeListWhereTheOrderAloneCannotPlaceThem) {
+    using namespace WindowListOption;
+    EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, onScreenOnly).has_value());
+    EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, onScreenAboveWindow | excludeDesktopElements).has_value());
+    desktop.setWindowListAvailable(false);
+    EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
+    desktop.setWindowListAvailable(true);
+    desktop.insertWindowListEntry(0, json{{"kCGWindowNumber", 5}});
+    EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
+}
+
 TEST(SimulatedWindowServer, ALateSettlingFrameShowsInTheListWhenDue) {
     SimulatedWorld world(DesktopBuilder()
                              .display(Rect(0, 0, 1440, 900))
