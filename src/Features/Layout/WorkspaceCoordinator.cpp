@@ -22,6 +22,7 @@ WorkspaceCoordinator::WorkspaceCoordinator(WorkspaceCoordinatorServices services
 
 WorkspaceCoordinator::~WorkspaceCoordinator() {
     showTask_.cancelAndFinish();
+    focusTask_.cancelAndFinish();
     editorControlTask_.cancelAndFinish();
     autoFillTask_.cancelAndFinish();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,8 @@
 #include "Features/Layout/WorkspaceWindowTransaction.hpp"
 #include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Features/Layout/WorkspaceCoordinating.hpp"
+#include "Features/Layout/WorkspaceFocusTransaction.hpp"
+#include "Features/Layout/WorkspaceTransactionLog.hpp"
 #include "Features/Layout/WorkspaceStore.hpp"
 #include "Features/Layout/WorkspaceSwitchingHost.hpp"
 #include "Foundation/Task.hpp"
@@ -75,7 +78,8 @@ public:
     void hideWorkspace() override;
     void handleLayoutCreatorControl(const LayoutCreatorControl& control) override;
     void scheduleLayoutCreatorFocusedPreviewRefresh() override {}
-    void handleWorkspaceSpaceChange() override {}
+    // Closes the editor when its display now shows another Space; the workspace stays.
+    void handleWorkspaceSpaceChange() override;
     void handleWorkspaceAppTermination(os::ProcessID processIdentifier) override;
     WorkspaceMaximizeRestoreEvaluationResult maximizeRestoreEvaluation(const SelectedWindow& window,
                                                                        const Rect& currentFrame,
@@ -104,6 +108,31 @@ public:
     std::vector<SelectedWindow> layoutCreatorFocusCandidates(const std::set<Uuid>& excluding);
     std::uint64_t workspaceEditorControlGeneration() const { return editorControlGeneration_; }
 
+    // --- Showing (WorkspaceShowRequest.cpp, WorkspaceFocusTransaction.cpp, WorkspaceRestore.cpp) ---
+
+    // Restores the workspace, closes the editor and raises the members, once earlier editor and
+    // placement work has ended; supersedes an earlier request.
+    void showWorkspaceFromEditor();
+    // The members to raise, in region order with the target last; none when the target is not
+    // an available member.
+    std::optional<WorkspaceFocusTransaction> workspaceFocusTransaction(const WindowWorkspace& workspace,
+                                                                       const Uuid& targetMemberID,
+                                                                       const MemberIDSet& availableMemberIDs) const;
+    // The focus run; its task is switching's workspace focus task, which it clears at the end while
+    // no newer explicit focus took over.
+    Task<void> showWorkspace(WorkspaceFocusTransaction transaction, std::uint64_t explicitFocusSequence,
+                             WindowFocusMode mode, bool flashesWindow);
+    // Whether no explicit focus happened since the run began and the workspace still holds the target.
+    bool isWorkspaceFocusTransactionCurrent(const WorkspaceFocusTransaction& transaction,
+                                            std::uint64_t explicitFocusSequence) const;
+    // Puts every member into its regions in one transaction (animated over `duration` when given)
+    // and, once committed, writes where they ended up into `workspace`; false, with nothing
+    // changed, when a member has no window in `targets` (by member id) or no frame, or the
+    // transaction failed. The caller stores the workspace and keeps it alive across the wait.
+    Task<bool> restoreWorkspace(WindowWorkspace& workspace, WindowLayoutContext context,
+                                std::map<Uuid, SelectedWindow> targets, std::optional<double> duration,
+                                WorkspaceTransactionOperation operation);
+
     // --- Maximize/restore anchors (WorkspaceMaximizeRestore.cpp) ---
 
     std::optional<WorkspaceMaximizeRestoreAnchor> workspaceMaximizeRestoreAnchor(const SelectedWindow& window) const;
@@ -126,6 +155,20 @@ private:
     void performLayoutCreatorControl(const LayoutCreatorControl& control);
     Task<void> runQueuedWorkspaceEditorControl(LayoutCreatorControl control, Uuid id, std::uint64_t generation,
                                                TaskHandle<void> previous, TaskHandle<void> show);
+    Task<void> runWorkspaceShowRequest(Uuid requestID, TaskHandle<void> previous, TaskHandle<void> editorWork,
+                                       TaskHandle<void> placementWork);
+    Task<void> showEditedWorkspace(Uuid requestID);
+    // Clears the show task and request when they are still this request's.
+    void finishWorkspaceShowRequest(const Uuid& requestID);
+    bool isWorkspaceShowRequestCurrent(const Uuid& requestID, const Uuid& workspaceID, const WorkspaceContext& context) const;
+    void presentShowFailure(std::string_view summary, std::string_view symbol);
+    void startWorkspaceFocusRun(WorkspaceFocusTransaction transaction, bool flashesWindow);
+    Task<void> runWorkspaceFocusTransaction(WorkspaceFocusTransaction transaction, std::uint64_t sequence,
+                                            WindowFocusMode mode, bool flashesWindow);
+    std::optional<SelectedWindow> resolveFocusMember(const WorkspaceFocusTransaction& transaction,
+                                                     const LiveWindowReference& member);
+    Task<bool> waitForWorkspaceFocusConfirmation(LiveWindowReference member, WorkspaceFocusTransaction transaction,
+                                                 std::uint64_t explicitFocusSequence);
     // --- Placement (WorkspaceWindowPlacement.cpp) ---
     void recordPlacementResult(std::string_view result);
     void storeSessionAndUpdateOverlay(LayoutPlacementCreator session);
@@ -138,6 +181,9 @@ private:
     WorkspaceStore store_;
     std::optional<LayoutPlacementCreator> session_;
     TaskHandle<void> showTask_;
+    std::optional<Uuid> showRequestID_;
+    // Switching holds the focus run's task too; this copy lets destruction end it.
+    TaskHandle<void> focusTask_;
     TaskHandle<void> editorControlTask_;
     std::optional<Uuid> editorControlTaskID_;
     std::uint64_t editorControlGeneration_ = 0;

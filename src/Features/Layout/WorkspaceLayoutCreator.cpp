@@ -127,8 +127,10 @@ void WorkspaceCoordinator::deleteWorkspace() {
 void WorkspaceCoordinator::handleLayoutCreatorControl(const LayoutCreatorControl& control) {
     using Kind = LayoutCreatorControl::Kind;
     if (!isLayoutCreatorVisible()) return;
-    // Showing the workspace is not built yet: its key does nothing rather than pretend.
-    if (control.kind == Kind::showWorkspace) return;
+    if (control.kind == Kind::showWorkspace) {
+        showWorkspaceFromEditor();
+        return;
+    }
     const bool waits = control.kind == Kind::adjustSize || control.kind == Kind::equalize;
     if (!editorControlTask_.isValid() && !showTask_.isValid() && !waits) {
         performLayoutCreatorControl(control);
