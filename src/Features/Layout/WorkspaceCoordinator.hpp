@@ -133,6 +133,16 @@ public:
                                 std::map<Uuid, SelectedWindow> targets, std::optional<double> duration,
                                 WorkspaceTransactionOperation operation);
 
+    // --- Resizing in the editor (WorkspaceEditorResize.cpp) ---
+
+    // Steps (adjustSize) or equalizes the split holding the selected regions and moves every member
+    // into the new layout; other controls do nothing.
+    Task<void> resizeWorkspaceInEditor(LayoutCreatorControl control);
+    // Stores `resized` when the workspace stored for its context still has the members of `before`;
+    // the stored workspace, or none.
+    std::optional<WindowWorkspace> commitWorkspaceResize(const WindowWorkspace& before, const WindowWorkspace& resized,
+                                                         const std::map<Uuid, SelectedWindow>& liveWindows);
+
     // --- Maximize/restore anchors (WorkspaceMaximizeRestore.cpp) ---
 
     std::optional<WorkspaceMaximizeRestoreAnchor> workspaceMaximizeRestoreAnchor(const SelectedWindow& window) const;
@@ -161,6 +171,7 @@ private:
     // Clears the show task and request when they are still this request's.
     void finishWorkspaceShowRequest(const Uuid& requestID);
     bool isWorkspaceShowRequestCurrent(const Uuid& requestID, const Uuid& workspaceID, const WorkspaceContext& context) const;
+    void reportWorkspaceEditorResizeFailure(const LayoutPlacementCreator& session, const WindowWorkspace& workspace);
     void presentShowFailure(std::string_view summary, std::string_view symbol);
     void startWorkspaceFocusRun(WorkspaceFocusTransaction transaction, bool flashesWindow);
     Task<void> runWorkspaceFocusTransaction(WorkspaceFocusTransaction transaction, std::uint64_t sequence,

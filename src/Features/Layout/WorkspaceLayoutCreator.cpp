@@ -156,10 +156,13 @@ Task<void> WorkspaceCoordinator::runQueuedWorkspaceEditorControl(LayoutCreatorCo
     }
     const bool cancelled = co_await isCancelled();
     const bool current = generation == editorControlGeneration_ && !cancelled && isLayoutCreatorVisible();
-    // Resizing the workspace in the editor is not built yet, so its keys have nothing to run.
     const bool resizes = control.kind == LayoutCreatorControl::Kind::adjustSize ||
                          control.kind == LayoutCreatorControl::Kind::equalize;
-    if (current && !resizes) performLayoutCreatorControl(control);
+    if (current && resizes) {
+        co_await resizeWorkspaceInEditor(control);
+    } else if (current) {
+        performLayoutCreatorControl(control);
+    }
     if (editorControlTaskID_ == id) {
         editorControlTask_ = {};
         editorControlTaskID_.reset();
