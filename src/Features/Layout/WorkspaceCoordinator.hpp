@@ -97,6 +97,9 @@ public:
     // summary, while workspaces are off or Accessibility is not granted.
     bool canUseWorkspaces(std::optional<Rect> noticeFrame);
     void presentLayoutCreator(LayoutPlacementCreator session);
+    // The editor's session on the workspace as opening it builds one, awaiting a window.
+    LayoutPlacementCreator makeLayoutCreatorSession(const WindowWorkspace& workspace,
+                                                    const WindowLayoutContext& layoutContext, const os::Screen& screen);
     void deleteWorkspace();
     void placeFocusedWindowInLayoutCreator();
     void placeWindowInLayoutCreatorSlot(const SelectedWindow& window);
@@ -132,6 +135,15 @@ public:
     Task<bool> restoreWorkspace(WindowWorkspace& workspace, WindowLayoutContext context,
                                 std::map<Uuid, SelectedWindow> targets, std::optional<double> duration,
                                 WorkspaceTransactionOperation operation);
+
+    // --- Moving to the next display (WorkspaceDisplayMove.cpp) ---
+
+    // Writes every member into the same regions on the next display whose current Space holds no
+    // other workspace, re-keys the workspace there and reopens the editor on it. Takes a copy: the
+    // editor's own session is replaced on the way.
+    void moveWorkspaceToNextDisplay(LayoutPlacementCreator session);
+    // The same, only while the editor still edits the session's workspace.
+    void moveWorkspaceToNextDisplayIfCurrent(const LayoutPlacementCreator& session);
 
     // --- Resizing in the editor (WorkspaceEditorResize.cpp) ---
 
@@ -172,6 +184,8 @@ private:
     void finishWorkspaceShowRequest(const Uuid& requestID);
     bool isWorkspaceShowRequestCurrent(const Uuid& requestID, const Uuid& workspaceID, const WorkspaceContext& context) const;
     void reportWorkspaceEditorResizeFailure(const LayoutPlacementCreator& session, const WindowWorkspace& workspace);
+    void reportWorkspaceDisplayMoveFailure(const WindowWorkspace& workspace, const WorkspaceContext& source,
+                                           const WorkspaceContext& destination, std::string_view reason, bool logs);
     void presentShowFailure(std::string_view summary, std::string_view symbol);
     void startWorkspaceFocusRun(WorkspaceFocusTransaction transaction, bool flashesWindow);
     Task<void> runWorkspaceFocusTransaction(WorkspaceFocusTransaction transaction, std::uint64_t sequence,
