@@ -25,6 +25,7 @@ WorkspaceCoordinator::~WorkspaceCoordinator() {
     focusTask_.cancelAndFinish();
     editorControlTask_.cancelAndFinish();
     autoFillTask_.cancelAndFinish();
+    previewRefreshTask_.cancelAndFinish();
 }
 
 std::optional<SelectedWindow> WorkspaceCoordinator::focusedPlacementTarget(bool requiresFocused) {
@@ -42,14 +43,6 @@ std::optional<SelectedWindow> WorkspaceCoordinator::focusedPlacementTarget(bool 
 std::optional<WorkspaceMembership> WorkspaceCoordinator::workspaceMembership(const SelectedWindow& window) {
     if (!store_.workspaceMembership(window)) return std::nullopt;
     return WorkspaceMembership{};
-}
-
-void WorkspaceCoordinator::refreshLayoutCreatorFocusedPreview(const std::optional<SelectedWindow>& focused) {
-    // Only an open Layout Creator shows the focused window.
-    if (!session_ || !isLayoutCreatorVisible()) return;
-    auto session = *session_;
-    session.focusedPreviewTarget = focused;
-    storeSessionAndUpdateOverlay(std::move(session));
 }
 
 WorkspaceCycleResult WorkspaceCoordinator::reportCycleRefusal(WorkspaceCycleResult result, std::string_view summary,

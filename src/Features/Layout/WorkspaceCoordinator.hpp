@@ -68,7 +68,7 @@ public:
     void setLayoutCreatorSession(std::optional<LayoutPlacementCreator> session) override { session_ = std::move(session); }
     void clearLayoutCreatorFocusState() override;
     void resetLayoutCreatorFocusState(const std::optional<SelectedWindow>& window) override;
-    void removeLayoutCreatorFocusMonitor() override { clearLayoutCreatorFocusState(); }
+    void removeLayoutCreatorFocusMonitor() override;
     void updateLayoutCreatorFocusMonitor(bool isEnabled) override;
     Task<void> cancelPendingWorkspaceTasks() override;
     void openLayoutCreator() override;
@@ -77,7 +77,8 @@ public:
     void openLayoutCreatorFromQuickLayout() override;
     void hideWorkspace() override;
     void handleLayoutCreatorControl(const LayoutCreatorControl& control) override;
-    void scheduleLayoutCreatorFocusedPreviewRefresh() override {}
+    // One refresh 0.12 s after the last of a burst of focus events.
+    void scheduleLayoutCreatorFocusedPreviewRefresh() override;
     // Closes the editor when its display now shows another Space; the workspace stays.
     void handleWorkspaceSpaceChange() override;
     void handleWorkspaceAppTermination(os::ProcessID processIdentifier) override;
@@ -135,6 +136,14 @@ public:
     Task<bool> restoreWorkspace(WindowWorkspace& workspace, WindowLayoutContext context,
                                 std::map<Uuid, SelectedWindow> targets, std::optional<double> duration,
                                 WorkspaceTransactionOperation operation);
+
+    // --- Focus following (WorkspaceLayoutCreatorFocus.cpp) ---
+
+    // With the assign-newly-focused behaviour, places the window 0.12 s after it became the
+    // focused preview, unless another one did meanwhile.
+    void scheduleWorkspaceAutoFill(const std::optional<SelectedWindow>& window);
+    // Places the window into the selected free region when it is still the focused preview.
+    void autoFillWorkspace(const SelectedWindow& window);
 
     // --- Moving to the next display (WorkspaceDisplayMove.cpp) ---
 
@@ -213,6 +222,7 @@ private:
     std::optional<Uuid> editorControlTaskID_;
     std::uint64_t editorControlGeneration_ = 0;
     TaskHandle<void> autoFillTask_;
+    TaskHandle<void> previewRefreshTask_;
     std::optional<WindowFingerprint> autoFillBaseline_;
 };
 
