@@ -24,6 +24,8 @@ packages=(
   # The real desktop over an X server; its tests' window manager, and wmctrl as the benchmark's baseline.
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-res0-dev
   openbox wmctrl
+  # The real keyboard over an X server: raw input, posting keys, the keymap and its key names.
+  libxcb-xinput-dev libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-x11-dev
   # A dark desktop palette for the screenshots of the dark appearance.
   qt6ct
   # The fuzz preset: libFuzzer and the sanitizer runtimes of Debian's clang (only recommended by

@@ -80,6 +80,9 @@ AppContainer::AppContainer(AppContainerOptions options)
         desktopBackend_ = makeDesktopBackend(choice, DesktopBackendEnvironment{clock_, mainExecutor_, processInfo_, desktopFile_,
                                                                                std::string(currentBundleIdentifier())});
         desktopFallbackReason_ = choice.fallbackReason;
+        // Shortcuts are shown in the desktop's own layout where it reports one.
+        desktopBackend_->followKeyboardLayout(
+            [this](std::shared_ptr<const os::KeyboardLayout> layout) { keyboardLayouts_.select(std::move(layout)); });
     } catch (const os::DesktopDescriptionError& error) {
         const std::string sentence = fmt::format("Torvane cannot start on the desktop in \"{}\". {}", desktopFile_.string(), error.what());
         loggers_.app.error(sentence);
@@ -132,8 +135,8 @@ void AppContainer::buildApplicationServices() {
             .privateWindowServer = desktop.privateWindowServer(),
             .applicationFolders = desktop.applicationFolders(),
             .bundleReader = desktop.bundleReader(),
-            .keyEvents = desktop.keyboard(),
-            .eventMonitors = desktop.keyboard().eventMonitors(),
+            .keyEvents = desktop.keyEvents(),
+            .eventMonitors = desktop.eventMonitors(),
             .scanQueue = applicationScanQueue_,
             .logger = loggers_.switching,
         })));
@@ -146,9 +149,9 @@ void AppContainer::buildApplicationServices() {
 }
 
 void AppContainer::buildHotkeyEngine() {
-    auto& keyboard = desktopBackend_->keyboard();
+    auto& desktop = *desktopBackend_;
     hotkeyEngine_ = std::make_unique<GlobalHotkeyEngine>(
-        GlobalHotkeyEngineEnvironment{keyboard.hotKeys(), keyboard.eventTaps(), keyboard.eventMonitors(), keyboard,
+        GlobalHotkeyEngineEnvironment{desktop.hotKeys(), desktop.eventTaps(), desktop.eventMonitors(), desktop.keyEvents(),
                                       mainExecutor_, clock_, loggers_.hotkeys, isRunningForPreviews(processInfo_)},
         true);
     logStep("build", "hotkeyEngine");
@@ -172,13 +175,12 @@ void AppContainer::buildWindowFocusObserver() {
 
 void AppContainer::buildHyperKey() {
     auto& desktop = *desktopBackend_;
-    auto& keyboard = desktop.keyboard();
     hyperKey_ = std::make_unique<HyperKeyServices>(HyperKeyServices::Environment{
         .mainExecutor = mainExecutor_,
         .clock = clock_,
-        .keyEvents = keyboard,
-        .eventTaps = keyboard.eventTaps(),
-        .hidEventSystem = keyboard.hidEventSystem(),
+        .keyEvents = desktop.keyEvents(),
+        .eventTaps = desktop.eventTaps(),
+        .hidEventSystem = desktop.hidEventSystem(),
         .workspace = desktop.workspace(),
         .applicationProvider = *applicationProvider_,
         .hasAccessibilityPermission =
@@ -273,7 +275,7 @@ void AppContainer::logMainThreadFailure(std::exception_ptr error) const {
     loggers_.app.error(fmt::format("Work on the main thread failed: {}", describeError(error)));
 }
 
-RecordingQuickLayoutCoordinator& AppContainer::quickLayout() {
+QuickLayoutCoordinator& AppContainer::quickLayout() {
     coordinator();
     return *quickLayout_;
 }
@@ -281,10 +283,25 @@ RecordingQuickLayoutCoordinator& AppContainer::quickLayout() {
 AppSwitchCoordinator& AppContainer::coordinator() {
     if (coordinator_) return *coordinator_;
     auto& desktop = *desktopBackend_;
-    // Notices go against the main screen's visible frame while no overlay can be open.
-    quickLayout_ = std::make_unique<RecordingQuickLayoutCoordinator>([&screens = desktop.screens()] {
-        const auto all = screens.screens();
-        return all.empty() ? Rect{} : all.front().visibleFrame;
+    layoutEngine_ = std::make_unique<WindowLayoutEngine>(desktop.screens());
+    quickLayout_ = std::make_unique<QuickLayoutCoordinator>(QuickLayoutCoordinatorServices{
+        .settingsStore = settings_,
+        .permissionClient = *permissionClient_,
+        .windowProvider = *windowProvider_,
+        .screens = desktop.screens(),
+        .layoutEngine = *layoutEngine_,
+        .placementCoordinator = *windowPlacementCoordinator_,
+        .frameAnimator = *placementFrameAnimator_,
+        .panel = *layoutPlacementPresenter_,
+        .notices = *loggedTransientNotices_,
+        .hotkeyEngine = *hotkeyEngine_,
+        .diagnosticStateReporter = diagnosticStateReporter_,
+        .context = TaskContext(mainExecutor_, clock_),
+        .hotkeysLog = loggers_.hotkeys,
+        .accessibilityLog = loggers_.accessibility,
+        .telemetry = telemetrySignalSink(telemetry_),
+        .maximizeRestoreStore = maximizeRestoreStore_,
+        .reducesMotion = [this] { return reducesMotion_; },
     });
     // Finder destinations and the router's Finder command find folders through the same references.
     if (!folderReferences_) folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
@@ -323,7 +340,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .switchingLog = loggers_.switching,
         .spaceDiagnosticsLog = loggers_.spaceDiagnostics,
         .telemetry = telemetrySignalSink(telemetry_),
-        .eventMonitors = desktop.keyboard().eventMonitors(),
+        .eventMonitors = desktop.eventMonitors(),
         .windowServer = desktop.windowServer(),
         .currentApplication = desktop.currentApplication(),
         .hotkeysLog = loggers_.hotkeys,
@@ -331,6 +348,9 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .isRunningForPreviews = isRunningForPreviews(processInfo_),
         .workspace = desktop.workspace(),
     });
+    quickLayoutSwitching_ = std::make_unique<AppSwitchQuickLayoutSwitching>(*coordinator_);
+    quickLayout_->attachSwitching(*quickLayoutSwitching_);
+    quickLayout_->attachWorkspaces(*workspaces_);
     workspaceHost_ = std::make_unique<AppSwitchWorkspaceHost>(*coordinator_);
     workspaces_->attach(*workspaceHost_);
     return *coordinator_;
@@ -551,27 +571,43 @@ ProfileRuntimeController& AppContainer::profileRuntimeController() {
         .settingsStore = settings_,
         .shortcutReplay = *shortcutReplayController_,
         .applyDockIconVisibility = [this](bool isVisible) { activationPolicy_->setDockIconRequested(isVisible); },
-        .applyHyperKey =
-            [this](const AppSettings& settings) {
-                hyperKey_->controller().start(settings.usesInternalHyperKey, settings.builtInHyperKeySource,
-                                              settings.appShortcutModifiers);
-            },
-        // The coordinator's registration pass replaces this once it exists.
+        .hyperKeyController = hyperKey_->controller(),
+        .hyperKeyEventTap = hyperKey_->eventTap(),
         .registerShortcuts = [this] { coordinator().registerHotkeys(); },
     });
     return *profileRuntimeController_;
 }
 
-AutomaticProfileSwitching& AppContainer::automaticProfileSwitchingController() {
-    if (!automaticProfileSwitchingController_) {
-        automaticProfileSwitchingController_ = std::make_unique<InertAutomaticProfileSwitchingController>();
-    }
+AutomaticProfileSwitchingController& AppContainer::automaticProfileSwitchingController() {
+    if (automaticProfileSwitchingController_) return *automaticProfileSwitchingController_;
+    automaticProfileSwitchingController_ = std::make_unique<AutomaticProfileSwitchingController>(
+        AutomaticProfileSwitchingController::Dependencies{
+            .settingsStore = settings_,
+            .userDefaults = userDefaults_,
+            .displayEnvironment = DisplayEnvironmentClient::live(powerSources(), desktopBackend_->screens()),
+            .screens = desktopBackend_->screens(),
+            .context = TaskContext(mainExecutor_, clock_),
+            .switchProfile = [this](const std::string& profileID) { return switchToProfile(profileID); },
+            .recordEnabledChange =
+                [this](bool isEnabled) {
+                    if (!telemetry_.isTelemetryAllowedInProcess()) return;
+                    telemetry_.syncTelemetrySettingsSnapshot(TelemetrySettingsSnapshot::filteredProperties(
+                        {{"automatic_profile_switching_enabled", isEnabled}}));
+                    telemetry_.recordTelemetrySignal("settings.changed",
+                                                     {{"setting", std::string("automaticProfileSwitching")}, {"value", isEnabled}});
+                },
+        });
     return *automaticProfileSwitchingController_;
 }
 
 RegressionControlling& AppContainer::regressionController() {
     if (!regressionController_) regressionController_ = std::make_unique<RecordingRegressionController>();
     return *regressionController_;
+}
+
+const os::FolderReferences& AppContainer::folderReferences() {
+    if (!folderReferences_) folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
+    return *folderReferences_;
 }
 
 ProfileSwitchActions AppContainer::profileSwitchActions() {

@@ -19,6 +19,7 @@
 #include "Features/Diagnostics/MetricKitDiagnosticsRecorder.hpp"
 #include "Features/Regression/RegressionControlling.hpp"
 #include "Features/Regression/RegressionRuntime.hpp"
+#include "Features/Settings/AutomaticProfileSwitchingController.hpp"
 #include "Features/Settings/ProfileRuntimeController.hpp"
 #include "Features/Settings/ProfileSwitching.hpp"
 #include "Features/CommandAPI/TorvaneCommandRouter.hpp"
@@ -26,7 +27,9 @@
 #include "Features/CommandAPI/UnavailableRegressionHarness.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
 #include "Features/ShortcutReplay/RecordingShortcutReplayController.hpp"
-#include "Features/Layout/QuickLayoutCoordinating.hpp"
+#include "Features/Layout/QuickLayoutCoordinator.hpp"
+#include "Features/Layout/WindowLayoutEngine.hpp"
+#include "Features/Switching/AppSwitchQuickLayoutSwitching.hpp"
 #include "Features/Layout/FocusedWindowFlashPanelController.hpp"
 #include "Features/Layout/LayoutPlacementPanelController.hpp"
 #include "Features/Layout/OnScreenPanelFactory.hpp"
@@ -152,7 +155,7 @@ public:
     HyperKeyServices& hyperKey() { return *hyperKey_; }
     // The program's own bundle information, its application on the desktop and the shell's services.
     const os::BundleInfo& mainBundle() const { return mainBundle_; }
-    os::PowerSources& powerSources() { return powerSources_; }
+    os::PowerSources& powerSources() { return desktopBackend_->powerSources(); }
     os::CurrentApplication& currentApplication() { return desktopBackend_->currentApplication(); }
     InputMonitoringPermissionClient& inputMonitoringPermissionClient() { return *inputMonitoringPermissionClient_; }
     SoftwareUpdateController& softwareUpdateController() { return *softwareUpdateController_; }
@@ -163,7 +166,7 @@ public:
     // The switching hub, built on first use.
     AppSwitchCoordinator& coordinator();
     // What switching asks of Quick Layout, until Quick Layout exists; built with the hub.
-    RecordingQuickLayoutCoordinator& quickLayout();
+    QuickLayoutCoordinator& quickLayout();
     // The workspaces and the Layout Creator; built with the hub.
     WorkspaceCoordinator& workspaces() {
         coordinator();
@@ -173,7 +176,7 @@ public:
     // Built on first use.
     AppHealthCenter& healthCenter();
     ProfileRuntimeController& profileRuntimeController();
-    AutomaticProfileSwitching& automaticProfileSwitchingController();
+    AutomaticProfileSwitchingController& automaticProfileSwitchingController();
     RegressionControlling& regressionController();
     HyperKeyRecoveryCoordinator& hyperKeyRecoveryCoordinator() { return hyperKey_->recoveryCoordinator(); }
     MetricKitDiagnosticsRecorder& metricKitDiagnosticsRecorder() { return *metricKitDiagnosticsRecorder_; }
@@ -186,6 +189,9 @@ public:
     TransientNoticePresenting& transientNoticePresenter() { return *loggedTransientNotices_; }
     // What the program would speak to a screen reader; kept, until the desktop's backend exists.
     os::RecordingAccessibilityAnnouncer& accessibilityAnnouncer() { return accessibilityAnnouncer_; }
+
+    // How Finder destinations find their folders, shared by switching, the router and the settings.
+    const os::FolderReferences& folderReferences();
 
     // Makes a profile active for the menu, automatic switching and the command router; false for an
     // unknown id. See `switchToProfile` of the profile switching.
@@ -285,7 +291,6 @@ private:
     Subscription settingsSubscription_;
     std::unique_ptr<HyperKeyServices> hyperKey_;
     os::BundleInfo mainBundle_;
-    os::SysfsPowerSources powerSources_;
     std::unique_ptr<os::XdgAutostartLoginItemService> loginItemService_;
     std::unique_ptr<InputMonitoringPermissionClient> inputMonitoringPermissionClient_;
     std::unique_ptr<SoftwareUpdateController> softwareUpdateController_;
@@ -300,9 +305,15 @@ private:
     // The command router's handle for requests that came as URLs: set when the command server
     // starts, cleared when it stops. URLs meanwhile are answered with a notice.
     std::optional<URLActionBatchRunner::Handle> urlCommandHandle_;
-    std::unique_ptr<RecordingQuickLayoutCoordinator> quickLayout_;
     // The frames maximized windows go back to, for Quick Layout and workspaces alike.
     WindowMaximizeRestoreStore maximizeRestoreStore_;
+    // Quick Layout over the one layout engine and placement coordinator; it reaches switching
+    // through the adapter, which only forwards to the coordinator.
+    std::unique_ptr<WindowLayoutEngine> layoutEngine_;
+    std::unique_ptr<QuickLayoutCoordinator> quickLayout_;
+    std::unique_ptr<AppSwitchQuickLayoutSwitching> quickLayoutSwitching_;
+    // The desktop's reduce-motion option as last read; placements are not animated while it is on.
+    bool reducesMotion_ = false;
     std::unique_ptr<WorkspaceCoordinator> workspaces_;
     // Last, so that it goes first: it holds most of the services above.
     std::unique_ptr<AppSwitchCoordinator> coordinator_;
@@ -310,7 +321,7 @@ private:
     std::unique_ptr<AppSwitchWorkspaceHost> workspaceHost_;
     // Built on first use; they hold the coordinator, so they go before it.
     std::unique_ptr<ProfileRuntimeController> profileRuntimeController_;
-    std::unique_ptr<InertAutomaticProfileSwitchingController> automaticProfileSwitchingController_;
+    std::unique_ptr<AutomaticProfileSwitchingController> automaticProfileSwitchingController_;
     std::unique_ptr<RecordingRegressionController> regressionController_;
     std::unique_ptr<RegressionRuntime> regressionRuntime_;
     std::unique_ptr<AppHealthCenter> healthCenter_;

@@ -7,10 +7,12 @@
 #include <fmt/format.h>
 
 #include "OS/Linux/XdgApplicationIndex.hpp"
+#include "OS/Linux/SysfsPowerSources.hpp"
 #include "OS/Simulated/DesktopDescription.hpp"
 #include "OS/Simulated/DesktopDescriptionValidation.hpp"
 #include "OS/Simulated/SimulatedCurrentApplication.hpp"
 #include "OS/X11/X11Desktop.hpp"
+#include "OS/X11/X11Keyboard.hpp"
 
 namespace torvane {
 
@@ -50,6 +52,13 @@ public:
     os::ApplicationFolders& applicationFolders() override { return desktop_.applicationFolders(); }
     os::BundleReader& bundleReader() override { return desktop_.bundleReader(); }
     os::CurrentApplication& currentApplication() override { return currentApplication_; }
+    os::KeyEventService& keyEvents() override { return desktop_.keyboard(); }
+    os::HotKeyService& hotKeys() override { return desktop_.keyboard().hotKeys(); }
+    os::EventTapService& eventTaps() override { return desktop_.keyboard().eventTaps(); }
+    os::EventMonitorService& eventMonitors() override { return desktop_.keyboard().eventMonitors(); }
+    os::HIDEventSystem& hidEventSystem() override { return desktop_.keyboard().hidEventSystem(); }
+    void followKeyboardLayout(std::function<void(std::shared_ptr<const os::KeyboardLayout>)>) override {}
+    os::PowerSources& powerSources() override { return desktop_.powerSources(); }
     os::SimulatedDesktop& simulatedDesktop() override { return desktop_; }
     std::string description() const override { return description_; }
 
@@ -61,8 +70,10 @@ private:
 
 class X11Backend final : public DesktopBackend {
 public:
-    X11Backend(const DesktopBackendEnvironment& environment, std::unique_ptr<os::X11Desktop> desktop)
+    X11Backend(const DesktopBackendEnvironment& environment, std::unique_ptr<os::X11Desktop> desktop,
+               std::unique_ptr<os::X11Keyboard> keyboard)
         : desktop_(std::move(desktop)),
+          keyboard_(std::move(keyboard)),
           keyboardDesktop_(environment.clock, environment.executor),
           notifier_(desktop_->connection().fileDescriptor(), QSocketNotifier::Read),
           description_(fmt::format("the X11 display \"{}\"", desktop_->connection().displayName())) {
@@ -70,7 +81,13 @@ public:
         // descriptor readable for ever, so it is no longer watched.
         QObject::connect(&notifier_, &QSocketNotifier::activated, [this] {
             desktop_->processEvents();
-            if (desktop_->connection().hasFailed()) notifier_.setEnabled(false);
+            if (!desktop_->connection().hasFailed()) return;
+            notifier_.setEnabled(false);
+            keyboard_->serverStoppedDelivering();
+        });
+        keyboard_->setOwnWindowFocused([this, ownProcess = static_cast<os::ProcessID>(::getpid())] {
+            const auto frontmost = desktop_->workspace().frontmostApplication();
+            return frontmost && frontmost->processIdentifier == ownProcess;
         });
     }
 
@@ -83,13 +100,25 @@ public:
     os::ApplicationFolders& applicationFolders() override { return desktop_->applicationFolders(); }
     os::BundleReader& bundleReader() override { return desktop_->bundleReader(); }
     os::CurrentApplication& currentApplication() override { return desktop_->currentApplication(); }
+    os::KeyEventService& keyEvents() override { return *keyboard_; }
+    os::HotKeyService& hotKeys() override { return keyboard_->hotKeys(); }
+    os::EventTapService& eventTaps() override { return keyboard_->eventTaps(); }
+    os::EventMonitorService& eventMonitors() override { return keyboard_->eventMonitors(); }
+    os::HIDEventSystem& hidEventSystem() override { return keyboard_->hidEventSystem(); }
+    void followKeyboardLayout(std::function<void(std::shared_ptr<const os::KeyboardLayout>)> handler) override {
+        if (const auto layout = keyboard_->keyboardLayout()) handler(layout);
+        keyboard_->setKeyboardLayoutChangedHandler(std::move(handler));
+    }
+    os::PowerSources& powerSources() override { return powerSources_; }
     os::SimulatedDesktop& simulatedDesktop() override { return keyboardDesktop_; }
     std::string description() const override { return description_; }
 
 private:
     std::unique_ptr<os::X11Desktop> desktop_;
-    // Carries only the keyboard, until the keyboard is built over X11.
+    std::unique_ptr<os::X11Keyboard> keyboard_;
+    // Carries nothing the program drives.
     os::SimulatedDesktop keyboardDesktop_;
+    os::SysfsPowerSources powerSources_;
     QSocketNotifier notifier_;
     std::string description_;
 };
@@ -117,9 +146,11 @@ std::unique_ptr<DesktopBackend> makeDesktopBackend(DesktopBackendChoice& choice,
                                   .dataDirectories = os::XdgApplicationIndex::dataDirectories(environment.processInfo),
                                   .homeDirectory = environment.processInfo.homeDirectory(),
                                   .ownProcess = static_cast<os::ProcessID>(::getpid())});
-        if (desktop) return std::make_unique<X11Backend>(environment, std::move(*desktop));
+        auto keyboard = desktop ? os::X11Keyboard::open(environment.clock, (*desktop)->connection())
+                                : std::expected<std::unique_ptr<os::X11Keyboard>, std::string>(std::unexpected(desktop.error()));
+        if (keyboard) return std::make_unique<X11Backend>(environment, std::move(*desktop), std::move(*keyboard));
         choice = DesktopBackendChoice{
-            .fallbackReason = fmt::format("{} Torvane runs on the simulated desktop.", desktop.error())};
+            .fallbackReason = fmt::format("{} Torvane runs on the simulated desktop.", keyboard.error())};
     }
     auto description = os::loadDesktopDescription(environment.desktopFile);
     placeProgram(description, environment.bundleIdentifier);

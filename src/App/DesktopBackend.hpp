@@ -10,7 +10,14 @@
 #include "OS/ApplicationFolders.hpp"
 #include "OS/BundleReader.hpp"
 #include "OS/CurrentApplication.hpp"
+#include "OS/EventMonitors.hpp"
+#include "OS/EventTaps.hpp"
+#include "OS/HIDKeyMapping.hpp"
+#include "OS/HotKeys.hpp"
+#include "OS/KeyEvents.hpp"
+#include "OS/KeyboardLayout.hpp"
 #include "OS/Permissions.hpp"
+#include "OS/PowerSources.hpp"
 #include "OS/PrivateWindowServer.hpp"
 #include "OS/ProcessInfo.hpp"
 #include "OS/Screens.hpp"
@@ -43,8 +50,8 @@ struct DesktopBackendChoice {
 DesktopBackendChoice chooseDesktopBackend(DesktopBackendRequest request, const os::ProcessInfo& environment);
 
 // The stand-ins of the desktop the program drives: the simulated desktop, or the real desktop of an
-// X server. Until the keyboard is built over X11 as well, the keyboard is the simulated desktop's on
-// both (on X11 that desktop carries nothing else).
+// X server with its keyboard. On X11 a simulated desktop still exists, carrying nothing the program
+// drives (tests and tools reach it through `simulatedDesktop`).
 class DesktopBackend {
 public:
     virtual ~DesktopBackend() = default;
@@ -58,7 +65,16 @@ public:
     virtual os::ApplicationFolders& applicationFolders() = 0;
     virtual os::BundleReader& bundleReader() = 0;
     virtual os::CurrentApplication& currentApplication() = 0;
-    os::SimulatedKeyboard& keyboard() { return simulatedDesktop().keyboard(); }
+    virtual os::KeyEventService& keyEvents() = 0;
+    virtual os::HotKeyService& hotKeys() = 0;
+    virtual os::EventTapService& eventTaps() = 0;
+    virtual os::EventMonitorService& eventMonitors() = 0;
+    virtual os::HIDEventSystem& hidEventSystem() = 0;
+    // The keyboard layout the desktop reports, now and at every change; nothing happens on a
+    // desktop that reports none.
+    virtual void followKeyboardLayout(std::function<void(std::shared_ptr<const os::KeyboardLayout>)> handler) = 0;
+    // The machine's power sources: the simulated desktop's own, else sysfs.
+    virtual os::PowerSources& powerSources() = 0;
     virtual os::SimulatedDesktop& simulatedDesktop() = 0;
     // For the log: "the desktop \"<description file>\"" or "the X11 display \":0\"".
     virtual std::string description() const = 0;

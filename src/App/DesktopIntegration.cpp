@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <fmt/format.h>
 
@@ -77,6 +78,19 @@ bool openInDefaultBrowser(std::string_view url) {
     const auto text = QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()));
     if (!text.startsWith(QStringLiteral("https://")) && !text.startsWith(QStringLiteral("http://"))) return false;
     return startTool(QStringLiteral("xdg-open"), {text});
+}
+
+bool revealInFileManager(const std::filesystem::path& file) {
+    const auto fileURL = QUrl::fromLocalFile(QString::fromStdString(file.string())).toString();
+    // The freedesktop.org file manager interface selects the file; without it the folder opens.
+    if (!QStandardPaths::findExecutable(QStringLiteral("dbus-send")).isEmpty() &&
+        startTool(QStringLiteral("dbus-send"),
+                  {QStringLiteral("--session"), QStringLiteral("--dest=org.freedesktop.FileManager1"), QStringLiteral("--type=method_call"),
+                   QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
+                   QStringLiteral("array:string:") + fileURL, QStringLiteral("string:")})) {
+        return true;
+    }
+    return startTool(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())).toString()});
 }
 
 }  // namespace torvane

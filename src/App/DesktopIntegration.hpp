@@ -34,6 +34,10 @@ void installURLSchemeHandler(const os::ProcessInfo& processInfo, std::string_vie
 // Only "https:" and "http:" addresses are handed on; false when nothing could be started.
 bool openInDefaultBrowser(std::string_view url);
 
+// Shows a file selected in the desktop's file manager (its freedesktop.org interface), else opens
+// its folder; false when nothing could be started.
+bool revealInFileManager(const std::filesystem::path& file);
+
 }  // namespace torvane
 
 namespace torvane {

@@ -21,6 +21,8 @@
 #include "Features/Settings/Views/LayoutSettingsModel.hpp"
 #include "Features/Shared/Views/AppIconImageProvider.hpp"
 #include "Features/Shared/Views/ShortcutKeyboard.hpp"
+#include "Features/Settings/Views/SettingsPagesModel.hpp"
+#include "Features/Settings/Views/ProfileManagementModel.hpp"
 #include "Features/Settings/Views/SettingsSidebarModel.hpp"
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
 #include "Features/Telemetry/TelemetryScreen.hpp"
@@ -74,6 +76,8 @@ SettingsScene::~SettingsScene() {
     }
     // The window's views hold the models: the window goes first.
     window_.reset();
+    pagesModel_.reset();
+    profilesModel_.reset();
     automationModel_.reset();
     appsModel_.reset();
     layoutModel_.reset();
@@ -101,6 +105,11 @@ void SettingsScene::makeModels() {
         .openURL = openURL,
     });
 
+    profilesModel_ = std::make_unique<ProfileManagementModel>(ProfileManagementModel::Dependencies{
+        .store = store,
+        .profileSwitch = container.profileSwitchActions(),
+        .automaticSwitching = container.automaticProfileSwitchingController(),
+    });
     sidebarModel_ = std::make_unique<SettingsSidebarModel>(SettingsSidebarModel::Dependencies{
         .store = store,
         .router = router,
@@ -164,6 +173,7 @@ void SettingsScene::makeShortcutPageModels() {
         .cachedAppIcon = icons.cachedAppIcon,
         .appIcon = icons.appIcon,
         .bundleIdentifier = bundleIdentifier,
+        .folderReferences = &container.folderReferences(),
     });
     const auto home = qEnvironmentVariable("HOME").toStdString();
     automationModel_ = std::make_unique<AutomationSettingsModel>(AutomationSettingsServices{
@@ -180,6 +190,47 @@ void SettingsScene::makeShortcutPageModels() {
                 return AppIconImageProvider::iconSource(reference.value_or(""));
             },
         .sourceOverride = std::nullopt,
+    });
+}
+
+void SettingsScene::makeEverydayPageModels() {
+    auto& container = *container_;
+    auto& coordinator = container.coordinator();
+    auto& hyperKey = container.hyperKey();
+    const auto recordSignal = [&container](TelemetrySignal signal) { container.telemetry().recordTelemetrySignal(std::move(signal)); };
+    const AppShortcutRecorderControl::CoordinatorActions coordinatorActions{
+        .clearPendingShortcutGroupSelection = [&coordinator] { coordinator.setPendingShortcutGroupSelection(std::nullopt); },
+        .registerHotkeys = [&coordinator] { coordinator.registerHotkeys(); }};
+    pagesModel_ = std::make_unique<SettingsPagesModel>(SettingsPagesModel::Dependencies{
+        .store = container.settings(),
+        .permission = {.permission = container.permissionClient().accessibilityPermission(),
+                       .clock = container.clock(),
+                       .recordSignal = recordSignal},
+        .shortcuts = {.store = container.settings(),
+                      .coordinator = coordinatorActions,
+                      .registrationFailures = [&container] { return container.healthCenter().currentState().registrationFailures; },
+                      .observeRegistrationFailures =
+                          [&container](std::function<void()> handler) { return container.healthCenter().observeChanges(std::move(handler)); }},
+        .general = {.hyperKey = {.store = container.settings(),
+                                 .controller = hyperKey.controller(),
+                                 .setTapModifiers = [&hyperKey](const ShortcutModifierSet& modifiers) { hyperKey.eventTap().setModifiers(modifiers); },
+                                 .clearPendingShortcutGroupSelection = coordinatorActions.clearPendingShortcutGroupSelection,
+                                 .registerHotkeys = coordinatorActions.registerHotkeys},
+                    .launchAtLogin = container.launchAtLoginController(),
+                    .permission = container.permissionClient().accessibilityPermission(),
+                    .applyDockIconVisibility = [&container](bool shows) { container.activationPolicy().setDockIconRequested(shows); },
+                    .refreshExternalShortcutTools = [&hyperKey] { hyperKey.externalShortcutToolDetector().refresh(); },
+                    .recordSignal = recordSignal},
+        .advanced = {.store = container.settings(),
+                     .clearPendingShortcutGroupSelection = coordinatorActions.clearPendingShortcutGroupSelection,
+                     .profileSwitch = container.profileSwitchActions(),
+                     .isReplayPlaying = [&container] { return container.shortcutReplayController().isPlaying(); },
+                     .stopReplay = [&container] { container.shortcutReplayController().stop(); },
+                     .revealFile = [](const std::filesystem::path& file) { revealInFileManager(file); }},
+    });
+    // Coming back to the program (from the desktop's settings, say) reads the permission again.
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, pagesModel_.get(), [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && pagesModel_) pagesModel_->permissionStatus()->applicationDidBecomeActive();
     });
 }
 
@@ -220,6 +271,7 @@ void SettingsScene::makeWindow() {
 
     makeModels();
     makeShortcutPageModels();
+    makeEverydayPageModels();
     installSharedViewServices(*window_->engine());
     if (auto* keyboard = ShortcutKeyboard::of(*window_->engine())) keyboard->setLayouts(&container_->keyboardLayouts());
     const auto followModel = [this] {
@@ -235,6 +287,8 @@ void SettingsScene::makeWindow() {
         {QStringLiteral("layoutModel"), QVariant::fromValue(layoutModel_.get())},
         {QStringLiteral("appsModel"), QVariant::fromValue(appsModel_.get())},
         {QStringLiteral("automationModel"), QVariant::fromValue(automationModel_.get())},
+        {QStringLiteral("pagesModel"), QVariant::fromValue(pagesModel_.get())},
+        {QStringLiteral("profilesModel"), QVariant::fromValue(profilesModel_.get())},
     });
     window_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));
     if (window_->status() == QQuickView::Error) {

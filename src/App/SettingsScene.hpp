@@ -16,6 +16,8 @@ class AppWindowCoordinator;
 class AppShortcutsPageModel;
 class AutomationSettingsModel;
 class LayoutSettingsModel;
+class SettingsPagesModel;
+class ProfileManagementModel;
 class SettingsSidebarModel;
 class SettingsWindowModel;
 
@@ -49,12 +51,15 @@ public:
     LayoutSettingsModel* layoutModel() const { return layoutModel_.get(); }
     AppShortcutsPageModel* appsModel() const { return appsModel_.get(); }
     AutomationSettingsModel* automationModel() const { return automationModel_.get(); }
+    SettingsPagesModel* pagesModel() const { return pagesModel_.get(); }
 
 private:
     void makeWindow();
     void makeModels();
     // The Apps and Automation pages' models, over the switching coordinator's catalog.
     void makeShortcutPageModels();
+    // The General, Shortcuts, Permissions and Advanced pages' models.
+    void makeEverydayPageModels();
     // Reads the desktop's reduce-motion setting, without waiting for it.
     void readReduceMotion();
 
@@ -65,6 +70,8 @@ private:
     std::unique_ptr<LayoutSettingsModel> layoutModel_;
     std::unique_ptr<AppShortcutsPageModel> appsModel_;
     std::unique_ptr<AutomationSettingsModel> automationModel_;
+    std::unique_ptr<SettingsPagesModel> pagesModel_;
+    std::unique_ptr<ProfileManagementModel> profilesModel_;
     std::unique_ptr<QQuickView> window_;
     // The reduce-motion reading while it runs.
     QPointer<QProcess> reduceMotionReader_;

@@ -31,8 +31,8 @@ TEST_F(AppContainerTest, ResettingTheHyperKeyWhileItIsHeldClosesQuickLayoutAndEn
     keyboard.pressKey(vk::capsLock);
     ASSERT_TRUE(testing::processEventsUntil([&] { return engine.modifierOnlyStateMachine().phase() != Phase::idle; }));
     ASSERT_TRUE(keyboard.keyState(os::EventSourceStateID::combinedSessionState, vk::command));
-    quickLayout.setVisibleLayoutPlacementMode(LayoutPlacementMode::quickLayout);
-    quickLayout.clearCalls();
+    quickLayout.openQuickLayout(std::nullopt, true);
+    ASSERT_EQ(quickLayout.visibleLayoutPlacementMode(), LayoutPlacementMode::quickLayout);
 
     auto recovery = spawn(TaskContext(container.mainExecutor(), container.clock()),
                           container.hyperKeyRecoveryCoordinator().recover());
@@ -40,27 +40,25 @@ TEST_F(AppContainerTest, ResettingTheHyperKeyWhileItIsHeldClosesQuickLayoutAndEn
     EXPECT_EQ(recovery.result(),
               (HyperKeyRecoveryResult{HyperKeyRecoveryResult::Outcome::physicalKeyHeld(BuiltInHyperKeySource::capsLock), true}));
     EXPECT_FALSE(quickLayout.visibleLayoutPlacementMode());
-    const auto calls = quickLayout.calls();
-    const auto position = [&](const std::string& call) { return std::ranges::find(calls, call) - calls.begin(); };
-    const auto closed = position("cancelQuickLayout(animated=false, telemetry=false)");
-    const auto reset = position("resetQuickLayoutContinuation(cancelsHold=true)");
-    const auto cancelled = position("handleQuickLayoutHoldCancel(quickLayoutHold)");
-    EXPECT_LT(closed, reset) << ::testing::PrintToString(calls);
-    EXPECT_LT(reset, cancelled) << ::testing::PrintToString(calls);
-    EXPECT_LT(cancelled, static_cast<std::ptrdiff_t>(calls.size())) << ::testing::PrintToString(calls);
+    EXPECT_EQ(container.coordinator().lastActionSummary(), "Quick Layout cancelled");
+    // The hold's end came after the close: with nothing open it is reported as a cancelled hold.
+    const auto& latest = container.coordinator().latestActivity();
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(description(latest->kind), "quickLayoutCancelled");
     EXPECT_FALSE(engine.isPhysicalHyperDown());
     EXPECT_EQ(engine.modifierOnlyStateMachine().phase(), Phase::idle);
     EXPECT_FALSE(engine.hasPendingHoldTimer());
     EXPECT_EQ(keyboard.flagsState(os::EventSourceStateID::combinedSessionState), 0u) << "no modifier of the program is down";
 
-    quickLayout.clearCalls();
+    const auto sequence = container.coordinator().activitySequence();
     keyboard.releaseKey(vk::capsLock);
     ASSERT_TRUE(testing::processEventsUntil([&] {
         return std::ranges::any_of(keyboard.deliveredEvents(), [](const os::KeyEvent& event) {
             return event.type == os::EventType::keyUp && event.keyCode == vk::f18;
         });
     })) << "until a later reset the key is plain F18";
-    EXPECT_TRUE(quickLayout.callsStartingWith("handleQuickLayoutHold").empty());
+    EXPECT_EQ(container.coordinator().activitySequence(), sequence) << "the release reaches no hold";
+    EXPECT_FALSE(quickLayout.visibleLayoutPlacementMode());
     container.stop();
 }
 

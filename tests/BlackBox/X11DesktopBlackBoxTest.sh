@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program, started on an X server of this test's own (Xvfb with openbox), drives that server's
 # windows: its log says so, the command-line tool's status answers, and "focus --name" brings an
-# app's window forward from another desktop, as the window manager itself then reports.
-# Skipped (status 77) where Xvfb or openbox is not installed.
+# app's window forward from another desktop, as the window manager itself then reports; a shortcut
+# typed on the keyboard (posted through XTest by xdotool, as a physical key) does the same.
+# Skipped (status 77) where Xvfb, openbox or xdotool is not installed.
 #
 # usage: X11DesktopBlackBoxTest.sh <program> <tool> <test client> <openbox configuration>
 set -uo pipefail
@@ -12,7 +13,7 @@ tool=$2
 client=$3
 configuration=$4
 
-for needed in Xvfb openbox; do
+for needed in Xvfb openbox xdotool; do
     if ! command -v "$needed" >/dev/null; then
         echo "$needed is not installed; skipped."
         exit 77
@@ -111,6 +112,20 @@ ask focus --name writer
 state=$(window_manager_state)
 [[ "$state" == "desktop 2 active $writer_window" ]] ||
     fail "the window manager shows \"$state\", not Writer's window $writer_window on desktop 2"
+
+# Reader gets a temporary shortcut (the Hyper chord, Control, Alt and Super by default, with R);
+# the keys typed bring its window forward from the other desktop.
+reader_window=$(sed -n 's/^opened //p' "$root/reader.out")
+ask shortcut assign-temporary --target app --key R --name reader
+[[ $status -eq 0 ]] || fail "shortcut assign-temporary said ($status): $out $err"
+run_isolated xdotool key ctrl+alt+super+r
+for _ in $(seq 1 100); do
+    state=$(window_manager_state)
+    [[ "$state" == "desktop 0 active $reader_window" ]] && break
+    sleep 0.05
+done
+[[ "$state" == "desktop 0 active $reader_window" ]] ||
+    fail "after the shortcut the window manager shows \"$state\", not Reader's window $reader_window on desktop 0"
 
 kill -TERM "$program_pid"
 for _ in $(seq 1 300); do

@@ -28,12 +28,24 @@ constexpr std::string_view rawValue(LayoutPlacementMode mode) {
     return "";
 }
 
-// What the placement previews for its target window.
-enum class LayoutPlacementPreviewMode { currentWindowSize, maximize, restorePreviousSize, layoutSelection };
+// What the placement previews for its target window. `resizedWindow` carries its step count in
+// the model's `resizeStepDelta`.
+enum class LayoutPlacementPreviewMode {
+    resizedWindow,
+    currentWindowSize,
+    centeredWindow,
+    workspaceResize,
+    maximize,
+    restorePreviousSize,
+    layoutSelection,
+};
 
 constexpr std::string_view rawValue(LayoutPlacementPreviewMode mode) {
     switch (mode) {
+        case LayoutPlacementPreviewMode::resizedWindow: return "resizedWindow";
         case LayoutPlacementPreviewMode::currentWindowSize: return "currentWindowSize";
+        case LayoutPlacementPreviewMode::centeredWindow: return "centeredWindow";
+        case LayoutPlacementPreviewMode::workspaceResize: return "workspaceResize";
         case LayoutPlacementPreviewMode::maximize: return "maximize";
         case LayoutPlacementPreviewMode::restorePreviousSize: return "restorePreviousSize";
         case LayoutPlacementPreviewMode::layoutSelection: return "layoutSelection";
@@ -76,6 +88,7 @@ struct LayoutPlacementCreator {
     std::optional<SelectedWindow> focusedPreviewTarget;
     // The target's frame when the placement opened, and the frame maximizing gives it.
     std::optional<Rect> currentWindowFrame;
+    // A maximize frame fixed by the caller; without one a maximize fills the available frame.
     std::optional<Rect> maximizedFrame;
     // The workspace member whose region a restore goes back to.
     std::optional<WorkspaceMaximizeRestoreAnchor> maximizeRestoreWorkspaceAnchor;
@@ -89,29 +102,36 @@ struct LayoutPlacementCreator {
     std::optional<Uuid> workspaceID;
     std::optional<WorkspaceContext> workspaceContext;
     bool isWorkspaceEstablished = false;
-    // The session's display.
+    // The screen the session is laid out on, and whether another one exists to move to.
     std::optional<os::Screen> screen;
+    bool canAdvanceToNextDisplay = false;
     // The bound workspace's live members, shown as placed, and how many members it has.
     std::vector<RecentLayoutPlacement> rememberedPlacements;
     int layoutCreatorPlacedWindowCount = 0;
-    bool canAdvanceToNextDisplay = false;
     // The layout has been split at least once.
     bool hasStartedLayoutSelection = false;
     // The Layout Creator waits for the user to bring a window forward.
     bool isAwaitingAppSelection = false;
+    QuickLayoutAppearance appearance = QuickLayoutAppearance::compact;
+    // The step count of a `resizedWindow` preview, counted from `resizeReferenceFrame`.
+    int resizeStepDelta = 0;
+    // The frame resize steps count from; the smallest size the window was seen to keep; the
+    // steps the window has already taken.
+    std::optional<Rect> resizeReferenceFrame;
+    std::optional<Size> resizeMinimumSize;
+    int confirmedResizeStepDelta = 0;
+    // A size control acted during a maximize preview: the coming release of the action key keeps
+    // what it previews instead of applying the maximize.
+    bool suppressesNextActionModifierRelease = false;
 
     bool hasWorkspace() const { return workspaceID && workspaceContext; }
 
-    // The frame the current preview mode would give the target window.
-    std::optional<Rect> previewFrame() const {
-        switch (previewMode) {
-            case LayoutPlacementPreviewMode::currentWindowSize: return currentWindowFrame;
-            case LayoutPlacementPreviewMode::maximize: return maximizedFrame;
-            case LayoutPlacementPreviewMode::restorePreviousSize: return maximizeRestoreFrame;
-            case LayoutPlacementPreviewMode::layoutSelection: return selection.selectedFrame(context);
-        }
-        return std::nullopt;
-    }
+    // The frame the current preview mode gives the target window, in whole points inside the
+    // context's available frame.
+    std::optional<Rect> previewFrame() const;
+    // The frame `steps` resize steps give, counted from the reference frame (else the current
+    // frame, else the selected regions).
+    Rect resizedFrame(int steps) const;
 
     // What the overlay draws for this session, as far as the model carries it.
     LayoutPlacementOverlayState overlayState() const;

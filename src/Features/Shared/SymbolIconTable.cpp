@@ -17,7 +17,17 @@ std::string utf8Encoded(char32_t codePoint) {
 
 // Symbol names, in the platform's spelling, to Material Icons code points. Filled variants share
 // the glyph of the plain one where the font has only one.
-constexpr std::array<std::pair<std::string_view, char32_t>, 43> systemSymbols{{
+constexpr std::array<std::pair<std::string_view, char32_t>, 55> systemSymbols{{
+    {"arrow.up", 0xe5d8},                        // arrow_upward
+    {"arrow.down", 0xe5db},                      // arrow_downward
+    {"arrow.uturn.backward", 0xe166},            // undo
+    {"arrow.uturn.forward", 0xe15a},             // redo
+    {"pencil", 0xe3c9},                          // edit
+    {"folder.fill", 0xe2c7},                     // folder
+    {"folder.badge.plus", 0xe2cc},               // create_new_folder
+    {"externaldrive.badge.exclamationmark", 0xe002},  // warning
+    {"exclamationmark.circle", 0xe001},          // error_outline
+    {"macwindow.on.rectangle", 0xe3e0},          // filter_none
     {"app.dashed", 0xe5c3},                      // apps
     {"arrow.clockwise", 0xe5d5},                 // refresh
     {"bolt", 0xea0b},                            // bolt
@@ -57,6 +67,8 @@ constexpr std::array<std::pair<std::string_view, char32_t>, 43> systemSymbols{{
     {"magnifyingglass", 0xe8b6},                 // search
     {"minus.circle", 0xe15d},                    // remove_circle_outline
     {"plus", 0xe145},                            // add
+    {"minus", 0xe15b},                           // remove
+    {"circle", 0xe836},                          // radio_button_unchecked
     {"square.grid.2x2.fill", 0xe9b0},            // grid_view
     {"terminal", 0xeb8e},                        // terminal
     {"arrow.left.arrow.right", 0xe8d4},          // swap_horiz

@@ -100,15 +100,21 @@ Task<DirectWindowCommandResult> AppSwitchCoordinator::performWindowPlacementComm
     std::optional<Rect> frameBefore = services_.windowProvider.currentFrame(target.window);
     if (!frameBefore) frameBefore = target.window.bounds;
     const std::uint64_t sequence = activitySequence();
-    // Whether Quick Layout is still this command's after a wait: open on its window, with the
-    // placement work it started still the current one. A newer command, a key press or a Hyper
-    // hold that took Quick Layout over meanwhile cancelled or replaced that work; what is left of
-    // this command must then not land on whatever window Quick Layout serves now.
-    const auto ownsQuickLayout = [&](const std::optional<Uuid>& placementID) {
-        if (alive.expired() || quickLayout.visibleLayoutPlacementMode() != LayoutPlacementMode::quickLayout) return false;
+    // Whether Quick Layout is still this command's after waiting for `placing`: no newer placement
+    // work holds its task slot, and it is either open on this command's window or closed by the
+    // placement this command started (which ends the session), that placement having run to its
+    // end. A newer command, a key press or a Hyper hold that took Quick Layout over meanwhile
+    // cancelled or replaced that work or opened it on another window; what is left of this
+    // command must then not land on whatever window Quick Layout serves now.
+    const auto ownsQuickLayout = [&](const std::optional<Uuid>& placementID, const TaskHandle<void>& placing) {
+        if (alive.expired() || placing.isCancelled()) return false;
+        const auto current = quickLayout.quickLayoutWindowPlacementID();
+        if (current && current != placementID) return false;
+        const auto mode = quickLayout.visibleLayoutPlacementMode();
+        if (!mode) return true;
+        if (mode != LayoutPlacementMode::quickLayout) return false;
         const auto& placement = quickLayout.quickLayoutPlacement();
-        return placement && placement->target && placement->target->window.id == target.window.id &&
-               quickLayout.quickLayoutWindowPlacementID() == placementID;
+        return placement && placement->target && placement->target->window.id == target.window.id;
     };
 
     // Stores a maximize or restore preview as input arrived and applies it.
@@ -128,8 +134,8 @@ Task<DirectWindowCommandResult> AppSwitchCoordinator::performWindowPlacementComm
                     // Each step is applied at once; the next one starts from where it left the window.
                     if (auto placing = quickLayout.quickLayoutWindowPlacementTask()) {
                         const auto placementID = quickLayout.quickLayoutWindowPlacementID();
-                        co_await waitUntilEnded(std::move(placing));
-                        if (!ownsQuickLayout(placementID)) co_return Result::failed;
+                        co_await waitUntilEnded(placing);
+                        if (!ownsQuickLayout(placementID, placing)) co_return Result::failed;
                     }
                 }
                 break;
@@ -173,8 +179,8 @@ Task<DirectWindowCommandResult> AppSwitchCoordinator::performWindowPlacementComm
         }
         if (auto placing = quickLayout.quickLayoutWindowPlacementTask()) {
             const auto placementID = quickLayout.quickLayoutWindowPlacementID();
-            co_await waitUntilEnded(std::move(placing));
-            if (!ownsQuickLayout(placementID)) co_return Result::failed;
+            co_await waitUntilEnded(placing);
+            if (!ownsQuickLayout(placementID, placing)) co_return Result::failed;
         }
     } catch (const CancellationError&) {
         // A cancelled command still leaves Quick Layout closed.

@@ -212,12 +212,16 @@ void AppSwitchCoordinator::resetQuickLayoutContinuation(bool cancelsHold) {
 }
 
 void AppSwitchCoordinator::continueQuickLayoutAfterSwitch(const AppSwitchResult& result, Uuid sessionID) {
+    bool ended = false;
     if (result.kind() != AppSwitchResult::Kind::focused) {
         quickLayoutContinuation_.update([&](QuickLayoutContinuationReducer<SelectedWindow>& continuation) {
-            (void)continuation.cancelSession(sessionID);
+            ended = continuation.cancelSession(sessionID);
         });
     }
     services_.quickLayout.continueQuickLayoutAfterSwitch(result, sessionID);
+    // The switch focused nothing: the rest of its hold must not open Quick Layout for the window
+    // that was in front before.
+    if (ended) services_.quickLayout.resetQuickLayoutContinuation(true);
 }
 
 Uuid AppSwitchCoordinator::beginQuickLayoutContinuation() {

@@ -306,7 +306,7 @@ DesktopDescription parseDesktopDescription(const nlohmann::json& document) {
     const ObjectReader reader(document, "",
                               {"displays", "apps", "frontmost", "pointer", "accessibilityTrusted",
                                "inputMonitoringGranted", "homeDirectory", "applicationDirectories", "folders",
-                               "switchesSpaceOnActivation", "ownApplication"});
+                               "switchesSpaceOnActivation", "ownApplication", "internalBattery"});
     DesktopDescription description;
     description.displays = reader.list<DisplayDescription>("displays", readDisplay);
     description.apps = reader.list<AppDescription>("apps", readApp);
@@ -331,6 +331,7 @@ DesktopDescription parseDesktopDescription(const nlohmann::json& document) {
     if (reader.find("applicationDirectories")) description.applicationDirectories = reader.texts("applicationDirectories");
     description.folders = reader.texts("folders");
     description.switchesSpaceOnActivation = reader.flag("switchesSpaceOnActivation").value_or(true);
+    description.internalBattery = reader.flag("internalBattery").value_or(false);
     validateDesktopDescription(description);
     return description;
 }
@@ -378,6 +379,7 @@ nlohmann::json toJson(const DesktopDescription& description) {
     json["applicationDirectories"] = description.applicationDirectories;
     if (!description.folders.empty()) json["folders"] = description.folders;
     if (!description.switchesSpaceOnActivation) json["switchesSpaceOnActivation"] = false;
+    if (description.internalBattery) json["internalBattery"] = true;
     return json;
 }
 

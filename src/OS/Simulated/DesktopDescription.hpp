@@ -132,6 +132,8 @@ struct DesktopDescription {
     std::vector<std::string> folders{};
     // Whether activating an app with no window on a shown Space switches to a Space of its windows.
     bool switchesSpaceOnActivation = true;
+    // The machine runs on a battery of its own (a laptop); its power sources list it.
+    bool internalBattery = false;
 
     bool operator==(const DesktopDescription&) const = default;
 };

@@ -31,6 +31,7 @@
 #include "OS/Simulated/SimulatedDesktopState.hpp"
 #include "OS/Simulated/SimulatedKeyboard.hpp"
 #include "OS/Simulated/SimulatedPermissions.hpp"
+#include "OS/Simulated/SimulatedPowerSources.hpp"
 #include "OS/Simulated/SimulatedPrivateWindowServer.hpp"
 #include "OS/Simulated/SimulatedScreens.hpp"
 #include "OS/Simulated/SimulatedWindowServer.hpp"
@@ -85,6 +86,7 @@ public:
     ApplicationFolders& applicationFolders() { return applicationFolders_; }
     BundleReader& bundleReader() { return bundleReader_; }
     SimulatedKeyboard& keyboard() { return keyboard_; }
+    PowerSources& powerSources() { return powerSources_; }
 
     // Seeding. Each throws DesktopDescriptionError for a description that does not fit the desktop.
     // Adds what the description holds; the desktop should be empty.
@@ -119,6 +121,11 @@ public:
     // In screen space (origin bottom left, y up).
     void movePointer(Point screenPoint);
     void setDisplayGeometry(DisplayID display, const Rect& bounds, std::optional<Rect> visibleBounds = std::nullopt);
+    // Unplugs a display other than the primary one: its Spaces go, and their windows move to the
+    // primary display's current Space, kept inside it, as the system gathers them.
+    void removeDisplay(DisplayID display);
+    // A laptop's battery ("BAT0") among the power sources, or no power source at all.
+    void setInternalBattery(bool hasBattery);
     void wake();
     void sessionBecameActive();
     // Delivers a workspace notification as the system would, also one that names no app.
@@ -325,6 +332,7 @@ private:
     SimulatedAccessibility accessibility_;
     SimulatedWindowServer windowServer_;
     SimulatedScreens screens_;
+    SimulatedPowerSources powerSources_;
     SimulatedPrivateWindowServer privateWindowServer_;
     SimulatedPermissions permissions_;
     SimulatedApplicationFolders applicationFolders_;

@@ -473,3 +473,42 @@ void SimulatedDesktop::postWorkspaceNotification(WorkspaceNotificationName name,
 }
 
 }  // namespace torvane::os
+
+namespace torvane::os {
+
+void SimulatedDesktop::removeDisplay(DisplayID displayID) {
+    const auto found = std::ranges::find(displays_, displayID, &SimulatedDisplay::id);
+    if (found == displays_.end()) throw std::invalid_argument(fmt::format("The simulated desktop has no display {}.", displayID));
+    if (found == displays_.begin()) throw std::invalid_argument("The primary display of the simulated desktop cannot be removed.");
+    const SimulatedDisplay removed = *found;
+    const SimulatedDisplay& primary = displays_.front();
+    const auto gathered = [&](const Rect& frame) {
+        const double x = frame.origin.x - removed.bounds.origin.x;
+        const double y = frame.origin.y - removed.bounds.origin.y;
+        const double maxX = std::max(0.0, primary.bounds.size.width - frame.size.width);
+        const double maxY = std::max(0.0, primary.bounds.size.height - frame.size.height);
+        return Rect(primary.bounds.origin.x + std::clamp(x, 0.0, maxX), primary.bounds.origin.y + std::clamp(y, 0.0, maxY),
+                    frame.size.width, frame.size.height);
+    };
+    // Front to back, so notifications come in a fixed order.
+    for (const WindowID number : std::vector<WindowID>(zOrder_)) {
+        auto& window = windows_.at(number);
+        const bool onRemovedSpace = window.state.space && std::ranges::find(removed.spaces, *window.state.space) != removed.spaces.end();
+        const bool pinnedToRemoved = window.state.allSpaces && window.state.display == displayID;
+        if (!onRemovedSpace && !pinnedToRemoved) continue;
+        if (onRemovedSpace) window.state.space = primary.currentSpace;
+        if (pinnedToRemoved) window.state.display = primary.id;
+        commitFrame(window, gathered(windowFrame(number)));
+    }
+    displays_.erase(std::ranges::find(displays_, displayID, &SimulatedDisplay::id));
+    if (activeDisplay_ == displayID) activeDisplay_ = displays_.front().id;
+    windowListChanged();
+    notifyScreensChanged();
+}
+
+void SimulatedDesktop::setInternalBattery(bool hasBattery) {
+    powerSources_.setPowerSources(hasBattery ? std::vector<PowerSource>{PowerSource{.name = "BAT0", .type = PowerSourceType::battery}}
+                                             : std::vector<PowerSource>{});
+}
+
+}  // namespace torvane::os

@@ -28,6 +28,7 @@ void SimulatedDesktop::seed(const DesktopDescription& description) {
     accessibilityTrusted_ = description.accessibilityTrusted;
     inputMonitoringGranted_ = description.inputMonitoringGranted;
     switchesSpaceOnActivation_ = description.switchesSpaceOnActivation;
+    setInternalBattery(description.internalBattery);
     applicationFolders_.setHomeDirectory(description.homeDirectory);
     std::vector<std::filesystem::path> directories;
     for (const auto& directory : description.applicationDirectories) directories.emplace_back(directory);
@@ -259,6 +260,7 @@ DesktopDescription SimulatedDesktop::description() const {
     }
     description.folders = applicationFolders_.folders();
     description.switchesSpaceOnActivation = switchesSpaceOnActivation_;
+    description.internalBattery = hasInternalBattery(powerSources_.powerSources());
     return description;
 }
 

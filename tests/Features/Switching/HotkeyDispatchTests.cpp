@@ -188,7 +188,8 @@ TEST_F(HotkeyDispatchTest, GroupsDestinationsAndTemporaryShortcutsReachTheirActi
     EXPECT_FALSE(coordinator->pendingShortcutGroupSelection());
     // A folder opened without its window (here: not at all) ends the carried hold.
     EXPECT_EQ(quickLayout.calls(), (Strings{"cancelQuickLayoutWindowPlacement", "cancelQuickLayout(animated=true, telemetry=false)",
-                                            "continueQuickLayoutAfterSwitch(noSelectableWindows)"}));
+                                            "continueQuickLayoutAfterSwitch(noSelectableWindows)",
+                                            "resetQuickLayoutContinuation(cancelsHold=true)"}));
     EXPECT_EQ(diagnosticStateReports, (Strings{"dev.brandvik.Torvane.switching=active", "dev.brandvik.Torvane.switching=-"}));
 
     const Uuid temporary = mailTemporaryShortcut();
@@ -338,7 +339,9 @@ TEST_F(HotkeyDispatchTest, ALaunchedAppCountsOnceItIsSeenInFront) {
     ASSERT_TRUE(press(Owner::appBinding(calendar.id)).isDone());
     EXPECT_EQ(frontmostName(), "Calendar");
     EXPECT_EQ(activities, (Strings{triggered(calendar), completed(calendar, Outcome::succeeded)}));
-    EXPECT_EQ(quickLayout.calls().back(), "continueQuickLayoutAfterSwitch(launched)");
+    // A launch focuses no window: the carried hold ends with it.
+    EXPECT_EQ(quickLayout.callsStartingWith("continueQuickLayoutAfterSwitch"), Strings{"continueQuickLayoutAfterSwitch(launched)"});
+    EXPECT_EQ(quickLayout.calls().back(), "resetQuickLayoutContinuation(cancelsHold=true)");
 }
 
 // Without Accessibility permission the switch only activates the app; here the activation does

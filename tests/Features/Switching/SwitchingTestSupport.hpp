@@ -10,7 +10,11 @@
 
 #include "Features/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
+#include "Features/Layout/QuickLayoutCoordinator.hpp"
 #include "Features/Layout/RecordingFocusedWindowFlashPresenter.hpp"
+#include "Features/Layout/WindowFrameAnimator.hpp"
+#include "Features/Layout/WindowFrameSettling.hpp"
+#include "Features/Switching/AppSwitchQuickLayoutSwitching.hpp"
 #include "Features/Layout/RecordingLayoutPlacementPanelPresenter.hpp"
 #include "Features/Layout/RecordingTransientNoticePresenter.hpp"
 #include "Features/Layout/WindowFrameAnimationTiming.hpp"
@@ -39,8 +43,10 @@ namespace torvane::testing {
 class SwitchingWorld : public WindowProviderWorld {
 public:
     // With `usesWorkspaceCoordinator`, switching works with the real workspaces
-    // (`workspaceCoordinator`) in place of the recording form.
-    explicit SwitchingWorld(const os::DesktopBuilder& builder, bool usesWorkspaceCoordinator = false)
+    // (`workspaceCoordinator`) in place of the recording form; with `realQuickLayout`, with Quick
+    // Layout itself, over a layout engine and a placement coordinator of the world's own.
+    explicit SwitchingWorld(const os::DesktopBuilder& builder, bool usesWorkspaceCoordinator = false,
+                            bool realQuickLayout = false)
         : WindowProviderWorld(builder) {
         build();
         settingsStore = std::make_unique<SettingsStore>(
@@ -59,6 +65,7 @@ public:
                                           world.executor, world.clock, logs.loggers.hotkeys},
             true);
         quickLayout.attach(*provider, context);
+        if (realQuickLayout) buildQuickLayout();
         if (usesWorkspaceCoordinator) {
             workspaceFrameAnimator =
                 std::make_unique<WindowFrameAnimator>(*provider, makeContinuousWindowFrameAnimationTiming(world.clock));
@@ -75,7 +82,8 @@ public:
                 .permissionClient = *permissionClient,
                 .transientNoticePresenter = notices,
                 .overlay = overlay,
-                .quickLayout = quickLayout,
+                .quickLayout = quickLayoutCoordinator ? static_cast<QuickLayoutCoordinating&>(*quickLayoutCoordinator)
+                                                      : static_cast<QuickLayoutCoordinating&>(quickLayout),
                 .transaction = *workspaceTransaction,
                 .telemetry = signals.sink(),
                 .context = context,
@@ -93,7 +101,8 @@ public:
             .focusedWindowFlashPresenter = flashes,
             .transientNoticePresenter = notices,
             .hotkeyEngine = *hotkeyEngine,
-            .quickLayout = quickLayout,
+            .quickLayout = realQuickLayout ? static_cast<QuickLayoutCoordinating&>(*quickLayoutCoordinator)
+                                           : static_cast<QuickLayoutCoordinating&>(quickLayout),
             .workspaces = workspaceCoordinator ? static_cast<WorkspaceCoordinating&>(*workspaceCoordinator) : workspaces,
             .diagnosticStateReporter = diagnosticStates,
             .context = context,
@@ -107,6 +116,10 @@ public:
             .folderReferences = folderReferences,
             .workspace = desktop.workspace(),
         });
+        if (realQuickLayout) {
+            quickLayoutSwitching = std::make_unique<AppSwitchQuickLayoutSwitching>(*coordinator);
+            quickLayoutCoordinator->attachSwitching(*quickLayoutSwitching);
+        }
         if (workspaceCoordinator) {
             workspaceHost = std::make_unique<AppSwitchWorkspaceHost>(*coordinator);
             workspaceCoordinator->attach(*workspaceHost);
@@ -117,7 +130,35 @@ public:
         workspaceHost.reset();
         coordinator.reset();
         workspaceCoordinator.reset();
+        quickLayoutCoordinator.reset();
         hotkeyEngine.reset();
+    }
+
+    void buildQuickLayout() {
+        layoutEngine = std::make_unique<WindowLayoutEngine>(desktop.screens());
+        placementAnimator = std::make_unique<WindowFrameAnimator>(*provider, makeContinuousWindowFrameAnimationTiming(world.clock));
+        placementCoordinator = std::make_unique<WindowPlacementCoordinator>(*provider, *placementAnimator, placementSettler,
+                                                                            logs.loggers.accessibility);
+        quickLayoutCoordinator = std::make_unique<QuickLayoutCoordinator>(QuickLayoutCoordinatorServices{
+            .settingsStore = *settingsStore,
+            .permissionClient = *permissionClient,
+            .windowProvider = *provider,
+            .screens = desktop.screens(),
+            .layoutEngine = *layoutEngine,
+            .placementCoordinator = *placementCoordinator,
+            .frameAnimator = *placementAnimator,
+            .panel = overlay,
+            .notices = notices,
+            .hotkeyEngine = *hotkeyEngine,
+            .workspaces = &workspaces,
+            .diagnosticStateReporter = diagnosticStates,
+            .context = context,
+            .hotkeysLog = logs.loggers.hotkeys,
+            .accessibilityLog = logs.loggers.accessibility,
+            .telemetry = signals.sink(),
+            .maximizeRestoreStore = maximizeRestoreStore,
+            .reducesMotion = [this] { return reducesMotion; },
+        });
     }
 
     // Changes the effective settings as a settings view would.
@@ -252,6 +293,13 @@ public:
     std::unique_ptr<AccessibilityPermissionClient> permissionClient;
     std::unique_ptr<WindowFocusObserver> focusObserver;
     std::unique_ptr<GlobalHotkeyEngine> hotkeyEngine;
+    // Quick Layout itself, when the world was asked for it.
+    bool reducesMotion = false;
+    std::unique_ptr<WindowLayoutEngine> layoutEngine;
+    std::unique_ptr<WindowFrameAnimator> placementAnimator;
+    ContinuousWindowFrameSettler placementSettler;
+    std::unique_ptr<WindowPlacementCoordinator> placementCoordinator;
+    std::unique_ptr<QuickLayoutCoordinator> quickLayoutCoordinator;
     std::unique_ptr<AppSwitchCoordinator> coordinator;
     WindowMaximizeRestoreStore maximizeRestoreStore;
     std::unique_ptr<WindowFrameAnimator> workspaceFrameAnimator;
@@ -259,6 +307,7 @@ public:
     std::unique_ptr<WorkspaceWindowTransaction> workspaceTransaction;
     std::unique_ptr<WorkspaceCoordinator> workspaceCoordinator;
     std::unique_ptr<AppSwitchWorkspaceHost> workspaceHost;
+    std::unique_ptr<AppSwitchQuickLayoutSwitching> quickLayoutSwitching;
 };
 
 // Two displays side by side (each with two Spaces, the first of each shown), with Notes in front
@@ -301,8 +350,9 @@ inline constexpr Point pointerOnSecondDisplay{3200, -100};
 // A test fixture over a `SwitchingWorld` built from the fixture's own desktop.
 class SwitchingTest : public ::testing::Test, public SwitchingWorld {
 protected:
-    explicit SwitchingTest(const os::DesktopBuilder& builder, bool usesWorkspaceCoordinator = false)
-        : SwitchingWorld(builder, usesWorkspaceCoordinator) {}
+    explicit SwitchingTest(const os::DesktopBuilder& builder, bool usesWorkspaceCoordinator = false,
+                           bool realQuickLayout = false)
+        : SwitchingWorld(builder, usesWorkspaceCoordinator, realQuickLayout) {}
 };
 
 }  // namespace torvane::testing

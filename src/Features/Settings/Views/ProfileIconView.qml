@@ -28,36 +28,53 @@ Item {
     implicitHeight: size
     Accessible.ignored: true
 
+    // Larger than the badge, so the tinted shadow below it is not cut off.
     Canvas {
-        anchors.fill: parent
+        readonly property real overhang: Math.ceil(0.2 * badge.size) + 2
+        x: -overhang
+        y: -overhang
+        width: badge.size + 2 * overhang
+        height: badge.size + 2 * overhang
         property var style: badge.style
         property bool isDark: Theme.isDark
         onStyleChanged: requestPaint()
         onIsDarkChanged: requestPaint()
+        onWidthChanged: requestPaint()
         onPaint: {
             const ctx = getContext("2d")
-            const s = width
+            const s = badge.size
+            const o = overhang
             const rgb = (c, a) => Qt.rgba(c[0], c[1], c[2], a)
             ctx.reset()
-            // The tinted shadow, 4 % of the size down.
-            ctx.fillStyle = rgb(style.to, 0.28)
-            ctx.beginPath(); ctx.arc(s / 2, s / 2 + 0.04 * s, s / 2 - 1, 0, 2 * Math.PI); ctx.fill()
-            const gradient = ctx.createLinearGradient(0, 0, s, s)
+            // The circle with its gradient, casting the shadow: the gradient's end colour at 28 %,
+            // blurred by 12 % of the size and 4 % of the size down.
+            ctx.save()
+            ctx.shadowColor = rgb(style.to, 0.28)
+            ctx.shadowBlur = 0.12 * s
+            ctx.shadowOffsetX = 0
+            ctx.shadowOffsetY = 0.04 * s
+            const gradient = ctx.createLinearGradient(o, o, o + s, o + s)
             gradient.addColorStop(0, rgb(style.from, 1))
             gradient.addColorStop(1, rgb(style.to, 1))
             ctx.fillStyle = gradient
-            ctx.beginPath(); ctx.arc(s / 2, s / 2, s / 2 - 1, 0, 2 * Math.PI); ctx.fill()
+            ctx.beginPath(); ctx.arc(o + s / 2, o + s / 2, s / 2, 0, 2 * Math.PI); ctx.fill()
+            ctx.restore()
+            // The ring lies inside the circle's outline.
             ctx.strokeStyle = isDark ? Qt.rgba(1, 1, 1, 0.28) : Qt.rgba(0, 0, 0, 0.12)
             ctx.lineWidth = 1
-            ctx.beginPath(); ctx.arc(s / 2, s / 2, s / 2 - 1.5, 0, 2 * Math.PI); ctx.stroke()
+            ctx.beginPath(); ctx.arc(o + s / 2, o + s / 2, s / 2 - 0.5, 0, 2 * Math.PI); ctx.stroke()
+            // The 5 × 5 grid, 48 % of the size; empty cells keep their place.
             const grid = 0.48 * s
             const gap = Math.max(0.045 * grid, 1)
             const cell = (grid - 4 * gap) / 5
-            const origin = (s - grid) / 2
+            const origin = o + (s - grid) / 2
+            const corner = 0.22 * cell
             ctx.fillStyle = rgb(style.pixel, 1)
             for (const index of style.cells) {
                 const row = Math.floor(index / 5), column = index % 5
-                ctx.fillRect(origin + column * (cell + gap), origin + row * (cell + gap), cell, cell)
+                ctx.beginPath()
+                ctx.roundedRect(origin + column * (cell + gap), origin + row * (cell + gap), cell, cell, corner, corner)
+                ctx.fill()
             }
         }
     }

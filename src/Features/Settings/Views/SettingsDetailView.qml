@@ -12,6 +12,8 @@ Rectangle {
     required property LayoutSettingsModel layoutModel
     required property var appsModel
     required property var automationModel
+    // The General, Shortcuts, Permissions and Advanced pages' models (a SettingsPagesModel).
+    property var pagesModel: null
     // The listed sections, for the placeholder pages' icons.
     required property var sections
 
@@ -34,7 +36,29 @@ Rectangle {
     Loader {
         anchors.fill: parent
         active: detail.addressedPage === undefined
-        sourceComponent: detail.selection === "layout" ? layoutPage : placeholderPage
+        sourceComponent: detail.selection === "layout" ? layoutPage
+                       : detail.pagesModel !== null && detail.everydayPages[detail.selection] !== undefined
+                         ? detail.everydayPages[detail.selection] : placeholderPage
+    }
+
+    readonly property var everydayPages: ({
+        "general": generalPage, "shortcuts": shortcutsPage, "permissions": permissionsPage, "advanced": advancedPage
+    })
+    Component {
+        id: generalPage
+        GeneralSettingsView { objectName: "generalPage"; model: detail.pagesModel.general }
+    }
+    Component {
+        id: shortcutsPage
+        ShortcutsSettingsView { objectName: "shortcutsPage"; model: detail.pagesModel.shortcuts }
+    }
+    Component {
+        id: permissionsPage
+        PermissionsSettingsView { objectName: "permissionsPage"; model: detail.pagesModel }
+    }
+    Component {
+        id: advancedPage
+        AdvancedSettingsView { objectName: "advancedPage"; model: detail.pagesModel.advanced }
     }
 
     Loader {

@@ -11,6 +11,8 @@ Rectangle {
     id: sidebar
 
     required property SettingsSidebarModel model
+    // The profile management sheet's `ProfileManagementModel`; no sheet without one.
+    property var profilesModel: null
 
     color: Theme.sidebarBackground
     implicitWidth: 200
@@ -88,52 +90,13 @@ Rectangle {
         SettingsIssueBar { model: sidebar.model }
     }
 
-    // Profile management comes with the profiles' own pages; until then the sheet says so.
-    Popup {
-        id: profileSheet
-        objectName: "profileManagementSheet"
-        parent: Overlay.overlay
-        x: Math.round((parent.width - width) / 2)
-        y: Math.round((parent.height - height) / 3)
-        width: 520
-        modal: true
-        padding: Spacing.extraExtraExtraLarge
-        visible: sidebar.model.isManagingProfiles
-        onClosed: sidebar.model.isManagingProfiles = false
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
-        background: Rectangle {
-            radius: CornerRadius.large
-            color: Theme.groupBackground
-            border.width: 1
-            border.color: Theme.separator
-        }
-        contentItem: ColumnLayout {
-            spacing: Spacing.extraLarge
-            RowLayout {
-                spacing: Spacing.small
-                SymbolImage { name: "person.crop.square"; pixelSize: 20; color: Theme.secondaryText }
-                Text {
-                    text: qsTr("Profiles")
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                    color: Theme.primaryText
-                }
-            }
-            Text {
-                Layout.fillWidth: true
-                text: qsTr("Managing profiles is not built yet. Right-click the profile at the top of the sidebar to switch profiles.")
-                wrapMode: Text.Wrap
-                font.pixelSize: 13
-                color: Theme.secondaryText
-            }
-            RowLayout {
-                Item { Layout.fillWidth: true }
-                SettingsButton {
-                    objectName: "profileManagementDoneButton"
-                    text: qsTr("Done")
-                    prominent: true
-                    onClicked: profileSheet.close()
-                }
+    Loader {
+        active: sidebar.profilesModel !== null
+        sourceComponent: Item {
+            ProfileManagementSheet {
+                model: sidebar.profilesModel
+                shown: sidebar.model.isManagingProfiles
+                onDismissed: sidebar.model.isManagingProfiles = false
             }
         }
     }

@@ -16,6 +16,10 @@ Rectangle {
     // reached by address and their models passed untyped).
     required property var appsModel
     required property var automationModel
+    // The General, Shortcuts, Permissions and Advanced pages' models.
+    property SettingsPagesModel pagesModel: null
+    // A `ProfileManagementModel`; the sidebar presents profile management with it.
+    property var profilesModel: null
 
     color: Theme.windowBackground
     Component.onCompleted: {
@@ -51,6 +55,7 @@ Rectangle {
                 Layout.fillHeight: true
                 Layout.preferredWidth: Math.max(180, Math.min(240, root.width * 0.21))
                 model: root.sidebarModel
+                profilesModel: root.profilesModel
             }
             Rectangle {
                 Layout.fillHeight: true
@@ -66,6 +71,7 @@ Rectangle {
                 layoutModel: root.layoutModel
                 appsModel: root.appsModel
                 automationModel: root.automationModel
+                pagesModel: root.pagesModel
                 sections: root.sidebarModel.sections
             }
         }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
@@ -25,6 +27,7 @@
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
 #include "Features/Shared/Views/AppIconImageProvider.hpp"
 #include "Foundation/Observable.hpp"
+#include "OS/Linux/LinuxFolderReferences.hpp"
 #include "Platform/Applications/ApplicationCatalog.hpp"
 #include "Platform/Applications/ApplicationProvider.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
@@ -69,6 +72,7 @@ protected:
             .cachedAppIcon = [](const AppIdentity&) -> std::optional<std::string> { return std::nullopt; },
             .appIcon = [](const AppIdentity& identity) { return identity.bundleIdentifier ? "web-browser" : "symbol:app.dashed"; },
             .bundleIdentifier = "dev.brandvik.Torvane.debug",
+            .folderReferences = &folderReferences,
         };
     }
 
@@ -108,11 +112,13 @@ protected:
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         installSharedViewServices(*view->engine());
-        view->setInitialProperties({{"windowModel", QVariant::fromValue(windowModel.get())},
-                                    {"sidebarModel", QVariant::fromValue(sidebarModel.get())},
-                                    {"layoutModel", QVariant::fromValue(layoutModel.get())},
-                                    {"appsModel", QVariant::fromValue(appsModel.get())},
-                                    {"automationModel", QVariant::fromValue(automationModel.get())}});
+        QVariantMap properties{{"windowModel", QVariant::fromValue(windowModel.get())},
+                               {"sidebarModel", QVariant::fromValue(sidebarModel.get())},
+                               {"layoutModel", QVariant::fromValue(layoutModel.get())},
+                               {"appsModel", QVariant::fromValue(appsModel.get())},
+                               {"automationModel", QVariant::fromValue(automationModel.get())}};
+        if (profilesModel) properties.insert("profilesModel", QVariant::fromValue(profilesModel));
+        view->setInitialProperties(properties);
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(width, height);
         view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));
@@ -123,12 +129,24 @@ protected:
         return *view;
     }
 
+    // The profile management sheet's model, when a test wants the sheet.
+    QObject* profilesModel = nullptr;
+
     // Onboarding done and the window on a page.
     QQuickView& loadAt(SettingsSection section, int height = 620, int width = 960) {
         if (!store) makeStore();
         store->setHasCompletedOnboarding(true);
         router.selection().set(section);
         return load(height, width);
+    }
+
+    // With TORVANE_VIEW_SHOTS set to a folder, saves the window there, named after the page and the desktop's appearance.
+    void shoot(const QString& name) {
+        const auto folder = qEnvironmentVariable("TORVANE_VIEW_SHOTS");
+        if (folder.isEmpty()) return;
+        settle();
+        const auto appearance = qEnvironmentVariable("TORVANE_VIEW_APPEARANCE", QStringLiteral("light"));
+        view->grabWindow().save(QDir(folder).filePath(name + "-" + appearance + ".png"));
     }
 
     void settle() {
@@ -167,6 +185,7 @@ protected:
     }
 
     SettingsRouter router;
+    os::LinuxFolderReferences folderReferences{directory.path()};
     ApplicationProvider provider{ApplicationProviderDependency::inert()};
     ApplicationCatalog catalog{provider, TaskContext{executor, clock}, [this] { return clock.wallNow(); }};
     Observable<std::vector<ShortcutRegistrationFailure>> failures;

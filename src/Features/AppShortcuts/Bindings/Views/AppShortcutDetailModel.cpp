@@ -24,6 +24,7 @@ AppShortcutDetailModel::AppShortcutDetailModel(const AppShortcutsServices& servi
         subscriptions_.push_back(services_.observeRegistrationFailures([this] { refresh(); }));
     }
     refresh();
+    if (detail_.showsFinderDestinations) finderDestinations_ = std::make_unique<FinderDestinationSectionModel>(services_);
 }
 
 void AppShortcutDetailModel::refresh() {
@@ -90,21 +91,6 @@ QString AppShortcutDetailModel::focusURL() const {
 }
 QString AppShortcutDetailModel::focusCommand() const {
     return detail_.automationEntryPoints ? qText(detail_.automationEntryPoints->focusCommand) : QString();
-}
-
-QVariantList AppShortcutDetailModel::finderDestinations() const {
-    QVariantList list;
-    if (!detail_.showsFinderDestinations) return list;
-    const auto& settings = services_.store.settings();
-    for (const auto& destination : settings.destinationBindings) {
-        list.push_back(QVariantMap{
-            {QStringLiteral("name"), qText(destination.displayName())},
-            {QStringLiteral("shortcutText"),
-             qText(destination.keyBinding ? shortcutDisplayText(settings.appShortcutModifiers, destination.shortcutLayer, *destination.keyBinding)
-                                          : localized("No shortcut assigned"))},
-        });
-    }
-    return list;
 }
 
 QVariantMap AppShortcutDetailModel::appShortcutModifiers() const { return modifierMap(services_.store.settings().appShortcutModifiers); }

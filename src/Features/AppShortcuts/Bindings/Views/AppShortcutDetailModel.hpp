@@ -6,10 +6,12 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <vector>
 
 #include "Features/AppShortcuts/Bindings/AppShortcutDetail.hpp"
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutsServices.hpp"
+#include "Features/AppShortcuts/Bindings/Views/FinderDestinationSectionModel.hpp"
 #include "Foundation/Subscription.hpp"
 
 namespace torvane {
@@ -45,8 +47,8 @@ class AppShortcutDetailModel : public QObject {
     Q_PROPERTY(QString focusURL READ focusURL CONSTANT)
     Q_PROPERTY(QString focusCommand READ focusCommand CONSTANT)
     Q_PROPERTY(bool showsFinderDestinations READ showsFinderDestinations CONSTANT)
-    // {"name", "shortcutText"} of each Finder destination, in stored order.
-    Q_PROPERTY(QVariantList finderDestinations READ finderDestinations NOTIFY changed)
+    // The Finder's folder destinations; none for other apps.
+    Q_PROPERTY(FinderDestinationSectionModel* finderDestinations READ finderDestinations CONSTANT)
     Q_PROPERTY(QVariantMap appShortcutModifiers READ appShortcutModifiers NOTIFY changed)
 
 public:
@@ -77,7 +79,7 @@ public:
     QString focusURL() const;
     QString focusCommand() const;
     bool showsFinderDestinations() const { return detail_.showsFinderDestinations; }
-    QVariantList finderDestinations() const;
+    FinderDestinationSectionModel* finderDestinations() const { return finderDestinations_.get(); }
     QVariantMap appShortcutModifiers() const;
 
     // The app's shortcut: recorded (a new binding when it has none) or removed.
@@ -101,6 +103,7 @@ private:
     QString icon_;
     AppShortcutDetail detail_;
     std::vector<Subscription> subscriptions_;
+    std::unique_ptr<FinderDestinationSectionModel> finderDestinations_;
 };
 
 }  // namespace torvane

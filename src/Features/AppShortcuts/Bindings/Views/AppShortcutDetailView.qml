@@ -130,7 +130,7 @@ SettingsForm {
     FinderDestinationSection {
         objectName: "finderDestinationSection"
         visible: pane.model.showsFinderDestinations
-        destinations: pane.model.finderDestinations
+        model: pane.model.finderDestinations
         Layout.bottomMargin: Spacing.extraExtraLarge
     }
 

@@ -7,6 +7,7 @@
 #include "Platform/Applications/ApplicationCatalog.hpp"
 #include "Settings/SettingsStore.hpp"
 #include "Settings/ShortcutDisplayOrder.hpp"
+#include "Features/AppShortcuts/ShortcutGroups/ShortcutGroupEditor.hpp"
 
 namespace torvane {
 
@@ -33,6 +34,8 @@ AppShortcutsPageModel::~AppShortcutsPageModel() {
     // The detail pane and the rows read the services: they go before them.
     detail_.reset();
     previousDetail_.reset();
+    groupEditor_.reset();
+    previousGroupEditor_.reset();
     subscriptions_.clear();
 }
 
@@ -84,6 +87,10 @@ QVariantList AppShortcutsPageModel::shortcutGroups() const {
     const auto& settings = services_.store.settings();
     QVariantList list;
     for (const AppShortcutGroup* group : inDisplayOrder(settings.shortcutGroups)) {
+        const auto status = shortcutGroupRowStatus(*group, data_.conflictingGroupIDs.contains(group->id),
+                                                   data_.failedGroupIDs.contains(group->id));
+        QStringList icons;
+        for (std::size_t i = 0; i < group->members.size() && i < 3; ++i) icons.push_back(appIconSource(services_, group->members[i]));
         list.push_back(QVariantMap{
             {QStringLiteral("id"), qText(group->id.text())},
             {QStringLiteral("name"), qText(group->displayName())},
@@ -91,6 +98,14 @@ QVariantList AppShortcutsPageModel::shortcutGroups() const {
             {QStringLiteral("isConflicting"), data_.conflictingGroupIDs.contains(group->id)},
             {QStringLiteral("hasRegistrationFailure"), data_.failedGroupIDs.contains(group->id)},
             {QStringLiteral("memberCount"), static_cast<int>(group->members.size())},
+            {QStringLiteral("membersLine"), qText(membersLine(*group))},
+            {QStringLiteral("status"), qText(status)},
+            {QStringLiteral("statusIsWarning"), group->keyBinding.has_value()},
+            {QStringLiteral("icons"), icons},
+            {QStringLiteral("keyCode"), group->keyBinding ? static_cast<int>(group->keyBinding->keyCode) : -1},
+            {QStringLiteral("keyName"), group->keyBinding ? qText(group->keyBinding->key) : QString()},
+            {QStringLiteral("shortcutLayer"), layerName(group->shortcutLayer)},
+            {QStringLiteral("recorderAccessibilityName"), qText(localizedFormat("Shortcut for %@", {group->displayName()}))},
         });
     }
     return list;
@@ -117,9 +132,20 @@ void AppShortcutsPageModel::routeUpdated() {
     // The pane on screen lets go of its model only once the route has changed: the model stays
     // until the next change.
     previousDetail_ = std::move(detail_);
+    previousGroupEditor_ = std::move(groupEditor_);
     if (!navigation_.path.empty()) {
-        if (const auto* app = std::get_if<InstalledAppSnapshot>(&navigation_.path.back().destination)) {
+        const auto& destination = navigation_.path.back().destination;
+        if (const auto* app = std::get_if<InstalledAppSnapshot>(&destination)) {
             detail_ = std::make_unique<AppShortcutDetailModel>(services_, *app);
+        } else if (auto group = shortcutGroupForRoute(services_.store.settings().shortcutGroups,
+                                                      std::get<AppShortcutsRoute::ShortcutGroup>(destination).id)) {
+            groupEditor_ = std::make_unique<ShortcutGroupEditorModel>(
+                services_, std::move(*group), listedApps(services_.catalog.installedApps(), services_.store.settings().bindings));
+            // Queued: the editor that asks is still running its own edit.
+            QObject::connect(groupEditor_.get(), &ShortcutGroupEditorModel::closed, this,
+                             [this, editor = groupEditor_.get()] {
+                                 if (editor == groupEditor_.get()) goBack();
+                             }, Qt::QueuedConnection);
         }
     }
     Q_EMIT routeChanged();
@@ -177,6 +203,42 @@ void AppShortcutsPageModel::createShortcutGroup() {
     services_.store.saveShortcutGroup(group);
     navigation_.open(AppShortcutsRoute::shortcutGroup(group.id));
     routeUpdated();
+}
+
+std::optional<AppShortcutGroup> AppShortcutsPageModel::storedGroup(const QString& groupID) const {
+    const auto id = Uuid::parse(groupID.toStdString());
+    if (!id) return std::nullopt;
+    return shortcutGroupForRoute(services_.store.settings().shortcutGroups, *id);
+}
+
+void AppShortcutsPageModel::saveGroupShortcut(AppShortcutGroup group) {
+    if (services_.coordinator.clearPendingShortcutGroupSelection) services_.coordinator.clearPendingShortcutGroupSelection();
+    services_.store.saveShortcutGroup(group);
+    if (services_.coordinator.registerHotkeys) services_.coordinator.registerHotkeys();
+}
+
+void AppShortcutsPageModel::recordGroupShortcut(const QString& groupID, int keyCode, const QString& key, int layer) {
+    auto group = storedGroup(groupID);
+    if (!group || keyCode < 0) return;
+    group->keyBinding = KeyBinding{static_cast<std::uint32_t>(keyCode), key.toStdString()};
+    group->shortcutLayer = layerFromIndex(layer);
+    saveGroupShortcut(std::move(*group));
+}
+
+void AppShortcutsPageModel::clearGroupShortcut(const QString& groupID) {
+    auto group = storedGroup(groupID);
+    if (!group) return;
+    group->keyBinding.reset();
+    group->shortcutLayer = HyperShortcutLayer::base;
+    saveGroupShortcut(std::move(*group));
+}
+
+void AppShortcutsPageModel::deleteGroup(const QString& groupID) {
+    const auto group = storedGroup(groupID);
+    if (!group) return;
+    if (services_.coordinator.clearPendingShortcutGroupSelection) services_.coordinator.clearPendingShortcutGroupSelection();
+    services_.store.removeShortcutGroup(*group);
+    if (services_.coordinator.registerHotkeys) services_.coordinator.registerHotkeys();
 }
 
 void AppShortcutsPageModel::recordShortcut(int row, int keyCode, const QString& key, int layer) {

@@ -15,6 +15,7 @@
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutDetailModel.hpp"
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutRowsModel.hpp"
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutsServices.hpp"
+#include "Features/AppShortcuts/Bindings/Views/ShortcutGroupEditorModel.hpp"
 #include "Foundation/Subscription.hpp"
 
 namespace torvane {
@@ -36,7 +37,9 @@ class AppShortcutsPageModel : public QObject {
     Q_PROPERTY(QStringList filterTitles READ filterTitles NOTIFY listChanged)
     Q_PROPERTY(QString emptyAppsMessage READ emptyAppsMessage NOTIFY listChanged)
     Q_PROPERTY(QString accessibilityLimitNotice READ accessibilityLimitNotice NOTIFY listChanged)
-    // {"id", "name", "shortcutText", "isConflicting", "hasRegistrationFailure", "memberCount"}.
+    // {"id", "name", "shortcutText", "isConflicting", "hasRegistrationFailure", "memberCount",
+    // "membersLine", "status", "statusIsWarning", "icons" (the first three members' icons),
+    // "keyCode", "keyName", "shortcutLayer", "recorderAccessibilityName"}.
     Q_PROPERTY(QVariantList shortcutGroups READ shortcutGroups NOTIFY listChanged)
     Q_PROPERTY(QVariantMap appShortcutModifiers READ appShortcutModifiers NOTIFY listChanged)
     // "" on the list, else "app" or "group".
@@ -44,6 +47,7 @@ class AppShortcutsPageModel : public QObject {
     Q_PROPERTY(QString routeTitle READ routeTitle NOTIFY routeChanged)
     Q_PROPERTY(int pathLength READ pathLength NOTIFY routeChanged)
     Q_PROPERTY(AppShortcutDetailModel* detail READ detail NOTIFY routeChanged)
+    Q_PROPERTY(ShortcutGroupEditorModel* groupEditor READ groupEditor NOTIFY routeChanged)
 
 public:
     explicit AppShortcutsPageModel(AppShortcutsServices services, QObject* parent = nullptr);
@@ -64,6 +68,7 @@ public:
     QString routeTitle() const;
     int pathLength() const { return static_cast<int>(navigation_.path.size()); }
     AppShortcutDetailModel* detail() const { return detail_.get(); }
+    ShortcutGroupEditorModel* groupEditor() const { return groupEditor_.get(); }
 
     const AppShortcutsViewData& viewData() const { return data_; }
     const AppShortcutsNavigation& navigation() const { return navigation_; }
@@ -78,6 +83,10 @@ public:
     // The recorder of a row: a recorded key (layer 0 base, 1 second), or its remove button.
     Q_INVOKABLE void recordShortcut(int row, int keyCode, const QString& key, int layer);
     Q_INVOKABLE void removeShortcut(int row);
+    // A group row's recorder and its context menu, by the group's id.
+    Q_INVOKABLE void recordGroupShortcut(const QString& groupID, int keyCode, const QString& key, int layer);
+    Q_INVOKABLE void clearGroupShortcut(const QString& groupID);
+    Q_INVOKABLE void deleteGroup(const QString& groupID);
 
 Q_SIGNALS:
     void listChanged();
@@ -88,6 +97,9 @@ private:
     void routeUpdated();
     void takePendingRoute();
     const AppShortcutRowModel* rowAt(int row) const;
+    std::optional<AppShortcutGroup> storedGroup(const QString& groupID) const;
+    // Stores the group with the shortcut edit's steps around it.
+    void saveGroupShortcut(AppShortcutGroup group);
 
     AppShortcutsServices services_;
     std::unique_ptr<AppShortcutRowsModel> rows_;
@@ -97,6 +109,8 @@ private:
     AppShortcutsNavigation navigation_;
     std::unique_ptr<AppShortcutDetailModel> detail_;
     std::unique_ptr<AppShortcutDetailModel> previousDetail_;
+    std::unique_ptr<ShortcutGroupEditorModel> groupEditor_;
+    std::unique_ptr<ShortcutGroupEditorModel> previousGroupEditor_;
     bool isShown_ = false;
     std::vector<Subscription> subscriptions_;
 };

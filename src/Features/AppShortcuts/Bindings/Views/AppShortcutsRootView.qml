@@ -31,6 +31,10 @@ ListView {
             groups: list.page.shortcutGroups
             onOpenGroup: (groupID) => list.page.openGroup(groupID)
             onCreateGroup: list.page.createShortcutGroup()
+            appShortcutModifiers: list.page.appShortcutModifiers
+            onRecordShortcut: (groupID, keyCode, key, layer) => list.page.recordGroupShortcut(groupID, keyCode, key, layer)
+            onClearShortcut: (groupID) => list.page.clearGroupShortcut(groupID)
+            onDeleteGroup: (groupID) => list.page.deleteGroup(groupID)
         }
 
         ColumnLayout {

@@ -16,6 +16,9 @@
 
 namespace torvane {
 
+namespace os {
+class FolderReferences;
+}
 class ApplicationCatalog;
 class SettingsRouter;
 class SettingsStore;
@@ -38,6 +41,8 @@ struct AppShortcutsServices {
     std::function<std::string(const AppIdentity&)> appIcon;
     // The running build's bundle identifier, which names its URL scheme and command-line tool.
     std::optional<std::string> bundleIdentifier;
+    // How Finder destinations find their folders; without it none can be added or edited.
+    const os::FolderReferences* folderReferences = nullptr;
 };
 
 // The image source of an app's icon: the cached one when there is one, else the loaded one.

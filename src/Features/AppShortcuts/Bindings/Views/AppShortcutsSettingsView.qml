@@ -133,11 +133,18 @@ Rectangle {
             }
 
             Loader {
+                id: groupLoader
+                property ShortcutGroupEditorModel editorModel
+                Binding on editorModel {
+                    value: appsPage.model.groupEditor
+                    when: appsPage.model.groupEditor !== null
+                    restoreMode: Binding.RestoreNone
+                }
                 anchors.fill: parent
-                active: appsPage.model.routeKind === "group"
-                sourceComponent: ShortcutGroupEditorPlaceholder {
+                active: appsPage.model.groupEditor !== null && editorModel !== null
+                sourceComponent: ShortcutGroupEditorView {
                     objectName: "shortcutGroupEditor"
-                    title: appsPage.model.routeTitle
+                    model: groupLoader.editorModel
                 }
             }
         }

@@ -1,44 +1,51 @@
 import QtQuick
 import QtQuick.Layouts
+import Torvane.AppShortcuts
 import Torvane.Settings
 import Torvane.Shared
 
-// The Finder's folder destinations with their shortcuts; they are edited once the destination
-// editor exists.
+// The Finder's folder destinations in stored order, each with its shortcut, and the button that
+// adds a folder; the editor sheet adds or edits one.
 SettingsFormSection {
     id: section
 
-    property var destinations: []
+    property FinderDestinationSectionModel model
 
     header: qsTr("Destination shortcuts")
     footer: qsTr("Open or focus specific Finder folders with the same Hyper shortcut layer.")
 
     Repeater {
-        model: section.destinations
-        delegate: SettingsRow {
+        model: section.model ? section.model.destinations : []
+        delegate: FinderDestinationRow {
+            required property int index
             required property var modelData
-            RowLayout {
-                width: parent.width
-                SymbolImage { name: "folder"; pixelSize: 16; color: Theme.secondaryText }
-                Text {
-                    Layout.fillWidth: true
-                    text: modelData.name
-                    font.pixelSize: 13
-                    color: Theme.primaryText
-                }
-                Text {
-                    text: modelData.shortcutText
-                    font.pixelSize: 13
-                    color: Theme.secondaryText
-                }
-            }
+            destination: modelData
+            appShortcutModifiers: section.model.appShortcutModifiers
+            onRecorded: (keyCode, key, layer) => section.model.recordKey(index, keyCode, key, layer)
+            onResetRequested: section.model.clearKey(index)
+            onEditRequested: section.model.beginEdit(index)
         }
     }
     SettingsRow {
-        visible: section.destinations.length === 0
-        SettingsHelpText {
-            width: parent.width
-            text: qsTr("No Finder destinations yet.")
+        objectName: "addFinderFolderRow"
+        RowLayout {
+            spacing: Spacing.small
+            SymbolImage { name: "folder.badge.plus"; pixelSize: 16; color: Theme.accentVivid }
+            Text {
+                text: qsTr("Add Folder…")
+                font.pixelSize: 13
+                color: Theme.accentVivid
+            }
         }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: if (section.model) section.model.beginAdd()
+        }
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTr("Add Folder…")
+    }
+
+    FinderDestinationEditor {
+        model: section.model
     }
 }

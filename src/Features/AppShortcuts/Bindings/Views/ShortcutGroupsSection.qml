@@ -1,20 +1,25 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Torvane.Settings
 import Torvane.Shared
 
-// The shortcut groups of the profile, in display order, each with its shortcut and its marks; a
-// row opens the group's editor, the add button creates a group.
+// The shortcut groups of the profile, in display order: each row shows the group's first icons,
+// name, members and status, records its shortcut in place, opens the group's editor and deletes
+// it from its context menu. The button after the rows creates a group and opens it.
 SettingsFormSection {
     id: section
 
     property var groups: []
+    property var appShortcutModifiers: null
 
     signal openGroup(string groupID)
     signal createGroup()
+    signal recordShortcut(string groupID, int keyCode, string key, int layer)
+    signal clearShortcut(string groupID)
+    signal deleteGroup(string groupID)
 
     header: qsTr("Shortcut Groups")
-    footer: groups.length === 0 ? qsTr("Cycle through several apps with one shortcut.") : ""
 
     Repeater {
         model: section.groups
@@ -23,57 +28,99 @@ SettingsFormSection {
             required property var modelData
             objectName: "shortcutGroupRow_" + modelData.name
 
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
+                onClicked: (mouse) => {
+                    if (mouse.button === Qt.RightButton) contextMenu.popup()
+                    else section.openGroup(groupRow.modelData.id)
+                }
+            }
+            Menu {
+                id: contextMenu
+                objectName: "shortcutGroupContextMenu"
+                MenuItem {
+                    objectName: "deleteShortcutGroupItem"
+                    text: qsTr("Delete Shortcut Group")
+                    onTriggered: section.deleteGroup(groupRow.modelData.id)
+                }
+            }
+
             RowLayout {
                 width: parent.width
-                spacing: Spacing.large
+                spacing: 12
+                ShortcutGroupIconStack { icons: groupRow.modelData.icons }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: 4
                     Text {
+                        Layout.fillWidth: true
                         text: groupRow.modelData.name
+                        elide: Text.ElideRight
                         font.pixelSize: 13
                         color: Theme.primaryText
                     }
                     Text {
+                        objectName: "shortcutGroupMembersLine"
+                        Layout.fillWidth: true
                         visible: text.length > 0
-                        text: groupRow.modelData.hasRegistrationFailure ? qsTr("Key unavailable")
-                            : groupRow.modelData.isConflicting ? qsTr("Shortcut conflict") : ""
+                        text: groupRow.modelData.membersLine
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                         font.pixelSize: 11
-                        color: Theme.warning
+                        color: Theme.secondaryText
+                    }
+                    Text {
+                        objectName: "shortcutGroupStatus"
+                        visible: text.length > 0
+                        text: groupRow.modelData.status
+                        font.pixelSize: 11
+                        color: groupRow.modelData.statusIsWarning ? Theme.warning : Theme.secondaryText
                     }
                 }
-                Text {
-                    text: groupRow.modelData.shortcutText
-                    font.pixelSize: 13
-                    color: Theme.secondaryText
+                ShortcutRecorderButton {
+                    objectName: "shortcutGroupRecorder"
+                    keyCode: groupRow.modelData.keyCode
+                    keyName: groupRow.modelData.keyName
+                    standaloneModifierPrefix: ""
+                    layeredBaseModifiers: section.appShortcutModifiers
+                    shortcutLayer: groupRow.modelData.shortcutLayer
+                    placeholder: qsTr("Record shortcut")
+                    accessibilityName: groupRow.modelData.recorderAccessibilityName
+                    accessibilityPlaceholderValue: qsTr("No shortcut assigned")
+                    isConflicting: groupRow.modelData.isConflicting
+                    hasRegistrationFailure: groupRow.modelData.hasRegistrationFailure
+                    canReset: true
+                    onRecorded: (keyCode, key, layer) => section.recordShortcut(groupRow.modelData.id, keyCode, key, layer)
+                    onResetRequested: section.clearShortcut(groupRow.modelData.id)
                 }
-                SymbolImage { name: "chevron.right"; pixelSize: 14; color: Theme.tertiaryText }
             }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: section.openGroup(groupRow.modelData.id)
-            }
-            Accessible.role: Accessible.Button
-            Accessible.name: modelData.name
         }
     }
 
     SettingsRow {
         objectName: "createShortcutGroupRow"
         RowLayout {
+            width: parent.width
             spacing: Spacing.small
             SymbolImage { name: "plus"; pixelSize: 16; color: Theme.accentVivid }
             Text {
-                text: qsTr("New Shortcut Group")
+                objectName: "createShortcutGroupText"
+                Layout.fillWidth: true
+                text: section.groups.length === 0 ? qsTr("Create Shortcut Group…") : qsTr("Add Shortcut Group…")
                 font.pixelSize: 13
                 color: Theme.accentVivid
             }
         }
         MouseArea {
             anchors.fill: parent
+            hoverEnabled: true
             onClicked: section.createGroup()
+            ToolTip.visible: containsMouse
+            ToolTip.delay: 600
+            ToolTip.text: qsTr("Create a Shortcut Group")
         }
         Accessible.role: Accessible.Button
-        Accessible.name: qsTr("New Shortcut Group")
+        Accessible.name: section.groups.length === 0 ? qsTr("Create Shortcut Group…") : qsTr("Add Shortcut Group…")
     }
 }

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
+#include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
+#include "Features/Layout/QuickLayoutCoordinating.hpp"
+#include "Features/Layout/QuickLayoutSwitching.hpp"
+#include "Features/Layout/TransientNoticePresenting.hpp"
+#include "Features/Layout/WindowFrameAnimating.hpp"
+#include "Features/Layout/WindowLayoutEngine.hpp"
+#include "Features/Layout/WindowMaximizeRestoreStore.hpp"
+#include "Features/Layout/WindowPlacementCoordinator.hpp"
+#include "Features/Layout/WorkspaceCoordinating.hpp"
+#include "Features/Telemetry/TelemetrySignalSink.hpp"
+#include "Foundation/Logger.hpp"
+#include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
+#include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
+#include "Settings/SettingsStore.hpp"
+
+namespace torvane {
+
+// What Quick Layout works with; everything must outlive it.
+struct QuickLayoutCoordinatorServices {
+    SettingsStore& settingsStore;
+    AccessibilityPermissionClient& permissionClient;
+    AccessibilityWindowProvider& windowProvider;
+    os::Screens& screens;
+    WindowLayoutEngine& layoutEngine;
+    WindowPlacementCoordinator& placementCoordinator;
+    // Animates a plain move; the placement coordinator animates resize steps itself.
+    WindowFrameAnimating& frameAnimator;
+    LayoutPlacementPanelPresenting& panel;
+    TransientNoticePresenting& notices;
+    GlobalHotkeyEngine& hotkeyEngine;
+    // The workspaces; the container attaches them after building both (`attachWorkspaces`).
+    WorkspaceCoordinating* workspaces = nullptr;
+    DiagnosticStateReporter& diagnosticStateReporter;
+    TaskContext context;
+    // The "Hotkeys" category: the hold's lines; "Accessibility": Tidy Up's placements.
+    Logger hotkeysLog;
+    Logger accessibilityLog;
+    TelemetrySignalSink telemetry;
+    // The frames maximized windows go back to, shared with the workspaces.
+    WindowMaximizeRestoreStore& maximizeRestoreStore;
+    // The desktop's reduce-motion option: placements are then never animated.
+    std::function<bool()> reducesMotion;
+};
+
+// The Quick Layout session of a Hyper hold, from the hold's first report to the applied placement:
+// opening the board for the focused window (hidden until the hold has lasted long enough), the
+// control keys, the cancel paths and applying what the board previews to the window. Every
+// asynchronous window change runs in one task slot: new work cancels the running task, waits for
+// it to end and acts only while its id is still the current one.
+//
+// Main thread. Reaches app switching only through `QuickLayoutSwitching`, attached after both
+// are built. Destroying it cancels its task.
+class QuickLayoutCoordinator final : public QuickLayoutCoordinating {
+public:
+    explicit QuickLayoutCoordinator(QuickLayoutCoordinatorServices services);
+    ~QuickLayoutCoordinator() override;
+    QuickLayoutCoordinator(const QuickLayoutCoordinator&) = delete;
+    QuickLayoutCoordinator& operator=(const QuickLayoutCoordinator&) = delete;
+
+    void attachSwitching(QuickLayoutSwitching& switching) { switching_ = &switching; }
+    void attachWorkspaces(WorkspaceCoordinating& workspaces) { services_.workspaces = &workspaces; }
+
+    WindowMaximizeRestoreStore& maximizeRestoreStore() { return maximizeRestoreStore_; }
+
+    // --- QuickLayoutCoordinating ---
+    Rect noticeReferenceFrame() override;
+    std::optional<LayoutPlacementMode> visibleLayoutPlacementMode() const override { return visibleMode_; }
+    void setVisibleLayoutPlacementMode(std::optional<LayoutPlacementMode> mode) override { visibleMode_ = mode; }
+    std::optional<LayoutPlacementCreator> visibleLayoutPlacement() const override;
+    const std::optional<LayoutPlacementCreator>& quickLayoutPlacement() const override { return placement_; }
+    void updateQuickLayoutPlacement(LayoutPlacementCreator placement) override;
+    TaskHandle<void> quickLayoutWindowPlacementTask() const override { return placementTask_; }
+    TaskHandle<void> cancelQuickLayoutWindowPlacement() override;
+    void cancelQuickLayout(bool animated, bool recordsTelemetry) override;
+    void openQuickLayout(std::optional<SelectedWindow> target, bool reveal) override;
+    void moveQuickLayoutSelection(LayoutPlacementDirection direction, LayoutPlacementMoveMode mode) override;
+    void adjustQuickLayoutSize(QuickLayoutSizeAdjustment adjustment) override;
+    void centerQuickLayoutWindow() override;
+    void applyQuickLayoutPlacement(const LayoutPlacementCreator& placement) override;
+    void clearVisibleLayoutPlacement() override;
+    void resetQuickLayoutContinuation(bool cancelsHold) override;
+    std::optional<Uuid> quickLayoutWindowPlacementID() const override { return placementID_; }
+    Uuid scheduleQuickLayoutWindowPlacement(TaskHandle<void> previous, std::function<void(Uuid)> operation) override;
+    void clearQuickLayoutWindowPlacementTask() override;
+    void continueQuickLayoutAfterSwitch(const AppSwitchResult& result, Uuid sessionID) override;
+    void dispatchQuickLayoutControl(const QuickLayoutControl& control) override { applyQuickLayoutControl(control); }
+    void handleQuickLayoutControl(const QuickLayoutControl& control) override;
+    void handleQuickLayoutHoldRelease(const ShortcutRegistrationOwner& owner) override;
+    void tidyUpFromShortcut() override { startTidyUpFromQuickLayout(); }
+    void handleQuickLayoutHoldStart(const ShortcutRegistrationOwner& owner) override;
+    void handleQuickLayoutHold(const ShortcutRegistrationOwner& owner) override;
+    void handleQuickLayoutHoldCancel(const ShortcutRegistrationOwner& owner) override;
+    void endQuickLayoutDiagnosticState() override;
+
+    // --- Opening (QuickLayoutCoordinatorPresentation.cpp) ---
+    void requestQuickLayoutOpening(std::optional<SelectedWindow> target, bool revealsImmediately);
+    void revealQuickLayout();
+
+    // --- Controls (QuickLayoutCoordinatorControls.cpp) ---
+    void applyQuickLayoutControl(const QuickLayoutControl& control);
+    void quickLayoutActionModifierChanged(bool isPressed);
+    void cancelQuickLayoutActionModifier();
+    void endQuickLayoutActionModifier();
+    void moveQuickLayoutToNextDisplay();
+
+    // --- Cancelling and closing ---
+    void cancelQuickLayoutFromControl();
+    void dismissQuickLayout();
+    void startTidyUpFromQuickLayout();
+
+    // --- Tidy Up (QuickLayoutCoordinatorTidyUp.cpp) ---
+    // Tidies the display under the pointer and reports against `noticeFrame`.
+    void runTidyUp(Rect noticeFrame);
+    // The windows of other apps on that display, app by app.
+    std::vector<SelectedWindow> tidyUpWindows(const os::Screen& screen);
+
+    // --- The task slot (QuickLayoutCoordinatorApplication.cpp) ---
+    // Makes `operation` the current task under a new id (returned): it waits for `previous` to end
+    // and runs only while that id is still current and the task not cancelled.
+    Uuid scheduleQuickLayoutTask(TaskHandle<void> previous, std::function<Task<void>(Uuid)> operation);
+    void finishQuickLayoutWindowPlacement(Uuid id);
+
+private:
+    const AppSettings& settings() const { return services_.settingsStore.settings(); }
+    WorkspaceCoordinating& workspaces() const { return *services_.workspaces; }
+    void publish(AppSwitchCoordinatorActivity::Kind kind);
+    // `quickLayoutCancelled`, only while Quick Layout is the visible mode.
+    void publishQuickLayoutActivity();
+    void setSummary(std::string summary);
+    void record(std::string name, TelemetryParameters parameters);
+    void recordCancelled();
+    void recordOverlayScreenView();
+    void endContinuationSession();
+    void cancelEngineHold();
+    void performContinuationEffect(const QuickLayoutContinuationReducer<SelectedWindow>::Effect& effect);
+    bool isQuickLayoutOpen() const { return visibleMode_ == LayoutPlacementMode::quickLayout && placement_.has_value(); }
+    // Stores the session and refreshes the overlay with it.
+    void storeAndShow(LayoutPlacementCreator placement);
+    void syncControlHotkeys();
+
+    // Size controls (QuickLayoutCoordinatorSizeControls.cpp).
+    void resizeQuickLayoutSelectedRegions(std::optional<QuickLayoutSizeAdjustment> adjustment, LayoutPlacementCreator placement);
+    void applyQuickLayoutWindowFrameDirectly(const LayoutPlacementCreator& placement);
+
+    // Applying (QuickLayoutCoordinatorApplication.cpp).
+    bool animatesPlacement() const;
+    WindowPlacementResult placeQuickLayoutWindow(const LayoutPlacementCreator& placement, const SelectedWindow& target);
+    Task<std::optional<WindowPlacementResult>> animateQuickLayoutWindowPlacement(LayoutPlacementCreator placement,
+                                                                                 SelectedWindow target, double duration);
+    Task<std::optional<WindowPlacementResult>> resizeQuickLayoutWindow(LayoutPlacementCreator placement,
+                                                                       SelectedWindow target);
+    void reportQuickLayoutWindowPlacement(const LayoutPlacementCreator& placement, const SelectedWindow& target,
+                                          const WindowPlacementResult& result);
+    void reportQuickLayoutResizeUnchanged(const SelectedWindow& target);
+    void publishQuickLayoutApplied(const LayoutPlacementCreator& placement, const WindowPlacementResult& result);
+    void focusAfterPlacement(const SelectedWindow& target);
+    // Maximize/restore bookkeeping after a placement; whether workspace memberships stay.
+    bool updateMaximizeRestoreRecords(const LayoutPlacementCreator& placement, const SelectedWindow& target,
+                                      const WindowPlacementResult& result);
+    bool stillCurrent(Uuid id) const { return placementID_ == id; }
+
+    QuickLayoutCoordinatorServices services_;
+    QuickLayoutSwitching* switching_ = nullptr;
+    std::optional<LayoutPlacementMode> visibleMode_;
+    std::optional<LayoutPlacementCreator> placement_;
+    std::optional<DiagnosticStateSession> diagnosticSession_;
+    TaskHandle<void> placementTask_;
+    std::optional<Uuid> placementID_;
+    WindowMaximizeRestoreStore& maximizeRestoreStore_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+// The activity kind a region placement reports: a half made by one left or right arrow from a
+// fresh board, else `other`.
+AppSwitchCoordinatorActivity::QuickLayoutPlacement quickLayoutHalfPlacement(const LayoutPlacementSelection& selection);
+// Whether a resize step changed the window's size by more than a point.
+bool quickLayoutWindowSizeChanged(const LayoutPlacementCreator& placement, const WindowPlacementResult& result);
+
+}  // namespace torvane

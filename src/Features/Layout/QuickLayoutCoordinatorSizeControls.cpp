@@ -1,0 +1,215 @@
+// Plus, minus and zero: the board's regions once an arrow started a layout, otherwise the window
+// itself, one grid step at a time or centred. With the overlay still hidden a window change is
+// applied at once and the session stays open, learning the smallest size the window keeps.
+
+#include "Features/Layout/LayoutRegionResizePlan.hpp"
+#include "Features/Layout/QuickLayoutCoordinator.hpp"
+#include "Foundation/Localization.hpp"
+#include "Foundation/TaskWaiting.hpp"
+
+namespace torvane {
+namespace {
+
+using Activity = AppSwitchCoordinatorActivity;
+using Phase = LayoutPlacementPresentationPhase;
+using Preview = LayoutPlacementPreviewMode;
+
+constexpr double placedTolerance = 12;
+
+void markInput(LayoutPlacementCreator& placement) {
+    if (placement.presentationPhase == Phase::hiddenAwaitingInput) placement.presentationPhase = Phase::hiddenWithInput;
+}
+
+bool previewsMaximize(const LayoutPlacementCreator& placement) {
+    return placement.previewMode == Preview::maximize || placement.previewMode == Preview::restorePreviousSize;
+}
+
+// What a direct change did: the placement, the frame before, and whether the window moved.
+struct QuickLayoutWindowFrameChange {
+    WindowPlacementResult placement;
+    std::optional<Rect> frameBefore;
+    bool changed = false;
+};
+
+bool changedFrom(const std::optional<Rect>& before, const std::optional<Rect>& after) {
+    if (!before) return after.has_value();
+    if (!after) return false;
+    return !before->isApproximatelyEqual(*after, 1);
+}
+
+// The smallest size the window kept: a shrinking step it did not follow all the way.
+void learnResizeMinimumSize(LayoutPlacementCreator& placement, const QuickLayoutWindowFrameChange& change,
+                            const std::optional<Rect>& preview) {
+    const auto& result = change.placement;
+    if (!result.settled || !change.frameBefore || !result.observed || !preview) return;
+    Size minimum = placement.resizeMinimumSize.value_or(Size{0, 0});
+    if (preview->width() < change.frameBefore->width() - 1 && result.observed->width() > preview->width() + 1) {
+        minimum.width = std::max(minimum.width, result.observed->width());
+    }
+    if (preview->height() < change.frameBefore->height() - 1 && result.observed->height() > preview->height() + 1) {
+        minimum.height = std::max(minimum.height, result.observed->height());
+    }
+    if (minimum.width != 0 || minimum.height != 0) placement.resizeMinimumSize = minimum;
+}
+
+}  // namespace
+
+void QuickLayoutCoordinator::adjustQuickLayoutSize(QuickLayoutSizeAdjustment adjustment) {
+    auto model = visibleLayoutPlacement();
+    if (!model || model->mode == LayoutPlacementMode::layoutCreator || model->layoutCreatorPlacedWindowCount != 0) return;
+    if (model->hasStartedLayoutSelection) {
+        resizeQuickLayoutSelectedRegions(adjustment, std::move(*model));
+        return;
+    }
+    if (!model->currentWindowFrame) return;
+    const bool wasVisible = model->presentationPhase == Phase::visible;
+    if (previewsMaximize(*model)) model->suppressesNextActionModifierRelease = true;
+    model->resizeReferenceFrame = model->resizeReferenceFrame ? model->resizeReferenceFrame : model->currentWindowFrame;
+    const int k = model->previewMode == Preview::resizedWindow ? model->resizeStepDelta : 0;
+    const int d = adjustment == QuickLayoutSizeAdjustment::larger ? 1 : -1;
+    const Rect a = model->resizedFrame(k);
+    int candidate = k + d;
+    Rect b = model->resizedFrame(candidate);
+    // A window at its smallest size ignores the first steps up from a smaller preview: skip them,
+    // but never further than one grid's worth.
+    const int cells = cellCount(model->resizeGridDensity);
+    if (adjustment == QuickLayoutSizeAdjustment::larger && model->resizeMinimumSize) {
+        while (a == b && candidate < k + cells) b = model->resizedFrame(++candidate);
+    }
+    model->resizeStepDelta = a == b ? k : candidate;
+    model->previewMode = Preview::resizedWindow;
+    markInput(*model);
+    const LayoutPlacementCreator stored = *model;
+    storeAndShow(std::move(*model));
+    if (!wasVisible) applyQuickLayoutWindowFrameDirectly(stored);
+}
+
+void QuickLayoutCoordinator::centerQuickLayoutWindow() {
+    auto model = visibleLayoutPlacement();
+    if (!model || model->mode == LayoutPlacementMode::layoutCreator || model->layoutCreatorPlacedWindowCount != 0) return;
+    if (model->hasStartedLayoutSelection) {
+        resizeQuickLayoutSelectedRegions(std::nullopt, std::move(*model));
+        return;
+    }
+    if (!model->currentWindowFrame) return;
+    const bool wasVisible = model->presentationPhase == Phase::visible;
+    const bool maximizing = previewsMaximize(*model);
+    if (maximizing) model->suppressesNextActionModifierRelease = true;
+    const auto sized = maximizing ? model->currentWindowFrame : model->previewFrame();
+    if (!sized) return;
+    markInput(*model);
+    model->resizeReferenceFrame = centered(*sized, model->context);
+    model->resizeMinimumSize.reset();
+    model->confirmedResizeStepDelta = 0;
+    model->resizeStepDelta = 0;
+    model->previewMode = Preview::centeredWindow;
+    const LayoutPlacementCreator stored = *model;
+    storeAndShow(std::move(*model));
+    if (!wasVisible) applyQuickLayoutWindowFrameDirectly(stored);
+}
+
+void QuickLayoutCoordinator::resizeQuickLayoutSelectedRegions(std::optional<QuickLayoutSizeAdjustment> adjustment,
+                                                              LayoutPlacementCreator placement) {
+    const LayoutRegionIDSet regions = placement.selection.selectedSet();
+    const auto& selection = placement.selection;
+    const auto plan =
+        adjustment ? LayoutRegionResizePlan::step(selection.root, selection.selectedRegionID, selection.nextRegionID, regions,
+                                                  cellCount(placement.resizeGridDensity),
+                                                  *adjustment == QuickLayoutSizeAdjustment::larger)
+                   : LayoutRegionResizePlan::make(selection.root, selection.selectedRegionID, selection.nextRegionID, regions);
+    markInput(placement);
+    placement.previewMode = Preview::layoutSelection;
+    if (plan) {
+        placement.selection = LayoutPlacementSelection::from(plan->snapshot);
+        placement.selection.selectSlot(regions);
+    }
+    storeAndShow(std::move(placement));
+}
+
+// --- Changing the window while the overlay is hidden ---
+
+void QuickLayoutCoordinator::applyQuickLayoutWindowFrameDirectly(const LayoutPlacementCreator& placement) {
+    const bool applies = placement.previewMode == Preview::resizedWindow ||
+                         placement.previewMode == Preview::centeredWindow;
+    if (placement.presentationPhase == Phase::visible || !applies || !placement.target) return;
+    const SelectedWindow target = *placement.target;
+    const std::optional<double> duration =
+        animatesPlacement() ? std::optional<double>(settings().quickLayoutAnimationDuration) : std::nullopt;
+    TaskHandle<void> previous = cancelQuickLayoutWindowPlacement();
+    const std::weak_ptr<int> alive = alive_;
+    (void)scheduleQuickLayoutTask(std::move(previous), [this, alive, placement, target, duration](Uuid id) -> Task<void> {
+        const auto preview = placement.previewFrame();
+        if (!preview) co_return;
+        const auto before = services_.windowProvider.currentFrame(target.window);
+        QuickLayoutWindowFrameChange change;
+        change.frameBefore = before;
+        if (before && preview->isApproximatelyEqual(*before, placedTolerance)) {
+            change.placement = WindowPlacementResult{*preview, before, std::nullopt, WindowPlacementStatus::exact, true};
+        } else {
+            std::optional<WindowPlacementResult> result;
+            if (placement.previewMode == Preview::resizedWindow) {
+                const auto reference = placement.resizeReferenceFrame ? placement.resizeReferenceFrame : placement.currentWindowFrame;
+                if (!reference) co_return;
+                // Named first: g++ 12 destroys a temporary built inside a `co_await` expression twice.
+                WindowResizePlacement resize{target, *preview, *reference, placement.context, duration};
+                result = co_await services_.placementCoordinator.animatePlacement(std::move(resize));
+            } else if (duration) {
+                result = co_await animateQuickLayoutWindowPlacement(placement, target, *duration);
+            } else {
+                result = placeQuickLayoutWindow(placement, target);
+            }
+            if (alive.expired() || !result) co_return;
+            change.placement = *result;
+            const auto after = result->observed ? result->observed : services_.windowProvider.currentFrame(target.window);
+            change.changed = changedFrom(before, after);
+        }
+        if (alive.expired() || !stillCurrent(id) || co_await isCancelled()) co_return;
+
+        // Keep the stored session in step with what the window did.
+        if (placement.previewMode == Preview::resizedWindow && placement_ && placement_->previewMode == Preview::resizedWindow &&
+            placement_->resizeStepDelta == placement.resizeStepDelta &&
+            placement_->resizeReferenceFrame == placement.resizeReferenceFrame) {
+            LayoutPlacementCreator kept = *placement_;
+            learnResizeMinimumSize(kept, change, kept.previewFrame());
+            if (change.changed) {
+                kept.confirmedResizeStepDelta = placement.resizeStepDelta;
+            } else {
+                kept.resizeStepDelta = kept.confirmedResizeStepDelta;
+            }
+            placement_ = std::move(kept);
+        }
+
+        const std::string& title = target.window.title;
+        const auto applied = [this](std::string value) {
+            record("layout.quick.applied", {{"result", TelemetryValue(std::move(value))}});
+        };
+        if (change.placement.status == WindowPlacementStatus::unavailable) {
+            publish(Activity::QuickLayoutCancelled{});
+            setSummary(localized("Could not place ") + title);
+            applied("failed");
+            co_return;
+        }
+        if (!change.changed) {
+            publish(Activity::QuickLayoutApplied{Activity::QuickLayoutPlacement::other});
+            setSummary(localized("Window unchanged"));
+            applied("resizeUnchanged");
+            co_return;
+        }
+        if (!updateMaximizeRestoreRecords(placement, target, change.placement)) {
+            workspaces().removeMembershipForQuickLayout(target);
+        }
+        publishQuickLayoutApplied(placement, change.placement);
+        if (quickLayoutWindowSizeChanged(placement, change.placement)) {
+            setSummary(localized("Resized ") + title);
+            applied("resized");
+        } else if (isPlaced(change.placement.status)) {
+            setSummary(localized("Moved ") + title);
+            applied("moved");
+        } else {
+            setSummary(localized("Window cannot fit that region"));
+            applied("couldNotFit");
+        }
+    });
+}
+
+}  // namespace torvane

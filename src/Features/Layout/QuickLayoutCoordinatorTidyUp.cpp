@@ -1,0 +1,131 @@
+// Tidy Up: the windows of the display under the pointer snapped by the enabled rules, in their
+// fixed order, each window placed once, from the first rule that proposed a frame for it. Every
+// rule sees the frames from before Tidy Up started, since nothing is written until all have run.
+
+#include <map>
+#include <set>
+
+#include "Features/Layout/QuickLayoutCoordinator.hpp"
+#include "Features/Layout/TidyUpEdgeRules.hpp"
+#include "Features/Layout/TidyUpGeometry.hpp"
+#include "Features/Layout/WindowPlacementGeometry.hpp"
+#include "Foundation/Localization.hpp"
+
+namespace torvane {
+namespace {
+
+struct TidyUpReport {
+    std::string message;
+    std::string symbol;
+    std::string result;
+    int changedWindowCount = 0;
+};
+
+std::string described(const std::optional<Rect>& frame) {
+    return frame ? placementLogDescription(*frame) : std::string("unavailable");
+}
+
+}  // namespace
+
+std::vector<SelectedWindow> QuickLayoutCoordinator::tidyUpWindows(const os::Screen& screen) {
+    std::vector<SelectedWindow> windows;
+    if (!switching_) return windows;
+    for (const auto& app : switching_->refreshRunningApps()) {
+        for (auto& window : services_.windowProvider.windows(app, false, false)) {
+            if (window.bounds && window.bounds->intersects(screen.frame)) windows.push_back(SelectedWindow{window, app});
+        }
+    }
+    return windows;
+}
+
+void QuickLayoutCoordinator::runTidyUp(Rect noticeFrame) {
+    const auto report = [&](TidyUpReport outcome) {
+        services_.panel.hide(LayoutPlacementOverlayDismissal::fade);
+        services_.panel.showNotice(outcome.message, outcome.symbol, false, noticeFrame);
+        setSummary(outcome.message);
+        record("layout.tidyUp", {{"result", TelemetryValue(outcome.result)},
+                                 {"changedWindowCount", TelemetryValue(static_cast<std::int64_t>(outcome.changedWindowCount))}});
+    };
+    if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
+        report({localized("Tidy Up needs Accessibility permission"), "hand.raised", "missingAccessibility"});
+        return;
+    }
+    const TidyUpSettings rules = settings().tidyUp;
+    if (!rules.hasEnabledRule()) {
+        report({localized("No Tidy Up actions enabled"), "switch.2", "disabled"});
+        return;
+    }
+    std::optional<os::Screen> screen;
+    const Point pointer = services_.screens.pointerLocation();
+    for (const auto& candidate : services_.screens.screens()) {
+        if (candidate.frame.contains(pointer)) {
+            screen = candidate;
+            break;
+        }
+    }
+    const auto context = screen ? services_.layoutEngine.layoutContext(screen, settings().windowLayoutGap) : std::nullopt;
+    if (!context) {
+        report({localized("No display available for Tidy Up"), "display.trianglebadge.exclamationmark", "noDisplay"});
+        return;
+    }
+    const std::vector<SelectedWindow> windows = tidyUpWindows(*screen);
+    const Rect& screenFrame = screen->frame;
+
+    std::set<Uuid> claimed;
+    std::map<Uuid, TidyUpRule> ruleOf;
+    std::vector<TidyUpCandidate> plan;
+    const auto accept = [&](TidyUpRule rule, const std::vector<TidyUpCandidate>& candidates) {
+        for (const auto& candidate : candidates) {
+            if (!claimed.insert(candidate.target.id()).second) continue;
+            ruleOf[candidate.target.id()] = rule;
+            plan.push_back(candidate);
+        }
+    };
+    const auto edgeAlignment = [&](TidyUpEdgeAlignmentMode mode) {
+        return tidyUpEdgeAlignmentCandidates(tidyUpFramedWindows(windows, claimed, screenFrame), *context, mode);
+    };
+    // The fixed order of the rules, which is not the order of their switches.
+    if (rules.commonLayouts) {
+        accept(TidyUpRule::commonLayouts, tidyUpMaximizeCandidates(windows, screenFrame, *context));
+        accept(TidyUpRule::commonLayouts, tidyUpCommonLayoutCandidates(windows, screenFrame, *context));
+    }
+    if (rules.oversizedWindows) accept(TidyUpRule::oversizedWindows, tidyUpOversizedCandidates(windows, screenFrame, *context));
+    if (rules.offscreenWindows) accept(TidyUpRule::offscreenWindows, tidyUpOffscreenCandidates(windows, screenFrame, *context));
+    if (rules.tinyOverlaps) accept(TidyUpRule::tinyOverlaps, edgeAlignment(TidyUpEdgeAlignmentMode::tinyOverlaps));
+    if (rules.splitGaps) accept(TidyUpRule::splitGaps, edgeAlignment(TidyUpEdgeAlignmentMode::splitGaps));
+    if (rules.nearbyEdges) {
+        const std::set<Uuid> excluded = claimed;
+        accept(TidyUpRule::nearbyEdges, tidyUpNearbyEdgeCandidates(windows, *context, excluded, screenFrame));
+    }
+    if (rules.outerScreenGaps) {
+        accept(TidyUpRule::outerScreenGaps, tidyUpOuterScreenGapCandidates(windows, screenFrame, *context));
+    }
+    if (plan.empty()) {
+        report({localized("Nothing to tidy"), "minus.circle", "empty"});
+        return;
+    }
+
+    int changed = 0;
+    for (const auto& candidate : plan) {
+        const SelectedWindow& window = candidate.target;
+        auto before = services_.windowProvider.currentFrame(window.window);
+        if (!before) before = window.window.bounds;
+        // Taken before the move: a maximize record that no longer holds is dropped here.
+        if (before) (void)maximizeRestoreStore_.evaluate(window, *context, *before);
+        const auto result = services_.placementCoordinator.apply(window, candidate.command, *context);
+        const std::string status = isPlaced(result.status) ? std::string(rawValue(result.status)) : std::string("rejected");
+        services_.accessibilityLog.info(fmt::format(
+            "Tidy Up placement rule={} windowID={} status={} before={} requested={} observed={}",
+            rawValue(ruleOf.at(window.id())),
+            window.window.cgWindowID ? std::to_string(*window.window.cgWindowID) : std::string("unavailable"), status,
+            described(before), placementLogDescription(result.requested), described(result.observed)));
+        if (isPlaced(result.status)) ++changed;
+    }
+    if (changed == 0) {
+        report({localized("Windows could not fit the tidy layout"), "exclamationmark.triangle.fill", "failed"});
+        return;
+    }
+    report({localizedFormat("Tidied %@ windows", {std::to_string(changed)}), "hyper.key", "applied", changed});
+}
+
+}  // namespace torvane

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <vector>
+
+#include "Features/Telemetry/TelemetrySignal.hpp"
+#include "Foundation/Subscription.hpp"
+#include "Platform/Accessibility/AccessibilityPermissionDependency.hpp"
+#include "Platform/Hotkeys/HyperKeySetupControls.hpp"
+
+namespace torvane {
+
+class LaunchAtLoginController;
+
+// The General page: the Hyper key rows (with the Accessibility prompt while the built-in key waits
+// for it) and the history taps, launch at login, the Dock icon and telemetry, the three switching
+// choices and the two focus aids. Main thread.
+class GeneralSettingsModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the settings pages' model.")
+    Q_PROPERTY(QStringList authorityOptions READ authorityOptions CONSTANT)
+    Q_PROPERTY(int authority READ authority NOTIFY changed)
+    Q_PROPERTY(bool usesInternalHyperKey READ usesInternalHyperKey NOTIFY changed)
+    Q_PROPERTY(QStringList physicalKeyOptions READ physicalKeyOptions CONSTANT)
+    Q_PROPERTY(int physicalKey READ physicalKey NOTIFY changed)
+    Q_PROPERTY(QString physicalKeyNote READ physicalKeyNote NOTIFY changed)
+    Q_PROPERTY(bool appShortcutsIncludeShift READ appShortcutsIncludeShift NOTIFY changed)
+    Q_PROPERTY(bool isSecondLayerEnabled READ isSecondLayerEnabled NOTIFY changed)
+    Q_PROPERTY(QString secondLayerDescription READ secondLayerDescription NOTIFY changed)
+    Q_PROPERTY(bool secondLayerDescriptionIsWarning READ secondLayerDescriptionIsWarning NOTIFY changed)
+    Q_PROPERTY(QStringList historyOptions READ historyOptions CONSTANT)
+    Q_PROPERTY(int historyMode READ historyMode NOTIFY changed)
+    Q_PROPERTY(QString historyDescription READ historyDescription NOTIFY changed)
+    // The status explanation while the built-in key waits for Accessibility; "" otherwise.
+    Q_PROPERTY(QString hyperPermissionFooter READ hyperPermissionFooter NOTIFY changed)
+    Q_PROPERTY(bool launchesAtLogin READ launchesAtLogin NOTIFY changed)
+    Q_PROPERTY(QString launchAtLoginApprovalText READ launchAtLoginApprovalText NOTIFY changed)
+    Q_PROPERTY(QString launchAtLoginError READ launchAtLoginError NOTIFY changed)
+    Q_PROPERTY(bool showsDockIcon READ showsDockIcon NOTIFY changed)
+    Q_PROPERTY(bool isTelemetryEnabled READ isTelemetryEnabled NOTIFY changed)
+    Q_PROPERTY(QStringList appSwitchingOptions READ appSwitchingOptions CONSTANT)
+    Q_PROPERTY(int appSwitching READ appSwitching NOTIFY changed)
+    Q_PROPERTY(QStringList windowSwitchingOptions READ windowSwitchingOptions CONSTANT)
+    Q_PROPERTY(int windowSwitching READ windowSwitching NOTIFY changed)
+    Q_PROPERTY(QStringList temporaryShortcutOptions READ temporaryShortcutOptions CONSTANT)
+    Q_PROPERTY(int temporaryShortcuts READ temporaryShortcuts NOTIFY changed)
+    Q_PROPERTY(bool showsFocusedWindowFlash READ showsFocusedWindowFlash NOTIFY changed)
+    Q_PROPERTY(bool movesReopenedWindowsToPointerDisplay READ movesReopenedWindowsToPointerDisplay NOTIFY changed)
+
+public:
+    struct Dependencies {
+        HyperKeySetupControls::Dependencies hyperKey;
+        LaunchAtLoginController& launchAtLogin;
+        AccessibilityPermissionDependency permission;
+        std::function<void(bool)> applyDockIconVisibility;
+        std::function<void()> refreshExternalShortcutTools;
+        std::function<void(TelemetrySignal)> recordSignal;
+    };
+
+    explicit GeneralSettingsModel(Dependencies dependencies, QObject* parent = nullptr);
+
+    QStringList authorityOptions() const;
+    int authority() const;
+    bool usesInternalHyperKey() const;
+    QStringList physicalKeyOptions() const;
+    int physicalKey() const;
+    QString physicalKeyNote() const;
+    bool appShortcutsIncludeShift() const;
+    bool isSecondLayerEnabled() const;
+    QString secondLayerDescription() const;
+    bool secondLayerDescriptionIsWarning() const;
+    QStringList historyOptions() const;
+    int historyMode() const;
+    QString historyDescription() const;
+    QString hyperPermissionFooter() const;
+    bool launchesAtLogin() const;
+    QString launchAtLoginApprovalText() const;
+    QString launchAtLoginError() const;
+    bool showsDockIcon() const;
+    bool isTelemetryEnabled() const;
+    QStringList appSwitchingOptions() const;
+    int appSwitching() const;
+    QStringList windowSwitchingOptions() const;
+    int windowSwitching() const;
+    QStringList temporaryShortcutOptions() const;
+    int temporaryShortcuts() const;
+    bool showsFocusedWindowFlash() const;
+    bool movesReopenedWindowsToPointerDisplay() const;
+
+    // The page came on screen: login item, Hyper key and other keyboard tools are read again.
+    Q_INVOKABLE void pageShown();
+    Q_INVOKABLE void selectAuthority(int index);
+    Q_INVOKABLE void selectPhysicalKey(int index);
+    Q_INVOKABLE void setAppShortcutsIncludeShift(bool includesShift);
+    Q_INVOKABLE void setSecondLayerEnabled(bool isEnabled);
+    Q_INVOKABLE void selectHistoryMode(int index);
+    Q_INVOKABLE void requestAccessibility();
+    Q_INVOKABLE void openAccessibilitySettings();
+    Q_INVOKABLE void setLaunchesAtLogin(bool launches);
+    Q_INVOKABLE void setShowsDockIcon(bool shows);
+    Q_INVOKABLE void setTelemetryEnabled(bool isEnabled);
+    Q_INVOKABLE void selectAppSwitching(int index);
+    Q_INVOKABLE void selectWindowSwitching(int index);
+    Q_INVOKABLE void selectTemporaryShortcuts(int index);
+    Q_INVOKABLE void setShowsFocusedWindowFlash(bool shows);
+    Q_INVOKABLE void setMovesReopenedWindowsToPointerDisplay(bool moves);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    const AppSettings& settings() const;
+    void recordPermissionAction(const char* action);
+
+    Dependencies dependencies_;
+    HyperKeySetupControls hyperKey_;
+    std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace torvane

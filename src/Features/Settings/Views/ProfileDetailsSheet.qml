@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Torvane.Settings
+import Torvane.Shared
+
+// The name and icon of one profile; nothing is stored before Done.
+Popup {
+    id: sheet
+
+    property var model
+
+    objectName: "profileDetailsSheet"
+    parent: Overlay.overlay
+    x: Math.round((parent.width - width) / 2)
+    y: Math.round((parent.height - height) / 3)
+    width: 460
+    modal: true
+    padding: 24
+    visible: model.isEditingDetails
+    closePolicy: Popup.CloseOnEscape
+    onClosed: if (model.isEditingDetails) model.dismissDetails()
+    onAboutToShow: {
+        nameField.text = model.detailsName
+        selectedIcon = model.detailsIcon
+    }
+
+    property string selectedIcon
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.35 : 0.15) }
+    background: Rectangle {
+        radius: CornerRadius.large
+        color: Theme.groupBackground
+        border.width: 1
+        border.color: Theme.separator
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 20
+
+        RowLayout {
+            Text {
+                text: qsTr("Name")
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: Theme.primaryText
+            }
+            TextField {
+                id: nameField
+                objectName: "profileDetailsNameField"
+                Layout.fillWidth: true
+                placeholderText: qsTr("Profile name")
+                font.pixelSize: 13
+                onAccepted: sheet.done()
+            }
+        }
+
+        ColumnLayout {
+            spacing: 10
+            Text {
+                text: qsTr("Icon")
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: Theme.primaryText
+            }
+            Flow {
+                objectName: "profileIconGrid"
+                Layout.fillWidth: true
+                spacing: 12
+                Repeater {
+                    model: sheet.model.iconChoices
+                    delegate: Item {
+                        id: choice
+                        required property var modelData
+                        readonly property bool isSelected: sheet.selectedIcon === modelData.icon
+                        objectName: "profileIconChoice-" + modelData.icon
+                        width: 58
+                        height: 58
+                        ProfileIconView { anchors.centerIn: parent; icon: choice.modelData.icon; size: 50 }
+                        // The ring lies in the 4 pt margin, 1 pt clear of the badge.
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: width / 2
+                            color: "transparent"
+                            border.width: 3
+                            border.color: choice.isSelected ? Theme.accent : "transparent"
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: sheet.selectedIcon = choice.modelData.icon }
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: qsTr("Profile icon")
+                        Accessible.description: modelData.title
+                        Accessible.checked: isSelected
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Item { Layout.fillWidth: true }
+            SettingsButton {
+                objectName: "profileDetailsDoneButton"
+                text: qsTr("Done")
+                prominent: true
+                onClicked: sheet.done()
+            }
+        }
+    }
+
+    function done() { model.commitDetails(nameField.text, selectedIcon) }
+}

@@ -1,0 +1,171 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Torvane.Settings
+import Torvane.Shared
+
+// Profiles: the list (activate, rename in place, details), adding and deleting, and on a portable
+// machine the automatic switching by display set-up. Every change is stored at once.
+Popup {
+    id: sheet
+
+    // A `ProfileManagementModel`.
+    property var model
+    property bool shown: false
+    signal dismissed()
+
+    objectName: "profileManagementSheet"
+    parent: Overlay.overlay
+    x: Math.round((parent.width - width) / 2)
+    y: Math.max(0, Math.round((parent.height - height) / 3))
+    width: 520
+    modal: true
+    padding: 24
+    visible: shown
+    onAboutToShow: model.reset()
+    onClosed: dismissed()
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
+    background: Rectangle {
+        radius: CornerRadius.large
+        color: Theme.groupBackground
+        border.width: 1
+        border.color: Theme.separator
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 16
+
+        Text {
+            text: qsTr("Profiles")
+            font.pixelSize: 17
+            font.weight: Font.Bold
+            color: Theme.primaryText
+        }
+
+        // The list card.
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: card.implicitHeight
+            radius: 10
+            color: "transparent"
+            border.width: 1
+            border.color: Theme.separator
+            clip: true
+
+            ColumnLayout {
+                id: card
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.margins: 1
+                spacing: 0
+
+                Repeater {
+                    model: sheet.model.profiles
+                    delegate: ProfileManagementRow {
+                        required property var modelData
+                        objectName: "profileRow-" + modelData.id
+                        profile: modelData
+                        onSelect: sheet.model.activate(modelData.id)
+                        onStartRenaming: sheet.model.startRenaming(modelData.id)
+                        onRename: (proposedName) => sheet.model.commitRename(modelData.id, proposedName)
+                        onCancelRename: sheet.model.cancelRename()
+                        onEdit: sheet.model.edit(modelData.id)
+                    }
+                }
+                Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: toolbar.implicitHeight + 16
+                    color: Qt.rgba(Theme.quaternaryFill.r, Theme.quaternaryFill.g, Theme.quaternaryFill.b, Theme.quaternaryFill.a * 0.35 * 4)
+                    RowLayout {
+                        id: toolbar
+                        anchors.fill: parent
+                        anchors.leftMargin: 12
+                        anchors.rightMargin: 12
+                        anchors.topMargin: 8
+                        anchors.bottomMargin: 8
+                        spacing: 8
+                        ToolButton {
+                            id: addButton
+                            objectName: "addProfileButton"
+                            implicitWidth: 22
+                            implicitHeight: 22
+                            padding: 0
+                            contentItem: SymbolImage { name: "plus"; pixelSize: 18; color: Theme.primaryText }
+                            onClicked: addMenu.popup(addButton, 0, addButton.height)
+                            Accessible.name: qsTr("Add Profile")
+                            Menu {
+                                id: addMenu
+                                MenuItem {
+                                    objectName: "duplicateProfileItem"
+                                    text: qsTr("Duplicate Selected Profile")
+                                    onTriggered: sheet.model.duplicateSelected()
+                                }
+                                MenuItem {
+                                    objectName: "newProfileItem"
+                                    text: qsTr("New Empty Profile")
+                                    onTriggered: sheet.model.createEmpty()
+                                }
+                            }
+                        }
+                        Rectangle { implicitWidth: 1; implicitHeight: 18; color: Theme.separator }
+                        ToolButton {
+                            objectName: "deleteProfileButton"
+                            implicitWidth: 22
+                            implicitHeight: 22
+                            padding: 0
+                            enabled: sheet.model.canDelete
+                            opacity: enabled ? 1 : 0.35
+                            contentItem: SymbolImage { name: "minus"; pixelSize: 18; color: Theme.primaryText }
+                            onClicked: sheet.model.deleteSelected()
+                            Accessible.name: qsTr("Delete Profile")
+                        }
+                        Item { Layout.fillWidth: true }
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            objectName: "automaticProfileSwitchingSection"
+            visible: sheet.model.isPortableMac
+            Layout.fillWidth: true
+            spacing: 12
+            Text {
+                text: qsTr("Automatic Profile Switching")
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: Theme.primaryText
+            }
+            SettingsToggleRow {
+                objectName: "automaticProfileSwitchingToggle"
+                Layout.fillWidth: true
+                title: qsTr("Switch Profiles automatically")
+                description: qsTr("Use one Profile with an external display and another when using only this Mac's built-in display.")
+                guidePage: "profiles"
+                isOn: sheet.model.isAutomationEnabled
+                onToggled: (isOn) => sheet.model.setAutomationEnabled(isOn)
+            }
+            Repeater {
+                model: sheet.model.pickerRows
+                delegate: AutomaticProfilePickerRow {
+                    required property var modelData
+                    content: modelData
+                    onChosen: (profileID) => sheet.model.chooseProfile(modelData.setup, profileID)
+                }
+            }
+        }
+
+        RowLayout {
+            Item { Layout.fillWidth: true }
+            SettingsButton {
+                objectName: "profileManagementDoneButton"
+                text: qsTr("Done")
+                prominent: true
+                onClicked: sheet.close()
+            }
+        }
+    }
+
+    ProfileDetailsSheet { model: sheet.model }
+}

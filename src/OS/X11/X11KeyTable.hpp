@@ -1,0 +1,63 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "OS/HotKeys.hpp"
+#include "OS/KeyCodes.hpp"
+#include "OS/KeyEvents.hpp"
+
+namespace torvane::os {
+
+// The keyboard's keys and modifiers as the program speaks them (virtual key codes by position on an
+// ANSI keyboard; Command, Option, Control, Shift) against the X server's (key codes, which the
+// kernel's input layer also numbers by position, and the real modifiers the server's modifier map
+// binds the keys to). The one place the two meet: Command is Super, Option is Alt, Control is
+// Control; the Hyper chord is all four. Fn has no X counterpart.
+class X11KeyTable {
+public:
+    // The X key code at the key's position; nothing for keys X has no position for (Fn).
+    static std::optional<xcb_keycode_t> positionalKeycode(KeyCode keyCode);
+    static std::optional<KeyCode> positionalKeyCode(xcb_keycode_t keycode);
+    // The function-key symbols F13 to F20, which a remap may bind to any key.
+    static std::optional<xcb_keysym_t> functionKeysym(KeyCode keyCode);
+    static std::optional<KeyCode> functionKeyCode(xcb_keysym_t keysym);
+    // The event flag of a modifier key (the device-independent bit and the side's bit), or 0.
+    static EventFlags modifierFlags(KeyCode keyCode);
+    static bool isModifierKey(KeyCode keyCode) { return modifierFlags(keyCode) != 0 || keyCode == vk::capsLock; }
+
+    // Reads the server's key symbols and modifier map; called again whenever the server says its
+    // mapping changed.
+    void refresh(xcb_connection_t* connection);
+
+    // A key a remap bound one of F13 to F20 to reads as that key, whatever its position.
+    std::optional<KeyCode> keyCode(xcb_keycode_t keycode) const;
+    std::optional<xcb_keycode_t> keycode(KeyCode keyCode) const;
+    // The real modifiers that hot-key modifiers amount to; nothing when the server binds no
+    // modifier to Super or Alt and the chord needs it.
+    std::optional<std::uint16_t> modifierMask(CarbonModifiers modifiers) const;
+    // Every combination of Caps Lock, Num Lock and Scroll Lock, none first.
+    std::vector<std::uint16_t> lockCombinations() const;
+    std::uint16_t lockMask() const;
+    // The real modifiers the keys held amount to, as the server's key events state them.
+    std::uint16_t modifierStateOfHeldKeys(const std::set<xcb_keycode_t>& held) const;
+    // The event flags of the keys held (X key codes).
+    EventFlags flagsOfHeldKeys(const std::set<xcb_keycode_t>& held) const;
+
+private:
+    std::uint16_t maskOfKeysym(xcb_keysym_t keysym) const;
+
+    xcb_keycode_t minKeycode_ = 8;
+    std::uint8_t keysymsPerKeycode_ = 0;
+    std::vector<xcb_keysym_t> keysyms_;
+    // For each of the eight real modifiers, the key codes bound to it.
+    std::array<std::vector<xcb_keycode_t>, 8> modifierKeys_{};
+};
+
+}  // namespace torvane::os

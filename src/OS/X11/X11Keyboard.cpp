@@ -1,0 +1,392 @@
+#include "OS/X11/X11Keyboard.hpp"
+
+#include <xcb/xinput.h>
+#include "OS/X11/X11Xkb.hpp"
+#include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon-x11.h>
+
+#include <cstring>
+#include <map>
+
+namespace torvane::os {
+
+namespace {
+
+constexpr std::size_t postedKeysKept = 256;
+
+struct XkbContext {
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    ~XkbContext() { xkb_context_unref(context); }
+};
+
+// The texts the keys type in the server's current layout, with no modifier held.
+std::shared_ptr<const KeyboardLayout> readLayout(xcb_connection_t* connection) {
+    XkbContext xkb;
+    if (!xkb.context) return nullptr;
+    const auto device = xkb_x11_get_core_keyboard_device_id(connection);
+    if (device < 0) return nullptr;
+    auto* keymap = xkb_x11_keymap_new_from_device(xkb.context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap) return nullptr;
+    auto* state = xkb_x11_state_new_from_device(keymap, connection, device);
+    const auto layout = state ? xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE) : 0;
+    std::map<std::uint16_t, std::string> texts;
+    for (KeyCode keyCode = 0; keyCode < 128; ++keyCode) {
+        const auto keycode = X11KeyTable::positionalKeycode(keyCode);
+        if (!keycode) continue;
+        const xkb_keysym_t* keysyms = nullptr;
+        if (xkb_keymap_key_get_syms_by_level(keymap, *keycode, layout, 0, &keysyms) < 1) continue;
+        char text[8] = {};
+        if (xkb_keysym_to_utf8(keysyms[0], text, sizeof text) <= 1) continue;
+        if (static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7F) continue;
+        texts.emplace(keyCode, text);
+    }
+    if (state) xkb_state_unref(state);
+    xkb_keymap_unref(keymap);
+    return std::make_shared<TableKeyboardLayout>(std::move(texts));
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<X11Keyboard>, std::string> X11Keyboard::open(const Clock& clock, X11Connection& connection) {
+    std::unique_ptr<X11Keyboard> keyboard(new X11Keyboard(clock, connection));
+    if (auto failure = keyboard->start()) return std::unexpected(std::move(*failure));
+    return keyboard;
+}
+
+X11Keyboard::X11Keyboard(const Clock& clock, X11Connection& connection)
+    : clock_(clock), connection_(connection), raw_(connection.raw()) {}
+
+X11Keyboard::~X11Keyboard() {
+    subscription_ = {};
+    eventTaps_.reset();
+    hotKeys_.reset();
+    xcb_flush(raw_);
+}
+
+std::optional<std::string> X11Keyboard::start() {
+    const auto display = connection_.displayName();
+    std::uint8_t xkbErrorBase = 0;
+    if (!xkb_x11_setup_xkb_extension(raw_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                     XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &xkbEventBase_,
+                                     &xkbErrorBase)) {
+        return "The X server on display \"" + display + "\" has no XKB extension, so its keyboard cannot be read.";
+    }
+    const auto* input = xcb_get_extension_data(raw_, &xcb_input_id);
+    const auto version = adoptReply(xcb_input_xi_query_version_reply(raw_, xcb_input_xi_query_version(raw_, 2, 2), nullptr));
+    if (!input || !input->present || !version || version->major_version < 2) {
+        return "The X server on display \"" + display + "\" has no XInput 2, so keys cannot be followed.";
+    }
+    inputOpcode_ = input->major_opcode;
+    const auto* test = xcb_get_extension_data(raw_, &xcb_test_id);
+    if (!test || !test->present) {
+        return "The X server on display \"" + display + "\" has no XTEST extension, so keys cannot be posted.";
+    }
+
+    // The XTest keyboard: the program's own posted keys come from it.
+    if (const auto devices = adoptReply(
+            xcb_input_xi_query_device_reply(raw_, xcb_input_xi_query_device(raw_, XCB_INPUT_DEVICE_ALL), nullptr))) {
+        for (auto it = xcb_input_xi_query_device_infos_iterator(devices.get()); it.rem; xcb_input_xi_device_info_next(&it)) {
+            const std::string_view name(xcb_input_xi_device_info_name(it.data),
+                                        static_cast<std::size_t>(xcb_input_xi_device_info_name_length(it.data)));
+            if (!name.contains("XTEST")) continue;
+            if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD) xtestKeyboard_ = it.data->deviceid;
+        }
+    }
+
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+                XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+                    XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+    xcb_input_xi_select_events(raw_, connection_.root(), 1, &selection.head);
+    // A held hot key repeats its press alone, without the release between.
+    free(xcb_xkb_per_client_flags_reply(
+        raw_,
+        xcb_xkb_per_client_flags(raw_, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
+        nullptr));
+    const std::uint16_t xkbEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+    xcb_xkb_select_events(raw_, XCB_XKB_ID_USE_CORE_KBD, xkbEvents, 0, xkbEvents, 0xFF, 0xFF, nullptr);
+
+    // The keys already down when the program starts.
+    if (const auto keymap = adoptReply(xcb_query_keymap_reply(raw_, xcb_query_keymap(raw_), nullptr))) {
+        for (int keycode = 8; keycode < 256; ++keycode) {
+            if (keymap->keys[keycode / 8] & (1 << (keycode % 8))) {
+                hardwareKeys_.insert(static_cast<xcb_keycode_t>(keycode));
+                sessionKeys_.insert(static_cast<xcb_keycode_t>(keycode));
+            }
+        }
+    }
+
+    const auto root = connection_.root();
+    hotKeys_ = std::make_unique<X11HotKeys>(clock_, raw_, root, [this] {
+        std::lock_guard lock(mutex_);
+        return table_;
+    }, [this] { connection_.noteRepliesTaken(); });
+    eventTaps_ = std::make_unique<X11EventTaps>([this](bool hasActiveTap) {
+        std::lock_guard lock(mutex_);
+        hasActiveTap_ = hasActiveTap;
+        updateHyperGrabLocked();
+    });
+    eventMonitors_ = std::make_unique<X11EventMonitors>();
+    remap_ = std::make_unique<X11KeyRemap>(raw_, root);
+    refreshMapping();
+    subscription_ = connection_.addEventListener([this](const xcb_generic_event_t& event) { handleEvent(event); });
+    connection_.noteRepliesTaken();
+    return std::nullopt;
+}
+
+void X11Keyboard::updateHyperGrabLocked() {
+    const auto keycode = hasActiveTap_ ? table_.keycode(vk::f18) : std::nullopt;
+    if (keycode == hyperGrabKeycode_) return;
+    if (hyperGrabKeycode_) xcb_ungrab_key(raw_, *hyperGrabKeycode_, connection_.root(), XCB_MOD_MASK_ANY);
+    hyperGrabKeycode_ = keycode;
+    if (keycode) {
+        xcb_grab_key(raw_, 1, connection_.root(), XCB_MOD_MASK_ANY, *keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    }
+    xcb_flush(raw_);
+}
+
+void X11Keyboard::refreshMapping() {
+    auto layout = readLayout(raw_);
+    std::function<void(std::shared_ptr<const KeyboardLayout>)> layoutChanged;
+    {
+        std::lock_guard lock(mutex_);
+        table_.refresh(raw_);
+        if (layout) layout_ = layout;
+        layoutChanged = layoutChanged_;
+        updateHyperGrabLocked();
+    }
+    hotKeys_->regrab();
+    connection_.noteRepliesTaken();
+    if (layout && layoutChanged) layoutChanged(layout);
+}
+
+std::shared_ptr<const KeyboardLayout> X11Keyboard::keyboardLayout() const {
+    std::lock_guard lock(mutex_);
+    return layout_;
+}
+
+void X11Keyboard::setKeyboardLayoutChangedHandler(std::function<void(std::shared_ptr<const KeyboardLayout>)> handler) {
+    std::lock_guard lock(mutex_);
+    layoutChanged_ = std::move(handler);
+}
+
+void X11Keyboard::setOwnWindowFocused(std::function<bool()> isOwnWindowFocused) {
+    std::lock_guard lock(mutex_);
+    isOwnWindowFocused_ = std::move(isOwnWindowFocused);
+}
+
+void X11Keyboard::handleEvent(const xcb_generic_event_t& event) {
+    const auto type = static_cast<std::uint8_t>(event.response_type & 0x7F);
+    if (type == XCB_GE_GENERIC) {
+        const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+        if (generic.extension != inputOpcode_) return;
+        const auto& raw = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
+        switch (generic.event_type) {
+        case XCB_INPUT_RAW_KEY_PRESS:
+        case XCB_INPUT_RAW_KEY_RELEASE:
+            handleRawKey(static_cast<xcb_keycode_t>(raw.detail), generic.event_type == XCB_INPUT_RAW_KEY_PRESS, raw.sourceid);
+            break;
+        case XCB_INPUT_RAW_BUTTON_PRESS:
+        case XCB_INPUT_RAW_BUTTON_RELEASE:
+            handleRawButton(raw.detail, generic.event_type == XCB_INPUT_RAW_BUTTON_PRESS);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+        const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
+        if (key.event != connection_.root()) return;
+        X11KeyTable table;
+        std::optional<xcb_keycode_t> hyperKeycode;
+        {
+            std::lock_guard lock(mutex_);
+            table = table_;
+            hyperKeycode = hyperGrabKeycode_;
+        }
+        const bool isPress = type == XCB_KEY_PRESS;
+        if (isPress && hyperKeycode == key.detail && !isHyperGrabActive_) {
+            // The Hyper key's grab took the keyboard until the key goes up. Its press came as a raw
+            // event already; meanwhile the server sends this client no raw events, only the core
+            // events of every key, under the modifiers the tap posts.
+            isHyperGrabActive_ = true;
+            return;
+        }
+        if (!isHyperGrabActive_) {
+            hotKeys_->handleKey(key, isPress, table);
+            return;
+        }
+        if (!isPress && hyperKeycode == key.detail) isHyperGrabActive_ = false;
+        handleRawKey(key.detail, isPress, xtestKeyboard_);
+        hotKeys_->handleKey(key, isPress, table);
+        return;
+    }
+    if (type == XCB_MAPPING_NOTIFY || (xkbEventBase_ && type == xkbEventBase_)) refreshMapping();
+}
+
+void X11Keyboard::handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t sourceDevice) {
+    const bool isFromXTest = xtestKeyboard_ != 0 && sourceDevice == xtestKeyboard_;
+    KeyEvent event;
+    std::function<bool()> isOwnWindowFocused;
+    std::uint16_t modifiers = 0;
+    {
+        std::lock_guard lock(mutex_);
+        const auto keyCode = table_.keyCode(keycode);
+        const bool wasDown = sessionKeys_.contains(keycode);
+        // The program's own events are the XTest events it posted; another client's XTest input
+        // (a remote desktop, a test's user) counts as the user's.
+        std::optional<std::int64_t> ownUserData;
+        if (isFromXTest) {
+            const auto posted = std::ranges::find_if(
+                posted_, [&](const PostedKey& key) { return key.keycode == keycode && key.isDown == isDown; });
+            if (posted != posted_.end()) {
+                ownUserData = posted->userData;
+                posted_.erase(posted);
+            }
+        }
+        if (isDown) {
+            sessionKeys_.insert(keycode);
+            if (!ownUserData) hardwareKeys_.insert(keycode);
+        } else {
+            sessionKeys_.erase(keycode);
+            if (!ownUserData) hardwareKeys_.erase(keycode);
+        }
+        const std::int64_t userData = ownUserData.value_or(0);
+        if (!keyCode) return;
+        const bool isModifier = X11KeyTable::isModifierKey(*keyCode);
+        // Modifiers do not repeat.
+        if (isModifier && isDown && wasDown) return;
+        event = KeyEvent{.type = isModifier ? EventType::flagsChanged : (isDown ? EventType::keyDown : EventType::keyUp),
+                         .timestamp = clock_.systemUptime(),
+                         .flags = table_.flagsOfHeldKeys(sessionKeys_),
+                         .keyCode = *keyCode,
+                         .isAutorepeat = isDown && wasDown,
+                         .sourceUserData = userData};
+        isOwnWindowFocused = isOwnWindowFocused_;
+        modifiers = table_.modifierStateOfHeldKeys(sessionKeys_);
+    }
+    const bool isTakenByHotKey = hotKeys_->takes(keycode, isDown, modifiers);
+    if (const auto passed = eventTaps_->dispatch(event); passed && !isTakenByHotKey) {
+        eventMonitors_->dispatch(*passed, isOwnWindowFocused && isOwnWindowFocused());
+    }
+}
+
+void X11Keyboard::handleRawButton(std::uint32_t button, bool isDown) {
+    // X numbers the buttons from 1 (left, middle, right); the wheel's steps are buttons 4 to 7.
+    if (button == 0 || (button >= 4 && button <= 7)) return;
+    const MouseButton number = button == 1 ? 0 : button == 3 ? 1 : button == 2 ? 2 : button - 5;
+    KeyEvent event;
+    std::function<bool()> isOwnWindowFocused;
+    {
+        std::lock_guard lock(mutex_);
+        if (isDown) {
+            buttons_.insert(number);
+        } else {
+            buttons_.erase(number);
+        }
+        const auto type = number == 0   ? (isDown ? EventType::leftMouseDown : EventType::leftMouseUp)
+                          : number == 1 ? (isDown ? EventType::rightMouseDown : EventType::rightMouseUp)
+                                        : (isDown ? EventType::otherMouseDown : EventType::otherMouseUp);
+        event = KeyEvent{.type = type,
+                         .timestamp = clock_.systemUptime(),
+                         .flags = table_.flagsOfHeldKeys(sessionKeys_),
+                         .mouseButton = number};
+        isOwnWindowFocused = isOwnWindowFocused_;
+    }
+    deliver(event, isOwnWindowFocused && isOwnWindowFocused());
+}
+
+void X11Keyboard::deliver(const KeyEvent& event, bool isOwnWindowFocused) {
+    if (const auto passed = eventTaps_->dispatch(event)) eventMonitors_->dispatch(*passed, isOwnWindowFocused);
+}
+
+void X11Keyboard::serverStoppedDelivering() { eventTaps_->disableAll(EventType::tapDisabledByUserInput); }
+
+std::optional<EventSource> X11Keyboard::createEventSource(EventSourceStateID stateID) {
+    return EventSource{stateID, 0};
+}
+
+std::optional<KeyEvent> X11Keyboard::createKeyboardEvent(const std::optional<EventSource>& source, KeyCode keyCode,
+                                                         bool isDown) {
+    if (!keycodeOf(keyCode)) return std::nullopt;
+    return KeyEvent{.type = isDown ? EventType::keyDown : EventType::keyUp,
+                    .timestamp = clock_.systemUptime(),
+                    .keyCode = keyCode,
+                    .sourceUserData = source ? source->userData : 0};
+}
+
+std::optional<xcb_keycode_t> X11Keyboard::keycodeOf(KeyCode keyCode) const {
+    std::lock_guard lock(mutex_);
+    return table_.keycode(keyCode);
+}
+
+void X11Keyboard::post(const KeyEvent& event) {
+    const auto keycode = keycodeOf(event.keyCode);
+    if (!keycode) return;
+    bool isDown = false;
+    switch (event.type) {
+    case EventType::keyDown: isDown = true; break;
+    case EventType::keyUp: isDown = false; break;
+    case EventType::flagsChanged:
+        isDown = (event.flags & X11KeyTable::modifierFlags(event.keyCode) & EventFlag::deviceIndependentMask) != 0;
+        break;
+    default: return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        posted_.push_back(PostedKey{*keycode, isDown, event.sourceUserData});
+        if (posted_.size() > postedKeysKept) posted_.pop_front();
+    }
+    xcb_test_fake_input(raw_, isDown ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0,
+                        0, 0);
+    xcb_flush(raw_);
+}
+
+void X11Keyboard::postToProcess(ProcessID, const KeyEvent& event) {
+    // X cannot address a process: the event goes to the window with the keyboard focus, which is
+    // the frontmost app's, marked as sent by a client (apps may ignore such events).
+    const auto keycode = keycodeOf(event.keyCode);
+    if (!keycode || (event.type != EventType::keyDown && event.type != EventType::keyUp)) return;
+    const auto focus = adoptReply(xcb_get_input_focus_reply(raw_, xcb_get_input_focus(raw_), nullptr));
+    if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return;
+    std::uint16_t state = 0;
+    {
+        std::lock_guard lock(mutex_);
+        state = table_.modifierMask(carbonModifiers(event.flags)).value_or(0);
+    }
+    xcb_key_press_event_t key{};
+    key.response_type = event.type == EventType::keyDown ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    key.detail = *keycode;
+    key.time = XCB_CURRENT_TIME;
+    key.root = connection_.root();
+    key.event = focus->focus;
+    key.state = state;
+    key.same_screen = 1;
+    char buffer[32] = {};
+    std::memcpy(buffer, &key, sizeof key);
+    xcb_send_event(raw_, 1, focus->focus, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE, buffer);
+    xcb_flush(raw_);
+}
+
+bool X11Keyboard::keyState(EventSourceStateID stateID, KeyCode keyCode) const {
+    std::lock_guard lock(mutex_);
+    const auto keycode = table_.keycode(keyCode);
+    if (!keycode) return false;
+    return (stateID == EventSourceStateID::hidSystemState ? hardwareKeys_ : sessionKeys_).contains(*keycode);
+}
+
+EventFlags X11Keyboard::flagsState(EventSourceStateID stateID) const {
+    std::lock_guard lock(mutex_);
+    return table_.flagsOfHeldKeys(stateID == EventSourceStateID::hidSystemState ? hardwareKeys_ : sessionKeys_);
+}
+
+bool X11Keyboard::buttonState(EventSourceStateID, MouseButton button) const {
+    std::lock_guard lock(mutex_);
+    return buttons_.contains(button);
+}
+
+}  // namespace torvane::os

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "Foundation/Clock.hpp"
+#include "Foundation/Expected.hpp"
+#include "Foundation/MainExecutor.hpp"
+#include "Foundation/Subscription.hpp"
+#include "OS/KeyEvents.hpp"
+#include "OS/KeyboardLayout.hpp"
+#include "OS/X11/X11Connection.hpp"
+#include "OS/X11/X11EventTaps.hpp"
+#include "OS/X11/X11HotKeys.hpp"
+#include "OS/X11/X11KeyRemap.hpp"
+#include "OS/X11/X11KeyTable.hpp"
+
+namespace torvane::os {
+
+// The keyboard of an X server (see `ARCHITECTURE.md`, "The X11 keyboard"): every key and button
+// any client sees arrives as an XInput 2 raw event on the root window (no grab needed), becomes a
+// `KeyEvent` and passes the event taps in chain order, then the event monitors. Hot keys are the
+// server's passive key grabs. Synthetic events are posted through XTest; their raw events come
+// from the XTest device in the order posted, so the program's own are told apart and carry the
+// user data they were posted with. Key state is followed from the raw events: the hardware state
+// holds the keys the user holds (any other client's XTest input included), the session state the
+// program's posted keys as well. Buttons have no synthetic source here.
+//
+// Input is read on the main thread from the shared connection; posting, key state and the tap
+// and hot-key registries may be used from any thread (libxcb is thread safe).
+class X11Keyboard final : public KeyEventService {
+public:
+    // The full sentence of why the keyboard cannot be driven otherwise (no XInput 2.2, no XTest).
+    static std::expected<std::unique_ptr<X11Keyboard>, std::string> open(const Clock& clock, X11Connection& connection);
+    ~X11Keyboard() override;
+    X11Keyboard(const X11Keyboard&) = delete;
+    X11Keyboard& operator=(const X11Keyboard&) = delete;
+
+    X11HotKeys& hotKeys() { return *hotKeys_; }
+    X11EventTaps& eventTaps() { return *eventTaps_; }
+    X11EventMonitors& eventMonitors() { return *eventMonitors_; }
+    X11KeyRemap& hidEventSystem() { return *remap_; }
+
+    // The layout of the server's keymap as last read; renewed whenever the server's mapping changes.
+    std::shared_ptr<const KeyboardLayout> keyboardLayout() const;
+    void setKeyboardLayoutChangedHandler(std::function<void(std::shared_ptr<const KeyboardLayout>)> handler);
+    // Whether the window that has the keyboard focus is this program's: its events go to the local
+    // monitors then, else to the global ones. Without it every event is another app's.
+    void setOwnWindowFocused(std::function<bool()> isOwnWindowFocused);
+
+    // The server went away: every enabled tap is told it was switched off, as by the system, since
+    // no event will reach it again. Main thread.
+    void serverStoppedDelivering();
+
+    std::optional<EventSource> createEventSource(EventSourceStateID stateID) override;
+    std::optional<KeyEvent> createKeyboardEvent(const std::optional<EventSource>& source, KeyCode keyCode,
+                                                bool isDown) override;
+    void post(const KeyEvent& event) override;
+    void postToProcess(ProcessID processIdentifier, const KeyEvent& event) override;
+    bool keyState(EventSourceStateID stateID, KeyCode keyCode) const override;
+    EventFlags flagsState(EventSourceStateID stateID) const override;
+    bool buttonState(EventSourceStateID stateID, MouseButton button) const override;
+
+private:
+    struct PostedKey {
+        xcb_keycode_t keycode = 0;
+        bool isDown = false;
+        std::int64_t userData = 0;
+    };
+
+    X11Keyboard(const Clock& clock, X11Connection& connection);
+    std::optional<std::string> start();
+    void handleEvent(const xcb_generic_event_t& event);
+    void handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t sourceDevice);
+    void handleRawButton(std::uint32_t button, bool isDown);
+    void deliver(const KeyEvent& event, bool isOwnWindowFocused);
+    void refreshMapping();
+    // Grabs the key that sends F18 while an active tap exists, so the Hyper key reaches no app.
+    void updateHyperGrabLocked();
+    std::optional<xcb_keycode_t> keycodeOf(KeyCode keyCode) const;
+    bool fakeKey(xcb_keycode_t keycode, bool isDown);
+
+    const Clock& clock_;
+    X11Connection& connection_;
+    xcb_connection_t* raw_;
+    std::uint8_t inputOpcode_ = 0;
+    std::uint8_t xkbEventBase_ = 0;
+    std::uint16_t xtestKeyboard_ = 0;
+    Subscription subscription_;
+
+    mutable std::mutex mutex_;
+    X11KeyTable table_;
+    std::set<xcb_keycode_t> hardwareKeys_;
+    std::set<xcb_keycode_t> sessionKeys_;
+    std::set<MouseButton> buttons_;
+    std::deque<PostedKey> posted_;
+    bool hasActiveTap_ = false;
+    std::optional<xcb_keycode_t> hyperGrabKeycode_;
+    // Main thread: the Hyper key is held and its grab has the keyboard.
+    bool isHyperGrabActive_ = false;
+    std::shared_ptr<const KeyboardLayout> layout_;
+    std::function<void(std::shared_ptr<const KeyboardLayout>)> layoutChanged_;
+    std::function<bool()> isOwnWindowFocused_;
+
+    std::unique_ptr<X11HotKeys> hotKeys_;
+    std::unique_ptr<X11EventTaps> eventTaps_;
+    std::unique_ptr<X11EventMonitors> eventMonitors_;
+    std::unique_ptr<X11KeyRemap> remap_;
+};
+
+}  // namespace torvane::os

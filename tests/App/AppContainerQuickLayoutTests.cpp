@@ -1,0 +1,99 @@
+// Quick Layout in the program as it is wired: the command-line tool's window commands go through
+// the command socket, the router and the switching coordinator to Quick Layout, and move windows
+// of the program's simulated desktop.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "App/AppContainer.hpp"
+#include "AppContainerTestSupport.hpp"
+#include "Features/CommandAPI/CommandLineToolRunner.hpp"
+#include "OS/Linux/LinuxLocalSockets.hpp"
+#include "OS/Qt/QtEventLoopWaiting.hpp"
+
+namespace torvane {
+namespace {
+
+struct ToolAnswer {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class AppContainerQuickLayoutTest : public AppContainerTest {
+protected:
+    // Runs the tool on a thread of its own while the program's event loop turns.
+    ToolAnswer runTool(std::vector<std::string> arguments) {
+        ToolAnswer answer;
+        std::atomic<bool> done = false;
+        std::thread tool([&] {
+            os::LinuxLocalSockets sockets;
+            std::ostringstream out;
+            std::ostringstream err;
+            answer.status = runCommandLineTool(arguments, "torvane", socketPath(), sockets, out, err);
+            answer.out = out.str();
+            answer.err = err.str();
+            done = true;
+        });
+        EXPECT_TRUE(testing::processEventsUntil([&] { return done.load(); }));
+        tool.join();
+        return answer;
+    }
+};
+
+TEST_F(AppContainerQuickLayoutTest, TheToolsWindowCommandsMoveTheFocusedWindowAndFailWhenNothingMoves) {
+    AppContainer container(options());
+    container.start();
+    auto& desktop = container.desktop();
+    // The first running app of the program's desktop with a window is brought to the front with
+    // that window focused: the window every command without an app acts on.
+    std::optional<os::WindowID> window;
+    for (const auto& app : desktop.description().apps) {
+        if (!app.pid || desktop.windowsOf(*app.pid).empty()) continue;
+        window = desktop.windowsOf(*app.pid).front();
+        ASSERT_TRUE(desktop.workspace().activate(*app.pid, os::ActivationOptions{}));
+        break;
+    }
+    ASSERT_TRUE(window);
+    desktop.focusWindow(*window);
+    const Rect original = desktop.windowFrame(*window);
+
+    struct Step {
+        std::vector<std::string> arguments;
+        int status;
+        bool moves;
+    };
+    const std::vector<Step> steps{
+        {{"window", "maximize"}, 0, true},
+        {{"window", "restore"}, 0, true},
+        {{"window", "place", "left"}, 0, true},
+        {{"window", "center"}, 0, true},
+        {{"window", "resize", "smaller"}, 0, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.arguments[1]);
+        const Rect before = desktop.windowFrame(*window);
+        const auto answer = runTool(step.arguments);
+        EXPECT_EQ(answer.status, step.status) << answer.out << answer.err;
+        EXPECT_EQ(desktop.windowFrame(*window) != before, step.moves);
+        if (step.arguments[1] == "restore") {
+            EXPECT_EQ(desktop.windowFrame(*window), original);
+        }
+    }
+
+    // Nothing left to restore: the command fails and nothing moves.
+    const Rect before = desktop.windowFrame(*window);
+    const auto answer = runTool({"window", "restore"});
+    EXPECT_NE(answer.status, 0) << answer.out << answer.err;
+    EXPECT_EQ(desktop.windowFrame(*window), before);
+    EXPECT_FALSE(container.quickLayout().visibleLayoutPlacementMode());
+    container.stop();
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,127 @@
+// The shortcut groups section and the group editor in the settings window: rows with their marks
+// and inline recorder, creating a group, and the editor's members, empty action and deletion.
+
+#include <gtest/gtest.h>
+
+#include "Features/AppShortcuts/Bindings/AppShortcutsListTestSupport.hpp"
+#include "Features/Settings/Views/SettingsViewFixture.hpp"
+
+namespace torvane {
+namespace {
+
+using torvane::testing::group;
+using torvane::testing::identity;
+
+class ShortcutGroupEditorViewTest : public torvane::testing::SettingsViewFixture {
+protected:
+    void SetUp() override {
+        SettingsViewFixture::SetUp();
+        catalog.setInstalledApps({app("Browser", "org.example.browser"), app("Mail", "org.example.mail"),
+                                  app("Terminal", "org.example.terminal")});
+    }
+    // Popups hang from the window's overlay, beside the root item.
+    QQuickItem* overlayItem(const char* name) { return find(view->contentItem(), QString::fromUtf8(name)); }
+    ShortcutGroupEditorModel* editor() { return appsModel->groupEditor(); }
+    std::vector<std::string> storedMembers() {
+        std::vector<std::string> names;
+        for (const auto& member : store->settings().shortcutGroups.front().members) names.push_back(member.fallbackName);
+        return names;
+    }
+};
+
+TEST_F(ShortcutGroupEditorViewTest, CreatingAGroupOpensItsEditorWhereAppsAreAddedMovedAndRemoved) {
+    loadAt(SettingsSection::apps);
+    ASSERT_NE(item("createShortcutGroupText"), nullptr);
+    EXPECT_EQ(item("createShortcutGroupText")->property("text").toString(), QString::fromUtf8("Create Shortcut Group\u2026"));
+    click(item("createShortcutGroupRow"));
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_NE(item("shortcutGroupEditor"), nullptr);
+    EXPECT_EQ(editor()->title(), "New Shortcut Group");
+    EXPECT_EQ(editor()->availableApps().size(), 3);
+
+    calls.clear();
+    editor()->addApp("bundle:org.example.mail");
+    editor()->addApp("bundle:org.example.browser");
+    settle();
+    EXPECT_EQ(storedMembers(), (std::vector<std::string>{"Mail", "Browser"}));
+    EXPECT_EQ(editor()->emptyActionTitle(), "Open Mail");
+    EXPECT_EQ(editor()->availableApps().size(), 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"clearPendingShortcutGroupSelection", "registerHotkeys",
+                                               "clearPendingShortcutGroupSelection", "registerHotkeys"}));
+
+    auto* mailRow = item("shortcutGroupMemberRow_Mail");
+    ASSERT_NE(mailRow, nullptr);
+    EXPECT_FALSE(find(mailRow, "memberMoveUp")->isEnabled());
+    click(find(mailRow, "memberMoveDown"));
+    EXPECT_EQ(storedMembers(), (std::vector<std::string>{"Browser", "Mail"}));
+    EXPECT_EQ(editor()->members().at(1).toMap().value("accessibilityLabel").toString(), "Mail, position 2 of 2");
+    shoot("settings-group-editor");
+
+    click(find(item("shortcutGroupMemberRow_Mail"), "memberRemove"));
+    EXPECT_EQ(storedMembers(), (std::vector<std::string>{"Browser"}));
+    EXPECT_EQ(editor()->emptyActionTitle(), "Do nothing") << "the chosen app left the group";
+
+    editor()->setCycleMode(1);
+    settle();
+    EXPECT_FALSE(item("groupEmptyActionRow")->isVisible());
+    EXPECT_EQ(editor()->cycleFooter(), "Cycle through every app in order. Closed apps open when reached.");
+}
+
+TEST_F(ShortcutGroupEditorViewTest, DeletingAfterConfirmationGoesBackToTheList) {
+    makeStore();
+    store->saveShortcutGroup(group(1, "Work", {identity("Mail", "org.example.mail")}, "W"));
+    loadAt(SettingsSection::apps);
+    ASSERT_NE(item("shortcutGroupRow_Work"), nullptr);
+    EXPECT_EQ(find(item("shortcutGroupRow_Work"), "shortcutGroupMembersLine")->property("text").toString(), "Mail");
+    shoot("settings-group-rows");
+    appsModel->openGroup(QString::fromStdString(store->settings().shortcutGroups.front().id.text()));
+    settle();
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->deleteConfirmationTitle(), "Delete Work?");
+
+    click(item("deleteGroupButton"));
+    click(overlayItem("cancelDeleteGroup"));
+    EXPECT_EQ(store->settings().shortcutGroups.size(), 1u);
+    click(item("deleteGroupButton"));
+    shoot("settings-group-delete");
+    calls.clear();
+    click(overlayItem("confirmDeleteGroup"));
+    settle();
+    EXPECT_TRUE(store->settings().shortcutGroups.empty());
+    EXPECT_EQ(calls, (std::vector<std::string>{"clearPendingShortcutGroupSelection", "registerHotkeys"}));
+    EXPECT_EQ(appsModel->pathLength(), 0);
+}
+
+TEST_F(ShortcutGroupEditorViewTest, AProfileSwitchClosesTheEditor) {
+    makeStore();
+    store->saveShortcutGroup(group(1, "Work", {}));
+    loadAt(SettingsSection::apps);
+    appsModel->openGroup(QString::fromStdString(store->settings().shortcutGroups.front().id.text()));
+    settle();
+    ASSERT_NE(editor(), nullptr);
+    const auto copy = store->duplicateProfile(store->activeProfileID());
+    ASSERT_TRUE(copy && store->activateProfile(*copy));
+    settle();
+    EXPECT_EQ(appsModel->pathLength(), 0);
+    EXPECT_EQ(appsModel->groupEditor(), nullptr);
+}
+
+TEST_F(ShortcutGroupEditorViewTest, AGroupRowRecordsAndClearsItsShortcutInPlace) {
+    makeStore();
+    store->saveShortcutGroup(group(1, "Work", {}));
+    loadAt(SettingsSection::apps);
+    auto* row = item("shortcutGroupRow_Work");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(find(row, "shortcutGroupStatus")->property("text").toString(), "Add shortcut");
+    const auto id = QString::fromStdString(store->settings().shortcutGroups.front().id.text());
+    appsModel->recordGroupShortcut(id, 13, "W", 1);
+    EXPECT_EQ(store->settings().shortcutGroups.front().shortcutLayer, HyperShortcutLayer::second);
+    appsModel->clearGroupShortcut(id);
+    EXPECT_EQ(store->settings().shortcutGroups.front().keyBinding, std::nullopt);
+    EXPECT_EQ(store->settings().shortcutGroups.front().shortcutLayer, HyperShortcutLayer::base);
+    appsModel->deleteGroup(id);
+    EXPECT_TRUE(store->settings().shortcutGroups.empty());
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,127 @@
+#include <QPalette>
+#include <QQuickItem>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "Features/Settings/AutomaticProfileSwitchingController.hpp"
+#include "Features/Settings/Views/ProfileManagementModel.hpp"
+#include "OS/Simulated/SimulatedWorld.hpp"
+#include "SettingsViewFixture.hpp"
+
+namespace torvane {
+namespace {
+
+// The settings window with profile management over a store of two profiles and automatic
+// switching on a simulated laptop.
+class ProfileManagementViewTest : public testing::SettingsViewFixture {
+protected:
+    void SetUp() override {
+        SettingsViewFixture::SetUp();
+        writeDocument(documentWithProfiles({{"a", "Work"}, {"b", "Home"}}));
+        makeStore();
+        store->activateProfile("a");
+        store->setHasCompletedOnboarding(true);
+        os::DesktopDescription laptop;
+        laptop.displays.push_back(os::DisplayDescription{.bounds = Rect(0, 0, 1512, 982), .builtIn = true});
+        laptop.internalBattery = true;
+        world = std::make_unique<os::SimulatedWorld>(laptop);
+        automatic = std::make_unique<AutomaticProfileSwitchingController>(AutomaticProfileSwitchingController::Dependencies{
+            .settingsStore = *store,
+            .userDefaults = userDefaults,
+            .displayEnvironment = DisplayEnvironmentClient::live(world->desktop.powerSources(), world->desktop.screens()),
+            .screens = world->desktop.screens(),
+            .context = TaskContext(world->executor, world->clock),
+            .switchProfile = [this](const std::string& id) { return switchToProfile(*store, id, {}); },
+            .recordEnabledChange = {},
+        });
+        model = std::make_unique<ProfileManagementModel>(ProfileManagementModel::Dependencies{
+            .store = *store,
+            .profileSwitch = {.resetTransientState = {}, .applyActiveProfile = [this] { calls.push_back("apply"); }},
+            .automaticSwitching = *automatic,
+        });
+        profilesModel = model.get();
+    }
+    void TearDown() override {
+        SettingsViewFixture::TearDown();
+        model.reset();
+    }
+
+    QQuickItem* sheetItem(const char* name) const { return find(view->contentItem(), QString::fromUtf8(name)); }
+
+    // Saved where TORVANE_SCREENSHOT_DIR points, for a person to look at.
+    void screenshot(const std::string& name) {
+        const char* folder = std::getenv("TORVANE_SCREENSHOT_DIR");
+        if (folder == nullptr) return;
+        settle();
+        view->grabWindow().save(QString::fromStdString((std::filesystem::path(folder) / name).string()));
+    }
+
+    std::unique_ptr<os::SimulatedWorld> world;
+    std::unique_ptr<AutomaticProfileSwitchingController> automatic;
+    std::unique_ptr<ProfileManagementModel> model;
+};
+
+TEST_F(ProfileManagementViewTest, TheSheetListsProfilesAndItsControlsWriteTheStore) {
+    load(720, 960);
+    router.isManagingProfiles().set(true);
+    settle();
+    ASSERT_NE(sheetItem("profileRow-a"), nullptr);
+    ASSERT_NE(sheetItem("profileRow-b"), nullptr);
+    ASSERT_NE(sheetItem("automaticProfileSwitchingSection"), nullptr);
+    EXPECT_TRUE(sheetItem("automaticProfileSwitchingSection")->isVisible()) << "a laptop";
+    EXPECT_TRUE(sheetItem("deleteProfileButton")->isEnabled());
+
+    click(sheetItem("profileRow-b"));
+    EXPECT_EQ(store->activeProfileID(), "b");
+    EXPECT_EQ(calls.back(), "apply");
+
+    model->edit("b");
+    settle();
+    ASSERT_NE(sheetItem("profileDetailsNameField"), nullptr);
+    click(sheetItem("profileIconChoice-flame"));
+    click(sheetItem("profileDetailsDoneButton"));
+    EXPECT_EQ(store->profileSummaries()[1].icon, SettingsProfileIcon::flame);
+    EXPECT_FALSE(model->isEditingDetails());
+
+    click(sheetItem("deleteProfileButton"));
+    ASSERT_EQ(store->profileSummaries().size(), 1u);
+    EXPECT_FALSE(sheetItem("deleteProfileButton")->isEnabled()) << "the last profile stays";
+}
+
+TEST_F(ProfileManagementViewTest, Screenshots) {
+    const QPalette original = QGuiApplication::palette();
+    for (const bool dark : {false, true}) {
+        if (dark) {
+            QPalette palette;
+            palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+            palette.setColor(QPalette::WindowText, Qt::white);
+            palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+            palette.setColor(QPalette::Text, Qt::white);
+            palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+            palette.setColor(QPalette::ButtonText, Qt::white);
+            palette.setColor(QPalette::Highlight, QColor(0x0a, 0x84, 0xff));
+            QGuiApplication::setPalette(palette);
+        }
+        const std::string appearance = dark ? "dark" : "light";
+        automatic->setEnabled(true);
+        automatic->setProfileID("gone", AutomaticProfileDisplaySetup::externalDisplay);
+        load(760, 960);
+        router.isManagingProfiles().set(true);
+        settle();
+        screenshot("profiles-sheet-" + appearance + ".png");
+        model->edit("a");
+        settle();
+        screenshot("profiles-details-" + appearance + ".png");
+        model->dismissDetails();
+        router.isManagingProfiles().set(false);
+        view.reset();
+        automatic->setEnabled(false);
+    }
+    QGuiApplication::setPalette(original);
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace torvane
