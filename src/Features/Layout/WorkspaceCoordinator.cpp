@@ -22,8 +22,10 @@ WorkspaceCoordinator::WorkspaceCoordinator(WorkspaceCoordinatorServices services
 
 WorkspaceCoordinator::~WorkspaceCoordinator() {
     showTask_.cancelAndFinish();
+    focusTask_.cancelAndFinish();
     editorControlTask_.cancelAndFinish();
     autoFillTask_.cancelAndFinish();
+    previewRefreshTask_.cancelAndFinish();
 }
 
 std::optional<SelectedWindow> WorkspaceCoordinator::focusedPlacementTarget(bool requiresFocused) {
@@ -41,14 +43,6 @@ std::optional<SelectedWindow> WorkspaceCoordinator::focusedPlacementTarget(bool 
 std::optional<WorkspaceMembership> WorkspaceCoordinator::workspaceMembership(const SelectedWindow& window) {
     if (!store_.workspaceMembership(window)) return std::nullopt;
     return WorkspaceMembership{};
-}
-
-void WorkspaceCoordinator::refreshLayoutCreatorFocusedPreview(const std::optional<SelectedWindow>& focused) {
-    // Only an open Layout Creator shows the focused window.
-    if (!session_ || !isLayoutCreatorVisible()) return;
-    auto session = *session_;
-    session.focusedPreviewTarget = focused;
-    storeSessionAndUpdateOverlay(std::move(session));
 }
 
 WorkspaceCycleResult WorkspaceCoordinator::reportCycleRefusal(WorkspaceCycleResult result, std::string_view summary,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,8 @@
 #include "Features/Layout/WorkspaceWindowTransaction.hpp"
 #include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Features/Layout/WorkspaceCoordinating.hpp"
+#include "Features/Layout/WorkspaceFocusTransaction.hpp"
+#include "Features/Layout/WorkspaceTransactionLog.hpp"
 #include "Features/Layout/WorkspaceStore.hpp"
 #include "Features/Layout/WorkspaceSwitchingHost.hpp"
 #include "Foundation/Task.hpp"
@@ -65,7 +68,7 @@ public:
     void setLayoutCreatorSession(std::optional<LayoutPlacementCreator> session) override { session_ = std::move(session); }
     void clearLayoutCreatorFocusState() override;
     void resetLayoutCreatorFocusState(const std::optional<SelectedWindow>& window) override;
-    void removeLayoutCreatorFocusMonitor() override { clearLayoutCreatorFocusState(); }
+    void removeLayoutCreatorFocusMonitor() override;
     void updateLayoutCreatorFocusMonitor(bool isEnabled) override;
     Task<void> cancelPendingWorkspaceTasks() override;
     void openLayoutCreator() override;
@@ -74,8 +77,10 @@ public:
     void openLayoutCreatorFromQuickLayout() override;
     void hideWorkspace() override;
     void handleLayoutCreatorControl(const LayoutCreatorControl& control) override;
-    void scheduleLayoutCreatorFocusedPreviewRefresh() override {}
-    void handleWorkspaceSpaceChange() override {}
+    // One refresh 0.12 s after the last of a burst of focus events.
+    void scheduleLayoutCreatorFocusedPreviewRefresh() override;
+    // Closes the editor when its display now shows another Space; the workspace stays.
+    void handleWorkspaceSpaceChange() override;
     void handleWorkspaceAppTermination(os::ProcessID processIdentifier) override;
     WorkspaceMaximizeRestoreEvaluationResult maximizeRestoreEvaluation(const SelectedWindow& window,
                                                                        const Rect& currentFrame,
@@ -93,6 +98,9 @@ public:
     // summary, while workspaces are off or Accessibility is not granted.
     bool canUseWorkspaces(std::optional<Rect> noticeFrame);
     void presentLayoutCreator(LayoutPlacementCreator session);
+    // The editor's session on the workspace as opening it builds one, awaiting a window.
+    LayoutPlacementCreator makeLayoutCreatorSession(const WindowWorkspace& workspace,
+                                                    const WindowLayoutContext& layoutContext, const os::Screen& screen);
     void deleteWorkspace();
     void placeFocusedWindowInLayoutCreator();
     void placeWindowInLayoutCreatorSlot(const SelectedWindow& window);
@@ -103,6 +111,58 @@ public:
                                                                const std::optional<os::Screen>& screen);
     std::vector<SelectedWindow> layoutCreatorFocusCandidates(const std::set<Uuid>& excluding);
     std::uint64_t workspaceEditorControlGeneration() const { return editorControlGeneration_; }
+
+    // --- Showing (WorkspaceShowRequest.cpp, WorkspaceFocusTransaction.cpp, WorkspaceRestore.cpp) ---
+
+    // Restores the workspace, closes the editor and raises the members, once earlier editor and
+    // placement work has ended; supersedes an earlier request.
+    void showWorkspaceFromEditor();
+    // The members to raise, in region order with the target last; none when the target is not
+    // an available member.
+    std::optional<WorkspaceFocusTransaction> workspaceFocusTransaction(const WindowWorkspace& workspace,
+                                                                       const Uuid& targetMemberID,
+                                                                       const MemberIDSet& availableMemberIDs) const;
+    // The focus run; its task is switching's workspace focus task, which it clears at the end while
+    // no newer explicit focus took over.
+    Task<void> showWorkspace(WorkspaceFocusTransaction transaction, std::uint64_t explicitFocusSequence,
+                             WindowFocusMode mode, bool flashesWindow);
+    // Whether no explicit focus happened since the run began and the workspace still holds the target.
+    bool isWorkspaceFocusTransactionCurrent(const WorkspaceFocusTransaction& transaction,
+                                            std::uint64_t explicitFocusSequence) const;
+    // Puts every member into its regions in one transaction (animated over `duration` when given)
+    // and, once committed, writes where they ended up into `workspace`; false, with nothing
+    // changed, when a member has no window in `targets` (by member id) or no frame, or the
+    // transaction failed. The caller stores the workspace and keeps it alive across the wait.
+    Task<bool> restoreWorkspace(WindowWorkspace& workspace, WindowLayoutContext context,
+                                std::map<Uuid, SelectedWindow> targets, std::optional<double> duration,
+                                WorkspaceTransactionOperation operation);
+
+    // --- Focus following (WorkspaceLayoutCreatorFocus.cpp) ---
+
+    // With the assign-newly-focused behaviour, places the window 0.12 s after it became the
+    // focused preview, unless another one did meanwhile.
+    void scheduleWorkspaceAutoFill(const std::optional<SelectedWindow>& window);
+    // Places the window into the selected free region when it is still the focused preview.
+    void autoFillWorkspace(const SelectedWindow& window);
+
+    // --- Moving to the next display (WorkspaceDisplayMove.cpp) ---
+
+    // Writes every member into the same regions on the next display whose current Space holds no
+    // other workspace, re-keys the workspace there and reopens the editor on it. Takes a copy: the
+    // editor's own session is replaced on the way.
+    void moveWorkspaceToNextDisplay(LayoutPlacementCreator session);
+    // The same, only while the editor still edits the session's workspace.
+    void moveWorkspaceToNextDisplayIfCurrent(const LayoutPlacementCreator& session);
+
+    // --- Resizing in the editor (WorkspaceEditorResize.cpp) ---
+
+    // Steps (adjustSize) or equalizes the split holding the selected regions and moves every member
+    // into the new layout; other controls do nothing.
+    Task<void> resizeWorkspaceInEditor(LayoutCreatorControl control);
+    // Stores `resized` when the workspace stored for its context still has the members of `before`;
+    // the stored workspace, or none.
+    std::optional<WindowWorkspace> commitWorkspaceResize(const WindowWorkspace& before, const WindowWorkspace& resized,
+                                                         const std::map<Uuid, SelectedWindow>& liveWindows);
 
     // --- Maximize/restore anchors (WorkspaceMaximizeRestore.cpp) ---
 
@@ -126,6 +186,23 @@ private:
     void performLayoutCreatorControl(const LayoutCreatorControl& control);
     Task<void> runQueuedWorkspaceEditorControl(LayoutCreatorControl control, Uuid id, std::uint64_t generation,
                                                TaskHandle<void> previous, TaskHandle<void> show);
+    Task<void> runWorkspaceShowRequest(Uuid requestID, TaskHandle<void> previous, TaskHandle<void> editorWork,
+                                       TaskHandle<void> placementWork);
+    Task<void> showEditedWorkspace(Uuid requestID);
+    // Clears the show task and request when they are still this request's.
+    void finishWorkspaceShowRequest(const Uuid& requestID);
+    bool isWorkspaceShowRequestCurrent(const Uuid& requestID, const Uuid& workspaceID, const WorkspaceContext& context) const;
+    void reportWorkspaceEditorResizeFailure(const LayoutPlacementCreator& session, const WindowWorkspace& workspace);
+    void reportWorkspaceDisplayMoveFailure(const WindowWorkspace& workspace, const WorkspaceContext& source,
+                                           const WorkspaceContext& destination, std::string_view reason, bool logs);
+    void presentShowFailure(std::string_view summary, std::string_view symbol);
+    void startWorkspaceFocusRun(WorkspaceFocusTransaction transaction, bool flashesWindow);
+    Task<void> runWorkspaceFocusTransaction(WorkspaceFocusTransaction transaction, std::uint64_t sequence,
+                                            WindowFocusMode mode, bool flashesWindow);
+    std::optional<SelectedWindow> resolveFocusMember(const WorkspaceFocusTransaction& transaction,
+                                                     const LiveWindowReference& member);
+    Task<bool> waitForWorkspaceFocusConfirmation(LiveWindowReference member, WorkspaceFocusTransaction transaction,
+                                                 std::uint64_t explicitFocusSequence);
     // --- Placement (WorkspaceWindowPlacement.cpp) ---
     void recordPlacementResult(std::string_view result);
     void storeSessionAndUpdateOverlay(LayoutPlacementCreator session);
@@ -138,10 +215,14 @@ private:
     WorkspaceStore store_;
     std::optional<LayoutPlacementCreator> session_;
     TaskHandle<void> showTask_;
+    std::optional<Uuid> showRequestID_;
+    // Switching holds the focus run's task too; this copy lets destruction end it.
+    TaskHandle<void> focusTask_;
     TaskHandle<void> editorControlTask_;
     std::optional<Uuid> editorControlTaskID_;
     std::uint64_t editorControlGeneration_ = 0;
     TaskHandle<void> autoFillTask_;
+    TaskHandle<void> previewRefreshTask_;
     std::optional<WindowFingerprint> autoFillBaseline_;
 };
 

@@ -55,14 +55,25 @@ void WorkspaceCoordinator::openLayoutCreator() {
     store_.prune(workspace);
     store_.setWorkspace(workspace);
 
+    auto session = makeLayoutCreatorSession(workspace, *layoutContext, *screen);
+    session.focusedPreviewTarget = focusedPlacementTarget(session.hasWorkspace());
+    resetLayoutCreatorFocusState(session.focusedPreviewTarget);
+    presentLayoutCreator(std::move(session));
+    host_->setLastActionSummary(localized("Workspace opened"));
+}
+
+LayoutPlacementCreator WorkspaceCoordinator::makeLayoutCreatorSession(const WindowWorkspace& workspace,
+                                                                      const WindowLayoutContext& layoutContext,
+                                                                      const os::Screen& screen) {
+    const auto& settings = services_.store.settingsStore.settings();
     LayoutPlacementCreator session;
     session.mode = LayoutPlacementMode::layoutCreator;
     session.selection = workspace.selectionAtFirstFreeRegion();
-    session.context = *layoutContext;
+    session.context = layoutContext;
     session.screen = screen;
     session.rememberedPlacements = store_.rememberedPlacements(workspace);
     session.layoutCreatorPlacedWindowCount = static_cast<int>(workspace.placements.size());
-    session.canAdvanceToNextDisplay = screens.screens().size() > 1;
+    session.canAdvanceToNextDisplay = services_.store.screens.screens().size() > 1;
     session.actionKey = host_->layoutPlacementActionKey();
     session.layoutCreatorFocusBehavior = settings.layoutCreatorFocusBehavior;
     session.resizeGridDensity = settings.windowResizeGridDensity;
@@ -74,10 +85,7 @@ void WorkspaceCoordinator::openLayoutCreator() {
     session.isWorkspaceEstablished = workspace.isEstablished;
     session.previewMode = LayoutPlacementPreviewMode::layoutSelection;
     session.presentationPhase = LayoutPlacementPresentationPhase::visible;
-    session.focusedPreviewTarget = focusedPlacementTarget(session.hasWorkspace());
-    resetLayoutCreatorFocusState(session.focusedPreviewTarget);
-    presentLayoutCreator(std::move(session));
-    host_->setLastActionSummary(localized("Workspace opened"));
+    return session;
 }
 
 void WorkspaceCoordinator::openLayoutCreatorFromQuickLayout() {}
@@ -127,8 +135,10 @@ void WorkspaceCoordinator::deleteWorkspace() {
 void WorkspaceCoordinator::handleLayoutCreatorControl(const LayoutCreatorControl& control) {
     using Kind = LayoutCreatorControl::Kind;
     if (!isLayoutCreatorVisible()) return;
-    // Showing the workspace is not built yet: its key does nothing rather than pretend.
-    if (control.kind == Kind::showWorkspace) return;
+    if (control.kind == Kind::showWorkspace) {
+        showWorkspaceFromEditor();
+        return;
+    }
     const bool waits = control.kind == Kind::adjustSize || control.kind == Kind::equalize;
     if (!editorControlTask_.isValid() && !showTask_.isValid() && !waits) {
         performLayoutCreatorControl(control);
@@ -154,10 +164,13 @@ Task<void> WorkspaceCoordinator::runQueuedWorkspaceEditorControl(LayoutCreatorCo
     }
     const bool cancelled = co_await isCancelled();
     const bool current = generation == editorControlGeneration_ && !cancelled && isLayoutCreatorVisible();
-    // Resizing the workspace in the editor is not built yet, so its keys have nothing to run.
     const bool resizes = control.kind == LayoutCreatorControl::Kind::adjustSize ||
                          control.kind == LayoutCreatorControl::Kind::equalize;
-    if (current && !resizes) performLayoutCreatorControl(control);
+    if (current && resizes) {
+        co_await resizeWorkspaceInEditor(control);
+    } else if (current) {
+        performLayoutCreatorControl(control);
+    }
     if (editorControlTaskID_ == id) {
         editorControlTask_ = {};
         editorControlTaskID_.reset();
@@ -185,8 +198,16 @@ void WorkspaceCoordinator::performLayoutCreatorControl(const LayoutCreatorContro
         case Kind::deleteWorkspace: deleteWorkspace(); return;
         case Kind::adjustSize:
         case Kind::equalize:
-        case Kind::showWorkspace:
-        case Kind::advanceScreen: return;
+        case Kind::showWorkspace: return;
+        case Kind::advanceScreen: {
+            if (!session_) return;
+            // After a running placement has ended, and only while the same workspace is still edited.
+            auto previous = services_.quickLayout.cancelQuickLayoutWindowPlacement();
+            if (!previous.isValid() || previous.isDone()) return moveWorkspaceToNextDisplay(*session_);
+            services_.quickLayout.scheduleQuickLayoutWindowPlacement(
+                previous, [this, session = *session_](Uuid) { moveWorkspaceToNextDisplayIfCurrent(session); });
+            return;
+        }
     }
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Features/Layout/LayoutPlacementActionKey.hpp"
 #include "OS/PlatformIdentifiers.hpp"
+#include "Features/Layout/SelectedWindow.hpp"
+#include "Foundation/Task.hpp"
+#include "Platform/Accessibility/WindowFocusMode.hpp"
 #include "Platform/Accessibility/WindowSnapshot.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"
 
@@ -27,6 +32,22 @@ public:
     // Registers the Layout Creator's control keys while it is the visible overlay, else removes them.
     virtual void syncLayoutCreatorControlHotkeys() = 0;
     virtual LayoutPlacementActionKey layoutPlacementActionKey() const = 0;
+
+    // --- The workspace focus run ---
+
+    // Cancels and clears the pending workspace focus task and raises the explicit focus sequence.
+    virtual void beginExplicitFocus() = 0;
+    virtual std::uint64_t explicitFocusSequence() const = 0;
+    virtual bool hasWorkspaceFocusTask() const = 0;
+    virtual void setWorkspaceFocusTask(TaskHandle<void> task) = 0;
+    // The focus mode the user's setting asks for.
+    virtual WindowFocusMode windowFocusMode() const = 0;
+    // One focus request through the window provider, without the bookkeeping of an explicit focus.
+    virtual bool requestWindowFocus(const WindowSnapshot& window, const RunningAppSnapshot& app, WindowFocusMode mode) = 0;
+    virtual std::optional<RunningAppSnapshot> activeApplication() = 0;
+    // What switching does after a confirmed focus (Space check, preview refresh, optional flash).
+    virtual void completeWindowFocus(const SelectedWindow& window, bool flashWanted) = 0;
+    virtual void reportWindowFocusFailure(const SelectedWindow& window, WindowFocusMode mode) = 0;
 };
 
 }  // namespace torvane

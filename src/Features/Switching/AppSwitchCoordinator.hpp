@@ -361,6 +361,12 @@ public:
     void beginExplicitFocus();
     void completeWindowFocus(const SelectedWindow& selected, bool flashWanted);
     void reportWindowFocusFailure(const SelectedWindow& selected, WindowFocusActivationMode mode);
+    // The focus mode the settings ask for, and a focus through the window provider in that mode.
+    WindowFocusActivationMode windowFocusActivationMode() const;
+    bool focusThroughProvider(const WindowSnapshot& window, const RunningAppSnapshot& app, WindowFocusActivationMode mode);
+    std::optional<RunningAppSnapshot> activeApplication() {
+        return services_.appProvider.applicationProvider().activeApplication();
+    }
     void startCrossSpaceFocusVerification(const WindowSnapshot& window);
     // Whether the window lives only on Spaces other than the one its display shows.
     bool needsCrossSpaceVerification(const WindowSnapshot& window);
@@ -475,9 +481,6 @@ private:
     std::optional<WindowSnapshot> firstResolvable(const RunningAppSnapshot& app, const std::vector<WindowSnapshot>& candidates,
                                                   const std::vector<WindowSnapshot>& loggedCandidates, std::string_view reason);
     std::optional<WindowSnapshot> resolve(const WindowSnapshot& candidate, const RunningAppSnapshot& app);
-    // The focus mode the settings ask for, and a focus through the window provider in that mode.
-    WindowFocusActivationMode windowFocusActivationMode() const;
-    bool focusThroughProvider(const WindowSnapshot& window, const RunningAppSnapshot& app, WindowFocusActivationMode mode);
     // The current Space of the screen under the frame, else the system's active Space.
     std::optional<os::SpaceID> activeSpaceForFrame(const std::optional<Rect>& frame);
     std::optional<Rect> frameForFlash(const SelectedWindow& selected);

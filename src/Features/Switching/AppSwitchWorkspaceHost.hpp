@@ -19,6 +19,21 @@ public:
     bool isOwnProcess(os::ProcessID processIdentifier) const override { return coordinator_.isOwnProcess(processIdentifier); }
     void syncLayoutCreatorControlHotkeys() override { coordinator_.syncLayoutCreatorControlHotkeys(); }
     LayoutPlacementActionKey layoutPlacementActionKey() const override { return coordinator_.layoutPlacementActionKey(); }
+    void beginExplicitFocus() override { coordinator_.beginExplicitFocus(); }
+    std::uint64_t explicitFocusSequence() const override { return coordinator_.explicitFocusSequence(); }
+    bool hasWorkspaceFocusTask() const override { return coordinator_.workspaceFocusTask().isValid(); }
+    void setWorkspaceFocusTask(TaskHandle<void> task) override { coordinator_.setWorkspaceFocusTask(std::move(task)); }
+    WindowFocusMode windowFocusMode() const override { return coordinator_.windowFocusActivationMode(); }
+    bool requestWindowFocus(const WindowSnapshot& window, const RunningAppSnapshot& app, WindowFocusMode mode) override {
+        return coordinator_.focusThroughProvider(window, app, mode);
+    }
+    std::optional<RunningAppSnapshot> activeApplication() override { return coordinator_.activeApplication(); }
+    void completeWindowFocus(const SelectedWindow& window, bool flashWanted) override {
+        coordinator_.completeWindowFocus(window, flashWanted);
+    }
+    void reportWindowFocusFailure(const SelectedWindow& window, WindowFocusMode mode) override {
+        coordinator_.reportWindowFocusFailure(window, mode);
+    }
 
 private:
     AppSwitchCoordinator& coordinator_;

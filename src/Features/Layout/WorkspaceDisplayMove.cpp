@@ -1,0 +1,171 @@
+// Moving the edited workspace to the next display: every member goes into the same regions there
+// in one transaction, the workspace is re-keyed to that display's current Space and the editor
+// reopens on it. A display whose current Space holds another workspace is passed over.
+#include <algorithm>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "Features/Layout/WorkspaceCoordinator.hpp"
+#include "Features/Layout/WorkspaceTransactionLog.hpp"
+#include "Foundation/Localization.hpp"
+
+namespace torvane {
+
+namespace {
+
+struct DisplayCandidate {
+    os::Screen screen;
+    WindowLayoutContext layoutContext;
+    WorkspaceContext context;
+};
+
+}  // namespace
+
+void WorkspaceCoordinator::reportWorkspaceDisplayMoveFailure(const WindowWorkspace& workspace, const WorkspaceContext& source,
+                                                             const WorkspaceContext& destination, std::string_view reason,
+                                                             bool logs) {
+    if (logs) {
+        services_.store.log.error(fmt::format(
+            "workspace-display-move failed workspace={} reason={} sourceDisplay={} destinationDisplay={}",
+            workspace.id.text(), reason, source.displayID, destination.displayID));
+    }
+    presentShowFailure("Could not move the workspace to the next display", "exclamationmark.triangle.fill");
+}
+
+void WorkspaceCoordinator::moveWorkspaceToNextDisplayIfCurrent(const LayoutPlacementCreator& session) {
+    const auto workspaceID = session_ ? session_->workspaceID : std::nullopt;
+    const auto context = session_ ? session_->workspaceContext : std::nullopt;
+    if (workspaceID == session.workspaceID && context == session.workspaceContext) moveWorkspaceToNextDisplay(session);
+}
+
+void WorkspaceCoordinator::moveWorkspaceToNextDisplay(LayoutPlacementCreator session) {
+    if (!session.screen || !session.workspaceContext) return;
+    const WorkspaceContext source = *session.workspaceContext;
+    auto stored = store_.workspace(source);
+    if (!stored) return;
+    WindowWorkspace workspace = std::move(*stored);
+    workspace.layout = session.selection.snapshot();
+    host_->refreshRunningApps();
+    store_.prune(workspace);
+    store_.setWorkspace(workspace);
+
+    const auto& engine = store_.layoutEngine();
+    const auto gap = services_.store.settingsStore.settings().windowLayoutGap;
+    std::vector<DisplayCandidate> candidates;
+    std::vector<os::DisplayID> visited{session.screen->displayID};
+    for (auto screen = engine.nextScreen(session.screen); screen; screen = engine.nextScreen(screen)) {
+        if (std::ranges::find(visited, screen->displayID) != visited.end()) break;
+        visited.push_back(screen->displayID);
+        const auto context = store_.workspaceContext(*screen);
+        if (!context || *context == source) continue;
+        if (const auto layoutContext = engine.layoutContext(screen, gap)) candidates.push_back({*screen, *layoutContext, *context});
+    }
+    if (candidates.empty()) return;
+
+    std::unordered_set<WorkspaceContext> occupied;
+    for (const auto& other : store_.workspaces()) {
+        if (other.id != workspace.id) occupied.insert(other.context);
+    }
+    std::vector<WorkspaceContext> contexts{source};
+    for (const auto& candidate : candidates) contexts.push_back(candidate.context);
+    const auto destinationContext = workspace.nextContext(contexts, occupied);
+    const auto& log = services_.store.log;
+    if (!destinationContext) {
+        log.info(fmt::format("workspace-display-move blocked workspace={} reason=no-available-destination sourceDisplay={} "
+                             "candidateCount={}",
+                             workspace.id.text(), source.displayID, candidates.size()));
+        presentShowFailure("The next display already has a workspace", "rectangle.3.offgrid");
+        return;
+    }
+    const auto destination = std::ranges::find_if(candidates, [&](const auto& c) { return c.context == *destinationContext; });
+    for (auto candidate = candidates.begin(); candidate != destination; ++candidate) {
+        if (!occupied.contains(candidate->context)) continue;
+        log.info(fmt::format("workspace-display-move skipped workspace={} reason=destination-occupied sourceDisplay={} "
+                             "destinationDisplay={}",
+                             workspace.id.text(), source.displayID, candidate->context.displayID));
+    }
+
+    const auto regions = LayoutPlacementSelection::from(workspace.layout).regions(destination->layoutContext);
+    const Rect bounds = destination->layoutContext.availableFrame();
+    std::map<Uuid, std::pair<SelectedWindow, Rect>> moving;
+    std::vector<WorkspaceWindowTransactionRequest> requests;
+    for (const auto& placement : workspace.placementsInRegionOrder()) {
+        const auto& apps = host_->runningApps();
+        const auto app = std::ranges::find_if(apps, [&](const RunningAppSnapshot& a) {
+            return a.processIdentifier == placement.member.ownerProcessIdentifier;
+        });
+        const auto resolution = app == apps.end()
+                                    ? std::nullopt
+                                    : std::optional(services_.store.windowProvider.resolveFocusCandidate(
+                                          placement.member.fingerprint, *app, true));
+        const auto frame = WindowLayoutContext::frame(placement.regionIDs, regions);
+        if (!resolution || !resolution->window() || !frame) {
+            return reportWorkspaceDisplayMoveFailure(workspace, source, *destinationContext,
+                                                     "member-or-destination-unavailable", true);
+        }
+        SelectedWindow window{*resolution->window(), *app};
+        requests.push_back({WorkspaceWindowTransactionRole::workspaceMember, window,
+                            WorkspaceWindowTransactionDestination::exactFrame(*frame), true, bounds});
+        moving.emplace(placement.id(), std::pair{std::move(window), *frame});
+    }
+    log.info(fmt::format("workspace-display-move transaction workspace={} memberCount={} sourceDisplay={} "
+                         "destinationDisplay={}",
+                         workspace.id.text(), requests.size(), source.displayID, destinationContext->displayID));
+
+    auto& transaction = services_.transaction;
+    WorkspaceWindowTransactionResult outcome;
+    if (auto prepared = transaction.prepare(requests)) {
+        outcome = transaction.applyFrames(*prepared, {});
+    } else {
+        outcome.failure = prepared.error();
+    }
+    logWorkspaceTransactionOutcome(log, outcome, workspace.id, WorkspaceTransactionOperation::moveDisplay);
+    if (outcome.failure) {
+        presentShowFailure("Could not move the workspace to the next display", "exclamationmark.triangle.fill");
+        return;
+    }
+
+    for (auto& placement : workspace.placements) {
+        const auto found = moving.find(placement.id());
+        if (found == moving.end()) continue;
+        Rect frame = found->second.second;
+        for (auto step = outcome.steps.rbegin(); step != outcome.steps.rend(); ++step) {
+            if (step->windowID != found->second.first.id() || !step->succeeded) continue;
+            if (step->observedFrame) frame = *step->observedFrame;
+            break;
+        }
+        placement.member.fingerprint.bounds = frame;
+        placement.member.fingerprint.spaceIDs.clear();
+        if (destinationContext->spaceID) placement.member.fingerprint.spaceIDs.push_back(*destinationContext->spaceID);
+    }
+    workspace.context = *destinationContext;
+    if (const auto left = store_.workspace(source); left && left->id == workspace.id) store_.removeWorkspace(source);
+    store_.setWorkspace(workspace);
+    services_.store.maximizeRestoreStore.removeWorkspaceRecords(workspace.id, std::nullopt);
+
+    auto reopened = makeLayoutCreatorSession(workspace, destination->layoutContext, destination->screen);
+    reopened.rememberedPlacements.clear();
+    for (const auto& placement : workspace.placementsInRegionOrder()) {
+        const auto found = moving.find(placement.id());
+        if (found == moving.end()) continue;
+        auto target = found->second.first;
+        target.window.bounds = placement.member.fingerprint.bounds;
+        target.window.spaceIDs = placement.member.fingerprint.spaceIDs;
+        reopened.rememberedPlacements.push_back({std::move(target), placement.regionIDs});
+    }
+    reopened.selection = LayoutPlacementSelection::from(workspace.layout);
+    if (const auto slot = workspace.slot(LayoutRegionIDSet{reopened.selection.selectedRegionID})) {
+        reopened.selection.selectSlot(*slot);
+    }
+    reopened.focusedPreviewTarget = focusedPlacementTarget(reopened.hasWorkspace());
+    resetLayoutCreatorFocusState(reopened.focusedPreviewTarget);
+    presentLayoutCreator(std::move(reopened));
+    host_->setLastActionSummary(localized("Moved workspace to next display"));
+    log.info(fmt::format("workspace-display-move committed workspace={} memberCount={} sourceDisplay={} "
+                         "destinationDisplay={}",
+                         workspace.id.text(), workspace.placements.size(), source.displayID,
+                         destinationContext->displayID));
+}
+
+}  // namespace torvane

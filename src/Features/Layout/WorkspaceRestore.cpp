@@ -1,0 +1,63 @@
+// Putting every member of a workspace back into its regions in one transaction, and remembering
+// where the windows ended up. Nothing moves unless every member has a live window and a frame.
+#include <fmt/format.h>
+
+#include "Features/Layout/WorkspaceCoordinator.hpp"
+#include "Features/Layout/WorkspaceTransactionLog.hpp"
+
+namespace torvane {
+
+Task<bool> WorkspaceCoordinator::restoreWorkspace(WindowWorkspace& workspace, WindowLayoutContext context,
+                                                  std::map<Uuid, SelectedWindow> targets, std::optional<double> duration,
+                                                  WorkspaceTransactionOperation operation) {
+    const auto& log = services_.store.log;
+    const auto regions = LayoutPlacementSelection::from(workspace.layout).regions(context);
+    const Rect bounds = context.availableFrame();
+    std::map<Uuid, Rect> frames;
+    std::vector<WorkspaceWindowTransactionRequest> requests;
+    for (const auto& placement : workspace.placementsInRegionOrder()) {
+        const auto target = targets.find(placement.id());
+        const auto frame = WindowLayoutContext::frame(placement.regionIDs, regions);
+        if (target == targets.end() || !frame) {
+            log.error(fmt::format("workspace-restore failed workspace={} reason=member-or-destination-unavailable",
+                                  workspace.id.text()));
+            co_return false;
+        }
+        frames.emplace(placement.id(), *frame);
+        requests.push_back({WorkspaceWindowTransactionRole::workspaceMember, target->second,
+                            WorkspaceWindowTransactionDestination::exactFrame(*frame), true, bounds});
+    }
+    log.info(fmt::format("workspace-placement transaction workspace={} operation={} memberCount={}", workspace.id.text(),
+                         rawValue(operation), requests.size()));
+
+    auto& transaction = services_.transaction;
+    WorkspaceWindowTransactionResult outcome;
+    if (duration) {
+        outcome = co_await transaction.run(requests, *duration);
+    } else if (auto prepared = transaction.prepare(requests)) {
+        outcome = transaction.applyFrames(*prepared);
+    } else {
+        outcome.failure = prepared.error();
+    }
+    logWorkspaceTransactionOutcome(log, outcome, workspace.id, operation);
+    if (outcome.failure) co_return false;
+
+    for (auto& placement : workspace.placements) {
+        const auto target = targets.find(placement.id());
+        const auto frame = frames.find(placement.id());
+        if (target == targets.end() || frame == frames.end()) continue;
+        std::optional<Rect> observed;
+        for (auto step = outcome.steps.rbegin(); step != outcome.steps.rend(); ++step) {
+            if (step->windowID != target->second.id() || !step->succeeded) continue;
+            observed = step->observedFrame;
+            break;
+        }
+        placement.member.fingerprint.bounds = observed.value_or(frame->second);
+    }
+    const auto repairedCount = std::ranges::count_if(outcome.steps, [](const auto& step) { return step.attemptCount > 0; });
+    log.info(fmt::format("workspace-placement committed workspace={} operation={} memberCount={} repairedCount={}",
+                         workspace.id.text(), rawValue(operation), workspace.placements.size(), repairedCount));
+    co_return true;
+}
+
+}  // namespace torvane
