@@ -9,7 +9,6 @@
 
 #include "App/DesktopIntegration.hpp"
 #include "Features/Regression/RegressionSettingsConfiguration.hpp"
-#include "Features/Settings/ProfileSwitching.hpp"
 #include "Features/CommandAPI/CommandSocketPath.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 #include "Features/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
@@ -301,10 +300,8 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .accessibilityLog = loggers_.accessibility,
         .telemetry = telemetrySignalSink(telemetry_),
         .maximizeRestoreStore = maximizeRestoreStore_,
-        .reducesMotion = [this] { return reducesMotion_; },
+        .reducesMotion = [] { return desktopReducesMotion(); },
     });
-    // Finder destinations and the router's Finder command find folders through the same references.
-    if (!folderReferences_) folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
     workspaces_ = std::make_unique<WorkspaceCoordinator>(WorkspaceCoordinatorServices{
         .store = {.settingsStore = settings_,
                   .windowProvider = *windowProvider_,
@@ -344,7 +341,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .windowServer = desktop.windowServer(),
         .currentApplication = desktop.currentApplication(),
         .hotkeysLog = loggers_.hotkeys,
-        .folderReferences = *folderReferences_,
+        .folderReferences = folderReferences(),
         .isRunningForPreviews = isRunningForPreviews(processInfo_),
         .workspace = desktop.workspace(),
     });
@@ -359,7 +356,6 @@ AppSwitchCoordinator& AppContainer::coordinator() {
 void AppContainer::startCommandServer() {
     const std::string bundleIdentifier = mainBundle_.bundleIdentifier.value_or("dev.brandvik.Torvane");
     const std::string socketPath = commandSocketPathOverride_.value_or(commandSocketPath(bundleIdentifier));
-    if (!folderReferences_) folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
     commandRouter_ = std::make_shared<TorvaneCommandRouter>(TorvaneCommandRouterServices{
         .settingsStore = settings_,
         .coordinator = coordinator(),
@@ -371,7 +367,7 @@ void AppContainer::startCommandServer() {
         // Development builds answer regression commands, saying so until their harness exists.
         .regressionHandler = isDevelopmentVariant() ? &unavailableRegressionHarness_ : nullptr,
         .keyboardLayouts = keyboardLayouts_,
-        .folderReferences = *folderReferences_,
+        .folderReferences = folderReferences(),
         .diagnosticStateReporter = hyperKey_->diagnosticStateReporter(),
         .telemetry = telemetrySignalSink(telemetry_),
     });
@@ -564,42 +560,6 @@ AppHealthCenter& AppContainer::healthCenter() {
     return *healthCenter_;
 }
 
-ProfileRuntimeController& AppContainer::profileRuntimeController() {
-    if (profileRuntimeController_) return *profileRuntimeController_;
-    coordinator();
-    profileRuntimeController_ = std::make_unique<ProfileRuntimeController>(ProfileRuntimeController::Dependencies{
-        .settingsStore = settings_,
-        .shortcutReplay = *shortcutReplayController_,
-        .applyDockIconVisibility = [this](bool isVisible) { activationPolicy_->setDockIconRequested(isVisible); },
-        .hyperKeyController = hyperKey_->controller(),
-        .hyperKeyEventTap = hyperKey_->eventTap(),
-        .registerShortcuts = [this] { coordinator().registerHotkeys(); },
-    });
-    return *profileRuntimeController_;
-}
-
-AutomaticProfileSwitchingController& AppContainer::automaticProfileSwitchingController() {
-    if (automaticProfileSwitchingController_) return *automaticProfileSwitchingController_;
-    automaticProfileSwitchingController_ = std::make_unique<AutomaticProfileSwitchingController>(
-        AutomaticProfileSwitchingController::Dependencies{
-            .settingsStore = settings_,
-            .userDefaults = userDefaults_,
-            .displayEnvironment = DisplayEnvironmentClient::live(powerSources(), desktopBackend_->screens()),
-            .screens = desktopBackend_->screens(),
-            .context = TaskContext(mainExecutor_, clock_),
-            .switchProfile = [this](const std::string& profileID) { return switchToProfile(profileID); },
-            .recordEnabledChange =
-                [this](bool isEnabled) {
-                    if (!telemetry_.isTelemetryAllowedInProcess()) return;
-                    telemetry_.syncTelemetrySettingsSnapshot(TelemetrySettingsSnapshot::filteredProperties(
-                        {{"automatic_profile_switching_enabled", isEnabled}}));
-                    telemetry_.recordTelemetrySignal("settings.changed",
-                                                     {{"setting", std::string("automaticProfileSwitching")}, {"value", isEnabled}});
-                },
-        });
-    return *automaticProfileSwitchingController_;
-}
-
 RegressionControlling& AppContainer::regressionController() {
     if (!regressionController_) regressionController_ = std::make_unique<RecordingRegressionController>();
     return *regressionController_;
@@ -608,37 +568,6 @@ RegressionControlling& AppContainer::regressionController() {
 const os::FolderReferences& AppContainer::folderReferences() {
     if (!folderReferences_) folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
     return *folderReferences_;
-}
-
-ProfileSwitchActions AppContainer::profileSwitchActions() {
-    return ProfileSwitchActions{.resetTransientState = [this] { coordinator().resetTransientState(); },
-                                .applyActiveProfile = [this] { profileRuntimeController().applyActiveProfile(); }};
-}
-
-bool AppContainer::switchToProfile(std::string_view profileID) {
-    return torvane::switchToProfile(settings_, profileID, profileSwitchActions());
-}
-
-RegressionRuntime& AppContainer::regressionRuntime() {
-    if (!regressionRuntime_) {
-        auto& runtime = profileRuntimeController();
-        regressionRuntime_ = std::make_unique<RegressionRuntime>(RegressionRuntime::Dependencies{
-            .settingsStore = settings_,
-            .userDefaults = userDefaults_,
-            .variant = currentAppVariant(),
-            .resetTransientState = [this] { coordinator().resetTransientState(); },
-            .applyActiveProfile = [&runtime] { runtime.applyActiveProfile(); },
-        });
-    }
-    return *regressionRuntime_;
-}
-
-std::optional<std::string> AppContainer::beginRegressionRuntime() {
-    return regressionRuntime().beginRuntime();
-}
-
-void AppContainer::endRegressionRuntime(const std::optional<std::string>& previousProfileID) {
-    regressionRuntime().endRuntime(previousProfileID);
 }
 
 void AppContainer::handleOpenURLs(const std::vector<std::string>& urls) {

@@ -312,8 +312,6 @@ private:
     std::unique_ptr<WindowLayoutEngine> layoutEngine_;
     std::unique_ptr<QuickLayoutCoordinator> quickLayout_;
     std::unique_ptr<AppSwitchQuickLayoutSwitching> quickLayoutSwitching_;
-    // The desktop's reduce-motion option as last read; placements are not animated while it is on.
-    bool reducesMotion_ = false;
     std::unique_ptr<WorkspaceCoordinator> workspaces_;
     // Last, so that it goes first: it holds most of the services above.
     std::unique_ptr<AppSwitchCoordinator> coordinator_;
