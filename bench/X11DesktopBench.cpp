@@ -53,10 +53,7 @@ struct X11BenchWorld {
             }
         }
         auto opened = os::X11Desktop::open(clock, executor,
-                                           os::X11DesktopOptions{.displayName = server->displayName(),
-                                                                 .dataDirectories = {data.path()},
-                                                                 .homeDirectory = data.path(),
-                                                                 .ownProcess = ::getpid()});
+                                           server->desktopOptions(data.path()));
         if (!opened) {
             unavailableReason = opened.error();
             return;

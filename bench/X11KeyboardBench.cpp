@@ -42,10 +42,7 @@ struct KeyboardBenchWorld {
             if (answer && answer->starts_with("opened ")) windows.push_back(static_cast<xcb_window_t>(std::stoul(answer->substr(7))));
         }
         auto opened = os::X11Desktop::open(clock, executor,
-                                           os::X11DesktopOptions{.displayName = server->displayName(),
-                                                                 .dataDirectories = {data.path()},
-                                                                 .homeDirectory = data.path(),
-                                                                 .ownProcess = ::getpid()});
+                                           server->desktopOptions(data.path()));
         if (!opened) {
             unavailableReason = opened.error();
             return;

@@ -12,6 +12,11 @@
 
 namespace torvane::testing {
 
+os::X11DesktopOptions X11TestServer::desktopOptions(const std::filesystem::path& data) const {
+    return os::X11DesktopOptions{
+        .displayName = displayName_, .dataDirectories = {data}, .homeDirectory = data, .ownProcess = ::getpid()};
+}
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "OS/X11/X11Desktop.hpp"
 #include "TestSupport/ChildProcess.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
@@ -35,6 +36,9 @@ public:
     static X11TestServer* shared(std::string& unavailableReason);
 
     const std::string& displayName() const { return displayName_; }
+    // The options of an X11 desktop of this process on this server, with `data` as both its data
+    // folder (desktop entries) and its home.
+    os::X11DesktopOptions desktopOptions(const std::filesystem::path& data) const;
     const std::filesystem::path& folder() const { return folder_.path(); }
     // The window-opening client of the tests, started on this display.
     std::unique_ptr<ChildProcess> startClient(const std::vector<std::string>& arguments = {}) const;

@@ -17,10 +17,7 @@ TEST(X11DesktopServerLossTest, CallsFailAtOnceOnceTheServerIsGone) {
     ManualClock clock(executor);
     testing::TemporaryDirectory data;
     auto opened = X11Desktop::open(clock, executor,
-                                   X11DesktopOptions{.displayName = server->displayName(),
-                                                     .dataDirectories = {data.path()},
-                                                     .homeDirectory = data.path(),
-                                                     .ownProcess = ::getpid()});
+                                   server->desktopOptions(data.path()));
     ASSERT_TRUE(opened) << opened.error();
     auto& desktop = **opened;
     auto client = server->startClient();

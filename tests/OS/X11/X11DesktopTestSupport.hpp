@@ -35,10 +35,7 @@ protected:
         server_ = testing::X11TestServer::shared(reason);
         if (!server_) GTEST_SKIP() << reason;
         auto desktop = X11Desktop::open(clock_, executor_,
-                                        X11DesktopOptions{.displayName = server_->displayName(),
-                                                          .dataDirectories = {data_.path()},
-                                                          .homeDirectory = data_.path(),
-                                                          .ownProcess = ::getpid()});
+                                        server_->desktopOptions(data_.path()));
         ASSERT_TRUE(desktop) << desktop.error();
         desktop_ = std::move(*desktop);
         switchToDesktop(0);
