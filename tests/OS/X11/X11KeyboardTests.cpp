@@ -342,6 +342,43 @@ TEST_F(X11KeyboardTest, ARemapLeftByAKilledProgramIsFoundAndRestoredByTheNextSta
     EXPECT_EQ(snapshot(), keymapBefore());
 }
 
+// Any client can write the record the remap keeps on the root window.
+TEST_F(X11KeyboardTest, AGarbledRemapRecordIsLeftOutAndTheRemapStillWorks) {
+    noteKeymapChanged();
+    auto other = X11Connection::open(displayName());
+    ASSERT_TRUE(other);
+    auto* raw = (*other)->raw();
+    const std::string name = "_TORVANE_KEY_REMAP";
+    const auto atomReply = xcb_intern_atom_reply(raw, xcb_intern_atom(raw, 0, name.size(), name.data()), nullptr);
+    ASSERT_NE(atomReply, nullptr);
+    const xcb_atom_t atom = atomReply->atom;
+    free(atomReply);
+    const std::vector<std::string> records{
+        "not json",
+        std::string(100000, '['),
+        R"({"keys": 7})",
+        R"({"keys": [1, "two", null, [], {}]})",
+        R"({"keys": [{"keycode": "66", "applied": 1, "source": 1, "destination": 1, "original": [1]}]})",
+        R"({"keys": [{"keycode": 1000, "applied": 1, "source": 1, "destination": 1, "original": [1]}]})",
+        R"({"keys": [{"keycode": 66, "applied": 1, "source": -1, "destination": 1, "original": [1]}]})",
+        R"({"keys": [{"keycode": 66, "applied": 1, "source": 1, "destination": 1, "modifier": "lock", "original": [1]}]})",
+        R"({"keys": [{"keycode": 66, "applied": 1, "source": 1, "destination": 1, "original": []}]})",
+    };
+    for (const auto& record : records) {
+        SCOPED_TRACE(record.substr(0, 80));
+        xcb_change_property(raw, XCB_PROP_MODE_REPLACE, (*other)->root(), atom, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(record.size()), record.data());
+        free(xcb_get_input_focus_reply(raw, xcb_get_input_focus(raw), nullptr));
+        X11KeyRemap remap(connection().raw(), connection().root());
+        const auto mapping = remap.copyProperty(userKeyMappingProperty);
+        EXPECT_TRUE(!mapping || *mapping == nlohmann::json::array());
+        ASSERT_TRUE(remap.setProperty(userKeyMappingProperty, hyperMapping()));
+        EXPECT_EQ(remap.copyProperty(userKeyMappingProperty), hyperMapping());
+        ASSERT_TRUE(remap.setProperty(userKeyMappingProperty, nlohmann::json::array()));
+        EXPECT_EQ(snapshot(), keymapBefore());
+    }
+}
+
 TEST_F(X11KeyboardTest, AKeyAnotherClientBoundAnewWhileRemappedKeepsItsNewBinding) {
     auto& remap = keyboard().hidEventSystem();
     ASSERT_TRUE(remap.setProperty(userKeyMappingProperty, hyperMapping()));
