@@ -274,6 +274,7 @@ void SettingsScene::makeWindow() {
     makeModels();
     makeShortcutPageModels();
     makeEverydayPageModels();
+    window_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     installSharedViewServices(*window_->engine());
     if (auto* keyboard = ShortcutKeyboard::of(*window_->engine())) {
         keyboard->setLayouts(&container_->keyboardLayouts());
@@ -285,7 +286,6 @@ void SettingsScene::makeWindow() {
     };
     followModel();
     QObject::connect(windowModel_.get(), &SettingsWindowModel::stateChanged, window_.get(), followModel);
-    window_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     window_->setInitialProperties({
         {QStringLiteral("windowModel"), QVariant::fromValue(windowModel_.get())},
         {QStringLiteral("sidebarModel"), QVariant::fromValue(sidebarModel_.get())},

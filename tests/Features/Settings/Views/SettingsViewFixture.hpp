@@ -114,7 +114,7 @@ protected:
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         installSharedViewServices(*view->engine());
-        ShortcutKeyboard::of(*view->engine())->setShortcutNaming(shortcutNaming);
+        if (auto* keyboard = ShortcutKeyboard::of(*view->engine())) keyboard->setShortcutNaming(shortcutNaming);
         QVariantMap properties{{"windowModel", QVariant::fromValue(windowModel.get())},
                                {"sidebarModel", QVariant::fromValue(sidebarModel.get())},
                                {"layoutModel", QVariant::fromValue(layoutModel.get())},
