@@ -52,16 +52,12 @@ struct X11BenchWorld {
                 if (answer && answer->starts_with("opened ")) windows.push_back(static_cast<xcb_window_t>(std::stoul(answer->substr(7))));
             }
         }
-        auto opened = os::X11Desktop::open(clock, executor,
-                                           server->desktopOptions(data.path()));
+        auto opened = server->openDesktop(clock, executor, data.path(), windows.size());
         if (!opened) {
             unavailableReason = opened.error();
             return;
         }
         desktop = std::move(*opened);
-        // Until the window manager has listed every window.
-        desktop->connection().waitUntil([&] { return desktop->windowsFrontToBack().size() >= windows.size(); },
-                                        std::chrono::steady_clock::now() + std::chrono::seconds(30));
     }
 
     // Two windows of app 3 on different desktops (3 and 7), focused in turn.

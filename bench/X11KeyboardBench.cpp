@@ -41,8 +41,7 @@ struct KeyboardBenchWorld {
             const auto answer = client->readLine();
             if (answer && answer->starts_with("opened ")) windows.push_back(static_cast<xcb_window_t>(std::stoul(answer->substr(7))));
         }
-        auto opened = os::X11Desktop::open(clock, executor,
-                                           server->desktopOptions(data.path()));
+        auto opened = server->openDesktop(clock, executor, data.path(), windows.size());
         if (!opened) {
             unavailableReason = opened.error();
             return;
@@ -55,8 +54,6 @@ struct KeyboardBenchWorld {
             return;
         }
         keyboard = std::move(*keys);
-        desktop->connection().waitUntil([&] { return desktop->windowsFrontToBack().size() >= windows.size(); },
-                                        std::chrono::steady_clock::now() + std::chrono::seconds(10));
         user = xcb_connect(server->displayName().c_str(), nullptr);
     }
     ~KeyboardBenchWorld() {

@@ -151,7 +151,8 @@ void AppContainer::buildHotkeyEngine() {
     auto& desktop = *desktopBackend_;
     hotkeyEngine_ = std::make_unique<GlobalHotkeyEngine>(
         GlobalHotkeyEngineEnvironment{desktop.hotKeys(), desktop.eventTaps(), desktop.eventMonitors(), desktop.keyEvents(),
-                                      mainExecutor_, clock_, loggers_.hotkeys, isRunningForPreviews(processInfo_)},
+                                      mainExecutor_, clock_, loggers_.hotkeys, isRunningForPreviews(processInfo_),
+                                      shortcutNaming()},
         true);
     logStep("build", "hotkeyEngine");
 }
@@ -371,6 +372,7 @@ void AppContainer::startCommandServer() {
         .folderReferences = folderReferences(),
         .diagnosticStateReporter = hyperKey_->diagnosticStateReporter(),
         .telemetry = telemetrySignalSink(telemetry_),
+        .shortcutNaming = shortcutNaming(),
     });
     commandServer_ = std::make_unique<TorvaneCommandServer>(
         bundleIdentifier, socketPath,

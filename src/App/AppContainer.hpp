@@ -139,6 +139,8 @@ public:
     SettingsStore& settings() { return settings_; }
     // The keyboard layout the settings name keys by; the shortcut recorders name recorded keys by it.
     const os::KeyboardLayoutProvider& keyboardLayouts() const { return keyboardLayouts_; }
+    // How every view, log line and answer writes a shortcut: the desktop's choice.
+    ShortcutNaming shortcutNaming() const { return desktopBackend_->shortcutNaming(); }
     const std::filesystem::path& desktopFile() const { return desktopFile_; }
     // The simulated desktop; on X11 the one that carries only the keyboard.
     os::SimulatedDesktop& desktop() { return desktopBackend_->simulatedDesktop(); }

@@ -60,6 +60,7 @@ public:
     void followKeyboardLayout(std::function<void(std::shared_ptr<const os::KeyboardLayout>)>) override {}
     os::PowerSources& powerSources() override { return desktop_.powerSources(); }
     os::SimulatedDesktop& simulatedDesktop() override { return desktop_; }
+    ShortcutNaming shortcutNaming() const override { return {}; }
     std::string description() const override { return description_; }
 
 private:
@@ -111,6 +112,7 @@ public:
     }
     os::PowerSources& powerSources() override { return powerSources_; }
     os::SimulatedDesktop& simulatedDesktop() override { return keyboardDesktop_; }
+    ShortcutNaming shortcutNaming() const override { return {ShortcutNamingStyle::desktopNames}; }
     std::string description() const override { return description_; }
 
 private:

@@ -24,6 +24,7 @@
 #include "OS/Simulated/SimulatedDesktop.hpp"
 #include "OS/WindowServer.hpp"
 #include "OS/Workspace.hpp"
+#include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
 
@@ -76,6 +77,9 @@ public:
     // The machine's power sources: the simulated desktop's own, else sysfs.
     virtual os::PowerSources& powerSources() = 0;
     virtual os::SimulatedDesktop& simulatedDesktop() = 0;
+    // How this desktop's user reads a shortcut: the settings' symbols on the simulated desktop,
+    // the desktop's modifier names on X11 ("Ctrl+Alt+Super+Space").
+    virtual ShortcutNaming shortcutNaming() const = 0;
     // For the log: "the desktop \"<description file>\"" or "the X11 display \":0\"".
     virtual std::string description() const = 0;
 };

@@ -174,6 +174,7 @@ void SettingsScene::makeShortcutPageModels() {
         .appIcon = icons.appIcon,
         .bundleIdentifier = bundleIdentifier,
         .folderReferences = &container.folderReferences(),
+        .shortcutNaming = container.shortcutNaming(),
     });
     const auto home = qEnvironmentVariable("HOME").toStdString();
     automationModel_ = std::make_unique<AutomationSettingsModel>(AutomationSettingsServices{
@@ -220,7 +221,8 @@ void SettingsScene::makeEverydayPageModels() {
                     .permission = container.permissionClient().accessibilityPermission(),
                     .applyDockIconVisibility = [&container](bool shows) { container.activationPolicy().setDockIconRequested(shows); },
                     .refreshExternalShortcutTools = [&hyperKey] { hyperKey.externalShortcutToolDetector().refresh(); },
-                    .recordSignal = recordSignal},
+                    .recordSignal = recordSignal,
+                    .shortcutNaming = container.shortcutNaming()},
         .advanced = {.store = container.settings(),
                      .clearPendingShortcutGroupSelection = coordinatorActions.clearPendingShortcutGroupSelection,
                      .profileSwitch = container.profileSwitchActions(),
@@ -272,15 +274,18 @@ void SettingsScene::makeWindow() {
     makeModels();
     makeShortcutPageModels();
     makeEverydayPageModels();
+    window_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     installSharedViewServices(*window_->engine());
-    if (auto* keyboard = ShortcutKeyboard::of(*window_->engine())) keyboard->setLayouts(&container_->keyboardLayouts());
+    if (auto* keyboard = ShortcutKeyboard::of(*window_->engine())) {
+        keyboard->setLayouts(&container_->keyboardLayouts());
+        keyboard->setShortcutNaming(container_->shortcutNaming());
+    }
     const auto followModel = [this] {
         window_->setTitle(windowModel_->windowTitle());
         window_->setMinimumSize(QSize(windowModel_->minimumWidth(), windowModel_->minimumHeight()));
     };
     followModel();
     QObject::connect(windowModel_.get(), &SettingsWindowModel::stateChanged, window_.get(), followModel);
-    window_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     window_->setInitialProperties({
         {QStringLiteral("windowModel"), QVariant::fromValue(windowModel_.get())},
         {QStringLiteral("sidebarModel"), QVariant::fromValue(sidebarModel_.get())},

@@ -28,11 +28,13 @@ fail() {
     failures=$((failures + 1))
 }
 
+source "$(dirname "${BASH_SOURCE[0]}")/ProgramAnswers.sh"
+variant=$(variant_folder_name "$bundle_identifier")
 case "$bundle_identifier" in
-    dev.brandvik.Torvane.debug) variant="Torvane Debug"; logs_frontmost=1; scheme="torvane-debug" ;;
-    dev.brandvik.Torvane.visual-inspection) variant="Torvane Visual Inspection"; logs_frontmost=1; scheme="torvane-visual-inspection" ;;
-    dev.brandvik.Torvane.release) variant="Torvane Release"; logs_frontmost=0; scheme="torvane-release" ;;
-    *) variant="Torvane"; logs_frontmost=0; scheme="torvane" ;;
+    dev.brandvik.Torvane.debug) logs_frontmost=1; scheme="torvane-debug" ;;
+    dev.brandvik.Torvane.visual-inspection) logs_frontmost=1; scheme="torvane-visual-inspection" ;;
+    dev.brandvik.Torvane.release) logs_frontmost=0; scheme="torvane-release" ;;
+    *) logs_frontmost=0; scheme="torvane" ;;
 esac
 
 mkdir -p "$root/home" "$root/runtime" "$root/config/$variant" "$root/data" "$root/state" "$root/cache"
@@ -54,8 +56,7 @@ run_isolated() {
     env -i "${environment[@]}" "$@"
 }
 
-# Runs the tool against the program's socket; sets `out`, `err` and `status`.
-source "$(dirname "${BASH_SOURCE[0]}")/ProgramAnswers.sh"
+# `ask` (ProgramAnswers.sh) runs the tool against the program's socket; sets `out`, `err` and `status`.
 
 expect() {  # expect <status> <text the output must hold> <words...>
     local want_status=$1 want_text=$2

@@ -1,6 +1,16 @@
 # Sourced by the black-box tests that start the program and ask it over its command socket.
 # Needs: run_isolated, tool, socket, root, log, program_pid.
 
+# The name of the support and settings folder of a build variant, by its bundle identifier.
+variant_folder_name() {
+    case "$1" in
+        dev.brandvik.Torvane.debug) echo "Torvane Debug" ;;
+        dev.brandvik.Torvane.visual-inspection) echo "Torvane Visual Inspection" ;;
+        dev.brandvik.Torvane.release) echo "Torvane Release" ;;
+        *) echo "Torvane" ;;
+    esac
+}
+
 # One answer of the command-line tool: out, err and status.
 ask() {
     out=$(run_isolated "$tool" --socket "$socket" "$@" 2>"$root/err")

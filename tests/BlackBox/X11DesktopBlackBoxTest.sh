@@ -2,16 +2,19 @@
 # The program, started on an X server of this test's own (Xvfb with openbox), drives that server's
 # windows: its log says so, the command-line tool's status answers, and "focus --name" brings an
 # app's window forward from another desktop, as the window manager itself then reports; a shortcut
-# typed on the keyboard (posted through XTest by xdotool, as a physical key) does the same.
+# typed on the keyboard (posted through XTest by xdotool, as a physical key) does the same. The
+# shortcuts read as this desktop names them ("Ctrl+Alt+Super+W"), in the log and in the tool's answers.
 # Skipped (status 77) where Xvfb, openbox or xdotool is not installed.
 #
-# usage: X11DesktopBlackBoxTest.sh <program> <tool> <test client> <openbox configuration>
+# usage: X11DesktopBlackBoxTest.sh <program> <tool> <test client> <openbox configuration> <bundle identifier>
 set -uo pipefail
 
 program=$1
 tool=$2
 client=$3
 configuration=$4
+bundle_identifier=$5
+source "$(dirname "${BASH_SOURCE[0]}")/ProgramAnswers.sh"
 
 for needed in Xvfb openbox xdotool; do
     if ! command -v "$needed" >/dev/null; then
@@ -62,6 +65,15 @@ run_isolated() {
     env -i "${environment[@]}" "$@"
 }
 
+# Writer has a shortcut of its own: the Hyper chord (Control, Alt and Super by default) with W.
+variant=$(variant_folder_name "$bundle_identifier")
+mkdir -p "$root/config/$variant"
+cat >"$root/config/$variant/settings.json" <<'JSON'
+{"schemaVersion": 2, "global": {}, "profiles": [{"id": "home", "name": "Home", "settings": {"bindings": [
+  {"id": "11111111-1111-4111-8111-111111111111", "app": {"bundleIdentifier": "org.example.Writer", "fallbackName": "Writer"},
+   "keyBinding": "w", "isPinned": false, "displayOrder": 1}]}}]}
+JSON
+
 # openbox finds its theme in the system's data folders, which the program is not shown.
 env -i "${environment[@]}" XDG_DATA_DIRS=/usr/local/share:/usr/share \
     openbox --config-file "$configuration" --sm-disable >"$root/openbox.log" 2>&1 &
@@ -92,6 +104,15 @@ grep -q opened "$root/reader.out" || fail "Reader did not open its window: $(cat
 window_manager_state() {
     echo state | run_isolated "$client" 2>/dev/null | sed -n 's/^desktop/desktop/p'
 }
+# Waits (up to 5 s) until the window manager's state is $1; leaves the last one read in `state`.
+await_window_manager_state() {
+    for _ in $(seq 1 100); do
+        state=$(window_manager_state)
+        [[ "$state" == "$1" ]] && return 0
+        sleep 0.05
+    done
+    return 1
+}
 
 socket="$root/command.sock"
 log="$root/program.log"
@@ -99,13 +120,14 @@ log="$root/program.log"
 program_pid=$!
 pids+=($program_pid)
 
-source "$(dirname "${BASH_SOURCE[0]}")/ProgramAnswers.sh"
 await_program_answer
 
 grep -q "on the X11 display \"$display\"." "$log" || fail "the log does not say the program drives $display"
 [[ "$out" == *"Torvane is running."* ]] || fail "status said: $out $err"
 ask apps
-[[ "$out" == *"Writer (org.example.Writer)"* ]] || fail "apps did not list Writer: $out $err"
+[[ "$out" == *"Writer (org.example.Writer)  Ctrl+Alt+Super+W"* ]] || fail "apps did not list Writer with its shortcut: $out $err"
+grep -q "Registered 11111111-1111-4111-8111-111111111111 as Ctrl+Alt+Super+W" "$log" ||
+    fail "the log does not name Writer's shortcut as the desktop does"
 
 ask focus --name writer
 [[ $status -eq 0 && "$out" == *"Focused Writer."* ]] || fail "focus --name writer said ($status): $out $err"
@@ -119,13 +141,13 @@ reader_window=$(sed -n 's/^opened //p' "$root/reader.out")
 ask shortcut assign-temporary --target app --key R --name reader
 [[ $status -eq 0 ]] || fail "shortcut assign-temporary said ($status): $out $err"
 run_isolated xdotool key ctrl+alt+super+r
-for _ in $(seq 1 100); do
-    state=$(window_manager_state)
-    [[ "$state" == "desktop 0 active $reader_window" ]] && break
-    sleep 0.05
-done
-[[ "$state" == "desktop 0 active $reader_window" ]] ||
+await_window_manager_state "desktop 0 active $reader_window" ||
     fail "after the shortcut the window manager shows \"$state\", not Reader's window $reader_window on desktop 0"
+
+# Writer's own shortcut brings its window back.
+run_isolated xdotool key ctrl+alt+super+w
+await_window_manager_state "desktop 2 active $writer_window" ||
+    fail "after Writer's shortcut the window manager shows \"$state\", not Writer's window $writer_window on desktop 2"
 
 kill -TERM "$program_pid"
 for _ in $(seq 1 300); do

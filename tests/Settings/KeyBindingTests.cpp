@@ -2,7 +2,6 @@
 
 #include "Settings/KeyBinding.hpp"
 #include "Settings/SettingsTestSupport.hpp"
-#include "Settings/ShortcutDisplayText.hpp"
 
 namespace torvane {
 namespace {
@@ -131,10 +130,6 @@ TEST(KeyBindingTests, ShowsKeysAndShortcuts) {
     EXPECT_EQ(KeyBinding::keyDisplayName("space"), "Space");
     EXPECT_EQ(KeyBinding::keyDisplayName("SPACE"), "Space");
     EXPECT_EQ(KeyBinding::keyDisplayName("k"), "K");
-    const ShortcutModifierSet all{.command = true, .control = true, .option = true, .shift = true};
-    EXPECT_EQ(shortcutDisplayText(all, HyperShortcutLayer::base, KeyBinding{0, "A"}), "⌘⌃⌥⇧A");
-    EXPECT_EQ(shortcutDisplayText(all, HyperShortcutLayer::second, KeyBinding{0, "A"}), "⌘⌃⌥L⇧A");
-    EXPECT_EQ(shortcutDisplayText(ShortcutModifierSet{}, HyperShortcutLayer::base, KeyBinding{49, "Space"}), "Space");
 }
 
 }  // namespace

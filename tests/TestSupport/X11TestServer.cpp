@@ -5,6 +5,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,17 @@ namespace torvane::testing {
 os::X11DesktopOptions X11TestServer::desktopOptions(const std::filesystem::path& data) const {
     return os::X11DesktopOptions{
         .displayName = displayName_, .dataDirectories = {data}, .homeDirectory = data, .ownProcess = ::getpid()};
+}
+
+std::expected<std::unique_ptr<os::X11Desktop>, std::string> X11TestServer::openDesktop(Clock& clock, MainExecutor& executor,
+                                                                                       const std::filesystem::path& data,
+                                                                                       std::size_t windowCount) const {
+    auto desktop = os::X11Desktop::open(clock, executor, desktopOptions(data));
+    if (!desktop) return desktop;
+    auto& opened = **desktop;
+    opened.connection().waitUntil([&] { return opened.windowsFrontToBack().size() >= windowCount; },
+                                  std::chrono::steady_clock::now() + std::chrono::seconds(30));
+    return desktop;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <expected>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -39,6 +41,11 @@ public:
     // The options of an X11 desktop of this process on this server, with `data` as both its data
     // folder (desktop entries) and its home.
     os::X11DesktopOptions desktopOptions(const std::filesystem::path& data) const;
+    // An X11 desktop of this process on this server with those options, returned once its window
+    // list holds at least `windowCount` windows (or after 30 s); the reason when it cannot be opened.
+    std::expected<std::unique_ptr<os::X11Desktop>, std::string> openDesktop(Clock& clock, MainExecutor& executor,
+                                                                            const std::filesystem::path& data,
+                                                                            std::size_t windowCount = 0) const;
     const std::filesystem::path& folder() const { return folder_.path(); }
     // The window-opening client of the tests, started on this display.
     std::unique_ptr<ChildProcess> startClient(const std::vector<std::string>& arguments = {}) const;

@@ -10,7 +10,7 @@
 #include "OS/BundleReader.hpp"
 #include "Platform/Accessibility/PermissionStatus.hpp"
 #include "Settings/ShortcutDisplayOrder.hpp"
-#include "Settings/ShortcutDisplayText.hpp"
+#include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
 
@@ -115,7 +115,7 @@ std::vector<TorvaneAppPayload> TorvaneCommandRouter::configuredAppPayloads(const
         payloads.push_back(TorvaneAppPayload{
             .name = binding.app.fallbackName,
             .bundleIdentifier = binding.app.bundleIdentifier,
-            .key = shortcutDisplayText(modifiers, binding.shortcutLayer, binding.keyBinding),
+            .key = services_.shortcutNaming.text(modifiers, binding.shortcutLayer, binding.keyBinding),
             .configured = true,
             .running = running,
         });

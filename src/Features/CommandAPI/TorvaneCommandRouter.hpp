@@ -20,6 +20,7 @@
 #include "OS/BundleReader.hpp"
 #include "OS/FolderReferences.hpp"
 #include "OS/KeyboardLayout.hpp"
+#include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
 
@@ -46,6 +47,8 @@ struct TorvaneCommandRouterServices {
     // The switching state that a Finder destination switch holds open (the coordinator's).
     DiagnosticStateReporter& diagnosticStateReporter;
     TelemetrySignalSink telemetry;
+    // How answers write a shortcut (the desktop's choice).
+    ShortcutNaming shortcutNaming{};
 };
 
 // The one place where commands are carried out, whether they came through the socket or a URL:

@@ -5,7 +5,7 @@
 #include "Features/CommandAPI/TorvaneCommandRouter.hpp"
 #include "Foundation/Text.hpp"
 #include "Foundation/Uuid.hpp"
-#include "Settings/ShortcutDisplayText.hpp"
+#include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
 
@@ -55,8 +55,8 @@ TorvaneFinderDestinationPayload TorvaneCommandRouter::finderDestinationPayload(c
     const std::string path = (resolution ? resolution->url : destination.folder.lastKnownURL).path().string();
     std::optional<std::string> key;
     if (destination.keyBinding) {
-        key = shortcutDisplayText(services_.settingsStore.appShortcutModifiers(), destination.shortcutLayer,
-                                  *destination.keyBinding);
+        key = services_.shortcutNaming.text(services_.settingsStore.appShortcutModifiers(), destination.shortcutLayer,
+                                            *destination.keyBinding);
     }
     return TorvaneFinderDestinationPayload{
         .id = destination.id.text(),

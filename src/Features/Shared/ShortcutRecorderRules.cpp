@@ -18,20 +18,15 @@ HyperShortcutLayer recordedShortcutLayer(bool usesLayers, const HyperKeyPhysical
 }
 
 std::string recorderModifierPrefix(std::string_view standalonePrefix, const std::optional<ShortcutModifierSet>& layeredBaseModifiers,
-                                   const std::optional<HyperShortcutLayer>& layer) {
+                                   const std::optional<HyperShortcutLayer>& layer, const ShortcutNaming& naming) {
     if (!layer || !layeredBaseModifiers) return std::string(standalonePrefix);
-    if (*layer == HyperShortcutLayer::second) {
-        ShortcutModifierSet withoutShift = *layeredBaseModifiers;
-        withoutShift.shift = false;
-        return withoutShift.symbols() + "L\u21E7";
-    }
-    return layeredBaseModifiers->symbols();
+    return naming.prefix(*layeredBaseModifiers, *layer);
 }
 
 std::string recorderShortcutText(const KeyBinding& binding, std::string_view standalonePrefix,
                                  const std::optional<ShortcutModifierSet>& layeredBaseModifiers,
-                                 const std::optional<HyperShortcutLayer>& layer) {
-    return recorderModifierPrefix(standalonePrefix, layeredBaseModifiers, layer) + KeyBinding::keyDisplayName(binding.key);
+                                 const std::optional<HyperShortcutLayer>& layer, const ShortcutNaming& naming) {
+    return recorderModifierPrefix(standalonePrefix, layeredBaseModifiers, layer, naming) + KeyBinding::keyDisplayName(binding.key);
 }
 
 namespace shortcutRecorder {
@@ -54,7 +49,8 @@ ShortcutRecorderTransition invalidKey() {
 
 ShortcutRecorderTransition recorded(const ShortcutRecorderContent& content, const KeyBinding& binding, HyperShortcutLayer layer) {
     // The announcement names the new layer whenever the recorder knows the shared modifiers.
-    const std::string text = recorderShortcutText(binding, content.standaloneModifierPrefix, content.layeredBaseModifiers, layer);
+    const std::string text = recorderShortcutText(binding, content.standaloneModifierPrefix, content.layeredBaseModifiers, layer,
+                                                 content.naming);
     return {{}, localizedFormat("Recorded shortcut %@.", {text})};
 }
 
@@ -91,7 +87,7 @@ std::string accessibilityValue(const ShortcutRecorderContent& content, const Sho
     }
     if (!content.binding) return content.accessibilityPlaceholderValue;
     return recorderShortcutText(*content.binding, content.standaloneModifierPrefix, content.layeredBaseModifiers,
-                                content.shortcutLayer);
+                                content.shortcutLayer, content.naming);
 }
 
 std::string accessibilityHint(const ShortcutRecorderContent& content, const ShortcutRecorderState& state) {

@@ -8,6 +8,7 @@
 #include "Settings/KeyBinding.hpp"
 #include "Settings/SettingsEnumerations.hpp"
 #include "Settings/ShortcutModifierSet.hpp"
+#include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
 
@@ -21,13 +22,13 @@ bool recorderAcceptsCapture(bool usesLayers, const HyperKeyPhysicalShiftSnapshot
 HyperShortcutLayer recordedShortcutLayer(bool usesLayers, const HyperKeyPhysicalShiftSnapshot& shifts);
 
 // What a recorder shows before the key: the standalone prefix without layer information, else
-// the shared modifiers' symbols, where the second layer leaves Shift out and adds "L⇧".
+// the shared modifiers as `naming` writes them before a key on that layer.
 std::string recorderModifierPrefix(std::string_view standalonePrefix, const std::optional<ShortcutModifierSet>& layeredBaseModifiers,
-                                   const std::optional<HyperShortcutLayer>& layer);
+                                   const std::optional<HyperShortcutLayer>& layer, const ShortcutNaming& naming);
 // The prefix followed by the key's display name.
 std::string recorderShortcutText(const KeyBinding& binding, std::string_view standalonePrefix,
                                  const std::optional<ShortcutModifierSet>& layeredBaseModifiers,
-                                 const std::optional<HyperShortcutLayer>& layer);
+                                 const std::optional<HyperShortcutLayer>& layer, const ShortcutNaming& naming);
 
 // The recorder's own state. At most one of the two marks is set, and neither while idle.
 struct ShortcutRecorderState {
@@ -53,6 +54,7 @@ struct ShortcutRecorderContent {
     bool isEnabled = true;
     // Whether the owner offers the remove button.
     bool canReset = false;
+    ShortcutNaming naming{};
 };
 
 // The state changes, each with what it announces (nothing where it stays silent).

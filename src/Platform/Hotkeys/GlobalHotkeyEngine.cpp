@@ -7,7 +7,7 @@
 
 #include "Platform/Hotkeys/HotkeyError.hpp"
 #include "Platform/Hotkeys/HotkeyModifierMasks.hpp"
-#include "Settings/ShortcutDisplayText.hpp"
+#include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
 
@@ -35,7 +35,7 @@ void GlobalHotkeyEngine::registerShortcut(const GlobalShortcutBinding& shortcut,
     registrationOrder_.push_back(&stored->second);
     refreshContinuationIgnoredKeyCodes();
     environment_.logger.info(fmt::format("Registered {} as {}", actionID,
-                                         shortcutDisplayText(shortcut.modifiers, shortcut.layer, shortcut.keyBinding)));
+                                         environment_.shortcutNaming.text(shortcut.modifiers, shortcut.layer, shortcut.keyBinding)));
 }
 
 void GlobalHotkeyEngine::unregister(const std::string& actionID) {

@@ -34,6 +34,7 @@
 #include "Platform/Hotkeys/ShortcutRegistrationOwner.hpp"
 #include "Settings/GlobalShortcutBinding.hpp"
 #include "Settings/PhysicalShiftRequirement.hpp"
+#include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
 
@@ -51,6 +52,8 @@ struct GlobalHotkeyEngineEnvironment {
     Logger logger;
     // A preview process installs no handler and no monitors.
     bool isRunningForPreviews = false;
+    // How the log and the registration failures write a shortcut.
+    ShortcutNaming shortcutNaming{};
 };
 
 // What the hot-key handler, the modifier-only tap and the key monitors hold of the engine. Their
@@ -128,6 +131,7 @@ public:
     std::function<void(const LayoutCreatorControl&)> onLayoutCreatorControl;
 
     // --- Global shortcuts ---
+    const ShortcutNaming& shortcutNaming() const { return environment_.shortcutNaming; }
 
     // Registers the owner's shortcut under the owner's log text, replacing its earlier one. Throws
     // `HotkeyError` when the system refuses; the owner is then left without a registration.

@@ -31,6 +31,14 @@ std::string HyperKeySetupControls::secondLayerDescription(const AppSettings& set
     return localized("Hold Left Shift with Hyper for a second set of shortcuts. The default Layout action moves to Right Shift.");
 }
 
+std::string HyperKeySetupControls::includeShiftDescription(const ShortcutNaming& naming) {
+    const ShortcutModifierSet hyper{.command = true, .control = true, .option = true};
+    ShortcutModifierSet hyperWithShift = hyper;
+    hyperWithShift.shift = true;
+    return localizedFormat("Turn this on when your Hyper key sends %@ instead of %@.",
+                           {naming.modifiers(hyperWithShift), naming.modifiers(hyper)});
+}
+
 bool HyperKeySetupControls::secondLayerDescriptionIsWarning(const AppSettings& settings) {
     return settings.isSecondHyperLayerEnabled && settings.usesInternalHyperKey && settings.appShortcutModifiers.shift;
 }

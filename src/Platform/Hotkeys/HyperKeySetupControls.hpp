@@ -6,6 +6,7 @@
 
 #include "Platform/Hotkeys/CapsLockHyperKeyStatus.hpp"
 #include "Settings/AppSettings.hpp"
+#include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
 
@@ -40,6 +41,8 @@ public:
     // The status text under the physical key row: only for the statuses that need the user.
     static std::optional<std::string> physicalKeyNote(CapsLockHyperKeyStatus status);
     static std::string secondLayerDescription(const AppSettings& settings);
+    // "Turn this on when your Hyper key sends ⌘⌃⌥⇧ instead of ⌘⌃⌥.", the chords as `naming` writes them.
+    static std::string includeShiftDescription(const ShortcutNaming& naming);
     static bool secondLayerDescriptionIsWarning(const AppSettings& settings);
 
     void selectAuthority(HyperKeyAuthority authority);

@@ -4,7 +4,6 @@
 
 #include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
 #include "Platform/Hotkeys/HotkeyError.hpp"
-#include "Settings/ShortcutDisplayText.hpp"
 
 namespace torvane {
 
@@ -17,8 +16,8 @@ ShortcutRegistrationOutcome registerShortcuts(GlobalHotkeyEngine& engine, const 
             engine.registerShortcut(request.shortcut, request.owner, request.interveningKeyPolicy);
         } catch (const HotkeyError& error) {
             outcome.failures.push_back({request.owner, request.label,
-                                        shortcutDisplayText(request.shortcut.modifiers, request.shortcut.layer,
-                                                            request.shortcut.keyBinding),
+                                        engine.shortcutNaming().text(request.shortcut.modifiers, request.shortcut.layer,
+                                                                             request.shortcut.keyBinding),
                                         ShortcutRegistrationFailureReason::systemRejected});
             const std::string name = logName == ShortcutRegistrationLogName::label ? request.label : request.owner.logDescription();
             logger.error(fmt::format("Hotkey registration failed for {}: {}", name, error.what()));

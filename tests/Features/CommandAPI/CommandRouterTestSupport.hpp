@@ -41,6 +41,7 @@ protected:
                 .folderReferences = folderReferences,
                 .diagnosticStateReporter = diagnosticStates,
                 .telemetry = [this](TelemetrySignal signal) { signals.push_back(std::move(signal)); },
+                .shortcutNaming = shortcutNaming,
             });
         }
         return *router_;
@@ -69,6 +70,7 @@ protected:
                                              {"CFBundleVersion", "812"}}};
     RegressionCommandHandling* regressionHandler = nullptr;
     bool switcherSucceeds = true;
+    ShortcutNaming shortcutNaming{};
     std::vector<std::string> switchedProfiles;
     os::SelectedKeyboardLayoutProvider keyboardLayouts{usLayout()};
     FakeFolderReferences folderReferences;

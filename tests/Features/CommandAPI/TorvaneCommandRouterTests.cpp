@@ -123,6 +123,22 @@ TEST_F(TorvaneCommandRouterTest, ListsConfiguredAppsFirstInDisplayOrderThenOther
                                         {"Terminal", false, true, std::nullopt}}));
 }
 
+// On X11 the answers name the modifiers as the desktop does.
+TEST_F(TorvaneCommandRouterTest, ListsShortcutsWithTheDesktopsNamingWhenTheDesktopChoseIt) {
+    shortcutNaming = ShortcutNaming{ShortcutNamingStyle::desktopNames};
+    settings.current.appShortcutModifiers = ShortcutModifierSet{.command = true, .control = true, .option = true};
+    settings.current.bindings = {appBinding("Mail", "com.apple.mail", "M"),
+                                 appBinding("Notes", std::nullopt, "N", 0, HyperShortcutLayer::second)};
+    auto request = requestFor(TorvaneCommand::apps);
+    request.apps = TorvaneAppsCommand{.configuredOnly = true};
+
+    const auto response = respond(request);
+    ASSERT_TRUE(response.apps);
+    ASSERT_EQ(response.apps->size(), 2u);
+    EXPECT_EQ((*response.apps)[0].key, "Ctrl+Alt+Super+M");
+    EXPECT_EQ((*response.apps)[1].key, "Ctrl+Alt+Super+Left Shift+N");
+}
+
 TEST_F(TorvaneCommandRouterTest, ListsOnlyConfiguredAppsWhenAskedKeepingTwoBindingsOfOneApp) {
     settings.current.bindings = {appBinding("Mail", "com.apple.mail", "M"),
                                  appBinding("Mail", "com.apple.mail", "K", 0, HyperShortcutLayer::second)};

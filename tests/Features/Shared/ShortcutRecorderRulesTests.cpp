@@ -40,11 +40,15 @@ TEST(ShortcutRecorderRulesTest, TheLayerRuleTakesNoShiftOrLeftShiftAlone) {
 TEST(ShortcutRecorderRulesTest, ThePrefixComesFromTheSharedModifiersAndTheLayer) {
     const ShortcutModifierSet hyper{.command = true, .control = true, .option = true, .shift = true};
     const KeyBinding k{40, "K"};
-    EXPECT_EQ(recorderShortcutText(k, "", hyper, Layer::base), "\u2318\u2303\u2325\u21E7K");
-    EXPECT_EQ(recorderShortcutText(k, "", hyper, Layer::second), "\u2318\u2303\u2325L\u21E7K");
-    EXPECT_EQ(recorderShortcutText(k, "\u2325", std::nullopt, Layer::second), "\u2325K") << "no shared modifiers";
-    EXPECT_EQ(recorderShortcutText(k, "", hyper, std::nullopt), "K") << "no layers";
-    EXPECT_EQ(recorderShortcutText(KeyBinding{49, "Space"}, "", std::nullopt, std::nullopt), "Space");
+    const ShortcutNaming symbols;
+    const ShortcutNaming names{ShortcutNamingStyle::desktopNames};
+    EXPECT_EQ(recorderShortcutText(k, "", hyper, Layer::base, symbols), "\u2318\u2303\u2325\u21E7K");
+    EXPECT_EQ(recorderShortcutText(k, "", hyper, Layer::second, symbols), "\u2318\u2303\u2325L\u21E7K");
+    EXPECT_EQ(recorderShortcutText(k, "", hyper, Layer::second, names), "Ctrl+Alt+Super+Left Shift+K");
+    EXPECT_EQ(recorderModifierPrefix("", hyper, Layer::base, names), "Ctrl+Alt+Super+Shift+");
+    EXPECT_EQ(recorderShortcutText(k, "\u2325", std::nullopt, Layer::second, names), "\u2325K") << "no shared modifiers";
+    EXPECT_EQ(recorderShortcutText(k, "", hyper, std::nullopt, names), "K") << "no layers";
+    EXPECT_EQ(recorderShortcutText(KeyBinding{49, "Space"}, "", std::nullopt, std::nullopt, symbols), "Space");
 }
 
 ShortcutRecorderContent content(std::optional<KeyBinding> binding = std::nullopt) {

@@ -25,6 +25,7 @@
 #include "Platform/Hotkeys/HyperKeyDebugState.hpp"
 #include "Platform/Hotkeys/HyperKeyEventTap.hpp"
 #include "Platform/Hotkeys/HyperKeyModifierPoster.hpp"
+#include "Platform/Hotkeys/ModifierOnlyShortcutRegistration.hpp"
 #include "Platform/Hotkeys/SystemHIDKeyMappingStore.hpp"
 #include "TestSupport/X11TestServer.hpp"
 
@@ -178,6 +179,63 @@ protected:
                                         static_cast<std::uint8_t>(perKeycode), &*first);
         }
         sync();
+    }
+    // A window of the user's connection, mapped and given the keyboard focus, that hears its keys.
+    xcb_window_t userFocusedWindow() {
+        const auto* screen = xcb_setup_roots_iterator(xcb_get_setup(user_)).data;
+        const xcb_window_t window = xcb_generate_id(user_);
+        const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_FOCUS_CHANGE;
+        xcb_create_window(user_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_EVENT_MASK, &events);
+        xcb_map_window(user_, window);
+        sync();
+        // The window manager maps it on its own time; focus follows once it is viewable.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            xcb_set_input_focus(user_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+            sync();
+            const auto focus = adoptReply(xcb_get_input_focus_reply(user_, xcb_get_input_focus(user_), nullptr));
+            if (focus && focus->focus == window) break;
+            ::poll(nullptr, 0, 20);
+        }
+        const auto focus = adoptReply(xcb_get_input_focus_reply(user_, xcb_get_input_focus(user_), nullptr));
+        EXPECT_TRUE(focus && focus->focus == window) << "the client's window did not get the keyboard focus";
+        userKeyEvents(window);
+        return window;
+    }
+    // The key events the window received since the last call, in order: key code and whether pressed.
+    std::vector<std::pair<xcb_keycode_t, bool>> userKeyEvents(xcb_window_t window) {
+        xcb_flush(user_);
+        std::vector<std::pair<xcb_keycode_t, bool>> keys;
+        while (auto* event = xcb_poll_for_event(user_)) {
+            const auto type = event->response_type & 0x7f;
+            if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+                const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+                if (key->event == window) keys.emplace_back(key->detail, type == XCB_KEY_PRESS);
+            }
+            free(event);
+        }
+        return keys;
+    }
+    void userDestroy(xcb_window_t window) {
+        xcb_destroy_window(user_, window);
+        sync();
+    }
+    // The keys the server holds down now.
+    std::vector<xcb_keycode_t> userKeysDown() {
+        std::vector<xcb_keycode_t> down;
+        if (const auto keymap = adoptReply(xcb_query_keymap_reply(user_, xcb_query_keymap(user_), nullptr))) {
+            for (int code = 0; code < 256; ++code) {
+                if (keymap->keys[code / 8] & (1 << (code % 8))) down.push_back(static_cast<xcb_keycode_t>(code));
+            }
+        }
+        return down;
+    }
+    // The program's hot-key engine over this keyboard, its handlers installed.
+    std::unique_ptr<GlobalHotkeyEngine> makeEngine(const Logger& logger) {
+        return std::make_unique<GlobalHotkeyEngine>(
+            GlobalHotkeyEngineEnvironment{keyboard().hotKeys(), keyboard().eventTaps(), keyboard().eventMonitors(),
+                                          keyboard(), executor_, clock_, logger, false},
+            true);
     }
     void noteKeymapChanged() { keymapChanged_ = true; }
     ManualExecutor& executor() { return executor_; }
@@ -435,10 +493,8 @@ TEST_F(X11KeyboardTest, CapsLockHeldWithKReachesTheHyperShortcutThroughTheProgra
     HIDKeyRemappingClient remapping{store, keyboard().hidEventSystem(), defaults};
     ASSERT_EQ(remapping.install(BuiltInHyperKeySource::capsLock).installedCount, 1);
     ASSERT_TRUE(tap->start());
-    GlobalHotkeyEngine engine(GlobalHotkeyEngineEnvironment{keyboard().hotKeys(), keyboard().eventTaps(),
-                                                            keyboard().eventMonitors(), keyboard(), executor(), clock(),
-                                                            logger, false},
-                              true);
+    const auto madeEngine = makeEngine(logger);
+    auto& engine = *madeEngine;
     std::vector<std::string> fired;
     engine.onEvent = [&](const ShortcutRegistrationOwner& owner) { fired.push_back(owner.logDescription()); };
     const auto owner = ShortcutRegistrationOwner::appBinding(Uuid::random());
@@ -476,16 +532,92 @@ TEST_F(X11KeyboardTest, CapsLockHeldWithKReachesTheHyperShortcutThroughTheProgra
     EXPECT_EQ(snapshot(), keymapBefore());
 }
 
+// Caps Lock tapped alone, through the program's own Hyper key parts: the tap sends the Hyper
+// modifiers the settings name (through XTest) and the hot-key engine counts a tap of the Hyper key,
+// which steps back through the window history. A client of the test's own with the keyboard focus
+// never sees Caps Lock or F18; the modifiers posted while the Hyper key's grab held the keyboard go
+// to the program, so the client sees exactly the settings' modifiers let go, and none stays down.
+class X11HyperTapTest : public X11KeyboardTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(X11HyperTapTest, CapsLockTappedAloneSendsTheSettingsHyperModifiersAndStepsBackThroughHistory) {
+    noteKeymapChanged();
+    const bool includesShift = GetParam();
+    auto logs = std::make_shared<MemoryLogStore>();
+    Logger logger{"Hotkeys", logs, clock()};
+    AppSettings settings;
+    settings.hyperHistoryNavigationMode = HyperHistoryNavigationMode::singleTap;
+    settings.appShortcutModifiers = {.command = true, .control = true, .option = true, .shift = includesShift};
+    const auto madeEngine = makeEngine(logger);
+    auto& engine = *madeEngine;
+    std::vector<std::string> fired;
+    engine.onEvent = [&](const ShortcutRegistrationOwner& owner) { fired.push_back(owner.logDescription()); };
+    registerModifierOnlyShortcuts(engine, settings, false);
+    HyperKeyDebugState debugState{executor(), clock()};
+    ManualWorkQueue releaseQueue;
+    auto tap = HyperKeyEventTap::create(
+        debugState,
+        [&](const HyperKeyTriggerEvent& event) {
+            executor().post([&, event] { engine.handleHyperKeyEvent(event, [&] { return engine.isAnyNonModifierKeyPressed(); }); });
+        },
+        makeHyperKeyModifierPoster(keyboard()), makeHyperKeyDeferredReleaseScheduler(clock(), releaseQueue),
+        {keyboard().eventTaps(), keyboard(), logger});
+    tap->setModifiers(settings.appShortcutModifiers);
+    SystemHIDKeyMappingStore store{keyboard().hidEventSystem()};
+    InMemoryUserDefaults defaults;
+    HIDKeyRemappingClient remapping{store, keyboard().hidEventSystem(), defaults};
+    ASSERT_EQ(remapping.install(BuiltInHyperKeySource::capsLock).installedCount, 1);
+    ASSERT_TRUE(tap->start());
+    const auto client = userFocusedWindow();
+    sync();
+
+    std::vector<xcb_keycode_t> expected{controlKey, altKey, superKey};
+    if (includesShift) expected.push_back(shiftKey);
+    std::ranges::sort(expected);
+    std::vector<std::pair<xcb_keycode_t, bool>> seen;
+    const auto released = [&] {
+        std::vector<xcb_keycode_t> keys;
+        for (const auto& [keycode, isPress] : seen) {
+            if (!isPress) keys.push_back(keycode);
+        }
+        std::ranges::sort(keys);
+        return keys;
+    };
+    userKey(capsLockKey, true);
+    userKey(capsLockKey, false);
+    // The tap lets the modifiers go 0.14 s after the key, on the program's clock.
+    EXPECT_TRUE(settle([&] {
+        releaseQueue.runAll();
+        clock().advance(std::chrono::milliseconds(50));
+        std::ranges::copy(userKeyEvents(client), std::back_inserter(seen));
+        return !fired.empty() && released() == expected;
+    })) << "the client saw " << seen.size() << " key events";
+    EXPECT_EQ(fired, std::vector<std::string>{"windowHistoryBack"});
+    for (const auto& [keycode, isPress] : seen) {
+        EXPECT_NE(keycode, capsLockKey) << "the client saw Caps Lock";
+        EXPECT_EQ(std::ranges::count(expected, keycode), 1) << "the client saw key " << int(keycode);
+    }
+    EXPECT_EQ(released(), expected);
+    sync();
+    const auto down = userKeysDown();
+    EXPECT_TRUE(down.empty()) << "key " << (down.empty() ? 0 : int(down.front())) << " stayed down on the server";
+
+    engine.stop();
+    tap->stop();
+    EXPECT_TRUE(remapping.remove());
+    userDestroy(client);
+}
+
+INSTANTIATE_TEST_SUITE_P(HyperSet, X11HyperTapTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WithShift" : "WithoutShift"; });
+
 // The Quick Layout hold from the keys held on the server: Control, Alt and Super held past the
 // hold's duration on the program's clock start, fire and release the hold; a short tap steps back
 // through the window history instead.
 TEST_F(X11KeyboardTest, TheModifierOnlyHoldAndTapFollowTheServersKeysOnTheProgramsClock) {
     auto logs = std::make_shared<MemoryLogStore>();
     Logger logger{"Hotkeys", logs, clock()};
-    GlobalHotkeyEngine engine(GlobalHotkeyEngineEnvironment{keyboard().hotKeys(), keyboard().eventTaps(),
-                                                            keyboard().eventMonitors(), keyboard(), executor(), clock(),
-                                                            logger, false},
-                              true);
+    const auto madeEngine = makeEngine(logger);
+    auto& engine = *madeEngine;
     std::vector<std::string> calls;
     const auto record = [&](std::string what) {
         return [&calls, what](const ShortcutRegistrationOwner& owner) { calls.push_back(what + " " + owner.logDescription()); };

@@ -43,10 +43,11 @@ protected:
                     .app("Editor", "org.example.editor", editorPID)
                     .frontmost("Editor")) {}
 
-    std::unique_ptr<GlobalHotkeyEngine> makeEngine(bool installsEventHandlers = true, bool isRunningForPreviews = false) {
+    std::unique_ptr<GlobalHotkeyEngine> makeEngine(bool installsEventHandlers = true, bool isRunningForPreviews = false,
+                                                   ShortcutNaming naming = {}) {
         auto made = std::make_unique<GlobalHotkeyEngine>(
             GlobalHotkeyEngineEnvironment{keyboard().hotKeys(), keyboard().eventTaps(), keyboard().eventMonitors(),
-                                          keyboard(), world.executor, world.clock, logger, isRunningForPreviews},
+                                          keyboard(), world.executor, world.clock, logger, isRunningForPreviews, naming},
             installsEventHandlers);
         recordCallbacks(*made);
         return made;

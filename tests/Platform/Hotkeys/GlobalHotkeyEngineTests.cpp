@@ -82,6 +82,18 @@ TEST_F(GlobalHotkeyEngineRegistrationTest, ARefusedShortcutSpendsItsNumberAndBec
     EXPECT_EQ(engine->registrations().size(), 1u);
 }
 
+// On X11 the log and the refusals name the shortcut as the desktop does.
+TEST_F(GlobalHotkeyEngineRegistrationTest, TheLogAndTheRefusalsUseTheDesktopsNaming) {
+    engine = makeEngine(true, false, ShortcutNaming{ShortcutNamingStyle::desktopNames});
+    logStore->clear();
+    engine->registerShortcut(shortcut(vk::space, "Space"), Owner::cycleAppWindows(), Policy::interrupt);
+    EXPECT_EQ(log().back(), "Registered cycleAppWindows as Ctrl+Alt+Super+Space");
+    keyboard().hotKeys().refuseHotKey(vk::t, hyperMask);
+    const auto outcome =
+        registerShortcuts(*engine, {{shortcut(vk::t, "T"), Owner::tidyUp(), "Tidy Up", Policy::interrupt}}, logger);
+    EXPECT_EQ(outcome, (ShortcutRegistrationOutcome{{{Owner::tidyUp(), "Tidy Up", "Ctrl+Alt+Super+T"}}}));
+}
+
 TEST_F(GlobalHotkeyEngineRegistrationTest, TheSecondLayerRegistersWithShiftAndFiresOnlyWithTheLeftShiftAlone) {
     readShiftFromKeyboard(*engine);
     engine->registerShortcut(shortcut(vk::k, "K", HyperShortcutLayer::second), Owner::appBinding(editorBinding), Policy::interrupt);

@@ -44,6 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "Hold Left Shift with Hyper for a second set of shortcuts. The default Layout action moves to Right Shift.", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(HyperKeySetupControlsRules, TheIncludeShiftRowNamesTheChordsAsTheDesktopDoes) {
+    EXPECT_EQ(HyperKeySetupControls::includeShiftDescription({}), "Turn this on when your Hyper key sends ⌘⌃⌥⇧ instead of ⌘⌃⌥.");
+    EXPECT_EQ(HyperKeySetupControls::includeShiftDescription({ShortcutNamingStyle::desktopNames}),
+              "Turn this on when your Hyper key sends Ctrl+Alt+Super+Shift instead of Ctrl+Alt+Super.");
+}
+
 TEST(HyperKeySetupControlsRules, OnlyStatusesThatNeedTheUserGetANote) {
     EXPECT_EQ(HyperKeySetupControls::physicalKeyNote(CapsLockHyperKeyStatus::permissionRequired), std::nullopt);
     EXPECT_EQ(HyperKeySetupControls::physicalKeyNote(CapsLockHyperKeyStatus::active), std::nullopt);

@@ -8,7 +8,6 @@
 #include "Foundation/Localization.hpp"
 #include "Foundation/Text.hpp"
 #include "Settings/ShortcutDisplayOrder.hpp"
-#include "Settings/ShortcutDisplayText.hpp"
 
 namespace torvane {
 namespace {
@@ -27,10 +26,10 @@ InstalledAppSnapshot missingAppSnapshot(const AppBinding& binding) {
 
 }  // namespace
 
-std::string ShortcutGroupMembership::accessibilityLabel(const ShortcutModifierSet& modifiers) const {
+std::string ShortcutGroupMembership::accessibilityLabel(const ShortcutModifierSet& modifiers, const ShortcutNaming& naming) const {
     return localizedFormat("%@, position %@ of %@, shortcut %@",
                            {group.displayName(), std::to_string(position + 1), std::to_string(group.members.size()),
-                            shortcutGroupShortcutText(group, modifiers)});
+                            shortcutGroupShortcutText(group, modifiers, naming)});
 }
 
 std::int64_t AppShortcutAccessibilityPolicy::limit() const { return std::min<std::int64_t>(isNarrowed ? 80 : 20, rowCount); }
@@ -249,17 +248,19 @@ std::optional<std::string> rowStatusText(const AppShortcutRowModel& row) {
     return std::nullopt;
 }
 
-std::string shortcutGroupShortcutText(const AppShortcutGroup& group, const ShortcutModifierSet& modifiers) {
+std::string shortcutGroupShortcutText(const AppShortcutGroup& group, const ShortcutModifierSet& modifiers,
+                                      const ShortcutNaming& naming) {
     if (!group.keyBinding) return localized("No shortcut assigned");
-    return shortcutDisplayText(modifiers, group.shortcutLayer, *group.keyBinding);
+    return naming.text(modifiers, group.shortcutLayer, *group.keyBinding);
 }
 
 std::string shortcutGroupsMenuTitle(std::size_t count) {
     return localizedFormat("Shortcut Groups (%@)", {std::to_string(count)});
 }
 
-std::string shortcutGroupMenuEntryTitle(const AppShortcutGroup& group, const ShortcutModifierSet& modifiers) {
-    return localizedFormat("%@ \u00B7 %@", {group.displayName(), shortcutGroupShortcutText(group, modifiers)});
+std::string shortcutGroupMenuEntryTitle(const AppShortcutGroup& group, const ShortcutModifierSet& modifiers,
+                                        const ShortcutNaming& naming) {
+    return localizedFormat("%@ \u00B7 %@", {group.displayName(), shortcutGroupShortcutText(group, modifiers, naming)});
 }
 
 }  // namespace torvane

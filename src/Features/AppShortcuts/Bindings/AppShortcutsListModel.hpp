@@ -16,6 +16,7 @@
 #include "Settings/RawValueEnum.hpp"
 #include "Settings/ShortcutConflict.hpp"
 #include "Settings/ShortcutModifierSet.hpp"
+#include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
 
@@ -50,7 +51,7 @@ struct ShortcutGroupMembership {
     bool operator==(const ShortcutGroupMembership&) const = default;
 
     // "Work, position 2 of 3, shortcut ⌘⌃⌥G", or "..., shortcut No shortcut assigned".
-    std::string accessibilityLabel(const ShortcutModifierSet& modifiers) const;
+    std::string accessibilityLabel(const ShortcutModifierSet& modifiers, const ShortcutNaming& naming) const;
 };
 
 // How many rows VoiceOver is given: 80 while a search or filter narrows the list, else 20.
@@ -150,10 +151,12 @@ std::string emptyAppsMessage(AppShortcutListFilter filter, std::string_view sear
 // shortcut", or nothing.
 std::optional<std::string> rowStatusText(const AppShortcutRowModel& row);
 // A group's shortcut as a row shows it, or "No shortcut assigned".
-std::string shortcutGroupShortcutText(const AppShortcutGroup& group, const ShortcutModifierSet& modifiers);
+std::string shortcutGroupShortcutText(const AppShortcutGroup& group, const ShortcutModifierSet& modifiers,
+                                      const ShortcutNaming& naming);
 // "Shortcut Groups (3)".
 std::string shortcutGroupsMenuTitle(std::size_t count);
 // "Work · ⌘⌃⌥G".
-std::string shortcutGroupMenuEntryTitle(const AppShortcutGroup& group, const ShortcutModifierSet& modifiers);
+std::string shortcutGroupMenuEntryTitle(const AppShortcutGroup& group, const ShortcutModifierSet& modifiers,
+                                        const ShortcutNaming& naming);
 
 }  // namespace torvane

@@ -62,6 +62,9 @@ QString GeneralSettingsModel::physicalKeyNote() const {
 }
 bool GeneralSettingsModel::appShortcutsIncludeShift() const { return settings().appShortcutModifiers.shift; }
 bool GeneralSettingsModel::isSecondLayerEnabled() const { return settings().isSecondHyperLayerEnabled; }
+QString GeneralSettingsModel::appShortcutsIncludeShiftDescription() const {
+    return qText(HyperKeySetupControls::includeShiftDescription(dependencies_.shortcutNaming));
+}
 QString GeneralSettingsModel::secondLayerDescription() const { return qText(HyperKeySetupControls::secondLayerDescription(settings())); }
 bool GeneralSettingsModel::secondLayerDescriptionIsWarning() const {
     return HyperKeySetupControls::secondLayerDescriptionIsWarning(settings());

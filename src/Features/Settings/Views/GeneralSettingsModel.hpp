@@ -31,6 +31,7 @@ class GeneralSettingsModel : public QObject {
     Q_PROPERTY(int physicalKey READ physicalKey NOTIFY changed)
     Q_PROPERTY(QString physicalKeyNote READ physicalKeyNote NOTIFY changed)
     Q_PROPERTY(bool appShortcutsIncludeShift READ appShortcutsIncludeShift NOTIFY changed)
+    Q_PROPERTY(QString appShortcutsIncludeShiftDescription READ appShortcutsIncludeShiftDescription CONSTANT)
     Q_PROPERTY(bool isSecondLayerEnabled READ isSecondLayerEnabled NOTIFY changed)
     Q_PROPERTY(QString secondLayerDescription READ secondLayerDescription NOTIFY changed)
     Q_PROPERTY(bool secondLayerDescriptionIsWarning READ secondLayerDescriptionIsWarning NOTIFY changed)
@@ -61,6 +62,8 @@ public:
         std::function<void(bool)> applyDockIconVisibility;
         std::function<void()> refreshExternalShortcutTools;
         std::function<void(TelemetrySignal)> recordSignal;
+        // How the page writes the Hyper chords (the desktop's choice).
+        ShortcutNaming shortcutNaming{};
     };
 
     explicit GeneralSettingsModel(Dependencies dependencies, QObject* parent = nullptr);
@@ -72,6 +75,7 @@ public:
     int physicalKey() const;
     QString physicalKeyNote() const;
     bool appShortcutsIncludeShift() const;
+    QString appShortcutsIncludeShiftDescription() const;
     bool isSecondLayerEnabled() const;
     QString secondLayerDescription() const;
     bool secondLayerDescriptionIsWarning() const;

@@ -68,7 +68,7 @@ ColumnLayout {
         objectName: "appShortcutsIncludeShiftRow"
         Layout.fillWidth: true
         title: qsTr("App shortcuts include Shift key")
-        description: qsTr("Turn this on when your Hyper key sends ⌘⌃⌥⇧ instead of ⌘⌃⌥.")
+        description: controls.model.appShortcutsIncludeShiftDescription
         guidePage: "gettingStarted"
         isOn: controls.model.appShortcutsIncludeShift
         onToggled: (isOn) => controls.model.setAppShortcutsIncludeShift(isOn)

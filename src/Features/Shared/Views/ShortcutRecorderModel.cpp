@@ -1,7 +1,9 @@
 #include "Features/Shared/Views/ShortcutRecorderModel.hpp"
 
+#include <QQmlEngine>
 #include <QVariantMap>
 
+#include "Features/Shared/Views/ShortcutKeyboard.hpp"
 #include "Foundation/Text.hpp"
 
 namespace torvane {
@@ -45,6 +47,10 @@ ShortcutRecorderContent ShortcutRecorderModel::content() const {
     content.hasRegistrationFailure = hasRegistrationFailure_;
     content.isEnabled = isEnabled_;
     content.canReset = canReset_;
+    // The desktop's naming, which the program hands the recorders' engine.
+    if (auto* engine = qmlEngine(this)) {
+        if (const auto* keyboard = ShortcutKeyboard::of(*engine)) content.naming = keyboard->shortcutNaming();
+    }
     return content;
 }
 
@@ -54,7 +60,7 @@ QString ShortcutRecorderModel::mainText() const { return qText(shortcutRecorder:
 QString ShortcutRecorderModel::prefixText() const {
     const auto c = content();
     if (shortcutRecorder::showsPrompt(c, state_)) return {};
-    return qText(recorderModifierPrefix(c.standaloneModifierPrefix, c.layeredBaseModifiers, c.shortcutLayer));
+    return qText(recorderModifierPrefix(c.standaloneModifierPrefix, c.layeredBaseModifiers, c.shortcutLayer, c.naming));
 }
 
 bool ShortcutRecorderModel::showsResetButton() const { return shortcutRecorder::showsResetButton(content(), state_); }

@@ -268,14 +268,19 @@ TEST(AppShortcutsListModelTest, FilterTitlesAndEmptyMessages) {
 
 TEST(AppShortcutsListModelTest, GroupTextsNameTheGroupItsPlaceAndItsShortcut) {
     const ShortcutModifierSet hyper{.command = true, .control = true, .option = true, .shift = true};
+    const ShortcutNaming symbols;
+    const ShortcutNaming names{ShortcutNamingStyle::desktopNames};
     auto work = group(1, "Work", {identity("A", "a"), identity("B", "b"), identity("C", "c")}, "A");
-    EXPECT_EQ(shortcutGroupMenuEntryTitle(work, hyper), "Work \u00B7 \u2318\u2303\u2325\u21E7A");
+    EXPECT_EQ(shortcutGroupMenuEntryTitle(work, hyper, symbols), "Work \u00B7 \u2318\u2303\u2325\u21E7A");
+    EXPECT_EQ(shortcutGroupMenuEntryTitle(work, hyper, names), "Work \u00B7 Ctrl+Alt+Super+Shift+A");
     work.shortcutLayer = HyperShortcutLayer::second;
-    EXPECT_EQ(shortcutGroupMenuEntryTitle(work, hyper), "Work \u00B7 \u2318\u2303\u2325L\u21E7A");
-    EXPECT_EQ((ShortcutGroupMembership{work, 1}.accessibilityLabel(hyper)),
+    EXPECT_EQ(shortcutGroupMenuEntryTitle(work, hyper, symbols), "Work \u00B7 \u2318\u2303\u2325L\u21E7A");
+    EXPECT_EQ((ShortcutGroupMembership{work, 1}.accessibilityLabel(hyper, symbols)),
               "Work, position 2 of 3, shortcut \u2318\u2303\u2325L\u21E7A");
+    EXPECT_EQ((ShortcutGroupMembership{work, 1}.accessibilityLabel(hyper, names)),
+              "Work, position 2 of 3, shortcut Ctrl+Alt+Super+Left Shift+A");
     const auto blank = group(2, "  ", {identity("A", "a")});
-    EXPECT_EQ(shortcutGroupMenuEntryTitle(blank, hyper), "Shortcut Group \u00B7 No shortcut assigned");
+    EXPECT_EQ(shortcutGroupMenuEntryTitle(blank, hyper, names), "Shortcut Group \u00B7 No shortcut assigned");
     EXPECT_EQ(shortcutGroupsMenuTitle(3), "Shortcut Groups (3)");
 }
 

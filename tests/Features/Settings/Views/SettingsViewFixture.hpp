@@ -26,6 +26,7 @@
 #include "Features/Settings/Views/SettingsSidebarModel.hpp"
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
 #include "Features/Shared/Views/AppIconImageProvider.hpp"
+#include "Features/Shared/Views/ShortcutKeyboard.hpp"
 #include "Foundation/Observable.hpp"
 #include "OS/Linux/LinuxFolderReferences.hpp"
 #include "Platform/Applications/ApplicationCatalog.hpp"
@@ -73,6 +74,7 @@ protected:
             .appIcon = [](const AppIdentity& identity) { return identity.bundleIdentifier ? "web-browser" : "symbol:app.dashed"; },
             .bundleIdentifier = "dev.brandvik.Torvane.debug",
             .folderReferences = &folderReferences,
+            .shortcutNaming = shortcutNaming,
         };
     }
 
@@ -112,6 +114,7 @@ protected:
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         installSharedViewServices(*view->engine());
+        if (auto* keyboard = ShortcutKeyboard::of(*view->engine())) keyboard->setShortcutNaming(shortcutNaming);
         QVariantMap properties{{"windowModel", QVariant::fromValue(windowModel.get())},
                                {"sidebarModel", QVariant::fromValue(sidebarModel.get())},
                                {"layoutModel", QVariant::fromValue(layoutModel.get())},
@@ -129,6 +132,8 @@ protected:
         return *view;
     }
 
+    // How the views write shortcuts, as the desktop backend would choose it.
+    ShortcutNaming shortcutNaming{};
     // The profile management sheet's model, when a test wants the sheet.
     QObject* profilesModel = nullptr;
 

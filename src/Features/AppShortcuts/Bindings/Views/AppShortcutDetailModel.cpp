@@ -7,7 +7,7 @@
 #include "Features/Shared/ShortcutRecorderRules.hpp"
 #include "Foundation/Localization.hpp"
 #include "Settings/SettingsStore.hpp"
-#include "Settings/ShortcutDisplayText.hpp"
+#include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
 

@@ -72,15 +72,15 @@ QVariant AppShortcutRowsModel::data(const QModelIndex& index, int role) const {
         case accessibilityNameRole: return qText(AppShortcutRecorderControl::accessibilityName(row.app));
         case membershipCountRole: return static_cast<int>(row.isDuplicateBinding ? 0 : row.memberships.size());
         case groupButtonAccessibilityLabelRole:
-            return row.memberships.empty() ? QString() : qText(row.memberships.front().accessibilityLabel(modifiers_));
+            return row.memberships.empty() ? QString() : qText(row.memberships.front().accessibilityLabel(modifiers_, services_.shortcutNaming));
         case groupMenuTitleRole: return qText(shortcutGroupsMenuTitle(row.memberships.size()));
         case groupEntriesRole: {
             QVariantList entries;
             for (const auto& membership : row.memberships) {
                 entries.push_back(QVariantMap{
                     {QStringLiteral("id"), qText(membership.group.id.text())},
-                    {QStringLiteral("title"), qText(shortcutGroupMenuEntryTitle(membership.group, modifiers_))},
-                    {QStringLiteral("accessibilityLabel"), qText(membership.accessibilityLabel(modifiers_))},
+                    {QStringLiteral("title"), qText(shortcutGroupMenuEntryTitle(membership.group, modifiers_, services_.shortcutNaming))},
+                    {QStringLiteral("accessibilityLabel"), qText(membership.accessibilityLabel(modifiers_, services_.shortcutNaming))},
                 });
             }
             return entries;

@@ -94,7 +94,7 @@ QVariantList AppShortcutsPageModel::shortcutGroups() const {
         list.push_back(QVariantMap{
             {QStringLiteral("id"), qText(group->id.text())},
             {QStringLiteral("name"), qText(group->displayName())},
-            {QStringLiteral("shortcutText"), qText(shortcutGroupShortcutText(*group, settings.appShortcutModifiers))},
+            {QStringLiteral("shortcutText"), qText(shortcutGroupShortcutText(*group, settings.appShortcutModifiers, services_.shortcutNaming))},
             {QStringLiteral("isConflicting"), data_.conflictingGroupIDs.contains(group->id)},
             {QStringLiteral("hasRegistrationFailure"), data_.failedGroupIDs.contains(group->id)},
             {QStringLiteral("memberCount"), static_cast<int>(group->members.size())},

@@ -13,6 +13,7 @@
 #include "Platform/Hotkeys/ShortcutRegistrationFailure.hpp"
 #include "Settings/AppIdentity.hpp"
 #include "Settings/ShortcutModifierSet.hpp"
+#include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
 
@@ -43,6 +44,8 @@ struct AppShortcutsServices {
     std::optional<std::string> bundleIdentifier;
     // How Finder destinations find their folders; without it none can be added or edited.
     const os::FolderReferences* folderReferences = nullptr;
+    // How the page writes a shortcut (the desktop's choice).
+    ShortcutNaming shortcutNaming{};
 };
 
 // The image source of an app's icon: the cached one when there is one, else the loaded one.

@@ -75,6 +75,25 @@ TEST_F(AppsPageViewTest, TheRecorderRecordsLeftShiftWithADigitOnTheSecondLayer) 
     EXPECT_EQ(recorderOf("Mail")->property("lastAnnouncement").toString(), QString::fromUtf8("Recorded shortcut \u2318\u2303\u2325L\u21E71."));
 }
 
+// On X11 the desktop's modifier names stand where the symbols would: in the pill, in what it
+// speaks and in the rows of a shortcut group.
+TEST_F(AppsPageViewTest, WithTheDesktopsNamingTheShortcutsReadCtrlAltSuper) {
+    shortcutNaming = ShortcutNaming{ShortcutNamingStyle::desktopNames};
+    loadAt(SettingsSection::apps);
+    auto* recorder = recorderOf("Mail");
+    ASSERT_NE(recorder, nullptr);
+    click(recorder);
+    pressKey(Qt::Key_M, 58, Qt::NoModifier, "m");
+
+    EXPECT_EQ(bindingOf("Mail"), "M/base");
+    recorder = recorderOf("Mail");
+    EXPECT_EQ(recorder->property("lastAnnouncement").toString(), "Recorded shortcut Ctrl+Alt+Super+M.");
+    EXPECT_EQ(recorder->property("accessibilityValue").toString(), "Ctrl+Alt+Super+M");
+    EXPECT_EQ(find(recorder, QStringLiteral("shortcutRecorderPrefix"))->property("text").toString(), "Ctrl+Alt+Super+");
+    EXPECT_EQ(find(recorder, QStringLiteral("shortcutRecorderText"))->property("text").toString(), "M");
+    shoot(QStringLiteral("apps-desktop-names"));
+}
+
 TEST_F(AppsPageViewTest, RightShiftIsRefusedAndAnUnsupportedKeySaysSo) {
     loadAt(SettingsSection::apps);
     auto* recorder = recorderOf("Browser");
