@@ -54,7 +54,8 @@ AppContainer::AppContainer(AppContainerOptions options)
     // What fails on the main thread (work, timers, detached tasks) goes to the log; the loggers
     // are built further down, before the event loop runs anything.
     : mainExecutor_([this](std::exception_ptr error) { logMainThreadFailure(error); }),
-      clock_([this](std::exception_ptr error) { logMainThreadFailure(error); }),
+      qtClock_([this](std::exception_ptr error) { logMainThreadFailure(error); }),
+      clock_(options.clock ? *options.clock : static_cast<Clock&>(qtClock_)),
       supportFolder_(applicationSupportDirectoryURL(processInfo_, currentBundleIdentifier(), std::nullopt)),
       logStore_(std::make_shared<os::FileLogStore>(supportFolder_)),
       loggers_(AppLoggers::make(logStore_, clock_, isDevelopmentVariant())),
@@ -79,6 +80,7 @@ AppContainer::AppContainer(AppContainerOptions options)
         desktopBackend_ = makeDesktopBackend(choice, DesktopBackendEnvironment{clock_, mainExecutor_, processInfo_, desktopFile_,
                                                                                std::string(currentBundleIdentifier())});
         desktopFallbackReason_ = choice.fallbackReason;
+        if (!choice.x11Display) simulatedDesktopCommands_ = std::make_unique<SimulatedDesktopCommands>(desktopBackend_->simulatedDesktop());
         // Shortcuts are shown in the desktop's own layout where it reports one.
         desktopBackend_->followKeyboardLayout(
             [this](std::shared_ptr<const os::KeyboardLayout> layout) { keyboardLayouts_.select(std::move(layout)); });
@@ -373,6 +375,7 @@ void AppContainer::startCommandServer() {
         .diagnosticStateReporter = hyperKey_->diagnosticStateReporter(),
         .telemetry = telemetrySignalSink(telemetry_),
         .shortcutNaming = shortcutNaming(),
+        .desktopHandler = simulatedDesktopCommands_.get(),
     });
     commandServer_ = std::make_unique<TorvaneCommandServer>(
         bundleIdentifier, socketPath,

@@ -14,6 +14,7 @@
 #include "App/AppHealthCenter.hpp"
 #include "App/AppWindowCoordinator.hpp"
 #include "App/LoggingTransientNoticePresenter.hpp"
+#include "App/SimulatedDesktopCommands.hpp"
 #include "App/SoftwareUpdateController.hpp"
 #include "Features/CommandAPI/URLActionBatchRunner.hpp"
 #include "Features/Diagnostics/MetricKitDiagnosticsRecorder.hpp"
@@ -81,6 +82,10 @@ struct AppContainerOptions {
     std::optional<std::string> commandSocketPath{};
     // The simulated desktop unless the program asks for the session's X server.
     DesktopBackendRequest desktopBackend = DesktopBackendRequest::simulated;
+    // The clock every service times with; the Qt event loop's when absent. Tests hand in a manual
+    // clock (whose executor they leave empty: its timers then fire on `advance`, and the work
+    // they post runs on the Qt event loop as ever). It must outlive the container.
+    Clock* clock = nullptr;
 
     bool operator==(const AppContainerOptions&) const = default;
 };
@@ -239,7 +244,8 @@ private:
     void startCommandServer();
 
     os::QtMainExecutor mainExecutor_;
-    os::QtClock clock_;
+    os::QtClock qtClock_;
+    Clock& clock_;
     os::LinuxProcessInfo processInfo_;
     std::filesystem::path supportFolder_;
     std::shared_ptr<os::FileLogStore> logStore_;
@@ -330,6 +336,8 @@ private:
     os::LinuxLocalSockets localSockets_;
     std::unique_ptr<os::LinuxFolderReferences> folderReferences_;
     UnavailableRegressionHarness unavailableRegressionHarness_;
+    // Only on the simulated desktop: the command tool plugs and unplugs its screens through it.
+    std::unique_ptr<SimulatedDesktopCommands> simulatedDesktopCommands_;
     // Shared so that a request already handed to the main thread when the server stops finds it gone.
     std::shared_ptr<TorvaneCommandRouter> commandRouter_;
     std::unique_ptr<TorvaneCommandServer> commandServer_;

@@ -52,6 +52,7 @@ public:
     AppShortcutsPageModel* appsModel() const { return appsModel_.get(); }
     AutomationSettingsModel* automationModel() const { return automationModel_.get(); }
     SettingsPagesModel* pagesModel() const { return pagesModel_.get(); }
+    ProfileManagementModel* profilesModel() const { return profilesModel_.get(); }
 
 private:
     void makeWindow();

@@ -4,46 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "App/AppContainer.hpp"
 #include "AppContainerTestSupport.hpp"
-#include "Features/CommandAPI/CommandLineToolRunner.hpp"
-#include "OS/Linux/LinuxLocalSockets.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
+#include "ProgramDriving.hpp"
 
 namespace torvane {
 namespace {
 
-struct ToolAnswer {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 class AppContainerQuickLayoutTest : public AppContainerTest {
 protected:
-    // Runs the tool on a thread of its own while the program's event loop turns.
-    ToolAnswer runTool(std::vector<std::string> arguments) {
-        ToolAnswer answer;
-        std::atomic<bool> done = false;
-        std::thread tool([&] {
-            os::LinuxLocalSockets sockets;
-            std::ostringstream out;
-            std::ostringstream err;
-            answer.status = runCommandLineTool(arguments, "torvane", socketPath(), sockets, out, err);
-            answer.out = out.str();
-            answer.err = err.str();
-            done = true;
-        });
-        EXPECT_TRUE(testing::processEventsUntil([&] { return done.load(); }));
-        tool.join();
-        return answer;
-    }
+    testing::ToolAnswer runTool(std::vector<std::string> arguments) { return testing::runToolWhileLoopTurns(arguments, socketPath()); }
 };
 
 TEST_F(AppContainerQuickLayoutTest, TheToolsWindowCommandsMoveTheFocusedWindowAndFailWhenNothingMoves) {

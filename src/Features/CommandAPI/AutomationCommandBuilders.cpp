@@ -95,7 +95,8 @@ std::optional<URLLayout> urlLayout(const TorvaneCommandRequest& request) {
     }
     case TorvaneCommand::status:
     case TorvaneCommand::apps:
-    case TorvaneCommand::regression: return std::nullopt;
+    case TorvaneCommand::regression:
+    case TorvaneCommand::desktop: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -140,7 +141,8 @@ std::optional<std::vector<std::string>> commandWords(const TorvaneCommandRequest
     }
     case TorvaneCommand::status:
     case TorvaneCommand::apps:
-    case TorvaneCommand::regression: return std::nullopt;
+    case TorvaneCommand::regression:
+    case TorvaneCommand::desktop: return std::nullopt;
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -11,7 +12,8 @@ namespace torvane {
 namespace {
 
 const std::set<std::string, std::less<>> valueOptions{"--name", "--bundle-id",  "--binding-id", "--shortcut-key", "--steps",
-                                                      "--target", "--key", "--case", "--category", "--socket"};
+                                                      "--target", "--key", "--case", "--category", "--socket",
+                                                      "--size"};
 const std::set<std::string, std::less<>> flagOptions{"--configured-only", "--json", "--help", "--version"};
 // The one-letter spellings of flags.
 const std::map<std::string, std::string, std::less<>> shortFlags{{"-h", "--help"}, {"-j", "--json"}};
@@ -139,6 +141,42 @@ TorvaneWindowCommand windowCommand(Words& words) {
     return window;
 }
 
+std::int64_t displayNumber(const std::string& text) {
+    if (const auto value = decimalInteger(text)) return *value;
+    refuse(fmt::format("A display is named by its number, not \"{}\".", text));
+}
+
+// "2560x1440": the width and height of a display in points.
+std::pair<std::int64_t, std::int64_t> displaySize(const std::string& text) {
+    const auto separator = text.find('x');
+    if (separator != std::string::npos) {
+        const auto width = decimalInteger(text.substr(0, separator));
+        const auto height = decimalInteger(text.substr(separator + 1));
+        if (width && height) return {*width, *height};
+    }
+    refuse(fmt::format("A display size is written WIDTHxHEIGHT (\"2560x1440\"), not \"{}\".", text));
+}
+
+TorvaneDesktopCommand desktopCommand(Words& words, std::size_t& used) {
+    TorvaneDesktopCommand desktop;
+    if (words.positional.size() > 1) {
+        desktop.action = caseNamed<TorvaneDesktopAction>(words.positional[1], "desktop action");
+        used = 2;
+    }
+    if (desktop.action == TorvaneDesktopAction::removeDisplay) {
+        desktop.display = displayNumber(positionalAt(words, 2, "Say which display to remove, by its number."));
+        used = 3;
+    }
+    if (desktop.action == TorvaneDesktopAction::addDisplay) {
+        if (const auto size = words.take("--size")) {
+            const auto [width, height] = displaySize(*size);
+            desktop.width = width;
+            desktop.height = height;
+        }
+    }
+    return desktop;
+}
+
 TorvaneCommandRequest requestFrom(Words& words) {
     TorvaneCommandRequest request;
     const std::string& commandText = words.positional.front();
@@ -212,6 +250,7 @@ TorvaneCommandRequest requestFrom(Words& words) {
         request.regression = std::move(regression);
         break;
     }
+    case TorvaneCommand::desktop: request.desktop = desktopCommand(words, used); break;
     }
     words.requireNothingLeft(used, commandText);
     return request;
@@ -262,6 +301,8 @@ std::string commandLineHelpText(std::string_view toolName) {
         "  workspace cycle [APP]\n"
         "  shortcut assign-temporary --target app|window --key KEY [APP]\n"
         "  regression list|run|status|stop [--case ID] [--category ID]   (development builds)\n"
+        "  desktop displays | add-display [--size WxH] | remove-display N\n"
+        "                                           Plug or unplug a screen (simulated desktop only)\n"
         "  version                                  Show the version of this tool\n"
         "\n"
         "APP is one of: --name NAME, --bundle-id ID, --binding-id ID, --shortcut-key KEY\n"

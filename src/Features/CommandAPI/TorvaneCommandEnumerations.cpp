@@ -13,6 +13,7 @@ std::string_view rawValue(TorvaneCommand value) {
     case TorvaneCommand::workspace: return "workspace";
     case TorvaneCommand::shortcut: return "shortcut";
     case TorvaneCommand::regression: return "regression";
+    case TorvaneCommand::desktop: return "desktop";
     }
     return "status";
 }
@@ -79,6 +80,15 @@ std::string_view rawValue(TorvaneRegressionAction value) {
     case TorvaneRegressionAction::stop: return "stop";
     }
     return "list";
+}
+
+std::string_view rawValue(TorvaneDesktopAction value) {
+    switch (value) {
+    case TorvaneDesktopAction::displays: return "displays";
+    case TorvaneDesktopAction::addDisplay: return "add-display";
+    case TorvaneDesktopAction::removeDisplay: return "remove-display";
+    }
+    return "displays";
 }
 
 bool isMoveStep(TorvaneWindowPlacementStep step) {

@@ -8,11 +8,11 @@
 namespace torvane {
 
 // The enumerations of the command protocol. Each travels as a fixed, case-sensitive text in JSON,
-// URLs and terminal commands alike: the case name, except the four combine steps, which are
-// hyphenated ("combine-left"). `fromRawValue<E>(text)` gives the case of a text, exactly.
+// URLs and terminal commands alike: the case name, except the four combine steps and the two
+// display changes, which are hyphenated ("combine-left", "add-display"). `fromRawValue<E>(text)` gives the case of a text, exactly.
 
 // The command kinds; the payload of a command sits under the key that equals its text.
-enum class TorvaneCommand { status, apps, focus, finder, profiles, window, workspace, shortcut, regression };
+enum class TorvaneCommand { status, apps, focus, finder, profiles, window, workspace, shortcut, regression, desktop };
 enum class TorvaneFinderAction { list, focus };
 enum class TorvaneProfilesAction { list, current, use };
 enum class TorvaneWindowAction { maximize, restore, center, resize, place, cycle, history };
@@ -32,6 +32,8 @@ enum class TorvaneWindowPlacementStep {
 enum class TorvaneWindowHistoryDirection { back, forward };
 enum class TorvaneTemporaryShortcutTarget { app, window };
 enum class TorvaneRegressionAction { list, run, status, stop };
+// Changes to the simulated desktop the program runs on (never the real one).
+enum class TorvaneDesktopAction { displays, addDisplay, removeDisplay };
 
 std::string_view rawValue(TorvaneCommand value);
 std::string_view rawValue(TorvaneFinderAction value);
@@ -42,6 +44,7 @@ std::string_view rawValue(TorvaneWindowPlacementStep value);
 std::string_view rawValue(TorvaneWindowHistoryDirection value);
 std::string_view rawValue(TorvaneTemporaryShortcutTarget value);
 std::string_view rawValue(TorvaneRegressionAction value);
+std::string_view rawValue(TorvaneDesktopAction value);
 
 // A placement recipe must begin by moving the selection somewhere.
 bool isMoveStep(TorvaneWindowPlacementStep step);
@@ -50,7 +53,8 @@ template <>
 struct EnumCases<TorvaneCommand> {
     static constexpr std::array all{TorvaneCommand::status,   TorvaneCommand::apps,      TorvaneCommand::focus,
                                     TorvaneCommand::finder,   TorvaneCommand::profiles,  TorvaneCommand::window,
-                                    TorvaneCommand::workspace, TorvaneCommand::shortcut, TorvaneCommand::regression};
+                                    TorvaneCommand::workspace, TorvaneCommand::shortcut, TorvaneCommand::regression,
+                                    TorvaneCommand::desktop};
 };
 template <>
 struct EnumCases<TorvaneFinderAction> {
@@ -93,6 +97,11 @@ template <>
 struct EnumCases<TorvaneRegressionAction> {
     static constexpr std::array all{TorvaneRegressionAction::list, TorvaneRegressionAction::run,
                                     TorvaneRegressionAction::status, TorvaneRegressionAction::stop};
+};
+template <>
+struct EnumCases<TorvaneDesktopAction> {
+    static constexpr std::array all{TorvaneDesktopAction::displays, TorvaneDesktopAction::addDisplay,
+                                    TorvaneDesktopAction::removeDisplay};
 };
 
 }  // namespace torvane

@@ -116,4 +116,18 @@ nlohmann::ordered_json TorvaneRegressionCommand::encoded() const {
     return object;
 }
 
+TorvaneDesktopCommand TorvaneDesktopCommand::decode(const SettingsValue& value) {
+    value.requireObject();
+    return {decodeRequired<TorvaneDesktopAction>(value, "action"), decodeOptional<std::int64_t>(value, "display"),
+            decodeOptional<std::int64_t>(value, "width"), decodeOptional<std::int64_t>(value, "height")};
+}
+
+nlohmann::ordered_json TorvaneDesktopCommand::encoded() const {
+    nlohmann::ordered_json object = {{"action", encodeSettingsValue(action)}};
+    putOptional(object, "display", display);
+    putOptional(object, "width", width);
+    putOptional(object, "height", height);
+    return object;
+}
+
 }  // namespace torvane

@@ -109,4 +109,18 @@ struct TorvaneRegressionCommand {
     nlohmann::ordered_json encoded() const;
 };
 
+// Plugs or unplugs a screen of the simulated desktop, or lists its screens.
+struct TorvaneDesktopCommand {
+    TorvaneDesktopAction action = TorvaneDesktopAction::displays;
+    // The display to remove, by its number.
+    std::optional<std::int64_t> display{};
+    // The size of a display to add, in points; a common external monitor's when absent.
+    std::optional<std::int64_t> width{};
+    std::optional<std::int64_t> height{};
+
+    bool operator==(const TorvaneDesktopCommand&) const = default;
+    static TorvaneDesktopCommand decode(const SettingsValue& value);
+    nlohmann::ordered_json encoded() const;
+};
+
 }  // namespace torvane

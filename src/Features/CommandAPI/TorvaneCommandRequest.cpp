@@ -18,6 +18,7 @@ TorvaneCommandRequest TorvaneCommandRequest::decode(const SettingsValue& value) 
     request.workspace = decodeOptional<TorvaneWorkspaceCommand>(value, "workspace");
     request.shortcut = decodeOptional<TorvaneShortcutCommand>(value, "shortcut");
     request.regression = decodeOptional<TorvaneRegressionCommand>(value, "regression");
+    request.desktop = decodeOptional<TorvaneDesktopCommand>(value, "desktop");
     return request;
 }
 
@@ -31,6 +32,7 @@ nlohmann::ordered_json TorvaneCommandRequest::encoded() const {
     putOptional(object, "workspace", workspace);
     putOptional(object, "shortcut", shortcut);
     putOptional(object, "regression", regression);
+    putOptional(object, "desktop", desktop);
     return object;
 }
 

@@ -28,6 +28,7 @@ struct TorvaneCommandRequest {
     std::optional<TorvaneWorkspaceCommand> workspace{};
     std::optional<TorvaneShortcutCommand> shortcut{};
     std::optional<TorvaneRegressionCommand> regression{};
+    std::optional<TorvaneDesktopCommand> desktop{};
 
     // Field by field, the version and foreign payloads included. Texts compare by their UTF-8
     // bytes: nothing that builds or parses a request changes how a text is spelled.

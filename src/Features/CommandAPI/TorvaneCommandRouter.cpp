@@ -66,6 +66,12 @@ Task<TorvaneCommandResponse> TorvaneCommandRouter::route(TorvaneCommandRequest r
                 co_return TorvaneCommandResponse::failure("Regression needs an action.", "missing-regression-action");
             }
             co_return co_await services_.regressionHandler->handle(std::move(*request.regression));
+        case TorvaneCommand::desktop:
+            if (!services_.desktopHandler) {
+                co_return TorvaneCommandResponse::failure(
+                    "Desktop commands are available only while Torvane runs on the simulated desktop.", "desktop-unavailable");
+            }
+            co_return services_.desktopHandler->handle(request.desktop.value_or(TorvaneDesktopCommand{}));
     }
     co_return TorvaneCommandResponse::failure("Unsupported command.", "invalid-request");
 }

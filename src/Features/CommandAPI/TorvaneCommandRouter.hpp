@@ -10,6 +10,7 @@
 #include "Features/CommandAPI/CommandRoutingCoordinating.hpp"
 #include "Features/CommandAPI/CommandRoutingPermissionProviding.hpp"
 #include "Features/CommandAPI/CommandRoutingSettingsProviding.hpp"
+#include "Features/CommandAPI/DesktopCommandHandling.hpp"
 #include "Features/CommandAPI/RegressionCommandHandling.hpp"
 #include "Features/CommandAPI/TorvaneCommandRequest.hpp"
 #include "Features/CommandAPI/TorvaneCommandResponse.hpp"
@@ -49,6 +50,8 @@ struct TorvaneCommandRouterServices {
     TelemetrySignalSink telemetry;
     // How answers write a shortcut (the desktop's choice).
     ShortcutNaming shortcutNaming{};
+    // Only while the program runs on the simulated desktop; without it desktop commands are refused.
+    DesktopCommandHandling* desktopHandler = nullptr;
 };
 
 // The one place where commands are carried out, whether they came through the socket or a URL:

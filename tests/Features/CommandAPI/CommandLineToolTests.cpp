@@ -83,6 +83,11 @@ TEST(CommandLineInvocationTest, ReadsTheWordsOfEveryCommand) {
     profilesCurrent.profiles = TorvaneProfilesCommand{TorvaneProfilesAction::current};
     auto regressionRun = requestWith(TorvaneCommand::regression);
     regressionRun.regression = TorvaneRegressionCommand{TorvaneRegressionAction::run, "case-a", std::nullopt};
+    const auto desktop = [](TorvaneDesktopCommand command) {
+        auto request = requestWith(TorvaneCommand::desktop);
+        request.desktop = command;
+        return request;
+    };
     const std::vector<std::pair<std::vector<std::string>, TorvaneCommandRequest>> cases = {
         {{"status"}, requestWith(TorvaneCommand::status)},
         {{"apps", "--configured-only"}, apps},
@@ -99,6 +104,12 @@ TEST(CommandLineInvocationTest, ReadsTheWordsOfEveryCommand) {
          window({.action = TorvaneWindowAction::cycle, .app = TorvaneAppSelector{.name = "Mail", .bundleIdentifier = "b"}})},
         {{"shortcut", "assign-temporary", "--key", "k"}, shortcut(std::nullopt, std::nullopt, "k")},
         {{"regression", "run", "--case", "case-a"}, regressionRun},
+        {{"desktop"}, desktop({})},
+        {{"desktop", "displays"}, desktop({})},
+        {{"desktop", "add-display"}, desktop({.action = TorvaneDesktopAction::addDisplay})},
+        {{"desktop", "add-display", "--size", "1920x1080"},
+         desktop({.action = TorvaneDesktopAction::addDisplay, .width = 1920, .height = 1080})},
+        {{"desktop", "remove-display", "3"}, desktop({.action = TorvaneDesktopAction::removeDisplay, .display = 3})},
     };
     for (const auto& [words, expected] : cases) EXPECT_EQ(requestOf(words), expected) << words.front();
     EXPECT_TRUE(CommandLineInvocation::parse({"--json", "status"}).printsJSON);
@@ -128,6 +139,11 @@ TEST(CommandLineInvocationTest, RefusesWordsThatMakeNoCommand) {
         {{"window"}, "Say which window action: maximize, restore, center, resize, place, cycle or history."},
         {{"window", "zoom"}, "Unknown window action \"zoom\"."},
         {{"window", "resize", "larger", "--steps", "two"}, "The number of steps must be a whole number, not \"two\"."},
+        {{"desktop", "unplug"}, "Unknown desktop action \"unplug\"."},
+        {{"desktop", "remove-display"}, "Say which display to remove, by its number."},
+        {{"desktop", "remove-display", "second"}, "A display is named by its number, not \"second\"."},
+        {{"desktop", "add-display", "--size", "big"}, "A display size is written WIDTHxHEIGHT (\"2560x1440\"), not \"big\"."},
+        {{"desktop", "displays", "--size", "1x1"}, "The option \"--size\" does not belong to \"desktop\"."},
         {{"window", "place"}, "Say where to place the window, for example: place left combine-up."},
         {{"window", "place", "left", "combineUp"}, "Unknown placement step \"combineUp\"."},
         {{"window", "history", "back", "--name", "Safari"}, "The option \"--name\" does not belong to \"window history\"."},

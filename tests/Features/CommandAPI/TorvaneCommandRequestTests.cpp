@@ -142,9 +142,11 @@ TEST(TorvaneCommandRequestTest, EncodesOnlyPresentFieldsAndReadsBackTheSameReque
     full.workspace = TorvaneWorkspaceCommand{TorvaneAppSelector{.bindingID = "b"}};
     full.shortcut = TorvaneShortcutCommand{std::nullopt, TorvaneTemporaryShortcutTarget::app, "k"};
     full.regression = TorvaneRegressionCommand{TorvaneRegressionAction::stop, "case", "category"};
+    full.desktop = TorvaneDesktopCommand{TorvaneDesktopAction::addDisplay, 2, 1920, 1080};
     const auto encoded = full.encoded();
     EXPECT_EQ(keysOf(encoded), (std::set<std::string>{"version", "command", "apps", "focus", "finder", "profiles",
-                                                      "window", "workspace", "shortcut", "regression"}));
+                                                      "window", "workspace", "shortcut", "regression", "desktop"}));
+    EXPECT_EQ(encoded["desktop"]["action"], "add-display");
     EXPECT_EQ(keysOf(encoded["window"]), (std::set<std::string>{"action", "app", "resizeDirection", "steps",
                                                                 "recipe", "historyDirection"}));
     EXPECT_EQ(encoded["window"]["recipe"], nlohmann::ordered_json::array({"combine-down"}));

@@ -36,6 +36,8 @@ TEST_F(TorvaneCommandRouterTest, RefusesOtherVersionsAndMissingArgumentsWithoutC
         {"release regression with action", regressionWithAction, false, "regression-unavailable",
          "Regression commands are available only in Torvane development builds."},
         {"debug regression", request(TorvaneCommand::regression), true, "missing-regression-action", "Regression needs an action."},
+        {"desktop on a real desktop", request(TorvaneCommand::desktop), true, "desktop-unavailable",
+         "Desktop commands are available only while Torvane runs on the simulated desktop."},
     };
     FakeRegressionHandler harness;
     for (const auto& c : cases) {

@@ -32,6 +32,14 @@ Popup {
         border.color: Theme.separator
     }
 
+    // Return is Done, except while a name is typed in place (Return commits it there) or the
+    // details sheet is open over this one.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: sheet.visible && sheet.model.renamingProfileID === "" && !sheet.model.isEditingDetails
+        onActivated: sheet.close()
+    }
+
     contentItem: ColumnLayout {
         spacing: 16
 
@@ -44,12 +52,11 @@ Popup {
 
         // The list card.
         Rectangle {
+            id: listCard
             Layout.fillWidth: true
             implicitHeight: card.implicitHeight
             radius: 10
             color: "transparent"
-            border.width: 1
-            border.color: Theme.separator
             clip: true
 
             ColumnLayout {
@@ -123,6 +130,25 @@ Popup {
                         Item { Layout.fillWidth: true }
                     }
                 }
+            }
+
+            // `clip` cuts square corners only: a ring in the sheet's colour covers what the rows
+            // and the toolbar draw outside the rounded corners, and the hairline goes on top.
+            Rectangle {
+                readonly property int ring: 4
+                anchors.fill: parent
+                anchors.margins: -ring
+                radius: listCard.radius + ring
+                color: "transparent"
+                border.width: ring
+                border.color: Theme.groupBackground
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: listCard.radius
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.separator
             }
         }
 

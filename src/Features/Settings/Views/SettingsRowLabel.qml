@@ -17,7 +17,10 @@ ColumnLayout {
     Layout.fillWidth: true
     spacing: Spacing.micro
 
+    // Fills the row even without a description (the spacer): a layout whose children all keep
+    // their width keeps its own, and the control beside it would then float in the middle.
     RowLayout {
+        Layout.fillWidth: true
         spacing: Spacing.small
         Text {
             text: label.title
@@ -29,6 +32,7 @@ ColumnLayout {
             visible: label.guidePage.length > 0
             page: label.guidePage
         }
+        Item { Layout.fillWidth: true }
     }
 
     Text {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Features/Settings/Views/SettingsPagesModel.hpp"
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
 #include "OS/Simulated/SimulatedLoginItemService.hpp"
@@ -162,6 +164,14 @@ TEST_F(EverydayPagesViewTest, TheAdvancedPageValidatesOnShowingAndReloadsTheWhol
     EXPECT_EQ(advanced->validationStatus(), QString("valid")) << "checked as the page comes on screen";
     EXPECT_EQ(advanced->validationMessage(), QString("Settings file is valid."));
     shoot("settings-advanced");
+    // A switch in a row without a description sits at the row's right edge, as with one.
+    for (const char* name : {"preciseFocusRow", "shortcutReplayRow"}) {
+        auto* row = item(name);
+        auto* toggle = item((std::string(name) + "Switch").c_str());
+        ASSERT_TRUE(row && toggle) << name;
+        const double right = toggle->mapToItem(row, QPointF(toggle->width(), 0)).x();
+        EXPECT_NEAR(right, row->width() - 12, 1.0) << name;
+    }
 
     writeSettingsFile(R"({"hasCompletedOnboarding": true, "usesPreciseWindowFocus": false})");
     calls.clear();

@@ -90,6 +90,30 @@ TEST_F(ProfileManagementViewTest, TheSheetListsProfilesAndItsControlsWriteTheSto
     EXPECT_FALSE(sheetItem("deleteProfileButton")->isEnabled()) << "the last profile stays";
 }
 
+// Return is the sheet's Done, but while a name is typed in place it commits the name only.
+TEST_F(ProfileManagementViewTest, ReturnIsDoneUnlessItCommitsARename) {
+    load(720, 960);
+    view->requestActivate();
+    router.isManagingProfiles().set(true);
+    settle();
+    model->startRenaming("a");
+    settle();
+    auto* field = sheetItem("profileRowNameField");
+    ASSERT_NE(field, nullptr);
+    click(field);
+    ASSERT_TRUE(field->hasActiveFocus());
+    QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+    for (const char key : std::string("Renamed")) QTest::keyClick(view.get(), key);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(store->profileSummaries()[0].name, "Renamed");
+    EXPECT_TRUE(router.isManagingProfiles().value()) << "the rename took the key";
+
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(router.isManagingProfiles().value());
+}
+
 TEST_F(ProfileManagementViewTest, Screenshots) {
     const QPalette original = QGuiApplication::palette();
     for (const bool dark : {false, true}) {

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Features/CommandAPI/CommandLineToolRunner.hpp"
+#include "Foundation/ManualClock.hpp"
+#include "OS/Linux/LinuxLocalSockets.hpp"
+#include "OS/Qt/QtEventLoopWaiting.hpp"
+
+namespace torvane::testing {
+
+struct ToolAnswer {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the command-line tool against the program's socket on a thread of its own while the
+// program's event loop turns, as a second process would.
+inline ToolAnswer runToolWhileLoopTurns(const std::vector<std::string>& arguments, const std::string& socketPath) {
+    ToolAnswer answer;
+    std::atomic<bool> done = false;
+    std::thread tool([&] {
+        os::LinuxLocalSockets sockets;
+        std::ostringstream out;
+        std::ostringstream err;
+        answer.status = runCommandLineTool(arguments, "torvane", socketPath, sockets, out, err);
+        answer.out = out.str();
+        answer.err = err.str();
+        done = true;
+    });
+    EXPECT_TRUE(processEventsUntil([&] { return done.load(); }));
+    tool.join();
+    return answer;
+}
+
+// Serves the program's event loop while its manual clock moves on in 10 ms steps, as its time
+// would pass: what comes in meanwhile (an app activated on the desktop, say) may start or restart a
+// wait on that clock.
+inline bool processEventsWhileClockRuns(ManualClock& clock, const std::function<bool()>& done) {
+    return processEventsUntil([&] {
+        if (done()) return true;
+        clock.advance(std::chrono::milliseconds(10));
+        return false;
+    });
+}
+
+}  // namespace torvane::testing

@@ -1,0 +1,227 @@
+// What is made in the settings window reaches the running program: the window's view models, made
+// by the shell over the container as in the program, on the default simulated desktop with a
+// manual clock; keys are pressed on the simulated keyboard and commands come through the tool.
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "App/AppShell.hpp"
+#include "App/MenuBarMenu.hpp"
+#include "App/SettingsScene.hpp"
+#include "AppContainerTestSupport.hpp"
+#include "Features/AppShortcuts/Bindings/Views/AppShortcutsPageModel.hpp"
+#include "Features/AppShortcuts/Bindings/Views/FinderDestinationSectionModel.hpp"
+#include "Features/AppShortcuts/Bindings/Views/ShortcutGroupEditorModel.hpp"
+#include "Features/Settings/Views/AdvancedSettingsModel.hpp"
+#include "Features/Settings/Views/ProfileManagementModel.hpp"
+#include "Features/Settings/Views/SettingsPagesModel.hpp"
+#include "Foundation/ManualClock.hpp"
+#include "Foundation/ManualExecutor.hpp"
+#include "OS/FakeProcessInfo.hpp"
+#include "OS/KeyCodes.hpp"
+#include "OS/Qt/QtEventLoopWaiting.hpp"
+#include "ProgramDriving.hpp"
+
+namespace torvane {
+namespace {
+
+namespace vk = os::vk;
+using namespace std::chrono_literals;
+
+class SettingsWindowRoadTest : public AppContainerTest {
+protected:
+    void SetUp() override {
+        AppContainerTest::SetUp();
+        for (const char* name : {"XCODE_RUNNING_FOR_PREVIEWS", "XCODE_RUNNING_FOR_PLAYGROUNDS"}) environment_.set(name, std::nullopt);
+    }
+    void TearDown() override {
+        if (shell_) shell_->requestQuit();
+        shell_.reset();
+        QDBusConnection::disconnectFromBus("no-bus");
+    }
+
+    // Launches the program (no session bus, no desktop entry) and opens its settings window,
+    // which makes the views' models.
+    AppContainer& launch() {
+        shell_ = std::make_unique<AppShell>(processInfo_, AppShellOptions{
+            .bus = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "no-bus"),
+            .installsDesktopEntry = false,
+            .handlesTerminationSignals = false,
+        });
+        auto containerOptions = options();
+        containerOptions.clock = &clock_;
+        EXPECT_EQ(shell_->launch(LaunchArguments{.containerOptions = containerOptions}), std::nullopt);
+        auto& container = *shell_->container();
+        container.windowCoordinator().showSettings(SettingsSection::apps);
+        settle();
+        return container;
+    }
+    SettingsScene& scene() { return shell_->settingsScene(); }
+    static void settle() { QCoreApplication::processEvents(); QCoreApplication::processEvents(); }
+
+    // The chord of the base layer's Hyper modifiers (Command, Control and Option) with `key`.
+    void pressShortcut(os::KeyCode key) {
+        shell_->container()->desktop().keyboard().typeChord({vk::command, vk::control, vk::option}, key);
+    }
+    std::optional<std::string> frontmostName() {
+        auto& desktop = shell_->container()->desktop();
+        const auto pid = desktop.frontmostApp();
+        if (!pid) return std::nullopt;
+        for (const auto& app : desktop.description().apps) {
+            if (app.pid == pid) return app.name;
+        }
+        return std::nullopt;
+    }
+    testing::ToolAnswer runTool(const std::vector<std::string>& arguments) {
+        return testing::runToolWhileLoopTurns(arguments, socketPath());
+    }
+    bool runUntil(const std::function<bool()>& done) { return testing::processEventsWhileClockRuns(clock_, done); }
+    os::FakeProcessInfo processInfo_;
+    ManualExecutor unusedExecutor_;
+    ManualClock clock_{unusedExecutor_};
+    std::unique_ptr<AppShell> shell_;
+};
+
+// A profile made and renamed in the management sheet is listed by the tray menu's Profile submenu
+// and by the tool's `profiles list`, both reading the one store; choosing it in the sheet checks it
+// in the menu and makes it the tool's current profile.
+TEST_F(SettingsWindowRoadTest, AProfileMadeInTheSheetReachesTheTrayMenuAndTheTool) {
+    auto& container = launch();
+    auto* sheet = scene().profilesModel();
+    ASSERT_NE(sheet, nullptr);
+    sheet->reset();
+    sheet->createEmpty();
+    const auto summaries = container.settings().profileSummaries();
+    const auto made = std::ranges::find(summaries, std::string("New Profile"), &SettingsProfileSummary::name);
+    ASSERT_NE(made, summaries.end());
+    sheet->commitRename(QString::fromStdString(made->id), "Studio");
+    sheet->activate(QString::fromStdString(made->id));
+    settle();
+
+    ASSERT_NE(shell_->trayIcon(), nullptr);
+    const auto& items = shell_->trayIcon()->items();
+    const auto profileMenu = std::ranges::find(items, std::string("Profile"), &MenuBarItem::title);
+    ASSERT_NE(profileMenu, items.end());
+    const auto studio = std::ranges::find(profileMenu->items, std::string("Studio"), &MenuBarItem::title);
+    ASSERT_NE(studio, profileMenu->items.end());
+    EXPECT_EQ(studio->checked, true);
+    EXPECT_EQ(studio->command, MenuBarCommand::activateProfile(made->id));
+
+    const auto list = runTool({"profiles", "list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("Studio"), std::string::npos) << list.out;
+    const auto current = runTool({"--json", "profiles", "current"});
+    EXPECT_NE(current.out.find(R"("name":"Studio")"), std::string::npos) << current.out;
+}
+
+// A group made in the Apps page's editor, with two running apps and a shortcut, is registered at
+// once: its shortcut brings the first member forward, then the next.
+TEST_F(SettingsWindowRoadTest, AGroupMadeInTheEditorCyclesItsAppsByItsShortcut) {
+    auto& container = launch();
+    auto* apps = scene().appsModel();
+    ASSERT_NE(apps, nullptr);
+    // The editor offers the installed apps, which a scan on a queue of its own finds first.
+    apps->pageShown();
+    ASSERT_TRUE(runUntil([&] { return !container.coordinator().applicationCatalog().installedApps().empty(); }));
+    apps->createShortcutGroup();
+    settle();
+    auto* editor = apps->groupEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setName("Writing");
+    editor->addApp("bundle:org.example.terminal");
+    editor->addApp("bundle:org.example.texteditor");
+    editor->recordShortcut(vk::g, "G", 0);
+    settle();
+    ASSERT_EQ(editor->members().size(), 2);
+    ASSERT_NE(frontmostName(), "Terminal");
+
+    for (const char* expected : {"Terminal", "Text Editor", "Terminal"}) {
+        pressShortcut(vk::g);
+        EXPECT_TRUE(runUntil([&] { return frontmostName() == expected; })) << frontmostName().value_or("none");
+    }
+}
+
+// A folder added to the Finder's destinations with a shortcut opens in the file manager of the
+// simulated desktop when the shortcut is pressed (nothing is opened for real).
+TEST_F(SettingsWindowRoadTest, AFinderDestinationOpensItsFolderByItsShortcut) {
+    auto& container = launch();
+    auto* apps = scene().appsModel();
+    ASSERT_NE(apps, nullptr);
+    apps->pageShown();
+    const auto finderRow = [&]() -> std::optional<int> {
+        for (int row = 0; row < apps->rowCount(); ++row) {
+            if (apps->viewData().rows[static_cast<std::size_t>(row)].app.localizedName == "Finder") return row;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(runUntil([&] { return finderRow().has_value(); }));
+    apps->openApp(*finderRow());
+    settle();
+    ASSERT_NE(apps->detail(), nullptr);
+    auto* section = apps->detail()->finderDestinations();
+    ASSERT_NE(section, nullptr);
+    const auto folder = root_ / "Projects";
+    std::filesystem::create_directories(folder);
+    section->beginAdd();
+    section->chooseFolder(QUrl::fromLocalFile(QString::fromStdString(folder.string())).toString());
+    section->recordEditorShortcut(vk::p, "P", 0);
+    ASSERT_TRUE(section->canSave());
+    section->save();
+    settle();
+    ASSERT_EQ(container.settings().settings().destinationBindings.size(), 1u);
+
+    const auto opened = [&] {
+        return std::ranges::any_of(container.desktop().journal(), [&](const os::DesktopEvent& event) {
+            return event.kind == os::DesktopEventKind::urlsOpened && event.detail.find(folder.string()) != std::string::npos &&
+                   event.detail.find("Finder") != std::string::npos;
+        });
+    };
+    EXPECT_FALSE(opened());
+    pressShortcut(vk::p);
+    EXPECT_TRUE(runUntil(opened));
+    EXPECT_TRUE(runUntil([&] { return frontmostName() == "Finder"; })) << "the file manager comes forward";
+}
+
+// Reload on the Advanced page after a hand edit of the settings file applies the file's profile to
+// the running program (the Hyper key turns off), and Reset Defaults brings the defaults back with
+// the Hyper key following them.
+TEST_F(SettingsWindowRoadTest, ReloadAppliesAHandEditAndResetDefaultsBringsTheHyperKeyBack) {
+    auto& container = launch();
+    auto& store = container.settings();
+    ASSERT_TRUE(store.settings().usesInternalHyperKey);
+    auto& hyperKey = container.hyperKey().controller();
+    ASSERT_EQ(hyperKey.status(), CapsLockHyperKeyStatus::active);
+    auto* advanced = scene().pagesModel()->advanced();
+    ASSERT_NE(advanced, nullptr);
+
+    nlohmann::json file = {{"schemaVersion", 2}, {"global", nlohmann::json::object()},
+                           {"profiles", {{{"id", store.activeProfileID()}, {"name", "By Hand"},
+                                          {"settings", {{"usesInternalHyperKey", false}}}}}}};
+    std::ofstream(store.settingsFileURL()) << file.dump(2);
+    advanced->reload();
+    settle();
+    EXPECT_EQ(advanced->validationStatus(), "valid") << advanced->validationMessage().toStdString();
+    EXPECT_FALSE(store.settings().usesInternalHyperKey);
+    EXPECT_EQ(store.activeProfileName(), "By Hand");
+    EXPECT_EQ(hyperKey.status(), CapsLockHyperKeyStatus::disabled) << "the running Hyper key follows the file";
+
+    advanced->resetDefaults();
+    settle();
+    EXPECT_EQ(store.settings().usesInternalHyperKey, AppSettings{}.usesInternalHyperKey);
+    EXPECT_EQ(hyperKey.status(), CapsLockHyperKeyStatus::active);
+    std::ifstream saved(store.settingsFileURL());
+    EXPECT_TRUE(nlohmann::json::parse(saved, nullptr, false).is_object()) << "the defaults are written";
+}
+
+}  // namespace
+}  // namespace torvane
