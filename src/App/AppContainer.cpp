@@ -291,6 +291,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .layoutEngine = *layoutEngine_,
         .placementCoordinator = *windowPlacementCoordinator_,
         .frameAnimator = *placementFrameAnimator_,
+        .memberTransaction = *workspaceWindowTransaction_,
         .panel = *layoutPlacementPresenter_,
         .notices = *loggedTransientNotices_,
         .hotkeyEngine = *hotkeyEngine_,
