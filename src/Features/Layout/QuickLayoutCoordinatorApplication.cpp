@@ -226,7 +226,8 @@ QuickLayoutCoordinator::MemberPlacement QuickLayoutCoordinator::workspaceMemberT
     }
     return {.request = WorkspaceWindowTransactionRequest{WorkspaceWindowTransactionRole::workspaceMember, target,
                                                          WorkspaceWindowTransactionDestination::exactFrame(*frame), true,
-                                                         placement.context.availableFrame()}};
+                                                         placement.context.availableFrame()},
+            .isBlocked = false};
 }
 
 Task<std::optional<WindowPlacementResult>> QuickLayoutCoordinator::animateQuickLayoutWindowPlacement(
