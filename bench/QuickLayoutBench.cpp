@@ -52,6 +52,7 @@ struct QuickLayoutWorld : bench::SwitchWorld {
     QuickLayoutWorld() : SwitchWorld(quickLayoutDesktop()) {
         animator = std::make_unique<WindowFrameAnimator>(provider, makeContinuousWindowFrameAnimationTiming(world.clock));
         placement = std::make_unique<WindowPlacementCoordinator>(provider, *animator, settler, loggers.accessibility);
+        transaction = std::make_unique<WorkspaceWindowTransaction>(provider, &provider, *animator, settler);
         quick = std::make_unique<QuickLayoutCoordinator>(QuickLayoutCoordinatorServices{
             .settingsStore = settings,
             .permissionClient = permission,
@@ -60,6 +61,7 @@ struct QuickLayoutWorld : bench::SwitchWorld {
             .layoutEngine = layoutEngine,
             .placementCoordinator = *placement,
             .frameAnimator = *animator,
+            .memberTransaction = *transaction,
             .panel = overlay,
             .notices = notices,
             .hotkeyEngine = engine,
@@ -94,6 +96,7 @@ struct QuickLayoutWorld : bench::SwitchWorld {
     ContinuousWindowFrameSettler settler;
     std::unique_ptr<WindowFrameAnimator> animator;
     std::unique_ptr<WindowPlacementCoordinator> placement;
+    std::unique_ptr<WorkspaceWindowTransaction> transaction;
     std::unique_ptr<QuickLayoutCoordinator> quick;
     std::unique_ptr<AppSwitchQuickLayoutSwitching> switching;
     SelectedWindow target;

@@ -294,6 +294,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .layoutEngine = *layoutEngine_,
         .placementCoordinator = *windowPlacementCoordinator_,
         .frameAnimator = *placementFrameAnimator_,
+        .memberTransaction = *workspaceWindowTransaction_,
         .panel = *layoutPlacementPresenter_,
         .notices = *loggedTransientNotices_,
         .hotkeyEngine = *hotkeyEngine_,

@@ -62,6 +62,8 @@ public:
     virtual void clearVisibleLayoutPlacement() = 0;
     // Ends the continuation session; with `cancelsHold` also cancels the engine's running hold.
     virtual void resetQuickLayoutContinuation(bool cancelsHold) = 0;
+    // Publishes `quickLayoutCancelled` while Quick Layout is the visible overlay; nothing otherwise.
+    virtual void publishQuickLayoutActivity() = 0;
 
     // --- The hot-key dispatch and the deferred opening ---
 
@@ -185,6 +187,7 @@ public:
     void resetQuickLayoutContinuation(bool cancelsHold) override {
         record(fmt::format("resetQuickLayoutContinuation(cancelsHold={})", cancelsHold));
     }
+    void publishQuickLayoutActivity() override { record("publishQuickLayoutActivity"); }
     std::optional<Uuid> quickLayoutWindowPlacementID() const override { return placementID_; }
     Uuid scheduleQuickLayoutWindowPlacement(TaskHandle<void> previous, std::function<void(Uuid)> operation) override {
         record(fmt::format("scheduleQuickLayoutWindowPlacement(previous={})", previous.isValid()));

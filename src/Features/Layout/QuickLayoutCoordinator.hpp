@@ -16,6 +16,7 @@
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
 #include "Features/Layout/WindowPlacementCoordinator.hpp"
 #include "Features/Layout/WorkspaceCoordinating.hpp"
+#include "Features/Layout/WorkspaceWindowTransaction.hpp"
 #include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Foundation/Logger.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
@@ -34,6 +35,8 @@ struct QuickLayoutCoordinatorServices {
     WindowPlacementCoordinator& placementCoordinator;
     // Animates a plain move; the placement coordinator animates resize steps itself.
     WindowFrameAnimating& frameAnimator;
+    // Maximizes and restores a workspace member as a member, so that its workspace keeps it.
+    WorkspaceWindowTransaction& memberTransaction;
     LayoutPlacementPanelPresenting& panel;
     TransientNoticePresenting& notices;
     GlobalHotkeyEngine& hotkeyEngine;
@@ -102,6 +105,7 @@ public:
     void handleQuickLayoutHold(const ShortcutRegistrationOwner& owner) override;
     void handleQuickLayoutHoldCancel(const ShortcutRegistrationOwner& owner) override;
     void endQuickLayoutDiagnosticState() override;
+    void publishQuickLayoutActivity() override;
 
     // --- Opening (QuickLayoutCoordinatorPresentation.cpp) ---
     void requestQuickLayoutOpening(std::optional<SelectedWindow> target, bool revealsImmediately);
@@ -147,8 +151,6 @@ private:
     const AppSettings& settings() const { return services_.settingsStore.settings(); }
     WorkspaceCoordinating& workspaces() const { return *services_.workspaces; }
     void publish(AppSwitchCoordinatorActivity::Kind kind);
-    // `quickLayoutCancelled`, only while Quick Layout is the visible mode.
-    void publishQuickLayoutActivity();
     void setSummary(std::string summary);
     void record(std::string name, TelemetryParameters parameters);
     void recordCancelled();
@@ -197,6 +199,19 @@ private:
     void reportQuickLayoutResizeUnchanged(const SelectedWindow& target);
     void publishQuickLayoutApplied(const LayoutPlacementCreator& placement, const WindowPlacementResult& result);
     void focusAfterPlacement(const SelectedWindow& target);
+    // How a maximize or restore of an anchored workspace member is placed: through a member
+    // transaction, the plain way, or not at all.
+    struct MemberPlacement {
+        std::optional<WorkspaceWindowTransactionRequest> request;
+        // The member's frame could not be read: nothing is placed, and the membership stays.
+        bool isBlocked = false;
+    };
+    MemberPlacement workspaceMemberTransactionRequest(const LayoutPlacementCreator& placement, const SelectedWindow& target);
+    // A member transaction's outcome as the placement result of the target.
+    WindowPlacementResult memberPlacementResult(const Rect& requested, const SelectedWindow& target,
+                                                const WorkspaceWindowTransactionResult& outcome);
+    // The frame the session's anchored member remembers, when the anchor still names the target.
+    std::optional<Rect> anchoredMemberBounds(const LayoutPlacementCreator& placement, const SelectedWindow& target) const;
     // Maximize/restore bookkeeping after a placement; whether workspace memberships stay.
     bool updateMaximizeRestoreRecords(const LayoutPlacementCreator& placement, const SelectedWindow& target,
                                       const WindowPlacementResult& result);

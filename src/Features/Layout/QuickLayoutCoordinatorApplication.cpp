@@ -29,6 +29,10 @@ std::optional<Rect> resultingFrame(const WindowPlacementResult& result) {
     return std::nullopt;
 }
 
+WindowPlacementResult unavailableAt(const Rect& requested) {
+    return WindowPlacementResult{requested, std::nullopt, std::nullopt, WindowPlacementStatus::unavailable, true};
+}
+
 bool sizeDiffers(const Rect& a, const Rect& b) {
     return std::abs(a.width() - b.width()) > 1 || std::abs(a.height() - b.height()) > 1;
 }
@@ -125,7 +129,8 @@ void QuickLayoutCoordinator::applyQuickLayoutPlacement(const LayoutPlacementCrea
         return;
     }
     if (placement.hasWorkspace()) {
-        // Placing into a workspace's regions belongs to the workspaces; Quick Layout moves nothing.
+        // The workspaces place the window, report the outcome and keep the overlay.
+        workspaces().placeWindowInWorkspaceAfterRunningPlacement(placement, target);
         return;
     }
     const std::weak_ptr<int> alive = alive_;
@@ -166,7 +171,69 @@ WindowPlacementResult QuickLayoutCoordinator::placeQuickLayoutWindow(const Layou
                                                                      const SelectedWindow& target) {
     const auto frame = placement.previewFrame();
     if (!frame) return WindowPlacementResult{};
-    return services_.placementCoordinator.apply(target, WindowPlacementCommand::frame(*frame), placement.context);
+    const auto member = workspaceMemberTransactionRequest(placement, target);
+    if (member.isBlocked) return unavailableAt(*frame);
+    if (!member.request) {
+        return services_.placementCoordinator.apply(target, WindowPlacementCommand::frame(*frame), placement.context);
+    }
+    auto& transaction = services_.memberTransaction;
+    WorkspaceWindowTransactionResult outcome;
+    if (auto prepared = transaction.prepare({*member.request})) {
+        outcome = transaction.applyFrames(*prepared);
+    } else {
+        outcome.failure = prepared.error();
+    }
+    return memberPlacementResult(*frame, target, outcome);
+}
+
+WindowPlacementResult QuickLayoutCoordinator::memberPlacementResult(const Rect& requested, const SelectedWindow& target,
+                                                                    const WorkspaceWindowTransactionResult& outcome) {
+    if (outcome.failure) return unavailableAt(requested);
+    auto frame = observedFrame(target.id(), outcome.steps);
+    if (!frame) frame = services_.windowProvider.currentFrame(target.window);
+    if (!frame) return WindowPlacementResult{requested, std::nullopt, std::nullopt, WindowPlacementStatus::aligned, true};
+    if (frame->isApproximatelyEqual(requested, placedTolerance)) {
+        return WindowPlacementResult{requested, frame, std::nullopt, WindowPlacementStatus::exact, true};
+    }
+    return WindowPlacementResult{requested, frame, frame, WindowPlacementStatus::aligned, true};
+}
+
+std::optional<Rect> QuickLayoutCoordinator::anchoredMemberBounds(const LayoutPlacementCreator& placement,
+                                                                 const SelectedWindow& target) const {
+    if (!placement.maximizeRestoreWorkspaceAnchor) return std::nullopt;
+    const auto member = workspaces().workspacePlacement(*placement.maximizeRestoreWorkspaceAnchor, target);
+    return member ? member->member.fingerprint.bounds : std::nullopt;
+}
+
+QuickLayoutCoordinator::MemberPlacement QuickLayoutCoordinator::workspaceMemberTransactionRequest(
+    const LayoutPlacementCreator& placement, const SelectedWindow& target) {
+    const auto& anchor = placement.maximizeRestoreWorkspaceAnchor;
+    if (!anchor || !workspaces().workspaceRestoreFrame(*anchor, target, placement.context)) return {};
+    const Preview mode = placement.previewMode;
+    if (mode != Preview::maximize && mode != Preview::restorePreviousSize) return {};
+    const auto frame = placement.previewFrame();
+    auto current = services_.windowProvider.currentFrame(target.window);
+    if (!current) current = target.window.bounds;
+    // A frame that cannot be read says nothing about where the member stands: it stays a member,
+    // and nothing is placed.
+    if (!current || !frame) return {.request = std::nullopt, .isBlocked = true};
+    bool holds = false;
+    if (mode == Preview::maximize) {
+        const auto bounds = anchoredMemberBounds(placement, target);
+        holds = bounds && current->isApproximatelyEqual(*bounds, 1);
+    } else {
+        const auto evaluation = maximizeRestoreStore_.evaluate(target, placement.context, *current);
+        holds = evaluation.kind == WindowMaximizeRestoreEvaluation::Kind::restorable &&
+                evaluation.origin.workspace == *anchor;
+    }
+    if (!holds) {
+        workspaces().removeMembershipAfterRestoreInvalidation(*anchor);
+        return {};
+    }
+    return {.request = WorkspaceWindowTransactionRequest{WorkspaceWindowTransactionRole::workspaceMember, target,
+                                                         WorkspaceWindowTransactionDestination::exactFrame(*frame), true,
+                                                         placement.context.availableFrame()},
+            .isBlocked = false};
 }
 
 Task<std::optional<WindowPlacementResult>> QuickLayoutCoordinator::animateQuickLayoutWindowPlacement(
@@ -178,6 +245,14 @@ Task<std::optional<WindowPlacementResult>> QuickLayoutCoordinator::animateQuickL
         // Named first: g++ 12 destroys a temporary built inside a `co_await` expression twice.
         WindowResizePlacement resize{target, *frame, *reference, placement.context, duration};
         co_return co_await services_.placementCoordinator.animatePlacement(std::move(resize));
+    }
+    const auto member = workspaceMemberTransactionRequest(placement, target);
+    if (member.isBlocked) co_return unavailableAt(*frame);
+    if (member.request) {
+        std::vector<WorkspaceWindowTransactionRequest> requests{*member.request};
+        const auto outcome = co_await services_.memberTransaction.run(std::move(requests), duration);
+        if (co_await isCancelled()) co_return std::nullopt;
+        co_return memberPlacementResult(*frame, target, outcome);
     }
     const auto current = services_.windowProvider.currentFrame(target.window);
     if (duration > 0 && current && !current->isApproximatelyEqual(*frame, placedTolerance)) {
@@ -317,8 +392,10 @@ void QuickLayoutCoordinator::reportQuickLayoutWindowPlacement(const LayoutPlacem
 bool QuickLayoutCoordinator::updateMaximizeRestoreRecords(const LayoutPlacementCreator& placement,
                                                           const SelectedWindow& target,
                                                           const WindowPlacementResult& result) {
-    // Members anchored in a workspace come with the workspaces; every session here is a plain window.
     const Preview mode = placement.previewMode;
+    const auto memberBounds = anchoredMemberBounds(placement, target);
+    const bool anchored = memberBounds.has_value();
+    if (anchored && result.status == WindowPlacementStatus::unavailable) return true;
     if (!isPlaced(result.status)) {
         if (mode == Preview::resizedWindow) {
             const auto reference = referenceFrame(placement);
@@ -331,15 +408,25 @@ bool QuickLayoutCoordinator::updateMaximizeRestoreRecords(const LayoutPlacementC
         return false;
     }
     switch (mode) {
-        case Preview::maximize:
-            if (!placement.currentWindowFrame) {
+        case Preview::maximize: {
+            // A member goes back to its regions, any other window to where the session found it.
+            const auto restoreFrame = anchored ? memberBounds : placement.currentWindowFrame;
+            if (!restoreFrame) {
                 maximizeRestoreStore_.removeRecords(target);
                 return false;
             }
-            maximizeRestoreStore_.recordMaximizedWindow(target, *placement.currentWindowFrame, result.observed,
-                                                        placement.context, WindowMaximizeRestoreOrigin::ordinary());
-            return false;
-        case Preview::restorePreviousSize: maximizeRestoreStore_.removeRecords(target); return false;
+            const auto origin = anchored ? WindowMaximizeRestoreOrigin::anchored(*placement.maximizeRestoreWorkspaceAnchor)
+                                         : WindowMaximizeRestoreOrigin::ordinary();
+            maximizeRestoreStore_.recordMaximizedWindow(target, *restoreFrame, result.observed, placement.context, origin);
+            return anchored;
+        }
+        case Preview::restorePreviousSize:
+            if (anchored && result.observed) {
+                (void)workspaces().updateWorkspaceMemberFrame(*placement.maximizeRestoreWorkspaceAnchor, target,
+                                                              *result.observed);
+            }
+            maximizeRestoreStore_.removeRecords(target);
+            return anchored;
         case Preview::resizedWindow:
         case Preview::currentWindowSize:
         case Preview::centeredWindow:

@@ -65,10 +65,11 @@ void QuickLayoutCoordinator::openQuickLayout(std::optional<SelectedWindow> targe
     model.target = target;
     model.currentWindowFrame = target->window.bounds;
     if (model.currentWindowFrame) {
-        const auto evaluation = maximizeRestoreStore_.evaluate(*target, *context, *model.currentWindowFrame);
-        if (evaluation.kind == WindowMaximizeRestoreEvaluation::Kind::restorable && !evaluation.origin.isWorkspace()) {
-            model.maximizeRestoreFrame = evaluation.frame;
-        }
+        // A workspace member is anchored to its workspace, so that maximizing and restoring it
+        // keep it a member.
+        const auto evaluation = workspaces().maximizeRestoreEvaluation(*target, *model.currentWindowFrame, *context);
+        model.maximizeRestoreFrame = evaluation.restoreFrame;
+        model.maximizeRestoreWorkspaceAnchor = evaluation.anchor;
     }
     model.context = *context;
     model.screen = screen;
@@ -177,7 +178,8 @@ void QuickLayoutCoordinator::moveQuickLayoutToNextDisplay() {
     auto model = visibleLayoutPlacement();
     if (!model || model->workspaceResizePreview) return;
     if (model->hasWorkspace()) {
-        // Moving a workspace between displays belongs to the workspaces; Quick Layout moves none.
+        // The whole workspace moves, with its windows; the workspaces report how it went.
+        workspaces().moveWorkspaceToNextDisplayAfterRunningPlacement(*model);
         return;
     }
     const auto next = services_.layoutEngine.nextScreen(model->screen);

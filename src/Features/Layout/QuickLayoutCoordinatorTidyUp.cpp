@@ -111,7 +111,8 @@ void QuickLayoutCoordinator::runTidyUp(Rect noticeFrame) {
         auto before = services_.windowProvider.currentFrame(window.window);
         if (!before) before = window.window.bounds;
         // Taken before the move: a maximize record that no longer holds is dropped here.
-        if (before) (void)maximizeRestoreStore_.evaluate(window, *context, *before);
+        std::optional<WindowMaximizeRestoreEvaluation> evaluation;
+        if (before) evaluation = maximizeRestoreStore_.evaluate(window, *context, *before);
         const auto result = services_.placementCoordinator.apply(window, candidate.command, *context);
         const std::string status = isPlaced(result.status) ? std::string(rawValue(result.status)) : std::string("rejected");
         services_.accessibilityLog.info(fmt::format(
@@ -120,6 +121,15 @@ void QuickLayoutCoordinator::runTidyUp(Rect noticeFrame) {
             window.window.cgWindowID ? std::to_string(*window.window.cgWindowID) : std::string("unavailable"), status,
             described(before), placementLogDescription(result.requested), described(result.observed)));
         if (isPlaced(result.status)) ++changed;
+        // A maximized member keeps its workspace only while Tidy Up leaves it where it stands.
+        if (evaluation && evaluation->origin.workspace) {
+            using Kind = WindowMaximizeRestoreEvaluation::Kind;
+            const bool moved = before && result.observed && !before->isApproximatelyEqual(*result.observed, 1);
+            if (evaluation->kind == Kind::invalidated ||
+                (moved && (evaluation->kind == Kind::restorable || evaluation->kind == Kind::contextChanged))) {
+                workspaces().removeMembershipAfterRestoreInvalidation(*evaluation->origin.workspace);
+            }
+        }
     }
     if (changed == 0) {
         report({localized("Windows could not fit the tidy layout"), "exclamationmark.triangle.fill", "failed"});

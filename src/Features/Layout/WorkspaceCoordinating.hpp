@@ -132,6 +132,26 @@ public:
     virtual std::optional<WindowWorkspace> commitWorkspaceChange(const WindowWorkspace& expected,
                                                                  const WindowWorkspace& updated,
                                                                  const std::map<Uuid, SelectedWindow>& targets) = 0;
+    // The member the anchor names, while its workspace is still stored and the member is still
+    // this window.
+    virtual std::optional<WorkspacePlacement> workspacePlacement(const WorkspaceMaximizeRestoreAnchor& anchor,
+                                                                 const SelectedWindow& window) const = 0;
+    // The frame of the anchored member's regions in `context`; none when the member is not found.
+    virtual std::optional<Rect> workspaceRestoreFrame(const WorkspaceMaximizeRestoreAnchor& anchor,
+                                                      const SelectedWindow& window,
+                                                      const WindowLayoutContext& context) const = 0;
+    // The member no longer stands maximized as its workspace remembers it: it leaves the workspace,
+    // and its records go.
+    virtual void removeMembershipAfterRestoreInvalidation(const WorkspaceMaximizeRestoreAnchor& anchor) = 0;
+    // Places the window as `placeWindowInWorkspace` does, once the running Quick Layout task has
+    // ended; a placement that had to wait is dropped unless the Layout Creator still edits the
+    // session's workspace by then.
+    virtual void placeWindowInWorkspaceAfterRunningPlacement(const LayoutPlacementCreator& session,
+                                                             const SelectedWindow& window) = 0;
+    // Moves the session's workspace, with its windows, to the next free display, once the running
+    // Quick Layout task has ended; a move that had to wait is dropped unless the Layout Creator
+    // still edits that workspace by then.
+    virtual void moveWorkspaceToNextDisplayAfterRunningPlacement(const LayoutPlacementCreator& session) = 0;
 };
 
 // Stands in until workspaces exist, and in tests: no window belongs to a workspace unless its
@@ -220,6 +240,24 @@ public:
                                     const Rect&) override {
         appendBounded(calls, "updateWorkspaceMemberFrame(" + window.window.title + ")");
         return false;
+    }
+    std::optional<WorkspacePlacement> workspacePlacement(const WorkspaceMaximizeRestoreAnchor&,
+                                                         const SelectedWindow&) const override {
+        return std::nullopt;
+    }
+    std::optional<Rect> workspaceRestoreFrame(const WorkspaceMaximizeRestoreAnchor&, const SelectedWindow&,
+                                              const WindowLayoutContext&) const override {
+        return std::nullopt;
+    }
+    void removeMembershipAfterRestoreInvalidation(const WorkspaceMaximizeRestoreAnchor&) override {
+        appendBounded(calls, "removeMembershipAfterRestoreInvalidation");
+    }
+    // Places nothing and moves nothing: the workspace is left as it was.
+    void placeWindowInWorkspaceAfterRunningPlacement(const LayoutPlacementCreator&, const SelectedWindow& window) override {
+        appendBounded(calls, "placeWindowInWorkspaceAfterRunningPlacement(" + window.window.title + ")");
+    }
+    void moveWorkspaceToNextDisplayAfterRunningPlacement(const LayoutPlacementCreator&) override {
+        appendBounded(calls, "moveWorkspaceToNextDisplayAfterRunningPlacement");
     }
 
     // Holds no workspace: nothing to resize, nothing moved, nothing stored.

@@ -72,8 +72,8 @@ public:
     void updateLayoutCreatorFocusMonitor(bool isEnabled) override;
     Task<void> cancelPendingWorkspaceTasks() override;
     void openLayoutCreator() override;
-    // Promotion needs Quick Layout's own session; until Quick Layout opens sessions there is none
-    // to promote, so this does nothing.
+    // The editor on the open Quick Layout's display and Space; a workspace made here takes the
+    // board's regions. Quick Layout stays open when workspaces cannot be used.
     void openLayoutCreatorFromQuickLayout() override;
     void hideWorkspace() override;
     void handleLayoutCreatorControl(const LayoutCreatorControl& control) override;
@@ -101,6 +101,12 @@ public:
     std::vector<RecentLayoutPlacement> rememberedWorkspacePlacements(const WindowWorkspace& workspace) override {
         return store_.rememberedPlacements(workspace);
     }
+    void removeMembershipAfterRestoreInvalidation(const WorkspaceMaximizeRestoreAnchor& anchor) override {
+        store_.removeMembershipAfterRestoreInvalidation(anchor);
+    }
+    void placeWindowInWorkspaceAfterRunningPlacement(const LayoutPlacementCreator& session,
+                                                     const SelectedWindow& window) override;
+    void moveWorkspaceToNextDisplayAfterRunningPlacement(const LayoutPlacementCreator& session) override;
 
     // --- The Layout Creator (WorkspaceLayoutCreator.cpp) ---
 
@@ -181,9 +187,9 @@ public:
 
     std::optional<WorkspaceMaximizeRestoreAnchor> workspaceMaximizeRestoreAnchor(const SelectedWindow& window) const;
     std::optional<WorkspacePlacement> workspacePlacement(const WorkspaceMaximizeRestoreAnchor& anchor,
-                                                         const SelectedWindow& window) const;
+                                                         const SelectedWindow& window) const override;
     std::optional<Rect> workspaceRestoreFrame(const WorkspaceMaximizeRestoreAnchor& anchor, const SelectedWindow& window,
-                                              const WindowLayoutContext& context) const;
+                                              const WindowLayoutContext& context) const override;
     // The anchor of a member that still stands where the workspace put it; a member moved by more
     // than a point leaves its workspace.
     std::optional<WorkspaceMaximizeRestoreAnchor> settledWorkspaceMaximizeAnchor(const SelectedWindow& window,

@@ -88,7 +88,37 @@ LayoutPlacementCreator WorkspaceCoordinator::makeLayoutCreatorSession(const Wind
     return session;
 }
 
-void WorkspaceCoordinator::openLayoutCreatorFromQuickLayout() {}
+void WorkspaceCoordinator::openLayoutCreatorFromQuickLayout() {
+    auto& quickLayout = services_.quickLayout;
+    if (quickLayout.visibleLayoutPlacementMode() != LayoutPlacementMode::quickLayout || !quickLayout.quickLayoutPlacement()) {
+        return;
+    }
+    const LayoutPlacementCreator board = *quickLayout.quickLayoutPlacement();
+    if (!canUseWorkspaces(board.context.availableFrame())) return;
+    const auto context = board.screen ? store_.workspaceContext(*board.screen) : std::nullopt;
+    if (!context) return;
+    quickLayout.publishQuickLayoutActivity();
+    host_->refreshRunningApps();
+    // A workspace made here starts from the regions the board already shows, none of them held.
+    auto workspace = store_.workspace(*context).value_or(WindowWorkspace::make(*context, board.selection.snapshot()));
+    store_.prune(workspace);
+    store_.setWorkspace(workspace);
+
+    auto session = makeLayoutCreatorSession(workspace, board.context, *board.screen);
+    session.selection = LayoutPlacementSelection::from(workspace.layout);
+    if (const auto slot = workspace.slot(LayoutRegionIDSet{session.selection.selectedRegionID})) {
+        session.selection.selectSlot(*slot);
+    }
+    session.focusedPreviewTarget = focusedPlacementTarget(session.hasWorkspace());
+    resetLayoutCreatorFocusState(session.focusedPreviewTarget);
+    presentLayoutCreator(std::move(session));
+    host_->setLastActionSummary(localized("Workspace opened"));
+    if (services_.telemetry) {
+        services_.telemetry(TelemetrySignal{"layout.quick.opened",
+                                            {{"result", std::string("layoutCreatorOpened")},
+                                             {"usesLayoutCreatorMemory", false}}});
+    }
+}
 
 void WorkspaceCoordinator::presentLayoutCreator(LayoutPlacementCreator session) {
     auto& quickLayout = services_.quickLayout;
@@ -199,15 +229,9 @@ void WorkspaceCoordinator::performLayoutCreatorControl(const LayoutCreatorContro
         case Kind::adjustSize:
         case Kind::equalize:
         case Kind::showWorkspace: return;
-        case Kind::advanceScreen: {
-            if (!session_) return;
-            // After a running placement has ended, and only while the same workspace is still edited.
-            auto previous = services_.quickLayout.cancelQuickLayoutWindowPlacement();
-            if (!previous.isValid() || previous.isDone()) return moveWorkspaceToNextDisplay(*session_);
-            services_.quickLayout.scheduleQuickLayoutWindowPlacement(
-                previous, [this, session = *session_](Uuid) { moveWorkspaceToNextDisplayIfCurrent(session); });
+        case Kind::advanceScreen:
+            if (session_) moveWorkspaceToNextDisplayAfterRunningPlacement(*session_);
             return;
-        }
     }
 }
 
@@ -248,8 +272,12 @@ void WorkspaceCoordinator::placeWindowInLayoutCreatorSlot(const SelectedWindow& 
     session.isAwaitingAppSelection = false;
     session.previewMode = LayoutPlacementPreviewMode::layoutSelection;
     session_ = session;
-    // As Quick Layout applies a workspace-bound session: after its running placement has ended,
-    // and only while the same workspace is still being edited.
+    placeWindowInWorkspaceAfterRunningPlacement(session, window);
+}
+
+void WorkspaceCoordinator::placeWindowInWorkspaceAfterRunningPlacement(const LayoutPlacementCreator& session,
+                                                                       const SelectedWindow& window) {
+    // Quick Layout's placement task is the one slot every window change runs in.
     auto previous = services_.quickLayout.cancelQuickLayoutWindowPlacement();
     if (!previous.isValid() || previous.isDone()) {
         placeWindowInWorkspace(session, window);
@@ -259,6 +287,13 @@ void WorkspaceCoordinator::placeWindowInLayoutCreatorSlot(const SelectedWindow& 
         if (!isLayoutCreatorVisible() || session_->workspaceID != session.workspaceID) return;
         placeWindowInWorkspace(session, window);
     });
+}
+
+void WorkspaceCoordinator::moveWorkspaceToNextDisplayAfterRunningPlacement(const LayoutPlacementCreator& session) {
+    auto previous = services_.quickLayout.cancelQuickLayoutWindowPlacement();
+    if (!previous.isValid() || previous.isDone()) return moveWorkspaceToNextDisplay(session);
+    services_.quickLayout.scheduleQuickLayoutWindowPlacement(
+        previous, [this, session](Uuid) { moveWorkspaceToNextDisplayIfCurrent(session); });
 }
 
 std::vector<SelectedWindow> WorkspaceCoordinator::layoutCreatorFocusCandidates(const std::set<Uuid>& excluding) {

@@ -36,7 +36,7 @@ std::string kindName(const Activity::Kind& kind) { return description(kind); }
 
 class QuickLayoutCoordinatorTest : public SwitchingTest {
 protected:
-    QuickLayoutCoordinatorTest() : SwitchingTest(quickLayoutDesktop(), false, true) {
+    QuickLayoutCoordinatorTest() : SwitchingTest(quickLayoutDesktop(), true, true) {
         changeSettings([](AppSettings& s) { s.animatesQuickLayoutPlacement = false; });
         signals.signals.clear();
     }

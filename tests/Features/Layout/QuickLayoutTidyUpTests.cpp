@@ -34,7 +34,7 @@ os::DesktopBuilder messyDesktop() {
 
 class QuickLayoutTidyUpTest : public SwitchingTest {
 protected:
-    QuickLayoutTidyUpTest() : SwitchingTest(messyDesktop(), false, true) { signals.signals.clear(); }
+    QuickLayoutTidyUpTest() : SwitchingTest(messyDesktop(), true, true) { signals.signals.clear(); }
 
     QuickLayoutCoordinator& quick() { return *quickLayoutCoordinator; }
     Rect serverFrame(std::string_view title) const { return desktop.windowFrame(window(title)); }

@@ -15,7 +15,7 @@ class WorkspaceTest : public SwitchingTest {
 public:
     // The running apps are read once, as the program does when it starts.
     WorkspaceTest() : SwitchingTest(twoDisplayDesktop(), true) { coordinator->refreshRunningApps(); }
-    // With `realQuickLayout`, Quick Layout itself over these workspaces.
+    // With `realQuickLayout`, over Quick Layout itself (`quickLayoutCoordinator`).
     explicit WorkspaceTest(const os::DesktopBuilder& builder, bool realQuickLayout = false)
         : SwitchingTest(builder, true, realQuickLayout) {
         coordinator->refreshRunningApps();

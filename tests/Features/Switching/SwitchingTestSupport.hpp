@@ -65,12 +65,12 @@ public:
                                           world.executor, world.clock, logs.loggers.hotkeys},
             true);
         quickLayout.attach(*provider, context);
+        workspaceFrameAnimator =
+            std::make_unique<WindowFrameAnimator>(*provider, makeContinuousWindowFrameAnimationTiming(world.clock));
+        workspaceTransaction = std::make_unique<WorkspaceWindowTransaction>(*provider, provider.get(),
+                                                                            *workspaceFrameAnimator, workspaceFrameSettler);
         if (realQuickLayout) buildQuickLayout();
         if (usesWorkspaceCoordinator) {
-            workspaceFrameAnimator =
-                std::make_unique<WindowFrameAnimator>(*provider, makeContinuousWindowFrameAnimationTiming(world.clock));
-            workspaceTransaction = std::make_unique<WorkspaceWindowTransaction>(*provider, provider.get(),
-                                                                                *workspaceFrameAnimator, workspaceFrameSettler);
             workspaceCoordinator = std::make_unique<WorkspaceCoordinator>(WorkspaceCoordinatorServices{
                 .store = {.settingsStore = *settingsStore,
                           .windowProvider = *provider,
@@ -148,6 +148,7 @@ public:
             .layoutEngine = *layoutEngine,
             .placementCoordinator = *placementCoordinator,
             .frameAnimator = *placementAnimator,
+            .memberTransaction = *workspaceTransaction,
             .panel = overlay,
             .notices = notices,
             .hotkeyEngine = *hotkeyEngine,

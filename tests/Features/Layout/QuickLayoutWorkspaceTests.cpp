@@ -1,0 +1,310 @@
+// Quick Layout where it meets the workspaces: applying a workspace-bound session, moving its
+// workspace to the next display, maximizing and restoring a member without losing its place,
+// Tidy Up moving a maximized member, and turning Quick Layout into the Layout Creator. Real Quick
+// Layout and real workspaces on the simulated desktop and the manual clock.
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "WorkspaceTestSupport.hpp"
+
+namespace torvane {
+namespace {
+
+using testing::WorkspaceTest;
+using Control = QuickLayoutControl;
+using Preview = LayoutPlacementPreviewMode;
+
+class QuickLayoutWorkspaceTest : public WorkspaceTest {
+protected:
+    QuickLayoutWorkspaceTest() : WorkspaceTest(testing::twoDisplayDesktop(), true) {
+        changeSettings([](AppSettings& s) { s.animatesQuickLayoutPlacement = false; });
+        signals.signals.clear();
+    }
+
+    QuickLayoutCoordinator& quick() { return *quickLayoutCoordinator; }
+    Rect frameOf(std::string_view app, std::string_view title) { return *provider->currentFrame(selected(app, title).window); }
+    // The frame of the regions in the workspace's layout on its own display.
+    Rect regionFrame(const WindowWorkspace& workspace, const LayoutRegionIDSet& regions) {
+        const auto context = *store().layoutContext(workspace.context);
+        return *WindowLayoutContext::frame(regions, LayoutPlacementSelection::from(workspace.layout).regions(context));
+    }
+    std::vector<std::string> signalResults(const std::string& name) const {
+        std::vector<std::string> results;
+        for (const auto& signal : signals.named(name)) {
+            const std::string* text = signal.parameters.at("result").stringValue();
+            results.push_back(text ? *text : "");
+        }
+        return results;
+    }
+    std::string latestActivity() const {
+        const auto& latest = coordinator->latestActivity();
+        return latest ? description(latest->kind) : "<none>";
+    }
+    // Quick Layout work that holds the task slot for 100 ms, under way.
+    void holdTaskSlot() {
+        quick().scheduleQuickLayoutTask({}, [](Uuid) -> Task<void> { co_await sleepFor(std::chrono::milliseconds(100)); });
+        world.runUntilIdle();
+    }
+    void passTime() {
+        world.advance(std::chrono::milliseconds(200));
+        settle();
+    }
+    // Opens Quick Layout on the focused window and applies a maximize or restore with the action key.
+    void maximizeOrRestoreWithTheActionKey() {
+        quick().openQuickLayout(std::nullopt, true);
+        quick().handleQuickLayoutControl(Control::actionModifierChanged(true));
+        quick().handleQuickLayoutControl(Control::actionModifierChanged(false));
+    }
+};
+
+// --- Applying a workspace-bound session ---
+
+struct WorkspaceApplyCase {
+    std::string name;
+    bool taskRunning;
+    bool editorClosesMeanwhile;
+    bool places;
+};
+
+class QuickLayoutWorkspaceApplyTest : public QuickLayoutWorkspaceTest,
+                                      public ::testing::WithParamInterface<WorkspaceApplyCase> {};
+
+// Note B holds the right half; the Layout Creator selects the free left half for Note A.
+TEST_P(QuickLayoutWorkspaceApplyTest, PlacesTheTargetIntoTheSelectedRegionThroughTheWorkspaces) {
+    const auto workspace = storeWorkspace("h(1,2)", {{"Notes", "Note B", {2}}});
+    const Rect noteA = frameOf("Notes", "Note A");
+    workspaces().openLayoutCreator();
+    ASSERT_TRUE(workspaces().layoutCreatorSession());
+    auto session = *workspaces().layoutCreatorSession();
+    ASSERT_EQ(session.selection.selectedSet(), LayoutRegionIDSet{1});
+    session.target = selected("Notes", "Note A");
+    session.currentWindowFrame = noteA;
+    if (GetParam().taskRunning) holdTaskSlot();
+
+    quick().applyQuickLayoutPlacement(session);
+    if (GetParam().editorClosesMeanwhile) workspaces().hideWorkspace();
+    passTime();
+
+    if (!GetParam().places) {
+        EXPECT_EQ(memberTitles(workspace.context), std::vector<std::string>{"Note B"});
+        EXPECT_EQ(frameOf("Notes", "Note A"), noteA);
+        EXPECT_TRUE(signals.named("layout.quick.applied").empty());
+        return;
+    }
+    EXPECT_EQ(memberTitles(workspace.context), (std::vector<std::string>{"Note B", "Note A"}));
+    EXPECT_EQ(frameOf("Notes", "Note A"), regionFrame(workspace, {1}));
+    EXPECT_EQ(coordinator->lastActionSummary(), "Added Notes to workspace");
+    EXPECT_EQ(signalResults("layout.quick.applied"), std::vector<std::string>{"workspacePlaced"});
+    EXPECT_EQ(logs.withPrefix("Switching", "workspace-placement committed").size(), 1U);
+    EXPECT_TRUE(store().workspace(workspace.context)->isEstablished) << "every region is held now";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, QuickLayoutWorkspaceApplyTest,
+                         ::testing::Values(WorkspaceApplyCase{"atOnce", false, false, true},
+                                           WorkspaceApplyCase{"afterTheRunningTask", true, false, true},
+                                           WorkspaceApplyCase{"droppedOnceTheEditorClosed", true, true, false}),
+                         [](const auto& info) { return info.param.name; });
+
+// --- Next display ---
+
+struct NextDisplayCase {
+    std::string name;
+    bool taskRunning;
+};
+
+class QuickLayoutWorkspaceNextDisplayTest : public QuickLayoutWorkspaceTest,
+                                            public ::testing::WithParamInterface<NextDisplayCase> {};
+
+TEST_P(QuickLayoutWorkspaceNextDisplayTest, MovesTheSessionsWorkspaceWithItsWindows) {
+    const auto workspace = storeWorkspace("h(1,2)", {{"Notes", "Note A", {1}}, {"Notes", "Note B", {2}}});
+    workspaces().openLayoutCreator();
+    if (GetParam().taskRunning) holdTaskSlot();
+
+    quick().moveQuickLayoutToNextDisplay();
+    passTime();
+
+    const auto moved = store().workspace(currentContext(1));
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->id, workspace.id);
+    EXPECT_FALSE(store().workspace(workspace.context));
+    EXPECT_EQ(frameOf("Notes", "Note A"), regionFrame(*moved, {1}));
+    EXPECT_EQ(frameOf("Notes", "Note B"), regionFrame(*moved, {2}));
+    EXPECT_EQ(coordinator->lastActionSummary(), "Moved workspace to next display");
+    EXPECT_TRUE(signals.named("layout.quick.advancedDisplay").empty()) << "the session itself did not move";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, QuickLayoutWorkspaceNextDisplayTest,
+                         ::testing::Values(NextDisplayCase{"atOnce", false}, NextDisplayCase{"afterTheRunningTask", true}),
+                         [](const auto& info) { return info.param.name; });
+
+// --- Maximize and restore of a member ---
+
+// Note A holds the left half of the first display's workspace, where it stands now.
+class QuickLayoutMemberTest : public QuickLayoutWorkspaceTest {
+protected:
+    void SetUp() override {
+        workspace = storeWorkspace("h(1,2)", {{"Notes", "Note A", {1}}, {"Notes", "Note B", {2}}});
+        anchor = {workspace.id, workspace.context, workspace.placements[0].id()};
+        before = frameOf("Notes", "Note A");
+        available = store().layoutContext(workspace.context)->availableFrame();
+    }
+
+    WindowWorkspace workspace;
+    WorkspaceMaximizeRestoreAnchor anchor;
+    Rect before;
+    Rect available;
+};
+
+TEST_F(QuickLayoutMemberTest, AMaximizedAndRestoredMemberKeepsItsPlace) {
+    quick().openQuickLayout(std::nullopt, true);
+    ASSERT_TRUE(quick().quickLayoutPlacement());
+    EXPECT_EQ(quick().quickLayoutPlacement()->maximizeRestoreWorkspaceAnchor, anchor);
+    quick().handleQuickLayoutControl(Control::actionModifierChanged(true));
+    quick().handleQuickLayoutControl(Control::actionModifierChanged(false));
+
+    EXPECT_EQ(frameOf("Notes", "Note A"), available);
+    EXPECT_EQ(memberTitles(workspace.context), (std::vector<std::string>{"Note A", "Note B"}));
+    ASSERT_EQ(maximizeRestoreStore.records().size(), 1U);
+    EXPECT_EQ(maximizeRestoreStore.records().front().origin, WindowMaximizeRestoreOrigin::anchored(anchor));
+    EXPECT_EQ(maximizeRestoreStore.records().front().restoreFrame, before) << "where the workspace put it";
+    EXPECT_EQ(coordinator->lastActionSummary(), "Moved Note A");
+    EXPECT_EQ(latestActivity(), "quickLayoutApplied(maximized)");
+
+    // Restoring takes it back into its regions, which it then remembers.
+    quick().openQuickLayout(std::nullopt, true);
+    ASSERT_TRUE(quick().quickLayoutPlacement());
+    EXPECT_EQ(quick().quickLayoutPlacement()->maximizeRestoreFrame, regionFrame(workspace, {1}));
+    quick().handleQuickLayoutControl(Control::actionModifierChanged(true));
+    EXPECT_EQ(quick().quickLayoutPlacement()->previewMode, Preview::restorePreviousSize);
+    quick().handleQuickLayoutControl(Control::actionModifierChanged(false));
+
+    EXPECT_EQ(frameOf("Notes", "Note A"), regionFrame(workspace, {1}));
+    EXPECT_TRUE(maximizeRestoreStore.records().empty());
+    EXPECT_EQ(memberTitles(workspace.context), (std::vector<std::string>{"Note A", "Note B"}));
+    EXPECT_EQ(store().workspace(workspace.context)->placements[0].member.fingerprint.bounds, regionFrame(workspace, {1}));
+    EXPECT_EQ(latestActivity(), "quickLayoutApplied(restored)");
+    EXPECT_TRUE(logs.withPrefix("Switching", "workspace-membership removed").empty());
+}
+
+TEST_F(QuickLayoutMemberTest, AMemberMovedByHandBeforeTheMaximizeLeavesItsWorkspace) {
+    quick().openQuickLayout(std::nullopt, true);
+    nudge("Note A", 2);
+    quick().handleQuickLayoutControl(Control::actionModifierChanged(true));
+    quick().handleQuickLayoutControl(Control::actionModifierChanged(false));
+
+    EXPECT_EQ(frameOf("Notes", "Note A"), available) << "maximized as a plain window";
+    EXPECT_EQ(memberTitles(workspace.context), std::vector<std::string>{"Note B"});
+    EXPECT_EQ(logs.withPrefix("Switching", "workspace-membership removed trigger=maximize-restore-invalidated"),
+              std::vector<std::string>{"workspace-membership removed trigger=maximize-restore-invalidated workspace=" +
+                                       workspace.id.text()});
+    ASSERT_EQ(maximizeRestoreStore.records().size(), 1U);
+    EXPECT_EQ(maximizeRestoreStore.records().front().origin, WindowMaximizeRestoreOrigin::ordinary());
+}
+
+// A frame that cannot be read says nothing about where the member stands: it stays a member and
+// the maximize is reported as not applied.
+TEST_F(QuickLayoutMemberTest, AMemberWhoseFrameCannotBeReadStaysAndTheMaximizeFails) {
+    quick().openQuickLayout(std::nullopt, true);
+    auto session = *quick().quickLayoutPlacement();
+    ASSERT_TRUE(session.maximizeRestoreWorkspaceAnchor);
+    session.target->window.bounds.reset();
+    session.previewMode = Preview::maximize;
+    quick().updateQuickLayoutPlacement(session);
+    desktop.closeWindow(window("Note A"));
+
+    quick().applyQuickLayoutPlacement(session);
+
+    EXPECT_EQ(memberTitles(workspace.context), (std::vector<std::string>{"Note A", "Note B"}));
+    EXPECT_TRUE(logs.withPrefix("Switching", "workspace-membership removed").empty());
+    EXPECT_EQ(coordinator->lastActionSummary(), "Could not place Note A");
+    EXPECT_EQ(signalResults("layout.quick.applied"), std::vector<std::string>{"failed"});
+    EXPECT_EQ(latestActivity(), "quickLayoutCancelled");
+}
+
+// --- Tidy Up and maximized members ---
+
+struct TidyUpMemberCase {
+    std::string name;
+    // How far inside the available frame the maximized member stands (outside, when negative).
+    double inset;
+    std::vector<std::string> membersAfter;
+};
+
+class QuickLayoutTidyUpMemberTest : public QuickLayoutMemberTest, public ::testing::WithParamInterface<TidyUpMemberCase> {};
+
+TEST_P(QuickLayoutTidyUpMemberTest, AMaximizedMemberLeavesItsWorkspaceOnlyWhenTidyUpMovesIt) {
+    changeSettings([](AppSettings& s) {
+        s.tidyUp = TidyUpSettings{};
+        s.tidyUp.commonLayouts = true;
+        s.tidyUp.offscreenWindows = s.tidyUp.oversizedWindows = s.tidyUp.tinyOverlaps = false;
+        s.tidyUp.splitGaps = s.tidyUp.nearbyEdges = s.tidyUp.outerScreenGaps = false;
+    });
+    const auto noteA = selected("Notes", "Note A");
+    const double inset = GetParam().inset;
+    const Rect maximized(available.minX() + inset, available.minY() + inset, available.width() - 2 * inset,
+                         available.height() - 2 * inset);
+    ASSERT_TRUE(provider->setFrame(maximized, noteA.window));
+    settle();
+    maximizeRestoreStore.recordMaximizedWindow(noteA, before, maximized, *store().layoutContext(workspace.context),
+                                               WindowMaximizeRestoreOrigin::anchored(anchor));
+    ASSERT_EQ(maximizeRestoreStore.records().size(), 1U);
+
+    quick().runTidyUp(available);
+
+    EXPECT_EQ(memberTitles(workspace.context), GetParam().membersAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuickLayoutTidyUpMemberTest,
+    ::testing::Values(TidyUpMemberCase{"movedIntoTheAvailableFrame", -16, {"Note B"}},
+                      TidyUpMemberCase{"leftWhereItStands", 0, {"Note A", "Note B"}}),
+    [](const auto& info) { return info.param.name; });
+
+// --- Turning Quick Layout into the Layout Creator ---
+
+TEST_F(QuickLayoutWorkspaceTest, PromotionOpensTheLayoutCreatorOnTheBoardsRegions) {
+    quick().openQuickLayout(std::nullopt, true);
+    quick().handleQuickLayoutControl(Control::move(LayoutPlacementDirection::right, LayoutPlacementMoveMode::moving));
+    const auto board = quick().quickLayoutPlacement()->selection;
+    signals.signals.clear();
+
+    quick().handleQuickLayoutControl(Control::promoteToLayoutCreator());
+
+    EXPECT_EQ(quick().visibleLayoutPlacementMode(), LayoutPlacementMode::layoutCreator);
+    EXPECT_FALSE(quick().quickLayoutPlacement());
+    const auto made = store().workspace(currentContext(0));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->layout, board.snapshot());
+    EXPECT_TRUE(made->placements.empty());
+    EXPECT_TRUE(made->slotRegionIDs.empty());
+    EXPECT_FALSE(made->isEstablished);
+    ASSERT_TRUE(workspaces().layoutCreatorSession());
+    EXPECT_EQ(workspaces().layoutCreatorSession()->selection.root, board.root);
+    EXPECT_EQ(workspaces().layoutCreatorSession()->workspaceID, made->id);
+    EXPECT_EQ(latestActivity(), "quickLayoutCancelled");
+    EXPECT_EQ(coordinator->lastActionSummary(), "Workspace opened");
+    ASSERT_EQ(signals.named("layout.quick.opened").size(), 1U);
+    const auto opened = signals.named("layout.quick.opened").front().parameters;
+    EXPECT_EQ(opened.at("result"), TelemetryValue(std::string("layoutCreatorOpened")));
+    EXPECT_EQ(opened.at("usesLayoutCreatorMemory"), TelemetryValue(false));
+}
+
+TEST_F(QuickLayoutWorkspaceTest, PromotionWithWorkspacesOffLeavesQuickLayoutOpen) {
+    changeSettings([](AppSettings& s) { s.isLayoutCreatorEnabled = false; });
+    quick().openQuickLayout(std::nullopt, true);
+    const Rect available = quick().quickLayoutPlacement()->context.availableFrame();
+
+    quick().handleQuickLayoutControl(Control::promoteToLayoutCreator());
+
+    EXPECT_EQ(quick().visibleLayoutPlacementMode(), LayoutPlacementMode::quickLayout);
+    EXPECT_TRUE(store().workspaces().empty());
+    EXPECT_EQ(overlayNoticeMessages(), std::vector<std::string>{"Workspaces are off in Settings."});
+    EXPECT_EQ(overlay.notices().back().referenceFrame, available);
+}
+
+}  // namespace
+}  // namespace torvane
