@@ -209,6 +209,10 @@ TEST_F(TorvaneCommandServerTest, AnswersTimeoutAfterTheDeadlineAndLetsTheCommand
         .start();
 
     EXPECT_EQ(roundTrip(requestFor(TorvaneCommand::focus)), TorvaneCommandResponse::failure("Command timed out.", "timeout"));
+    // On a loaded machine the deadline can pass before the loop has started the handler; the
+    // handler was queued before the answer went out, so one more pass of the loop starts it.
+    loop.post([&] { loop.stop(); });
+    loop.run();
     ASSERT_TRUE(release);
     (*release)();
     loop.post([&] { loop.stop(); });
