@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -67,9 +68,11 @@ struct CopySpacesForWindowsFunction {
                                                 const nlohmann::json& windowNumbers)>
         call;
 };
-// One loosely typed record per display with its identifier, current Space and Spaces, or nothing.
+// One loosely typed record per display with its identifier, current Space and Spaces, or nothing
+// (null). An answer never changes once handed out, so a window server may hand the same one out
+// again while its displays show the same Spaces, and a reader may keep what it made of it.
 struct CopyManagedDisplaySpacesFunction {
-    std::function<std::optional<nlohmann::json>(std::int32_t connection)> call;
+    std::function<std::shared_ptr<const nlohmann::json>(std::int32_t connection)> call;
 };
 
 using PrivateSymbol =

@@ -71,6 +71,17 @@ struct WorkspaceNotification {
     bool operator==(const WorkspaceNotification&) const = default;
 };
 
+// What changed in `Workspace::runningApplications` since an earlier count of its changes.
+struct RunningApplicationChanges {
+    // The count now; it moves on at once with every change of what `runningApplications` answers.
+    std::uint64_t count = 0;
+    // The apps whose records may differ since then: any field changed, launched since (such an
+    // app comes after every app listed before) or gone (`runningApplication` finds nothing).
+    // Nothing when the workspace cannot say: anything may have changed.
+    std::optional<std::vector<ProcessID>> apps;
+    bool operator==(const RunningApplicationChanges&) const = default;
+};
+
 using OpenApplicationCompletion =
     std::function<void(std::optional<RunningApplication> application, std::optional<WorkspaceError> error)>;
 using OpenCompletion = std::function<void(std::optional<WorkspaceError> error)>;
@@ -92,6 +103,9 @@ public:
     virtual std::optional<RunningApplication> frontmostApplication() = 0;
     // The running app with this pid, whatever its activation policy.
     virtual std::optional<RunningApplication> runningApplication(ProcessID pid) = 0;
+    // Lets a reader that keeps the running apps read again only the apps that changed. A
+    // workspace that keeps no count of its changes answers that anything may have changed.
+    virtual RunningApplicationChanges runningApplicationChangesSince(std::uint64_t /*count*/) { return {}; }
 
     // Whether the app accepted the request.
     virtual bool unhide(ProcessID pid) = 0;

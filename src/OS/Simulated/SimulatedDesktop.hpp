@@ -275,6 +275,11 @@ private:
     // development builds).
     const std::vector<WindowID>& appZOrder(ProcessID pid) const;
     void reindexApps();
+    // Every change of what an app's running-app record shows (every journaled change naming it
+    // counts as one) moves the count on at once and marks the app; removing apps marks all.
+    void appRecordChanged(ProcessID pid);
+    void everyAppRecordChanged() { appsChangedWhole_ = ++appsChangeCount_; }
+    RunningApplicationChanges appChangesSince(std::uint64_t count) const;
 
     Clock& clock_;
     MainExecutor& executor_;
@@ -292,6 +297,9 @@ private:
     // The desktop's own windows (few, if any): what a list without them leaves out.
     std::unordered_set<WindowID> desktopElementWindows_;
     std::uint64_t windowListGeneration_ = 0;
+    std::uint64_t appsChangeCount_ = 0;
+    // The count when apps last went: a reader from before it reads every app again.
+    std::uint64_t appsChangedWhole_ = 0;
     // Windows with a written frame that shows later: the only ones a read must settle.
     std::set<WindowID> windowsWithPendingFrames_;
     std::optional<ProcessID> frontmost_;

@@ -73,6 +73,21 @@ void SimulatedDesktop::commitDuePendingFrame(SimulatedWindow& window) {
     commitFrame(window, frame);
 }
 
+void SimulatedDesktop::appRecordChanged(ProcessID pid) {
+    ++appsChangeCount_;
+    if (auto* app = findApp(pid)) app->recordChanged = appsChangeCount_;
+}
+
+RunningApplicationChanges SimulatedDesktop::appChangesSince(std::uint64_t count) const {
+    RunningApplicationChanges changes{appsChangeCount_, std::nullopt};
+    if (count > appsChangeCount_ || count < appsChangedWhole_) return changes;
+    changes.apps.emplace();
+    for (const auto& app : apps_) {
+        if (app.recordChanged > count) changes.apps->push_back(app.pid);
+    }
+    return changes;
+}
+
 RunningApplication SimulatedDesktop::runningApplicationRecord(const SimulatedApp& app) const {
     RunningApplication record;
     record.processIdentifier = app.pid;
@@ -90,8 +105,9 @@ RunningApplication SimulatedDesktop::runningApplicationRecord(const SimulatedApp
 // Journal and notifications -----------------------------------------------------------------------
 
 void SimulatedDesktop::record(DesktopEventKind kind, ProcessID pid, std::optional<WindowID> window, std::string detail) {
-    // Every journaled change may show in the window list.
+    // Every journaled change may show in the window list and in the app's running-app record.
     windowListChanged();
+    appRecordChanged(pid);
     appendBounded(journal_, DesktopEvent{kind, pid, window, std::move(detail)});
 }
 
@@ -192,6 +208,8 @@ bool SimulatedDesktop::bringForward(ProcessID pid, bool allWindows, std::optiona
 
 void SimulatedDesktop::setFrontmost(ProcessID pid) {
     if (frontmost_ == pid) return;
+    // The app that was active is no longer.
+    if (frontmost_) appRecordChanged(*frontmost_);
     frontmost_ = pid;
     record(DesktopEventKind::activated, pid);
     notifyWorkspace(WorkspaceNotificationName::didActivateApplication, runningApplicationRecord(requireApp(pid)));
@@ -355,6 +373,7 @@ void SimulatedDesktop::removeApp(ProcessID pid) {
     std::erase_if(windows_, [&](const auto& item) { return item.second.owner == pid; });
     std::erase_if(apps_, [&](const auto& app) { return app.pid == pid; });
     reindexApps();
+    everyAppRecordChanged();
     zOrderChanged();
     std::erase_if(observers_, [&](const auto& item) { return item.second.pid == pid; });
     // What reached the process goes with it: a long run launches and quits apps without end.

@@ -70,6 +70,7 @@ void SimulatedDesktop::seed(const DesktopDescription& description) {
     }
     if (front) {
         frontmost_ = front;
+        everyAppRecordChanged();
         // The frontmost app's windows stand in front of all others.
         std::vector<WindowID> ordered;
         for (const auto number : zOrder_) {
@@ -146,6 +147,7 @@ ProcessID SimulatedDesktop::addApp(const AppDescription& wanted) {
     app.nextElementID = elementIDStart;
     apps_.push_back(std::move(app));
     appIndexByPID_.emplace(apps_.back().pid, apps_.size() - 1);
+    appRecordChanged(apps_.back().pid);
     auto& added = apps_.back();
     std::optional<WindowID> firstOpen;
     for (std::size_t i = 0; i < wanted.windows.size(); ++i) {

@@ -63,6 +63,8 @@ struct SimulatedApp {
     bool refusesProcessManagerActivation = false;
     bool refusesPlainActivation = false;
     std::uint64_t nextElementID = 1;
+    // The desktop's count of running-app changes when this app's record last changed.
+    std::uint64_t recordChanged = 0;
 };
 
 }  // namespace torvane::os

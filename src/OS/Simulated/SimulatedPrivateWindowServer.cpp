@@ -275,8 +275,8 @@ std::optional<nlohmann::json> SimulatedPrivateWindowServer::spacesForWindows(std
     return result;
 }
 
-std::optional<nlohmann::json> SimulatedPrivateWindowServer::managedDisplaySpaces(std::int32_t connection) {
-    if (connection != connection_) return std::nullopt;
+std::shared_ptr<const nlohmann::json> SimulatedPrivateWindowServer::managedDisplaySpaces(std::int32_t connection) {
+    if (connection != connection_) return nullptr;
     const auto& displays = desktop_.displays_;
     const auto sameDisplays = [&] {
         if (keptDisplaySpacesKey_.size() != displays.size()) return false;
@@ -286,7 +286,7 @@ std::optional<nlohmann::json> SimulatedPrivateWindowServer::managedDisplaySpaces
         }
         return true;
     };
-    if (sameDisplays()) return keptDisplaySpaces_;
+    if (keptDisplaySpaces_ && sameDisplays()) return keptDisplaySpaces_;
     keptDisplaySpacesKey_.clear();
     for (const auto& display : displays) keptDisplaySpacesKey_.emplace_back(display.uuid, display.spaces, display.currentSpace);
     auto result = nlohmann::json::array();
@@ -297,8 +297,8 @@ std::optional<nlohmann::json> SimulatedPrivateWindowServer::managedDisplaySpaces
                           {"Current Space", spaceRecord(display.currentSpace)},
                           {"Spaces", spaces}});
     }
-    keptDisplaySpaces_ = result;
-    return result;
+    keptDisplaySpaces_ = std::make_shared<const nlohmann::json>(std::move(result));
+    return keptDisplaySpaces_;
 }
 
 std::uint64_t SimulatedPrivateWindowServer::callCount(std::string_view name) const {

@@ -64,7 +64,7 @@ private:
     std::int32_t postEventRecord(const ProcessSerialNumber& serialNumber, std::span<const std::uint8_t> record);
     std::optional<nlohmann::json> spacesForWindows(std::int32_t connection, std::uint32_t mask,
                                                    const nlohmann::json& windowNumbers);
-    std::optional<nlohmann::json> managedDisplaySpaces(std::int32_t connection);
+    std::shared_ptr<const nlohmann::json> managedDisplaySpaces(std::int32_t connection);
 
     SimulatedDesktop& desktop_;
     std::vector<Image> images_;
@@ -74,7 +74,7 @@ private:
     // The last answer of the managed display Spaces and the displays' Spaces it was made from:
     // handed out again until a display shows another Space.
     std::vector<std::tuple<std::string, std::vector<SpaceID>, SpaceID>> keptDisplaySpacesKey_;
-    nlohmann::json keptDisplaySpaces_;
+    std::shared_ptr<const nlohmann::json> keptDisplaySpaces_;
 };
 
 }  // namespace torvane::os

@@ -36,6 +36,10 @@ std::optional<RunningApplication> SimulatedWorkspace::runningApplication(Process
     return desktop_.runningApplicationRecord(*app);
 }
 
+RunningApplicationChanges SimulatedWorkspace::runningApplicationChangesSince(std::uint64_t count) {
+    return desktop_.appChangesSince(count);
+}
+
 bool SimulatedWorkspace::unhide(ProcessID pid) {
     auto* app = desktop_.findApp(pid);
     if (!app || app->state.terminated) return false;

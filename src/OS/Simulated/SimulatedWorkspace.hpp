@@ -17,6 +17,7 @@ public:
     std::vector<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> runningApplication(ProcessID pid) override;
+    RunningApplicationChanges runningApplicationChangesSince(std::uint64_t count) override;
     bool unhide(ProcessID pid) override;
     void yieldActivation(ProcessID toPid) override;
     bool activateFromCurrentApplication(ProcessID pid, ActivationOptions options) override;

@@ -43,7 +43,11 @@ X11PrivateWindowServer::X11PrivateWindowServer(X11Desktop& desktop) : desktop_(d
     }};
     const CopySpacesForWindowsFunction spaces{
         [this](std::int32_t id, std::uint32_t /*mask*/, const nlohmann::json& numbers) { return spacesForWindows(id, numbers); }};
-    const CopyManagedDisplaySpacesFunction displaySpaces{[this](std::int32_t id) { return managedDisplaySpaces(id); }};
+    const CopyManagedDisplaySpacesFunction displaySpaces{[this](std::int32_t id) -> std::shared_ptr<const nlohmann::json> {
+        auto answer = managedDisplaySpaces(id);
+        if (!answer) return nullptr;
+        return std::make_shared<const nlohmann::json>(std::move(*answer));
+    }};
 
     using Symbols = std::map<std::string, PrivateSymbol, std::less<>>;
     const Symbols spaceFunctions{{std::string(PrivateSymbolName::defaultConnection), connection},

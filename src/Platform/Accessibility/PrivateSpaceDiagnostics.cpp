@@ -182,15 +182,22 @@ std::optional<SpaceID> PrivateSpaceDiagnostics::activeSpaceID() {
     return space;
 }
 
-std::vector<ManagedDisplaySpaces> PrivateSpaceDiagnostics::managedDisplaySpaces() {
+const std::vector<ManagedDisplaySpaces>& PrivateSpaceDiagnostics::managedDisplaySpaces() {
     const auto connection = this->connection();
-    std::optional<nlohmann::json> answer;
+    std::shared_ptr<const nlohmann::json> answer;
     if (connection && copyManagedDisplaySpaces_) answer = copyManagedDisplaySpaces_->call(*connection);
     if (!answer || !answer->is_array()) {
         reportMissing(missingNames(true));
-        return {};
+        keptDisplaySpacesAnswer_ = nullptr;
+        keptDisplaySpaces_.clear();
+        return keptDisplaySpaces_;
     }
-    return parseManagedDisplaySpaces(*answer);
+    // The same answer again (kept alive here, so no new one can take its place) reads the same.
+    if (answer != keptDisplaySpacesAnswer_) {
+        keptDisplaySpaces_ = parseManagedDisplaySpaces(*answer);
+        keptDisplaySpacesAnswer_ = std::move(answer);
+    }
+    return keptDisplaySpaces_;
 }
 
 std::set<SpaceID> PrivateSpaceDiagnostics::currentSpaceIDs() {

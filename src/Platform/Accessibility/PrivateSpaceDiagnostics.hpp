@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -57,7 +58,7 @@ private:
     std::optional<std::int32_t> connection();
     std::vector<std::string> missingNames(bool includesManagedDisplaySpaces) const;
     void reportMissing(std::vector<std::string> names);
-    std::vector<ManagedDisplaySpaces> managedDisplaySpaces();
+    const std::vector<ManagedDisplaySpaces>& managedDisplaySpaces();
 
     os::PrivateWindowServer& server_;
     os::Screens& screens_;
@@ -69,6 +70,9 @@ private:
     // Kept once known; a failed lookup (0) is asked again next time rather than kept for good.
     std::optional<std::int32_t> connection_;
     std::set<std::string> reportedMissingSymbolSets_;
+    // The last managed-display answer and what was read from it.
+    std::shared_ptr<const nlohmann::json> keptDisplaySpacesAnswer_;
+    std::vector<ManagedDisplaySpaces> keptDisplaySpaces_;
 };
 
 }  // namespace torvane

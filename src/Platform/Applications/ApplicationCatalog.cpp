@@ -39,8 +39,11 @@ Subscription ApplicationCatalog::observeInstalledAppsLastRefreshDate(
 }
 
 void ApplicationCatalog::refreshRunningApps() {
+    // Let go of the list first: a provider that keeps it can then bring it up to date in place.
+    runningApps_ = nullptr;
     runningApps_ = provider_.applicationProvider().runningApplications();
-    runningAppsChanged_.emit(runningApps_);
+    if (!runningApps_) runningApps_ = std::make_shared<const std::vector<RunningAppSnapshot>>();
+    runningAppsChanged_.emit(*runningApps_);
 }
 
 bool ApplicationCatalog::isInstalledAppsRefreshDue() const {

@@ -32,7 +32,7 @@ public:
     ApplicationCatalog(const ApplicationCatalog&) = delete;
     ApplicationCatalog& operator=(const ApplicationCatalog&) = delete;
 
-    const std::vector<RunningAppSnapshot>& runningApps() const { return runningApps_; }
+    const std::vector<RunningAppSnapshot>& runningApps() const { return *runningApps_; }
     const std::vector<InstalledAppSnapshot>& installedApps() const { return installedApps_.value(); }
     // The refresh under way, if any.
     TaskHandle<void> installedAppsRefreshTask() const;
@@ -69,7 +69,7 @@ private:
     std::function<WallTime()> now_;
     Duration installedAppsRefreshInterval_;
 
-    std::vector<RunningAppSnapshot> runningApps_;
+    RunningAppList runningApps_ = std::make_shared<const std::vector<RunningAppSnapshot>>();
     Signal<std::vector<RunningAppSnapshot>> runningAppsChanged_;
     Observable<std::vector<InstalledAppSnapshot>> installedApps_;
     std::optional<RefreshTask> refreshTask_;

@@ -44,7 +44,7 @@ ApplicationProviderDependency ApplicationProviderDependency::live(std::shared_pt
 
 ApplicationProviderDependency ApplicationProviderDependency::inert() {
     return ApplicationProviderDependency{
-        .runningApplications = [] { return std::vector<RunningAppSnapshot>{}; },
+        .runningApplications = [] { return std::make_shared<const std::vector<RunningAppSnapshot>>(); },
         .runningApplicationMatching = [](const AppIdentity&) { return std::optional<RunningAppSnapshot>{}; },
         .activeApplication = [] { return std::optional<RunningAppSnapshot>{}; },
         .runningApplicationForPID = [](os::ProcessID) { return std::optional<RunningAppSnapshot>{}; },

@@ -11,6 +11,7 @@
 #include "Platform/Applications/AppOpenActivation.hpp"
 #include "Platform/Applications/InstalledAppSnapshot.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"
+#include "Platform/Applications/RunningAppsCache.hpp"
 #include "Settings/AppIdentity.hpp"
 
 namespace torvane {
@@ -24,8 +25,8 @@ class LiveApplicationProvider;
 // Every operation runs on the main thread; the asynchronous ones are tasks on the main executor,
 // and only `installedApplicationsAsync` does its work elsewhere (a worker thread).
 struct ApplicationProviderDependency {
-    // Regular, running apps with a name: the active one first, then by name.
-    std::function<std::vector<RunningAppSnapshot>()> runningApplications;
+    // Regular, running apps with a name: the active one first, then by name. Never null.
+    std::function<RunningAppList()> runningApplications;
     // The running app the identity names, or nothing.
     std::function<std::optional<RunningAppSnapshot>(const AppIdentity&)> runningApplicationMatching;
     // The frontmost app when it is a regular, running app.

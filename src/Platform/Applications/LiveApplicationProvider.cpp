@@ -20,6 +20,7 @@ std::shared_ptr<LiveApplicationProvider> LiveApplicationProvider::make(LiveAppli
 LiveApplicationProvider::LiveApplicationProvider(LiveApplicationProviderServices services)
     : services_(std::move(services)),
       scanner_(services_.applicationFolders, services_.bundleReader, services_.workspace),
+      runningApps_(services_.workspace),
       applicationServicesHandle_(services_.privateWindowServer.openImage(os::PrivateImagePath::applicationServices)) {}
 
 std::optional<RunningAppSnapshot> LiveApplicationProvider::runningAppSnapshot(const os::RunningApplication& application) {
@@ -35,25 +36,10 @@ std::optional<RunningAppSnapshot> LiveApplicationProvider::runningAppSnapshot(co
     return snapshot;
 }
 
-std::vector<RunningAppSnapshot> LiveApplicationProvider::runningApplications() {
-    std::vector<RunningAppSnapshot> result;
-    for (const auto& application : services_.workspace.runningApplications()) {
-        if (!isRegularAndRunning(application)) continue;
-        if (auto snapshot = runningAppSnapshot(application)) result.push_back(std::move(*snapshot));
-    }
-    sortRunningApps(result);
-    return result;
-}
+RunningAppList LiveApplicationProvider::runningApplications() { return runningApps_.apps(); }
 
 std::optional<RunningAppSnapshot> LiveApplicationProvider::runningApplicationMatching(const AppIdentity& identity) {
-    std::vector<os::RunningApplication> matches;
-    for (auto& application : services_.workspace.runningApplications()) {
-        if (!isRegularAndRunning(application) || !application.localizedName) continue;
-        if (identityNames(identity, application)) matches.push_back(std::move(application));
-    }
-    const auto best = bestMatchIndex(matches);
-    if (!best) return std::nullopt;
-    return runningAppSnapshot(matches[*best]);
+    return runningApps_.matching(identity);
 }
 
 std::optional<RunningAppSnapshot> LiveApplicationProvider::activeApplication() {

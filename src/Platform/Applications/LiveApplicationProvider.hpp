@@ -20,6 +20,7 @@
 #include "Platform/Applications/InstalledAppSnapshot.hpp"
 #include "Platform/Applications/InstalledApplicationScanner.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"
+#include "Platform/Applications/RunningAppsCache.hpp"
 #include "Settings/AppIdentity.hpp"
 
 namespace torvane {
@@ -50,7 +51,7 @@ public:
     static std::shared_ptr<LiveApplicationProvider> make(LiveApplicationProviderServices services);
 
     // Regular, running apps with a name: the active one first, then by name.
-    std::vector<RunningAppSnapshot> runningApplications();
+    RunningAppList runningApplications();
     // The running app the identity names; among several, an active one, else the first by name.
     std::optional<RunningAppSnapshot> runningApplicationMatching(const AppIdentity& identity);
     // The frontmost app, when it is a regular, running app.
@@ -113,6 +114,7 @@ private:
 
     LiveApplicationProviderServices services_;
     InstalledApplicationScanner scanner_;
+    RunningAppsCache runningApps_;
     // Opened once; absent when the image cannot be opened.
     std::optional<os::PrivateImageHandle> applicationServicesHandle_;
     std::map<std::string, std::string> iconsByIdentityKey_;

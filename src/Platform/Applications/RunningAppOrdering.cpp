@@ -29,9 +29,13 @@ void sortRunningApps(std::vector<RunningAppSnapshot>& apps) {
 
 bool identityNames(const AppIdentity& identity, const os::RunningApplication& application) {
     if (!identity.bundleURL && !identity.bundleIdentifier && !application.localizedName) return false;
+    return identity.matches(runningApplicationIdentity(application));
+}
+
+AppIdentity runningApplicationIdentity(const os::RunningApplication& application) {
     AppIdentity candidate{application.bundleIdentifier, std::nullopt, application.localizedName.value_or("")};
     if (application.bundleURL) candidate.bundleURL = FileURL::fromPath(*application.bundleURL, true);
-    return identity.matches(candidate);
+    return candidate;
 }
 
 std::optional<std::size_t> bestMatchIndex(const std::vector<os::RunningApplication>& matches) {

@@ -18,6 +18,9 @@ void sortRunningApps(std::vector<RunningAppSnapshot>& apps);
 // a bundle URL, else by bundle identifier, else by exact name for an app without a bundle
 // identifier.
 bool identityNames(const AppIdentity& identity, const os::RunningApplication& application);
+// The running app as an identity names it: its bundle identifier and standardized location, and
+// its name (or "") as the fallback.
+AppIdentity runningApplicationIdentity(const os::RunningApplication& application);
 
 // The index of the best of several running apps that match one identity: the first, replaced by a
 // later one that is active while the best is not, or that is as active and whose name comes first

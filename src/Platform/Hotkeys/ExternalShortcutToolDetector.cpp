@@ -20,7 +20,7 @@ void ExternalShortcutToolDetector::refresh() {
     std::vector<DetectedShortcutTool> detected;
     for (const auto& tool : knownExternalShortcutTools()) {
         const bool isRunning = std::ranges::any_of(
-            running, [&](const RunningAppSnapshot& app) { return tool.matches(app.bundleIdentifier, app.localizedName); });
+            *running, [&](const RunningAppSnapshot& app) { return tool.matches(app.bundleIdentifier, app.localizedName); });
         const bool isInstalled = std::ranges::any_of(installed, [&](const InstalledAppSnapshot& app) {
             return tool.matches(app.bundleIdentifier, app.localizedName);
         });

@@ -125,6 +125,29 @@ TEST_F(PrivateSpaceDiagnosticsTest, AnswersFromThePrivateFunctions) {
     EXPECT_EQ(desktop.privateSymbols().totalCallCount(), 0U);
 }
 
+// What was read from a managed-display answer is kept while the window server hands out the same
+// answer, and read again from the first new one.
+TEST_F(PrivateSpaceDiagnosticsTest, AKeptDisplayAnswerGivesWayToTheNextAtOnce) {
+    auto spaces = make();
+    EXPECT_EQ(spaces.currentSpaceIDForDisplay(1), 1U);
+    EXPECT_EQ(spaces.currentSpaceIDForDisplay(1), 1U);
+    desktop.switchSpace(1, 2);
+    EXPECT_EQ(spaces.currentSpaceIDForDisplay(1), 2U);
+
+    auto answers = std::make_shared<int>(0);
+    const auto uuid = *desktop.screens().displayUUID(1);
+    desktop.privateSymbols().replaceSymbol(
+        os::PrivateSymbolName::copyManagedDisplaySpaces, os::CopyManagedDisplaySpacesFunction{[answers, uuid](std::int32_t) {
+            const auto space = 10 + (*answers)++;
+            return std::make_shared<const json>(
+                json::array({{{"Display Identifier", uuid}, {"Current Space", {{"ManagedSpaceID", space}}}}}));
+        }});
+    // A window server that makes a new answer for each call is read each time.
+    auto fresh = make();
+    EXPECT_EQ(fresh.currentSpaceIDForDisplay(1), 10U);
+    EXPECT_EQ(fresh.currentSpaceIDForDisplay(1), 11U);
+}
+
 TEST_F(PrivateSpaceDiagnosticsTest, ReadsTheShapesTheWindowServerMayGive) {
     auto& symbols = desktop.privateSymbols();
     symbols.replaceSymbol(os::PrivateSymbolName::copySpacesForWindows,
@@ -134,7 +157,7 @@ TEST_F(PrivateSpaceDiagnosticsTest, ReadsTheShapesTheWindowServerMayGive) {
                               return json::array({5, std::uint64_t{6}, json{{"id64", 7}}, "8"});
                           }});
     symbols.replaceSymbol(os::PrivateSymbolName::copyManagedDisplaySpaces,
-                          os::CopyManagedDisplaySpacesFunction{[](std::int32_t) { return json::array(); }});
+                          os::CopyManagedDisplaySpacesFunction{[](std::int32_t) { return std::make_shared<const json>(json::array()); }});
     symbols.replaceSymbol(os::PrivateSymbolName::getActiveSpace,
                           os::GetActiveSpaceFunction{[](std::int32_t) -> os::SpaceID { return 12; }});
     auto spaces = make();

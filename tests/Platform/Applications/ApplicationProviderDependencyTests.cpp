@@ -19,7 +19,7 @@ TEST(ApplicationProviderDependencyTests, TheInertTableTouchesNothingAndAnswersAs
     running.localizedName = "Mail";
     running.processIdentifier = 42;
 
-    EXPECT_TRUE(table.runningApplications().empty());
+    EXPECT_TRUE(table.runningApplications()->empty());
     EXPECT_FALSE(table.runningApplicationMatching(mail));
     EXPECT_FALSE(table.activeApplication());
     EXPECT_FALSE(table.runningApplicationForPID(42));

@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(RunningApplicationsTest, ListsRegularNamedAppsWithTheActiveOneFirstThenByName) {
-    const auto apps = provider.runningApplications();
+    const auto& apps = *provider.runningApplications();
     // Case does not count ("alpha" before "Beta"... after the active Beta), and equal names keep
     // the workspace's order.
     EXPECT_EQ(names(apps), (std::vector<std::string>{"Beta", "alpha", "Tool", "Tool", "Twin A", "Twin B", "Zed"}));
@@ -101,6 +101,43 @@ TEST_F(RunningApplicationsTest, MatchingPrefersAnActiveAppThenTheFirstName) {
     for (const auto* identifier : {"org.example.agent", "org.example.nameless", "org.example.gone"}) {
         EXPECT_FALSE(provider.runningApplicationMatching(AppIdentity{identifier, std::nullopt, "x"})) << identifier;
     }
+}
+
+// The provider keeps the list and reads again only the apps the workspace counts as changed: every
+// change shows in the next read at once, before any notification of it is delivered, and a list
+// someone still holds stays as it was.
+TEST_F(RunningApplicationsTest, TheKeptListShowsEveryChangeAtOnceAndAHeldListStaysAsItWas) {
+    const auto held = provider.runningApplications();
+    const auto before = *held;
+    EXPECT_EQ(provider.runningApplications(), held);
+
+    world.desktop.activateApp(601);
+    auto apps = provider.runningApplications();
+    EXPECT_EQ(names(*apps), (std::vector<std::string>{"Zed", "alpha", "Beta", "Tool", "Tool", "Twin A", "Twin B"}));
+    EXPECT_TRUE((*apps)[0].isActive);
+    EXPECT_FALSE((*apps)[2].isActive);
+    EXPECT_EQ(*held, before);
+
+    world.desktop.hideApp(612);
+    EXPECT_TRUE((*provider.runningApplications())[5].isHidden);
+    world.desktop.setActivationPolicy(602, ActivationPolicy::accessory);
+    EXPECT_EQ(names(*provider.runningApplications()),
+              (std::vector<std::string>{"Zed", "Beta", "Tool", "Tool", "Twin A", "Twin B"}));
+    // Back in the list, it takes its place by name; equal names keep their launch order, also for
+    // an app launched since.
+    world.desktop.setActivationPolicy(602, ActivationPolicy::regular);
+    world.desktop.terminateApp(611);
+    world.desktop.addApp(AppDescription{.name = "Tool", .bundleIdentifier = "org.example.tool2", .pid = 630});
+    apps = provider.runningApplications();
+    EXPECT_EQ(names(*apps), (std::vector<std::string>{"Zed", "alpha", "Beta", "Tool", "Tool", "Tool", "Twin A"}));
+    EXPECT_EQ((*apps)[3].processIdentifier, 621);
+    EXPECT_EQ((*apps)[5].processIdentifier, 630);
+    EXPECT_EQ(provider.runningApplicationMatching(AppIdentity{"org.example.tool2", std::nullopt, "Tool"})->processIdentifier,
+              630);
+    EXPECT_FALSE(provider.runningApplicationMatching(AppIdentity{"org.example.twin", std::nullopt, "Twin"})->isActive);
+    world.desktop.activateApp(612);
+    EXPECT_TRUE(provider.runningApplicationMatching(AppIdentity{"org.example.twin", std::nullopt, "Twin"})->isActive);
+    EXPECT_EQ(*held, before);
 }
 
 TEST(AppIconTests, IconsAreCachedByIdentityAndThePlaceholderIsNot) {

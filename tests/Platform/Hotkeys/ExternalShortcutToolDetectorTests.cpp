@@ -11,7 +11,7 @@ struct FixedApplications {
         : running(std::make_shared<std::vector<RunningAppSnapshot>>(std::move(runningApps))),
           provider([&] {
               auto table = ApplicationProviderDependency::inert();
-              table.runningApplications = [apps = running] { return *apps; };
+              table.runningApplications = [apps = running] { return std::make_shared<const std::vector<RunningAppSnapshot>>(*apps); };
               table.installedApplications = [apps = std::move(installedApps)] { return apps; };
               return table;
           }()) {}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "OS/Workspace.hpp"
+#include "Platform/Applications/RunningAppSnapshot.hpp"
+#include "Settings/AppIdentity.hpp"
+
+namespace torvane {
+
+// The running apps, shared as one list that readers keep while nothing changes.
+using RunningAppList = std::shared_ptr<const std::vector<RunningAppSnapshot>>;
+
+// The regular, running apps with a name as the workspace last answered, in the order lists show
+// them. Each read first asks the workspace what changed since the last one and reads again only
+// those apps, so a desktop of many apps costs what changed, and nothing is ever older than the
+// workspace's own count of its changes. A workspace that keeps no count is read whole each time.
+//
+// Main thread.
+class RunningAppsCache {
+public:
+    explicit RunningAppsCache(os::Workspace& workspace);
+
+    // Active apps first, then by name as the user's language orders names; apps that compare
+    // equal in launch order. Handed out again while nothing changes; brought up to date in place
+    // when nobody else holds it.
+    RunningAppList apps();
+    // The running app the identity names; among several, an active one, else the first by name.
+    std::optional<RunningAppSnapshot> matching(const AppIdentity& identity);
+
+private:
+    struct Entry {
+        std::string sortKey;
+        // The app's place in the workspace's launch order, which settles ties.
+        std::uint64_t launchRank = 0;
+        os::RunningApplication record;
+        AppIdentity identity;
+    };
+
+    void update();
+    void readAll();
+    void readAgain(os::ProcessID pid);
+    static bool comesBefore(const Entry& left, const Entry& right);
+    void checkAgainstAFreshRead() const;
+
+    os::Workspace& workspace_;
+    // Nothing before the first read.
+    std::optional<std::uint64_t> count_;
+    // In list order, beside the snapshots at the same positions.
+    std::vector<Entry> entries_;
+    std::shared_ptr<std::vector<RunningAppSnapshot>> snapshots_;
+    // Every running app's launch rank, those left out of the list too (their policy may change).
+    std::unordered_map<os::ProcessID, std::uint64_t> launchRanks_;
+    std::uint64_t nextLaunchRank_ = 0;
+};
+
+}  // namespace torvane
