@@ -44,7 +44,7 @@ TEST_F(AppContainerTest, StartsOnTheDefaultDesktopAndLogsWithoutWritingSettings)
     }
     EXPECT_EQ(container.supportFolder(), root_ / "data" / appVariantDisplayName(currentBundleIdentifier()));
     EXPECT_EQ(container.desktopFile(), AppContainer::defaultDesktopFile());
-    EXPECT_FALSE(container.desktop().workspace().runningApplications()->empty());
+    EXPECT_FALSE(container.desktop().workspace().runningApplications().empty());
     // The application layer runs over the simulated desktop.
     EXPECT_FALSE(container.applicationProvider().applicationProvider().runningApplications()->empty());
     EXPECT_EQ(container.permissionClient().currentPermissionStatus(), PermissionStatus::granted);
