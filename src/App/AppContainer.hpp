@@ -81,6 +81,11 @@ struct AppContainerOptions {
     std::optional<std::string> commandSocketPath{};
     // The simulated desktop unless the program asks for the session's X server.
     DesktopBackendRequest desktopBackend = DesktopBackendRequest::simulated;
+    // The main thread's executor and clock, both or neither: Qt's event loop and clock when absent.
+    // Tests hand in the manual ones, so the program's own timing runs without waiting. Each must
+    // outlive the container.
+    MainExecutor* mainExecutor = nullptr;
+    Clock* clock = nullptr;
 
     bool operator==(const AppContainerOptions&) const = default;
 };
@@ -236,8 +241,11 @@ private:
     // The router and the socket server; once, from `start`.
     void startCommandServer();
 
-    os::QtMainExecutor mainExecutor_;
-    os::QtClock clock_;
+    os::QtMainExecutor qtMainExecutor_;
+    os::QtClock qtClock_;
+    // Qt's, unless the options gave others.
+    MainExecutor& mainExecutor_;
+    Clock& clock_;
     os::LinuxProcessInfo processInfo_;
     std::filesystem::path supportFolder_;
     std::shared_ptr<os::FileLogStore> logStore_;

@@ -32,6 +32,8 @@ enum class TorvaneWindowPlacementStep {
 enum class TorvaneWindowHistoryDirection { back, forward };
 enum class TorvaneTemporaryShortcutTarget { app, window };
 enum class TorvaneRegressionAction { list, run, status, stop };
+// A workspace command without an action cycles, as every workspace command once did.
+enum class TorvaneWorkspaceAction { cycle, show, list };
 
 std::string_view rawValue(TorvaneCommand value);
 std::string_view rawValue(TorvaneFinderAction value);
@@ -42,6 +44,7 @@ std::string_view rawValue(TorvaneWindowPlacementStep value);
 std::string_view rawValue(TorvaneWindowHistoryDirection value);
 std::string_view rawValue(TorvaneTemporaryShortcutTarget value);
 std::string_view rawValue(TorvaneRegressionAction value);
+std::string_view rawValue(TorvaneWorkspaceAction value);
 
 // A placement recipe must begin by moving the selection somewhere.
 bool isMoveStep(TorvaneWindowPlacementStep step);
@@ -51,6 +54,11 @@ struct EnumCases<TorvaneCommand> {
     static constexpr std::array all{TorvaneCommand::status,   TorvaneCommand::apps,      TorvaneCommand::focus,
                                     TorvaneCommand::finder,   TorvaneCommand::profiles,  TorvaneCommand::window,
                                     TorvaneCommand::workspace, TorvaneCommand::shortcut, TorvaneCommand::regression};
+};
+template <>
+struct EnumCases<TorvaneWorkspaceAction> {
+    static constexpr std::array all{TorvaneWorkspaceAction::cycle, TorvaneWorkspaceAction::show,
+                                    TorvaneWorkspaceAction::list};
 };
 template <>
 struct EnumCases<TorvaneFinderAction> {
