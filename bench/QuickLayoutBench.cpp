@@ -68,6 +68,7 @@ struct QuickLayoutWorld : bench::SwitchWorld {
             .context = context,
             .hotkeysLog = loggers.hotkeys,
             .accessibilityLog = loggers.accessibility,
+            .switchingLog = loggers.switching,
             .telemetry = {},
             .maximizeRestoreStore = maximizeRestoreStore,
             // Reduce motion keeps every placement unanimated.

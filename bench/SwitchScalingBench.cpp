@@ -6,8 +6,9 @@
 //   reaching the hot-key engine's client, which does nothing with them.
 // - Listing every window of every app on every Space, cold (a fresh provider and cache, as after a
 //   start) and warm, against the baseline of the stand-in reads such a pass makes.
-// - Resident memory over 100,000 presses that each change the Space, after a warm-up of 10,000,
-//   against the same presses that only reach the engine's client.
+// - Resident memory over 100,000 presses that each change the Space, after a warm-up that lasts
+//   until the bounded records are full, against the same presses that only reach the engine's
+//   client.
 //
 // Instruction counts come from `BM_CountedPresses` under callgrind, collecting only the function
 // that makes its 20 presses after the warm-up:
@@ -158,24 +159,24 @@ std::int64_t residentKiB() {
     return resident * sysconf(_SC_PAGESIZE) / 1024;
 }
 
-// Resident memory after a warm-up of 10,000 presses and after `state.range(0)` presses, each
-// changing the Space; `growth` is the difference, `growthOnceRecordsFull` the part of it after
-// 40,000 presses.
+// Resident memory over `state.range(0)` presses, each changing the Space, after a warm-up. The
+// journals and recording stand-ins keep up to twice `defaultRecordCapacity` records each, so the
+// warm-up lasts until one taking an entry every other press is full: what grows after it is what
+// the program itself keeps. `growth` is the growth over the measured presses;
+// `growthFromPress10000` the growth from the 10,000th press of the warm-up on, while records still
+// fill (the warm-up this benchmark first used).
 void runMemory(benchmark::State& state, bool switches) {
     const auto presses = static_cast<std::size_t>(state.range(0));
-    constexpr std::size_t warmUp = 10'000;
-    // The journals and recording stand-ins keep up to twice `defaultRecordCapacity` records each;
-    // those that take a record or two a press are full by then, so what grows after it is not
-    // theirs.
-    constexpr std::size_t recordsFullAfter = 4 * defaultRecordCapacity;
+    constexpr std::size_t warmUp = 4 * defaultRecordCapacity;
+    constexpr std::size_t earlyPress = 10'000;
     for (auto _ : state) {
         RoadWorld world(scaledDesktop(500, 10), {ScaledApps::far1, ScaledApps::far2});
         if (!switches) world.engine.onEvent = [](const ShortcutRegistrationOwner&) {};
+        std::int64_t early = 0;
         std::int64_t warm = 0;
-        std::int64_t recordsFull = 0;
-        for (std::size_t round = 0; round < presses; ++round) {
+        for (std::size_t round = 0; round < warmUp + presses; ++round) {
+            if (round == earlyPress) early = residentKiB();
             if (round == warmUp) warm = residentKiB();
-            if (round == recordsFullAfter) recordsFull = residentKiB();
             world.press(round % 2);
             if (switches && !world.focused(round % 2)) {
                 state.SkipWithError("The key press did not focus the app's window.");
@@ -186,7 +187,7 @@ void runMemory(benchmark::State& state, bool switches) {
         state.counters["warmKiB"] = static_cast<double>(warm);
         state.counters["endKiB"] = static_cast<double>(end);
         state.counters["growthKiB"] = static_cast<double>(end - warm);
-        state.counters["growthOnceRecordsFullKiB"] = static_cast<double>(end - recordsFull);
+        state.counters["growthFromPress10000KiB"] = static_cast<double>(end - early);
     }
 }
 

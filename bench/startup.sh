@@ -3,19 +3,23 @@
 #
 #     bench/startup.sh [BUILD_DIR] [ROUNDS]      (defaults: build/release, 30)
 #
-# Each round times, in alternating order, (a) the bare Qt application from its start to its exit
-# and (b) the program from its start to its first answer to `status` on its command socket (then
-# it is asked to quit). Both run headless (offscreen platform), without a session bus, in a home
-# folder of their own that is removed at the end, so nothing of the user's is read or touched.
-# Prints the medians, the program's resident size when it answered, both peak resident sizes, and
-# the ratio of the medians.
+# Each round times, in turn (the order rotating from round to round), (a) the bare Qt application
+# (a QGuiApplication) from its start to its exit, (b) the program's usual start, from its start to
+# its first answer to `status` on its command socket (then it is asked to quit), with the settings
+# and support files an earlier start left and onboarding done, and (c) its first start, the same
+# in a home folder with nothing of it yet (it writes its files and opens the welcome window before
+# it turns to the socket). All run headless (offscreen platform), without a session bus, in home
+# folders of their own that are removed at the end, so nothing of the user's is read or touched.
+# Prints the medians of the wall time and of the CPU time all threads ran (which, unlike the wall
+# time, does not grow with what else the machine runs), the program's resident size when it
+# answered, the peak resident sizes, and the ratios of the medians.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build/release}"
 rounds="${2:-30}"
 program="$build/src/App/torvane"
-baseline="$build/src/App/torvane_startup_baseline"
+baseline="$build/bench/torvane_startup_baseline"
 probe="$build/bench/torvane_startup_probe"
 for file in "$program" "$baseline" "$probe"; do
     if [[ ! -x "$file" ]]; then
@@ -26,39 +30,71 @@ done
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/home" "$scratch/runtime"
+mkdir -p "$scratch/runtime"
 chmod 700 "$scratch/runtime"
+home=""
 run() {
-    env -i PATH="/usr/bin:/bin" HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" \
-        XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
-        XDG_CACHE_HOME="$scratch/home/.cache" XDG_STATE_HOME="$scratch/home/.local/state" \
+    env -i PATH="/usr/bin:/bin" HOME="$home" XDG_RUNTIME_DIR="$scratch/runtime" \
+        XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+        XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" \
         QT_QPA_PLATFORM=offscreen "$@"
 }
 socket="$scratch/runtime/torvane-startup.sock"
+freshHome() { rm -rf "$scratch/first" && mkdir -p "$scratch/first" && home="$scratch/first"; }
+# What the programs write to standard error goes to a file, shown when a run fails.
+failed() { tail -n 20 "$scratch/stderr" >&2; echo "startup.sh: a run failed" >&2; exit 1; }
+timed() { run "$probe" "$@" 2>>"$scratch/stderr" || failed; }
+baselineRun() { home="$scratch/home"; timed -- "$baseline" >>"$scratch/baseline"; }
+usualRun() { home="$scratch/home"; timed --socket "$socket" -- "$program" --command-socket "$socket" >>"$scratch/usual"; }
+firstRun() { freshHome; timed --socket "$socket" -- "$program" --command-socket "$socket" >>"$scratch/first-start"; }
 
-# One warm-up of each, so both start from a warm file cache.
-run "$probe" -- "$baseline" >/dev/null
-run "$probe" --socket "$socket" -- "$program" --command-socket "$socket" >/dev/null
+# One warm-up of each, so all start from a warm file cache; the first start of the program in the
+# usual home leaves its files there, and onboarding is marked done in its settings.
+mkdir -p "$scratch/home"
+: >"$scratch/baseline" && : >"$scratch/usual" && : >"$scratch/first-start"
+baselineRun && usualRun && firstRun
+support="$(find "$scratch/home/.local/share" -mindepth 1 -maxdepth 1 -name 'Torvane*' -print -quit)"
+settings="$(find "$scratch/home/.config" -name settings.json -print -quit 2>/dev/null || true)"
+if [[ -n "$settings" ]]; then
+    sed -i 's/"hasCompletedOnboarding": false/"hasCompletedOnboarding": true/' "$settings"
+else
+    # Builds that change no setting leave no file: write one beside where the program looks,
+    # in the folder named as its support folder is.
+    mkdir -p "$scratch/home/.config/$(basename "$support")"
+    settings="$scratch/home/.config/$(basename "$support")/settings.json"
+    printf '%s\n' '{"global": {"hasCompletedOnboarding": true}, "profiles": [{"id": "default", "name": "Default", "settings": {}}]}' \
+        >"$settings"
+fi
+usualRun
+if grep -q "could not be read" "$support/torvane.log" 2>/dev/null || ! grep -q '"hasCompletedOnboarding": true' "$settings"; then
+    echo "startup.sh: the settings with onboarding done were not taken" >&2
+    exit 1
+fi
 
-: >"$scratch/baseline" && : >"$scratch/program"
+: >"$scratch/baseline" && : >"$scratch/usual" && : >"$scratch/first-start"
 for ((round = 0; round < rounds; ++round)); do
-    if ((round % 2 == 0)); then
-        run "$probe" -- "$baseline" >>"$scratch/baseline"
-        run "$probe" --socket "$socket" -- "$program" --command-socket "$socket" >>"$scratch/program"
-    else
-        run "$probe" --socket "$socket" -- "$program" --command-socket "$socket" >>"$scratch/program"
-        run "$probe" -- "$baseline" >>"$scratch/baseline"
-    fi
+    case $((round % 3)) in
+        0) baselineRun; usualRun; firstRun ;;
+        1) usualRun; firstRun; baselineRun ;;
+        2) firstRun; baselineRun; usualRun ;;
+    esac
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-baselineTime="$(cut -d' ' -f1 "$scratch/baseline" | median)"
-programTime="$(cut -d' ' -f1 "$scratch/program" | median)"
-programResident="$(cut -d' ' -f2 "$scratch/program" | median)"
-baselinePeak="$(cut -d' ' -f3 "$scratch/baseline" | median)"
-programPeak="$(cut -d' ' -f3 "$scratch/program" | median)"
-
-printf '%-44s %12s %14s %12s\n' "" "median start" "resident" "peak resident"
-printf '%-44s %10.1f ms %14s %9s KiB\n' "bare Qt application: start to exit" "$(awk "BEGIN { print $baselineTime / 1000 }")" "-" "$baselinePeak"
-printf '%-44s %10.1f ms %10s KiB %9s KiB\n' "Torvane: start to answering status" "$(awk "BEGIN { print $programTime / 1000 }")" "$programResident" "$programPeak"
-printf 'ratio of the medians: %.2f (%d rounds)\n' "$(awk "BEGIN { print $programTime / $baselineTime }")" "$rounds"
+column() { cut -d' ' -f"$2" "$scratch/$1" | median; }
+baselineTime="$(column baseline 1)"
+baselineCpu="$(column baseline 4)"
+ms() { awk "BEGIN { printf \"%.1f\", $1 / 1000 }"; }
+ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
+printf '%-42s %14s %14s %14s %14s\n' "" "median wall" "median CPU" "resident" "peak resident"
+printf '%-42s %11s ms %11s ms %14s %10s KiB\n' "bare Qt application: start to exit" "$(ms "$baselineTime")" "$(ms "$baselineCpu")" "-" \
+    "$(column baseline 3)"
+for kind in usual first-start; do
+    label="Torvane, usual start: to answering status"
+    [[ "$kind" == first-start ]] && label="Torvane, first start: to answering status"
+    time="$(column "$kind" 1)"
+    cpu="$(column "$kind" 4)"
+    printf '%-42s %11s ms %11s ms %10s KiB %10s KiB   ratio wall %s, CPU %s\n' "$label" "$(ms "$time")" "$(ms "$cpu")" \
+        "$(column "$kind" 2)" "$(column "$kind" 3)" "$(ratio "$time" "$baselineTime")" "$(ratio "$cpu" "$baselineCpu")"
+done
+printf '(%d rounds, medians; CPU: all threads, until the answer or the exit)\n' "$rounds"

@@ -5,9 +5,11 @@
 // Without a socket: from the start of PROGRAM to its exit (the bare Qt application, which quits at
 // once). With one: from the start of PROGRAM to its first answer to `status` on the command socket
 // at PATH; the program is then asked to quit (SIGTERM) and waited for. Prints one line:
-//     <microseconds> <resident KiB when timed> <peak resident KiB>
+//     <microseconds> <resident KiB when timed> <peak resident KiB> <CPU microseconds>
 // The resident size when timed is read from /proc just after the answer (0 for a program that has
-// exited). Exit status 0 on success, 1 when the program failed or did not answer within 20 s.
+// exited). The CPU time is what all the program's threads ran until then (for a program that
+// exits, until its exit): unlike the wall time, it does not grow with what else the machine runs.
+// Exit status 0 on success, 1 when the program failed or did not answer within 20 s.
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -15,6 +17,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -39,6 +42,19 @@ long residentKiB(pid_t pid) {
         if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
     }
     return 0;
+}
+
+// The time all the threads of a running process have been on a CPU (the scheduler's own count,
+// in nanoseconds, of each thread's time).
+long long cpuMicroseconds(pid_t pid) {
+    long long nanoseconds = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        long long onCpu = 0;
+        if (schedstat >> onCpu) nanoseconds += onCpu;
+    }
+    return nanoseconds / 1000;
 }
 
 // Asks the command socket for the program's status; true once it answers successfully.
@@ -84,6 +100,7 @@ int main(int argc, char** argv) {
 
     std::optional<Clock::duration> elapsed;
     long resident = 0;
+    long long cpu = 0;
     if (socket) {
         torvane::os::LinuxLocalSockets sockets;
         const auto deadline = start + std::chrono::seconds(20);
@@ -91,6 +108,7 @@ int main(int argc, char** argv) {
             if (answersStatus(*socket, sockets)) {
                 elapsed = Clock::now() - start;
                 resident = residentKiB(child);
+                cpu = cpuMicroseconds(child);
                 break;
             }
             if (waitpid(child, nullptr, WNOHANG) == child) {
@@ -110,6 +128,7 @@ int main(int argc, char** argv) {
     }
     if (!socket) {
         elapsed = Clock::now() - start;
+        cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1'000'000LL + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::cerr << "torvane_startup_probe: the program failed\n";
             return 1;
@@ -120,6 +139,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << std::chrono::duration_cast<std::chrono::microseconds>(*elapsed).count() << ' ' << resident << ' '
-              << usage.ru_maxrss << '\n';
+              << usage.ru_maxrss << ' ' << cpu << '\n';
     return 0;
 }

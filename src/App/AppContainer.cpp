@@ -300,6 +300,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .context = TaskContext(mainExecutor_, clock_),
         .hotkeysLog = loggers_.hotkeys,
         .accessibilityLog = loggers_.accessibility,
+        .switchingLog = loggers_.switching,
         .telemetry = telemetrySignalSink(telemetry_),
         .maximizeRestoreStore = maximizeRestoreStore_,
         .reducesMotion = [] { return desktopReducesMotion(); },

@@ -77,7 +77,6 @@ TrayIcon::TrayIcon(std::vector<MenuBarItem> items, CommandHandler onCommand, boo
     QObject::connect(menu_.get(), &QMenu::aboutToShow, [this] {
         if (menuWillOpen_) menuWillOpen_();
     });
-    trayIcon_->setIcon(logoIcon(developmentIcon, false));
     trayIcon_->setToolTip(QStringLiteral("Torvane"));
     trayIcon_->setContextMenu(menu_.get());
     QObject::connect(trayIcon_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -94,6 +93,10 @@ TrayIcon::~TrayIcon() {
 
 bool TrayIcon::show() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return false;
+    // Drawn only for a tray that shows it: its letter has the fonts loaded (all of fontconfig's
+    // configuration and caches read) before the program can answer anything, and without a tray
+    // no one sees it.
+    trayIcon_->setIcon(logoIcon(developmentIcon_, needsAttention_));
     trayIcon_->show();
     return true;
 }
@@ -111,7 +114,7 @@ void TrayIcon::setNeedsAttention(bool needsAttention, const std::string& accessi
     menu_->setAccessibleName(QString::fromStdString(accessibleLabel));
     if (needsAttention == needsAttention_) return;
     needsAttention_ = needsAttention;
-    trayIcon_->setIcon(logoIcon(developmentIcon_, needsAttention));
+    if (trayIcon_->isVisible()) trayIcon_->setIcon(logoIcon(developmentIcon_, needsAttention));
 }
 
 void TrayIcon::popUpMenu() {

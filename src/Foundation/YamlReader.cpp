@@ -129,7 +129,7 @@ public:
                 break;
             case YAML_SEQUENCE_END_EVENT:
             case YAML_MAPPING_END_EVENT:
-                end(event);
+                end();
                 break;
             default:
                 break;
@@ -152,7 +152,10 @@ private:
     struct Frame {
         Json value;
         std::optional<std::string> anchor;
-        std::optional<std::string> pendingKey;
+        // In a mapping, where the value of the key just read goes; null while a key is awaited.
+        // The member is made when its key is read (to find a repeated key there and then), and
+        // stays put while the value is read: only the value's own frames change meanwhile.
+        Json* pendingValue = nullptr;
         std::size_t weight = 1;
     };
 
@@ -169,9 +172,11 @@ private:
         return std::string(reinterpret_cast<const char*>(anchor));
     }
 
-    bool expectsKey() const { return !stack_.empty() && stack_.back().value.is_object() && !stack_.back().pendingKey; }
+    bool expectsKey() const { return !stack_.empty() && stack_.back().value.is_object() && !stack_.back().pendingValue; }
 
-    void add(Json value, std::size_t weight, const yaml_mark_t& mark, std::optional<std::string> keyText) {
+    // Adds a value where the text has it: the root, the next element or a mapping's pending value.
+    // Never a key (see `addKey`).
+    void add(Json value, std::size_t weight) {
         if (stack_.empty()) {
             root_ = std::move(value);
             return;
@@ -180,18 +185,21 @@ private:
         top.weight += weight;
         if (top.value.is_array()) {
             top.value.push_back(std::move(value));
-        } else if (!top.pendingKey) {
-            if (!keyText) {
-                failAt(mark, "Mapping keys must be scalars");
-            }
-            if (top.value.contains(*keyText)) {
-                failAt(mark, fmt::format("Duplicate key '{}'", utf8::shortened(*keyText)));
-            }
-            top.pendingKey = std::move(keyText);
         } else {
-            top.value[*top.pendingKey] = std::move(value);
-            top.pendingKey.reset();
+            *top.pendingValue = std::move(value);
+            top.pendingValue = nullptr;
         }
+    }
+
+    // Takes a scalar's text as the next key of the mapping being read; only a scalar can be one.
+    void addKey(std::string keyText, std::size_t weight, const yaml_mark_t& mark) {
+        Frame& top = stack_.back();
+        top.weight += weight;
+        auto [member, isNew] = top.value.emplace(std::move(keyText), nullptr);
+        if (!isNew) {
+            failAt(mark, fmt::format("Duplicate key '{}'", utf8::shortened(member.key())));
+        }
+        top.pendingValue = &member.value();
     }
 
     void start(const yaml_event_t& event) {
@@ -217,24 +225,37 @@ private:
         stack_.push_back(std::move(frame));
     }
 
-    void end(const yaml_event_t& event) {
+    void end() {
         Frame frame = std::move(stack_.back());
         stack_.pop_back();
         if (frame.anchor) {
             anchors_[*frame.anchor] = Anchored{frame.value, std::nullopt, frame.weight};
         }
-        add(std::move(frame.value), frame.weight, event.start_mark, std::nullopt);
+        add(std::move(frame.value), frame.weight);
     }
 
     void scalar(const yaml_event_t& event) {
         const auto& data = event.data.scalar;
         std::string text(reinterpret_cast<const char*>(data.value), data.length);
-        Json value = resolve(event, text);
         const std::size_t weight = 1 + text.size();
+        const bool isKey = expectsKey();
+        // A key is taken as its text, so its value is built only where something else needs it:
+        // a tag that must be checked, or an anchor an alias may use as a value elsewhere.
+        if (isKey && data.tag == nullptr && data.anchor == nullptr) {
+            addKey(std::move(text), weight, event.start_mark);
+            return;
+        }
+        // A value's text moves into the value unless a key or an anchor still needs it.
+        const bool textNeededAfter = isKey || data.anchor != nullptr;
+        Json value = resolve(event, textNeededAfter ? std::string(text) : std::move(text));
         if (auto anchor = anchorOf(data.anchor)) {
             anchors_[*anchor] = Anchored{value, text, weight};
         }
-        add(std::move(value), weight, event.start_mark, std::move(text));
+        if (isKey) {
+            addKey(std::move(text), weight, event.start_mark);
+        } else {
+            add(std::move(value), weight);
+        }
     }
 
     void alias(const yaml_event_t& event) {
@@ -253,10 +274,17 @@ private:
         if (expanded_ > kAliasBudget) {
             failAt(event.start_mark, "Aliases expand the document beyond its size limit");
         }
-        add(anchored.value, anchored.weight, event.start_mark, anchored.text);
+        if (expectsKey()) {
+            if (!anchored.text) {
+                failAt(event.start_mark, "Mapping keys must be scalars");
+            }
+            addKey(*anchored.text, anchored.weight, event.start_mark);
+        } else {
+            add(anchored.value, anchored.weight);
+        }
     }
 
-    static Json fromCore(const yaml::CoreScalar& scalar, const std::string& text) {
+    static Json fromCore(const yaml::CoreScalar& scalar, std::string text) {
         switch (scalar.kind) {
         case yaml::CoreScalar::Kind::null:
             return Json(nullptr);
@@ -267,28 +295,30 @@ private:
         case yaml::CoreScalar::Kind::string:
             break;
         }
-        return Json(text);
+        return Json(std::move(text));
     }
 
     [[noreturn]] static void failInvalid(const yaml_event_t& event, std::string_view tag, const std::string& text) {
         failAt(event.start_mark, fmt::format("Invalid {} value '{}'", shownTag(tag), utf8::shortened(text)));
     }
 
-    Json resolve(const yaml_event_t& event, const std::string& text) const {
+    Json resolve(const yaml_event_t& event, std::string text) const {
         const auto& data = event.data.scalar;
         if (data.tag == nullptr) {
-            if (data.style != YAML_PLAIN_SCALAR_STYLE) return Json(text);
+            if (data.style != YAML_PLAIN_SCALAR_STYLE) return Json(std::move(text));
+            if (scalars_ == YamlScalars::asWritten) {
+                return yaml::isPlainNull(text) ? Json(nullptr) : Json(std::move(text));
+            }
             const yaml::CoreScalar scalar = yaml::resolvePlain(text);
-            if (scalars_ == YamlScalars::asWritten && scalar.kind != yaml::CoreScalar::Kind::null) return Json(text);
-            return fromCore(scalar, text);
+            return fromCore(scalar, std::move(text));
         }
         const std::string_view tag(reinterpret_cast<const char*>(data.tag));
         if (tag == "!") {
-            return Json(text);
+            return Json(std::move(text));
         }
         const std::string_view type = tag.starts_with(kCoreTagPrefix) ? tag.substr(kCoreTagPrefix.size()) : "";
         if (type == "str") {
-            return Json(text);
+            return Json(std::move(text));
         }
         if (type == "binary") {
             // Bytes arrive as Base64 text, possibly folded over several lines; readers of the
@@ -320,7 +350,7 @@ private:
             if (scalar.kind != wanted) {
                 failInvalid(event, tag, text);
             }
-            return fromCore(scalar, text);
+            return fromCore(scalar, std::move(text));
         }
         failAt(event.start_mark, fmt::format("Unsupported tag '{}' on a scalar", shownTag(tag)));
     }

@@ -110,9 +110,13 @@ std::optional<double> parseFloat(std::string_view text) {
     return decimalToDouble(text, negative);
 }
 
+bool isPlainNull(std::string_view text) {
+    return oneOf(text, {"", "~", "null", "Null", "NULL"});
+}
+
 CoreScalar resolvePlain(std::string_view text) {
     CoreScalar scalar;
-    if (oneOf(text, {"", "~", "null", "Null", "NULL"})) {
+    if (isPlainNull(text)) {
         scalar.kind = CoreScalar::Kind::null;
     } else if (oneOf(text, {"true", "True", "TRUE", "false", "False", "FALSE"})) {
         scalar.kind = CoreScalar::Kind::boolean;

@@ -16,6 +16,8 @@ struct CoreScalar {
 };
 
 CoreScalar resolvePlain(std::string_view text);
+// Whether a plain scalar is one of the core schema's null forms (empty, ~, null, Null, NULL).
+bool isPlainNull(std::string_view text);
 
 // The core schema's integer forms: decimal with optional sign, 0o octal, 0x hexadecimal.
 std::optional<NumberValue> parseInteger(std::string_view text);

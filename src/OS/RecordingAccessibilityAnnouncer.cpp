@@ -1,10 +1,13 @@
 #include "OS/RecordingAccessibilityAnnouncer.hpp"
 
+#include "Foundation/BoundedRecords.hpp"
+
 namespace torvane::os {
 
+// The program runs with this announcer, so it keeps only the newest announcements.
 void RecordingAccessibilityAnnouncer::announce(std::string text, int priority) {
     std::lock_guard lock(mutex_);
-    announcements_.push_back({std::move(text), priority});
+    appendBounded(announcements_, Announcement{std::move(text), priority});
 }
 
 std::vector<RecordingAccessibilityAnnouncer::Announcement> RecordingAccessibilityAnnouncer::announcements() const {

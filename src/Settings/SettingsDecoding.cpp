@@ -197,8 +197,9 @@ double SettingsValue::number() const {
 }
 
 Uuid SettingsValue::uuid() const {
-    const std::string value = text();
-    if (const auto parsed = Uuid::parse(value)) return *parsed;
+    // A text is read where it stands; a tagged YAML scalar as the text it spells.
+    const auto parsed = json_->is_string() ? Uuid::parse(json_->get_ref<const std::string&>()) : Uuid::parse(text());
+    if (parsed) return *parsed;
     fail(SettingsDecodingError::Kind::dataCorrupted, "Attempted to decode UUID from invalid UUID string.");
 }
 

@@ -37,9 +37,8 @@ std::size_t illFormedLength(std::string_view bytes, std::size_t pos) {
     return count;
 }
 
-std::string replacingIllFormedUtf8(std::string_view bytes) {
-    std::size_t badOffset = 0;
-    if (utf8::isValid(bytes, badOffset)) return std::string(bytes);
+// `badOffset` is where the first ill-formed sequence begins.
+std::string replacingIllFormedUtf8(std::string_view bytes, std::size_t badOffset) {
     std::string text(bytes.substr(0, badOffset));
     for (std::size_t i = badOffset; i < bytes.size();) {
         const char32_t value = utf8::decode(bytes, i);
@@ -64,7 +63,12 @@ nlohmann::json parseSettingsText(std::string_view bytes, SettingsFileFormat form
         case SettingsFileFormat::json: return parseJson(bytes);
         case SettingsFileFormat::json5: return parseJson5(bytes);
         case SettingsFileFormat::yaml:
-        case SettingsFileFormat::yml: return parseYaml(replacingIllFormedUtf8(bytes), YamlScalars::asWritten);
+        case SettingsFileFormat::yml: {
+            // Read in place unless a character has to be replaced.
+            std::size_t badOffset = 0;
+            if (utf8::isValid(bytes, badOffset)) return parseYaml(bytes, YamlScalars::asWritten);
+            return parseYaml(replacingIllFormedUtf8(bytes, badOffset), YamlScalars::asWritten);
+        }
     }
     return parseJson(bytes);
 }

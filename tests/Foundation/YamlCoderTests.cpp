@@ -81,9 +81,25 @@ TEST(YamlCoder, ExpandsAnchorsAndAliases) {
         "copy: *base\n"
         "number: &n 0x10\n"
         "again: *n\n"
-        "*n : keyed by alias\n");
+        "*n : keyed by alias\n"
+        "&k 012: anchored key\n"
+        "keyValue: *k\n");
     EXPECT_EQ(value, json::parse(R"({"base": {"a": 1, "b": ["x", "y"]}, "copy": {"a": 1, "b": ["x", "y"]},
-                                     "number": 16, "again": 16, "0x10": "keyed by alias"})"));
+                                     "number": 16, "again": 16, "0x10": "keyed by alias", "012": "anchored key",
+                                     "keyValue": 12})"));
+}
+
+// Keys are checked in both models, and a key's tag as a value's is.
+TEST(YamlCoder, RejectsRepeatedAndMistaggedKeys) {
+    const RejectedText rejected[] = {
+        {"a: &x k\nk: 1\n*x : 2\n", "Duplicate key 'k' at line 3, column 1."},
+        {"m:\n  z: 1\n  a: 2\n  z: 3\n", "Duplicate key 'z' at line 4, column 3."},
+        {"!!int abc: 1\n", "Invalid !!int value 'abc' at line 1, column 1."},
+    };
+    for (const RejectedText& text : rejected) {
+        expectRejected([](std::string_view yaml) { return parseYaml(yaml); }, text);
+        expectRejected([](std::string_view yaml) { return parseOrderedYaml(yaml, YamlScalars::asWritten); }, text);
+    }
 }
 
 // What follows the first document would be lost when the value is written back, so the whole

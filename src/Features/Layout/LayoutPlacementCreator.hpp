@@ -73,6 +73,19 @@ struct RecentLayoutPlacement {
     bool operator==(const RecentLayoutPlacement&) const = default;
 };
 
+// A new division of a workspace's regions that Quick Layout's size keys preview around one member
+// (the target window's), before it is applied to every member window.
+struct WorkspaceResizePreview {
+    Uuid workspaceID;
+    WorkspaceContext workspaceContext;
+    Uuid focusedMemberID;
+    LayoutRegionIDSet focusedRegionIDs;
+    LayoutPlacementSnapshot snapshot;
+    LayoutPlacementAxis axis = LayoutPlacementAxis::horizontal;
+
+    bool operator==(const WorkspaceResizePreview&) const = default;
+};
+
 // The model of one Quick Layout or Layout Creator placement, as far as switching reads and writes
 // it. The frames a preview mode gives the target are worked out by the layout engine when the
 // placement opens; switching only picks among them.
@@ -102,6 +115,8 @@ struct LayoutPlacementCreator {
     std::optional<Uuid> workspaceID;
     std::optional<WorkspaceContext> workspaceContext;
     bool isWorkspaceEstablished = false;
+    // The workspace layout the size keys preview for the target's workspace, until an arrow leaves it.
+    std::optional<WorkspaceResizePreview> workspaceResizePreview;
     // The screen the session is laid out on, and whether another one exists to move to.
     std::optional<os::Screen> screen;
     bool canAdvanceToNextDisplay = false;

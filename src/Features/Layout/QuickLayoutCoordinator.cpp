@@ -143,6 +143,11 @@ void QuickLayoutCoordinator::handleQuickLayoutHold(const ShortcutRegistrationOwn
         if (effect) performContinuationEffect(*effect);
         return;
     }
+    if (workspaceResizeWorker_ && placementTask_.isValid() && placementID_ == workspaceResizeWorker_->id) {
+        // The running resize reveals Quick Layout when it is done.
+        workspaceResizeWorker_->revealsQuickLayoutAfterCompletion = true;
+        return;
+    }
     if (!visibleMode_) {
         requestQuickLayoutOpening(std::nullopt, true);
     } else if (visibleMode_ == LayoutPlacementMode::quickLayout) {
@@ -157,6 +162,7 @@ void QuickLayoutCoordinator::handleQuickLayoutHold(const ShortcutRegistrationOwn
 void QuickLayoutCoordinator::handleQuickLayoutHoldRelease(const ShortcutRegistrationOwner& owner) {
     if (!isQuickLayoutHold(owner)) return;
     endContinuationSession();
+    if (workspaceResizeWorker_) workspaceResizeWorker_->revealsQuickLayoutAfterCompletion = false;
     if (switching_ && switching_->releaseDeferredQuickLayoutOpening()) return;
     if (!isQuickLayoutOpen()) return;
     const Phase phase = placement_->presentationPhase;
@@ -178,6 +184,7 @@ void QuickLayoutCoordinator::handleQuickLayoutHoldRelease(const ShortcutRegistra
 void QuickLayoutCoordinator::handleQuickLayoutHoldCancel(const ShortcutRegistrationOwner& owner) {
     if (!isQuickLayoutHold(owner)) return;
     endContinuationSession();
+    if (workspaceResizeWorker_) workspaceResizeWorker_->revealsQuickLayoutAfterCompletion = false;
     if (switching_ && switching_->hasDeferredQuickLayoutOpening()) {
         (void)cancelQuickLayoutWindowPlacement();
         publish(Activity::QuickLayoutCancelled{});

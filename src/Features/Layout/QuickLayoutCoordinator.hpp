@@ -9,6 +9,7 @@
 #include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
 #include "Features/Layout/QuickLayoutSwitching.hpp"
+#include "Features/Layout/QuickLayoutWorkspaceResizeWorker.hpp"
 #include "Features/Layout/TransientNoticePresenting.hpp"
 #include "Features/Layout/WindowFrameAnimating.hpp"
 #include "Features/Layout/WindowLayoutEngine.hpp"
@@ -43,6 +44,8 @@ struct QuickLayoutCoordinatorServices {
     // The "Hotkeys" category: the hold's lines; "Accessibility": Tidy Up's placements.
     Logger hotkeysLog;
     Logger accessibilityLog;
+    // "Switching": the workspace resize lines.
+    Logger switchingLog;
     TelemetrySignalSink telemetry;
     // The frames maximized windows go back to, shared with the workspaces.
     WindowMaximizeRestoreStore& maximizeRestoreStore;
@@ -128,6 +131,18 @@ public:
     Uuid scheduleQuickLayoutTask(TaskHandle<void> previous, std::function<Task<void>(Uuid)> operation);
     void finishQuickLayoutWindowPlacement(Uuid id);
 
+    // --- Workspace resizes (QuickLayoutWorkspaceResizeWorker.cpp) ---
+
+    // Applies the previewed workspace layout to every member window, through the worker; with
+    // `preservesQuickLayoutSession` the session stays open (the size keys), otherwise it ends now.
+    void applyQuickLayoutWorkspaceResize(const WorkspaceResizePreview& preview, const SelectedWindow& target,
+                                         const LayoutPlacementCreator& placement, bool preservesQuickLayoutSession);
+    // Hands the request to the running worker (replacing the one waiting), else starts a worker.
+    void submitQuickLayoutWorkspaceResizeRequest(QuickLayoutWorkspaceResizeRequest request);
+    const std::optional<QuickLayoutWorkspaceResizeWorkerState>& quickLayoutWorkspaceResizeWorker() const {
+        return workspaceResizeWorker_;
+    }
+
 private:
     const AppSettings& settings() const { return services_.settingsStore.settings(); }
     WorkspaceCoordinating& workspaces() const { return *services_.workspaces; }
@@ -149,6 +164,26 @@ private:
     // Size controls (QuickLayoutCoordinatorSizeControls.cpp).
     void resizeQuickLayoutSelectedRegions(std::optional<QuickLayoutSizeAdjustment> adjustment, LayoutPlacementCreator placement);
     void applyQuickLayoutWindowFrameDirectly(const LayoutPlacementCreator& placement);
+    // The size keys on a member of a workspace of two or more: previews the workspace's regions
+    // resized around it; false when the control is not the workspace's.
+    bool previewWorkspaceRegionResize(std::optional<QuickLayoutSizeAdjustment> adjustment, LayoutPlacementCreator placement);
+    // The stored session's workspace preview applied at once, the session kept open.
+    void applyStoredWorkspaceResizePreview();
+
+    // Workspace resizes (QuickLayoutWorkspaceResizeWorker.cpp).
+    void startQuickLayoutWorkspaceResizeWorker(QuickLayoutWorkspaceResizeRequest request, TaskHandle<void> previous);
+    Task<void> runQuickLayoutWorkspaceResizeWorker(Uuid id);
+    Task<WorkspaceResizeApplicationOutcome> applyQuickLayoutWorkspaceResizeRequest(QuickLayoutWorkspaceResizeRequest request);
+    void reportWorkspaceResizeFailure(const WindowLayoutContext& context);
+    void reportWorkspaceResizeUnchanged(const WindowWorkspace& workspace, const SelectedWindow& target,
+                                        bool preservesQuickLayoutSession);
+    void reportWorkspaceResizeCommitted(const QuickLayoutWorkspaceResizeRequest& request, const WindowWorkspace& workspace);
+    // The worker with this id exists and owns the task slot.
+    bool workspaceResizeWorkerOwnsSlot(Uuid id) const {
+        return placementID_ == id && workspaceResizeWorker_ && workspaceResizeWorker_->id == id;
+    }
+    // An arrow leaves the workspace preview for a fresh board of the window alone.
+    void leaveWorkspaceResizePreview(LayoutPlacementCreator& placement) const;
 
     // Applying (QuickLayoutCoordinatorApplication.cpp).
     bool animatesPlacement() const;
@@ -174,6 +209,7 @@ private:
     std::optional<DiagnosticStateSession> diagnosticSession_;
     TaskHandle<void> placementTask_;
     std::optional<Uuid> placementID_;
+    std::optional<QuickLayoutWorkspaceResizeWorkerState> workspaceResizeWorker_;
     WindowMaximizeRestoreStore& maximizeRestoreStore_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -86,6 +86,7 @@ Uuid QuickLayoutCoordinator::scheduleQuickLayoutWindowPlacement(TaskHandle<void>
 
 TaskHandle<void> QuickLayoutCoordinator::cancelQuickLayoutWindowPlacement() {
     TaskHandle<void> taken = placementTask_;
+    workspaceResizeWorker_.reset();
     taken.cancel();
     placementID_.reset();
     return taken;
@@ -98,6 +99,7 @@ void QuickLayoutCoordinator::clearQuickLayoutWindowPlacementTask() {
 
 void QuickLayoutCoordinator::finishQuickLayoutWindowPlacement(Uuid id) {
     if (placementID_ != id) return;
+    if (workspaceResizeWorker_ && workspaceResizeWorker_->id == id) workspaceResizeWorker_.reset();
     placementTask_ = {};
     placementID_.reset();
 }
@@ -111,12 +113,16 @@ bool QuickLayoutCoordinator::animatesPlacement() const {
 void QuickLayoutCoordinator::applyQuickLayoutPlacement(const LayoutPlacementCreator& placement) {
     if (!visibleLayoutPlacement() || !placement.target) return;
     const SelectedWindow target = *placement.target;
-    if (placement.previewMode == Preview::resizedWindow && placement.currentWindowFrame) {
+    if (!placement.workspaceResizePreview && placement.previewMode == Preview::resizedWindow && placement.currentWindowFrame) {
         const auto preview = placement.previewFrame();
         if (preview && preview->isApproximatelyEqual(*placement.currentWindowFrame, placedTolerance)) {
             reportQuickLayoutResizeUnchanged(target);
             return;
         }
+    }
+    if (placement.workspaceResizePreview) {
+        applyQuickLayoutWorkspaceResize(*placement.workspaceResizePreview, target, placement, false);
+        return;
     }
     if (placement.hasWorkspace()) {
         // Placing into a workspace's regions belongs to the workspaces; Quick Layout moves nothing.

@@ -106,6 +106,7 @@ void QuickLayoutCoordinator::moveQuickLayoutSelection(LayoutPlacementDirection d
     auto model = visibleLayoutPlacement();
     if (!model) return;
     const bool isQuickLayout = model->mode == LayoutPlacementMode::quickLayout;
+    leaveWorkspaceResizePreview(*model);
     if (isQuickLayout) {
         if (direction == LayoutPlacementDirection::left) publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::leftPressed});
         if (direction == LayoutPlacementDirection::right) publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::rightPressed});
@@ -129,6 +130,7 @@ void QuickLayoutCoordinator::quickLayoutActionModifierChanged(bool isPressed) {
         model->layoutCreatorPlacedWindowCount != 0 || !model->currentWindowFrame) {
         return;
     }
+    if (model->workspaceResizePreview && (isPressed || !model->suppressesNextActionModifierRelease)) return;
     if (isPressed) {
         publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::actionModifierPressed});
         markInput(*model);
@@ -173,7 +175,7 @@ void QuickLayoutCoordinator::endQuickLayoutActionModifier() {
 
 void QuickLayoutCoordinator::moveQuickLayoutToNextDisplay() {
     auto model = visibleLayoutPlacement();
-    if (!model || model->previewMode == Preview::workspaceResize) return;
+    if (!model || model->workspaceResizePreview) return;
     if (model->hasWorkspace()) {
         // Moving a workspace between displays belongs to the workspaces; Quick Layout moves none.
         return;

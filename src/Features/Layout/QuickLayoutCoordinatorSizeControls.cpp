@@ -64,6 +64,10 @@ void QuickLayoutCoordinator::adjustQuickLayoutSize(QuickLayoutSizeAdjustment adj
     if (!model->currentWindowFrame) return;
     const bool wasVisible = model->presentationPhase == Phase::visible;
     if (previewsMaximize(*model)) model->suppressesNextActionModifierRelease = true;
+    if (previewWorkspaceRegionResize(adjustment, *model)) {
+        if (!wasVisible) applyStoredWorkspaceResizePreview();
+        return;
+    }
     model->resizeReferenceFrame = model->resizeReferenceFrame ? model->resizeReferenceFrame : model->currentWindowFrame;
     const int k = model->previewMode == Preview::resizedWindow ? model->resizeStepDelta : 0;
     const int d = adjustment == QuickLayoutSizeAdjustment::larger ? 1 : -1;
@@ -95,6 +99,10 @@ void QuickLayoutCoordinator::centerQuickLayoutWindow() {
     const bool wasVisible = model->presentationPhase == Phase::visible;
     const bool maximizing = previewsMaximize(*model);
     if (maximizing) model->suppressesNextActionModifierRelease = true;
+    if (previewWorkspaceRegionResize(std::nullopt, *model)) {
+        if (!wasVisible) applyStoredWorkspaceResizePreview();
+        return;
+    }
     const auto sized = maximizing ? model->currentWindowFrame : model->previewFrame();
     if (!sized) return;
     markInput(*model);
@@ -124,6 +132,83 @@ void QuickLayoutCoordinator::resizeQuickLayoutSelectedRegions(std::optional<Quic
         placement.selection.selectSlot(regions);
     }
     storeAndShow(std::move(placement));
+}
+
+// --- A workspace member: its workspace's regions ---
+
+bool QuickLayoutCoordinator::previewWorkspaceRegionResize(std::optional<QuickLayoutSizeAdjustment> adjustment,
+                                                          LayoutPlacementCreator placement) {
+    if (!placement.target) return false;
+    const SelectedWindow& target = *placement.target;
+    std::optional<WindowWorkspace> workspace;
+    Uuid memberID;
+    LayoutRegionIDSet regions;
+    LayoutPlacementSnapshot layout;
+    std::optional<LayoutPlacementAxis> previousAxis;
+    // Later presses go on from the layout previewed so far, while its workspace is still there.
+    if (const auto& preview = placement.workspaceResizePreview) {
+        workspace = workspaces().storedWorkspace(preview->workspaceContext);
+        if (workspace && workspace->id == preview->workspaceID) {
+            memberID = preview->focusedMemberID;
+            regions = preview->focusedRegionIDs;
+            layout = preview->snapshot;
+            previousAxis = preview->axis;
+        } else {
+            workspace.reset();
+        }
+    }
+    if (!workspace) {
+        // A window alone in its workspace is resized as a plain window.
+        workspace = workspaces().workspaceHolding(target);
+        if (!workspace || workspace->placements.size() < 2) return false;
+        const auto member = workspace->placement(target);
+        if (!member) return false;
+        memberID = member->id();
+        regions = member->regionIDs;
+        layout = workspace->layout;
+    }
+    const auto plan =
+        adjustment ? LayoutRegionResizePlan::step(layout.root, layout.selectedRegionID, layout.nextRegionID, regions,
+                                                  cellCount(placement.resizeGridDensity),
+                                                  *adjustment == QuickLayoutSizeAdjustment::larger)
+                   : LayoutRegionResizePlan::make(layout.root, layout.selectedRegionID, layout.nextRegionID, regions);
+    std::optional<LayoutPlacementAxis> axis;
+    if (plan) {
+        layout = plan->snapshot;
+        axis = plan->axis;
+    } else {
+        axis = previousAxis ? previousAxis : workspaceResizeAxis(layout.root, regions);
+    }
+    if (!axis) return true;
+
+    LayoutRegionID selected = layout.selectedRegionID;
+    if (!regions.contains(selected)) {
+        for (const LayoutRegionID id : layout.root.regionIDs()) {
+            if (!regions.contains(id)) continue;
+            selected = id;
+            break;
+        }
+    }
+    auto selection = LayoutPlacementSelection::from({layout.root, selected, layout.nextRegionID});
+    selection.selectSlot(regions);
+    markInput(placement);
+    placement.previewMode = Preview::workspaceResize;
+    placement.selection = std::move(selection);
+    placement.workspaceResizePreview = WorkspaceResizePreview{workspace->id, workspace->context, memberID, regions, layout, *axis};
+    // The target's own region is the one being previewed, and a workspace preview stays on its display.
+    placement.rememberedPlacements.clear();
+    for (auto& remembered : workspaces().rememberedWorkspacePlacements(*workspace)) {
+        if (remembered.target.window.id != target.window.id) placement.rememberedPlacements.push_back(std::move(remembered));
+    }
+    placement.canAdvanceToNextDisplay = false;
+    storeAndShow(std::move(placement));
+    return true;
+}
+
+void QuickLayoutCoordinator::applyStoredWorkspaceResizePreview() {
+    if (!isQuickLayoutOpen() || !placement_->target || !placement_->workspaceResizePreview) return;
+    const LayoutPlacementCreator stored = *placement_;
+    applyQuickLayoutWorkspaceResize(*stored.workspaceResizePreview, *stored.target, stored, true);
 }
 
 // --- Changing the window while the overlay is hidden ---

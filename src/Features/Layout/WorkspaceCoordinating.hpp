@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
 #include "Features/Layout/WorkspaceCommandResults.hpp"
 #include "Features/Layout/WorkspaceCycleResult.hpp"
+#include "Features/Layout/WorkspaceTransactionLog.hpp"
 #include "Foundation/Task.hpp"
 #include "OS/PlatformIdentifiers.hpp"
 #include "Platform/Hotkeys/LayoutCreatorControl.hpp"
@@ -117,6 +119,30 @@ public:
     // remembers it.
     virtual bool updateWorkspaceMemberFrame(const WorkspaceMaximizeRestoreAnchor& anchor, const SelectedWindow& window,
                                             const Rect& frame) = 0;
+
+    // --- What Quick Layout's workspace resize asks ---
+
+    virtual std::optional<WindowWorkspace> storedWorkspace(const WorkspaceContext& context) const = 0;
+    // The first stored workspace with the window as a member, by the strict membership rule.
+    virtual std::optional<WindowWorkspace> workspaceHolding(const SelectedWindow& window) const = 0;
+    // The live window of every member by member id; none when one cannot be found or has left the
+    // workspace's display and Space (a minimized window still counts).
+    virtual std::optional<std::map<Uuid, SelectedWindow>> liveWorkspaceMembers(const WindowWorkspace& workspace) = 0;
+    // The live members within the workspace's display and Space, in region order.
+    virtual std::vector<RecentLayoutPlacement> rememberedWorkspacePlacements(const WindowWorkspace& workspace) = 0;
+    // Puts every member into its regions in one transaction (animated over `duration` when given)
+    // and, once committed, writes where they ended up into `workspace`; false when nothing moved
+    // for good. The caller keeps `workspace` alive across the wait.
+    virtual Task<bool> restoreWorkspace(WindowWorkspace& workspace, WindowLayoutContext context,
+                                        std::map<Uuid, SelectedWindow> targets, std::optional<double> duration,
+                                        WorkspaceTransactionOperation operation) = 0;
+    // After a committed transaction moved the members of `expected` as `updated` says: stores
+    // `updated`'s layout and member frames on the workspace stored now and returns it, or none when
+    // a newer change of that workspace got in between. Even then the windows and the store are
+    // brought back into agreement, so that no moved member looks moved by hand.
+    virtual std::optional<WindowWorkspace> commitWorkspaceChange(const WindowWorkspace& expected,
+                                                                 const WindowWorkspace& updated,
+                                                                 const std::map<Uuid, SelectedWindow>& targets) = 0;
 };
 
 // Stands in until workspaces exist, and in tests: no window belongs to a workspace unless its
@@ -217,6 +243,24 @@ public:
                                     const Rect&) override {
         appendBounded(calls, "updateWorkspaceMemberFrame(" + window.window.title + ")");
         return false;
+    }
+
+    // Holds no workspace: nothing to resize, nothing moved, nothing stored.
+    std::optional<WindowWorkspace> storedWorkspace(const WorkspaceContext&) const override { return std::nullopt; }
+    std::optional<WindowWorkspace> workspaceHolding(const SelectedWindow&) const override { return std::nullopt; }
+    std::optional<std::map<Uuid, SelectedWindow>> liveWorkspaceMembers(const WindowWorkspace&) override {
+        return std::nullopt;
+    }
+    std::vector<RecentLayoutPlacement> rememberedWorkspacePlacements(const WindowWorkspace&) override { return {}; }
+    Task<bool> restoreWorkspace(WindowWorkspace& workspace, WindowLayoutContext, std::map<Uuid, SelectedWindow>,
+                                std::optional<double>, WorkspaceTransactionOperation operation) override {
+        appendBounded(calls, "restoreWorkspace(" + workspace.id.text() + ", " + std::string(rawValue(operation)) + ")");
+        co_return false;
+    }
+    std::optional<WindowWorkspace> commitWorkspaceChange(const WindowWorkspace& expected, const WindowWorkspace&,
+                                                         const std::map<Uuid, SelectedWindow>&) override {
+        appendBounded(calls, "commitWorkspaceChange(" + expected.id.text() + ")");
+        return std::nullopt;
     }
 
     std::vector<Uuid> memberWindowIDs;

@@ -95,6 +95,16 @@ public:
     }
     bool updateWorkspaceMemberFrame(const WorkspaceMaximizeRestoreAnchor& anchor, const SelectedWindow& window,
                                     const Rect& frame) override;
+    std::optional<WindowWorkspace> storedWorkspace(const WorkspaceContext& context) const override {
+        return store_.workspace(context);
+    }
+    std::optional<WindowWorkspace> workspaceHolding(const SelectedWindow& window) const override {
+        return store_.workspaceMembership(window);
+    }
+    std::optional<std::map<Uuid, SelectedWindow>> liveWorkspaceMembers(const WindowWorkspace& workspace) override;
+    std::vector<RecentLayoutPlacement> rememberedWorkspacePlacements(const WindowWorkspace& workspace) override {
+        return store_.rememberedPlacements(workspace);
+    }
 
     // --- The Layout Creator (WorkspaceLayoutCreator.cpp) ---
 
@@ -139,7 +149,7 @@ public:
     // transaction failed. The caller stores the workspace and keeps it alive across the wait.
     Task<bool> restoreWorkspace(WindowWorkspace& workspace, WindowLayoutContext context,
                                 std::map<Uuid, SelectedWindow> targets, std::optional<double> duration,
-                                WorkspaceTransactionOperation operation);
+                                WorkspaceTransactionOperation operation) override;
 
     // --- Focus following (WorkspaceLayoutCreatorFocus.cpp) ---
 
@@ -163,10 +173,13 @@ public:
     // Steps (adjustSize) or equalizes the split holding the selected regions and moves every member
     // into the new layout; other controls do nothing.
     Task<void> resizeWorkspaceInEditor(LayoutCreatorControl control);
-    // Stores `resized` when the workspace stored for its context still has the members of `before`;
-    // the stored workspace, or none.
-    std::optional<WindowWorkspace> commitWorkspaceResize(const WindowWorkspace& before, const WindowWorkspace& resized,
-                                                         const std::map<Uuid, SelectedWindow>& liveWindows);
+
+    // --- Committing a moved workspace (WorkspaceChangeCommit.cpp) ---
+
+    // Also used by Quick Layout's workspace resize. Drops the moved members' maximize/restore
+    // records once stored.
+    std::optional<WindowWorkspace> commitWorkspaceChange(const WindowWorkspace& expected, const WindowWorkspace& updated,
+                                                         const std::map<Uuid, SelectedWindow>& targets) override;
 
     // --- Maximize/restore anchors (WorkspaceMaximizeRestore.cpp) ---
 
@@ -201,6 +214,10 @@ private:
     Task<void> runCommandShowRequest(Uuid requestID, WorkspaceContext context, Uuid workspaceID,
                                      std::optional<SelectedWindow> preferred, TaskHandle<void> previous,
                                      TaskHandle<void> placementWork, std::shared_ptr<WorkspaceShowResult> result);
+    // Puts each window of `targets` listed in `frames` (by member id) back at that frame, in one
+    // transaction without animation; true when it committed.
+    bool moveWorkspaceMembersBack(const Uuid& workspaceID, const std::map<Uuid, Rect>& frames,
+                                  const std::map<Uuid, SelectedWindow>& targets);
     WorkspaceCycleResult reportCycleRefusal(WorkspaceCycleResult result, std::string_view summary,
                                             std::string_view symbol, TransientNoticeDisplayDuration duration);
     void rerecordMaximizedMember(const SelectedWindow& window, const Rect& currentFrame, const Rect& regionFrame,
@@ -252,5 +269,12 @@ private:
     TaskHandle<void> previewRefreshTask_;
     std::optional<WindowFingerprint> autoFillBaseline_;
 };
+
+// The workspace to store after a change moved the members of `expected` as `updated` says, given
+// the one stored now (`current`): `current` with `updated`'s layout and member frames, as long as
+// nothing else changed its id, context, layout or any member's regions meanwhile (members that
+// left since do not matter); none otherwise.
+std::optional<WindowWorkspace> mergedWorkspace(const WindowWorkspace& expected, const WindowWorkspace& updated,
+                                               const WindowWorkspace& current);
 
 }  // namespace torvane

@@ -1,8 +1,6 @@
 // The Layout Creator's size keys: the split holding the selected regions moves one grid step (or
 // is made equal), and every member window moves into the new layout in one transaction. Runs only
 // inside the editor's control queue, so two resizes never overlap.
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "Features/Layout/LayoutRegionResizePlan.hpp"
@@ -10,27 +8,6 @@
 #include "Foundation/Localization.hpp"
 
 namespace torvane {
-
-namespace {
-
-bool sameMembers(const WindowWorkspace& a, const WindowWorkspace& b) {
-    return a.id == b.id && std::ranges::equal(a.placements, b.placements, [](const auto& x, const auto& y) {
-               return x.id() == y.id() && x.regionIDs == y.regionIDs;
-           });
-}
-
-}  // namespace
-
-std::optional<WindowWorkspace> WorkspaceCoordinator::commitWorkspaceResize(const WindowWorkspace& before,
-                                                                           const WindowWorkspace& resized,
-                                                                           const std::map<Uuid, SelectedWindow>& liveWindows) {
-    const auto stored = store_.workspace(before.context);
-    if (!stored || !sameMembers(*stored, before)) return std::nullopt;
-    // The members' maximize records were taken against the old regions.
-    for (const auto& [memberID, window] : liveWindows) services_.store.maximizeRestoreStore.removeRecords(window);
-    store_.setWorkspace(resized);
-    return resized;
-}
 
 void WorkspaceCoordinator::reportWorkspaceEditorResizeFailure(const LayoutPlacementCreator& session,
                                                               const WindowWorkspace& workspace) {
@@ -61,14 +38,9 @@ Task<void> WorkspaceCoordinator::resizeWorkspaceInEditor(LayoutCreatorControl co
     }
     if (!plan || plan->snapshot.root == selection.root) co_return;
 
-    std::map<Uuid, SelectedWindow> live;
-    for (const auto& placement : before.placementsInRegionOrder()) {
-        auto window = store_.resolveLiveWindow(placement.member, true);
-        if (!window || !store_.isWindowInWorkspaceContext(*window, before, true)) {
-            co_return reportWorkspaceEditorResizeFailure(session, before);
-        }
-        live.emplace(placement.id(), std::move(*window));
-    }
+    const auto resolved = liveWorkspaceMembers(before);
+    if (!resolved) co_return reportWorkspaceEditorResizeFailure(session, before);
+    const std::map<Uuid, SelectedWindow> live = *resolved;
     WindowWorkspace resized = before;
     resized.layout = plan->snapshot;
     const auto& settings = services_.store.settingsStore.settings();
@@ -82,10 +54,10 @@ Task<void> WorkspaceCoordinator::resizeWorkspaceInEditor(LayoutCreatorControl co
     if (!stillEditing) {
         // The windows already stand in the new layout: a workspace that kept the old one would lose
         // every moved member at its next prune.
-        if (committed) commitWorkspaceResize(before, resized, live);
+        if (committed) commitWorkspaceChange(before, resized, live);
         co_return;
     }
-    const auto current = committed ? commitWorkspaceResize(before, resized, live) : std::nullopt;
+    const auto current = committed ? commitWorkspaceChange(before, resized, live) : std::nullopt;
     if (!current) co_return reportWorkspaceEditorResizeFailure(*session_, before);
 
     auto updated = *session_;

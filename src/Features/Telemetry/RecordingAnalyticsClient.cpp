@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "Foundation/BoundedRecords.hpp"
+
 namespace torvane {
 
 void RecordingAnalyticsClient::record(const std::string& name, const TelemetryParameters& parameters) {
@@ -37,9 +39,11 @@ void RecordingAnalyticsClient::clear() {
     calls_.clear();
 }
 
+// The program runs with this client while no analytics service is configured, so it keeps only the
+// newest calls.
 void RecordingAnalyticsClient::append(Call call) {
     std::lock_guard lock(mutex_);
-    calls_.push_back(std::move(call));
+    appendBounded(calls_, std::move(call));
 }
 
 void PrintTo(const RecordingAnalyticsClient::Call& call, std::ostream* stream) {

@@ -357,6 +357,11 @@ void SimulatedDesktop::removeApp(ProcessID pid) {
     reindexApps();
     zOrderChanged();
     std::erase_if(observers_, [&](const auto& item) { return item.second.pid == pid; });
+    // What reached the process goes with it: a long run launches and quits apps without end.
+    {
+        const std::lock_guard lock(processInputMutex_);
+        processInput_.erase(pid);
+    }
     if (frontmost_ != pid) return;
     // The owner of the frontmost window still on screen takes over, as on the real desktop.
     frontmost_.reset();

@@ -47,6 +47,9 @@ bool SimulatedEventTaps::isEnabled(EventTapID tap) const {
 void SimulatedEventTaps::invalidate(EventTapID tap) {
     std::lock_guard lock(mutex_);
     std::erase_if(chain_, [&](const Tap& candidate) { return candidate.id == tap; });
+    // Taps come and go in a long run (the Hyper key's and the modifier-only shortcuts' are made
+    // anew each time they turn on): what a removed tap saw goes with it.
+    seen_.erase(tap);
 }
 
 std::optional<KeyEvent> SimulatedEventTaps::runChain(KeyEvent event) {

@@ -209,6 +209,12 @@ TEST_F(TorvaneCommandServerTest, AnswersTimeoutAfterTheDeadlineAndLetsTheCommand
         .start();
 
     EXPECT_EQ(roundTrip(requestFor(TorvaneCommand::focus)), TorvaneCommandResponse::failure("Command timed out.", "timeout"));
+    // On a loaded machine the deadline can pass before the loop has started the handler; it was
+    // queued before the answer went out, and a few more passes of the loop start it.
+    for (int pass = 0; pass < 4 && !release; ++pass) {
+        loop.post([&] { loop.stop(); });
+        loop.run();
+    }
     ASSERT_TRUE(release);
     (*release)();
     loop.post([&] { loop.stop(); });

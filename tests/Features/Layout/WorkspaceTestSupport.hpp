@@ -15,7 +15,9 @@ class WorkspaceTest : public SwitchingTest {
 public:
     // The running apps are read once, as the program does when it starts.
     WorkspaceTest() : SwitchingTest(twoDisplayDesktop(), true) { coordinator->refreshRunningApps(); }
-    explicit WorkspaceTest(const os::DesktopBuilder& builder) : SwitchingTest(builder, true) {
+    // With `realQuickLayout`, Quick Layout itself over these workspaces.
+    explicit WorkspaceTest(const os::DesktopBuilder& builder, bool realQuickLayout = false)
+        : SwitchingTest(builder, true, realQuickLayout) {
         coordinator->refreshRunningApps();
     }
 

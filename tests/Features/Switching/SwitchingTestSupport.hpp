@@ -123,6 +123,7 @@ public:
         if (workspaceCoordinator) {
             workspaceHost = std::make_unique<AppSwitchWorkspaceHost>(*coordinator);
             workspaceCoordinator->attach(*workspaceHost);
+            if (quickLayoutCoordinator) quickLayoutCoordinator->attachWorkspaces(*workspaceCoordinator);
         }
     }
 
@@ -155,6 +156,7 @@ public:
             .context = context,
             .hotkeysLog = logs.loggers.hotkeys,
             .accessibilityLog = logs.loggers.accessibility,
+            .switchingLog = logs.loggers.switching,
             .telemetry = signals.sink(),
             .maximizeRestoreStore = maximizeRestoreStore,
             .reducesMotion = [this] { return reducesMotion; },

@@ -1,6 +1,6 @@
 // A bare Qt application that starts and quits at once: what `bench/startup.sh` holds the program's
-// own start against, built with the same Qt, flags and platform plugin as the program.
-#include <QApplication>
+// own start against, built with the same Qt and flags and run on the same platform plugin.
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <cstdlib>
@@ -9,8 +9,8 @@ int main(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Torvane startup baseline");
-    QTimer::singleShot(0, &app, &QApplication::quit);
-    return QApplication::exec();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName("Torvane startup baseline");
+    QTimer::singleShot(0, &app, &QGuiApplication::quit);
+    return QGuiApplication::exec();
 }
