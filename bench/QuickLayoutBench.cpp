@@ -92,7 +92,6 @@ struct QuickLayoutWorld : bench::SwitchWorld {
     }
 
     WindowLayoutEngine layoutEngine{desktop.screens()};
-    WindowMaximizeRestoreStore maximizeRestoreStore;
     ContinuousWindowFrameSettler settler;
     std::unique_ptr<WindowFrameAnimator> animator;
     std::unique_ptr<WindowPlacementCoordinator> placement;

@@ -11,7 +11,12 @@
 #include "Features/Layout/RecordingFocusedWindowFlashPresenter.hpp"
 #include "Features/Layout/RecordingLayoutPlacementPanelPresenter.hpp"
 #include "Features/Layout/RecordingTransientNoticePresenter.hpp"
-#include "Features/Layout/WorkspaceCoordinating.hpp"
+#include "Features/Layout/WindowFrameAnimator.hpp"
+#include "Features/Layout/WindowFrameSettling.hpp"
+#include "Features/Layout/WindowMaximizeRestoreStore.hpp"
+#include "Features/Layout/WorkspaceCoordinator.hpp"
+#include "Features/Layout/WorkspaceWindowTransaction.hpp"
+#include "Features/Switching/AppSwitchWorkspaceHost.hpp"
 #include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
@@ -27,8 +32,9 @@
 
 namespace torvane::bench {
 
-// The coordinator over the real window and application layers, the hot-key engine and the
-// telemetry record path, with recording panels; logs go nowhere. The engine listens to the
+// The coordinator over the real window and application layers, the hot-key engine, the telemetry
+// record path and the workspaces (wired as the program wires them), with recording panels and a
+// recording Quick Layout; logs go nowhere. The engine listens to the
 // desktop's keyboard, so a key press takes the program's own road.
 struct SwitchWorld {
     explicit SwitchWorld(const os::DesktopDescription& description = busyDesktop()) : world(description) {
@@ -58,6 +64,12 @@ struct SwitchWorld {
             .folderReferences = folderReferences,
             .workspace = desktop.workspace(),
         });
+        workspaceHost = std::make_unique<AppSwitchWorkspaceHost>(*coordinator);
+        workspaces.attach(*workspaceHost);
+    }
+    ~SwitchWorld() {
+        workspaceHost.reset();
+        coordinator.reset();
     }
 
     AppIdentity identity(int app) const {
@@ -111,9 +123,31 @@ struct SwitchWorld {
     RecordingFocusedWindowFlashPresenter flashes;
     RecordingTransientNoticePresenter notices;
     RecordingQuickLayoutCoordinator quickLayout{[] { return Rect(0, 0, 2560, 1415); }};
-    RecordingWorkspaceCoordinator workspaces;
+    // The program's own: one maximize/restore store, and a transaction over the window provider
+    // with an animator, timing and settler of its own.
+    WindowMaximizeRestoreStore maximizeRestoreStore;
+    WindowFrameAnimator workspaceAnimator{provider, makeContinuousWindowFrameAnimationTiming(world.clock)};
+    ContinuousWindowFrameSettler workspaceSettler;
+    WorkspaceWindowTransaction workspaceTransaction{provider, &provider, workspaceAnimator, workspaceSettler};
+    WorkspaceCoordinator workspaces{WorkspaceCoordinatorServices{
+        .store = {.settingsStore = settings,
+                  .windowProvider = provider,
+                  .spaces = spaces,
+                  .screens = desktop.screens(),
+                  .maximizeRestoreStore = maximizeRestoreStore,
+                  .runningApps = {},
+                  .log = loggers.switching},
+        .permissionClient = permission,
+        .transientNoticePresenter = notices,
+        .overlay = overlay,
+        .quickLayout = quickLayout,
+        .transaction = workspaceTransaction,
+        .telemetry = telemetrySignalSink(telemetry),
+        .context = context,
+    }};
     DiagnosticStateReporter diagnosticStates;
     std::unique_ptr<AppSwitchCoordinator> coordinator;
+    std::unique_ptr<AppSwitchWorkspaceHost> workspaceHost;
 };
 
 }  // namespace torvane::bench

@@ -53,8 +53,9 @@ Task<TorvaneCommandResponse> routeRequest(std::weak_ptr<TorvaneCommandRouter> ro
 AppContainer::AppContainer(AppContainerOptions options)
     // What fails on the main thread (work, timers, detached tasks) goes to the log; the loggers
     // are built further down, before the event loop runs anything.
-    : mainExecutor_([this](std::exception_ptr error) { logMainThreadFailure(error); }),
+    : qtMainExecutor_([this](std::exception_ptr error) { logMainThreadFailure(error); }),
       qtClock_([this](std::exception_ptr error) { logMainThreadFailure(error); }),
+      mainExecutor_(options.mainExecutor ? *options.mainExecutor : static_cast<MainExecutor&>(qtMainExecutor_)),
       clock_(options.clock ? *options.clock : static_cast<Clock&>(qtClock_)),
       supportFolder_(applicationSupportDirectoryURL(processInfo_, currentBundleIdentifier(), std::nullopt)),
       logStore_(std::make_shared<os::FileLogStore>(supportFolder_)),

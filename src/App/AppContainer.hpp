@@ -82,9 +82,11 @@ struct AppContainerOptions {
     std::optional<std::string> commandSocketPath{};
     // The simulated desktop unless the program asks for the session's X server.
     DesktopBackendRequest desktopBackend = DesktopBackendRequest::simulated;
-    // The clock every service times with; the Qt event loop's when absent. Tests hand in a manual
-    // clock (whose executor they leave empty: its timers then fire on `advance`, and the work
-    // they post runs on the Qt event loop as ever). It must outlive the container.
+    // The main thread's executor and the clock every service times with; Qt's event loop and clock
+    // when absent. Tests hand in a manual clock alone (its timers then fire on `advance`, and the
+    // work they post runs on the Qt event loop as ever) or the manual executor with it, so the
+    // program's own timing runs without waiting. Each must outlive the container.
+    MainExecutor* mainExecutor = nullptr;
     Clock* clock = nullptr;
 
     bool operator==(const AppContainerOptions&) const = default;
@@ -243,8 +245,10 @@ private:
     // The router and the socket server; once, from `start`.
     void startCommandServer();
 
-    os::QtMainExecutor mainExecutor_;
+    os::QtMainExecutor qtMainExecutor_;
     os::QtClock qtClock_;
+    // Qt's, unless the options gave others.
+    MainExecutor& mainExecutor_;
     Clock& clock_;
     os::LinuxProcessInfo processInfo_;
     std::filesystem::path supportFolder_;

@@ -9,6 +9,10 @@
 namespace torvane {
 namespace {
 
+bool isWorkspaceCycle(const TorvaneWorkspaceCommand& command) {
+    return command.action.value_or(TorvaneWorkspaceAction::cycle) == TorvaneWorkspaceAction::cycle && !command.workspace;
+}
+
 struct URLLayout {
     std::string host;
     std::vector<std::string> pathWords;
@@ -79,7 +83,8 @@ std::optional<URLLayout> urlLayout(const TorvaneCommandRequest& request) {
         if (!request.window) return std::nullopt;
         return windowURLLayout(*request.window);
     case TorvaneCommand::workspace: {
-        if (!request.workspace) return std::nullopt;
+        // The Automation page builds cycling only; showing and listing have no URL.
+        if (!request.workspace || !isWorkspaceCycle(*request.workspace)) return std::nullopt;
         auto items = appSelectorQueryItems(request.workspace->app);
         if (!items) return std::nullopt;
         return URLLayout{"workspace", {"cycle"}, *items};
@@ -125,6 +130,7 @@ std::optional<std::vector<std::string>> commandWords(const TorvaneCommandRequest
         return std::vector<std::string>{"profiles", "use", shellQuoted(*request.profiles->profile)};
     case TorvaneCommand::window: return windowCommandArguments(*request.window);
     case TorvaneCommand::workspace: {
+        if (!isWorkspaceCycle(*request.workspace)) return std::nullopt;
         auto selector = appSelectorArguments(request.workspace->app);
         if (!selector) return std::nullopt;
         selector->insert(selector->begin(), {"workspace", "cycle"});

@@ -13,7 +13,7 @@ namespace {
 
 const std::set<std::string, std::less<>> valueOptions{"--name", "--bundle-id",  "--binding-id", "--shortcut-key", "--steps",
                                                       "--target", "--key", "--case", "--category", "--socket",
-                                                      "--size"};
+                                                      "--size", "--workspace"};
 const std::set<std::string, std::less<>> flagOptions{"--configured-only", "--json", "--help", "--version"};
 // The one-letter spellings of flags.
 const std::map<std::string, std::string, std::less<>> shortFlags{{"-h", "--help"}, {"-j", "--json"}};
@@ -218,13 +218,22 @@ TorvaneCommandRequest requestFrom(Words& words) {
         break;
     }
     case TorvaneCommand::window: request.window = windowCommand(words); return request;
-    case TorvaneCommand::workspace:
-        if (positionalAt(words, 1, "Say what to do with the workspace: cycle.") != "cycle") {
-            refuse(fmt::format("Unknown workspace action \"{}\".", words.positional[1]));
-        }
+    case TorvaneCommand::workspace: {
+        const auto& actionText = positionalAt(words, 1, "Say what to do with the workspace: cycle, show or list.");
+        const auto action = fromRawValue<TorvaneWorkspaceAction>(actionText);
+        if (!action) refuse(fmt::format("Unknown workspace action \"{}\".", actionText));
         used = 2;
-        request.workspace = TorvaneWorkspaceCommand{words.takeSelector()};
+        TorvaneWorkspaceCommand workspace;
+        // A plain cycle request stays as it always was, with no action in it.
+        if (*action != TorvaneWorkspaceAction::cycle) workspace.action = *action;
+        if (*action != TorvaneWorkspaceAction::list) workspace.app = words.takeSelector();
+        if (*action == TorvaneWorkspaceAction::show) {
+            workspace.workspace = words.take("--workspace");
+            if (workspace.app && workspace.workspace) refuse("Name either an app or a workspace to show, not both.");
+        }
+        request.workspace = std::move(workspace);
         break;
+    }
     case TorvaneCommand::shortcut: {
         if (positionalAt(words, 1, "Say what to do with the shortcut: assign-temporary.") != "assign-temporary") {
             refuse(fmt::format("Unknown shortcut action \"{}\".", words.positional[1]));
@@ -298,7 +307,9 @@ std::string commandLineHelpText(std::string_view toolName) {
         "  window place STEP... [APP]               Steps: left right up down combine-left combine-right\n"
         "                                           combine-up combine-down larger smaller\n"
         "  window history back|forward\n"
-        "  workspace cycle [APP]\n"
+        "  workspace cycle [APP]                    Focus the next window of a workspace\n"
+        "  workspace show [APP | --workspace ID]    Put a workspace's windows back and bring them forward\n"
+        "  workspace list                           List the workspaces, with their identifiers\n"
         "  shortcut assign-temporary --target app|window --key KEY [APP]\n"
         "  regression list|run|status|stop [--case ID] [--category ID]   (development builds)\n"
         "  desktop displays | add-display [--size WxH] | remove-display N\n"

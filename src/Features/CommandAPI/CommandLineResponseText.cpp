@@ -64,6 +64,18 @@ void appendRegression(std::string& text, const TorvaneRegressionPayload& regress
     if (regression.isRunning) text += fmt::format("Running: {}\n", *regression.isRunning ? "yes" : "no");
 }
 
+void appendWorkspaces(std::string& text, const std::vector<TorvaneWorkspacePayload>& workspaces) {
+    for (const auto& workspace : workspaces) {
+        text += fmt::format("  {}  display {}", workspace.id, workspace.display);
+        if (workspace.space) text += fmt::format(", Space {}", *workspace.space);
+        text += fmt::format("  {} region{}{}\n", workspace.regionCount, workspace.regionCount == 1 ? "" : "s",
+                            workspace.established ? "" : "  [being built]");
+        for (const auto& member : workspace.members) {
+            text += fmt::format("    {}: {}{}\n", member.app, member.window, member.available ? "" : "  [unavailable]");
+        }
+    }
+}
+
 }  // namespace
 
 std::string commandLineResponseText(const TorvaneCommandResponse& response) {
@@ -74,6 +86,7 @@ std::string commandLineResponseText(const TorvaneCommandResponse& response) {
     if (response.finder) appendFinder(text, *response.finder);
     if (response.profiles) appendProfiles(text, *response.profiles);
     if (response.regression) appendRegression(text, *response.regression);
+    if (response.workspaces) appendWorkspaces(text, *response.workspaces);
     return text;
 }
 

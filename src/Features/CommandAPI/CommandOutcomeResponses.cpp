@@ -24,6 +24,10 @@ Response successResponse(std::string code, std::string message) {
 
 Response appNotFoundResponse() { return fail("No matching app found.", "app-not-found"); }
 
+Response invalidWorkspaceCommandResponse() {
+    return fail("Workspace command has invalid arguments.", "invalid-workspace-command");
+}
+
 Response focusResponse(AppSwitchResult::Kind result, std::string_view name) {
     using K = AppSwitchResult::Kind;
     switch (result) {
@@ -115,6 +119,23 @@ Response workspaceResponse(WorkspaceCycleResult result) {
         case R::focusFailed: break;
     }
     return fail("Could not focus the next Workspace window.", "workspace-focus-failed");
+}
+
+Response workspaceShowResponse(WorkspaceShowResult result) {
+    using R = WorkspaceShowResult;
+    switch (result) {
+        case R::shown: return successResponse("workspace-shown", "Showed the Workspace.");
+        case R::workspacesDisabled: return fail("Workspaces are off in Settings.", "workspaces-disabled");
+        case R::accessibilityRequired:
+            return fail("Showing a Workspace needs Accessibility permission.", "accessibility-required");
+        case R::workspaceNotFound: return fail("No matching Workspace found.", "workspace-not-found");
+        case R::noWindows: return fail("No Workspace windows are available.", "workspace-no-windows");
+        case R::busy: return fail("Finish the current Workspace edit first.", "workspace-busy");
+        case R::restoreFailed: return fail("Could not restore the Workspace layout.", "workspace-restore-failed");
+        case R::focusFailed: return fail("Could not focus the Workspace window.", "workspace-focus-failed");
+        case R::cancelled: break;
+    }
+    return fail("Another action took over before the Workspace was shown.", "workspace-show-cancelled");
 }
 
 Response temporaryShortcutResponse(TemporaryShortcutAssignmentResult result) {

@@ -4,6 +4,7 @@
 
 #include "Features/CommandAPI/TorvaneCommandEnumerations.hpp"
 #include "Features/CommandAPI/TorvaneCommandResponse.hpp"
+#include "Features/Layout/WorkspaceCommandResults.hpp"
 #include "Features/Layout/WorkspaceCycleResult.hpp"
 #include "Features/Switching/AppSwitchResult.hpp"
 #include "Features/Switching/DestinationSwitchResult.hpp"
@@ -24,6 +25,8 @@ TorvaneCommandResponse windowPlacementResponse(DirectWindowCommandResult result,
 TorvaneCommandResponse windowCycleResponse(AppSwitchResult::Kind result);
 TorvaneCommandResponse windowHistoryResponse(WindowHistoryNavigationResult result);
 TorvaneCommandResponse workspaceResponse(WorkspaceCycleResult result);
+// Only `shown` succeeds: restored but not focused is a failure too.
+TorvaneCommandResponse workspaceShowResponse(WorkspaceShowResult result);
 TorvaneCommandResponse temporaryShortcutResponse(TemporaryShortcutAssignmentResult result);
 
 // Version 4, ok, the code and the message, no payload.
@@ -31,5 +34,7 @@ TorvaneCommandResponse successResponse(std::string code, std::string message);
 
 // The failure of a selector that names no app, or several.
 TorvaneCommandResponse appNotFoundResponse();
+// A workspace command whose arguments do not fit its action (an id to cycle, an app to list).
+TorvaneCommandResponse invalidWorkspaceCommandResponse();
 
 }  // namespace torvane

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Features/Layout/WorkspaceCommandResults.hpp"
 #include "Features/Layout/WorkspaceCycleResult.hpp"
 #include "Features/Switching/AppSwitchRequest.hpp"
 #include "Features/Switching/AppSwitchResult.hpp"
@@ -43,6 +44,11 @@ public:
     virtual Task<AppSwitchResult> performWindowCycleCommand(std::optional<AppSwitchRequest> request) = 0;
     // Focuses the next window of the workspace holding the target app's window.
     virtual WorkspaceCycleResult performWorkspaceCommand(std::optional<AppSwitchRequest> request) = 0;
+    // Shows the workspace with `workspaceID`, else the one holding the target app's window (no
+    // request: the focused window, else the current display and Space's).
+    virtual Task<WorkspaceShowResult> performWorkspaceShowCommand(std::optional<AppSwitchRequest> request,
+                                                                  std::optional<Uuid> workspaceID) = 0;
+    virtual WorkspaceListResult performWorkspaceListCommand() = 0;
     // Walks the window focus history back or forward.
     virtual Task<WindowHistoryNavigationResult> handleWindowHistoryCommand(WindowHistoryDirection direction) = 0;
     // Binds a temporary shortcut key to the target app, or to its window when `windowTarget`.

@@ -18,6 +18,15 @@ std::string_view rawValue(TorvaneCommand value) {
     return "status";
 }
 
+std::string_view rawValue(TorvaneWorkspaceAction value) {
+    switch (value) {
+    case TorvaneWorkspaceAction::cycle: return "cycle";
+    case TorvaneWorkspaceAction::show: return "show";
+    case TorvaneWorkspaceAction::list: return "list";
+    }
+    return "";
+}
+
 std::string_view rawValue(TorvaneFinderAction value) {
     return value == TorvaneFinderAction::list ? "list" : "focus";
 }

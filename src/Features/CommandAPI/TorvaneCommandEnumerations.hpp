@@ -34,6 +34,8 @@ enum class TorvaneTemporaryShortcutTarget { app, window };
 enum class TorvaneRegressionAction { list, run, status, stop };
 // Changes to the simulated desktop the program runs on (never the real one).
 enum class TorvaneDesktopAction { displays, addDisplay, removeDisplay };
+// A workspace command without an action cycles, as every workspace command once did.
+enum class TorvaneWorkspaceAction { cycle, show, list };
 
 std::string_view rawValue(TorvaneCommand value);
 std::string_view rawValue(TorvaneFinderAction value);
@@ -45,6 +47,7 @@ std::string_view rawValue(TorvaneWindowHistoryDirection value);
 std::string_view rawValue(TorvaneTemporaryShortcutTarget value);
 std::string_view rawValue(TorvaneRegressionAction value);
 std::string_view rawValue(TorvaneDesktopAction value);
+std::string_view rawValue(TorvaneWorkspaceAction value);
 
 // A placement recipe must begin by moving the selection somewhere.
 bool isMoveStep(TorvaneWindowPlacementStep step);
@@ -55,6 +58,11 @@ struct EnumCases<TorvaneCommand> {
                                     TorvaneCommand::finder,   TorvaneCommand::profiles,  TorvaneCommand::window,
                                     TorvaneCommand::workspace, TorvaneCommand::shortcut, TorvaneCommand::regression,
                                     TorvaneCommand::desktop};
+};
+template <>
+struct EnumCases<TorvaneWorkspaceAction> {
+    static constexpr std::array all{TorvaneWorkspaceAction::cycle, TorvaneWorkspaceAction::show,
+                                    TorvaneWorkspaceAction::list};
 };
 template <>
 struct EnumCases<TorvaneFinderAction> {

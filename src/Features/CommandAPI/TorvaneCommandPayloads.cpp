@@ -80,12 +80,15 @@ nlohmann::ordered_json TorvaneWindowCommand::encoded() const {
 
 TorvaneWorkspaceCommand TorvaneWorkspaceCommand::decode(const SettingsValue& value) {
     value.requireObject();
-    return {decodeOptional<TorvaneAppSelector>(value, "app")};
+    return {decodeOptional<TorvaneAppSelector>(value, "app"), decodeOptional<TorvaneWorkspaceAction>(value, "action"),
+            decodeOptional<std::string>(value, "workspace")};
 }
 
 nlohmann::ordered_json TorvaneWorkspaceCommand::encoded() const {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     putOptional(object, "app", app);
+    putOptional(object, "action", action);
+    putOptional(object, "workspace", workspace);
     return object;
 }
 

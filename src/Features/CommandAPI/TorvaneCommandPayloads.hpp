@@ -81,8 +81,12 @@ struct TorvaneWindowCommand {
     nlohmann::ordered_json encoded() const;
 };
 
+// Without `action` the command cycles. `workspace` names the workspace to show by the id its
+// list gives; otherwise the app's window (or the focused window) picks it.
 struct TorvaneWorkspaceCommand {
     std::optional<TorvaneAppSelector> app{};
+    std::optional<TorvaneWorkspaceAction> action{};
+    std::optional<std::string> workspace{};
 
     bool operator==(const TorvaneWorkspaceCommand&) const = default;
     static TorvaneWorkspaceCommand decode(const SettingsValue& value);

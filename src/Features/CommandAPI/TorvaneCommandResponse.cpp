@@ -23,7 +23,8 @@ TorvaneCommandResponse TorvaneCommandResponse::decode(const SettingsValue& value
             decodeOptional<std::vector<TorvaneAppPayload>>(value, "apps"),
             decodeOptional<std::vector<TorvaneFinderDestinationPayload>>(value, "finder"),
             decodeOptional<std::vector<TorvaneProfilePayload>>(value, "profiles"),
-            decodeOptional<TorvaneRegressionPayload>(value, "regression")};
+            decodeOptional<TorvaneRegressionPayload>(value, "regression"),
+            decodeOptional<std::vector<TorvaneWorkspacePayload>>(value, "workspaces")};
 }
 
 nlohmann::ordered_json TorvaneCommandResponse::encoded() const {
@@ -33,6 +34,7 @@ nlohmann::ordered_json TorvaneCommandResponse::encoded() const {
     putOptional(object, "finder", finder);
     putOptional(object, "profiles", profiles);
     putOptional(object, "regression", regression);
+    putOptional(object, "workspaces", workspaces);
     return object;
 }
 

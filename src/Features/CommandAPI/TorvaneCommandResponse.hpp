@@ -28,6 +28,7 @@ struct TorvaneCommandResponse {
     std::optional<std::vector<TorvaneFinderDestinationPayload>> finder{};
     std::optional<std::vector<TorvaneProfilePayload>> profiles{};
     std::optional<TorvaneRegressionPayload> regression{};
+    std::optional<std::vector<TorvaneWorkspacePayload>> workspaces{};
 
     // Version 4, not ok, no payload: the message first, then the code.
     static TorvaneCommandResponse failure(std::string message, std::string code);

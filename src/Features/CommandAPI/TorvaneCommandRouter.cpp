@@ -51,7 +51,7 @@ Task<TorvaneCommandResponse> TorvaneCommandRouter::route(TorvaneCommandRequest r
             if (!request.workspace) {
                 co_return TorvaneCommandResponse::failure("Workspace command is missing.", "missing-workspace-command");
             }
-            co_return handleWorkspaceCommand(request.workspace->app, switchSource);
+            co_return co_await routeWorkspaceCommand(std::move(*request.workspace), switchSource);
         case TorvaneCommand::shortcut:
             if (!request.shortcut) {
                 co_return TorvaneCommandResponse::failure("Shortcut command is missing.", "missing-shortcut-command");

@@ -80,7 +80,14 @@ public:
     Task<TorvaneCommandResponse> handleFinderCommand(TorvaneFinderAction action, std::optional<std::string> target);
     TorvaneCommandResponse handleProfilesCommand(TorvaneProfilesAction action, const std::optional<std::string>& profile);
     Task<TorvaneCommandResponse> handleWindowCommand(TorvaneWindowCommand command, AppSwitchSource source);
+    // Cycle (the command without an action), show or list; arguments that do not fit the action
+    // are refused.
+    Task<TorvaneCommandResponse> routeWorkspaceCommand(TorvaneWorkspaceCommand command, AppSwitchSource source);
     TorvaneCommandResponse handleWorkspaceCommand(const std::optional<TorvaneAppSelector>& selector, AppSwitchSource source);
+    // Shows the workspace named by id, else the one of the app's (or the focused) window; answers
+    // once the members are back in their regions and the target's focus run has ended.
+    Task<TorvaneCommandResponse> handleWorkspaceShowCommand(TorvaneWorkspaceCommand command, AppSwitchSource source);
+    TorvaneCommandResponse handleWorkspaceListCommand();
     TorvaneCommandResponse handleShortcutCommand(const TorvaneShortcutCommand& command, AppSwitchSource source);
 
     std::vector<TorvaneFinderDestinationPayload> finderDestinationPayloads();

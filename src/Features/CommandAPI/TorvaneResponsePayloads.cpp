@@ -68,4 +68,35 @@ nlohmann::ordered_json TorvaneProfilePayload::encoded() const {
     return {{"id", id}, {"name", name}, {"active", active}, {"configuredAppCount", configuredAppCount}};
 }
 
+TorvaneWorkspaceMemberPayload TorvaneWorkspaceMemberPayload::decode(const SettingsValue& value) {
+    value.requireObject();
+    return {decodeRequired<std::string>(value, "app"), decodeRequired<std::string>(value, "window"),
+            decodeRequired<bool>(value, "available")};
+}
+
+nlohmann::ordered_json TorvaneWorkspaceMemberPayload::encoded() const {
+    return {{"app", app}, {"window", window}, {"available", available}};
+}
+
+TorvaneWorkspacePayload TorvaneWorkspacePayload::decode(const SettingsValue& value) {
+    value.requireObject();
+    return {decodeRequired<std::string>(value, "id"),
+            decodeRequired<std::int64_t>(value, "display"),
+            decodeOptional<std::int64_t>(value, "space"),
+            decodeRequired<bool>(value, "established"),
+            decodeRequired<std::int64_t>(value, "regionCount"),
+            decodeRequired<std::vector<TorvaneWorkspaceMemberPayload>>(value, "members")};
+}
+
+nlohmann::ordered_json TorvaneWorkspacePayload::encoded() const {
+    nlohmann::ordered_json object = {{"id", id}, {"display", display}};
+    putOptional(object, "space", space);
+    object["established"] = established;
+    object["regionCount"] = regionCount;
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& member : members) list.push_back(member.encoded());
+    object["members"] = std::move(list);
+    return object;
+}
+
 }  // namespace torvane

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -63,6 +64,33 @@ struct TorvaneProfilePayload {
 
     bool operator==(const TorvaneProfilePayload&) const = default;
     static TorvaneProfilePayload decode(const SettingsValue& value);
+    nlohmann::ordered_json encoded() const;
+};
+
+// One member of a listed workspace: its app and window title as remembered, and whether its
+// window can be found now.
+struct TorvaneWorkspaceMemberPayload {
+    std::string app{};
+    std::string window{};
+    bool available = false;
+
+    bool operator==(const TorvaneWorkspaceMemberPayload&) const = default;
+    static TorvaneWorkspaceMemberPayload decode(const SettingsValue& value);
+    nlohmann::ordered_json encoded() const;
+};
+
+// One workspace of the workspace list answer; `id` is what a workspace show takes. Members come in
+// region order.
+struct TorvaneWorkspacePayload {
+    std::string id{};
+    std::int64_t display = 0;
+    std::optional<std::int64_t> space{};  // absent while the display's Space is unknown
+    bool established = false;             // every region holds a window
+    std::int64_t regionCount = 0;
+    std::vector<TorvaneWorkspaceMemberPayload> members{};
+
+    bool operator==(const TorvaneWorkspacePayload&) const = default;
+    static TorvaneWorkspacePayload decode(const SettingsValue& value);
     nlohmann::ordered_json encoded() const;
 };
 

@@ -11,6 +11,7 @@
 #include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/WindowLayoutContext.hpp"
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
+#include "Features/Layout/WorkspaceCommandResults.hpp"
 #include "Features/Layout/WorkspaceCycleResult.hpp"
 #include "Features/Layout/WorkspaceTransactionLog.hpp"
 #include "Foundation/Task.hpp"
@@ -53,6 +54,16 @@ public:
     // none holds it.
     virtual WorkspaceCycleResult cycleWorkspaceWindows(const std::optional<SelectedWindow>& window,
                                                        bool fallsBackToCurrentDisplay) = 0;
+    // Puts the members of a workspace back into their regions and raises them, the target last:
+    // the workspace with `workspaceID` when given, else the one holding `window` (none: the
+    // frontmost app's focused window), else with `fallsBackToCurrentDisplay` the current display
+    // and Space's. The target is that window's member, else the focused member, else the first in
+    // region order. Ends when the focus run has ended.
+    virtual Task<WorkspaceShowResult> showWorkspaceForCommand(std::optional<SelectedWindow> window,
+                                                              bool fallsBackToCurrentDisplay,
+                                                              std::optional<Uuid> workspaceID) = 0;
+    // Every workspace of the run, pruned first, by display and Space.
+    virtual WorkspaceListResult listWorkspaces() = 0;
     // Drops every workspace, and the maximize/restore records anchored in a workspace. They live
     // only in memory, so they are gone for good.
     virtual void removeAllWorkspaces() = 0;
@@ -181,6 +192,18 @@ public:
         appendBounded(calls, "cycleWorkspaceWindows(" + (window ? window->window.title : std::string("<none>")) +
                         ", fallback=" + (fallsBackToCurrentDisplay ? "true" : "false") + ")");
         return cycleResult;
+    }
+    // Shows nothing: no workspace exists to show.
+    Task<WorkspaceShowResult> showWorkspaceForCommand(std::optional<SelectedWindow> window, bool fallsBackToCurrentDisplay,
+                                                      std::optional<Uuid> workspaceID) override {
+        appendBounded(calls, "showWorkspaceForCommand(" + (window ? window->window.title : std::string("<none>")) +
+                                 ", fallback=" + (fallsBackToCurrentDisplay ? "true" : "false") +
+                                 (workspaceID ? ", id=" + workspaceID->text() : std::string()) + ")");
+        co_return WorkspaceShowResult::workspaceNotFound;
+    }
+    WorkspaceListResult listWorkspaces() override {
+        appendBounded(calls, "listWorkspaces");
+        return {};
     }
     void removeAllWorkspaces() override {
         appendBounded(calls, "removeAllWorkspaces");

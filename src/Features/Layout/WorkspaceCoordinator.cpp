@@ -21,6 +21,7 @@ WorkspaceCoordinator::WorkspaceCoordinator(WorkspaceCoordinatorServices services
     : services_(std::move(services)), store_(storeServices(services_.store, host_)) {}
 
 WorkspaceCoordinator::~WorkspaceCoordinator() {
+    for (auto& task : commandShowTasks_) task.cancelAndFinish();
     showTask_.cancelAndFinish();
     focusTask_.cancelAndFinish();
     editorControlTask_.cancelAndFinish();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -62,6 +63,9 @@ public:
     void refreshLayoutCreatorFocusedPreview(const std::optional<SelectedWindow>& focused) override;
     WorkspaceCycleResult cycleWorkspaceWindows(const std::optional<SelectedWindow>& window,
                                                bool fallsBackToCurrentDisplay) override;
+    Task<WorkspaceShowResult> showWorkspaceForCommand(std::optional<SelectedWindow> window, bool fallsBackToCurrentDisplay,
+                                                      std::optional<Uuid> workspaceID) override;
+    WorkspaceListResult listWorkspaces() override;
     void removeAllWorkspaces() override { store_.removeAll(); }
     void cancelWorkspaceShowTask() override { showTask_.cancel(); }
     const std::optional<LayoutPlacementCreator>& layoutCreatorSession() const override { return session_; }
@@ -196,6 +200,26 @@ public:
                                                                                 const Rect& currentFrame);
 
 private:
+    // The focus run a show starts once its members stand in their regions.
+    struct WorkspaceFocusPlan {
+        WorkspaceFocusTransaction transaction;
+        bool flashesWindow = false;
+    };
+    // The target is the member in `selectedRegions`, else the member that is `preferred` or
+    // focused, else the first in region order; `noWindows` when no member is available.
+    std::optional<WorkspaceFocusPlan> workspaceFocusPlan(const WindowWorkspace& workspace,
+                                                         const LayoutRegionIDSet& selectedRegions,
+                                                         const std::optional<SelectedWindow>& preferred, bool& noWindows);
+    // The members a show restores (minimized ones too) and how long the restore animates.
+    std::map<Uuid, SelectedWindow> showRestoreTargets(const WindowWorkspace& workspace);
+    std::optional<double> showRestoreDuration() const;
+    // --- The workspace command's show (WorkspaceCommandShow.cpp) ---
+    std::optional<WindowWorkspace> commandShowWorkspace(const std::optional<SelectedWindow>& target,
+                                                        bool fallsBackToCurrentDisplay,
+                                                        const std::optional<Uuid>& workspaceID);
+    Task<void> runCommandShowRequest(Uuid requestID, WorkspaceContext context, Uuid workspaceID,
+                                     std::optional<SelectedWindow> preferred, TaskHandle<void> previous,
+                                     TaskHandle<void> placementWork, std::shared_ptr<WorkspaceShowResult> result);
     // Puts each window of `targets` listed in `frames` (by member id) back at that frame, in one
     // transaction without animation; true when it committed.
     bool moveWorkspaceMembersBack(const Uuid& workspaceID, const std::map<Uuid, Rect>& frames,
@@ -239,6 +263,9 @@ private:
     std::optional<LayoutPlacementCreator> session_;
     TaskHandle<void> showTask_;
     std::optional<Uuid> showRequestID_;
+    // The command shows not yet ended: past its restore one leaves the show slot but still awaits
+    // its focus run, so destruction must end them first.
+    std::vector<TaskHandle<void>> commandShowTasks_;
     // Switching holds the focus run's task too; this copy lets destruction end it.
     TaskHandle<void> focusTask_;
     TaskHandle<void> editorControlTask_;

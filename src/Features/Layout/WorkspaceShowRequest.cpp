@@ -72,19 +72,8 @@ Task<void> WorkspaceCoordinator::showEditedWorkspace(Uuid requestID) {
     store_.prune(workspace);
     store_.setWorkspace(workspace);
 
-    std::map<Uuid, SelectedWindow> targets;
-    for (const auto& placement : workspace.placementsInRegionOrder()) {
-        auto window = store_.resolveLiveWindow(placement.member, true);
-        if (window && store_.isWindowInWorkspaceContext(*window, workspace, true)) {
-            targets.emplace(placement.id(), std::move(*window));
-        }
-    }
-    const auto& settings = services_.store.settingsStore.settings();
-    const auto duration = settings.animatesQuickLayoutPlacement
-                              ? std::optional(settings.quickLayoutAnimationDuration)
-                              : std::nullopt;
-    const bool committed = co_await restoreWorkspace(workspace, session.context, std::move(targets), duration,
-                                                     WorkspaceTransactionOperation::showRestore);
+    const bool committed = co_await restoreWorkspace(workspace, session.context, showRestoreTargets(workspace),
+                                                     showRestoreDuration(), WorkspaceTransactionOperation::showRestore);
     if (co_await isCancelled() || !isWorkspaceShowRequestCurrent(requestID, workspace.id, context)) {
         co_return finishWorkspaceShowRequest(requestID);
     }
@@ -95,7 +84,42 @@ Task<void> WorkspaceCoordinator::showEditedWorkspace(Uuid requestID) {
     services_.store.maximizeRestoreStore.removeWorkspaceRecords(workspace.id, std::nullopt);
     store_.setWorkspace(workspace);
 
-    const auto focused = focusedPlacementTarget(true);
+    const auto& selection = session.selection;
+    const auto selected = selection.combinedSelection ? selection.combinedSelection->regionIDs
+                                                      : LayoutRegionIDSet{selection.selectedRegionID};
+    bool noWindows = false;
+    auto plan = workspaceFocusPlan(workspace, selected, focusedPlacementTarget(true), noWindows);
+    if (noWindows) {
+        presentShowFailure("No workspace windows are available", "rectangle.3.offgrid");
+        co_return finishWorkspaceShowRequest(requestID);
+    }
+    if (!plan) co_return finishWorkspaceShowRequest(requestID);
+
+    finishWorkspaceShowRequest(requestID);
+    hideWorkspace();
+    startWorkspaceFocusRun(std::move(plan->transaction), plan->flashesWindow);
+    host_->setLastActionSummary(localized("Workspace shown"));
+}
+
+std::map<Uuid, SelectedWindow> WorkspaceCoordinator::showRestoreTargets(const WindowWorkspace& workspace) {
+    std::map<Uuid, SelectedWindow> targets;
+    for (const auto& placement : workspace.placementsInRegionOrder()) {
+        auto window = store_.resolveLiveWindow(placement.member, true);
+        if (window && store_.isWindowInWorkspaceContext(*window, workspace, true)) {
+            targets.emplace(placement.id(), std::move(*window));
+        }
+    }
+    return targets;
+}
+
+std::optional<double> WorkspaceCoordinator::showRestoreDuration() const {
+    const auto& settings = services_.store.settingsStore.settings();
+    return settings.animatesQuickLayoutPlacement ? std::optional(settings.quickLayoutAnimationDuration) : std::nullopt;
+}
+
+std::optional<WorkspaceCoordinator::WorkspaceFocusPlan> WorkspaceCoordinator::workspaceFocusPlan(
+    const WindowWorkspace& workspace, const LayoutRegionIDSet& selectedRegions,
+    const std::optional<SelectedWindow>& preferred, bool& noWindows) {
     std::vector<std::pair<WorkspacePlacement, SelectedWindow>> pairs;
     for (const auto& placement : workspace.placementsInRegionOrder()) {
         auto window = store_.resolveLiveWindow(placement.member, false);
@@ -103,34 +127,26 @@ Task<void> WorkspaceCoordinator::showEditedWorkspace(Uuid requestID) {
             pairs.emplace_back(placement, std::move(*window));
         }
     }
-    if (pairs.empty()) {
-        presentShowFailure("No workspace windows are available", "rectangle.3.offgrid");
-        co_return finishWorkspaceShowRequest(requestID);
-    }
-    const auto focusedFingerprint = focused ? std::optional(windowFingerprint(*focused)) : std::nullopt;
-    const auto preferred = std::ranges::find_if(pairs, [&](const auto& pair) {
+    noWindows = pairs.empty();
+    if (noWindows) return std::nullopt;
+    const auto preferredFingerprint = preferred ? std::optional(windowFingerprint(*preferred)) : std::nullopt;
+    const auto preferredPair = std::ranges::find_if(pairs, [&](const auto& pair) {
         if (pair.second.window.isFocused) return true;
         const auto& member = pair.first.member;
-        return focused && member.ownerProcessIdentifier == focused->owner.processIdentifier &&
-               member.ownerProcessIdentifier == focused->window.ownerPID && member.fingerprint.matches(*focusedFingerprint);
+        return preferred && member.ownerProcessIdentifier == preferred->owner.processIdentifier &&
+               member.ownerProcessIdentifier == preferred->window.ownerPID &&
+               member.fingerprint.matches(*preferredFingerprint);
     });
     MemberIDSet available;
     for (const auto& pair : pairs) available.insert(pair.first.id());
-    const auto& selection = session.selection;
-    const auto selected = selection.combinedSelection ? selection.combinedSelection->regionIDs
-                                                      : LayoutRegionIDSet{selection.selectedRegionID};
     const auto targetID = workspace.focusTargetMemberID(
-        selected, preferred == pairs.end() ? std::nullopt : std::optional(preferred->first.id()), available);
-    if (!targetID) co_return finishWorkspaceShowRequest(requestID);
+        selectedRegions, preferredPair == pairs.end() ? std::nullopt : std::optional(preferredPair->first.id()), available);
+    if (!targetID) return std::nullopt;
     const auto& target = std::ranges::find_if(pairs, [&](const auto& pair) { return pair.first.id() == *targetID; })->second;
     auto transaction = workspaceFocusTransaction(workspace, *targetID, available);
-    if (!transaction) co_return finishWorkspaceShowRequest(requestID);
-
-    finishWorkspaceShowRequest(requestID);
-    const bool flashes = !(target.owner.isActive && target.window.isFocused);
-    hideWorkspace();
-    startWorkspaceFocusRun(std::move(*transaction), flashes);
-    host_->setLastActionSummary(localized("Workspace shown"));
+    if (!transaction) return std::nullopt;
+    // A target already in front and focused is not flashed again.
+    return WorkspaceFocusPlan{std::move(*transaction), !(target.owner.isActive && target.window.isFocused)};
 }
 
 void WorkspaceCoordinator::startWorkspaceFocusRun(WorkspaceFocusTransaction transaction, bool flashesWindow) {

@@ -187,6 +187,9 @@ public:
                                                                   std::optional<AppSwitchRequest> request) override;
     Task<AppSwitchResult> performWindowCycleCommand(std::optional<AppSwitchRequest> request) override;
     WorkspaceCycleResult performWorkspaceCommand(std::optional<AppSwitchRequest> request) override;
+    Task<WorkspaceShowResult> performWorkspaceShowCommand(std::optional<AppSwitchRequest> request,
+                                                          std::optional<Uuid> workspaceID) override;
+    WorkspaceListResult performWorkspaceListCommand() override { return services_.workspaces.listWorkspaces(); }
     Task<WindowHistoryNavigationResult> handleWindowHistoryCommand(WindowHistoryDirection direction) override;
     TemporaryShortcutAssignmentResult performShortcutCommand(std::uint32_t keyCode, std::string keyName, bool windowTarget,
                                                              std::optional<AppSwitchRequest> request) override;

@@ -240,4 +240,26 @@ WorkspaceCycleResult AppSwitchCoordinator::performWorkspaceCommand(std::optional
     return services_.workspaces.cycleWorkspaceWindows(resolution.window, !request.has_value());
 }
 
+Task<WorkspaceShowResult> AppSwitchCoordinator::performWorkspaceShowCommand(std::optional<AppSwitchRequest> request,
+                                                                             std::optional<Uuid> workspaceID) {
+    std::optional<SelectedWindow> window;
+    if (!workspaceID) {
+        const auto resolution = resolveDirectWindowTarget(request);
+        if (request) {
+            switch (resolution.kind) {
+                case DirectWindowTargetResolution::Kind::missingAccessibility:
+                    co_return WorkspaceShowResult::accessibilityRequired;
+                case DirectWindowTargetResolution::Kind::appNotRunning:
+                case DirectWindowTargetResolution::Kind::noWindow: co_return WorkspaceShowResult::noWindows;
+                case DirectWindowTargetResolution::Kind::target: break;
+            }
+        }
+        window = resolution.window;
+    }
+    // As with cycling, only a command that names neither an app nor a workspace falls back to the
+    // workspace of the current display and Space.
+    co_return co_await services_.workspaces.showWorkspaceForCommand(std::move(window), !request && !workspaceID,
+                                                                    workspaceID);
+}
+
 }  // namespace torvane

@@ -378,6 +378,82 @@ TEST_F(CommandHandlerTest, AnswersEachWorkspaceOutcomeAndRefusesAnUnknownApp) {
     EXPECT_EQ(coordinator.workspaceRequests.back()->source, AppSwitchSource::urlAction);
 }
 
+TEST_F(CommandHandlerTest, AnswersEachWorkspaceShowOutcomeAndListsTheWorkspaces) {
+    using R = WorkspaceShowResult;
+    const std::pair<R, Answer> table[] = {
+        {R::shown, {true, "workspace-shown", "Showed the Workspace."}},
+        {R::workspacesDisabled, {false, "workspaces-disabled", "Workspaces are off in Settings."}},
+        {R::accessibilityRequired, {false, "accessibility-required", "Showing a Workspace needs Accessibility permission."}},
+        {R::workspaceNotFound, {false, "workspace-not-found", "No matching Workspace found."}},
+        {R::noWindows, {false, "workspace-no-windows", "No Workspace windows are available."}},
+        {R::busy, {false, "workspace-busy", "Finish the current Workspace edit first."}},
+        {R::restoreFailed, {false, "workspace-restore-failed", "Could not restore the Workspace layout."}},
+        {R::focusFailed, {false, "workspace-focus-failed", "Could not focus the Workspace window."}},
+        {R::cancelled, {false, "workspace-show-cancelled", "Another action took over before the Workspace was shown."}},
+    };
+    auto request = requestFor(TorvaneCommand::workspace);
+    request.workspace = TorvaneWorkspaceCommand{.action = TorvaneWorkspaceAction::show};
+    for (const auto& [result, answer] : table) {
+        SCOPED_TRACE(rawValue(result));
+        coordinator.workspaceShowResult = result;
+        EXPECT_EQ(answerOf(respond(request)), answer);
+    }
+    EXPECT_EQ(coordinator.workspaceShowRequests.back().request, std::nullopt);
+    EXPECT_EQ(coordinator.workspaceShowRequests.back().workspaceID, std::nullopt);
+    coordinator.workspaceShowResult = R::shown;
+
+    // By id: a text that is no identifier names no workspace, and the coordinator is not asked.
+    const auto id = Uuid::random();
+    request.workspace->workspace = id.text();
+    EXPECT_TRUE(answerOf(respond(request)).ok);
+    EXPECT_EQ(coordinator.workspaceShowRequests.back().workspaceID, id);
+    const auto asked = coordinator.workspaceShowRequests.size();
+    request.workspace->workspace = "not-an-id";
+    EXPECT_EQ(answerOf(respond(request)).code, "workspace-not-found");
+    EXPECT_EQ(coordinator.workspaceShowRequests.size(), asked);
+
+    // Arguments that do not fit the action.
+    const Answer invalid{false, "invalid-workspace-command", "Workspace command has invalid arguments."};
+    request.workspace->workspace = id.text();
+    request.workspace->app = TorvaneAppSelector{.name = "Terminal"};
+    EXPECT_EQ(answerOf(respond(request)), invalid);
+    auto cycleByID = requestFor(TorvaneCommand::workspace);
+    cycleByID.workspace = TorvaneWorkspaceCommand{.workspace = id.text()};
+    EXPECT_EQ(answerOf(respond(cycleByID)), invalid);
+    auto listForApp = requestFor(TorvaneCommand::workspace);
+    listForApp.workspace = TorvaneWorkspaceCommand{.app = TorvaneAppSelector{.name = "Terminal"},
+                                                   .action = TorvaneWorkspaceAction::list};
+    EXPECT_EQ(answerOf(respond(listForApp)), invalid);
+    EXPECT_EQ(coordinator.workspaceShowRequests.size(), asked);
+    EXPECT_EQ(coordinator.workspaceListCount, 0);
+
+    request.workspace->workspace.reset();
+    request.workspace->app = TorvaneAppSelector{.name = "Nothing"};
+    EXPECT_EQ(answerOf(respond(request)).code, "app-not-found");
+    request.workspace->app = TorvaneAppSelector{.name = "Terminal"};
+    (void)respond(request, TorvaneCommandSource::urlAction);
+    ASSERT_TRUE(coordinator.workspaceShowRequests.back().request);
+    EXPECT_EQ(coordinator.workspaceShowRequests.back().request->source, AppSwitchSource::urlAction);
+
+    auto list = requestFor(TorvaneCommand::workspace);
+    list.workspace = TorvaneWorkspaceCommand{.action = TorvaneWorkspaceAction::list};
+    const auto empty = respond(list);
+    EXPECT_EQ(answerOf(empty), (Answer{true, "ok", "No Workspaces."}));
+    EXPECT_EQ(empty.workspaces, std::vector<TorvaneWorkspacePayload>{});
+    coordinator.workspaceList.workspaces.push_back(
+        {id, WorkspaceContext{3, 9}, true, 2, {{"Mail", "Inbox", true}, {"Notes", "Note A", false}}});
+    coordinator.workspaceList.workspaces.push_back({Uuid::random(), WorkspaceContext{4, std::nullopt}, false, 1, {}});
+    const auto listed = respond(list);
+    EXPECT_EQ(answerOf(listed), (Answer{true, "ok", "Workspaces."}));
+    ASSERT_TRUE(listed.workspaces);
+    ASSERT_EQ(listed.workspaces->size(), 2U);
+    EXPECT_EQ(listed.workspaces->front(),
+              (TorvaneWorkspacePayload{id.text(), 3, 9, true, 2, {{"Mail", "Inbox", true}, {"Notes", "Note A", false}}}));
+    EXPECT_EQ(listed.workspaces->back().space, std::nullopt);
+    coordinator.workspaceList.workspacesDisabled = true;
+    EXPECT_EQ(answerOf(respond(list)), (Answer{false, "workspaces-disabled", "Workspaces are off in Settings."}));
+}
+
 TEST_F(CommandHandlerTest, JudgesTheTemporaryShortcutsTargetAndKeyBeforeItsApp) {
     using T = TorvaneTemporaryShortcutTarget;
     const TorvaneAppSelector nothing{.name = "Nothing"};

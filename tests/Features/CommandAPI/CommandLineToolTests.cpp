@@ -110,6 +110,13 @@ TEST(CommandLineInvocationTest, ReadsTheWordsOfEveryCommand) {
         {{"desktop", "add-display", "--size", "1920x1080"},
          desktop({.action = TorvaneDesktopAction::addDisplay, .width = 1920, .height = 1080})},
         {{"desktop", "remove-display", "3"}, desktop({.action = TorvaneDesktopAction::removeDisplay, .display = 3})},
+        // Cycling sends no action, as it always did; showing and listing name theirs.
+        {{"workspace", "cycle", "--name", "Mail"}, workspace({.app = TorvaneAppSelector{.name = "Mail"}})},
+        {{"workspace", "show"}, workspace({.action = TorvaneWorkspaceAction::show})},
+        {{"workspace", "show", "--bundle-id", "b"},
+         workspace({.app = TorvaneAppSelector{.bundleIdentifier = "b"}, .action = TorvaneWorkspaceAction::show})},
+        {{"workspace", "show", "--workspace", "W1"}, workspace({.action = TorvaneWorkspaceAction::show, .workspace = "W1"})},
+        {{"workspace", "list"}, workspace({.action = TorvaneWorkspaceAction::list})},
     };
     for (const auto& [words, expected] : cases) EXPECT_EQ(requestOf(words), expected) << words.front();
     EXPECT_TRUE(CommandLineInvocation::parse({"--json", "status"}).printsJSON);
@@ -148,6 +155,10 @@ TEST(CommandLineInvocationTest, RefusesWordsThatMakeNoCommand) {
         {{"window", "place", "left", "combineUp"}, "Unknown placement step \"combineUp\"."},
         {{"window", "history", "back", "--name", "Safari"}, "The option \"--name\" does not belong to \"window history\"."},
         {{"workspace", "spin"}, "Unknown workspace action \"spin\"."},
+        {{"workspace"}, "Say what to do with the workspace: cycle, show or list."},
+        {{"workspace", "show", "--name", "Mail", "--workspace", "W1"}, "Name either an app or a workspace to show, not both."},
+        {{"workspace", "list", "--name", "Mail"}, "The option \"--name\" does not belong to \"workspace\"."},
+        {{"workspace", "cycle", "--workspace", "W1"}, "The option \"--workspace\" does not belong to \"workspace\"."},
         {{"shortcut", "assign-temporary", "--target", "tab"}, "Unknown shortcut target \"tab\"."},
         {{"profiles", "use"}, "Say which profile to use, by name or identifier."},
         {{"regression"}, "Say what the regression harness is to do: list, run, status or stop."},
@@ -202,6 +213,18 @@ TEST(CommandLineResponseTextTest, PrintsEachPayloadOneItemALine) {
               "  Downloads  /home/u/Downloads  [unavailable]  id F1\n");
     EXPECT_EQ(commandLineResponseText(TorvaneCommandResponse::failure("Command timed out.", "timeout")),
               "Command timed out. (timeout)\n");
+
+    TorvaneCommandResponse workspaces;
+    workspaces.ok = true;
+    workspaces.code = "ok";
+    workspaces.message = "Workspaces.";
+    workspaces.workspaces = std::vector<TorvaneWorkspacePayload>{
+        {"W1", 1, 7, true, 2, {{"Mail", "Inbox", true}, {"Notes", "Note A", false}}},
+        {"W2", 2, std::nullopt, false, 1, {}},
+    };
+    EXPECT_EQ(commandLineResponseText(workspaces),
+              "Workspaces.\n  W1  display 1, Space 7  2 regions\n    Mail: Inbox\n    Notes: Note A  [unavailable]\n"
+              "  W2  display 2  1 region  [being built]\n");
 }
 
 // The tool against a server with a small fake router on a temporary socket.

@@ -26,6 +26,11 @@ inline TorvaneCommandRequest window(TorvaneWindowCommand command) {
     request.window = std::move(command);
     return request;
 }
+inline TorvaneCommandRequest workspace(TorvaneWorkspaceCommand command) {
+    auto request = requestWith(TorvaneCommand::workspace);
+    request.workspace = std::move(command);
+    return request;
+}
 inline TorvaneCommandRequest finder(TorvaneFinderAction action, std::optional<std::string> target) {
     auto request = requestWith(TorvaneCommand::finder);
     request.finder = TorvaneFinderCommand{action, std::move(target)};

@@ -60,6 +60,15 @@ public:
         workspaceRequests.push_back(std::move(request));
         return workspaceResult;
     }
+    Task<WorkspaceShowResult> performWorkspaceShowCommand(std::optional<AppSwitchRequest> request,
+                                                          std::optional<Uuid> workspaceID) override {
+        workspaceShowRequests.push_back({std::move(request), workspaceID});
+        co_return workspaceShowResult;
+    }
+    WorkspaceListResult performWorkspaceListCommand() override {
+        ++workspaceListCount;
+        return workspaceList;
+    }
     Task<WindowHistoryNavigationResult> handleWindowHistoryCommand(WindowHistoryDirection direction) override {
         historyDirections.push_back(direction);
         co_return historyResult;
@@ -94,6 +103,9 @@ public:
     DirectWindowCommandResult placementResult = DirectWindowCommandResult::applied;
     AppSwitchResult cycleResult = AppSwitchResult::noSelectableWindows();
     WorkspaceCycleResult workspaceResult = WorkspaceCycleResult::focused;
+    WorkspaceShowResult workspaceShowResult = WorkspaceShowResult::shown;
+    WorkspaceListResult workspaceList;
+    int workspaceListCount = 0;
     WindowHistoryNavigationResult historyResult = WindowHistoryNavigationResult::focused;
     TemporaryShortcutAssignmentResult shortcutResult = TemporaryShortcutAssignmentResult::assigned;
     std::function<void()> onDestinationSwitch;
@@ -103,6 +115,11 @@ public:
     std::vector<std::pair<DirectWindowCommand, std::optional<AppSwitchRequest>>> placements;
     std::vector<std::optional<AppSwitchRequest>> cycleRequests;
     std::vector<std::optional<AppSwitchRequest>> workspaceRequests;
+    struct WorkspaceShowCall {
+        std::optional<AppSwitchRequest> request;
+        std::optional<Uuid> workspaceID;
+    };
+    std::vector<WorkspaceShowCall> workspaceShowRequests;
     std::vector<WindowHistoryDirection> historyDirections;
     std::vector<ShortcutCall> shortcuts;
 };

@@ -81,6 +81,20 @@ TEST(TorvaneCommandResponseTest, EncodesExactlyTheKeysOfWhatIsPresent) {
               (Keys{"id", "name", "active", "configuredAppCount"}));
 }
 
+TEST(TorvaneCommandResponseTest, WritesTheWorkspaceListAndReadsItBack) {
+    auto list = successResponse("ok", "Workspaces.");
+    list.workspaces = std::vector<TorvaneWorkspacePayload>{
+        {"W1", 1, 7, true, 2, {{"Mail", "Inbox", true}}},
+        {"W2", 2, std::nullopt, false, 1, {}},
+    };
+    EXPECT_EQ(encodeCommandResponse(list),
+              R"({"version":4,"ok":true,"code":"ok","message":"Workspaces.","workspaces":[)"
+              R"({"id":"W1","display":1,"space":7,"established":true,"regionCount":2,)"
+              R"("members":[{"app":"Mail","window":"Inbox","available":true}]},)"
+              R"({"id":"W2","display":2,"established":false,"regionCount":1,"members":[]}]})");
+    EXPECT_EQ(decoded(encodeCommandResponse(list)), list);
+}
+
 TEST(TorvaneCommandResponseTest, EncodesTheRegressionMembersEachActionFills) {
     struct Case {
         const char* action;

@@ -322,5 +322,94 @@ INSTANTIATE_TEST_SUITE_P(
                                   "workspace-restore failed workspace="}),
     [](const auto& info) { return info.param.name; });
 
+// The workspace command's show: the same restore and focus run without the editor, answered once
+// the run has ended.
+class WorkspaceCommandShowTests : public WorkspaceShowTests {
+public:
+    WorkspaceShowResult show(std::optional<SelectedWindow> window, bool fallback, std::optional<Uuid> id = std::nullopt) {
+        auto handle = spawn(context, workspaces().showWorkspaceForCommand(std::move(window), fallback, id));
+        settle();
+        runOut();
+        EXPECT_TRUE(handle.isDone());
+        return handle.isDone() ? handle.result() : WorkspaceShowResult::cancelled;
+    }
+};
+
+TEST_F(WorkspaceCommandShowTests, RestoresTheWorkspaceOfTheWindowAndFocusesItsMemberLast) {
+    const auto workspace = threeMembers();
+    // Named by id, with no member focused anywhere: the first member in region order is the target.
+    EXPECT_EQ(show(std::nullopt, false, workspace.id), WorkspaceShowResult::shown);
+    for (const auto& [app, title, regions] : std::vector<std::tuple<std::string, std::string, LayoutRegionIDSet>>{
+             {"Notes", "Note B", {1}}, {"Mail", "Inbox", {2}}, {"Notes", "Note C", {3}}}) {
+        EXPECT_TRUE(frameOf(app, title).isApproximatelyEqual(regionFrame(workspace, regions), 1)) << title;
+    }
+    EXPECT_EQ(frontmostName(), "Notes");
+    EXPECT_EQ(focusedTitle("Notes"), "Note B");
+    EXPECT_EQ(coordinator->lastActionSummary(), "Workspace shown");
+    auto stored = *store().workspace(workspace.context);
+    EXPECT_FALSE(store().prune(stored)) << "the members remember where the restore put them";
+
+    // By a member window: that member is the target, raised last.
+    EXPECT_EQ(show(selected("Mail", "Inbox"), false), WorkspaceShowResult::shown);
+    EXPECT_EQ(frontmostName(), "Mail");
+    EXPECT_EQ(focusedTitle("Mail"), "Inbox");
+    EXPECT_EQ(focusLines(workspace).at(5),
+              "workspace-focus transaction-start trigger=show backgroundCount=2 app=Mail window=Inbox");
+}
+
+TEST_F(WorkspaceCommandShowTests, AnswersWhyNothingWasShown) {
+    const auto workspace = threeMembers();
+    EXPECT_EQ(show(selected("Notes", "Note A"), false), WorkspaceShowResult::workspaceNotFound) << "Note A is no member";
+    EXPECT_EQ(show(std::nullopt, false, Uuid::random()), WorkspaceShowResult::workspaceNotFound);
+
+    workspaces().openLayoutCreator();
+    EXPECT_EQ(show(std::nullopt, true), WorkspaceShowResult::busy);
+    workspaces().hideWorkspace();
+
+    const Rect before = frameOf("Mail", "Inbox");
+    desktop.setWindowRefusesFrameWrites(window("Inbox"), true);
+    EXPECT_EQ(show(std::nullopt, true), WorkspaceShowResult::restoreFailed);
+    EXPECT_EQ(frameOf("Mail", "Inbox"), before);
+    EXPECT_EQ(logs.withPrefix("Switching", "workspace-focus").size(), 0U);
+
+    changeSettings([](AppSettings& s) { s.isLayoutCreatorEnabled = false; });
+    EXPECT_EQ(show(std::nullopt, true, workspace.id), WorkspaceShowResult::workspacesDisabled);
+    changeSettings([](AppSettings& s) { s.isLayoutCreatorEnabled = true; });
+    desktop.setAccessibilityTrusted(false);
+    EXPECT_EQ(show(std::nullopt, true, workspace.id), WorkspaceShowResult::accessibilityRequired);
+}
+
+TEST_F(WorkspaceCommandShowTests, AShowTakenOverByANewerFocusAnswersCancelled) {
+    threeMembers();
+    auto handle = spawn(context, workspaces().showWorkspaceForCommand(selected("Mail", "Inbox"), false, std::nullopt));
+    settle();
+    ASSERT_TRUE(coordinator->workspaceFocusTask().isValid()) << "the run waits for its first confirmation";
+    coordinator->beginExplicitFocus();
+    runOut();
+    ASSERT_TRUE(handle.isDone());
+    EXPECT_EQ(handle.result(), WorkspaceShowResult::cancelled);
+}
+
+TEST_F(WorkspaceCommandShowTests, ListsEveryWorkspaceWithItsMembersInRegionOrder) {
+    const auto workspace = storeWorkspace("h(1,2)", {{"Mail", "Inbox", {2}}, {"Notes", "Note B", {1}}});
+    const auto other = storeWorkspace("h(1)", {{"Mail", "Drafts", {1}}}, 1);
+    desktop.setWindowMinimized(window("Drafts"), true);
+    settle();
+    const auto listed = workspaces().listWorkspaces();
+    EXPECT_FALSE(listed.workspacesDisabled);
+    ASSERT_EQ(listed.workspaces.size(), 2U);
+    const auto first = std::ranges::find(listed.workspaces, workspace.id, &WorkspaceSummary::id);
+    ASSERT_NE(first, listed.workspaces.end());
+    EXPECT_EQ(*first, (WorkspaceSummary{workspace.id, workspace.context, false, 2,
+                                        {{"Notes", "Note B", true}, {"Mail", "Inbox", true}}}));
+    const auto second = std::ranges::find(listed.workspaces, other.id, &WorkspaceSummary::id);
+    ASSERT_NE(second, listed.workspaces.end());
+    EXPECT_EQ(second->members, (std::vector<WorkspaceMemberSummary>{{"Mail", "Drafts", true}}))
+        << "a minimized member is still there to show";
+
+    changeSettings([](AppSettings& s) { s.isLayoutEnabled = false; });
+    EXPECT_TRUE(workspaces().listWorkspaces().workspacesDisabled);
+}
+
 }  // namespace
 }  // namespace torvane

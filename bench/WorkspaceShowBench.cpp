@@ -1,0 +1,167 @@
+// Showing a workspace of 6 windows, as the workspace command does it (the members put back into
+// their regions in one transaction, then the focus run raising each with the target last), against
+// the workspace transaction alone writing the same 6 frames. The workspace's layout flips between
+// two weightings before each show (untimed), so every show moves every window. Unanimated, as with
+// reduce motion; the focus run's confirmation polls run on the manual clock.
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include "SwitchWorld.hpp"
+
+namespace torvane {
+namespace {
+
+constexpr os::ProcessID firstPID = 801;
+constexpr int appCount = 2;
+constexpr int windowsPerApp = 3;
+constexpr int memberCount = appCount * windowsPerApp;
+constexpr int roundsPerJournal = 200;
+
+os::DesktopDescription showDesktop() {
+    os::DesktopBuilder builder;
+    builder.display(Rect(0, 0, 2560, 1440));
+    for (int a = 0; a < appCount; ++a) {
+        builder.app(fmt::format("App {}", a), fmt::format("org.example.show{}", a), firstPID + a);
+        for (int w = 0; w < windowsPerApp; ++w) {
+            builder.window(fmt::format("S{}W{}", a, w), Rect(100 + 90 * (a * windowsPerApp + w), 120 + 40 * w, 900, 700));
+        }
+    }
+    builder.frontmost("App 0").with([](os::DesktopDescription& d) { d.pointer = Point{100, 100}; });
+    return builder.description();
+}
+
+// Three columns of two rows; `wide` makes the first column twice the others.
+LayoutPlacementSnapshot gridLayout(bool wide) {
+    using Node = LayoutPlacementNode;
+    std::vector<Node> columns;
+    for (LayoutRegionID column = 0; column < 3; ++column) {
+        columns.push_back(Node::split(LayoutPlacementAxis::vertical,
+                                      {Node::region(column * 2 + 1), Node::region(column * 2 + 2)}));
+    }
+    return {Node::split(LayoutPlacementAxis::horizontal, std::move(columns),
+                        wide ? std::optional<Node::Weights>({2, 1, 1}) : std::nullopt),
+            1, 7};
+}
+
+struct WorkspaceShowWorld : bench::SwitchWorld {
+    WorkspaceShowWorld() : SwitchWorld(showDesktop()) {
+        AppSettings changed = settings.settings();
+        changed.animatesQuickLayoutPlacement = false;
+        settings.setSettings(changed);
+        coordinator->refreshRunningApps();
+        auto& store = workspaces.store();
+        const auto context = *store.workspaceContext(desktop.screens().screens().front());
+        layoutContext = *store.layoutContext(context);
+        auto workspace = WindowWorkspace::make(context, gridLayout(false));
+        for (int a = 0; a < appCount; ++a) {
+            const RunningAppSnapshot owner = *applications.applicationProvider().runningApplicationForPID(firstPID + a);
+            for (const auto& window : provider.windows(owner, true, false)) {
+                SelectedWindow selected{window, owner};
+                auto fingerprint = windowFingerprint(selected);
+                fingerprint.bounds = provider.currentFrame(window);
+                const LayoutRegionID region = static_cast<LayoutRegionID>(workspace.placements.size() + 1);
+                workspace.placements.push_back(
+                    {LiveWindowReference{Uuid::random(), owner.processIdentifier, owner.localizedName, fingerprint},
+                     {region}});
+                workspace.slotRegionIDs.push_back({region});
+                windows.push_back(selected);
+            }
+        }
+        workspaceID = workspace.id;
+        store.setWorkspace(workspace);
+    }
+
+    // The stored workspace takes the other weighting; its members stay where they are.
+    void flipLayout() {
+        wide = !wide;
+        auto& store = workspaces.store();
+        auto workspace = *store.workspace(store.contexts().front());
+        workspace.layout = gridLayout(wide);
+        store.setWorkspace(workspace);
+    }
+
+    // Runs one show to its end: the manual clock moves on in 10 ms steps while the focus run polls.
+    WorkspaceShowResult show() {
+        auto handle = spawn(context, workspaces.showWorkspaceForCommand(std::nullopt, false, workspaceID));
+        world.runUntilIdle();
+        while (!handle.isDone()) {
+            world.advance(std::chrono::milliseconds(10));
+            world.runUntilIdle();
+        }
+        return handle.result();
+    }
+
+    // The frames of the current weighting, one per member in region order.
+    std::vector<Rect> frames() const {
+        const auto regions = LayoutPlacementSelection::from(gridLayout(wide)).regions(layoutContext);
+        std::vector<Rect> result;
+        for (LayoutRegionID region = 1; region <= memberCount; ++region) {
+            result.push_back(*WindowLayoutContext::frame({region}, regions));
+        }
+        return result;
+    }
+
+    WindowLayoutContext layoutContext{};
+    Uuid workspaceID;
+    std::vector<SelectedWindow> windows;
+    bool wide = false;
+};
+
+void BM_WorkspaceShowSixWindows(benchmark::State& state) {
+    WorkspaceShowWorld world;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.flipLayout();
+        state.ResumeTiming();
+        const auto result = world.show();
+        if (result != WorkspaceShowResult::shown) {
+            state.SkipWithError(fmt::format("The show ended {}.", rawValue(result)).c_str());
+            break;
+        }
+        if (++round % roundsPerJournal == 0) world.desktop.clearJournal();
+    }
+    state.counters["windows"] = memberCount;
+}
+BENCHMARK(BM_WorkspaceShowSixWindows)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the workspace transaction alone writing the same 6 frames, flipping the same way.
+void BM_BaselineWorkspaceTransactionSixFrames(benchmark::State& state) {
+    WorkspaceShowWorld world;
+    const Rect bounds = world.layoutContext.availableFrame();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.wide = !world.wide;
+        const auto frames = world.frames();
+        std::vector<WorkspaceWindowTransactionRequest> requests;
+        for (std::size_t i = 0; i < world.windows.size(); ++i) {
+            requests.push_back({WorkspaceWindowTransactionRole::workspaceMember, world.windows[i],
+                                WorkspaceWindowTransactionDestination::exactFrame(frames[i]), true, bounds});
+        }
+        state.ResumeTiming();
+        auto prepared = world.workspaceTransaction.prepare(requests);
+        if (!prepared) {
+            state.SkipWithError("The transaction could not read the frames.");
+            break;
+        }
+        const auto outcome = world.workspaceTransaction.applyFrames(*prepared);
+        if (outcome.failure) {
+            state.SkipWithError("The transaction failed.");
+            break;
+        }
+        benchmark::DoNotOptimize(outcome);
+        if (++round % roundsPerJournal == 0) world.desktop.clearJournal();
+    }
+    state.counters["windows"] = memberCount;
+}
+BENCHMARK(BM_BaselineWorkspaceTransactionSixFrames)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace torvane
