@@ -10,7 +10,8 @@ namespace torvane {
 
 void AppContainer::buildPanels() {
     const TaskContext context(mainExecutor_, clock_);
-    panelFactory_ = std::make_unique<QtOnScreenPanelFactory>(&accessibilityAnnouncer_, [] { return desktopReducesMotion(); });
+    panelFactory_ = std::make_unique<QtOnScreenPanelFactory>(
+        &accessibilityAnnouncer_, [] { return desktopReducesMotion(); }, shortcutNaming());
     layoutPlacementPresenter_ = std::make_unique<LayoutPlacementPanelController>(context, *panelFactory_);
     logStep("build", "layoutPlacementPresenter");
     focusedWindowFlashPresenter_ = std::make_unique<FocusedWindowFlashPanelController>(context, *panelFactory_);

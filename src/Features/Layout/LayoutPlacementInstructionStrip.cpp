@@ -20,6 +20,11 @@ constexpr std::string_view commandEraseKey = "\u2318\u232B";
 
 Hint hint(std::string_view key, std::string_view label) { return {localized(key), localized(label)}; }
 Hint symbolHint(std::string_view key, std::string_view label) { return {std::string(key), localized(label)}; }
+// Command-Backspace as the user reads shortcuts: "⌘⌫", or "Super+Backspace" with the desktop's names.
+std::string commandEraseKeyText(const ShortcutNaming& naming) {
+    if (naming.style == ShortcutNamingStyle::symbols) return std::string(commandEraseKey);
+    return naming.prefix(ShortcutModifierSet{.command = true}, HyperShortcutLayer::base) + localized("Backspace");
+}
 
 void addTemporaryShortcut(std::vector<Hint>& hints, const LayoutPlacementInstructionStrip& strip) {
     if (strip.canAddTemporaryShortcut) hints.push_back(hint("Unused key", "Temporary shortcut"));
@@ -136,7 +141,7 @@ std::vector<LayoutPlacementInstructionHint> instructionHints(const LayoutPlaceme
                                                                               : "Split";
             hints = {hint("Arrows", arrows),          symbolHint(minusPlusKey, "Resize"), symbolHint("0", "Equalize"),
                      hint("Return", "Assign"),        hint("Space", "Show"),              symbolHint(eraseKey, "Hide"),
-                     symbolHint(commandEraseKey, "Delete")};
+                     symbolHint(commandEraseKeyText(strip.naming), "Delete")};
             addNextDisplay(hints, strip, "Move");
             break;
         }
@@ -165,7 +170,7 @@ std::array<std::vector<LayoutPlacementInstructionHint>, 3> instructionRows(const
         std::erase_if(hints, [&](const Hint& hint) { return std::find(keys.begin(), keys.end(), hint.key) != keys.end(); });
         return hints;
     };
-    auto second = without(all, {localized("Unused key"), localized("Enter"), localized("Tab"), std::string(commandEraseKey)});
+    auto second = without(all, {localized("Unused key"), localized("Enter"), localized("Tab"), commandEraseKeyText(strip.naming)});
     auto third = without(second, {localized("Backspace"), std::string(eraseKey), strip.actionKey.arrowsDisplayName()});
     return {all, std::move(second), std::move(third)};
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Features/Layout/LayoutPlacementActionKey.hpp"
+#include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
 
@@ -22,6 +23,8 @@ struct LayoutPlacementInstructionStrip {
     bool canAddTemporaryShortcut = false;
     LayoutPlacementActionKey actionKey{};
     bool isWorkspaceResizePreview = false;
+    // How the Delete chip writes its Command modifier (the desktop's choice; `of` leaves symbols).
+    ShortcutNaming naming{};
 
     bool operator==(const LayoutPlacementInstructionStrip&) const = default;
 
@@ -47,7 +50,7 @@ struct LayoutPlacementInstructionHint {
 std::vector<LayoutPlacementInstructionHint> instructionHints(const LayoutPlacementInstructionStrip& strip);
 
 // The three rows the strip tries, widest first: all hints; without "Unused key", "Enter", "Tab"
-// and "⌘⌫"; then also without "Backspace", "⌫" and the action key's arrows name. The view shows
+// and the Delete chip ("⌘⌫"); then also without "Backspace", "⌫" and the action key's arrows name. The view shows
 // the first that fits.
 std::array<std::vector<LayoutPlacementInstructionHint>, 3> instructionRows(const LayoutPlacementInstructionStrip& strip);
 

@@ -1,5 +1,6 @@
 #include "Features/Layout/LayoutPlacementInstructionStrip.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,6 +82,16 @@ TEST(LayoutPlacementInstructionStripTest, NarrowerRowsShedTheLessImportantHints)
 
     const auto creator = instructionRows(Strip{.canAdvanceToNextDisplay = true, .isLayoutCreator = true});
     EXPECT_EQ(text(creator[2]), "Arrows → Split | \u2212 / + → Resize | 0 → Equalize | Return → Assign | Space → Show");
+}
+
+TEST(LayoutPlacementInstructionStripTest, TheDeleteChipNamesItsModifierAsTheDesktopDoes) {
+    for (const auto& [style, chip] : {std::pair{ShortcutNamingStyle::symbols, std::string("\u2318\u232B")},
+                                      std::pair{ShortcutNamingStyle::desktopNames, std::string("Super+Backspace")}}) {
+        const Strip creator{.isLayoutCreator = true, .naming = {.style = style}};
+        const auto rows = instructionRows(creator);
+        EXPECT_EQ(rows[0].back(), (LayoutPlacementInstructionHint{chip, "Delete"})) << chip;
+        EXPECT_TRUE(std::ranges::none_of(rows[1], [](const auto& hint) { return hint.label == "Delete"; })) << chip;
+    }
 }
 
 TEST(LayoutPlacementInstructionStripTest, TheSpokenTextFollowsTheModeAndNamesTheActionKey) {

@@ -33,8 +33,8 @@ LayoutPlacementBoard boardOf(const LayoutPlacementOverlayState& state) {
 
 LayoutPlacementOverlayViewModel::LayoutPlacementOverlayViewModel(std::shared_ptr<LayoutPlacementPresentationModel> model,
                                                                  os::AccessibilityAnnouncer* announcer, bool reducesMotion,
-                                                                 QObject* parent)
-    : QObject(parent), model_(std::move(model)), announcer_(announcer), reducesMotion_(reducesMotion) {
+                                                                 ShortcutNaming naming, QObject* parent)
+    : QObject(parent), model_(std::move(model)), announcer_(announcer), reducesMotion_(reducesMotion), naming_(naming) {
     lastSelection_ = state().selection;
     lastAwaiting_ = state().isAwaitingAppSelection;
     announce(overlayOpenedAnnouncement(state()));
@@ -186,7 +186,9 @@ QVariantMap LayoutPlacementOverlayViewModel::pill() const {
 
 QVariantList LayoutPlacementOverlayViewModel::stripRows() const {
     QVariantList rows;
-    for (const auto& row : instructionRows(LayoutPlacementInstructionStrip::of(state()))) {
+    auto strip = LayoutPlacementInstructionStrip::of(state());
+    strip.naming = naming_;
+    for (const auto& row : instructionRows(strip)) {
         QVariantList hints;
         for (const auto& hint : row) hints.push_back(QVariantMap{{"key", qt(hint.key)}, {"label", qt(hint.label)}});
         rows.push_back(hints);

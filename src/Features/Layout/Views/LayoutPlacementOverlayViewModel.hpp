@@ -12,6 +12,7 @@
 #include "Features/Layout/LayoutPlacementOverlayMetrics.hpp"
 #include "Features/Layout/LayoutPlacementPresentationModel.hpp"
 #include "Foundation/Subscription.hpp"
+#include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
 
@@ -49,9 +50,10 @@ class LayoutPlacementOverlayViewModel : public QObject {
     Q_PROPERTY(bool reducesMotion READ reducesMotion NOTIFY changed)
 
 public:
-    // `announcer` may be none: nothing is spoken.
+    // `announcer` may be none: nothing is spoken. `naming` writes the strip's shortcut chips.
     LayoutPlacementOverlayViewModel(std::shared_ptr<LayoutPlacementPresentationModel> model,
-                                    os::AccessibilityAnnouncer* announcer, bool reducesMotion, QObject* parent = nullptr);
+                                    os::AccessibilityAnnouncer* announcer, bool reducesMotion,
+                                    ShortcutNaming naming = {}, QObject* parent = nullptr);
 
     bool isCard() const;
     bool isVisible() const;
@@ -95,6 +97,7 @@ private:
     std::shared_ptr<LayoutPlacementPresentationModel> model_;
     os::AccessibilityAnnouncer* announcer_;
     bool reducesMotion_;
+    ShortcutNaming naming_;
     LayoutPlacementAnnouncementFilter announcements_;
     LayoutPlacementSelection lastSelection_;
     bool lastAwaiting_ = false;

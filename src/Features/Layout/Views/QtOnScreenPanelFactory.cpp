@@ -27,8 +27,9 @@ QVariantMap noticeProperties(const LayoutPlacementNotice& notice) {
 
 }  // namespace
 
-QtOnScreenPanelFactory::QtOnScreenPanelFactory(os::AccessibilityAnnouncer* announcer, std::function<bool()> reducesMotion)
-    : announcer_(announcer), reducesMotion_(std::move(reducesMotion)) {
+QtOnScreenPanelFactory::QtOnScreenPanelFactory(os::AccessibilityAnnouncer* announcer, std::function<bool()> reducesMotion,
+                                               ShortcutNaming naming)
+    : announcer_(announcer), reducesMotion_(std::move(reducesMotion)), naming_(naming) {
     importPanelViews();
 }
 
@@ -40,7 +41,7 @@ void QtOnScreenPanelFactory::importPanelViews() {
 
 std::shared_ptr<os::Panel> QtOnScreenPanelFactory::makeOverlayPanel(const Rect& frame,
                                                                     std::shared_ptr<LayoutPlacementPresentationModel> model) {
-    auto viewModel = std::make_unique<LayoutPlacementOverlayViewModel>(std::move(model), announcer_, reducesMotion());
+    auto viewModel = std::make_unique<LayoutPlacementOverlayViewModel>(std::move(model), announcer_, reducesMotion(), naming_);
     const QVariantMap properties{{"model", QVariant::fromValue(viewModel.get())}};
     return std::make_shared<os::QtPanel>(frame, view("LayoutPlacementOverlayHostView.qml"), properties,
                                          os::QtPanel::Options{}, std::move(viewModel));

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Features/Layout/OnScreenPanelFactory.hpp"
+#include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
 
@@ -14,7 +15,8 @@ class AccessibilityAnnouncer;
 // models. `reducesMotion` is read when a panel is made. Main thread, after the application object.
 class QtOnScreenPanelFactory final : public OnScreenPanelFactory {
 public:
-    QtOnScreenPanelFactory(os::AccessibilityAnnouncer* announcer, std::function<bool()> reducesMotion);
+    QtOnScreenPanelFactory(os::AccessibilityAnnouncer* announcer, std::function<bool()> reducesMotion,
+                           ShortcutNaming naming = {});
 
     std::shared_ptr<os::Panel> makeOverlayPanel(const Rect& frame, std::shared_ptr<LayoutPlacementPresentationModel> model) override;
     Size overlayNoticeFittingSize(const LayoutPlacementNotice& notice) override;
@@ -31,6 +33,7 @@ private:
 
     os::AccessibilityAnnouncer* announcer_;
     std::function<bool()> reducesMotion_;
+    ShortcutNaming naming_;
 };
 
 }  // namespace torvane
