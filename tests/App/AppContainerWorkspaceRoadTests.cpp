@@ -3,9 +3,9 @@
 // moved to the next display and cycled; the command-line tool shows, cycles and lists it through
 // the command socket; and focus following fills a waiting region.
 //
-// Disabled until the road is mended: in the container on the manual clock the Layout Creator's
-// first placement after two arrow presses places nothing, and the tool's first workspace list
-// answers with status 1 and no text.
+// Two tests are disabled until they are understood: showing after a window was moved by hand ends
+// on another region than the one selected, and the tool's first workspace list answers with
+// status 1 and no text.
 
 #include <algorithm>
 #include <atomic>
@@ -89,6 +89,8 @@ protected:
         settings.animatesQuickLayoutPlacement = false;
         container_->settings().setSettings(settings);
         settle();
+        // A first start brings the welcome window, and so the program itself, to the front.
+        bringForward("Editor", "Draft");
     }
     void TearDown() override {
         container_->stop();
@@ -116,7 +118,17 @@ protected:
     }
 
     os::WindowID window(std::string_view title) { return *desktop().windowTitled(title); }
-    Rect frameOf(std::string_view title) { return desktop().windowFrame(window(title)); }
+    // The window's frame as the program reads it: screen space, y up, as the workspaces store it.
+    Rect frameOf(std::string_view title) {
+        switching().refreshRunningApps();
+        for (const auto& app : switching().runningApps()) {
+            for (const auto& snapshot : container_->windowProvider().windows(app, true, false)) {
+                if (snapshot.title == title) return container_->windowProvider().currentFrame(snapshot).value_or(Rect{});
+            }
+        }
+        ADD_FAILURE() << "no window " << title;
+        return {};
+    }
     // The user brings the window's app to the front with that window focused.
     void bringForward(std::string_view app, std::string_view title) {
         desktop().activateApp(*desktop().pidOfApp(app));
@@ -246,7 +258,7 @@ protected:
     std::unique_ptr<AppContainer> container_;
 };
 
-TEST_F(AppContainerWorkspaceRoadTest, DISABLED_TheLayoutCreatorBuildsASplitByAddingReplacingAndSwapping) {
+TEST_F(AppContainerWorkspaceRoadTest, TheLayoutCreatorBuildsASplitByAddingReplacingAndSwapping) {
     buildWorkspace();
     const auto built = workspace();
     const auto members = built.placementsInRegionOrder();
@@ -298,7 +310,7 @@ TEST_F(AppContainerWorkspaceRoadTest, DISABLED_ShowingRestoresTheMembersAndRaise
     EXPECT_EQ(focusedTitle(), "Outline");
 }
 
-TEST_F(AppContainerWorkspaceRoadTest, DISABLED_HideKeepsTheWorkspaceShowBringsItBackAndDeleteRemovesIt) {
+TEST_F(AppContainerWorkspaceRoadTest, HideKeepsTheWorkspaceShowBringsItBackAndDeleteRemovesIt) {
     buildWorkspace();
     workspaces().openLayoutCreator();
     press(Control::hideEditor());
@@ -319,7 +331,7 @@ TEST_F(AppContainerWorkspaceRoadTest, DISABLED_HideKeepsTheWorkspaceShowBringsIt
     EXPECT_EQ(switching().lastActionSummary(), "Workspace deleted");
 }
 
-TEST_F(AppContainerWorkspaceRoadTest, DISABLED_ResizingInTheEditorMovesEveryMemberAndKeepsThem) {
+TEST_F(AppContainerWorkspaceRoadTest, ResizingInTheEditorMovesEveryMemberAndKeepsThem) {
     buildWorkspace();
     bringForward("Editor", "Outline");
     workspaces().openLayoutCreator();
@@ -337,7 +349,7 @@ TEST_F(AppContainerWorkspaceRoadTest, DISABLED_ResizingInTheEditorMovesEveryMemb
     EXPECT_FALSE(workspaces().store().prune(stored)) << "every member remembers its new frame";
 }
 
-TEST_F(AppContainerWorkspaceRoadTest, DISABLED_MovingToTheNextDisplayCarriesTheWholeWorkspace) {
+TEST_F(AppContainerWorkspaceRoadTest, MovingToTheNextDisplayCarriesTheWholeWorkspace) {
     buildWorkspace();
     const auto displays = desktop().screens().screens();
     ASSERT_EQ(displays.size(), 2U);
@@ -402,7 +414,7 @@ TEST_F(AppContainerWorkspaceRoadTest, DISABLED_TheToolListsShowsAndCyclesTheWork
     EXPECT_EQ(bad.status, commandLineExitUsage);
 }
 
-TEST_F(AppContainerWorkspaceRoadTest, DISABLED_FocusFollowingFillsTheWaitingRegionOnceAnAppIsInFront) {
+TEST_F(AppContainerWorkspaceRoadTest, FocusFollowingFillsTheWaitingRegionOnceAnAppIsInFront) {
     AppSettings settings = container().settings().settings();
     settings.layoutCreatorFocusBehavior = LayoutCreatorFocusBehavior::assignNewlyFocusedWindows;
     container().settings().setSettings(settings);
