@@ -4,8 +4,8 @@
 // the command socket; and focus following fills a waiting region.
 //
 // Two tests are disabled until they are understood: showing after a window was moved by hand ends
-// on another region than the one selected, and the tool's first workspace list answers with
-// status 1 and no text.
+// on another region than the one selected, and after the tool's show answers "Showed the
+// Workspace." the simulated desktop has no member focused as this test reads it.
 
 #include <algorithm>
 #include <atomic>
