@@ -19,25 +19,6 @@ namespace {
 using nlohmann::json;
 namespace usage = os::HIDKeyboardUsage;
 
-// A tap that only counts, whose release-and-stop (a recovery's first step) waits for the test.
-struct CountingTap final : HyperKeyEventTapping {
-    bool start() override {
-        ++starts;
-        return true;
-    }
-    void stop() override { ++stops; }
-    Task<bool> releaseSyntheticModifiersAndStop() override {
-        co_await withCompletion<void>([this](Completion<void> done) { finish = done; });
-        co_return true;
-    }
-    void setModifiers(const ShortcutModifierSet& set) override { modifiers = set; }
-
-    int starts = 0;
-    int stops = 0;
-    ShortcutModifierSet modifiers;
-    std::optional<Completion<void>> finish;
-};
-
 // Two profiles, a runtime over the real Hyper key controller (on the simulated keyboard's HID
 // system) and recording stand-ins for the rest.
 class ProfileRuntimeControllerTest : public testing::SettingsStoreFixture {
@@ -70,7 +51,7 @@ protected:
     }
 
     testing::HyperKeyWorld hyperKey;
-    CountingTap tap;
+    testing::ControlledHyperKeyTap tap;
     CapsLockHyperKeyController controller{CapsLockHyperKeyController::Dependencies{
         .hidRemappingClient = hyperKey.remapping,
         .eventTap = tap,

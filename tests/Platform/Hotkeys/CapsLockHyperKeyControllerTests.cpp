@@ -25,25 +25,6 @@ json entry(os::HIDUsage source, os::HIDUsage destination) {
 }
 const json capsLockEntry = json::array({entry(usage::capsLock, usage::f18)});
 
-// A tap that only counts, whose release-and-stop waits until the test lets it finish.
-struct ControlledTap final : HyperKeyEventTapping {
-    bool start() override {
-        ++starts;
-        return true;
-    }
-    void stop() override { ++stops; }
-    Task<bool> releaseSyntheticModifiersAndStop() override {
-        co_await withCompletion<void>([this](Completion<void> done) { finish = done; });
-        co_return true;
-    }
-    void setModifiers(const ShortcutModifierSet& set) override { modifiers = set; }
-
-    int starts = 0;
-    int stops = 0;
-    ShortcutModifierSet modifiers;
-    std::optional<Completion<void>> finish;
-};
-
 // The Hyper key's parts, a controller over them and the Accessibility permission it reads.
 struct ControllerWorld : testing::HyperKeyWorld {
     std::unique_ptr<CapsLockHyperKeyController> makeController(HIDKeyRemapping& remap, HyperKeyEventTapping& eventTap,
@@ -306,7 +287,7 @@ TEST_F(CapsLockHyperKeyControllerTest, EachWakeRefreshesOnce) {
 }
 
 TEST_F(CapsLockHyperKeyControllerTest, WakesDuringARecoveryLeaveTheLayersAlone) {
-    ControlledTap controlled;
+    testing::ControlledHyperKeyTap controlled;
     auto subject = makeController(remapping, controlled);
     subject->start(true, BuiltInHyperKeySource::capsLock, hyperSet);
     ASSERT_EQ(controlled.starts, 1);

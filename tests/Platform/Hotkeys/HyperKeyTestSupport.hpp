@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "Foundation/Completion.hpp"
 #include "Foundation/ManualWorkQueue.hpp"
 #include "Foundation/MemoryLogStore.hpp"
 #include "OS/InMemoryUserDefaults.hpp"
@@ -12,9 +14,30 @@
 #include "Platform/Hotkeys/HyperKeyDebugState.hpp"
 #include "Platform/Hotkeys/HyperKeyEventMarker.hpp"
 #include "Platform/Hotkeys/HyperKeyEventTap.hpp"
+#include "Platform/Hotkeys/HyperKeyEventTapping.hpp"
 #include "Platform/Hotkeys/SystemHIDKeyMappingStore.hpp"
 
 namespace torvane::testing {
+
+// A tap that only counts, whose release-and-stop (a recovery's first step) waits until the test
+// lets it finish.
+struct ControlledHyperKeyTap final : HyperKeyEventTapping {
+    bool start() override {
+        ++starts;
+        return true;
+    }
+    void stop() override { ++stops; }
+    Task<bool> releaseSyntheticModifiersAndStop() override {
+        co_await withCompletion<void>([this](Completion<void> done) { finish = done; });
+        co_return true;
+    }
+    void setModifiers(const ShortcutModifierSet& set) override { modifiers = set; }
+
+    int starts = 0;
+    int stops = 0;
+    ShortcutModifierSet modifiers;
+    std::optional<Completion<void>> finish;
+};
 
 inline os::DesktopBuilder oneAppDesktop() {
     os::DesktopBuilder builder;

@@ -1,0 +1,257 @@
+// The Hyper key on a real X server: the keymap remap of Caps Lock (restored exactly, after a
+// killed program too, whatever another client wrote meanwhile) and Caps Lock held or tapped
+// through the program's own tap, remap client and hot-key engine.
+
+#include "OS/X11/X11KeyboardTestSupport.hpp"
+
+namespace torvane::os {
+namespace {
+
+TEST_F(X11KeyboardTest, TheHyperRemapMakesCapsLockSendF18AndStoppingRestoresTheKeymapExactly) {
+    noteKeymapChanged();
+    auto& remap = keyboard().hidEventSystem();
+    EXPECT_EQ(remap.copyProperty(userKeyMappingProperty), std::nullopt);
+    ASSERT_TRUE(remap.setProperty(userKeyMappingProperty, hyperMapping()));
+    EXPECT_EQ(remap.copyProperty(userKeyMappingProperty), hyperMapping());
+    auto& tapped = recordTap();
+    sync();
+    userChord({}, capsLockKey);
+    ASSERT_TRUE(settle([&] { return tapped.size() >= 2; }));
+    EXPECT_EQ(tapped[0].type, EventType::keyDown);
+    EXPECT_EQ(tapped[0].keyCode, vk::f18);
+    EXPECT_FALSE(remap.capsLockState()) << "Caps Lock no longer latches";
+
+    ASSERT_TRUE(remap.setProperty(userKeyMappingProperty, nlohmann::json::array()));
+    EXPECT_EQ(snapshot(), keymapBefore());
+    EXPECT_EQ(remap.copyProperty(userKeyMappingProperty), std::nullopt);
+}
+
+TEST_F(X11KeyboardTest, ARemapLeftByAKilledProgramIsFoundAndRestoredByTheNextStart) {
+    noteKeymapChanged();
+    {
+        auto crashed = X11Connection::open(displayName());
+        ASSERT_TRUE(crashed);
+        X11KeyRemap remap((*crashed)->raw(), (*crashed)->root());
+        ASSERT_TRUE(remap.setProperty(userKeyMappingProperty, hyperMapping()));
+        // The connection goes without the remap being taken away.
+    }
+    sync();
+    EXPECT_NE(snapshot(), keymapBefore());
+    X11KeyRemap nextStart(connection().raw(), connection().root());
+    EXPECT_EQ(nextStart.copyProperty(userKeyMappingProperty), hyperMapping());
+    ASSERT_TRUE(nextStart.setProperty(userKeyMappingProperty, nlohmann::json::array()));
+    EXPECT_EQ(snapshot(), keymapBefore());
+}
+
+// Any client can write the record the remap keeps on the root window.
+TEST_F(X11KeyboardTest, AGarbledRemapRecordIsLeftOutAndTheRemapStillWorks) {
+    noteKeymapChanged();
+    auto other = X11Connection::open(displayName());
+    ASSERT_TRUE(other);
+    auto* raw = (*other)->raw();
+    const std::string name = "_TORVANE_KEY_REMAP";
+    const auto atomReply = xcb_intern_atom_reply(raw, xcb_intern_atom(raw, 0, name.size(), name.data()), nullptr);
+    ASSERT_NE(atomReply, nullptr);
+    const xcb_atom_t atom = atomReply->atom;
+    free(atomReply);
+    const std::vector<std::string> records{
+        "not json",
+        std::string(100000, '['),
+        R"({"keys": 7})",
+        R"({"keys": [1, "two", null, [], {}]})",
+        R"({"keys": [{"keycode": "66", "applied": 1, "source": 1, "destination": 1, "original": [1]}]})",
+        R"({"keys": [{"keycode": 1000, "applied": 1, "source": 1, "destination": 1, "original": [1]}]})",
+        R"({"keys": [{"keycode": 66, "applied": 1, "source": -1, "destination": 1, "original": [1]}]})",
+        R"({"keys": [{"keycode": 66, "applied": 1, "source": 1, "destination": 1, "modifier": "lock", "original": [1]}]})",
+        R"({"keys": [{"keycode": 66, "applied": 1, "source": 1, "destination": 1, "original": []}]})",
+    };
+    for (const auto& record : records) {
+        SCOPED_TRACE(record.substr(0, 80));
+        xcb_change_property(raw, XCB_PROP_MODE_REPLACE, (*other)->root(), atom, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(record.size()), record.data());
+        free(xcb_get_input_focus_reply(raw, xcb_get_input_focus(raw), nullptr));
+        X11KeyRemap remap(connection().raw(), connection().root());
+        const auto mapping = remap.copyProperty(userKeyMappingProperty);
+        EXPECT_TRUE(!mapping || *mapping == nlohmann::json::array());
+        ASSERT_TRUE(remap.setProperty(userKeyMappingProperty, hyperMapping()));
+        EXPECT_EQ(remap.copyProperty(userKeyMappingProperty), hyperMapping());
+        ASSERT_TRUE(remap.setProperty(userKeyMappingProperty, nlohmann::json::array()));
+        EXPECT_EQ(snapshot(), keymapBefore());
+    }
+}
+
+TEST_F(X11KeyboardTest, AKeyAnotherClientBoundAnewWhileRemappedKeepsItsNewBinding) {
+    auto& remap = keyboard().hidEventSystem();
+    ASSERT_TRUE(remap.setProperty(userKeyMappingProperty, hyperMapping()));
+    userBind(capsLockKey, escapeKeysym);
+    EXPECT_EQ(remap.copyProperty(userKeyMappingProperty), nlohmann::json::array());
+    ASSERT_TRUE(remap.setProperty(userKeyMappingProperty, nlohmann::json::array()));
+    EXPECT_EQ(keysymOf(capsLockKey), escapeKeysym);
+}
+
+TEST_F(X11KeyboardTest, CapsLockHeldWithKFiresTheHyperShortcut) {
+    noteKeymapChanged();
+    ASSERT_TRUE(keyboard().hidEventSystem().setProperty(userKeyMappingProperty, hyperMapping()));
+    // What the Hyper key's tap does: F18 down posts the four modifiers, F18 up releases them.
+    const std::vector<KeyCode> hyper{vk::control, vk::option, vk::command, vk::shift};
+    ASSERT_TRUE(keyboard().eventTaps().createSessionEventTap(
+        EventTapPlacement::headInsert, EventTapOptions::active, keyboardEventMask,
+        [&](const KeyEvent& event) -> std::optional<KeyEvent> {
+            if (event.keyCode != vk::f18 || event.isAutorepeat) return event;
+            for (const auto modifier : hyper) {
+                keyboard().post(*keyboard().createKeyboardEvent(EventSource{}, modifier, event.type == EventType::keyDown));
+            }
+            return std::nullopt;
+        }));
+    auto& events = recordHotKeys();
+    ASSERT_TRUE(keyboard().hotKeys().registerHotKey(
+        vk::k, CarbonModifier::controlKey | CarbonModifier::optionKey | CarbonModifier::cmdKey | CarbonModifier::shiftKey,
+        {0x54525641, 9}));
+    sync();
+    userKey(capsLockKey, true);
+    ASSERT_TRUE(settle([&] { return keyboard().keyState(EventSourceStateID::combinedSessionState, vk::command); }));
+    userChord({}, kKey);
+    userKey(capsLockKey, false);
+    ASSERT_TRUE(settle([&] { return events.size() >= 2; }));
+    ASSERT_TRUE(settle([&] { return keyboard().flagsState(EventSourceStateID::combinedSessionState) == 0; }));
+    EXPECT_EQ(kindsAndIDs(events), kindsAndIDs(pressAndRelease(9)));
+    EXPECT_TRUE(keyboard().hidEventSystem().setProperty(userKeyMappingProperty, nlohmann::json::array()));
+}
+
+// The program's own Hyper key parts over the X server: the remap client writes the Caps Lock entry,
+// the tap turns F18 into the chord it posts, and the engine's shortcut fires from the hot key.
+TEST_F(X11KeyboardTest, CapsLockHeldWithKReachesTheHyperShortcutThroughTheProgramsTapAndEngine) {
+    noteKeymapChanged();
+    auto logs = std::make_shared<MemoryLogStore>();
+    Logger logger{"Hotkeys", logs, clock()};
+    HyperKeyDebugState debugState{executor(), clock()};
+    ManualWorkQueue releaseQueue;
+    auto tap = HyperKeyEventTap::create(debugState, [](const HyperKeyTriggerEvent&) {},
+                                        makeHyperKeyModifierPoster(keyboard()),
+                                        makeHyperKeyDeferredReleaseScheduler(clock(), releaseQueue),
+                                        {keyboard().eventTaps(), keyboard(), logger});
+    tap->setModifiers({.command = true, .control = true, .option = true});
+    SystemHIDKeyMappingStore store{keyboard().hidEventSystem()};
+    InMemoryUserDefaults defaults;
+    HIDKeyRemappingClient remapping{store, keyboard().hidEventSystem(), defaults};
+    ASSERT_EQ(remapping.install(BuiltInHyperKeySource::capsLock).installedCount, 1);
+    ASSERT_TRUE(tap->start());
+    const auto madeEngine = makeEngine(logger);
+    auto& engine = *madeEngine;
+    std::vector<std::string> fired;
+    engine.onEvent = [&](const ShortcutRegistrationOwner& owner) { fired.push_back(owner.logDescription()); };
+    const auto owner = ShortcutRegistrationOwner::appBinding(Uuid::random());
+    engine.registerShortcut(GlobalShortcutBinding{KeyBinding{vk::k, "K"}, {.command = true, .control = true, .option = true},
+                                                  HyperShortcutLayer::base},
+                            owner, ModifierOnlyInterveningKeyPolicy::interrupt);
+    const auto settleAll = [&](const std::function<bool()>& done) {
+        return settle([&] {
+            releaseQueue.runAll();
+            return done();
+        });
+    };
+    sync();
+
+    userKey(capsLockKey, true);
+    ASSERT_TRUE(settleAll([&] { return keyboard().keyState(EventSourceStateID::combinedSessionState, vk::command); }));
+    userChord({}, kKey);
+    userKey(capsLockKey, false);
+    ASSERT_TRUE(settleAll([&] { return !fired.empty() && !keyboard().keyState(EventSourceStateID::hidSystemState, vk::f18); }));
+    // The tap lets the modifiers go after a delay on the program's clock.
+    ASSERT_TRUE(settleAll([&] {
+        clock().advance(std::chrono::milliseconds(50));
+        return keyboard().flagsState(EventSourceStateID::combinedSessionState) == 0;
+    }));
+    EXPECT_EQ(fired, std::vector<std::string>{owner.logDescription()});
+
+    // Without Caps Lock the same letter is only a letter.
+    userChord({}, kKey);
+    sync();
+    EXPECT_EQ(fired.size(), 1u);
+    engine.stop();
+    tap->stop();
+    EXPECT_TRUE(remapping.remove());
+    sync();
+    EXPECT_EQ(snapshot(), keymapBefore());
+}
+
+// Caps Lock tapped alone, through the program's own Hyper key parts: the tap sends the Hyper
+// modifiers the settings name (through XTest) and the hot-key engine counts a tap of the Hyper key,
+// which steps back through the window history. A client of the test's own with the keyboard focus
+// never sees Caps Lock or F18; the modifiers posted while the Hyper key's grab held the keyboard go
+// to the program, so the client sees exactly the settings' modifiers let go, and none stays down.
+class X11HyperTapTest : public X11KeyboardTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(X11HyperTapTest, CapsLockTappedAloneSendsTheSettingsHyperModifiersAndStepsBackThroughHistory) {
+    noteKeymapChanged();
+    const bool includesShift = GetParam();
+    auto logs = std::make_shared<MemoryLogStore>();
+    Logger logger{"Hotkeys", logs, clock()};
+    AppSettings settings;
+    settings.hyperHistoryNavigationMode = HyperHistoryNavigationMode::singleTap;
+    settings.appShortcutModifiers = {.command = true, .control = true, .option = true, .shift = includesShift};
+    const auto madeEngine = makeEngine(logger);
+    auto& engine = *madeEngine;
+    std::vector<std::string> fired;
+    engine.onEvent = [&](const ShortcutRegistrationOwner& owner) { fired.push_back(owner.logDescription()); };
+    registerModifierOnlyShortcuts(engine, settings, false);
+    HyperKeyDebugState debugState{executor(), clock()};
+    ManualWorkQueue releaseQueue;
+    auto tap = HyperKeyEventTap::create(
+        debugState,
+        [&](const HyperKeyTriggerEvent& event) {
+            executor().post([&, event] { engine.handleHyperKeyEvent(event, [&] { return engine.isAnyNonModifierKeyPressed(); }); });
+        },
+        makeHyperKeyModifierPoster(keyboard()), makeHyperKeyDeferredReleaseScheduler(clock(), releaseQueue),
+        {keyboard().eventTaps(), keyboard(), logger});
+    tap->setModifiers(settings.appShortcutModifiers);
+    SystemHIDKeyMappingStore store{keyboard().hidEventSystem()};
+    InMemoryUserDefaults defaults;
+    HIDKeyRemappingClient remapping{store, keyboard().hidEventSystem(), defaults};
+    ASSERT_EQ(remapping.install(BuiltInHyperKeySource::capsLock).installedCount, 1);
+    ASSERT_TRUE(tap->start());
+    const auto client = userFocusedWindow();
+    sync();
+
+    std::vector<xcb_keycode_t> expected{controlKey, altKey, superKey};
+    if (includesShift) expected.push_back(shiftKey);
+    std::ranges::sort(expected);
+    std::vector<std::pair<xcb_keycode_t, bool>> seen;
+    const auto released = [&] {
+        std::vector<xcb_keycode_t> keys;
+        for (const auto& [keycode, isPress] : seen) {
+            if (!isPress) keys.push_back(keycode);
+        }
+        std::ranges::sort(keys);
+        return keys;
+    };
+    userKey(capsLockKey, true);
+    userKey(capsLockKey, false);
+    // The tap lets the modifiers go 0.14 s after the key, on the program's clock.
+    EXPECT_TRUE(settle([&] {
+        releaseQueue.runAll();
+        clock().advance(std::chrono::milliseconds(50));
+        std::ranges::copy(userKeyEvents(client), std::back_inserter(seen));
+        return !fired.empty() && released() == expected;
+    })) << "the client saw " << seen.size() << " key events";
+    EXPECT_EQ(fired, std::vector<std::string>{"windowHistoryBack"});
+    for (const auto& [keycode, isPress] : seen) {
+        EXPECT_NE(keycode, capsLockKey) << "the client saw Caps Lock";
+        EXPECT_EQ(std::ranges::count(expected, keycode), 1) << "the client saw key " << int(keycode);
+    }
+    EXPECT_EQ(released(), expected);
+    sync();
+    const auto down = userKeysDown();
+    EXPECT_TRUE(down.empty()) << "key " << (down.empty() ? 0 : int(down.front())) << " stayed down on the server";
+
+    engine.stop();
+    tap->stop();
+    EXPECT_TRUE(remapping.remove());
+    userDestroy(client);
+}
+
+INSTANTIATE_TEST_SUITE_P(HyperSet, X11HyperTapTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WithShift" : "WithoutShift"; });
+
+}  // namespace
+}  // namespace torvane::os
