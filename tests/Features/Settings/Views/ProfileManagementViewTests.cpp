@@ -114,6 +114,27 @@ TEST_F(ProfileManagementViewTest, ReturnIsDoneUnlessItCommitsARename) {
     EXPECT_FALSE(router.isManagingProfiles().value());
 }
 
+TEST_F(ProfileManagementViewTest, TheDisplaySetUpMenusShowTheChoiceAndWriteWhatIsChosen) {
+    automatic->setEnabled(true);
+    automatic->setProfileID("gone", AutomaticProfileDisplaySetup::externalDisplay);
+    load(760, 960);
+    router.isManagingProfiles().set(true);
+    settle();
+    QQuickItem* menu = sheetItem("automaticProfileMenu-externalDisplay");
+    ASSERT_NE(menu, nullptr);
+    // The settings' own pull-down, drawn in the desktop's colours like every other page's menus.
+    EXPECT_EQ(menu->property("selectedTitle").toString(), "Choose Profile");
+    EXPECT_EQ(menu->property("options").toStringList(), QStringList({"Work", "Home"}));
+    EXPECT_EQ(menu->property("selectedIndex").toInt(), -1);
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(menu, "chosen", Q_ARG(int, 1)));
+    settle();
+    EXPECT_EQ(automatic->configuration().profileID(AutomaticProfileDisplaySetup::externalDisplay), std::optional<std::string>("b"));
+    menu = sheetItem("automaticProfileMenu-externalDisplay");
+    EXPECT_EQ(menu->property("selectedTitle").toString(), "Home");
+    EXPECT_EQ(menu->property("selectedIndex").toInt(), 1);
+}
+
 TEST_F(ProfileManagementViewTest, Screenshots) {
     const QPalette original = QGuiApplication::palette();
     for (const bool dark : {false, true}) {
