@@ -201,6 +201,14 @@ public:
                                                                                 const Rect& currentFrame);
 
 private:
+    // A member with the live window it resolved to.
+    using LiveMember = std::pair<WorkspacePlacement, SelectedWindow>;
+    // The members that can take the focus now (not minimized, on the workspace's display and
+    // Space), in region order.
+    std::vector<LiveMember> focusableMembers(const WindowWorkspace& workspace);
+    // The member the user is on: the one that is `window`, else the active app's focused window.
+    static std::vector<LiveMember>::const_iterator currentMember(const std::vector<LiveMember>& members,
+                                                                const std::optional<SelectedWindow>& window);
     // The focus run a show starts once its members stand in their regions.
     struct WorkspaceFocusPlan {
         WorkspaceFocusTransaction transaction;
