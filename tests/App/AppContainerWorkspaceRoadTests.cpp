@@ -28,8 +28,8 @@ namespace {
 using namespace std::chrono_literals;
 using Control = LayoutCreatorControl;
 
-// Two displays side by side, each showing one Space; an editor with two windows and a browser
-// with one on the first, the editor's Draft in front.
+// Two displays side by side, each showing one Space; an editor and a browser with two windows each
+// on the first, the editor's Draft in front.
 constexpr const char* roadDesktop = R"(displays:
   - id: 1
     frame: [0, 0, 1440, 900]
@@ -61,6 +61,9 @@ apps:
         space: 1
         focused: true
         main: true
+      - title: Forum
+        frame: [420, 180, 640, 480]
+        space: 1
 frontmost: Editor
 )";
 
@@ -185,45 +188,70 @@ protected:
         return titles;
     }
 
-    // The road's first leg: in a row of three regions, Draft is added on the right and Docs on the
-    // left, Docs swaps with Draft, Outline replaces Draft (which leaves) and Draft fills the middle,
-    // which establishes the workspace and closes the editor: Outline, Draft, Docs from left to right.
+    // The road's first leg, in a row of three regions: Draft is added in the middle, Docs on the
+    // left and Forum on the right, which establishes the workspace and closes the editor. Reopened
+    // with every region held, the editor steps from slot to slot: Outline replaces Forum (which
+    // leaves, to where Outline stood), then Docs swaps with Outline: Outline, Draft, Docs from left
+    // to right.
     void buildWorkspace() {
         workspaces().openLayoutCreator();
         ASSERT_TRUE(isEditorOpen()) << switching().lastActionSummary();
         press(Control::move(LayoutPlacementDirection::right));
         press(Control::move(LayoutPlacementDirection::right));
+        press(Control::move(LayoutPlacementDirection::left));
         const auto row = regions();
         ASSERT_EQ(row.size(), 3U);
-        ASSERT_EQ(session().selection.selectedSet(), row[2]);
+        ASSERT_EQ(session().selection.selectedSet(), row[1]);
         press(Control::placeFocused());
         EXPECT_EQ(lastPlacementOperation(), "add");
+        EXPECT_EQ(switching().lastActionSummary(), "Added Editor to workspace");
         ASSERT_EQ(session().selection.selectedSet(), row[0]) << "on to the first free region";
 
         workspaces().placeWindowInLayoutCreatorSlot(selected("Browser", "Docs"));
         settle();
         EXPECT_EQ(lastPlacementOperation(), "add");
-        ASSERT_EQ(session().selection.selectedSet(), row[1]);
+        EXPECT_EQ(switching().lastActionSummary(), "Added Browser to workspace");
+        ASSERT_EQ(session().selection.selectedSet(), row[2]);
 
-        press(Control::move(LayoutPlacementDirection::right));
-        workspaces().placeWindowInLayoutCreatorSlot(selected("Browser", "Docs"));
-        settle();
-        EXPECT_EQ(lastPlacementOperation(), "swap");
-        ASSERT_EQ(session().selection.selectedSet(), row[1]);
-
+        // Both other regions are held: the arrow neither enters Draft's nor grows the row.
         press(Control::move(LayoutPlacementDirection::left));
+        ASSERT_EQ(session().selection.selectedSet(), row[2]);
+        ASSERT_EQ(regions(), row);
+
+        workspaces().placeWindowInLayoutCreatorSlot(selected("Browser", "Forum"));
+        settle();
+        EXPECT_EQ(lastPlacementOperation(), "add");
+        EXPECT_EQ(switching().lastActionSummary(), "Added Browser to workspace");
+        EXPECT_FALSE(isEditorOpen()) << "the last free region filled establishes the workspace";
+        ASSERT_EQ(workspaces().store().workspaces().size(), 1U);
+        EXPECT_TRUE(workspaces().store().workspaces().front().isEstablished);
+        EXPECT_EQ(memberTitles(), (std::vector<std::string>{"Docs", "Draft", "Forum"}));
+
+        workspaces().openLayoutCreator();
+        ASSERT_TRUE(isEditorOpen());
         ASSERT_EQ(session().selection.selectedSet(), row[0]);
+        press(Control::move(LayoutPlacementDirection::right));
+        press(Control::move(LayoutPlacementDirection::right));
+        ASSERT_EQ(session().selection.selectedSet(), row[2]) << "over Draft's slot to Forum's";
         const Rect outlineBefore = frameOf("Outline");
         workspaces().placeWindowInLayoutCreatorSlot(selected("Editor", "Outline"));
         settle();
         EXPECT_EQ(lastPlacementOperation(), "replace");
-        EXPECT_TRUE(frameOf("Draft").isApproximatelyEqual(outlineBefore, 1)) << "the replaced window takes its spot";
+        EXPECT_EQ(switching().lastActionSummary(), "Replaced workspace window with Editor");
+        EXPECT_TRUE(frameOf("Forum").isApproximatelyEqual(outlineBefore, 1)) << "the replaced window takes its spot";
+        EXPECT_FALSE(isEditorOpen()) << "a placement in an established workspace closes the editor";
+        EXPECT_EQ(memberTitles(), (std::vector<std::string>{"Docs", "Draft", "Outline"}));
 
-        workspaces().placeWindowInLayoutCreatorSlot(selected("Editor", "Draft"));
+        workspaces().openLayoutCreator();
+        ASSERT_TRUE(isEditorOpen());
+        press(Control::move(LayoutPlacementDirection::right));
+        press(Control::move(LayoutPlacementDirection::right));
+        ASSERT_EQ(session().selection.selectedSet(), row[2]);
+        workspaces().placeWindowInLayoutCreatorSlot(selected("Browser", "Docs"));
         settle();
-        EXPECT_EQ(lastPlacementOperation(), "add");
-        EXPECT_FALSE(isEditorOpen()) << "the last free region filled establishes the workspace";
-        ASSERT_EQ(workspaces().store().workspaces().size(), 1U);
+        EXPECT_EQ(lastPlacementOperation(), "swap");
+        EXPECT_EQ(switching().lastActionSummary(), "Replaced workspace window with Browser");
+        EXPECT_FALSE(isEditorOpen());
         EXPECT_TRUE(workspaces().store().workspaces().front().isEstablished);
         EXPECT_EQ(memberTitles(), (std::vector<std::string>{"Outline", "Draft", "Docs"}));
     }
@@ -265,7 +293,7 @@ TEST_F(AppContainerWorkspaceRoadTest, TheLayoutCreatorBuildsASplitByAddingReplac
         EXPECT_TRUE(frameOf(placement.member.fingerprint.title).isApproximatelyEqual(regionFrame(built, placement.regionIDs), 1))
             << placement.member.fingerprint.title;
     }
-    EXPECT_EQ(switching().lastActionSummary(), "Added Editor to workspace");
+    EXPECT_EQ(switching().lastActionSummary(), "Replaced workspace window with Browser");
 }
 
 // The user moves two members by hand: Docs with the mouse, which takes it out of the workspace at

@@ -78,6 +78,12 @@ Rect LayoutPlacementCreator::resizedFrame(int steps) const {
     return keptInside(frame, context.availableFrame());
 }
 
+LayoutRegionIDSet LayoutPlacementCreator::rememberedRegionIDs() const {
+    LayoutRegionIDSet held;
+    for (const auto& placed : rememberedPlacements) held.insert(placed.regionIDs.begin(), placed.regionIDs.end());
+    return held;
+}
+
 LayoutPlacementOverlayState LayoutPlacementCreator::overlayState() const {
     LayoutPlacementOverlayState state;
     state.selection = selection;

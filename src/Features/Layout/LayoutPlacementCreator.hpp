@@ -140,6 +140,8 @@ struct LayoutPlacementCreator {
     bool suppressesNextActionModifierRelease = false;
 
     bool hasWorkspace() const { return workspaceID && workspaceContext; }
+    // Every region a remembered placement holds: arrows neither enter nor reshape them.
+    LayoutRegionIDSet rememberedRegionIDs() const;
 
     // The frame the current preview mode gives the target window, in whole points inside the
     // context's available frame.

@@ -137,10 +137,12 @@ void QuickLayoutCoordinator::moveQuickLayoutSelection(LayoutPlacementDirection d
     const bool combines = mode == LayoutPlacementMoveMode::combining && model->hasStartedLayoutSelection;
     model->hasStartedLayoutSelection = true;
     model->previewMode = Preview::layoutSelection;
+    // Windows already placed keep their regions: the selection neither enters nor reshapes them.
+    const auto held = model->rememberedRegionIDs();
     if (combines) {
-        model->selection.combine(direction, {});
+        model->selection.combine(direction, held);
     } else {
-        model->selection.moveOrSplit(direction, {});
+        model->selection.moveOrSplit(direction, held);
     }
     refreshAwaitedWindowPreview(*model);
     if (workspace) {

@@ -203,6 +203,82 @@ INSTANTIATE_TEST_SUITE_P(
                      {3}}),
     [](const auto& info) { return info.param.name; });
 
+struct HeldRegionCase {
+    std::string name;
+    std::string layout;
+    std::vector<Member> members;
+    std::vector<LayoutCreatorControl> controls;
+    LayoutRegionIDSet selectedAfter;
+    std::string treeAfter;
+
+    friend void PrintTo(const HeldRegionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class QuickLayoutHeldRegionTest : public QuickLayoutWorkspaceTest, public ::testing::WithParamInterface<HeldRegionCase> {};
+
+// While some region is still free, the regions members hold are neither entered nor reshaped: an
+// arrow passes over them to a free region, or changes nothing when none lies that way and growing
+// the layout would resize a held region.
+TEST_P(QuickLayoutHeldRegionTest, ArrowsKeepOffTheRegionsMembersHold) {
+    storeWorkspace(GetParam().layout, GetParam().members);
+    workspaces().openLayoutCreator();
+    ASSERT_TRUE(workspaces().layoutCreatorSession());
+    ASSERT_FALSE(workspaces().layoutCreatorSession()->isWorkspaceEstablished);
+
+    for (const auto& control : GetParam().controls) workspaces().handleLayoutCreatorControl(control);
+    settle();
+
+    const auto& session = *workspaces().layoutCreatorSession();
+    EXPECT_EQ(testing::text(session.selection.selectedSet()), testing::text(GetParam().selectedAfter));
+    EXPECT_EQ(testing::text(session.selection.root), GetParam().treeAfter);
+    EXPECT_EQ(store().workspace(*session.workspaceContext)->layout, session.selection.snapshot());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuickLayoutHeldRegionTest,
+    ::testing::Values(
+        // The editor opens on the free middle region, between two held ones.
+        HeldRegionCase{"towardAHeldRegionNothingMoves",
+                       "h(1,2,3)",
+                       {{"Notes", "Note A", {1}}, {"Notes", "Note B", {3}}},
+                       {LayoutCreatorControl::move(LayoutPlacementDirection::right)},
+                       {2},
+                       "h(1, 2, 3)"},
+        HeldRegionCase{"overAHeldRegionToAFreeOne",
+                       "h(1,2,3)",
+                       {{"Notes", "Note A", {2}}},
+                       {LayoutCreatorControl::move(LayoutPlacementDirection::right)},
+                       {3},
+                       "h(1, 2, 3)"},
+        // Adding a region to the row would narrow the held one.
+        HeldRegionCase{"aRowWithAHeldRegionDoesNotGrow",
+                       "h(1,2)",
+                       {{"Notes", "Note A", {1}}},
+                       {LayoutCreatorControl::move(LayoutPlacementDirection::right)},
+                       {2},
+                       "h(1, 2)"},
+        // Splitting the free region across the row leaves the held one as it is.
+        HeldRegionCase{"aFreeRegionStillSplitsAcross",
+                       "h(1,2)",
+                       {{"Notes", "Note A", {1}}},
+                       {LayoutCreatorControl::move(LayoutPlacementDirection::up)},
+                       {2},
+                       "h(1, v(2, 50))"},
+        HeldRegionCase{"combiningStopsShortOfAHeldRegion",
+                       "h(1,2,3)",
+                       {{"Notes", "Note A", {3}}},
+                       {LayoutCreatorControl::combine(LayoutPlacementDirection::right),
+                        LayoutCreatorControl::combine(LayoutPlacementDirection::right)},
+                       {1, 2},
+                       "h(1, 2, 3)"},
+        HeldRegionCase{"combiningCannotStartOverAHeldRegion",
+                       "h(1,2,3)",
+                       {{"Notes", "Note A", {1}}, {"Notes", "Note B", {3}}},
+                       {LayoutCreatorControl::combine(LayoutPlacementDirection::left)},
+                       {2},
+                       "h(1, 2, 3)"}),
+    [](const auto& info) { return info.param.name; });
+
 // While regions are still free, arrows shape the layout, and the stored workspace takes every
 // change, so a window placed now lands in the region the board shows.
 TEST_F(QuickLayoutWorkspaceTest, ArrowsShapingAWorkspaceStoreItsLayout) {

@@ -62,14 +62,16 @@ TEST_F(WorkspaceLayoutCreatorTests, PlacesWindowsUntilEveryRegionIsHeldThenClose
     EXPECT_EQ(signals.named("layout.quick.applied").size(), 2U);
 }
 
+// Swapping and replacing reach held regions: once every region is held, the reopened editor steps
+// from slot to slot.
 TEST_F(WorkspaceLayoutCreatorTests, SwappingTradesSlotsAndReplacingSendsTheHolderAway) {
     workspaces().openLayoutCreator();
-    press(Control::move(LayoutPlacementDirection::right));
     press(Control::move(LayoutPlacementDirection::right));
     const auto rightRegions = workspaces().layoutCreatorSession()->selection.selectedSet();
     const Rect right = regionFrame(rightRegions);
     workspaces().placeWindowInLayoutCreatorSlot(selected("Notes", "Note A"));
-    const Rect left = regionFrame(workspaces().layoutCreatorSession()->selection.selectedSet());
+    const auto leftRegions = workspaces().layoutCreatorSession()->selection.selectedSet();
+    const Rect left = regionFrame(leftRegions);
     workspaces().placeWindowInLayoutCreatorSlot(selected("Notes", "Note B"));
     const auto lastOperation = [&] {
         const auto lines = logs.withPrefix("Switching", "workspace-placement transaction");
@@ -77,23 +79,30 @@ TEST_F(WorkspaceLayoutCreatorTests, SwappingTradesSlotsAndReplacingSendsTheHolde
         return lines.back().substr(start, lines.back().find(' ', start) - start);
     };
     EXPECT_EQ(lastOperation(), "add");
+    ASSERT_FALSE(isOpen()) << "every region is held";
 
     // Note B onto Note A's slot: they trade.
+    workspaces().openLayoutCreator();
+    ASSERT_EQ(workspaces().layoutCreatorSession()->selection.selectedSet(), leftRegions);
     press(Control::move(LayoutPlacementDirection::right));
     ASSERT_EQ(workspaces().layoutCreatorSession()->selection.selectedSet(), rightRegions);
     workspaces().placeWindowInLayoutCreatorSlot(selected("Notes", "Note B"));
     EXPECT_EQ(lastOperation(), "swap");
+    EXPECT_EQ(coordinator->lastActionSummary(), "Replaced workspace window with Notes");
     EXPECT_TRUE(frameOf("Notes", "Note B").isApproximatelyEqual(right, 1));
     EXPECT_TRUE(frameOf("Notes", "Note A").isApproximatelyEqual(left, 1));
     EXPECT_EQ(memberTitles(store().workspaces().front().context), (std::vector<std::string>{"Note A", "Note B"}));
 
     // Note C, no member, onto Note B's slot: Note B takes Note C's spot and leaves the workspace.
     const Rect noteCBefore = frameOf("Notes", "Note C");
+    workspaces().openLayoutCreator();
     press(Control::move(LayoutPlacementDirection::right));
+    ASSERT_EQ(workspaces().layoutCreatorSession()->selection.selectedSet(), rightRegions);
     workspaces().placeWindowInLayoutCreatorSlot(selected("Notes", "Note C"));
     EXPECT_EQ(lastOperation(), "replace");
     EXPECT_EQ(coordinator->lastActionSummary(), "Replaced workspace window with Notes");
     EXPECT_TRUE(frameOf("Notes", "Note B").isApproximatelyEqual(noteCBefore, 1));
+    EXPECT_TRUE(frameOf("Notes", "Note C").isApproximatelyEqual(right, 1));
     EXPECT_EQ(memberTitles(store().workspaces().front().context), (std::vector<std::string>{"Note A", "Note C"}));
 }
 
