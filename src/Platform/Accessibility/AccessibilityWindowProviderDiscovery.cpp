@@ -113,6 +113,7 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
         if (const auto found = serverWindows.find(window); found != serverWindows.end()) {
             remoteContext.stableSortHint = found->second->stableSortHint;
             remoteContext.fallbackTitle = found->second->title;
+            remoteContext.knownSpaceIDs.emplace(window, found->second->spaceIDs);
         } else {
             remoteContext.stableSortHint = static_cast<std::int64_t>(axWindows.size() + result.size());
         }

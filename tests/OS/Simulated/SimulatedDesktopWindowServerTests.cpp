@@ -107,7 +107,7 @@ TEST_F(SimulatedDesktopWindowServerTest, TheSameListIsHandedOutUntilSomethingItS
 std::vector<PositionedWindowInfo> ownerEntriesIn(const json& list, ProcessID owner) {
     std::vector<PositionedWindowInfo> entries;
     for (std::size_t position = 0; position < list.size(); ++position) {
-        if (list[position].value("kCGWindowOwnerPID", ProcessID{0}) == owner) entries.push_back({position, list[position]});
+        if (list[position].value("kCGWindowOwnerPID", ProcessID{0}) == owner) entries.push_back({position, std::make_shared<const json>(list[position])});
     }
     return entries;
 }
