@@ -78,7 +78,10 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
 
     const auto finish = [&] {
         for (auto& [id, windowHandle] : newHandles) registerHandle(id, std::move(windowHandle));
-        std::ranges::stable_sort(result, {}, &WindowSnapshot::stableSortHint);
+        // Mostly in order already: sorting then would only copy every snapshot through a buffer.
+        if (!std::ranges::is_sorted(result, {}, &WindowSnapshot::stableSortHint)) {
+            std::ranges::stable_sort(result, {}, &WindowSnapshot::stableSortHint);
+        }
         return std::move(result);
     };
     if (!includeOtherSpaces) {
