@@ -55,7 +55,7 @@ public:
 
     // The focused window of the app in front; with `requiresFocused`, only a window marked focused
     // counts, else the app's first window stands in.
-    std::optional<SelectedWindow> focusedPlacementTarget(bool requiresFocused);
+    std::optional<SelectedWindow> focusedPlacementTarget(bool requiresFocused) override;
 
     // --- WorkspaceCoordinating ---
 
@@ -98,6 +98,7 @@ public:
     std::optional<WindowWorkspace> storedWorkspace(const WorkspaceContext& context) const override {
         return store_.workspace(context);
     }
+    void setWorkspace(WindowWorkspace workspace) override { store_.setWorkspace(std::move(workspace)); }
     std::optional<WindowWorkspace> workspaceHolding(const SelectedWindow& window) const override {
         return store_.workspaceMembership(window);
     }
