@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     importSettingsViews();
     SymbolIcons::loadIconFont();
     os::RecordingAccessibilityAnnouncer announcer;
-    QtOnScreenPanelFactory factory(&announcer, [] { return false; });
+    // Shortcuts written as the program writes them on an X desktop ("Super+Backspace").
+    QtOnScreenPanelFactory factory(&announcer, [] { return false; }, ShortcutNaming{ShortcutNamingStyle::desktopNames});
     const auto path = [&](const char* name) { return folder + "/" + name + "-" + suffix + ".png"; };
 
     const auto overlay = [&](LayoutPlacementOverlayState state, const char* name) {

@@ -23,42 +23,16 @@ RowLayout {
         descriptionColor: row.content.needsAttention ? Theme.warning : Theme.secondaryText
     }
 
-    Button {
-        id: menuButton
+    // Drawn as the other pages' pull-down menus, so it follows the desktop's appearance.
+    SettingsPopUpButton {
         objectName: "automaticProfileMenu-" + row.content.setup
         enabled: row.content.isMenuEnabled
-        text: row.content.menuText
-        onClicked: menu.popup(menuButton, 0, menuButton.height)
-        Accessible.name: row.content.title
-        Accessible.description: row.content.description
-
-        Menu {
-            id: menu
-            Repeater {
-                model: row.content.items
-                delegate: MenuItem {
-                    id: item
-                    required property var modelData
-                    text: modelData.name
-                    onTriggered: row.chosen(modelData.id)
-                    contentItem: Row {
-                        spacing: 6
-                        SymbolImage {
-                            width: 16
-                            name: "checkmark"
-                            pixelSize: 15
-                            opacity: item.modelData.isChecked ? 1 : 0
-                            color: Theme.primaryText
-                        }
-                        Text {
-                            text: item.modelData.name
-                            textFormat: Text.PlainText
-                            font.pixelSize: 13
-                            color: Theme.primaryText
-                        }
-                    }
-                }
-            }
-        }
+        opacity: enabled ? 1 : 0.45
+        options: row.content.items.map(item => item.name)
+        selectedIndex: row.content.items.findIndex(item => item.isChecked)
+        selectedTitle: row.content.menuText
+        accessibleName: row.content.title
+        accessibleDescription: row.content.description
+        onChosen: (index) => row.chosen(row.content.items[index].id)
     }
 }

@@ -76,7 +76,11 @@ Rectangle {
                     Layout.fillWidth: true
                     placeholderText: qsTr("Profile name")
                     font.pixelSize: 13
-                    onVisibleChanged: if (visible) { text = row.profile.name; forceActiveFocus(); selectAll() }
+                    // The list is built anew when renaming starts, so the field is often made
+                    // already visible and never sees `visible` change: take the keys either way.
+                    function beginEditing() { text = row.profile.name; forceActiveFocus(); selectAll() }
+                    onVisibleChanged: if (visible) beginEditing()
+                    Component.onCompleted: if (visible) beginEditing()
                     onAccepted: row.rename(text)
                     Keys.onEscapePressed: row.cancelRename()
                 }

@@ -93,13 +93,19 @@ TEST_F(ProfileManagementViewTest, TheSheetListsProfilesAndItsControlsWriteTheSto
 // Return is the sheet's Done, but while a name is typed in place it commits the name only.
 TEST_F(ProfileManagementViewTest, ReturnIsDoneUnlessItCommitsARename) {
     load(720, 960);
+    // The field keeps the keys only in the active window; activation arrives from the window
+    // system later, and a view of an earlier test may still be taking it.
     view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     router.isManagingProfiles().set(true);
     settle();
     model->startRenaming("a");
     settle();
     auto* field = sheetItem("profileRowNameField");
     ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->hasActiveFocus()) << "typing goes to the name as soon as renaming starts";
+    // Clicked once laid out: the layout sizes the field on the next frame, not on processed events.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->width() > 0; }));
     click(field);
     ASSERT_TRUE(field->hasActiveFocus());
     QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
@@ -112,6 +118,27 @@ TEST_F(ProfileManagementViewTest, ReturnIsDoneUnlessItCommitsARename) {
     QTest::keyClick(view.get(), Qt::Key_Return);
     settle();
     EXPECT_FALSE(router.isManagingProfiles().value());
+}
+
+TEST_F(ProfileManagementViewTest, TheDisplaySetUpMenusShowTheChoiceAndWriteWhatIsChosen) {
+    automatic->setEnabled(true);
+    automatic->setProfileID("gone", AutomaticProfileDisplaySetup::externalDisplay);
+    load(760, 960);
+    router.isManagingProfiles().set(true);
+    settle();
+    QQuickItem* menu = sheetItem("automaticProfileMenu-externalDisplay");
+    ASSERT_NE(menu, nullptr);
+    // The settings' own pull-down, drawn in the desktop's colours like every other page's menus.
+    EXPECT_EQ(menu->property("selectedTitle").toString(), "Choose Profile");
+    EXPECT_EQ(menu->property("options").toStringList(), QStringList({"Work", "Home"}));
+    EXPECT_EQ(menu->property("selectedIndex").toInt(), -1);
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(menu, "chosen", Q_ARG(int, 1)));
+    settle();
+    EXPECT_EQ(automatic->configuration().profileID(AutomaticProfileDisplaySetup::externalDisplay), std::optional<std::string>("b"));
+    menu = sheetItem("automaticProfileMenu-externalDisplay");
+    EXPECT_EQ(menu->property("selectedTitle").toString(), "Home");
+    EXPECT_EQ(menu->property("selectedIndex").toInt(), 1);
 }
 
 TEST_F(ProfileManagementViewTest, Screenshots) {
