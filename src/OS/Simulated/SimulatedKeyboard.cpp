@@ -453,9 +453,10 @@ void SimulatedKeyboard::deliverToProcess(ProcessID processIdentifier, const KeyE
             // A process that quit without the desktop saying so (the keyboard used on its own)
             // would keep its record for ever: the one posted to longest ago makes room.
             if (processJournal_.size() >= recordedProcessCapacity) {
-                processJournal_.erase(std::ranges::min_element(processJournal_, {}, [](const auto& item) {
-                    return item.second.lastDelivery;
-                }));
+                processJournal_.erase(std::min_element(processJournal_.begin(), processJournal_.end(),
+                                                       [](const auto& left, const auto& right) {
+                                                           return left.second.lastDelivery < right.second.lastDelivery;
+                                                       }));
             }
             found = processJournal_.emplace(processIdentifier, ProcessJournal{}).first;
         }
