@@ -56,7 +56,8 @@ AppContainer::AppContainer(AppContainerOptions options)
     : qtMainExecutor_([this](std::exception_ptr error) { logMainThreadFailure(error); }),
       qtClock_([this](std::exception_ptr error) { logMainThreadFailure(error); }),
       mainExecutor_(options.mainExecutor ? *options.mainExecutor : static_cast<MainExecutor&>(qtMainExecutor_)),
-      clock_(options.clock ? *options.clock : static_cast<Clock&>(qtClock_)),
+      ownedTimers_(options.clock ? *options.clock : static_cast<Clock&>(qtClock_)),
+      clock_(ownedTimers_),
       supportFolder_(applicationSupportDirectoryURL(processInfo_, currentBundleIdentifier(), std::nullopt)),
       logStore_(std::make_shared<os::FileLogStore>(supportFolder_)),
       loggers_(AppLoggers::make(logStore_, clock_, isDevelopmentVariant())),
@@ -393,6 +394,7 @@ void AppContainer::startCommandServer() {
 
 AppContainer::~AppContainer() {
     stop();
+    ownedTimers_.cancelPendingTimers();
 }
 
 std::filesystem::path AppContainer::defaultDesktopFile() {

@@ -45,6 +45,7 @@
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
 #include "Foundation/SerialQueue.hpp"
+#include "Foundation/TimerOwningClock.hpp"
 #include "Foundation/Subscription.hpp"
 #include "OS/KeyboardLayout.hpp"
 #include "OS/RecordingAccessibilityAnnouncer.hpp"
@@ -249,6 +250,9 @@ private:
     os::QtClock qtClock_;
     // Qt's, unless the options gave others.
     MainExecutor& mainExecutor_;
+    // Every service times through this one, so the destructor can drop the timers still pending
+    // (and the sleeping tasks they hold) before the services those tasks point into are gone.
+    TimerOwningClock ownedTimers_;
     Clock& clock_;
     os::LinuxProcessInfo processInfo_;
     std::filesystem::path supportFolder_;

@@ -2,10 +2,6 @@
 // builds a workspace of three windows of two apps, which is then shown, hidden, deleted, resized,
 // moved to the next display and cycled; the command-line tool shows, cycles and lists it through
 // the command socket; and focus following fills a waiting region.
-//
-// Two tests are disabled until they are understood: showing after a window was moved by hand ends
-// on another region than the one selected, and after the tool's show answers "Showed the
-// Workspace." the simulated desktop has no member focused as this test reads it.
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +20,7 @@
 #include "Foundation/ManualExecutor.hpp"
 #include "OS/Linux/LinuxLocalSockets.hpp"
 #include "Platform/Hotkeys/LayoutCreatorControl.hpp"
+#include "Platform/Hotkeys/QuickLayoutControl.hpp"
 
 namespace torvane {
 namespace {
@@ -135,13 +132,14 @@ protected:
         desktop().focusWindow(window(title));
         settle();
     }
+    // The frontmost app's focused window, as the desktop keeps it (a window's described state
+    // carries no focus once the desktop runs).
     std::string focusedTitle() {
         const auto pid = desktop().frontmostApp();
         if (!pid) return "<none>";
-        for (const auto id : desktop().windowsOf(*pid)) {
-            if (desktop().window(id).state.focused) return desktop().window(id).state.title.value_or("");
-        }
-        return "<none>";
+        const auto focused = desktop().focusedWindow(*pid);
+        if (!focused) return "<none>";
+        return desktop().window(*focused).state.title.value_or("");
     }
     bool isEditorOpen() { return workspaces().layoutCreatorSession().has_value(); }
     const LayoutPlacementCreator& session() { return *workspaces().layoutCreatorSession(); }
@@ -270,36 +268,57 @@ TEST_F(AppContainerWorkspaceRoadTest, TheLayoutCreatorBuildsASplitByAddingReplac
     EXPECT_EQ(switching().lastActionSummary(), "Added Editor to workspace");
 }
 
-// A window moved by hand leaves its workspace at the next use and stays where the user put it; the
-// others are put back into the layout as the editor now has it and raised in region order, the
-// member of the selected region last.
-TEST_F(AppContainerWorkspaceRoadTest, DISABLED_ShowingRestoresTheMembersAndRaisesThemInRegionOrder) {
+// The user moves two members by hand: Docs with the mouse, which takes it out of the workspace at
+// its next use and leaves it where the user put it, and Draft with Quick Layout's maximize, which
+// keeps it a member anchored to its region. Showing puts Draft back into its region, keeps Outline
+// where it stands and raises both in region order, the member of the selected region last.
+TEST_F(AppContainerWorkspaceRoadTest, ShowingRestoresTheMembersAndRaisesThemInRegionOrder) {
     buildWorkspace();
+    const auto built = workspace();
+    const auto regionOf = [&built](std::string_view title) {
+        const auto ordered = built.placementsInRegionOrder();
+        const auto found = std::ranges::find(ordered, std::string(title),
+                                             [](const WorkspacePlacement& p) { return p.member.fingerprint.title; });
+        return found == ordered.end() ? LayoutRegionIDSet{} : found->regionIDs;
+    };
+    const Rect draftRegion = regionFrame(built, regionOf("Draft"));
+    const Rect outlineRegion = regionFrame(built, regionOf("Outline"));
+
     auto moved = frameOf("Docs");
     moved.origin.x += 40;
-    desktop().setWindowFrame(window("Docs"), moved);
+    auto dragged = desktop().windowFrame(window("Docs"));  // the desktop's own space, y down
+    dragged.origin.x += 40;
+    desktop().setWindowFrame(window("Docs"), dragged);
+    bringForward("Editor", "Draft");
+    container().quickLayout().openQuickLayout(std::nullopt, true);
+    container().quickLayout().handleQuickLayoutControl(QuickLayoutControl::actionModifierChanged(true));
+    container().quickLayout().handleQuickLayoutControl(QuickLayoutControl::actionModifierChanged(false));
+    settle();
+    advance(500ms);
+    ASSERT_FALSE(frameOf("Draft").isApproximatelyEqual(draftRegion, 1)) << switching().lastActionSummary();
+    ASSERT_EQ(container().maximizeRestoreStore().records().size(), 1U) << "maximized as a member";
+
+    // Docs, in front, is no member any more: the editor opens on the region it left, and the user
+    // steps over Draft's to Outline's.
     bringForward("Browser", "Docs");
     workspaces().openLayoutCreator();
     ASSERT_TRUE(isEditorOpen());
-    const auto first = session().selection.selectedSet();
-    ASSERT_EQ(first, regions()[0]) << "an established workspace opens on its first region";
-    // The user splits Outline's region in the editor: the show fits Outline into its half.
-    const Rect outlineBefore = frameOf("Outline");
+    EXPECT_EQ(memberTitles(), (std::vector<std::string>{"Outline", "Draft"}));
+    EXPECT_EQ(session().selection.selectedSet(), regionOf("Docs")) << "the first free region";
     press(Control::move(LayoutPlacementDirection::left));
-    ASSERT_EQ(regions().size(), 4U);
-    ASSERT_EQ(session().selection.selectedSet(), first) << "the half on the pressed side keeps the id";
+    press(Control::move(LayoutPlacementDirection::left));
+    ASSERT_EQ(session().selection.selectedSet(), regionOf("Outline"));
     press(Control::showWorkspace());
 
     EXPECT_FALSE(isEditorOpen());
     EXPECT_EQ(switching().lastActionSummary(), "Workspace shown");
     EXPECT_EQ(frameOf("Docs"), moved) << "a moved window is no member any more";
     EXPECT_EQ(memberTitles(), (std::vector<std::string>{"Outline", "Draft"}));
-    const auto shown = workspace();
-    for (const auto& placement : shown.placementsInRegionOrder()) {
-        EXPECT_TRUE(frameOf(placement.member.fingerprint.title).isApproximatelyEqual(regionFrame(shown, placement.regionIDs), 1))
-            << placement.member.fingerprint.title;
-    }
-    EXPECT_LT(frameOf("Outline").size.width, outlineBefore.size.width);
+    EXPECT_TRUE(frameOf("Draft").isApproximatelyEqual(draftRegion, 1)) << "back from the maximize";
+    EXPECT_TRUE(frameOf("Outline").isApproximatelyEqual(outlineRegion, 1));
+    EXPECT_TRUE(container().maximizeRestoreStore().records().empty());
+    auto stored = workspace();
+    EXPECT_FALSE(workspaces().store().prune(stored)) << "both remember where the show put them";
     // Draft, in the background, first; Outline, in the selected region, is the target.
     std::vector<std::string> steps;
     for (const auto& line : switchingLines("workspace-focus transaction-step")) {
@@ -369,7 +388,7 @@ TEST_F(AppContainerWorkspaceRoadTest, MovingToTheNextDisplayCarriesTheWholeWorks
 
 // The command-line tool against the program: list, show, cycle A → B → C → A, each with its exit
 // status, and failures when nothing was done.
-TEST_F(AppContainerWorkspaceRoadTest, DISABLED_TheToolListsShowsAndCyclesTheWorkspace) {
+TEST_F(AppContainerWorkspaceRoadTest, TheToolListsShowsAndCyclesTheWorkspace) {
     const auto none = runTool({"workspace", "list"});
     EXPECT_EQ(none.status, commandLineExitSuccess) << none.err;
     EXPECT_EQ(none.out, "No Workspaces.\n");

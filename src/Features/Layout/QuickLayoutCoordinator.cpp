@@ -88,7 +88,8 @@ void QuickLayoutCoordinator::updateQuickLayoutPlacement(LayoutPlacementCreator p
     // The control keys depend on the overlay shown and on whether it is revealed; a changed
     // selection or preview leaves them as they are.
     const auto previousMode = visibleMode_;
-    const auto previousPhase = placement_ ? std::optional(placement_->presentationPhase) : std::nullopt;
+    const auto& previous = visibleMode_ == LayoutPlacementMode::layoutCreator ? workspaces().layoutCreatorSession() : placement_;
+    const auto previousPhase = previous ? std::optional(previous->presentationPhase) : std::nullopt;
     const bool keysChange = previousMode != placement.mode || previousPhase != placement.presentationPhase;
     if (placement.mode == LayoutPlacementMode::layoutCreator) {
         endQuickLayoutDiagnosticState();

@@ -186,6 +186,8 @@ private:
     }
     // An arrow leaves the workspace preview for a fresh board of the window alone.
     void leaveWorkspaceResizePreview(LayoutPlacementCreator& placement) const;
+    // A Layout Creator waiting for a window previews the one now focused.
+    void refreshAwaitedWindowPreview(LayoutPlacementCreator& placement) const;
 
     // Applying (QuickLayoutCoordinatorApplication.cpp).
     bool animatesPlacement() const;
@@ -196,7 +198,10 @@ private:
                                                                        SelectedWindow target);
     void reportQuickLayoutWindowPlacement(const LayoutPlacementCreator& placement, const SelectedWindow& target,
                                           const WindowPlacementResult& result);
-    void reportQuickLayoutResizeUnchanged(const SelectedWindow& target);
+    // Nothing had to move: the session ends unless `keepsSession`, the target is focused, and the
+    // outcome is reported as applied with `summary` and the telemetry `result`.
+    void reportQuickLayoutUnchanged(const SelectedWindow& target, bool keepsSession, std::string summary,
+                                    std::string result);
     void publishQuickLayoutApplied(const LayoutPlacementCreator& placement, const WindowPlacementResult& result);
     void focusAfterPlacement(const SelectedWindow& target);
     // How a maximize or restore of an anchored workspace member is placed: through a member

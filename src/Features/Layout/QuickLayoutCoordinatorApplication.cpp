@@ -120,7 +120,7 @@ void QuickLayoutCoordinator::applyQuickLayoutPlacement(const LayoutPlacementCrea
     if (!placement.workspaceResizePreview && placement.previewMode == Preview::resizedWindow && placement.currentWindowFrame) {
         const auto preview = placement.previewFrame();
         if (preview && preview->isApproximatelyEqual(*placement.currentWindowFrame, placedTolerance)) {
-            reportQuickLayoutResizeUnchanged(target);
+            reportQuickLayoutUnchanged(target, false, localized("Window unchanged"), "resizeUnchanged");
             return;
         }
     }
@@ -303,13 +303,16 @@ void QuickLayoutCoordinator::focusAfterPlacement(const SelectedWindow& target) {
     }
 }
 
-void QuickLayoutCoordinator::reportQuickLayoutResizeUnchanged(const SelectedWindow& target) {
-    clearVisibleLayoutPlacement();
-    services_.panel.hide(LayoutPlacementOverlayDismissal::animated);
+void QuickLayoutCoordinator::reportQuickLayoutUnchanged(const SelectedWindow& target, bool keepsSession,
+                                                        std::string summary, std::string result) {
+    if (!keepsSession) {
+        clearVisibleLayoutPlacement();
+        services_.panel.hide(LayoutPlacementOverlayDismissal::animated);
+    }
     focusAfterPlacement(target);
     publish(Activity::QuickLayoutApplied{Activity::QuickLayoutPlacement::other});
-    setSummary(localized("Window unchanged"));
-    record("layout.quick.applied", {{"result", TelemetryValue(std::string("resizeUnchanged"))}});
+    setSummary(std::move(summary));
+    record("layout.quick.applied", {{"result", TelemetryValue(std::move(result))}});
 }
 
 void QuickLayoutCoordinator::publishQuickLayoutApplied(const LayoutPlacementCreator& placement,
@@ -352,7 +355,7 @@ void QuickLayoutCoordinator::reportQuickLayoutWindowPlacement(const LayoutPlacem
     }
     const bool sizeChanged = quickLayoutWindowSizeChanged(placement, result);
     if (placement.previewMode == Preview::resizedWindow && !sizeChanged) {
-        reportQuickLayoutResizeUnchanged(target);
+        reportQuickLayoutUnchanged(target, false, localized("Window unchanged"), "resizeUnchanged");
         return;
     }
     if (const auto frame = resultingFrame(result); !keepsMembership && frame) {

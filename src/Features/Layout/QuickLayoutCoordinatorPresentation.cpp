@@ -1,6 +1,8 @@
 // Opening a Quick Layout session, revealing a hidden one, and the controls that move the board's
 // selection, react to the layout action key and carry the session to the next display.
 
+#include <algorithm>
+
 #include "Features/Layout/FrameCarriedToDisplay.hpp"
 #include "Features/Layout/QuickLayoutCoordinator.hpp"
 #include "Foundation/Localization.hpp"
@@ -18,6 +20,13 @@ TelemetryParameters openedParameters(std::string result) {
 
 void markInput(LayoutPlacementCreator& placement) {
     if (placement.presentationPhase == Phase::hiddenAwaitingInput) placement.presentationPhase = Phase::hiddenWithInput;
+}
+
+bool movesBySlot(const WindowWorkspace& workspace) {
+    if (workspace.isEstablished) return true;
+    const auto occupied = workspace.occupiedRegionIDs();
+    const auto regions = workspace.layout.root.regionIDs();
+    return std::ranges::all_of(regions, [&occupied](LayoutRegionID id) { return occupied.contains(id); });
 }
 
 }  // namespace
@@ -107,6 +116,17 @@ void QuickLayoutCoordinator::moveQuickLayoutSelection(LayoutPlacementDirection d
     auto model = visibleLayoutPlacement();
     if (!model) return;
     const bool isQuickLayout = model->mode == LayoutPlacementMode::quickLayout;
+    auto workspace = model->hasWorkspace() ? workspaces().storedWorkspace(*model->workspaceContext) : std::nullopt;
+    // Once every region of the workspace holds a window, arrows step from slot to slot; splitting
+    // further would only make regions nobody holds.
+    if (workspace && movesBySlot(*workspace)) {
+        (void)workspace->moveSelectionBySlot(model->selection, direction);
+        model->hasStartedLayoutSelection = model->selection.root.regionIDs().size() > 1;
+        model->isWorkspaceEstablished = true;
+        refreshAwaitedWindowPreview(*model);
+        storeAndShow(std::move(*model));
+        return;
+    }
     leaveWorkspaceResizePreview(*model);
     if (isQuickLayout) {
         if (direction == LayoutPlacementDirection::left) publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::leftPressed});
@@ -122,7 +142,19 @@ void QuickLayoutCoordinator::moveQuickLayoutSelection(LayoutPlacementDirection d
     } else {
         model->selection.moveOrSplit(direction, {});
     }
+    refreshAwaitedWindowPreview(*model);
+    if (workspace) {
+        // The workspace keeps the layout being shaped, so that windows placed into it later land
+        // in the regions the board shows.
+        workspace->layout = model->selection.snapshot();
+        workspaces().setWorkspace(std::move(*workspace));
+    }
     storeAndShow(std::move(*model));
+}
+
+void QuickLayoutCoordinator::refreshAwaitedWindowPreview(LayoutPlacementCreator& placement) const {
+    if (placement.mode != LayoutPlacementMode::layoutCreator || !placement.isAwaitingAppSelection) return;
+    placement.focusedPreviewTarget = workspaces().focusedPlacementTarget(placement.hasWorkspace());
 }
 
 void QuickLayoutCoordinator::quickLayoutActionModifierChanged(bool isPressed) {

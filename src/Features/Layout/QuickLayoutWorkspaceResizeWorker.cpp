@@ -173,14 +173,8 @@ void QuickLayoutCoordinator::reportWorkspaceResizeFailure(const WindowLayoutCont
 
 void QuickLayoutCoordinator::reportWorkspaceResizeUnchanged(const WindowWorkspace& workspace, const SelectedWindow& target,
                                                             bool preservesQuickLayoutSession) {
-    if (!preservesQuickLayoutSession) {
-        clearVisibleLayoutPlacement();
-        services_.panel.hide(LayoutPlacementOverlayDismissal::animated);
-    }
-    focusAfterPlacement(target);
-    publish(Activity::QuickLayoutApplied{Activity::QuickLayoutPlacement::other});
-    setSummary(localized("Workspace unchanged"));
-    record("layout.quick.applied", {{"result", TelemetryValue(std::string("workspaceResizeUnchanged"))}});
+    reportQuickLayoutUnchanged(target, preservesQuickLayoutSession, localized("Workspace unchanged"),
+                               "workspaceResizeUnchanged");
     services_.switchingLog.info(fmt::format("workspace-resize unchanged workspace={} memberCount={}", workspace.id.text(),
                                             workspace.placements.size()));
 }

@@ -120,9 +120,14 @@ public:
     virtual bool updateWorkspaceMemberFrame(const WorkspaceMaximizeRestoreAnchor& anchor, const SelectedWindow& window,
                                             const Rect& frame) = 0;
 
-    // --- What Quick Layout's workspace resize asks ---
+    // --- What Quick Layout's workspace resize and its arrows ask ---
 
     virtual std::optional<WindowWorkspace> storedWorkspace(const WorkspaceContext& context) const = 0;
+    // Stores the workspace under its context, in place of the one stored there.
+    virtual void setWorkspace(WindowWorkspace workspace) = 0;
+    // The focused window of the frontmost app as a placement target; without `requiresFocused` an
+    // app with no focused window offers its first one.
+    virtual std::optional<SelectedWindow> focusedPlacementTarget(bool requiresFocused) = 0;
     // The first stored workspace with the window as a member, by the strict membership rule.
     virtual std::optional<WindowWorkspace> workspaceHolding(const SelectedWindow& window) const = 0;
     // The live window of every member by member id; none when one cannot be found or has left the
@@ -285,6 +290,8 @@ public:
 
     // Holds no workspace: nothing to resize, nothing moved, nothing stored.
     std::optional<WindowWorkspace> storedWorkspace(const WorkspaceContext&) const override { return std::nullopt; }
+    void setWorkspace(WindowWorkspace workspace) override { appendBounded(calls, "setWorkspace(" + workspace.id.text() + ")"); }
+    std::optional<SelectedWindow> focusedPlacementTarget(bool) override { return std::nullopt; }
     std::optional<WindowWorkspace> workspaceHolding(const SelectedWindow&) const override { return std::nullopt; }
     std::optional<std::map<Uuid, SelectedWindow>> liveWorkspaceMembers(const WindowWorkspace&) override {
         return std::nullopt;

@@ -58,6 +58,35 @@ WorkspaceCycleResult WorkspaceCoordinator::reportCycleRefusal(WorkspaceCycleResu
     return result;
 }
 
+std::vector<WorkspaceCoordinator::LiveMember> WorkspaceCoordinator::focusableMembers(const WindowWorkspace& workspace) {
+    std::vector<LiveMember> members;
+    for (const auto& placement : workspace.placementsInRegionOrder()) {
+        auto window = store_.resolveLiveWindow(placement.member, false);
+        if (window && store_.isWindowInWorkspaceContext(*window, workspace, false)) {
+            members.emplace_back(placement, std::move(*window));
+        }
+    }
+    return members;
+}
+
+// Every app keeps a focused window of its own, also while another app is in front: a member of a
+// background app marked focused is not where the user is, and taking it for the current member
+// would cycle back to the same next window on every press.
+std::vector<WorkspaceCoordinator::LiveMember>::const_iterator WorkspaceCoordinator::currentMember(
+    const std::vector<LiveMember>& members, const std::optional<SelectedWindow>& window) {
+    if (window) {
+        const auto fingerprint = windowFingerprint(*window);
+        const auto named = std::ranges::find_if(members, [&](const LiveMember& pair) {
+            const auto& member = pair.first.member;
+            return member.ownerProcessIdentifier == window->owner.processIdentifier &&
+                   member.ownerProcessIdentifier == window->window.ownerPID && member.fingerprint.matches(fingerprint);
+        });
+        if (named != members.end()) return named;
+    }
+    return std::ranges::find_if(members,
+                                [](const LiveMember& pair) { return pair.second.owner.isActive && pair.second.window.isFocused; });
+}
+
 WorkspaceCycleResult WorkspaceCoordinator::cycleWorkspaceWindows(const std::optional<SelectedWindow>& window,
                                                                  bool fallsBackToCurrentDisplay) {
     using R = WorkspaceCycleResult;
@@ -85,24 +114,12 @@ WorkspaceCycleResult WorkspaceCoordinator::cycleWorkspaceWindows(const std::opti
     store_.prune(*workspace);
     store_.setWorkspace(*workspace);
 
-    std::vector<std::pair<WorkspacePlacement, SelectedWindow>> live;
-    for (const auto& placement : workspace->placementsInRegionOrder()) {
-        auto resolved = store_.resolveLiveWindow(placement.member, false);
-        if (!resolved || !store_.isWindowInWorkspaceContext(*resolved, *workspace, false)) continue;
-        live.emplace_back(placement, std::move(*resolved));
-    }
+    const auto live = focusableMembers(*workspace);
     if (live.empty()) {
         return reportCycleRefusal(R::noWindows, "No workspace windows are available", "rectangle.3.offgrid",
                                   TransientNoticeDisplayDuration::standard);
     }
-    const auto targetFingerprint = target ? std::optional(windowFingerprint(*target)) : std::nullopt;
-    const auto current = std::ranges::find_if(live, [&](const auto& pair) {
-        if (pair.second.window.isFocused) return true;
-        if (!target) return false;
-        const auto& member = pair.first.member;
-        return member.ownerProcessIdentifier == target->owner.processIdentifier &&
-               member.ownerProcessIdentifier == target->window.ownerPID && member.fingerprint.matches(*targetFingerprint);
-    });
+    const auto current = currentMember(live, target);
     std::vector<Uuid> ids;
     for (const auto& pair : live) ids.push_back(pair.first.id());
     const auto nextID = nextIdentifier(current == live.end() ? std::nullopt : std::optional(current->first.id()), ids);

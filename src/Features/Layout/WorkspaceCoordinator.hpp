@@ -55,7 +55,7 @@ public:
 
     // The focused window of the app in front; with `requiresFocused`, only a window marked focused
     // counts, else the app's first window stands in.
-    std::optional<SelectedWindow> focusedPlacementTarget(bool requiresFocused);
+    std::optional<SelectedWindow> focusedPlacementTarget(bool requiresFocused) override;
 
     // --- WorkspaceCoordinating ---
 
@@ -98,6 +98,7 @@ public:
     std::optional<WindowWorkspace> storedWorkspace(const WorkspaceContext& context) const override {
         return store_.workspace(context);
     }
+    void setWorkspace(WindowWorkspace workspace) override { store_.setWorkspace(std::move(workspace)); }
     std::optional<WindowWorkspace> workspaceHolding(const SelectedWindow& window) const override {
         return store_.workspaceMembership(window);
     }
@@ -200,6 +201,14 @@ public:
                                                                                 const Rect& currentFrame);
 
 private:
+    // A member with the live window it resolved to.
+    using LiveMember = std::pair<WorkspacePlacement, SelectedWindow>;
+    // The members that can take the focus now (not minimized, on the workspace's display and
+    // Space), in region order.
+    std::vector<LiveMember> focusableMembers(const WindowWorkspace& workspace);
+    // The member the user is on: the one that is `window`, else the active app's focused window.
+    static std::vector<LiveMember>::const_iterator currentMember(const std::vector<LiveMember>& members,
+                                                                const std::optional<SelectedWindow>& window);
     // The focus run a show starts once its members stand in their regions.
     struct WorkspaceFocusPlan {
         WorkspaceFocusTransaction transaction;

@@ -38,7 +38,8 @@ std::optional<WorkspaceFocusTransaction> WorkspaceCoordinator::workspaceFocusTra
 bool WorkspaceCoordinator::isWorkspaceFocusTransactionCurrent(const WorkspaceFocusTransaction& transaction,
                                                               std::uint64_t explicitFocusSequence) const {
     if (host_->explicitFocusSequence() != explicitFocusSequence) return false;
-    const auto workspace = store_.workspace(transaction.workspaceContext);
+    // Asked at every confirmation poll: a look, not a copy of the workspace.
+    const auto* workspace = store_.find(transaction.workspaceContext);
     if (!workspace || workspace->id != transaction.workspaceID) return false;
     return std::ranges::any_of(workspace->placements, [&](const WorkspacePlacement& p) {
         return p.id() == transaction.targetMember.id;

@@ -211,18 +211,14 @@ void WorkspaceCoordinator::performLayoutCreatorControl(const LayoutCreatorContro
     using Kind = LayoutCreatorControl::Kind;
     switch (control.kind) {
         case Kind::move:
-        case Kind::combine: {
+        case Kind::combine:
+            // Quick Layout's mover works on the visible session, here this one, and keeps the
+            // stored workspace's layout in step with it.
             if (!session_) return;
-            auto session = *session_;
-            if (control.kind == Kind::move) {
-                session.selection.moveOrSplit(control.direction, {});
-            } else {
-                session.selection.combine(control.direction, {});
-            }
-            session.hasStartedLayoutSelection = session.selection.root.regionIDs().size() > 1;
-            storeSessionAndUpdateOverlay(std::move(session));
+            services_.quickLayout.moveQuickLayoutSelection(
+                control.direction,
+                control.kind == Kind::move ? LayoutPlacementMoveMode::moving : LayoutPlacementMoveMode::combining);
             return;
-        }
         case Kind::placeFocused: placeFocusedWindowInLayoutCreator(); return;
         case Kind::hideEditor: hideWorkspace(); return;
         case Kind::deleteWorkspace: deleteWorkspace(); return;

@@ -120,23 +120,10 @@ std::optional<double> WorkspaceCoordinator::showRestoreDuration() const {
 std::optional<WorkspaceCoordinator::WorkspaceFocusPlan> WorkspaceCoordinator::workspaceFocusPlan(
     const WindowWorkspace& workspace, const LayoutRegionIDSet& selectedRegions,
     const std::optional<SelectedWindow>& preferred, bool& noWindows) {
-    std::vector<std::pair<WorkspacePlacement, SelectedWindow>> pairs;
-    for (const auto& placement : workspace.placementsInRegionOrder()) {
-        auto window = store_.resolveLiveWindow(placement.member, false);
-        if (window && store_.isWindowInWorkspaceContext(*window, workspace, false)) {
-            pairs.emplace_back(placement, std::move(*window));
-        }
-    }
+    const auto pairs = focusableMembers(workspace);
     noWindows = pairs.empty();
     if (noWindows) return std::nullopt;
-    const auto preferredFingerprint = preferred ? std::optional(windowFingerprint(*preferred)) : std::nullopt;
-    const auto preferredPair = std::ranges::find_if(pairs, [&](const auto& pair) {
-        if (pair.second.window.isFocused) return true;
-        const auto& member = pair.first.member;
-        return preferred && member.ownerProcessIdentifier == preferred->owner.processIdentifier &&
-               member.ownerProcessIdentifier == preferred->window.ownerPID &&
-               member.fingerprint.matches(*preferredFingerprint);
-    });
+    const auto preferredPair = currentMember(pairs, preferred);
     MemberIDSet available;
     for (const auto& pair : pairs) available.insert(pair.first.id());
     const auto targetID = workspace.focusTargetMemberID(

@@ -35,9 +35,14 @@ WorkspaceStore::WorkspaceStore(WorkspaceStoreServices services)
     : services_(std::move(services)), layoutEngine_(services_.screens) {}
 
 std::optional<WindowWorkspace> WorkspaceStore::workspace(const WorkspaceContext& context) const {
-    const auto found = std::ranges::find(workspaces_, context, &WindowWorkspace::context);
-    if (found == workspaces_.end()) return std::nullopt;
+    const auto* found = find(context);
+    if (!found) return std::nullopt;
     return *found;
+}
+
+const WindowWorkspace* WorkspaceStore::find(const WorkspaceContext& context) const {
+    const auto found = std::ranges::find(workspaces_, context, &WindowWorkspace::context);
+    return found == workspaces_.end() ? nullptr : &*found;
 }
 
 void WorkspaceStore::setWorkspace(WindowWorkspace workspace) {

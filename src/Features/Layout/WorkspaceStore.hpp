@@ -41,6 +41,8 @@ public:
     // In the order their contexts were first stored.
     const std::vector<WindowWorkspace>& workspaces() const { return workspaces_; }
     std::optional<WindowWorkspace> workspace(const WorkspaceContext& context) const;
+    // The workspace stored under the context, without a copy; valid until the store next changes.
+    const WindowWorkspace* find(const WorkspaceContext& context) const;
     // Stores the workspace under its own context, replacing the one there.
     void setWorkspace(WindowWorkspace workspace);
     // Removes the workspace stored under the context; true when there was one.

@@ -224,6 +224,62 @@ TEST_F(QuickLayoutWorkspaceResizeTest, AHoldReachedDuringTheResizeShowsTheBoardW
     EXPECT_EQ(quick().quickLayoutPlacement()->presentationPhase, LayoutPlacementPresentationPhase::visible);
 }
 
+// The request resolved two members' windows; a third member joining before the worker's turn has
+// none, so the request no longer fits the workspace and nothing moves.
+TEST_F(QuickLayoutWorkspaceResizeTest, AMemberJoiningBeforeTheWorkersTurnFailsTheRequest) {
+    const Rect noteA = frameOf("Notes", "Note A");
+    const Rect inbox = frameOf("Mail", "Inbox");
+    quick().handleQuickLayoutHoldStart(hold());
+    quick().handleQuickLayoutControl(Control::adjustSize(larger));  // the worker starts on a later turn
+    auto joined = workspace;
+    joined.layout = LayoutPlacementSnapshot{testing::tree("h(1,2,3)"), 0, 50};
+    joined.placements.push_back({member("Notes", "Note B"), {3}});
+    joined.slotRegionIDs.push_back({3});
+    store().setWorkspace(joined);
+    settle();
+
+    EXPECT_EQ(stored(), joined);
+    EXPECT_EQ(frameOf("Notes", "Note A"), noteA);
+    EXPECT_EQ(frameOf("Mail", "Inbox"), inbox);
+    EXPECT_FALSE(quick().visibleLayoutPlacementMode()) << "a failure closes the session the keys kept open";
+    EXPECT_EQ(coordinator->lastActionSummary(), "Workspace could not be resized");
+    EXPECT_EQ(overlay.notices().back().message, "Workspace could not be resized");
+    EXPECT_EQ(latestActivity(), "quickLayoutCancelled");
+    EXPECT_EQ(appliedResults(), std::vector<std::string>{"workspaceResizeFailed"});
+    EXPECT_EQ(resizeLines(), (std::vector<std::string>{line("requested", " axis=horizontal memberCount=2"),
+                                                        "workspace-resize failed"}));
+    EXPECT_TRUE(logs.withPrefix("Switching", "workspace-placement transaction").empty());
+    EXPECT_FALSE(quickLayoutCoordinator->quickLayoutWorkspaceResizeWorker());
+}
+
+// A new Quick Layout session opened while the windows move takes the task slot: the resize under
+// way ends without a report (its transaction puts the windows back), and the new session's arrow,
+// which came before its board showed, places the window once the resize has ended.
+TEST_F(QuickLayoutWorkspaceResizeTest, OpeningQuickLayoutAgainCancelsTheResizeUnderWay) {
+    animate();
+    const Rect inbox = frameOf("Mail", "Inbox");
+    quick().handleQuickLayoutHoldStart(hold());
+    pressHidden(Control::adjustSize(larger));
+    release();
+    advance(std::chrono::milliseconds(50));
+    ASSERT_TRUE(quickLayoutCoordinator->quickLayoutWorkspaceResizeWorker()) << "still moving";
+    signals.signals.clear();
+
+    quick().handleQuickLayoutHoldStart(hold());
+    quick().handleQuickLayoutControl(Control::move(LayoutPlacementDirection::right, LayoutPlacementMoveMode::moving));
+    EXPECT_FALSE(quickLayoutCoordinator->quickLayoutWorkspaceResizeWorker()) << "the slot is the new session's";
+    advance(std::chrono::seconds(2));
+
+    EXPECT_EQ(resizeLines(), std::vector<std::string>{line("requested", " axis=horizontal memberCount=2")});
+    EXPECT_EQ(appliedResults(), std::vector<std::string>{"placed"}) << "the new session's placement only";
+    EXPECT_EQ(coordinator->lastActionSummary(), "Placed Note A");
+    EXPECT_TRUE(overlay.notices().empty());
+    EXPECT_EQ(stored().layout, workspace.layout) << "the resize never got stored";
+    EXPECT_TRUE(frameOf("Mail", "Inbox").isApproximatelyEqual(inbox, 1)) << "put back";
+    EXPECT_EQ(memberTitles(workspace.context), std::vector<std::string>{"Inbox"}) << "Note A was placed on its own";
+    EXPECT_TRUE(pruneKeepsEveryMember());
+}
+
 // A newer change of the workspace landing while the windows move must not leave the store with the
 // old member frames: the next prune would drop every moved member as moved by hand. The same
 // workspace over the same regions takes the new layout; otherwise the windows go back.

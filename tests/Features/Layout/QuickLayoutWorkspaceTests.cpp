@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ namespace torvane {
 namespace {
 
 using testing::WorkspaceTest;
+using Member = WorkspaceTest::Member;
 using Control = QuickLayoutControl;
 using Preview = LayoutPlacementPreviewMode;
 
@@ -140,6 +142,107 @@ TEST_P(QuickLayoutWorkspaceNextDisplayTest, MovesTheSessionsWorkspaceWithItsWind
 INSTANTIATE_TEST_SUITE_P(Paths, QuickLayoutWorkspaceNextDisplayTest,
                          ::testing::Values(NextDisplayCase{"atOnce", false}, NextDisplayCase{"afterTheRunningTask", true}),
                          [](const auto& info) { return info.param.name; });
+
+// --- Arrows in a workspace-bound session ---
+
+struct SlotMoveCase {
+    std::string name;
+    std::vector<Member> members;
+    bool isEstablished;
+    std::vector<LayoutPlacementDirection> arrows;
+    LayoutRegionIDSet selectedAfter;
+
+    friend void PrintTo(const SlotMoveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class QuickLayoutWorkspaceSlotTest : public QuickLayoutWorkspaceTest, public ::testing::WithParamInterface<SlotMoveCase> {};
+
+// Once every region is held (or the workspace was established), arrows step from slot to slot of
+// a row of three regions and never split: the layout the members stand in stays as it is.
+TEST_P(QuickLayoutWorkspaceSlotTest, ArrowsStepFromSlotToSlot) {
+    auto workspace = storeWorkspace("h(1,2,3)", GetParam().members);
+    workspace.isEstablished = GetParam().isEstablished;
+    store().setWorkspace(workspace);
+    workspaces().openLayoutCreator();
+    ASSERT_TRUE(workspaces().layoutCreatorSession());
+    const auto activity = coordinator->latestActivity();
+
+    for (const auto direction : GetParam().arrows) workspaces().handleLayoutCreatorControl(LayoutCreatorControl::move(direction));
+    settle();
+
+    const auto& session = *workspaces().layoutCreatorSession();
+    EXPECT_EQ(session.selection.selectedSet(), GetParam().selectedAfter);
+    EXPECT_EQ(testing::text(session.selection.root), "h(1, 2, 3)");
+    EXPECT_TRUE(session.isWorkspaceEstablished);
+    EXPECT_TRUE(session.hasStartedLayoutSelection);
+    EXPECT_EQ(session.previewMode, Preview::layoutSelection);
+    EXPECT_EQ(store().workspace(workspace.context)->layout, workspace.layout) << "a slot step stores nothing";
+    EXPECT_EQ(coordinator->latestActivity(), activity);
+    EXPECT_EQ(quick().visibleLayoutPlacementMode(), LayoutPlacementMode::layoutCreator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuickLayoutWorkspaceSlotTest,
+    ::testing::Values(
+        // Note B's slot spans two regions: one step right selects both, the next finds no slot.
+        SlotMoveCase{"everyRegionHeld",
+                     {{"Notes", "Note A", {1}}, {"Notes", "Note B", {2, 3}}},
+                     false,
+                     {LayoutPlacementDirection::right, LayoutPlacementDirection::right},
+                     {2, 3}},
+        SlotMoveCase{"backAcrossAWideSlot",
+                     {{"Notes", "Note A", {1, 2}}, {"Notes", "Note B", {3}}},
+                     false,
+                     {LayoutPlacementDirection::right, LayoutPlacementDirection::left},
+                     {1, 2}},
+        // A member left the established workspace: its region stays free and is a slot of its own.
+        SlotMoveCase{"establishedWithAFreeRegion",
+                     {{"Notes", "Note A", {1}}},
+                     true,
+                     {LayoutPlacementDirection::right, LayoutPlacementDirection::right},
+                     {3}}),
+    [](const auto& info) { return info.param.name; });
+
+// While regions are still free, arrows shape the layout, and the stored workspace takes every
+// change, so a window placed now lands in the region the board shows.
+TEST_F(QuickLayoutWorkspaceTest, ArrowsShapingAWorkspaceStoreItsLayout) {
+    workspaces().openLayoutCreator();
+    ASSERT_TRUE(workspaces().layoutCreatorSession());
+    const auto context = *workspaces().layoutCreatorSession()->workspaceContext;
+
+    workspaces().handleLayoutCreatorControl(LayoutCreatorControl::move(LayoutPlacementDirection::right));
+    workspaces().handleLayoutCreatorControl(LayoutCreatorControl::move(LayoutPlacementDirection::down));
+    settle();
+
+    const auto& session = *workspaces().layoutCreatorSession();
+    EXPECT_EQ(session.selection.root.regionIDs().size(), 3U);
+    EXPECT_EQ(store().workspace(context)->layout, session.selection.snapshot());
+    EXPECT_FALSE(session.isWorkspaceEstablished);
+
+    const Rect board = *session.previewFrame();
+    workspaces().handleLayoutCreatorControl(LayoutCreatorControl::placeFocused());
+    passTime();
+    EXPECT_EQ(frameOf("Notes", "Note A"), board);
+    EXPECT_EQ(memberTitles(context), std::vector<std::string>{"Note A"});
+}
+
+// A Layout Creator waiting for a window offers the one in front when an arrow is pressed, whether
+// the arrow moves by slot or shapes the layout.
+TEST_F(QuickLayoutWorkspaceTest, ArrowsRefreshTheWindowTheLayoutCreatorOffers) {
+    storeWorkspace("h(1,2)", {{"Notes", "Note A", {1}}, {"Notes", "Note B", {2}}});
+    workspaces().openLayoutCreator();
+    ASSERT_TRUE(workspaces().layoutCreatorSession());
+    ASSERT_TRUE(workspaces().layoutCreatorSession()->isAwaitingAppSelection);
+    EXPECT_EQ(workspaces().layoutCreatorSession()->focusedPreviewTarget->window.title, "Note A");
+
+    desktop.activateApp(*desktop.pidOfApp("Mail"));
+    desktop.focusWindow(window("Inbox"));
+    workspaces().handleLayoutCreatorControl(LayoutCreatorControl::move(LayoutPlacementDirection::right));
+    ASSERT_TRUE(workspaces().layoutCreatorSession()->focusedPreviewTarget);
+    EXPECT_EQ(workspaces().layoutCreatorSession()->focusedPreviewTarget->window.title, "Inbox");
+    ASSERT_TRUE(overlay.updates().back().focusedPreviewTarget);
+    EXPECT_EQ(overlay.updates().back().focusedPreviewTarget->appName, "Mail") << "the overlay shows it";
+}
 
 // --- Maximize and restore of a member ---
 

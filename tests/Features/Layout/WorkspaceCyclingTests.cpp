@@ -34,6 +34,22 @@ TEST_F(WorkspaceCyclingTests, WalksTheMembersInRegionOrderAndWraps) {
     EXPECT_TRUE(notices.presentations().empty());
 }
 
+// Notes keeps Note A as its focused window while Mail is in front; only the app in front says where
+// the user is. The members are found again through the accessibility list, which marks each app's
+// focused window.
+TEST_F(WorkspaceCyclingTests, WalksTheMembersOfSeveralAppsInRegionOrder) {
+    auto workspace = storeWorkspace("h(1,2,3)", {{"Notes", "Note A", {1}}, {"Mail", "Inbox", {2}}, {"Notes", "Note B", {3}}});
+    forgetWindowNumbers(workspace);
+    std::vector<std::string> focused;
+    for (int press = 0; press < 4; ++press) {
+        const auto result = workspaces().cycleWorkspaceWindows(std::nullopt, true);
+        settle();
+        focused.push_back(std::string(rawValue(result)) + " " + frontmostName() + ": " + focusedTitle(frontmostName()));
+    }
+    EXPECT_EQ(focused, (std::vector<std::string>{"focused Mail: Inbox", "focused Notes: Note B", "focused Notes: Note A",
+                                                 "focused Mail: Inbox"}));
+}
+
 TEST_F(WorkspaceCyclingTests, TheFocusedMembersWorkspaceWinsOverThePointersDisplay) {
     threeNotes();
     storeWorkspace("h(1)", {{"Mail", "Drafts", {1}}}, 1);

@@ -11,8 +11,10 @@ namespace {
 using testing::WorkspaceTest;
 using Control = LayoutCreatorControl;
 
+// Over Quick Layout itself, whose selection mover the editor's arrows use.
 class WorkspaceLayoutCreatorTests : public WorkspaceTest {
 public:
+    WorkspaceLayoutCreatorTests() : WorkspaceTest(testing::twoDisplayDesktop(), true) {}
     void press(const Control& control) {
         workspaces().handleLayoutCreatorControl(control);
         settle();
@@ -25,7 +27,7 @@ public:
     Rect frameOf(std::string_view app, std::string_view title) {
         return *provider->currentFrame(windowSnapshot(app, title));
     }
-    bool isOpen() { return quickLayout.visibleLayoutPlacementMode() == LayoutPlacementMode::layoutCreator; }
+    bool isOpen() { return quickLayoutCoordinator->visibleLayoutPlacementMode() == LayoutPlacementMode::layoutCreator; }
 };
 
 TEST_F(WorkspaceLayoutCreatorTests, PlacesWindowsUntilEveryRegionIsHeldThenCloses) {

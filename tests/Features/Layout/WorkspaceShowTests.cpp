@@ -357,6 +357,19 @@ TEST_F(WorkspaceCommandShowTests, RestoresTheWorkspaceOfTheWindowAndFocusesItsMe
               "workspace-focus transaction-start trigger=show backgroundCount=2 app=Mail window=Inbox");
 }
 
+// Notes keeps Note B as its focused window while Mail is in front with Inbox: Inbox is where the
+// user is, and the show by id ends there.
+TEST_F(WorkspaceCommandShowTests, TheFocusedWindowOfTheAppInFrontIsTheTarget) {
+    auto workspace = threeMembers();
+    forgetWindowNumbers(workspace);
+    ASSERT_TRUE(coordinator->focusWindow(windowSnapshot("Notes", "Note B"), runningApp("Notes")));
+    ASSERT_TRUE(coordinator->focusWindow(windowSnapshot("Mail", "Inbox"), runningApp("Mail")));
+    settle();
+    EXPECT_EQ(show(std::nullopt, false, workspace.id), WorkspaceShowResult::shown);
+    EXPECT_EQ(frontmostName(), "Mail");
+    EXPECT_EQ(focusedTitle("Mail"), "Inbox");
+}
+
 TEST_F(WorkspaceCommandShowTests, AnswersWhyNothingWasShown) {
     const auto workspace = threeMembers();
     EXPECT_EQ(show(selected("Notes", "Note A"), false), WorkspaceShowResult::workspaceNotFound) << "Note A is no member";

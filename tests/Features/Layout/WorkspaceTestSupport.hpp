@@ -57,6 +57,12 @@ public:
         store().setWorkspace(workspace);
         return workspace;
     }
+    // Members remembered from a read that did not ask the window server for window numbers: they
+    // are found again through the accessibility list. Stored.
+    void forgetWindowNumbers(WindowWorkspace& workspace) {
+        for (auto& placement : workspace.placements) placement.member.fingerprint.cgWindowID.reset();
+        store().setWorkspace(workspace);
+    }
     // The titles of the stored workspace's members, in stored order.
     std::vector<std::string> memberTitles(const WorkspaceContext& context) {
         std::vector<std::string> titles;
