@@ -159,23 +159,20 @@ std::int64_t residentKiB() {
     return resident * sysconf(_SC_PAGESIZE) / 1024;
 }
 
-// Resident memory over `state.range(0)` presses, each changing the Space, after a warm-up. The
-// journals and recording stand-ins keep up to twice `defaultRecordCapacity` records each, so the
-// warm-up lasts until one taking an entry every other press is full: what grows after it is what
-// the program itself keeps. `growth` is the growth over the measured presses;
-// `growthFromPress10000` the growth from the 10,000th press of the warm-up on, while records still
-// fill (the warm-up this benchmark first used).
+// Resident memory over `state.range(0)` presses, each changing the Space, after a warm-up of
+// 10,000 presses. The journals and recording stand-ins keep up to twice `defaultRecordCapacity`
+// records each, so even one taking an entry every other press is full well before the warm-up
+// ends: what grows after it is what the program itself keeps. `growth` is the growth over the
+// measured presses.
 void runMemory(benchmark::State& state, bool switches) {
     const auto presses = static_cast<std::size_t>(state.range(0));
-    constexpr std::size_t warmUp = 4 * defaultRecordCapacity;
-    constexpr std::size_t earlyPress = 10'000;
+    constexpr std::size_t warmUp = 10'000;
+    static_assert(warmUp >= 2 * 2 * defaultRecordCapacity, "the records fill during the warm-up");
     for (auto _ : state) {
         RoadWorld world(scaledDesktop(500, 10), {ScaledApps::far1, ScaledApps::far2});
         if (!switches) world.engine.onEvent = [](const ShortcutRegistrationOwner&) {};
-        std::int64_t early = 0;
         std::int64_t warm = 0;
         for (std::size_t round = 0; round < warmUp + presses; ++round) {
-            if (round == earlyPress) early = residentKiB();
             if (round == warmUp) warm = residentKiB();
             world.press(round % 2);
             if (switches && !world.focused(round % 2)) {
@@ -187,7 +184,6 @@ void runMemory(benchmark::State& state, bool switches) {
         state.counters["warmKiB"] = static_cast<double>(warm);
         state.counters["endKiB"] = static_cast<double>(end);
         state.counters["growthKiB"] = static_cast<double>(end - warm);
-        state.counters["growthFromPress10000KiB"] = static_cast<double>(end - early);
     }
 }
 

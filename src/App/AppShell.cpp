@@ -45,8 +45,12 @@ std::optional<int> AppShell::launch(const LaunchArguments& arguments) {
     // Closing the settings window never ends the program: it lives in the tray.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     if (isRunningForPreviews_) {
-        settingsScene_ = std::make_unique<SettingsScene>(nullptr);
-        settingsScene_->openWindow();
+        try {
+            settingsWindowScene().openWindow();
+        } catch (const AppViewsUnavailableError& error) {
+            std::cerr << "torvane: " << error.what() << '\n';
+            return 1;
+        }
         return std::nullopt;
     }
 
@@ -97,8 +101,15 @@ std::optional<int> AppShell::launch(const LaunchArguments& arguments) {
         applicationService_.reset();
     }
 
-    settingsScene_ = std::make_unique<SettingsScene>(&container_->windowCoordinator(), container_.get());
-    container_->windowCoordinator().setOpenSettingsWindow([this] { settingsScene_->openWindow(); });
+    // The scene (and Qt Quick with it) is made when the window is first asked for: the usual start
+    // shows no window, and the command socket answers sooner without it.
+    container_->windowCoordinator().setOpenSettingsWindow([this] {
+        try {
+            settingsWindowScene().openWindow();
+        } catch (const AppViewsUnavailableError& error) {
+            container_->loggers().app.error(error.what());
+        }
+    });
     buildTrayIcon();
     if (options_.handlesTerminationSignals) {
         terminationSignals_ = std::make_unique<os::QtTerminationSignals>([this](int signalNumber) {
@@ -121,6 +132,15 @@ std::optional<int> AppShell::launch(const LaunchArguments& arguments) {
     applicationDidFinishLaunching();
     if (!arguments.urls.empty()) openURLs(arguments.urls);
     return std::nullopt;
+}
+
+SettingsWindowScene& AppShell::settingsWindowScene() {
+    if (!settingsScene_) {
+        settingsScene_ = isRunningForPreviews_ || !container_
+                             ? loadAppViews().makeSettingsScene(nullptr, nullptr)
+                             : loadAppViews().makeSettingsScene(&container_->windowCoordinator(), container_.get());
+    }
+    return *settingsScene_;
 }
 
 std::optional<int> AppShell::handOverToRunningProgram(const LaunchArguments& arguments) {

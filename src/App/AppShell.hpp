@@ -57,7 +57,10 @@ public:
     TrayIcon* trayIcon() { return trayIcon_.get(); }
     // What the tray menu shows now.
     MenuBarState menuBarState();
-    SettingsScene& settingsScene() { return *settingsScene_; }
+    // The settings window's scene, made (with the views loaded) on the first call.
+    SettingsWindowScene& settingsWindowScene();
+    // The same, for code that links the views in (tests).
+    SettingsScene& settingsScene() { return static_cast<SettingsScene&>(settingsWindowScene()); }
 
     // The application's lifecycle, as the desktop drives it.
     void applicationDidFinishLaunching();
@@ -90,7 +93,7 @@ private:
     bool isRunningForPreviews_;
     std::unique_ptr<AppContainer> container_;
     std::unique_ptr<FreedesktopApplicationService> applicationService_;
-    std::unique_ptr<SettingsScene> settingsScene_;
+    std::unique_ptr<SettingsWindowScene> settingsScene_;
     std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<os::QtTerminationSignals> terminationSignals_;
     std::unique_ptr<QObject> connections_;

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "App/AppViews.hpp"
+
 class QQuickView;
 
 namespace torvane {
@@ -26,7 +28,7 @@ class SettingsWindowModel;
 // identifier the window coordinator finds it by, and shows the settings views over the
 // container's services: their view models are made here, once, with the window. Its title and
 // minimum size follow the onboarding state. Main thread.
-class SettingsScene {
+class SettingsScene final : public SettingsWindowScene {
 public:
     static constexpr const char* sceneIdentifier = "settings";
     static constexpr const char* windowTitle = "Settings";
@@ -37,12 +39,12 @@ public:
     // Tells the coordinator when the window is shown and closed; none in preview processes, where
     // there is no container either and the window stays empty.
     explicit SettingsScene(AppWindowCoordinator* coordinator, AppContainer* container = nullptr);
-    ~SettingsScene();
+    ~SettingsScene() override;
     SettingsScene(const SettingsScene&) = delete;
     SettingsScene& operator=(const SettingsScene&) = delete;
 
     // Makes the window the first time, then shows it.
-    void openWindow();
+    void openWindow() override;
     // The window, once made.
     QQuickView* window() const { return window_.get(); }
     // The views' models, once the window is made with a container.

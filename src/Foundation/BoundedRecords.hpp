@@ -7,8 +7,9 @@
 namespace torvane {
 
 // How many of the newest records a journal of the stand-ins or a recording stand-in keeps at least:
-// far more than any test or diagnostic looks back on.
-inline constexpr std::size_t defaultRecordCapacity = 10'000;
+// far more than any test or diagnostic looks back on, and few enough that a long run is flat in
+// memory after a short warm-up (a record taking one entry every other switch is full after 4,000).
+inline constexpr std::size_t defaultRecordCapacity = 1'000;
 
 // Appends `record` to `records`. Once the list holds twice `capacity`, the oldest are dropped so
 // that the newest `capacity` remain: a record kept for tests and diagnostics never grows without

@@ -56,11 +56,18 @@ std::string trimmed(std::string_view text) {
         if (!isWhiteSpace(decodeAt(text, begin, length))) break;
         begin += length;
     }
-    // Walk forward remembering the end of the last non-white code point: UTF-8 is easier to
-    // decode forwards than backwards.
+    // A byte below 0x80 is always a code point of its own, so a text that ends in plain characters
+    // is trimmed from the back without decoding the rest.
+    std::size_t limit = text.size();
+    while (limit > begin && static_cast<unsigned char>(text[limit - 1]) < 0x80) {
+        if (!isWhiteSpace(static_cast<char32_t>(text[limit - 1]))) return std::string(text.substr(begin, limit - begin));
+        --limit;
+    }
+    // Otherwise walk forward remembering the end of the last non-white code point: UTF-8 is
+    // easier to decode forwards than backwards.
     std::size_t end = begin;
     std::size_t pos = begin;
-    while (pos < text.size()) {
+    while (pos < limit) {
         std::size_t length = 0;
         const char32_t c = decodeAt(text, pos, length);
         pos += length;

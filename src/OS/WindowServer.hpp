@@ -48,10 +48,14 @@ struct WindowBoundsKey {
 };
 
 // One entry of the window list with its position in the whole list (0 for the frontmost entry).
+// The entry is shared: a window server may hand out one entry again while the window's entry
+// stays as it is.
 struct PositionedWindowInfo {
     std::size_t position = 0;
-    nlohmann::json entry;
-    bool operator==(const PositionedWindowInfo&) const = default;
+    std::shared_ptr<const nlohmann::json> entry;
+    bool operator==(const PositionedWindowInfo& other) const {
+        return position == other.position && (entry == other.entry || (entry && other.entry && *entry == *other.entry));
+    }
 };
 
 // The window server's view of every process's windows. Its coordinate space has its origin at the

@@ -84,6 +84,10 @@ expect 0 "Torvane is running." status
 expect 0 "Active profile: Home" status
 expect 0 "\"code\":\"ok\"" --json status
 expect 0 "Terminal (org.example.terminal)" apps
+# Onboarding is not done, so the start opened the welcome window: the program loaded its views.
+if grep -rq "cannot show its windows" "$log" "$root/data"; then
+    fail "the program could not load its views"
+fi
 
 if [[ $logs_frontmost -eq 1 ]] && grep -q "Frontmost app is now Terminal" "$log"; then
     fail "Terminal was in front before it was asked for"

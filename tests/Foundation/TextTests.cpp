@@ -22,6 +22,9 @@ TEST(Text, TrimsUnicodeWhiteSpaceAndLineBreaks) {
         {" \n\xE3\x80\x80 ", std::nullopt},   // ideographic space
         {"\xC3\xA9t\xC3\xA9 ", "\xC3\xA9t\xC3\xA9"},  // non-white multi-byte text stays whole
         {"\xFF ", "\xFF"},                    // an invalid byte is kept, never trimmed
+        {"Work\xE2\x80\x83 \t", "Work"},      // plain white space after a multi-byte one
+        {"\xE2\x80\x83\xC3\xA9 x", "\xC3\xA9 x"},  // ends in a plain character
+        {"\xE2\x80" "a", "\xE2\x80" "a"},      // a cut sequence before a plain character stays
     };
     for (const auto& c : cases) {
         EXPECT_EQ(trimmedNonEmpty(c.input), c.expected) << c.input;

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "Features/ShortcutReplay/ShortcutReplayControlling.hpp"
+#include "Foundation/BoundedRecords.hpp"
 #include "Foundation/Signal.hpp"
 
 namespace torvane {
 
 // Stands in for shortcut replay until it exists: it keeps the files and the playing state a test
-// (or nobody) gives it and records every request in order ("reloadFiles", "play <path>", "stop",
-// "openFolder", "shutdown").
+// (or nobody) gives it and records the newest requests in order ("reloadFiles", "play <path>", "stop",
+// "openFolder", "shutdown"): the program runs on it for as long as it lives.
 class RecordingShortcutReplayController final : public ShortcutReplayControlling {
 public:
     explicit RecordingShortcutReplayController(std::filesystem::path folder = {}) : folder_(std::move(folder)) {}
@@ -21,11 +22,11 @@ public:
     bool isPlaying() const override { return isPlaying_; }
     Subscription observeChanges(std::function<void()> handler) override;
 
-    void reloadFiles() override { requests_.push_back("reloadFiles"); }
-    void play(const ShortcutReplayFile& file) override { requests_.push_back("play " + file.url.string()); }
-    void stop() override { requests_.push_back("stop"); }
-    void openFolder() override { requests_.push_back("openFolder"); }
-    void shutdown() override { requests_.push_back("shutdown"); }
+    void reloadFiles() override { appendBounded(requests_, "reloadFiles"); }
+    void play(const ShortcutReplayFile& file) override { appendBounded(requests_, "play " + file.url.string()); }
+    void stop() override { appendBounded(requests_, "stop"); }
+    void openFolder() override { appendBounded(requests_, "openFolder"); }
+    void shutdown() override { appendBounded(requests_, "shutdown"); }
 
     void setFiles(std::vector<ShortcutReplayFile> files);
     void setPlaying(bool isPlaying);

@@ -381,6 +381,7 @@ void SimulatedDesktop::removeApp(ProcessID pid) {
         const std::lock_guard lock(processInputMutex_);
         processInput_.erase(pid);
     }
+    keyboard_.forgetProcess(pid);
     if (frontmost_ != pid) return;
     // The owner of the frontmost window still on screen takes over, as on the real desktop.
     frontmost_.reset();

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "Foundation/Clock.hpp"
 #include "Foundation/Geometry.hpp"
@@ -46,6 +49,14 @@ struct SimulatedWindow {
         bool onScreen = false;
     };
     ListEntry listEntry;
+    // The window's entry as one app's entries are handed out apart: handed out again until what
+    // it shows changes, then brought up to date in place when nobody else holds it.
+    struct OwnEntry {
+        std::shared_ptr<nlohmann::json> entry;
+        std::uint64_t version = 0;
+        bool onScreen = false;
+    };
+    OwnEntry ownEntry;
     // Where a window whose app moves it back stood before the writes since it was last read; the
     // next read puts it back there.
     std::optional<Rect> frameBeforeWrites;

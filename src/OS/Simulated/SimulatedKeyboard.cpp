@@ -316,7 +316,12 @@ std::vector<PostedKeyEvent> SimulatedKeyboard::postedEvents() const {
 std::vector<KeyEvent> SimulatedKeyboard::eventsPostedToProcess(ProcessID processIdentifier) const {
     std::lock_guard lock(mutex_);
     const auto found = processJournal_.find(processIdentifier);
-    return found == processJournal_.end() ? std::vector<KeyEvent>{} : found->second;
+    return found == processJournal_.end() ? std::vector<KeyEvent>{} : found->second.events;
+}
+
+void SimulatedKeyboard::forgetProcess(ProcessID processIdentifier) {
+    std::lock_guard lock(mutex_);
+    processJournal_.erase(processIdentifier);
 }
 
 std::vector<KeyEvent> SimulatedKeyboard::deliveredEvents() const {
@@ -443,7 +448,20 @@ void SimulatedKeyboard::deliverToProcess(ProcessID processIdentifier, const KeyE
     std::function<void(ProcessID, const KeyEvent&)> hook;
     {
         std::lock_guard lock(mutex_);
-        appendBounded(processJournal_[processIdentifier], event);
+        auto found = processJournal_.find(processIdentifier);
+        if (found == processJournal_.end()) {
+            // A process that quit without the desktop saying so (the keyboard used on its own)
+            // would keep its record for ever: the one posted to longest ago makes room.
+            if (processJournal_.size() >= recordedProcessCapacity) {
+                processJournal_.erase(std::min_element(processJournal_.begin(), processJournal_.end(),
+                                                       [](const auto& left, const auto& right) {
+                                                           return left.second.lastDelivery < right.second.lastDelivery;
+                                                       }));
+            }
+            found = processJournal_.emplace(processIdentifier, ProcessJournal{}).first;
+        }
+        appendBounded(found->second.events, event);
+        found->second.lastDelivery = ++processDeliveries_;
         hook = processDeliveryHook_;
     }
     if (hook) hook(processIdentifier, event);

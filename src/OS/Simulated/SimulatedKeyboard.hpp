@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -47,6 +48,9 @@ struct PointerPosition {
 // latch lives in the HID system, where the program can turn it off.
 class SimulatedKeyboard final : public KeyEventService {
 public:
+    // How many processes' records `eventsPostedToProcess` keeps at most.
+    static constexpr std::size_t recordedProcessCapacity = 64;
+
     SimulatedKeyboard(const Clock& clock, MainExecutor& executor,
                       std::function<bool()> isInputMonitoringGranted);
     ~SimulatedKeyboard() override;
@@ -100,8 +104,11 @@ public:
 
     // Journal, oldest first.
     std::vector<PostedKeyEvent> postedEvents() const;
-    // What reached the process through `postToProcess`.
+    // What reached the process through `postToProcess`: the newest records of the
+    // `recordedProcessCapacity` processes most recently posted to.
     std::vector<KeyEvent> eventsPostedToProcess(ProcessID processIdentifier) const;
+    // The process quit: what reached it goes with it.
+    void forgetProcess(ProcessID processIdentifier);
     // What reached the frontmost app after taps, hot keys and monitors.
     std::vector<KeyEvent> deliveredEvents() const;
     // Clears this journal and those of the taps and hot keys.
@@ -139,7 +146,13 @@ private:
     std::function<void(ProcessID, const KeyEvent&)> processDeliveryHook_;
     std::function<PointerPosition()> pointerLocator_;
     std::vector<PostedKeyEvent> posted_;
-    std::map<ProcessID, std::vector<KeyEvent>> processJournal_;
+    struct ProcessJournal {
+        std::vector<KeyEvent> events;
+        // When the process last received an event, by the count of deliveries.
+        std::uint64_t lastDelivery = 0;
+    };
+    std::map<ProcessID, ProcessJournal> processJournal_;
+    std::uint64_t processDeliveries_ = 0;
     std::vector<KeyEvent> delivered_;
 };
 

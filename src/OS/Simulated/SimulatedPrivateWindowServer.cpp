@@ -14,7 +14,11 @@ namespace {
 using namespace PrivateCallStatus;
 
 nlohmann::json spaceRecord(SpaceID space) {
-    return nlohmann::json{{"ManagedSpaceID", space}, {"id64", space}, {"type", 0}};
+    nlohmann::json record(nlohmann::json::value_t::object);
+    record["ManagedSpaceID"] = space;
+    record["id64"] = space;
+    record["type"] = 0;
+    return record;
 }
 
 }  // namespace
@@ -287,15 +291,32 @@ std::shared_ptr<const nlohmann::json> SimulatedPrivateWindowServer::managedDispl
         return true;
     };
     if (keptDisplaySpaces_ && sameDisplays()) return keptDisplaySpaces_;
+    // A display's Spaces are written anew only when its Spaces change; a change of the Space it
+    // shows copies them.
+    std::vector<nlohmann::json> spaceLists;
+    spaceLists.reserve(displays.size());
+    for (std::size_t i = 0; i < displays.size(); ++i) {
+        const auto& display = displays[i];
+        if (i < keptDisplaySpacesKey_.size() && std::get<0>(keptDisplaySpacesKey_[i]) == display.uuid &&
+            std::get<1>(keptDisplaySpacesKey_[i]) == display.spaces) {
+            spaceLists.push_back(std::move(keptSpaceLists_[i]));
+            continue;
+        }
+        auto spaces = nlohmann::json::array();
+        for (const auto space : display.spaces) spaces.push_back(spaceRecord(space));
+        spaceLists.push_back(std::move(spaces));
+    }
+    keptSpaceLists_ = std::move(spaceLists);
     keptDisplaySpacesKey_.clear();
     for (const auto& display : displays) keptDisplaySpacesKey_.emplace_back(display.uuid, display.spaces, display.currentSpace);
     auto result = nlohmann::json::array();
-    for (const auto& display : desktop_.displays_) {
-        auto spaces = nlohmann::json::array();
-        for (const auto space : display.spaces) spaces.push_back(spaceRecord(space));
-        result.push_back({{"Display Identifier", display.uuid},
-                          {"Current Space", spaceRecord(display.currentSpace)},
-                          {"Spaces", spaces}});
+    for (std::size_t i = 0; i < displays.size(); ++i) {
+        const auto& display = displays[i];
+        nlohmann::json record(nlohmann::json::value_t::object);
+        record["Display Identifier"] = display.uuid;
+        record["Current Space"] = spaceRecord(display.currentSpace);
+        record["Spaces"] = keptSpaceLists_[i];
+        result.push_back(std::move(record));
     }
     keptDisplaySpaces_ = std::make_shared<const nlohmann::json>(std::move(result));
     return keptDisplaySpaces_;

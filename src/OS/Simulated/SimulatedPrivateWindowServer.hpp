@@ -75,6 +75,8 @@ private:
     // handed out again until a display shows another Space.
     std::vector<std::tuple<std::string, std::vector<SpaceID>, SpaceID>> keptDisplaySpacesKey_;
     std::shared_ptr<const nlohmann::json> keptDisplaySpaces_;
+    // Each display's Spaces as that answer lists them, beside the key above.
+    std::vector<nlohmann::json> keptSpaceLists_;
 };
 
 }  // namespace torvane::os

@@ -170,10 +170,21 @@ std::optional<std::vector<PositionedWindowInfo>> SimulatedWindowServer::copyWind
             continue;
         }
         ++next;
-        const auto& window = desktop_.windows_.at(number);
+        auto& window = desktop_.windows_.at(number);
         const bool onScreen = desktop_.isOnScreen(window);
         if (!isListed(onScreen, window.state.desktopElement, position, options, std::nullopt)) continue;
-        entries.push_back(PositionedWindowInfo{listedAhead++, entryFor(window, onScreen)});
+        auto& kept = window.ownEntry;
+        if (!kept.entry || kept.entry.use_count() > 1) {
+            if (!kept.entry || kept.version != window.listedVersion || kept.onScreen != onScreen) {
+                kept = SimulatedWindow::OwnEntry{std::make_shared<nlohmann::json>(entryFor(window, onScreen)),
+                                                 window.listedVersion, onScreen};
+            }
+        } else if (kept.version != window.listedVersion || kept.onScreen != onScreen) {
+            refreshEntry(*kept.entry, window, onScreen, kept.version != window.listedVersion);
+            kept.version = window.listedVersion;
+            kept.onScreen = onScreen;
+        }
+        entries.push_back(PositionedWindowInfo{listedAhead++, kept.entry});
     }
 #ifndef NDEBUG
     if (entries != ownerEntriesOfFreshList(owner, options)) {
@@ -195,7 +206,7 @@ std::vector<PositionedWindowInfo> SimulatedWindowServer::ownerEntriesOfFreshList
     for (std::size_t position = 0; position < fresh->size(); ++position) {
         const auto& entry = (*fresh)[position];
         if (entry.value(std::string(WindowInfoKey::ownerPID), ProcessID{-1}) == owner) {
-            entries.push_back(PositionedWindowInfo{position, entry});
+            entries.push_back(PositionedWindowInfo{position, std::make_shared<const nlohmann::json>(entry)});
         }
     }
     return entries;

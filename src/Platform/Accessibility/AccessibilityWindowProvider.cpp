@@ -76,7 +76,11 @@ void AccessibilityWindowProvider::unindexHandle(const Uuid& id, const WindowHand
 }
 
 void AccessibilityWindowProvider::registerHandle(const Uuid& id, WindowHandle windowHandle) {
-    if (const auto* existing = handle(id)) unindexHandle(id, *existing);
+    if (const auto* existing = handle(id)) {
+        // Every read registers the windows it found again: most are held as they were.
+        if (*existing == windowHandle) return;
+        unindexHandle(id, *existing);
+    }
     indexHandle(id, windowHandle);
     handlesByID_.insert_or_assign(id, std::move(windowHandle));
 }

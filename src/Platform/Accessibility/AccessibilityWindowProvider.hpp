@@ -88,6 +88,9 @@ public:
         std::int64_t stableSortHint = 0;
         // Taken when the element has no title.
         std::optional<std::string> fallbackTitle;
+        // The Spaces of a window this pass has already read them for, taken when the element
+        // turns out to be that window.
+        std::optional<std::pair<os::WindowID, std::vector<os::SpaceID>>> knownSpaceIDs;
     };
 
     // Activates an app through the application provider: the app, and whether all its windows

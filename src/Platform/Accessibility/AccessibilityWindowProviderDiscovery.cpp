@@ -78,7 +78,10 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
 
     const auto finish = [&] {
         for (auto& [id, windowHandle] : newHandles) registerHandle(id, std::move(windowHandle));
-        std::ranges::stable_sort(result, {}, &WindowSnapshot::stableSortHint);
+        // Mostly in order already: sorting then would only copy every snapshot through a buffer.
+        if (!std::ranges::is_sorted(result, {}, &WindowSnapshot::stableSortHint)) {
+            std::ranges::stable_sort(result, {}, &WindowSnapshot::stableSortHint);
+        }
         return std::move(result);
     };
     if (!includeOtherSpaces) {
@@ -113,6 +116,7 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
         if (const auto found = serverWindows.find(window); found != serverWindows.end()) {
             remoteContext.stableSortHint = found->second->stableSortHint;
             remoteContext.fallbackTitle = found->second->title;
+            remoteContext.knownSpaceIDs.emplace(window, found->second->spaceIDs);
         } else {
             remoteContext.stableSortHint = static_cast<std::int64_t>(axWindows.size() + result.size());
         }

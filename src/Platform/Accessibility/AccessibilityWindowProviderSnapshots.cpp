@@ -35,7 +35,11 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
     std::vector<os::SpaceID> spaceIDs;
     if (context.resolvesWindowID) {
         cgWindowID = services_.privateFocusBackend.windowID(element);
-        if (cgWindowID) spaceIDs = services_.spaceDiagnostics.spaceIDs(*cgWindowID).value_or(std::vector<os::SpaceID>{});
+        if (cgWindowID && context.knownSpaceIDs && context.knownSpaceIDs->first == *cgWindowID) {
+            spaceIDs = context.knownSpaceIDs->second;
+        } else if (cgWindowID) {
+            spaceIDs = services_.spaceDiagnostics.spaceIDs(*cgWindowID).value_or(std::vector<os::SpaceID>{});
+        }
     }
 
     WindowSnapshot snapshot;

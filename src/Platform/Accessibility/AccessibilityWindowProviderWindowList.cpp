@@ -60,7 +60,7 @@ std::vector<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindows(
     // every Space change or focus is not read whole for one app's windows.
     if (const auto owned = services_.windowServer.copyWindowInfoOfOwner(app.processIdentifier, options)) {
         if (!activeSpaceID) activeSpaceID = services_.spaceDiagnostics.activeSpaceID();
-        for (const auto& [position, entry] : *owned) take(position, entry);
+        for (const auto& [position, entry] : *owned) take(position, *entry);
         return windows;
     }
     const auto list = services_.windowServer.copyWindowInfo(options, 0);

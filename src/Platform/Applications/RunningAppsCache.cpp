@@ -51,8 +51,8 @@ std::optional<RunningAppSnapshot> RunningAppsCache::matching(const AppIdentity& 
     std::vector<os::RunningApplication> matches;
     std::vector<std::size_t> positions;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (!identity.matches(entries_[i].identity)) continue;
-        matches.push_back(entries_[i].record);
+        if (!identity.matches(entries_[i]->identity)) continue;
+        matches.push_back(entries_[i]->record);
         positions.push_back(i);
     }
     const auto best = bestMatchIndex(matches);
@@ -81,30 +81,31 @@ void RunningAppsCache::readAll() {
     auto records = workspace_.runningApplications();
     launchRanks_.clear();
     nextLaunchRank_ = 0;
-    std::vector<Entry> entries;
+    std::vector<std::unique_ptr<Entry>> entries;
     std::vector<std::string_view> names;
     for (auto& record : records) {
         const auto rank = nextLaunchRank_++;
         launchRanks_[record.processIdentifier] = rank;
         if (!isListed(record)) continue;
-        entries.push_back(Entry{{}, rank, std::move(record), {}});
+        entries.push_back(std::make_unique<Entry>(Entry{{}, rank, std::move(record), {}}));
     }
     for (auto& entry : entries) {
-        entry.identity = runningApplicationIdentity(entry.record);
-        names.emplace_back(*entry.record.localizedName);
+        entry->identity = runningApplicationIdentity(entry->record);
+        names.emplace_back(*entry->record.localizedName);
     }
     auto keys = localizedCaseInsensitiveSortKeys(names);
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].sortKey = std::move(keys[i]);
-    std::ranges::sort(entries, comesBefore);
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i]->sortKey = std::move(keys[i]);
+    std::ranges::sort(entries, comesBefore, [](const std::unique_ptr<Entry>& entry) -> const Entry& { return *entry; });
     auto snapshots = std::make_shared<std::vector<RunningAppSnapshot>>();
     snapshots->reserve(entries.size());
-    for (const auto& entry : entries) snapshots->push_back(*LiveApplicationProvider::runningAppSnapshot(entry.record));
+    for (const auto& entry : entries) snapshots->push_back(*LiveApplicationProvider::runningAppSnapshot(entry->record));
     entries_ = std::move(entries);
     snapshots_ = std::move(snapshots);
 }
 
 void RunningAppsCache::readAgain(os::ProcessID pid) {
-    const auto listed = std::ranges::find_if(entries_, [&](const Entry& entry) { return entry.record.processIdentifier == pid; });
+    const auto listed =
+        std::ranges::find_if(entries_, [&](const std::unique_ptr<Entry>& entry) { return entry->record.processIdentifier == pid; });
     const auto at = static_cast<std::size_t>(listed - entries_.begin());
     auto record = workspace_.runningApplication(pid);
     if (!record) launchRanks_.erase(pid);
@@ -118,19 +119,21 @@ void RunningAppsCache::readAgain(os::ProcessID pid) {
     // An app launched since the last read comes after every app read before.
     const auto rank = launchRanks_.try_emplace(pid, nextLaunchRank_).first->second;
     if (rank == nextLaunchRank_) ++nextLaunchRank_;
-    Entry entry{localizedCaseInsensitiveSortKey(*record->localizedName), rank, std::move(*record), {}};
-    entry.identity = runningApplicationIdentity(entry.record);
-    auto snapshot = *LiveApplicationProvider::runningAppSnapshot(entry.record);
+    auto entry = std::make_unique<Entry>(Entry{localizedCaseInsensitiveSortKey(*record->localizedName), rank, std::move(*record), {}});
+    entry->identity = runningApplicationIdentity(entry->record);
+    auto snapshot = *LiveApplicationProvider::runningAppSnapshot(entry->record);
+    const auto byEntry = [](const std::unique_ptr<Entry>& kept) -> const Entry& { return *kept; };
     if (listed == entries_.end()) {
-        const auto place = std::ranges::lower_bound(entries_, entry, comesBefore);
+        const auto place = std::ranges::lower_bound(entries_, *entry, comesBefore, byEntry);
         snapshots_->insert(snapshots_->begin() + (place - entries_.begin()), std::move(snapshot));
         entries_.insert(place, std::move(entry));
         return;
     }
     // A listed app moves only past the apps between its old and new places, each once.
     const auto first = entries_.begin();
-    const auto lower = std::ranges::lower_bound(first, first + static_cast<std::ptrdiff_t>(at), entry, comesBefore);
-    const auto upper = std::ranges::lower_bound(first + static_cast<std::ptrdiff_t>(at) + 1, entries_.end(), entry, comesBefore);
+    const auto lower = std::ranges::lower_bound(first, first + static_cast<std::ptrdiff_t>(at), *entry, comesBefore, byEntry);
+    const auto upper =
+        std::ranges::lower_bound(first + static_cast<std::ptrdiff_t>(at) + 1, entries_.end(), *entry, comesBefore, byEntry);
     const auto to = lower != first + static_cast<std::ptrdiff_t>(at) ? static_cast<std::size_t>(lower - first)
                                                                    : static_cast<std::size_t>(upper - first) - 1;
     moveWithin(entries_, at, to, std::move(entry));

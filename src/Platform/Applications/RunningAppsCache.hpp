@@ -51,8 +51,9 @@ private:
     os::Workspace& workspace_;
     // Nothing before the first read.
     std::optional<std::uint64_t> count_;
-    // In list order, beside the snapshots at the same positions.
-    std::vector<Entry> entries_;
+    // In list order, beside the snapshots at the same positions; held by pointer, so an app that
+    // moves in the list moves no records.
+    std::vector<std::unique_ptr<Entry>> entries_;
     std::shared_ptr<std::vector<RunningAppSnapshot>> snapshots_;
     // Every running app's launch rank, those left out of the list too (their policy may change).
     std::unordered_map<os::ProcessID, std::uint64_t> launchRanks_;

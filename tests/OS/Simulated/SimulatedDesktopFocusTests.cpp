@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Foundation/BoundedRecords.hpp"
 #include "OS/Simulated/SimulatedWorld.hpp"
 #include "SimulatedDesktopTestSupport.hpp"
 
@@ -204,23 +205,29 @@ TEST_F(SimulatedDesktopFocusTest, KeyEventsAndEventRecordsPostedToAProcessShareI
     ASSERT_EQ(input.size(), 2U);
     EXPECT_EQ(input[0].source, ProcessInput::Source::eventRecord);
     EXPECT_EQ(input[1], (ProcessInput{ProcessInput::Source::postedKeyEvent, *event, {}}));
+
+    // What reached the process goes when it quits: a long run launches and quits apps without end.
+    desktop.terminateApp(viewer);
+    world.runUntilIdle();
+    EXPECT_TRUE(desktop.processInput(viewer).empty());
+    EXPECT_TRUE(keyboard.eventsPostedToProcess(viewer).empty());
 }
 
 TEST_F(SimulatedDesktopFocusTest, ALongRunOfPreciseFocusKeepsOnlyTheNewestRecords) {
     const auto post = privateFunction<PostEventRecordToFunction>(desktop, PrivateImagePath::skyLight,
                                                                  PrivateSymbolName::postEventRecordTo);
     const auto serialNumber = SimulatedPrivateWindowServer::serialNumber(editor);
-    constexpr std::size_t rounds = 3 * 10'000;
+    constexpr std::size_t rounds = 3 * defaultRecordCapacity;
     for (std::size_t round = 0; round < rounds; ++round) {
         ASSERT_EQ(post.call(serialNumber, makeKeyRecord(round % 2 ? beta : alpha, 1 + round % 2)), 0);
     }
     world.runUntilIdle();
     const auto input = desktop.processInput(editor);
-    EXPECT_GE(input.size(), 10'000U);
-    EXPECT_LE(input.size(), 20'000U);
+    EXPECT_GE(input.size(), defaultRecordCapacity);
+    EXPECT_LE(input.size(), 2 * defaultRecordCapacity);
     EXPECT_EQ(input.back().record, makeKeyRecord(beta, 2));
-    EXPECT_GE(desktop.journal().size(), 10'000U);
-    EXPECT_LE(desktop.journal().size(), 20'000U);
+    EXPECT_GE(desktop.journal().size(), defaultRecordCapacity);
+    EXPECT_LE(desktop.journal().size(), 2 * defaultRecordCapacity);
     EXPECT_EQ(desktop.journal(DesktopEventKind::eventRecordPosted).back(),
               (DesktopEvent{DesktopEventKind::eventRecordPosted, editor, std::nullopt, "kind=2"}));
 }

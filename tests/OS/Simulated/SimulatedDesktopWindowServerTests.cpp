@@ -107,7 +107,7 @@ TEST_F(SimulatedDesktopWindowServerTest, TheSameListIsHandedOutUntilSomethingItS
 std::vector<PositionedWindowInfo> ownerEntriesIn(const json& list, ProcessID owner) {
     std::vector<PositionedWindowInfo> entries;
     for (std::size_t position = 0; position < list.size(); ++position) {
-        if (list[position].value("kCGWindowOwnerPID", ProcessID{0}) == owner) entries.push_back({position, list[position]});
+        if (list[position].value("kCGWindowOwnerPID", ProcessID{0}) == owner) entries.push_back({position, std::make_shared<const json>(list[position])});
     }
     return entries;
 }
@@ -157,6 +157,23 @@ TEST_F(SimulatedDesktopWindowServerTest, ReadsOfManyAppsAfterAChangeShareOneList
     EXPECT_EQ(server.copyWindowInfo(excludeDesktopElements, 0), list);
     desktop.activateApp(editor);
     EXPECT_TRUE(server.copyWindowInfoOfOwner(viewer, excludeDesktopElements).has_value());
+}
+
+TEST_F(SimulatedDesktopWindowServerTest, OneOwnersEntriesAreHandedOutAgainUntilTheyChange) {
+    using namespace WindowListOption;
+    desktop.activateApp(viewer);
+    const auto first = server.copyWindowInfoOfOwner(editor, excludeDesktopElements);
+    const auto again = server.copyWindowInfoOfOwner(editor, excludeDesktopElements);
+    ASSERT_TRUE(first && again);
+    ASSERT_EQ(first->size(), again->size());
+    for (std::size_t i = 0; i < first->size(); ++i) EXPECT_EQ((*first)[i].entry, (*again)[i].entry);
+    // An entry someone still holds stays as it was handed out, whatever changes after.
+    const auto heldEntry = *(*first)[0].entry;
+    desktop.switchSpace(1, 2);
+    const auto changed = server.copyWindowInfoOfOwner(editor, excludeDesktopElements);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(*(*first)[0].entry, heldEntry);
+    EXPECT_EQ(*changed, ownerEntriesIn(*server.copyWindowInfo(excludeDesktopElements, 0), editor));
 }
 
 TEST_F(SimulatedDesktopWindowServerTest, OneOwnersEntriesAreLeftToTheWholeListWhereTheOrderAloneCannotPlaceThem) {
@@ -209,6 +226,7 @@ TEST_F(SimulatedDesktopWindowServerTest, SpacesAnswerThroughThePrivateFunctions)
     EXPECT_EQ(spaces.call(connection, 7, json::array({99999})), json::array());
     EXPECT_FALSE(spaces.call(connection + 1, 7, json::array({beta})));
 
+    const auto asSeeded = *displays.call(connection);
     desktop.switchSpace(1, 2);
     const auto managed = *displays.call(connection);
     ASSERT_EQ(managed.size(), 2U);
@@ -216,6 +234,11 @@ TEST_F(SimulatedDesktopWindowServerTest, SpacesAnswerThroughThePrivateFunctions)
     EXPECT_EQ(managed[0]["Current Space"]["ManagedSpaceID"], 2);
     EXPECT_EQ(managed[0]["Spaces"].size(), 2U);
     EXPECT_EQ(managed[1]["Current Space"]["id64"], 3);
+    EXPECT_EQ(managed[0]["Spaces"], asSeeded[0]["Spaces"]);
+    EXPECT_EQ(managed[0]["Spaces"][1], json({{"ManagedSpaceID", 2}, {"id64", 2}, {"type", 0}}));
+    desktop.switchSpace(1, 1);
+    EXPECT_EQ(*displays.call(connection), asSeeded);
+    desktop.switchSpace(1, 2);
     EXPECT_EQ(activeSpace.call(connection), 2U);
     desktop.activateApp(viewer);
     EXPECT_EQ(activeSpace.call(connection), 3U);

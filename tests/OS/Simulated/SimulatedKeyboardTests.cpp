@@ -263,6 +263,25 @@ TEST_F(SimulatedKeyboardTest, EventsPostedToAProcessSkipTapsAndReachOnlyThatProc
     EXPECT_EQ(keyboard.postedEvents(), (std::vector<PostedKeyEvent>{{*down, 4242}}));
 }
 
+// Records of processes nobody said quit stay bounded: the one posted to longest ago makes room.
+TEST_F(SimulatedKeyboardTest, RecordsOfEventsPostedToProcessesAreBoundedInProcesses) {
+    const auto down = keyboard.createKeyboardEvent(std::nullopt, vk::x, true);
+    ASSERT_TRUE(down);
+    constexpr auto capacity = static_cast<ProcessID>(SimulatedKeyboard::recordedProcessCapacity);
+    for (ProcessID process = 1; process <= capacity; ++process) keyboard.postToProcess(process, *down);
+    keyboard.postToProcess(1, *down);
+    keyboard.postToProcess(capacity + 1, *down);
+    settle();
+
+    EXPECT_EQ(keyboard.eventsPostedToProcess(1).size(), 2U) << "posted to again, so kept";
+    EXPECT_TRUE(keyboard.eventsPostedToProcess(2).empty()) << "posted to longest ago";
+    EXPECT_EQ(keyboard.eventsPostedToProcess(3).size(), 1U);
+    EXPECT_EQ(keyboard.eventsPostedToProcess(capacity + 1).size(), 1U);
+
+    keyboard.forgetProcess(1);
+    EXPECT_TRUE(keyboard.eventsPostedToProcess(1).empty());
+}
+
 TEST_F(SimulatedKeyboardTest, FailedSourcesAndEventsAreReported) {
     keyboard.setRefusesEventSources(true);
     EXPECT_FALSE(keyboard.createEventSource(EventSourceStateID::hidSystemState));

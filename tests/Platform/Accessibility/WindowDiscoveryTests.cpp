@@ -65,12 +65,15 @@ TEST_F(WindowDiscoveryTest, AHiddenSpaceWindowIsReachedByScanThenRegistryThenCac
     EXPECT_TRUE(provider->handlesByID().contains(hidden.id));
     ASSERT_EQ(cache->entriesForApp(editor).size(), 3U);  // every window reached through its element
 
-    // Then the registry: no token is made at all.
+    // Then the registry: no token is made at all, and each window's Spaces are read once.
     const auto before = probes();
+    const auto spaceReads = [&] { return desktop.privateSymbols().callCount(os::PrivateSymbolName::copySpacesForWindows); };
+    const auto spaceReadsBefore = spaceReads();
     const auto held = discover();
     EXPECT_EQ(titles(held), expected);
     EXPECT_EQ(held[2].id, hidden.id);
     EXPECT_EQ(probes(), before);
+    EXPECT_EQ(spaceReads() - spaceReadsBefore, held.size());
     EXPECT_EQ(linesOf("cached-ax-window"), 1U);
     EXPECT_EQ(logs.withPrefix("SpaceDiagnostics", "SpaceCycleDiagnostics cached-ax-window")[0],
               fmt::format("SpaceCycleDiagnostics cached-ax-window app=Editor cgWindowID={} snapshot={}", window("Hidden"),

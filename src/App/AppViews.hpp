@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "Features/Layout/OnScreenPanelFactory.hpp"
+#include "Settings/ShortcutNaming.hpp"
+
+namespace torvane {
+
+namespace os {
+class AccessibilityAnnouncer;
+}
+
+class AppContainer;
+class AppWindowCoordinator;
+
+// What the shell asks of the settings window's scene (`SettingsScene`).
+class SettingsWindowScene {
+public:
+    virtual ~SettingsWindowScene() = default;
+    // Makes the window the first time, then shows it.
+    virtual void openWindow() = 0;
+};
+
+// The program's Qt Quick side: the settings window's scene and the on-screen panels. Loading Qt
+// Quick is most of a start, and the start needs none of it until it shows a view, so the program
+// loads these (a module beside it) when it first shows one; tests and the panel gallery link
+// them in. Main thread.
+class AppViews {
+public:
+    virtual ~AppViews() = default;
+
+    // The scene of the settings window; without a coordinator and container (previews) it stays
+    // empty.
+    virtual std::unique_ptr<SettingsWindowScene> makeSettingsScene(AppWindowCoordinator* coordinator,
+                                                                   AppContainer* container) = 0;
+    // The panels' factory; `reducesMotion` is read when a panel is made.
+    virtual std::unique_ptr<OnScreenPanelFactory> makeOnScreenPanelFactory(os::AccessibilityAnnouncer* announcer,
+                                                                           std::function<bool()> reducesMotion,
+                                                                           ShortcutNaming naming) = 0;
+};
+
+// The views could not be loaded (a broken installation); `what()` says why.
+class AppViewsUnavailableError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The views, loaded on the first call where the program keeps them apart, linked in elsewhere.
+// Throws `AppViewsUnavailableError`. Main thread, after the application object.
+AppViews& loadAppViews();
+
+}  // namespace torvane

@@ -1,0 +1,30 @@
+#include "App/QuickAppViews.hpp"
+
+#include "App/SettingsScene.hpp"
+#include "Features/Layout/Views/QtOnScreenPanelFactory.hpp"
+
+namespace torvane {
+
+namespace {
+
+class QuickAppViews final : public AppViews {
+public:
+    std::unique_ptr<SettingsWindowScene> makeSettingsScene(AppWindowCoordinator* coordinator, AppContainer* container) override {
+        return std::make_unique<SettingsScene>(coordinator, container);
+    }
+
+    std::unique_ptr<OnScreenPanelFactory> makeOnScreenPanelFactory(os::AccessibilityAnnouncer* announcer,
+                                                                   std::function<bool()> reducesMotion,
+                                                                   ShortcutNaming naming) override {
+        return std::make_unique<QtOnScreenPanelFactory>(announcer, std::move(reducesMotion), naming);
+    }
+};
+
+}  // namespace
+
+AppViews& quickAppViews() {
+    static QuickAppViews views;
+    return views;
+}
+
+}  // namespace torvane
