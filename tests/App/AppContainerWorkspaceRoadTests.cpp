@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -14,10 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AppContainerTestSupport.hpp"
 #include "Features/CommandAPI/CommandLineToolRunner.hpp"
-#include "Foundation/ManualClock.hpp"
-#include "Foundation/ManualExecutor.hpp"
+#include "ManualClockContainerTest.hpp"
 #include "OS/Linux/LinuxLocalSockets.hpp"
 #include "Platform/Hotkeys/LayoutCreatorControl.hpp"
 #include "Platform/Hotkeys/QuickLayoutControl.hpp"
@@ -73,44 +70,16 @@ struct ToolAnswer {
     std::string err;
 };
 
-class AppContainerWorkspaceRoadTest : public AppContainerTest {
+class AppContainerWorkspaceRoadTest : public testing::ManualClockContainerTest {
 protected:
     void SetUp() override {
-        AppContainerTest::SetUp();
-        const auto file = root_ / "road-desktop.yaml";
-        std::ofstream(file) << roadDesktop;
-        AppContainerOptions options = this->options();
-        options.desktopFile = file;
-        options.mainExecutor = &executor_;
-        options.clock = &clock_;
-        container_ = std::make_unique<AppContainer>(options);
-        container_->start();
-        AppSettings settings = container_->settings().settings();
-        settings.animatesQuickLayoutPlacement = false;
-        container_->settings().setSettings(settings);
-        settle();
-        // A first start brings the welcome window, and so the program itself, to the front.
-        bringForward("Editor", "Draft");
-    }
-    void TearDown() override {
-        container_->stop();
-        settle();
-        container_.reset();
+        ManualClockContainerTest::SetUp();
+        startOn(roadDesktop, "Editor", "Draft");
     }
 
-    AppContainer& container() { return *container_; }
-    WorkspaceCoordinator& workspaces() { return container_->workspaces(); }
-    AppSwitchCoordinator& switching() { return container_->coordinator(); }
-    os::SimulatedDesktop& desktop() { return container_->desktop(); }
+    WorkspaceCoordinator& workspaces() { return container().workspaces(); }
+    AppSwitchCoordinator& switching() { return container().coordinator(); }
 
-    void settle() { executor_.runUntilIdle(); }
-    // Moves the clock on in steps of 10 ms, running what falls due.
-    void advance(Duration total) {
-        for (Duration passed{}; passed < total; passed += 10ms) {
-            clock_.advance(10ms);
-            settle();
-        }
-    }
     void press(const Control& control) {
         workspaces().handleLayoutCreatorControl(control);
         settle();
@@ -118,23 +87,6 @@ protected:
     }
 
     os::WindowID window(std::string_view title) { return *desktop().windowTitled(title); }
-    // The window's frame as the program reads it: screen space, y up, as the workspaces store it.
-    Rect frameOf(std::string_view title) {
-        switching().refreshRunningApps();
-        for (const auto& app : switching().runningApps()) {
-            for (const auto& snapshot : container_->windowProvider().windows(app, true, false)) {
-                if (snapshot.title == title) return container_->windowProvider().currentFrame(snapshot).value_or(Rect{});
-            }
-        }
-        ADD_FAILURE() << "no window " << title;
-        return {};
-    }
-    // The user brings the window's app to the front with that window focused.
-    void bringForward(std::string_view app, std::string_view title) {
-        desktop().activateApp(*desktop().pidOfApp(app));
-        desktop().focusWindow(window(title));
-        settle();
-    }
     // The frontmost app's focused window, as the desktop keeps it (a window's described state
     // carries no focus once the desktop runs).
     std::string focusedTitle() {
@@ -161,7 +113,7 @@ protected:
         const auto& apps = switching().runningApps();
         const auto owner = std::ranges::find(apps, std::string(app), &RunningAppSnapshot::localizedName);
         EXPECT_NE(owner, apps.end()) << app;
-        for (const auto& snapshot : container_->windowProvider().windows(*owner, true, false)) {
+        for (const auto& snapshot : container().windowProvider().windows(*owner, true, false)) {
             if (snapshot.title == title) return SelectedWindow{snapshot, *owner};
         }
         ADD_FAILURE() << "no window " << title;
@@ -169,7 +121,7 @@ protected:
     }
     std::vector<std::string> switchingLines(std::string_view prefix) {
         std::vector<std::string> lines;
-        for (const auto& entry : container_->logStore()->entries(WallTime{}, std::set<std::string>{"Switching"})) {
+        for (const auto& entry : container().logStore()->entries(WallTime{}, std::set<std::string>{"Switching"})) {
             if (entry.message.starts_with(prefix)) lines.push_back(entry.message);
         }
         return lines;
@@ -279,9 +231,6 @@ protected:
         return answer;
     }
 
-    ManualExecutor executor_;
-    ManualClock clock_{executor_};
-    std::unique_ptr<AppContainer> container_;
 };
 
 TEST_F(AppContainerWorkspaceRoadTest, TheLayoutCreatorBuildsASplitByAddingReplacingAndSwapping) {
