@@ -4,18 +4,16 @@
 // the command socket; and focus following fills a waiting region.
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "Features/CommandAPI/CommandLineToolRunner.hpp"
 #include "ManualClockContainerTest.hpp"
-#include "OS/Linux/LinuxLocalSockets.hpp"
+#include "ProgramDriving.hpp"
 #include "Platform/Hotkeys/LayoutCreatorControl.hpp"
 #include "Platform/Hotkeys/QuickLayoutControl.hpp"
 
@@ -63,12 +61,6 @@ apps:
         space: 1
 frontmost: Editor
 )";
-
-struct ToolAnswer {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class AppContainerWorkspaceRoadTest : public testing::ManualClockContainerTest {
 protected:
@@ -210,25 +202,15 @@ protected:
     WindowWorkspace workspace() { return workspaces().store().workspaces().front(); }
 
     // Runs the command-line tool on a thread of its own while the program's executor turns.
-    ToolAnswer runTool(std::vector<std::string> arguments) {
-        ToolAnswer answer;
-        std::atomic<bool> done = false;
-        std::thread tool([&] {
-            os::LinuxLocalSockets sockets;
-            std::ostringstream out;
-            std::ostringstream err;
-            answer.status = runCommandLineTool(arguments, "torvane", socketPath(), sockets, out, err);
-            answer.out = out.str();
-            answer.err = err.str();
-            done = true;
+    testing::ToolAnswer runTool(std::vector<std::string> arguments) {
+        return testing::runToolWhile(arguments, socketPath(), [&](const std::function<bool()>& done) {
+            for (int turn = 0; turn < 20000 && !done(); ++turn) {
+                clock_.advance(1ms);
+                settle();
+                std::this_thread::yield();
+            }
+            return done();
         });
-        for (int turn = 0; turn < 20000 && !done; ++turn) {
-            clock_.advance(1ms);
-            settle();
-            std::this_thread::yield();
-        }
-        tool.join();
-        return answer;
     }
 
 };

@@ -23,9 +23,10 @@ struct ToolAnswer {
     std::string err;
 };
 
-// Runs the command-line tool against the program's socket on a thread of its own while the
-// program's event loop turns, as a second process would.
-inline ToolAnswer runToolWhileLoopTurns(const std::vector<std::string>& arguments, const std::string& socketPath) {
+// Runs the command-line tool against the program's socket on a thread of its own, as a second
+// process would, while `turnUntil` moves the program on until the tool is done (false: it gave up).
+inline ToolAnswer runToolWhile(const std::vector<std::string>& arguments, const std::string& socketPath,
+                               const std::function<bool(const std::function<bool()>&)>& turnUntil) {
     ToolAnswer answer;
     std::atomic<bool> done = false;
     std::thread tool([&] {
@@ -37,9 +38,14 @@ inline ToolAnswer runToolWhileLoopTurns(const std::vector<std::string>& argument
         answer.err = err.str();
         done = true;
     });
-    EXPECT_TRUE(processEventsUntil([&] { return done.load(); }));
+    EXPECT_TRUE(turnUntil([&] { return done.load(); }));
     tool.join();
     return answer;
+}
+
+// The same while the program's event loop turns.
+inline ToolAnswer runToolWhileLoopTurns(const std::vector<std::string>& arguments, const std::string& socketPath) {
+    return runToolWhile(arguments, socketPath, [](const std::function<bool()>& done) { return processEventsUntil(done); });
 }
 
 // Serves the program's event loop while its manual clock moves on in 10 ms steps, as its time
