@@ -3,6 +3,7 @@
 namespace torvane {
 
 void MemoryLogStore::append(const LogEntry& entry) {
+    if (!records(entry.level)) return;
     std::lock_guard lock(mutex_);
     entries_.push_back(entry);
 }

@@ -83,6 +83,13 @@ public:
         return std::nullopt;
     }
 
+    // A count that moves on whenever anything a reader sees of `owner`'s windows changes, other
+    // than which Space is shown, which window has the focus and the stacking order: a window
+    // opened or closed, moved or resized, retitled, minimized or restored, hidden or shown with
+    // its app, or moved to another Space. Equal counts mean nothing of that changed in between.
+    // Nothing when this window server keeps no such count: then anything may have changed.
+    virtual std::optional<std::uint64_t> windowChangeCount(ProcessID /*owner*/) { return std::nullopt; }
+
     // The frontmost on-screen window under a point given in screen space (origin at the bottom
     // left of the primary display, y up), or nothing.
     virtual std::optional<WindowID> windowNumberAt(Point screenPoint) = 0;

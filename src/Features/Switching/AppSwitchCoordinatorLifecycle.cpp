@@ -122,9 +122,12 @@ void AppSwitchCoordinator::handleActiveSpaceChange() {
     if (active == running.end()) return;
     const RunningAppSnapshot app = *active;
     // Reading the app's windows on every Space records those on other Spaces in the cache, which
-    // then saves once.
+    // then saves once. After a switch to another Space the switch itself has just read them all;
+    // when nothing of them changed since, the read would record nothing new.
+    const bool describes = services_.spaceDiagnosticsLog.records(LogLevel::info);
+    if (!describes && services_.windowProvider.holdsCurrentWindowsOf(app)) return;
     const auto windows = windowsOf(app, true);
-    if (!services_.spaceDiagnosticsLog.records(LogLevel::info)) return;
+    if (!describes) return;
     std::string described;
     for (std::size_t i = 0; i < windows.size(); ++i) {
         if (i > 0) described += " | ";

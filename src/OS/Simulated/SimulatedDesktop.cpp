@@ -207,9 +207,15 @@ std::optional<float> SimulatedDesktop::messagingTimeout(const AXElement& element
 
 // Faults ------------------------------------------------------------------------------------------
 
-void SimulatedDesktop::setAppHung(ProcessID pid, bool hung) { requireApp(pid).hung = hung; }
+// What an app's elements answer is part of what a reader sees of its windows.
+
+void SimulatedDesktop::setAppHung(ProcessID pid, bool hung) {
+    requireApp(pid).hung = hung;
+    ownerWindowsChanged(pid);
+}
 
 void SimulatedDesktop::setElementHung(const AXElement& element, bool hung) {
+    ownerWindowsChanged(element.pid);
     if (hung) {
         hungElements_.insert(element);
     } else {
@@ -219,17 +225,23 @@ void SimulatedDesktop::setElementHung(const AXElement& element, bool hung) {
 
 void SimulatedDesktop::failAttributeRead(const AXElement& element, std::string_view attribute, AXError error) {
     attributeFaults_[{element, std::string(attribute)}].readError = error;
+    ownerWindowsChanged(element.pid);
 }
 
 void SimulatedDesktop::failAttributeWrite(const AXElement& element, std::string_view attribute, AXError error) {
     attributeFaults_[{element, std::string(attribute)}].writeError = error;
+    ownerWindowsChanged(element.pid);
 }
 
 void SimulatedDesktop::overrideAttribute(const AXElement& element, std::string_view attribute, AXValue value) {
     attributeFaults_[{element, std::string(attribute)}].value = std::move(value);
+    ownerWindowsChanged(element.pid);
 }
 
-void SimulatedDesktop::clearAttributeFaults() { attributeFaults_.clear(); }
+void SimulatedDesktop::clearAttributeFaults() {
+    attributeFaults_.clear();
+    everyOwnerWindowsChanged();
+}
 
 void SimulatedDesktop::setFocusSticks(ProcessID pid, bool sticks) { requireApp(pid).focusSticks = sticks; }
 
@@ -271,11 +283,13 @@ void SimulatedDesktop::setPromptsGrant(bool grants) { promptsGrant_ = grants; }
 void SimulatedDesktop::setWindowListAvailable(bool available) {
     windowListAvailable_ = available;
     windowListChanged();
+    everyOwnerWindowsChanged();
 }
 
 void SimulatedDesktop::insertWindowListEntry(std::size_t position, nlohmann::json entry) {
     extraWindowListEntries_.emplace_back(position, std::move(entry));
     windowListChanged();
+    everyOwnerWindowsChanged();
 }
 
 void SimulatedDesktop::setOwnProcess(std::optional<ProcessID> pid) { ownProcess_ = pid; }

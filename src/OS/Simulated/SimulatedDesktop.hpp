@@ -279,6 +279,12 @@ private:
     // counts as one) moves the count on at once and marks the app; removing apps marks all.
     void appRecordChanged(ProcessID pid);
     void everyAppRecordChanged() { appsChangedWhole_ = ++appsChangeCount_; }
+    // Every change of what a reader sees of an app's windows, besides the Space shown, the focus
+    // and the stacking order, moves the count on at once and marks the owner; a change that may
+    // touch any app's windows (or an app leaving, whose number may come back) marks all.
+    void ownerWindowsChanged(ProcessID pid) { ownerWindowChanges_[pid] = ++ownerWindowChangeCount_; }
+    void everyOwnerWindowsChanged() { everyOwnerWindowsChangedAt_ = ++ownerWindowChangeCount_; }
+    std::uint64_t windowChangeCount(ProcessID pid) const;
     RunningApplicationChanges appChangesSince(std::uint64_t count) const;
 
     Clock& clock_;
@@ -300,6 +306,9 @@ private:
     std::uint64_t appsChangeCount_ = 0;
     // The count when apps last went: a reader from before it reads every app again.
     std::uint64_t appsChangedWhole_ = 0;
+    std::unordered_map<ProcessID, std::uint64_t> ownerWindowChanges_;
+    std::uint64_t ownerWindowChangeCount_ = 0;
+    std::uint64_t everyOwnerWindowsChangedAt_ = 0;
     // Windows with a written frame that shows later: the only ones a read must settle.
     std::set<WindowID> windowsWithPendingFrames_;
     std::optional<ProcessID> frontmost_;

@@ -78,6 +78,11 @@ void SimulatedDesktop::appRecordChanged(ProcessID pid) {
     if (auto* app = findApp(pid)) app->recordChanged = appsChangeCount_;
 }
 
+std::uint64_t SimulatedDesktop::windowChangeCount(ProcessID pid) const {
+    const auto found = ownerWindowChanges_.find(pid);
+    return std::max(found == ownerWindowChanges_.end() ? 0 : found->second, everyOwnerWindowsChangedAt_);
+}
+
 RunningApplicationChanges SimulatedDesktop::appChangesSince(std::uint64_t count) const {
     RunningApplicationChanges changes{appsChangeCount_, std::nullopt};
     if (count > appsChangeCount_ || count < appsChangedWhole_) return changes;
@@ -108,6 +113,20 @@ void SimulatedDesktop::record(DesktopEventKind kind, ProcessID pid, std::optiona
     // Every journaled change may show in the window list and in the app's running-app record.
     windowListChanged();
     appRecordChanged(pid);
+    switch (kind) {
+    case DesktopEventKind::launched:
+    case DesktopEventKind::terminated:
+    case DesktopEventKind::hidden:
+    case DesktopEventKind::unhidden:
+    case DesktopEventKind::windowMinimized:
+    case DesktopEventKind::windowUnminimized:
+    case DesktopEventKind::windowOpened:
+    case DesktopEventKind::windowMovedBack:
+        ownerWindowsChanged(pid);
+        break;
+    default:
+        break;
+    }
     appendBounded(journal_, DesktopEvent{kind, pid, window, std::move(detail)});
 }
 
@@ -286,6 +305,7 @@ void SimulatedDesktop::setMinimized(SimulatedWindow& window, bool minimized) {
     // A window comes back from the Dock onto the Space being shown on its display.
     if (!window.state.allSpaces && window.state.space) {
         if (const auto* display = displayOfSpace(*window.state.space)) window.state.space = display->currentSpace;
+        ownerWindowsChanged(app.pid);
     }
     raiseWindow(window.number);
     if (frontmost_ == app.pid) {
@@ -325,6 +345,7 @@ void SimulatedDesktop::commitFrame(SimulatedWindow& window, const Rect& frame) {
     window.state.frame = frame;
     ++window.listedVersion;
     windowListChanged();
+    ownerWindowsChanged(window.owner);
     if (window.state.allSpaces || !window.state.space) return;
     // A window moved onto another display joins the Space that display shows.
     const auto* target = displayAt(Point{frame.midX(), frame.midY()});
@@ -351,6 +372,7 @@ void SimulatedDesktop::closeWindow(WindowID number) {
     windowsByElement_.erase(AXElement{closed.owner, closed.elementID});
     windowsWithPendingFrames_.erase(number);
     desktopElementWindows_.erase(number);
+    ownerWindowsChanged(closed.owner);
     windows_.erase(number);
     zOrderChanged();
 }
@@ -374,6 +396,8 @@ void SimulatedDesktop::removeApp(ProcessID pid) {
     std::erase_if(apps_, [&](const auto& app) { return app.pid == pid; });
     reindexApps();
     everyAppRecordChanged();
+    ownerWindowChanges_.erase(pid);
+    everyOwnerWindowsChanged();
     zOrderChanged();
     std::erase_if(observers_, [&](const auto& item) { return item.second.pid == pid; });
     // What reached the process goes with it: a long run launches and quits apps without end.
@@ -430,6 +454,7 @@ void SimulatedDesktop::moveWindowToSpace(WindowID number, SpaceID space) {
     window.state.display.reset();
     window.state.space = space;
     windowListChanged();
+    ownerWindowsChanged(window.owner);
     auto& app = requireApp(window.owner);
     if (!isOnShownSpace(window)) refocusAfterLoss(app, number);
 }
@@ -472,6 +497,7 @@ void SimulatedDesktop::setWindowTitle(WindowID number, std::optional<std::string
     window.state.title = std::move(title);
     ++window.listedVersion;
     windowListChanged();
+    ownerWindowsChanged(window.owner);
 }
 
 void SimulatedDesktop::movePointer(Point screenPoint) { pointer_ = screenPoint; }
@@ -530,6 +556,7 @@ void SimulatedDesktop::removeDisplay(DisplayID displayID) {
     displays_.erase(std::ranges::find(displays_, displayID, &SimulatedDisplay::id));
     if (activeDisplay_ == displayID) activeDisplay_ = displays_.front().id;
     windowListChanged();
+    everyOwnerWindowsChanged();
     notifyScreensChanged();
 }
 

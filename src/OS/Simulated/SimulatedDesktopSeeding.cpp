@@ -222,6 +222,7 @@ WindowID SimulatedDesktop::insertWindow(SimulatedApp& app, const WindowDescripti
     zOrder_.push_back(number);
     zOrderByApp_[app.pid].push_back(number);
     zOrderChanged();
+    ownerWindowsChanged(app.pid);
     return number;
 }
 

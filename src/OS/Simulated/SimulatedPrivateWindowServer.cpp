@@ -282,23 +282,17 @@ std::optional<nlohmann::json> SimulatedPrivateWindowServer::spacesForWindows(std
 std::shared_ptr<const nlohmann::json> SimulatedPrivateWindowServer::managedDisplaySpaces(std::int32_t connection) {
     if (connection != connection_) return nullptr;
     const auto& displays = desktop_.displays_;
-    const auto sameDisplays = [&] {
-        if (keptDisplaySpacesKey_.size() != displays.size()) return false;
-        for (std::size_t i = 0; i < displays.size(); ++i) {
-            const auto& [uuid, spaces, current] = keptDisplaySpacesKey_[i];
-            if (uuid != displays[i].uuid || spaces != displays[i].spaces || current != displays[i].currentSpace) return false;
-        }
-        return true;
-    };
-    if (keptDisplaySpaces_ && sameDisplays()) return keptDisplaySpaces_;
-    // A display's Spaces are written anew only when its Spaces change; a change of the Space it
-    // shows copies them.
+    const auto kept = std::ranges::find_if(keptDisplaySpaces_, [&](const auto& answer) { return describesDisplays(answer.first); });
+    if (kept != keptDisplaySpaces_.end()) {
+        std::rotate(keptDisplaySpaces_.begin(), kept, kept + 1);
+        return keptDisplaySpaces_.front().second;
+    }
     std::vector<nlohmann::json> spaceLists;
     spaceLists.reserve(displays.size());
     for (std::size_t i = 0; i < displays.size(); ++i) {
         const auto& display = displays[i];
-        if (i < keptDisplaySpacesKey_.size() && std::get<0>(keptDisplaySpacesKey_[i]) == display.uuid &&
-            std::get<1>(keptDisplaySpacesKey_[i]) == display.spaces) {
+        if (i < keptSpaceListsKey_.size() && std::get<0>(keptSpaceListsKey_[i]) == display.uuid &&
+            std::get<1>(keptSpaceListsKey_[i]) == display.spaces) {
             spaceLists.push_back(std::move(keptSpaceLists_[i]));
             continue;
         }
@@ -307,8 +301,8 @@ std::shared_ptr<const nlohmann::json> SimulatedPrivateWindowServer::managedDispl
         spaceLists.push_back(std::move(spaces));
     }
     keptSpaceLists_ = std::move(spaceLists);
-    keptDisplaySpacesKey_.clear();
-    for (const auto& display : displays) keptDisplaySpacesKey_.emplace_back(display.uuid, display.spaces, display.currentSpace);
+    keptSpaceListsKey_.clear();
+    for (const auto& display : displays) keptSpaceListsKey_.emplace_back(display.uuid, display.spaces, display.currentSpace);
     auto result = nlohmann::json::array();
     for (std::size_t i = 0; i < displays.size(); ++i) {
         const auto& display = displays[i];
@@ -318,8 +312,20 @@ std::shared_ptr<const nlohmann::json> SimulatedPrivateWindowServer::managedDispl
         record["Spaces"] = keptSpaceLists_[i];
         result.push_back(std::move(record));
     }
-    keptDisplaySpaces_ = std::make_shared<const nlohmann::json>(std::move(result));
-    return keptDisplaySpaces_;
+    if (keptDisplaySpaces_.size() == keptDisplaySpacesAnswers) keptDisplaySpaces_.pop_back();
+    keptDisplaySpaces_.emplace(keptDisplaySpaces_.begin(), keptSpaceListsKey_,
+                               std::make_shared<const nlohmann::json>(std::move(result)));
+    return keptDisplaySpaces_.front().second;
+}
+
+bool SimulatedPrivateWindowServer::describesDisplays(const DisplaySpacesKey& key) const {
+    const auto& displays = desktop_.displays_;
+    if (key.size() != displays.size()) return false;
+    for (std::size_t i = 0; i < displays.size(); ++i) {
+        const auto& [uuid, spaces, current] = key[i];
+        if (uuid != displays[i].uuid || spaces != displays[i].spaces || current != displays[i].currentSpace) return false;
+    }
+    return true;
 }
 
 std::uint64_t SimulatedPrivateWindowServer::callCount(std::string_view name) const {

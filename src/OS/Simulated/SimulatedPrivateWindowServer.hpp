@@ -71,11 +71,17 @@ private:
     std::int32_t connection_ = 0x51A7;
     std::uint64_t remoteTokenProbes_ = 0;
     std::map<std::string, std::uint64_t, std::less<>> calls_;
-    // The last answer of the managed display Spaces and the displays' Spaces it was made from:
-    // handed out again until a display shows another Space.
-    std::vector<std::tuple<std::string, std::vector<SpaceID>, SpaceID>> keptDisplaySpacesKey_;
-    std::shared_ptr<const nlohmann::json> keptDisplaySpaces_;
-    // Each display's Spaces as that answer lists them, beside the key above.
+    // What an answer of the managed display Spaces is made from: each display's identifier, its
+    // Spaces and the Space it shows.
+    using DisplaySpacesKey = std::vector<std::tuple<std::string, std::vector<SpaceID>, SpaceID>>;
+    bool describesDisplays(const DisplaySpacesKey& key) const;
+    // The answers handed out lately, the newest first, each with what it was made from: going
+    // back and forth between Spaces hands the same answers out again rather than building them.
+    static constexpr std::size_t keptDisplaySpacesAnswers = 8;
+    std::vector<std::pair<DisplaySpacesKey, std::shared_ptr<const nlohmann::json>>> keptDisplaySpaces_;
+    // Each display's Spaces as the newest answer lists them, and the displays they belong to: a
+    // display's Spaces are written anew only when they change.
+    DisplaySpacesKey keptSpaceListsKey_;
     std::vector<nlohmann::json> keptSpaceLists_;
 };
 

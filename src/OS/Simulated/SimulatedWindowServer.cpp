@@ -212,6 +212,10 @@ std::vector<PositionedWindowInfo> SimulatedWindowServer::ownerEntriesOfFreshList
     return entries;
 }
 
+std::optional<std::uint64_t> SimulatedWindowServer::windowChangeCount(ProcessID owner) {
+    return desktop_.windowChangeCount(owner);
+}
+
 std::optional<WindowID> SimulatedWindowServer::windowNumberAt(Point screenPoint) {
     const Point point{screenPoint.x, desktop_.primaryHeight() - screenPoint.y};
     for (const auto number : desktop_.zOrder_) {

@@ -29,6 +29,7 @@ public:
     // positions follow from the order alone (all windows, less desktop elements or not) and while
     // no raw entries are mixed in.
     std::optional<std::vector<PositionedWindowInfo>> copyWindowInfoOfOwner(ProcessID owner, std::uint32_t options) override;
+    std::optional<std::uint64_t> windowChangeCount(ProcessID owner) override;
     std::optional<WindowID> windowNumberAt(Point screenPoint) override;
 
 private:

@@ -19,6 +19,8 @@ AccessibilityWindowProvider::AccessibilityWindowProvider(AccessibilityWindowProv
 void AccessibilityWindowProvider::forgetApp(os::ProcessID pid) {
     removeHandlesOf(pid, [](const Uuid&, const WindowHandle&) { return true; });
     unresolvedRemoteCGWindowIDsByPID_.erase(pid);
+    completeReads_.erase(pid);
+    knownWindowSpaces_.erase(pid);
     windowAnimationSuppressionStatesByPID_.erase(pid);
 }
 

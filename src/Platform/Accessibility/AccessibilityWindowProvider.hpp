@@ -141,6 +141,13 @@ public:
     // windows on Spaces not shown (through held handles, the cache and a scan), and the registry
     // and cache are pruned against the window server's list.
     std::vector<WindowSnapshot> windows(const RunningAppSnapshot& app, bool includeMinimized, bool includeOtherSpaces);
+    // Whether reading the app's windows on every Space now (`windows(app, true, true)`) would
+    // leave the registry, the failure marks and the Space window cache as they are: the window
+    // server counts no change of the app's windows since a read that reached every window it
+    // listed, each of those windows still has its handle, and each on a shown Space (which a read
+    // would record again) a cache entry that recording it would not refresh. Always false where
+    // the window server keeps no change count.
+    bool holdsCurrentWindowsOf(const RunningAppSnapshot& app);
 
     // Remote handles ----------------------------------------------------------------------------
     std::optional<WindowSnapshot> restoreRemoteWindowHandle(const WindowSnapshot& candidate,
@@ -220,6 +227,23 @@ private:
     std::vector<WindowSnapshot> discoverWindows(const RunningAppSnapshot& app, bool includeMinimized,
                                                 bool includeOtherSpaces);
 
+    // The last read of an app's windows on every Space, minimized ones too, that reached every
+    // window the window server listed: the window server's change count from before it, and what
+    // it left in the registry and the cache for each window.
+    struct CompleteWindowRead {
+        struct Reached {
+            Uuid id;
+            WindowHandle handle;
+            std::vector<os::SpaceID> spaceIDs;
+        };
+        std::uint64_t changeCount = 0;
+        std::vector<Reached> windows;
+    };
+    // Keeps the pass's outcome when it was complete.
+    void rememberCompleteRead(os::ProcessID pid, std::uint64_t changeCount, const std::set<os::WindowID>& live,
+                              const std::set<os::WindowID>& reached, const std::vector<WindowSnapshot>& result,
+                              const std::map<Uuid, WindowHandle>& newHandles);
+
     os::AXElement applicationElement(os::ProcessID pid);
     const WindowHandle* handle(const Uuid& id) const;
     // Every change of the registry goes through these two, which keep the index by app.
@@ -246,6 +270,13 @@ private:
         std::unordered_map<std::int64_t, std::pair<std::size_t, std::size_t>> groups;
     };
     const WindowListIndex& indexOf(const std::shared_ptr<const nlohmann::json>& list);
+    // The Spaces of an app's windows as last asked for, and the window server's change count of
+    // the app's windows when they were.
+    struct KnownWindowSpaces {
+        std::uint64_t changeCount = 0;
+        std::unordered_map<os::WindowID, std::vector<os::SpaceID>> spaceIDs;
+    };
+    std::unordered_map<os::ProcessID, KnownWindowSpaces> knownWindowSpaces_;
 
     AccessibilityWindowProviderServices services_;
     WindowListIndex windowListIndex_;
@@ -265,6 +296,7 @@ private:
     void unindexHandle(const Uuid& id, const WindowHandle& windowHandle);
     std::map<os::ProcessID, AppHandleIndex> handleIDsByPID_;
     std::map<os::ProcessID, std::map<os::WindowID, MonotonicTime>> unresolvedRemoteCGWindowIDsByPID_;
+    std::unordered_map<os::ProcessID, CompleteWindowRead> completeReads_;
     std::map<os::ProcessID, WindowAnimationSuppressionState> windowAnimationSuppressionStatesByPID_;
     Subscription terminationSubscription_;
 };

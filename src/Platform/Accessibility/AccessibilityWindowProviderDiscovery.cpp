@@ -47,7 +47,11 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
     const auto focused = axElementAttribute(ax_, application, os::AXAttribute::focusedWindow);
     std::optional<os::SpaceID> activeSpaceID;
     std::set<os::SpaceID> currentSpaceIDs;
+    // Taken before anything is read: a change while this pass reads leaves the count behind.
+    std::optional<std::uint64_t> changeCount;
     if (includeOtherSpaces) {
+        completeReads_.erase(pid);
+        if (includeMinimized) changeCount = services_.windowServer.windowChangeCount(pid);
         activeSpaceID = services_.spaceDiagnostics.activeSpaceID();
         currentSpaceIDs = services_.spaceDiagnostics.currentSpaceIDs();
     }
@@ -183,7 +187,51 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
     removeHandlesOf(pid, [&](const Uuid& id, const WindowHandle& windowHandle) {
         return !newHandles.contains(id) && (!windowHandle.cgWindowID || !live.contains(*windowHandle.cgWindowID));
     });
+    if (changeCount) rememberCompleteRead(pid, *changeCount, live, reached, result, newHandles);
     return finish();
+}
+
+void AccessibilityWindowProvider::rememberCompleteRead(os::ProcessID pid, std::uint64_t changeCount,
+                                                       const std::set<os::WindowID>& live,
+                                                       const std::set<os::WindowID>& reached,
+                                                       const std::vector<WindowSnapshot>& result,
+                                                       const std::map<Uuid, WindowHandle>& newHandles) {
+    // Complete means every listed window was reached, each with the number and element id its
+    // cache entry is keyed by, and no window is left waiting for another scan.
+    if (!std::ranges::includes(reached, live) || unresolvedRemoteCGWindowIDsByPID_.contains(pid)) return;
+    CompleteWindowRead read{changeCount, {}};
+    read.windows.reserve(result.size());
+    for (const auto& snapshot : result) {
+        const auto windowHandle = newHandles.find(snapshot.id);
+        if (windowHandle == newHandles.end() || !windowHandle->second.cgWindowID ||
+            !windowHandle->second.element.elementID) {
+            return;
+        }
+        read.windows.push_back({snapshot.id, windowHandle->second, snapshot.spaceIDs});
+    }
+    completeReads_.insert_or_assign(pid, std::move(read));
+}
+
+bool AccessibilityWindowProvider::holdsCurrentWindowsOf(const RunningAppSnapshot& app) {
+    const os::ProcessID pid = app.processIdentifier;
+    const auto read = completeReads_.find(pid);
+    if (read == completeReads_.end()) return false;
+    const auto changeCount = services_.windowServer.windowChangeCount(pid);
+    if (!changeCount || *changeCount != read->second.changeCount || unresolvedRemoteCGWindowIDsByPID_.contains(pid)) {
+        return false;
+    }
+    // A read records the windows it takes from the accessibility list, those on a shown Space;
+    // the others it reaches through their handles.
+    const auto shown = services_.spaceDiagnostics.currentSpaceIDs();
+    return std::ranges::all_of(read->second.windows, [&](const CompleteWindowRead::Reached& window) {
+        const auto* held = handle(window.id);
+        if (!held || *held != window.handle) return false;
+        const bool listed = window.spaceIDs.empty() ||
+                            std::ranges::any_of(window.spaceIDs, [&](os::SpaceID space) { return shown.contains(space); });
+        return !listed || services_.spaceWindowCacheStore.holdsCurrentEntry(app, *window.handle.cgWindowID,
+                                                                            *window.handle.element.elementID,
+                                                                            window.spaceIDs);
+    });
 }
 
 }  // namespace torvane

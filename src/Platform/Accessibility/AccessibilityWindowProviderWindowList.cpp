@@ -46,8 +46,21 @@ std::vector<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindows(
     const RunningAppSnapshot& app, std::optional<os::SpaceID> activeSpaceID,
     const std::map<os::WindowID, std::vector<os::SpaceID>>& spaceIDsByWindowID) {
     std::vector<CGWindowSnapshot> windows;
-    const WindowSpaceLookup lookup = [this](os::WindowID window) {
-        return services_.spaceDiagnostics.spaceIDs(window).value_or(std::vector<os::SpaceID>{});
+    // A window's Spaces are asked for once while the window server counts no change of the app's
+    // windows (moving a window to another Space is one).
+    KnownWindowSpaces* known = nullptr;
+    if (const auto changeCount = services_.windowServer.windowChangeCount(app.processIdentifier)) {
+        known = &knownWindowSpaces_[app.processIdentifier];
+        if (known->changeCount != *changeCount) *known = KnownWindowSpaces{*changeCount, {}};
+    }
+    const WindowSpaceLookup lookup = [this, known](os::WindowID window) {
+        if (known) {
+            if (const auto found = known->spaceIDs.find(window); found != known->spaceIDs.end()) return found->second;
+        }
+        auto spaces = services_.spaceDiagnostics.spaceIDs(window);
+        if (!spaces) return std::vector<os::SpaceID>{};
+        if (known) known->spaceIDs.insert_or_assign(window, *spaces);
+        return std::move(*spaces);
     };
     const auto take = [&](std::size_t position, const nlohmann::json& entry) {
         if (auto snapshot = makeCGWindowSnapshot(static_cast<std::int64_t>(position), entry, app.processIdentifier,

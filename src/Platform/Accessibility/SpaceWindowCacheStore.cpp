@@ -185,27 +185,37 @@ std::vector<SpaceWindowCacheEntry> SpaceWindowCacheStore::entriesForWindowIDs(co
     return result;
 }
 
+std::optional<std::size_t> SpaceWindowCacheStore::entryPosition(const RunningAppSnapshot& app,
+                                                                 os::WindowID windowID) const {
+    const auto positions = positionsByWindow_.find(WindowKey{app.processIdentifier, windowID});
+    if (positions == positionsByWindow_.end()) return std::nullopt;
+    for (const auto position : positions->second) {
+        if (shared_->entries[position].belongsTo(app)) return position;
+    }
+    return std::nullopt;
+}
+
+bool SpaceWindowCacheStore::holdsCurrentEntry(const RunningAppSnapshot& app, os::WindowID windowID,
+                                              std::uint64_t remoteElementID,
+                                              const std::vector<os::SpaceID>& spaceIDs) const {
+    const auto position = entryPosition(app, windowID);
+    return position && isCurrent(shared_->entries[*position], remoteElementID, spaceIDs);
+}
+
+bool SpaceWindowCacheStore::isCurrent(const SpaceWindowCacheEntry& entry, std::uint64_t remoteElementID,
+                                      const std::vector<os::SpaceID>& spaceIDs) const {
+    return entry.remoteAXElementID == remoteElementID && entry.spaceIDs == spaceIDs &&
+           ageSeconds(entry) < refreshIntervalSeconds;
+}
+
 void SpaceWindowCacheStore::recordWindow(const RunningAppSnapshot& app, os::WindowID windowID,
                                          std::uint64_t remoteElementID, std::vector<os::SpaceID> spaceIDs) {
+    auto& entries = shared_->entries;
+    const auto existing = entryPosition(app, windowID);
+    if (existing && isCurrent(entries[*existing], remoteElementID, spaceIDs)) return;
     SpaceWindowCacheEntry entry{app.bundleIdentifier, app.processIdentifier, windowID, remoteElementID,
                                 std::move(spaceIDs), clock_.wallNow()};
-    auto& entries = shared_->entries;
-    std::optional<std::size_t> existing;
-    if (const auto positions = positionsByWindow_.find(WindowKey{app.processIdentifier, windowID});
-        positions != positionsByWindow_.end()) {
-        for (const auto position : positions->second) {
-            if (entries[position].belongsTo(app)) {
-                existing = position;
-                break;
-            }
-        }
-    }
     if (existing) {
-        const auto& kept = entries[*existing];
-        if (kept.remoteAXElementID == entry.remoteAXElementID && kept.spaceIDs == entry.spaceIDs &&
-            ageSeconds(kept) < refreshIntervalSeconds) {
-            return;
-        }
         // The oldest sighting stays a bound: this entry only gets younger (or the clock went back,
         // and then it is the oldest).
         if (oldestSighting_ && entry.lastSeenAt < *oldestSighting_) oldestSighting_ = entry.lastSeenAt;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -61,6 +62,10 @@ public:
     std::vector<SpaceWindowCacheEntry> entriesForApp(const RunningAppSnapshot& app);
     std::vector<SpaceWindowCacheEntry> entriesForWindowIDs(const RunningAppSnapshot& app,
                                                            const std::set<os::WindowID>& windowIDs);
+    // Whether recording the window with these values now would change nothing: its entry holds
+    // them and is younger than the refresh interval.
+    bool holdsCurrentEntry(const RunningAppSnapshot& app, os::WindowID windowID, std::uint64_t remoteElementID,
+                           const std::vector<os::SpaceID>& spaceIDs) const;
     // Adds the window or refreshes its entry in place.
     void recordWindow(const RunningAppSnapshot& app, os::WindowID windowID, std::uint64_t remoteElementID,
                       std::vector<os::SpaceID> spaceIDs);
@@ -110,6 +115,11 @@ private:
 
     void endBatch();
     void commit();
+    // The position of the app's entry for the window.
+    std::optional<std::size_t> entryPosition(const RunningAppSnapshot& app, os::WindowID windowID) const;
+    // Whether recording these values over the entry now would change nothing.
+    bool isCurrent(const SpaceWindowCacheEntry& entry, std::uint64_t remoteElementID,
+                   const std::vector<os::SpaceID>& spaceIDs) const;
     // Rebuilds the indices and the oldest sighting after entries were dropped.
     void reindex();
     // Drops the entries `shouldDrop` names; true when any was.

@@ -156,6 +156,37 @@ TEST_F(CoordinatorLifecycleTest, ASpaceChangeWarmsTheCacheWithTheActiveAppsWindo
     EXPECT_EQ(warmLines().back(), "SpaceCycleDiagnostics space-change-warm app=Music count=0 windows=");
 }
 
+TEST_F(CoordinatorLifecycleTest, ASpaceChangeReadsTheWindowsAgainOnlyWhenTheLastReadOfThemIsNoLongerCurrent) {
+    coordinator->start();
+    logs.store->keepFrom(LogLevel::error);
+    desktop.activateApp(pid("Mail"));
+    settle();
+    // As a switch to a window on another Space reads them.
+    provider->windows(runningApp("Mail"), true, true);
+    desktop.setJournalsAttributeReads(true);
+    const auto windowListReads = [&] {
+        return std::ranges::count_if(desktop.journal(), [&](const os::DesktopEvent& event) {
+            return event.kind == os::DesktopEventKind::attributeRead && event.pid == pid("Mail") &&
+                   event.detail.starts_with("AXWindows ");
+        });
+    };
+    desktop.clearJournal();
+    desktop.switchSpace(1, 2);
+    settle();
+    EXPECT_EQ(windowListReads(), 0);
+
+    desktop.setWindowTitle(*desktop.windowTitled("Inbox"), "Old mail");
+    desktop.switchSpace(1, 1);
+    settle();
+    EXPECT_EQ(windowListReads(), 1);
+    // The line describes the windows, so a recorded line always comes from a read.
+    logs.store->keepFrom(LogLevel::debug);
+    desktop.switchSpace(1, 2);
+    settle();
+    EXPECT_EQ(windowListReads(), 2);
+    EXPECT_EQ(warmLines().size(), 1U);
+}
+
 TEST_F(CoordinatorLifecycleTest, WithoutAccessibilityASpaceChangeOnlyReachesTheLayoutCreator) {
     coordinator->start();
     desktop.setAccessibilityTrusted(false);

@@ -187,6 +187,43 @@ TEST_F(SimulatedDesktopWindowServerTest, OneOwnersEntriesAreLeftToTheWholeListWh
     EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
 }
 
+TEST_F(SimulatedDesktopWindowServerTest, AnOwnersWindowChangeCountMovesWithWhatAReaderSeesOfItsWindows) {
+    struct Case {
+        const char* change;
+        std::function<void(SimulatedDesktop&, WindowID)> apply;
+        bool moves;
+    };
+    const std::vector<Case> cases{
+        {"frame", [](SimulatedDesktop& d, WindowID w) { d.setWindowFrame(w, Rect(0, 0, 300, 200)); }, true},
+        {"title", [](SimulatedDesktop& d, WindowID w) { d.setWindowTitle(w, "Renamed"); }, true},
+        {"minimized", [](SimulatedDesktop& d, WindowID w) { d.setWindowMinimized(w, true); }, true},
+        {"other Space", [](SimulatedDesktop& d, WindowID w) { d.moveWindowToSpace(w, 1); }, true},
+        {"closed", [](SimulatedDesktop& d, WindowID w) { d.closeWindow(w); }, true},
+        {"opened", [](SimulatedDesktop& d, WindowID) { d.addWindow(editor, WindowDescription{.title = "New"}); }, true},
+        {"hidden", [](SimulatedDesktop& d, WindowID) { d.hideApp(editor); }, true},
+        {"element refuses a read", [](SimulatedDesktop& d, WindowID w) {
+             d.failAttributeRead(d.windowElement(w), "AXTitle", AXError::cannotComplete);
+         }, true},
+        {"Space shown", [](SimulatedDesktop& d, WindowID) { d.switchSpace(1, 2); }, false},
+        {"focused", [](SimulatedDesktop& d, WindowID w) { d.focusWindow(w); }, false},
+        {"other app activated", [](SimulatedDesktop& d, WindowID) { d.activateApp(viewer); }, false},
+    };
+    for (const auto& [change, apply, moves] : cases) {
+        SimulatedWorld fresh(twoDisplays());
+        auto& windows = fresh.desktop.windowServer();
+        const auto before = windows.windowChangeCount(editor);
+        const auto viewerBefore = windows.windowChangeCount(viewer);
+        ASSERT_TRUE(before && viewerBefore);
+        apply(fresh.desktop, *fresh.desktop.windowTitled("Beta"));
+        EXPECT_EQ(windows.windowChangeCount(editor) != before, moves) << change;
+        EXPECT_EQ(windows.windowChangeCount(viewer), viewerBefore) << change;
+    }
+    // An app that quits takes its number with it: every count moves, since the number may return.
+    const auto viewerBefore = server.windowChangeCount(viewer);
+    desktop.terminateApp(editor);
+    EXPECT_NE(server.windowChangeCount(viewer), viewerBefore);
+}
+
 TEST(SimulatedWindowServer, ALateSettlingFrameShowsInTheListWhenDue) {
     SimulatedWorld world(DesktopBuilder()
                              .display(Rect(0, 0, 1440, 900))
@@ -238,7 +275,14 @@ TEST_F(SimulatedDesktopWindowServerTest, SpacesAnswerThroughThePrivateFunctions)
     EXPECT_EQ(managed[0]["Spaces"][1], json({{"ManagedSpaceID", 2}, {"id64", 2}, {"type", 0}}));
     desktop.switchSpace(1, 1);
     EXPECT_EQ(*displays.call(connection), asSeeded);
+    // Back on a Space shown before, the answer given then is handed out again.
+    const auto shownBefore = displays.call(connection);
     desktop.switchSpace(1, 2);
+    const auto shownNow = displays.call(connection);
+    desktop.switchSpace(1, 1);
+    EXPECT_EQ(displays.call(connection), shownBefore);
+    desktop.switchSpace(1, 2);
+    EXPECT_EQ(displays.call(connection), shownNow);
     EXPECT_EQ(activeSpace.call(connection), 2U);
     desktop.activateApp(viewer);
     EXPECT_EQ(activeSpace.call(connection), 3U);

@@ -65,7 +65,8 @@ TEST_F(WindowDiscoveryTest, AHiddenSpaceWindowIsReachedByScanThenRegistryThenCac
     EXPECT_TRUE(provider->handlesByID().contains(hidden.id));
     ASSERT_EQ(cache->entriesForApp(editor).size(), 3U);  // every window reached through its element
 
-    // Then the registry: no token is made at all, and each window's Spaces are read once.
+    // Then the registry: no token is made at all. The shown windows' Spaces are read once each;
+    // the hidden window's are known from the first pass, since nothing of the app's windows changed.
     const auto before = probes();
     const auto spaceReads = [&] { return desktop.privateSymbols().callCount(os::PrivateSymbolName::copySpacesForWindows); };
     const auto spaceReadsBefore = spaceReads();
@@ -73,7 +74,7 @@ TEST_F(WindowDiscoveryTest, AHiddenSpaceWindowIsReachedByScanThenRegistryThenCac
     EXPECT_EQ(titles(held), expected);
     EXPECT_EQ(held[2].id, hidden.id);
     EXPECT_EQ(probes(), before);
-    EXPECT_EQ(spaceReads() - spaceReadsBefore, held.size());
+    EXPECT_EQ(spaceReads() - spaceReadsBefore, 2U);
     EXPECT_EQ(linesOf("cached-ax-window"), 1U);
     EXPECT_EQ(logs.withPrefix("SpaceDiagnostics", "SpaceCycleDiagnostics cached-ax-window")[0],
               fmt::format("SpaceCycleDiagnostics cached-ax-window app=Editor cgWindowID={} snapshot={}", window("Hidden"),
@@ -260,6 +261,71 @@ TEST_F(WindowDiscoveryTest, AnAppWithoutWindowsAndAnAppThatQuit) {
     world.runUntilIdle();
     EXPECT_EQ(provider->handlesByID().size(), 1U);
     EXPECT_TRUE(provider->unresolvedRemoteWindowIDs(501).empty());
+}
+
+TEST_F(WindowDiscoveryTest, AReadThatReachedEveryWindowStandsUntilTheAppsWindowsChange) {
+    // Beyond is out of a scan's reach: a read that misses it is no complete read.
+    discover();
+    EXPECT_FALSE(provider->holdsCurrentWindowsOf(editor));
+    desktop.closeWindow(window("Beyond"));
+    discover(true, false);
+    EXPECT_FALSE(provider->holdsCurrentWindowsOf(editor)) << "a read of the shown Space alone";
+    discover(false, true);
+    EXPECT_FALSE(provider->holdsCurrentWindowsOf(editor)) << "a read without minimized windows";
+    discover();
+    ASSERT_TRUE(provider->holdsCurrentWindowsOf(editor));
+
+    // Another Space shown, another app in front, the focus moved: reading again would change
+    // nothing the provider or the cache keeps.
+    desktop.switchSpace(1, 2);
+    desktop.activateApp(502);
+    desktop.focusWindow(window("Hidden"));
+    ASSERT_TRUE(provider->holdsCurrentWindowsOf(editor));
+    const auto handles = provider->handlesByID();
+    const auto entries = cache->entries();
+    discover();
+    EXPECT_EQ(provider->handlesByID(), handles);
+    EXPECT_EQ(cache->entries(), entries);
+
+    // Once the cache entries are due for a refresh, a read would refresh those of the windows on
+    // the shown Space.
+    world.advance(std::chrono::seconds(static_cast<int>(SpaceWindowCacheStore::refreshIntervalSeconds)));
+    EXPECT_FALSE(provider->holdsCurrentWindowsOf(editor));
+    discover();
+    EXPECT_TRUE(provider->holdsCurrentWindowsOf(editor));
+    EXPECT_NE(cache->entries(), entries);
+
+    // A change of the app's windows, or a handle let go, ends it.
+    desktop.setWindowTitle(window("One"), "Renamed");
+    EXPECT_FALSE(provider->holdsCurrentWindowsOf(editor));
+    discover();
+    ASSERT_TRUE(provider->holdsCurrentWindowsOf(editor));
+    desktop.closeWindow(window("Two"));
+    EXPECT_FALSE(provider->holdsCurrentWindowsOf(editor));
+    EXPECT_FALSE(provider->holdsCurrentWindowsOf(app(502))) << "Viewer was never read";
+}
+
+class WindowDiscoverySpacesTest : public testing::WindowProviderTest {
+protected:
+    WindowDiscoverySpacesTest()
+        : WindowProviderTest(os::DesktopBuilder()
+                                 .display(Rect(0, 0, 1440, 900), {1, 2, 3})
+                                 .app("Editor", "org.example.editor", 501)
+                                 .window("Shown", Rect(100, 100, 800, 600), 1)
+                                 .window("Away", Rect(150, 100, 800, 600), 2)
+                                 .frontmost("Editor")) {}
+};
+
+TEST_F(WindowDiscoverySpacesTest, AWindowMovedToAnotherHiddenSpaceIsAskedForItsSpacesAgain) {
+    const auto away = [&] {
+        const auto windows = provider->windows(app(501), true, true);
+        const auto found = std::ranges::find(windows, std::optional(window("Away")), &WindowSnapshot::cgWindowID);
+        return found == windows.end() ? std::vector<os::SpaceID>{} : found->spaceIDs;
+    };
+    EXPECT_EQ(away(), (std::vector<os::SpaceID>{2}));
+    EXPECT_EQ(away(), (std::vector<os::SpaceID>{2}));
+    desktop.moveWindowToSpace(window("Away"), 3);
+    EXPECT_EQ(away(), (std::vector<os::SpaceID>{3}));
 }
 
 }  // namespace
