@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 preset="${1:-dev}"
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config git clang
+  build-essential cmake ninja-build ccache mold pkg-config git clang
   nlohmann-json3-dev libyaml-dev libfmt-dev uuid-dev libcurl4-openssl-dev libcpp-httplib-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools libgl-dev
@@ -40,9 +40,18 @@ done
 if ((${#missing[@]})); then
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # apt's own output goes to a log; a failure prints its end.
+  mkdir -p build
+  log="build/setup-packages.log"
+  echo "Installing ${#missing[@]} packages (apt's output: $log): ${missing[*]}"
+  if ! { "${sudo_cmd[@]}" apt-get update -qq &&
+         "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
+           apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    tail -n 30 "$log" >&2
+    echo "Installing the packages failed; see $log" >&2
+    exit 1
+  fi
+  echo "Installed ${#missing[@]} packages."
 fi
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/torvane-ccache}"
