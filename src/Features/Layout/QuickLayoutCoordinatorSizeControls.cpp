@@ -75,12 +75,18 @@ void QuickLayoutCoordinator::adjustQuickLayoutSize(QuickLayoutSizeAdjustment adj
     int candidate = k + d;
     Rect b = model->resizedFrame(candidate);
     // A window at its smallest size ignores the first steps up from a smaller preview: skip them,
-    // but never further than one grid's worth.
+    // but never further than one grid's worth. Those steps give the minimum size at origins a few
+    // points apart, which applying takes for no change at all (within 12 pt): a step counts only
+    // when it moves the frame further than that.
+    const bool skipsDeadSteps = adjustment == QuickLayoutSizeAdjustment::larger && model->resizeMinimumSize;
+    const auto unchanged = [&](const Rect& frame) {
+        return skipsDeadSteps ? frame.isApproximatelyEqual(a, placedTolerance) : frame == a;
+    };
     const int cells = cellCount(model->resizeGridDensity);
-    if (adjustment == QuickLayoutSizeAdjustment::larger && model->resizeMinimumSize) {
-        while (a == b && candidate < k + cells) b = model->resizedFrame(++candidate);
+    if (skipsDeadSteps) {
+        while (unchanged(b) && candidate < k + cells) b = model->resizedFrame(++candidate);
     }
-    model->resizeStepDelta = a == b ? k : candidate;
+    model->resizeStepDelta = unchanged(b) ? k : candidate;
     model->previewMode = Preview::resizedWindow;
     markInput(*model);
     const LayoutPlacementCreator stored = *model;

@@ -135,7 +135,10 @@ void QuickLayoutCoordinator::runTidyUp(Rect noticeFrame) {
         report({localized("Windows could not fit the tidy layout"), "exclamationmark.triangle.fill", "failed"});
         return;
     }
-    report({localizedFormat("Tidied %@ windows", {std::to_string(changed)}), "hyper.key", "applied", changed});
+    // One key per plural form: the string tables map whole texts, so a language's singular is a
+    // text of its own.
+    const auto format = changed == 1 ? "Tidied %@ window" : "Tidied %@ windows";
+    report({localizedFormat(format, {std::to_string(changed)}), "hyper.key", "applied", changed});
 }
 
 }  // namespace torvane

@@ -169,6 +169,14 @@ Task<void> WorkspaceCoordinator::cancelPendingWorkspaceTasks() {
 void WorkspaceCoordinator::handleWorkspaceAppTermination(os::ProcessID processIdentifier) {
     showTask_.cancel();
     store_.removeApp(processIdentifier);
+    // An open editor must not go on showing the quitter's windows as placed: their regions would
+    // stay out of the arrows' reach and Return would count members that are gone.
+    if (!session_ || !session_->workspaceContext) return;
+    const auto workspace = store_.workspace(*session_->workspaceContext);
+    if (!workspace) return;
+    session_->rememberedPlacements = store_.rememberedPlacements(*workspace);
+    session_->layoutCreatorPlacedWindowCount = static_cast<int>(workspace->placements.size());
+    if (isLayoutCreatorVisible()) services_.overlay.update(session_->overlayState());
 }
 
 }  // namespace torvane

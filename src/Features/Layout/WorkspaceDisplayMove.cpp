@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "Features/Layout/LayoutRectGeometry.hpp"
 #include "Features/Layout/WorkspaceCoordinator.hpp"
 #include "Features/Layout/WorkspaceTransactionLog.hpp"
 #include "Foundation/Localization.hpp"
@@ -19,6 +20,13 @@ struct DisplayCandidate {
     WindowLayoutContext layoutContext;
     WorkspaceContext context;
 };
+
+// A display smaller than its gaps leaves regions of no size: no window can be put there.
+bool holdsWindow(const std::optional<Rect>& frame) {
+    if (!frame) return false;
+    const Rect written = roundedToWholePoints(*frame);
+    return written.width() >= 1 && written.height() >= 1;
+}
 
 }  // namespace
 
@@ -100,7 +108,7 @@ void WorkspaceCoordinator::moveWorkspaceToNextDisplay(LayoutPlacementCreator ses
                                     : std::optional(services_.store.windowProvider.resolveFocusCandidate(
                                           placement.member.fingerprint, *app, true));
         const auto frame = WindowLayoutContext::frame(placement.regionIDs, regions);
-        if (!resolution || !resolution->window() || !frame) {
+        if (!resolution || !resolution->window() || !holdsWindow(frame)) {
             return reportWorkspaceDisplayMoveFailure(workspace, source, *destinationContext,
                                                      "member-or-destination-unavailable", true);
         }

@@ -90,8 +90,11 @@ void WorkspaceCoordinator::autoFillWorkspace(const SelectedWindow& window) {
     if (std::ranges::all_of(leaves, [&](LayoutRegionID id) { return occupied.contains(id); })) return;
     if (workspace->placement(window)) return;
     if (!workspace->placementsOverlapping(session_->selection.selectedSet()).empty()) return;
-    if (window.window.isMinimized) return;
-    if (!window.window.bounds && !services_.store.windowProvider.currentFrame(window.window)) return;
+    // The copy was taken when the window became the preview; it may have been minimized since,
+    // and placing it would bring it back.
+    auto& provider = services_.store.windowProvider;
+    if (provider.isMinimized(window.window).value_or(window.window.isMinimized)) return;
+    if (!window.window.bounds && !provider.currentFrame(window.window)) return;
     placeWindowInLayoutCreatorSlot(window);
 }
 

@@ -187,6 +187,8 @@ public:
     bool setWindowPosition(const Rect& frame, const WindowSnapshot& window) override;
     bool setMinimized(bool minimized, const WindowSnapshot& window) override;
     bool isResizable(const WindowSnapshot& window) override;
+    // Whether the window is minimized now, as its element says; nothing when it cannot be read.
+    std::optional<bool> isMinimized(const WindowSnapshot& window);
     // Writes the frame to the element without opening a lease (the caller holds one).
     bool applyFrame(const WindowSnapshot& window, const os::AXElement& element, const Rect& frame);
     std::optional<Rect> accessibilityWindowFrame(const os::AXElement& element);

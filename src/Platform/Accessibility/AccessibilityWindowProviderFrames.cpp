@@ -78,6 +78,13 @@ bool AccessibilityWindowProvider::setMinimized(bool minimized, const WindowSnaps
     return ax_.setAttributeValue(found->element, os::AXAttribute::minimized, minimized) == os::AXError::success;
 }
 
+std::optional<bool> AccessibilityWindowProvider::isMinimized(const WindowSnapshot& window) {
+    const auto* found = handle(window.id);
+    if (!found) return std::nullopt;
+    ax_.setMessagingTimeout(found->element, accessibilityMessagingTimeout);
+    return axBoolAttribute(ax_, found->element, os::AXAttribute::minimized);
+}
+
 bool AccessibilityWindowProvider::isResizable(const WindowSnapshot& window) {
     const auto* found = handle(window.id);
     if (!found) return false;

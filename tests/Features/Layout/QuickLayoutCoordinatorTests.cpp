@@ -237,6 +237,29 @@ TEST_F(QuickLayoutCoordinatorTest, SizeKeysBeforeTheBoardShowsResizeAtOnceAndThe
     EXPECT_EQ(overlay.hides().back(), LayoutPlacementOverlayDismissal::immediate);
 }
 
+// Minus past the window's minimum size teaches the session that size; the steps back up that would
+// only shift the window at that size are skipped, so the first plus grows it.
+TEST_F(QuickLayoutCoordinatorTest, PlusGrowsAWindowHeldAtItsMinimumSizeAtOnce) {
+    desktop.setWindowSizeLimits(window("Note A"), Size{700, 500}, std::nullopt);
+    quick().handleQuickLayoutHoldStart(hold());
+    for (int press = 0; press < 5; ++press) {
+        quick().handleQuickLayoutControl(Control::adjustSize(QuickLayoutSizeAdjustment::smaller));
+        settle();
+    }
+    ASSERT_EQ(frame("Note A").size, (Size{700, 500}));
+    ASSERT_TRUE(quick().quickLayoutPlacement());
+    ASSERT_EQ(quick().quickLayoutPlacement()->resizeMinimumSize, (Size{700, 500}));
+    const int shrunk = quick().quickLayoutPlacement()->confirmedResizeStepDelta;
+
+    quick().handleQuickLayoutControl(Control::adjustSize(QuickLayoutSizeAdjustment::larger));
+    settle();
+    EXPECT_NE(coordinator->lastActionSummary(), "Window unchanged");
+    EXPECT_GT(frame("Note A").width(), 700);
+    EXPECT_GT(frame("Note A").height(), 500);
+    EXPECT_GT(quick().quickLayoutPlacement()->confirmedResizeStepDelta, shrunk);
+    EXPECT_EQ(quick().quickLayoutPlacement()->resizeStepDelta, quick().quickLayoutPlacement()->confirmedResizeStepDelta);
+}
+
 TEST_F(QuickLayoutCoordinatorTest, AHoldCarriedAcrossAnAppSwitchOpensForTheWindowTheSwitchFocused) {
     auto continuation = coordinator->quickLayoutContinuation();
     const Uuid session = continuation.beginSession();

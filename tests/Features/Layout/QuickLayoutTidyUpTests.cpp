@@ -81,6 +81,15 @@ TEST_F(QuickLayoutTidyUpTest, TidiesTheDisplayUnderThePointerByTheRulesInTheirOr
               (TelemetryParameters{{"result", TelemetryValue("applied")}, {"changedWindowCount", TelemetryValue(changed)}}));
 }
 
+TEST_F(QuickLayoutTidyUpTest, OneTidiedWindowIsCountedInTheSingular) {
+    desktop.movePointer(Point{3000, 500});
+    for (int w = 1; w < 4; ++w) desktop.closeWindow(window("Second " + std::to_string(w)));
+    quick().startTidyUpFromQuickLayout();
+    ASSERT_EQ(overlay.notices().size(), 1u);
+    EXPECT_EQ(overlay.notices().front().message, "Tidied 1 window");
+    EXPECT_EQ(coordinator->lastActionSummary(), "Tidied 1 window");
+}
+
 // The runs that place nothing, each with its notice, summary and telemetry.
 struct RefusalCase {
     std::string name;

@@ -14,6 +14,8 @@ using Control = LayoutCreatorControl;
 // Note A and Note B side by side on the first display, the editor open on them.
 class WorkspaceDisplayMoveTests : public WorkspaceTest {
 public:
+    WorkspaceDisplayMoveTests() = default;
+    explicit WorkspaceDisplayMoveTests(const os::DesktopBuilder& builder) : WorkspaceTest(builder) {}
     WindowWorkspace openOnTwoNotes() {
         auto workspace = storeWorkspace("h(1,2)", {{"Notes", "Note A", {1}}, {"Notes", "Note B", {2}}});
         workspaces().openLayoutCreator();
@@ -91,6 +93,44 @@ TEST_F(WorkspaceDisplayMoveTests, ARefusedWriteLeavesTheWorkspaceOnItsDisplay) {
     EXPECT_EQ(coordinator->lastActionSummary(), "Could not move the workspace to the next display");
     EXPECT_EQ(workspaces().layoutCreatorSession()->workspaceContext, before.context);
     EXPECT_EQ(logs.withPrefix("Switching", "workspace-placement failed").size(), 1U);
+}
+
+// A third display of 30 by 30 points, narrower than its gaps, after the two of the usual desktop.
+os::DesktopBuilder desktopWithTinyThirdDisplay() {
+    auto builder = testing::twoDisplayDesktop();
+    builder.display(Rect(3360, 0, 30, 30), {5}, 5);
+    return builder;
+}
+
+class WorkspaceTinyDisplayMoveTests : public WorkspaceDisplayMoveTests {
+public:
+    WorkspaceTinyDisplayMoveTests() : WorkspaceDisplayMoveTests(desktopWithTinyThirdDisplay()) {}
+};
+
+// With the second display taken, the next free one has no room inside its gaps: nothing is written
+// and the members stay where they are, still members.
+TEST_F(WorkspaceTinyDisplayMoveTests, ADisplayWithNoRoomForTheRegionsRefusesTheMove) {
+    const auto before = openOnTwoNotes();
+    storeWorkspace("h(1)", {{"Mail", "Drafts", {1}}}, 1);
+    const Rect noteA = frameOf("Note A");
+    const Rect noteB = frameOf("Note B");
+    advanceScreen();
+
+    EXPECT_EQ(coordinator->lastActionSummary(), "Could not move the workspace to the next display");
+    const auto failures = logs.withPrefix("Switching", "workspace-display-move failed");
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_NE(failures.front().find("reason=member-or-destination-unavailable"), std::string::npos) << failures.front();
+    EXPECT_NE(failures.front().find("destinationDisplay=" + std::to_string(display(2))), std::string::npos)
+        << failures.front();
+    EXPECT_EQ(frameOf("Note A"), noteA);
+    EXPECT_EQ(frameOf("Note B"), noteB);
+    EXPECT_EQ(workspaces().layoutCreatorSession()->workspaceContext, before.context);
+    EXPECT_FALSE(store().workspace(currentContext(2)));
+
+    // The next use of the workspace still finds both members where it left them.
+    auto stored = *store().workspace(before.context);
+    EXPECT_FALSE(store().prune(stored));
+    EXPECT_EQ(memberTitles(before.context), (std::vector<std::string>{"Note A", "Note B"}));
 }
 
 }  // namespace

@@ -62,6 +62,18 @@ TEST_F(WorkspaceFocusFollowingTests, AnotherFocusBeforeTheDelayRestartsIt) {
     EXPECT_EQ(previewTitle(), "Inbox");
 }
 
+// The window was not minimized when it became the preview; by the time the delay ends it is.
+TEST_F(WorkspaceFocusFollowingTests, AWindowMinimizedDuringTheDelayIsNotPlaced) {
+    userFocusesInbox();
+    advance(120ms);
+    ASSERT_EQ(previewTitle(), "Inbox");
+    advance(60ms);
+    desktop.setWindowMinimized(window("Inbox"), true);
+    advance(120ms);
+    EXPECT_EQ(members(), std::vector<std::string>{"Note A"});
+    EXPECT_TRUE(desktop.window(window("Inbox")).state.minimized) << "left minimized";
+}
+
 TEST_F(WorkspaceFocusFollowingTests, OnlyTheAssignBehaviourFills) {
     changeSettings([](AppSettings& s) { s.layoutCreatorFocusBehavior = LayoutCreatorFocusBehavior::keepPlacedWindowFocused; });
     userFocusesInbox();

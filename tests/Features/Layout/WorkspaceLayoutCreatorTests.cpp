@@ -152,6 +152,33 @@ TEST_F(WorkspaceLayoutCreatorTests, ASessionWhoseWorkspaceWentCannotPlace) {
     EXPECT_EQ(signals.named("layout.quick.applied").size(), 1U);
 }
 
+// Mail quits while the editor shows Inbox in the right region: the region is free again for the
+// arrows, the overlay says so, and filling it keeps Note A.
+TEST_F(WorkspaceLayoutCreatorTests, AnAppQuittingFreesItsRegionsInTheOpenEditor) {
+    coordinator->start();
+    const auto workspace = storeWorkspace("h(1,2)", {{"Notes", "Note A", {1}}, {"Mail", "Inbox", {2}}});
+    workspaces().openLayoutCreator();
+    ASSERT_TRUE(isOpen());
+    ASSERT_EQ(workspaces().layoutCreatorSession()->rememberedPlacements.size(), 2U);
+    ASSERT_EQ(workspaces().layoutCreatorSession()->selection.selectedSet(), LayoutRegionIDSet{1});
+
+    desktop.terminateApp(*desktop.pidOfApp("Mail"));
+    settle();
+    ASSERT_TRUE(isOpen());
+    const auto& session = *workspaces().layoutCreatorSession();
+    EXPECT_EQ(session.layoutCreatorPlacedWindowCount, 1);
+    ASSERT_EQ(session.rememberedPlacements.size(), 1U);
+    EXPECT_EQ(session.rememberedPlacements.front().target.window.title, "Note A");
+    ASSERT_FALSE(overlay.updates().empty());
+    EXPECT_EQ(overlay.updates().back().rememberedPlacements.size(), 1U);
+    EXPECT_EQ(overlay.updates().back().layoutCreatorPlacedWindowCount, 1);
+
+    press(Control::move(LayoutPlacementDirection::right));
+    ASSERT_EQ(workspaces().layoutCreatorSession()->selection.selectedSet(), LayoutRegionIDSet{2});
+    workspaces().placeWindowInLayoutCreatorSlot(selected("Notes", "Note B"));
+    EXPECT_EQ(memberTitles(workspace.context), (std::vector<std::string>{"Note A", "Note B"}));
+}
+
 TEST_F(WorkspaceLayoutCreatorTests, RefusedWhileWorkspacesAreOff) {
     changeSettings([](AppSettings& s) { s.isLayoutCreatorEnabled = false; });
     workspaces().openLayoutCreator();
