@@ -5,8 +5,8 @@ namespace torvane {
 MenuBarItem makeShortcutReplayMenu(const std::vector<ShortcutReplayFile>& files, bool isPlaying) {
     std::vector<MenuBarItem> items;
     for (const auto& file : files) {
-        if (!file.validation.isValid) continue;
-        const std::string name = file.scenarioName.value_or(file.url.stem().string());
+        if (!file.validation.isValid()) continue;
+        const std::string name = file.displayName();
         items.push_back(MenuBarItem{.title = menuDisplayName(name),
                                     .isEnabled = !isPlaying,
                                     .command = MenuBarCommand::playReplay(file.url.string())});

@@ -49,6 +49,8 @@ char32_t decodeAt(std::string_view text, std::size_t pos, std::size_t& length) {
 
 }  // namespace
 
+bool isUnicodeWhiteSpace(char32_t codepoint) { return isWhiteSpace(codepoint); }
+
 std::string trimmed(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {

@@ -10,6 +10,9 @@ namespace torvane {
 // ends of a text.
 std::string trimmed(std::string_view text);
 
+// Whether a code point is Unicode White_Space (line breaks included).
+bool isUnicodeWhiteSpace(char32_t codepoint);
+
 // The trimmed text, or nothing when nothing is left.
 std::optional<std::string> trimmedNonEmpty(std::string_view text);
 

@@ -12,8 +12,10 @@
 
 namespace torvane::os {
 
-// Local (Unix-domain) stream sockets at a path in the file system: the command socket and its
-// clients. Every call blocks its caller; none raises a signal when the other end has gone.
+// Local (Unix-domain) stream sockets at a path in the file system: the command socket, the fixture
+// apps' sockets and their clients. Every call blocks its caller; none raises a signal when the
+// other end has gone. A call that fails leaves the system's error number in the calling thread's
+// errno (ETIMEDOUT for a time-out), for callers that tell the user the system's own reason.
 
 // One connected stream; closed when destroyed. Use it from one thread at a time.
 class LocalConnection {
@@ -34,6 +36,8 @@ public:
     // The user id of the process at the other end, as the kernel recorded it when the connection
     // was made; nothing when it cannot be read.
     virtual std::optional<std::uint32_t> peerUserID() const = 0;
+    // The process id at the other end, recorded the same way; nothing when it cannot be read.
+    virtual std::optional<std::int64_t> peerProcessID() const { return std::nullopt; }
     // Reads until the other end ends its sending side. `Duration::max()` waits for ever.
     virtual ReadResult readToEnd(std::size_t maximumBytes, Duration timeout) = 0;
     // Writes every byte; false when the stream broke (the other end gone, say).
@@ -72,6 +76,7 @@ enum class LocalListenFailure {
 };
 
 enum class LocalConnectFailure {
+    socketCreationFailed,  // no descriptor could be had (the process's limit, say)
     pathTooLong,
     noServer,      // nothing listens at the path (no file, or a socket nobody serves)
     accessDenied,  // the socket file's permissions refuse this user

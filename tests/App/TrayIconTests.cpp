@@ -109,10 +109,14 @@ TEST(MenuBarMenuTest, TheProfileSubmenuMarksTheActiveProfileAndShortensLongNames
 
 TEST(ShortcutReplayMenuTest, ValidFilesArePlayableUntilAReplayRuns) {
     const std::vector<ShortcutReplayFile> files = {
-        {.url = "/replays/a-first.tvreplay", .scenarioName = "Switch apps"},
+        {.url = "/replays/a-first.tvreplay",
+         .scenario = ShortcutReplayScenario{.name = "Switch apps"},
+         .validation = ShortcutReplayFileValidation::valid(1)},
         {.url = "/replays/b-broken.tvreplay", .validation = ShortcutReplayFileValidation::invalid("Line 3 is not a key.")},
-        {.url = "/replays/c-unnamed.json"},
-        {.url = "/replays/d-long.tvreplay", .scenarioName = std::string(40, 'r')},
+        {.url = "/replays/c-unnamed.json", .validation = ShortcutReplayFileValidation::valid(1)},
+        {.url = "/replays/d-long.tvreplay",
+         .scenario = ShortcutReplayScenario{.name = std::string(40, 'r')},
+         .validation = ShortcutReplayFileValidation::valid(1)},
     };
     const auto idle = makeShortcutReplayMenu(files, false);
     EXPECT_EQ(idle.title, "Play a Shortcut Replay");

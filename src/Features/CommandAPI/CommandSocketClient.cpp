@@ -43,6 +43,7 @@ std::expected<CommandExchange, CommandClientError> exchangeCommand(os::LocalSock
                           fmt::format("Torvane did not take the connection at {} within {} seconds.", path,
                                       seconds(commandConnectTimeout)),
                           "no-answer");
+        case os::LocalConnectFailure::socketCreationFailed:
         case os::LocalConnectFailure::failed:
             return failed(CommandClientFailure::connectFailed, fmt::format("Could not connect to {}.", path),
                           "connection-failed");

@@ -80,6 +80,16 @@ public:
         return static_cast<std::uint32_t>(credentials.uid);
     }
 
+    std::optional<std::int64_t> peerProcessID() const override {
+        ucred credentials{};
+        socklen_t length = sizeof(credentials);
+        if (::getsockopt(descriptor_.get(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+            length != sizeof(credentials) || credentials.pid <= 0) {
+            return std::nullopt;
+        }
+        return static_cast<std::int64_t>(credentials.pid);
+    }
+
     ReadResult readToEnd(std::size_t maximumBytes, Duration timeout) override {
         using Steady = std::chrono::steady_clock;
         const bool waitsForEver = timeout == Duration::max();
@@ -90,7 +100,10 @@ public:
             int pollTimeout = -1;
             if (!waitsForEver) {
                 const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Steady::now());
-                if (left.count() <= 0) return {ReadStatus::timedOut, {}};
+                if (left.count() <= 0) {
+                    errno = ETIMEDOUT;
+                    return {ReadStatus::timedOut, {}};
+                }
                 pollTimeout = static_cast<int>(std::min<std::int64_t>(left.count(), 60'000));
             }
             pollfd waiting{descriptor_.get(), POLLIN, 0};
@@ -238,18 +251,21 @@ std::expected<std::unique_ptr<LocalConnection>, LocalConnectFailure> LinuxLocalS
     const auto length = makeUnixSocketAddress(path, address);
     if (!length) return std::unexpected(LocalConnectFailure::pathTooLong);
     Descriptor descriptor = newStreamSocket();
-    if (!descriptor) return std::unexpected(LocalConnectFailure::failed);
+    if (!descriptor) return std::unexpected(LocalConnectFailure::socketCreationFailed);
     // A connection waits while the server's queue is full; the send time-out bounds that wait on
     // a local stream socket, and is taken off again once connected.
     const bool bounded = timeout != Duration::max();
     if (bounded) setSendTimeout(descriptor.get(), timeout);
     if (::connect(descriptor.get(), reinterpret_cast<const sockaddr*>(&address), *length) != 0) {
-        switch (errno) {
+        const int connectError = errno;
+        descriptor.reset();
+        errno = connectError;  // for the caller, past the close
+        switch (connectError) {
         case ENOENT:
         case ECONNREFUSED: return std::unexpected(LocalConnectFailure::noServer);
         case EACCES:
         case EPERM: return std::unexpected(LocalConnectFailure::accessDenied);
-        case EAGAIN: return std::unexpected(LocalConnectFailure::timedOut);
+        case EAGAIN: errno = ETIMEDOUT; return std::unexpected(LocalConnectFailure::timedOut);
         default: return std::unexpected(LocalConnectFailure::failed);
         }
     }
