@@ -294,7 +294,9 @@ TEST_F(ShortcutReplayControllerTest, TheExamplePlaysOnItsTimeline) {
     clock.advance(0ms);
     while (clock.advanceToNextTimer()) {
         stamp();
-        if (elapsedMs() == 2140) EXPECT_EQ(controller->currentStepMessage().value(), "Step 4 of 11: Hold a");
+        if (elapsedMs() == 2140) {
+            EXPECT_EQ(controller->currentStepMessage().value(), "Step 4 of 11: Hold a");
+        }
     }
     stamp();
     EXPECT_EQ(timeline(), (Strings{"2000 hyper down", "2140 down 0 flags 1835008", "2140 posted down 0",
