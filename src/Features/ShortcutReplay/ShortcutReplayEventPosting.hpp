@@ -9,6 +9,7 @@
 #include "Features/ShortcutReplay/ShortcutReplayKeystrokeOptions.hpp"
 #include "Features/ShortcutReplay/ShortcutReplayPhysicalKey.hpp"
 #include "Foundation/Task.hpp"
+#include "OS/KeyEvents.hpp"
 #include "OS/PlatformIdentifiers.hpp"
 
 namespace torvane {
@@ -17,6 +18,11 @@ namespace torvane {
 // told from the user's by it: the regression input guard lets only these through during a run.
 // It differs from the built-in Hyper key's marker.
 inline constexpr std::int64_t replayEventMarker = 0x546F727652706C79;  // "TorvRply"
+
+// Whether an event is one the replay poster made: the one test by which whoever watches the
+// session's input (the keystroke monitor, the regression input guard) tells them apart. On X11 the
+// keyboard layer gives posted events their marker back by their XTest source device.
+inline bool isReplayPosterEvent(const os::KeyEvent& event) { return event.sourceUserData == replayEventMarker; }
 
 // Turns replay key steps into key input. Main thread.
 class ShortcutReplayEventPosting {

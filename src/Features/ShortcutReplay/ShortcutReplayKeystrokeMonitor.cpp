@@ -76,8 +76,6 @@ std::vector<Key> modifierKeys(os::EventFlags flags, const std::vector<Key>& prev
 
 }  // namespace
 
-bool isReplayPosterEvent(const os::KeyEvent& event) { return event.sourceUserData == replayEventMarker; }
-
 ShortcutReplayKeystrokeMonitor::ShortcutReplayKeystrokeMonitor(os::EventTapService& taps, MainExecutor& executor,
                                                                ShortcutReplayKeystrokeVisualizing* keystrokeVisualizer,
                                                                Logger logger)

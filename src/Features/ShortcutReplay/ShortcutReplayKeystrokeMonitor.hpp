@@ -11,12 +11,6 @@
 
 namespace torvane {
 
-// Whether an event is one the replay poster made: the poster tells the overlay about its own keys,
-// so whoever watches the session's input (this monitor, the regression input guard) tells them
-// apart by this one test. On X11 the keyboard layer gives the posted events their marker back by
-// their XTest source device.
-bool isReplayPosterEvent(const os::KeyEvent& event);
-
 // Feeds the always-on keystroke overlay with the keys the user presses, through a listen-only tap
 // at the tail of the session's taps: it never changes or holds up an event. Modifier changes show
 // as held keys (the three modifiers of the Hyper key as one Hyper keycap), other keys as short
