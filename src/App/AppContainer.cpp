@@ -269,9 +269,38 @@ void AppContainer::buildWindowCoordinator() {
 }
 
 void AppContainer::buildShortcutReplay() {
-    // Replay files live beside the settings file; nothing is created until the folder is opened.
-    shortcutReplayController_ = std::make_unique<RecordingShortcutReplayController>(
-        settings_.settingsFileURL().parent_path() / "Shortcut Replays");
+    auto& desktop = *desktopBackend_;
+    shortcutReplayKeystrokeMonitor_ = std::make_unique<ShortcutReplayKeystrokeMonitor>(
+        desktop.eventTaps(), mainExecutor_, nullptr, loggers_.hotkeys);
+    shortcutReplayEventPoster_ = std::make_unique<ShortcutReplayEventPoster>(ShortcutReplayEventPoster::Dependencies{
+        .keyEvents = desktop.keyEvents(),
+        .hotkeyDriver = hotkeyEngine_.get(),
+        .keystrokeVisualizer = nullptr,
+        .frontmostProcessIdentifier =
+            [&workspace = desktop.workspace()]() -> std::optional<os::ProcessID> {
+            const auto front = workspace.frontmostApplication();
+            if (!front) return std::nullopt;
+            return front->processIdentifier;
+        },
+    });
+    // Replay files live beside the settings file; the folder is made when first listed.
+    shortcutReplayController_ = std::make_unique<ShortcutReplayController>(ShortcutReplayController::Dependencies{
+        .folderURL = settings_.settingsFileURL().parent_path() / "Shortcut Replays",
+        .eventPoster = *shortcutReplayEventPoster_,
+        .keystrokeVisualizer = nullptr,
+        .keystrokeMonitor = *shortcutReplayKeystrokeMonitor_,
+        .startupDelayMs = 1000,
+        .userDefaults = userDefaults_,
+        .context = TaskContext(mainExecutor_, clock_),
+        .isReplayEnabled = settings_.settings().isShortcutReplayEnabled,
+        .openFolder = [](const std::filesystem::path& folder) { return openFolderInFileManager(folder); },
+        .revealFile = [](const std::filesystem::path& file) { revealInFileManager(file); },
+    });
+    // The always-on keystroke overlay shows typed keys only while the profile allows replay; a
+    // profile switch counts as well.
+    shortcutReplaySettingsSubscription_ = settings_.observeSettings([this](const AppSettings& settings) {
+        shortcutReplayController_->setReplayEnabled(settings.isShortcutReplayEnabled);
+    });
     logStep("build", "shortcutReplayController");
 }
 

@@ -27,7 +27,9 @@
 #include "Features/CommandAPI/TorvaneCommandServer.hpp"
 #include "Features/CommandAPI/UnavailableRegressionHarness.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
-#include "Features/ShortcutReplay/RecordingShortcutReplayController.hpp"
+#include "Features/ShortcutReplay/ShortcutReplayController.hpp"
+#include "Features/ShortcutReplay/ShortcutReplayEventPoster.hpp"
+#include "Features/ShortcutReplay/ShortcutReplayKeystrokeMonitor.hpp"
 #include "Features/Layout/QuickLayoutCoordinator.hpp"
 #include "Features/Layout/WindowLayoutEngine.hpp"
 #include "Features/Switching/AppSwitchQuickLayoutSwitching.hpp"
@@ -190,7 +192,8 @@ public:
     RegressionControlling& regressionController();
     HyperKeyRecoveryCoordinator& hyperKeyRecoveryCoordinator() { return hyperKey_->recoveryCoordinator(); }
     MetricKitDiagnosticsRecorder& metricKitDiagnosticsRecorder() { return *metricKitDiagnosticsRecorder_; }
-    ShortcutReplayControlling& shortcutReplayController() { return *shortcutReplayController_; }
+    ShortcutReplayController& shortcutReplayController() { return *shortcutReplayController_; }
+    ShortcutReplayEventPoster& shortcutReplayEventPoster() { return *shortcutReplayEventPoster_; }
     // The on-screen panels: the Quick Layout overlay with its notices, the flash and the transient notice.
     LayoutPlacementPanelController& layoutPlacementPanelController() { return *layoutPlacementPresenter_; }
     FocusedWindowFlashPanelController& focusedWindowFlashPanelController() { return *focusedWindowFlashPresenter_; }
@@ -316,7 +319,11 @@ private:
     os::QtAppWindows appWindows_;
     std::unique_ptr<AppWindowCoordinator> windowCoordinator_;
     std::unique_ptr<MetricKitDiagnosticsRecorder> metricKitDiagnosticsRecorder_;
-    std::unique_ptr<RecordingShortcutReplayController> shortcutReplayController_;
+    // In this order: the controller holds the poster and the monitor.
+    std::unique_ptr<ShortcutReplayKeystrokeMonitor> shortcutReplayKeystrokeMonitor_;
+    std::unique_ptr<ShortcutReplayEventPoster> shortcutReplayEventPoster_;
+    std::unique_ptr<ShortcutReplayController> shortcutReplayController_;
+    Subscription shortcutReplaySettingsSubscription_;
     std::unique_ptr<URLActionBatchRunner> urlActions_;
     // The command router's handle for requests that came as URLs: set when the command server
     // starts, cleared when it stops. URLs meanwhile are answered with a notice.

@@ -231,10 +231,11 @@ void AppShell::handle(const MenuBarCommand& command) {
         });
         return;
     case MenuBarCommandKind::playReplay: {
+        // Only a file the menu listed plays from it.
         auto& replay = container.shortcutReplayController();
         for (const auto& file : replay.files()) {
             if (file.url.string() == command.argument) {
-                replay.play(file);
+                replay.play(file.url);
                 break;
             }
         }

@@ -80,6 +80,10 @@ bool openInDefaultBrowser(std::string_view url) {
     return startTool(QStringLiteral("xdg-open"), {text});
 }
 
+bool openFolderInFileManager(const std::filesystem::path& folder) {
+    return startTool(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(QString::fromStdString(folder.string())).toString()});
+}
+
 bool revealInFileManager(const std::filesystem::path& file) {
     const auto fileURL = QUrl::fromLocalFile(QString::fromStdString(file.string())).toString();
     // The freedesktop.org file manager interface selects the file; without it the folder opens.
@@ -90,7 +94,7 @@ bool revealInFileManager(const std::filesystem::path& file) {
                    QStringLiteral("array:string:") + fileURL, QStringLiteral("string:")})) {
         return true;
     }
-    return startTool(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())).toString()});
+    return openFolderInFileManager(file.parent_path());
 }
 
 }  // namespace torvane

@@ -34,6 +34,9 @@ void installURLSchemeHandler(const os::ProcessInfo& processInfo, std::string_vie
 // Only "https:" and "http:" addresses are handed on; false when nothing could be started.
 bool openInDefaultBrowser(std::string_view url);
 
+// Opens a folder in the desktop's file manager ("xdg-open"); false when nothing could be started.
+bool openFolderInFileManager(const std::filesystem::path& folder);
+
 // Shows a file selected in the desktop's file manager (its freedesktop.org interface), else opens
 // its folder; false when nothing could be started.
 bool revealInFileManager(const std::filesystem::path& file);

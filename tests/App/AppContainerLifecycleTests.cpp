@@ -77,8 +77,9 @@ TEST_F(AppContainerTest, StartAndStopRunOnceAndStopNeedsNoStart) {
     EXPECT_EQ(steps(container, "stop").size(), 11u);
     EXPECT_TRUE(container.metricKitDiagnosticsRecorder().hasStopped());
     EXPECT_FALSE(container.healthCenter().isStarted());
-    EXPECT_EQ(static_cast<RecordingShortcutReplayController&>(container.shortcutReplayController()).requests(),
-              std::vector<std::string>{"shutdown"});
+    // The replay controller shut down: nothing plays and no key stays held.
+    EXPECT_EQ(container.shortcutReplayController().statusMessage().value(), "Replay stopped. Released all keys.");
+    EXPECT_TRUE(container.shortcutReplayEventPoster().pressedKeys().empty());
 
     AppContainer unstarted;
     unstarted.stop();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -22,8 +23,8 @@ public:
     virtual Subscription observeChanges(std::function<void()> handler) = 0;
 
     virtual void reloadFiles() = 0;
-    // Returns at once; the replay runs in the controller's own task.
-    virtual void play(const ShortcutReplayFile& file) = 0;
+    // Returns at once; the replay runs in the controller's own task after the usual start delay.
+    virtual void play(const std::filesystem::path& file) = 0;
     virtual void stop() = 0;
     virtual void openFolder() = 0;
     // Once only: ends a playback, the keystroke monitor and a persistent keystroke overlay.

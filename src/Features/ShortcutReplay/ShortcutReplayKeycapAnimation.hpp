@@ -39,8 +39,8 @@ struct ShortcutReplayKeycap {
 // One position of the row, with the keycaps drawn there (an old one fading beneath a new one).
 struct ShortcutReplayKeycapSlot {
     std::string id;
-    std::vector<ShortcutReplayKeycap> keycaps;
-    Rect rect;
+    std::vector<ShortcutReplayKeycap> keycaps{};
+    Rect rect{};
     double leadingGap = 0;
 };
 

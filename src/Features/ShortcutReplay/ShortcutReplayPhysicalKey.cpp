@@ -6,7 +6,6 @@
 
 #include "Features/ShortcutReplay/ShortcutReplayText.hpp"
 #include "Foundation/HashCombine.hpp"
-#include "Foundation/Text.hpp"
 
 namespace torvane {
 namespace {
@@ -71,18 +70,10 @@ const std::unordered_map<std::string_view, std::uint16_t>& keyNameTable() {
     return table;
 }
 
-std::string normalisedToken(std::string_view token) {
-    std::string out;
-    for (char c : trimmed(token)) {
-        if (c != '_' && c != '-') out += c;
-    }
-    return replayLowercased(out);
-}
-
 }  // namespace
 
 std::vector<ShortcutReplayPhysicalKey> ShortcutReplayPhysicalKey::keys(std::string_view token) {
-    const std::string name = normalisedToken(token);
+    const std::string name = normalisedReplayName(token);
     if (name.empty()) return {};
     for (const auto& modifier : kModifierNames) {
         if (modifier.name == name) {

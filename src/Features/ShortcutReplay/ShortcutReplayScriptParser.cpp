@@ -133,14 +133,6 @@ void requireOneArgument(const std::vector<std::string>& words, std::int64_t numb
     }
 }
 
-std::string normalisedDefaultKey(std::string_view key) {
-    std::string out;
-    for (char c : trimmed(key)) {
-        if (c != '-' && c != '_') out += c;
-    }
-    return replayLowercased(out);
-}
-
 void applyDefaults(const std::vector<std::string>& words, std::int64_t number, ShortcutReplayDefaults& defaults) {
     for (std::size_t i = 1; i < words.size(); ++i) {
         std::string key;
@@ -154,7 +146,7 @@ void applyDefaults(const std::vector<std::string>& words, std::int64_t number, S
             value = words[++i];
         }
         const std::int64_t milliseconds = parseReplayDuration(value, number);
-        const std::string name = normalisedDefaultKey(key);
+        const std::string name = normalisedReplayName(key);
         if (name == "press" || name == "pressms") {
             defaults.pressMs = milliseconds;
         } else if (name == "gap" || name == "between" || name == "betweensteps" || name == "betweenstepsms" ||

@@ -1,6 +1,7 @@
 #include "Features/ShortcutReplay/ShortcutReplayText.hpp"
 
 #include "Foundation/Localization.hpp"
+#include "Foundation/Text.hpp"
 
 namespace torvane {
 
@@ -34,6 +35,14 @@ std::string replayLowercased(std::string_view text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
+}
+
+std::string normalisedReplayName(std::string_view name) {
+    std::string out;
+    for (char c : trimmed(name)) {
+        if (c != '_' && c != '-') out += c;
+    }
+    return replayLowercased(out);
 }
 
 }  // namespace torvane

@@ -19,4 +19,8 @@ std::string replayText(std::string_view englishFormat, const std::vector<Shortcu
 // kept as written so that messages quote them faithfully.
 std::string replayLowercased(std::string_view text);
 
+// A name as replay scripts compare them: trimmed, without any "-" or "_", in lower case, so that
+// Left_Arrow, left-arrow and LEFTARROW are one name.
+std::string normalisedReplayName(std::string_view name);
+
 }  // namespace torvane

@@ -10,9 +10,9 @@
 
 namespace torvane {
 
-// Stands in for shortcut replay until it exists: it keeps the files and the playing state a test
-// (or nobody) gives it and records the newest requests in order ("reloadFiles", "play <path>", "stop",
-// "openFolder", "shutdown"): the program runs on it for as long as it lives.
+// Shortcut replay as the services that drive it see it, for their tests: it keeps the files and the
+// playing state a test gives it and records the newest requests in order ("reloadFiles",
+// "play <path>", "stop", "openFolder", "shutdown").
 class RecordingShortcutReplayController final : public ShortcutReplayControlling {
 public:
     explicit RecordingShortcutReplayController(std::filesystem::path folder = {}) : folder_(std::move(folder)) {}
@@ -23,7 +23,7 @@ public:
     Subscription observeChanges(std::function<void()> handler) override;
 
     void reloadFiles() override { appendBounded(requests_, "reloadFiles"); }
-    void play(const ShortcutReplayFile& file) override { appendBounded(requests_, "play " + file.url.string()); }
+    void play(const std::filesystem::path& file) override { appendBounded(requests_, "play " + file.string()); }
     void stop() override { appendBounded(requests_, "stop"); }
     void openFolder() override { appendBounded(requests_, "openFolder"); }
     void shutdown() override { appendBounded(requests_, "shutdown"); }
