@@ -62,6 +62,16 @@ bool isBuiltInName(std::string_view name) {
 }  // namespace
 
 std::vector<X11Screens::Monitor> X11Screens::monitors() {
+    // A server that went away sends no change: what it last said is not kept for an answer.
+    if (desktop_.connection().hasFailed()) {
+        monitors_.reset();
+        return readMonitors();
+    }
+    if (!monitors_) monitors_ = readMonitors();
+    return *monitors_;
+}
+
+std::vector<X11Screens::Monitor> X11Screens::readMonitors() {
     auto& connection = desktop_.connection();
     auto* raw = connection.raw();
     std::vector<Monitor> result;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "Foundation/Signal.hpp"
 #include "OS/Screens.hpp"
 
@@ -30,10 +33,15 @@ public:
         Rect bounds;
         bool isBuiltIn = false;
     };
+    // Read once and kept until RandR reports a change (`forgetMonitors`).
     std::vector<Monitor> monitors();
+    void forgetMonitors() { monitors_.reset(); }
 
 private:
+    std::vector<Monitor> readMonitors();
+
     X11Desktop& desktop_;
+    std::optional<std::vector<Monitor>> monitors_;
     Signal<> changed_;
 };
 
