@@ -65,8 +65,14 @@ TEST_P(X11WindowCacheChangeTest, AChangeMovesOnlyItsOwnersCountAndOnlyTheChanged
     ASSERT_TRUE(settle([&] { return count(changed) != changedBefore; })) << "the count did not move";
     EXPECT_EQ(count(other), otherBefore);
 
-    // The owner's entries read apart are those of the whole list, and after that one read nothing
-    // is asked of the server again.
+    // Once the change's events are in, a read of the owner's windows asks again for what changed
+    // and the next read asks nothing.
+    ASSERT_TRUE(settle([&] {
+        const auto before = reads();
+        server.copyWindowInfoOfOwner(changed.pid(), WindowListOption::excludeDesktopElements);
+        return reads() == before;
+    }));
+    // The owner's entries read apart are those of the whole list, and nothing is asked again.
     const auto owned = server.copyWindowInfoOfOwner(changed.pid(), WindowListOption::excludeDesktopElements);
     ASSERT_TRUE(owned);
     EXPECT_EQ(*owned, ownerEntriesOfWholeList(changed.pid()));
