@@ -267,7 +267,9 @@ void X11Desktop::notifyWorkspace(WorkspaceNotificationName name, std::optional<R
 
 void X11Desktop::refreshCoordinates() {
     const auto monitors = screens_.monitors();
-    coordinates_ = X11Coordinates(monitors.empty() ? Rect{} : monitors.front().bounds);
+    const X11Coordinates coordinates(monitors.empty() ? Rect{} : monitors.front().bounds);
+    if (coordinates == coordinates_) return;
+    coordinates_ = coordinates;
     windowCache_.everyOwnerChanged();
 }
 

@@ -38,6 +38,21 @@ void copyParts(X11WindowProperties& to, const X11WindowProperties& from, unsigne
     }
 }
 
+bool sameParts(const X11WindowProperties& left, const X11WindowProperties& right, unsigned parts) {
+    X11WindowProperties leftParts;
+    X11WindowProperties rightParts;
+    copyParts(leftParts, left, parts);
+    copyParts(rightParts, right, parts);
+    return leftParts.title == rightParts.title && leftParts.desktop == rightParts.desktop &&
+           leftParts.hidden == rightParts.hidden && leftParts.sticky == rightParts.sticky &&
+           leftParts.skipTaskbar == rightParts.skipTaskbar && leftParts.modal == rightParts.modal &&
+           leftParts.kind == rightParts.kind && leftParts.frame == rightParts.frame &&
+           leftParts.extentLeft == rightParts.extentLeft && leftParts.extentRight == rightParts.extentRight &&
+           leftParts.extentTop == rightParts.extentTop && leftParts.extentBottom == rightParts.extentBottom &&
+           leftParts.opacity == rightParts.opacity && leftParts.role == rightParts.role &&
+           leftParts.minimumSize == rightParts.minimumSize && leftParts.maximumSize == rightParts.maximumSize;
+}
+
 }  // namespace
 
 bool X11WindowCache::vouches() const { return !connection_.hasFailed(); }
@@ -56,6 +71,7 @@ void X11WindowCache::forget(xcb_window_t window) {
     if (found == entries_.end()) return;
     moveCount(found->second.owner);
     entries_.erase(found);
+    withDroppedParts_.erase(window);
 }
 
 const X11WindowProperties* X11WindowCache::find(xcb_window_t window) const {
@@ -63,17 +79,30 @@ const X11WindowProperties* X11WindowCache::find(xcb_window_t window) const {
     return found == entries_.end() ? nullptr : &found->second.properties;
 }
 
-std::optional<std::uint64_t> X11WindowCache::changeCount(ProcessID owner) const {
+std::optional<std::uint64_t> X11WindowCache::changeCount(ProcessID owner) {
     if (!vouches()) return std::nullopt;
+    std::vector<xcb_window_t> unread;
+    unsigned parts = 0;
+    for (const auto window : withDroppedParts_) {
+        const auto& entry = entries_.at(window);
+        if (entry.owner != owner) continue;
+        unread.push_back(window);
+        parts |= entry.dropped;
+    }
+    if (!unread.empty()) load(unread, parts);
     const auto found = ownerCounts_.find(owner);
     return std::max(found == ownerCounts_.end() ? 0 : found->second, everyOwnerChangedAt_);
 }
 
 void X11WindowCache::moveCount(ProcessID owner) { ownerCounts_[owner] = ++sequence_; }
 
-void X11WindowCache::drop(Entry& entry, unsigned parts) {
-    entry.held &= ~parts;
-    moveCount(entry.owner);
+void X11WindowCache::drop(xcb_window_t window, Entry& entry, unsigned parts) {
+    // Parts never read have nothing to compare: nobody saw them, so nothing changed for a reader.
+    const unsigned seen = entry.held & parts;
+    if (seen == 0) return;
+    entry.held &= ~seen;
+    entry.dropped |= seen;
+    withDroppedParts_.insert(window);
 }
 
 unsigned X11WindowCache::partsOfProperty(xcb_atom_t atom) {
@@ -94,7 +123,7 @@ void X11WindowCache::observe(const xcb_generic_event_t& event) {
     const auto type = static_cast<std::uint8_t>(event.response_type & 0x7F);
     const auto dropFrom = [&](xcb_window_t window, unsigned parts) {
         const auto found = entries_.find(window);
-        if (found != entries_.end() && parts != 0) drop(found->second, parts);
+        if (found != entries_.end() && parts != 0) drop(found->first, found->second, parts);
     };
     switch (type) {
     case XCB_PROPERTY_NOTIFY: {
@@ -121,6 +150,8 @@ void X11WindowCache::observe(const xcb_generic_event_t& event) {
         entry.properties = X11WindowProperties{};
         entry.properties.window = found->first;
         entry.held = heldParts;
+        entry.dropped = 0;
+        withDroppedParts_.erase(found->first);
         moveCount(entry.owner);
         return;
     }
@@ -140,11 +171,18 @@ void X11WindowCache::fetch(std::span<const xcb_window_t> windows, unsigned parts
                 const bool wasKnownGone = entry.held == heldParts && !entry.properties.exists;
                 entry.properties = fresh[i];
                 entry.held = heldParts;
+                entry.dropped = 0;
+                withDroppedParts_.erase(windows[i]);
                 if (!wasKnownGone) moveCount(entry.owner);
             } else {
+                const unsigned read = parts & heldParts;
+                const unsigned compared = entry.dropped & read;
+                if (compared != 0 && !sameParts(entry.properties, fresh[i], compared)) moveCount(entry.owner);
+                entry.dropped &= ~read;
+                if (entry.dropped == 0) withDroppedParts_.erase(windows[i]);
                 entry.properties.exists = true;
-                copyParts(entry.properties, fresh[i], parts & heldParts);
-                entry.held |= parts & heldParts;
+                copyParts(entry.properties, fresh[i], read);
+                entry.held |= read;
             }
         }
         if (result) (*result)[i] = fresh[i];

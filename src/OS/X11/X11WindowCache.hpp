@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "OS/PlatformIdentifiers.hpp"
@@ -23,8 +24,10 @@ class X11Connection;
 // Mapping and unmapping change none of the parts (the window manager maps and unmaps windows when
 // it shows another desktop, and says a window is minimized in its state), so they drop nothing.
 //
-// Each owner's windows have a change count that moves with every such event and with every window
-// watched or forgotten: equal counts mean nothing read of the owner's windows changed in between.
+// Each owner's windows have a change count: equal counts mean nothing read of the owner's windows
+// changed in between. A dropped part is read again before the count is answered and moves it only
+// when it reads otherwise (window managers write a window's state again when nothing changed, on
+// every desktop switch for some); a window watched, forgotten or destroyed moves it at once.
 // Once the connection has failed no event can arrive, so the cache answers nothing from memory and
 // keeps no count. Main thread.
 class X11WindowCache {
@@ -58,9 +61,9 @@ public:
     // Every event of the connection; the cache takes those of the windows it watches.
     void observe(const xcb_generic_event_t& event);
 
-    // Moves on with every change of what is held of `owner`'s windows; nothing once the connection
-    // has failed.
-    std::optional<std::uint64_t> changeCount(ProcessID owner) const;
+    // Moves on with every change of what is held of `owner`'s windows, reading again first what an
+    // event dropped of them; nothing once the connection has failed.
+    std::optional<std::uint64_t> changeCount(ProcessID owner);
 
     // Windows read from the server so far, one for each window of each batch (for tests and
     // diagnostics).
@@ -71,10 +74,13 @@ private:
         ProcessID owner = 0;
         X11WindowProperties properties;
         unsigned held = 0;
+        // Parts dropped since they were read, still holding their old values to be compared with
+        // the next read.
+        unsigned dropped = 0;
     };
 
-    // Drops the parts (all when the window is gone) and moves the owner's count.
-    void drop(Entry& entry, unsigned parts);
+    // Drops the parts until they are read again.
+    void drop(xcb_window_t window, Entry& entry, unsigned parts);
     void moveCount(ProcessID owner);
     unsigned partsOfProperty(xcb_atom_t atom);
     // Reads the windows' missing parts from the server and keeps them; `result` (when given) gets
@@ -84,6 +90,8 @@ private:
 
     X11Connection& connection_;
     std::unordered_map<xcb_window_t, Entry> entries_;
+    // Windows with dropped parts not read since.
+    std::unordered_set<xcb_window_t> withDroppedParts_;
     // Counts come from one sequence, so an owner never sees a count again once it moved on.
     std::unordered_map<ProcessID, std::uint64_t> ownerCounts_;
     std::uint64_t sequence_ = 0;

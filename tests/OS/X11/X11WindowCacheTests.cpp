@@ -131,7 +131,7 @@ const ChangeCase changeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Changes, X11WindowCacheChangeTest, ::testing::ValuesIn(changeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(X11WindowCacheTest, DesktopSwitchesAndFocusReadNothingAndMoveNoCount) {
+TEST_F(X11WindowCacheTest, DesktopSwitchesAndFocusMoveNoCountAndTheListsAfterThemReadNothing) {
     auto& first = startApp();
     auto& second = startApp();
     const auto here = open(first, "First", "0", Rect(100, 100, 400, 300), "Here");
@@ -141,29 +141,46 @@ TEST_F(X11WindowCacheTest, DesktopSwitchesAndFocusReadNothingAndMoveNoCount) {
     server.copyWindowInfo(WindowListOption::all, 0);
     const auto firstBefore = count(first);
     const auto secondBefore = count(second);
-    const auto before = reads();
 
-    // The window manager unmaps and maps windows to show another desktop, and focus moves with
-    // it; none of what is read changes.
-    switchToDesktop(1);
-    switchToDesktop(0);
+    // The window manager unmaps and maps windows to show another desktop and writes the focused
+    // windows' states again; none of what is read changes.
     auto& connection = desktop().connection();
-    for (const auto window : {there, here}) {
+    for (const auto& [number, window] : {std::pair{1U, there}, std::pair{0U, here}}) {
+        switchToDesktop(number);
         xcb_ewmh_request_change_active_window(&connection.ewmh(), connection.screenNumber(), window,
-                                              XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+                                              XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER, connection.lastTimestamp(),
+                                              desktop().activeWindow());
         connection.flush();
         ASSERT_TRUE(settle([&] { return desktop().activeWindow() == window; }));
     }
+    EXPECT_EQ(count(first), firstBefore);
+    EXPECT_EQ(count(second), secondBefore);
+
+    // What the events asked for was read as they came; the lists after them read nothing.
+    const auto before = reads();
+    server.copyWindowInfo(WindowListOption::all, 0);
+    server.copyWindowInfoOfOwner(first.pid(), WindowListOption::excludeDesktopElements);
+    server.copyWindowInfoOfOwner(second.pid(), WindowListOption::excludeDesktopElements);
     auto& ax = desktop().accessibility();
     const auto windows = std::get<std::vector<AXElement>>(
         ax.copyAttributeValue(ax.applicationElement(first.pid()), AXAttribute::windows).value());
     EXPECT_EQ(windows.size(), 1U);
-    server.copyWindowInfo(WindowListOption::all, 0);
-    server.copyWindowInfoOfOwner(first.pid(), WindowListOption::excludeDesktopElements);
-    server.copyWindowInfoOfOwner(second.pid(), WindowListOption::excludeDesktopElements);
     EXPECT_EQ(reads(), before);
-    EXPECT_EQ(count(first), firstBefore);
-    EXPECT_EQ(count(second), secondBefore);
+}
+
+TEST_F(X11WindowCacheTest, APropertyWrittenAgainUnchangedIsReadOnceAndMovesNoCount) {
+    auto& client = startApp();
+    const auto window = open(client, "Same", "0", Rect(100, 100, 400, 300), "Same title");
+    desktop().windowServer().copyWindowInfo(WindowListOption::all, 0);
+    const auto held = count(client);
+    const auto before = reads();
+    client.writeLine("title " + std::to_string(window) + " Same title");
+    ASSERT_EQ(client.readLine(), "ok");
+    ASSERT_TRUE(settle([&] {
+        count(client);
+        return reads() > before;
+    }));
+    EXPECT_EQ(count(client), held);
 }
 
 // A cache on a connection of the test's own, whose events are handed over only when the test says.
