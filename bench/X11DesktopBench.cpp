@@ -248,6 +248,11 @@ void BM_X11FocusThroughWindowProvider(benchmark::State& state, bool discovers) {
     };
     std::size_t turn = 0;
     std::int64_t failures = 0;
+    // A warm program has pressed before: a round of both targets first, outside the count.
+    for (const auto& target : targets) {
+        if (discovers) benchmark::DoNotOptimize(provider.windows(app, true, true));
+        provider.focus(target, app, activate, WindowFocusMode::precisePreferred);
+    }
     RequestCounter requests(desktop.connection());
     for (auto _ : state) {
         if (discovers) benchmark::DoNotOptimize(provider.windows(app, true, true));

@@ -12,7 +12,7 @@ trap 'rm -rf "$scratch"' EXIT
 count() {  # counted function, benchmark
     local out="$scratch/$2.out"
     valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect="*$1*" "$bench" \
-        --benchmark_filter="BM_CountedYaml/$2\$" >/dev/null 2>&1
+        --benchmark_filter="BM_CountedYaml/$2/" >/dev/null 2>&1
     callgrind_annotate "$out" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); printf "%d", $1 / 10 }'
 }
 

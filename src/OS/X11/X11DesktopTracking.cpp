@@ -274,6 +274,7 @@ void X11Desktop::refreshCoordinates() {
 }
 
 void X11Desktop::notifyScreensChanged() {
+    screens_.forgetWorkAreas();
     refreshCoordinates();
     executor_.post([this, alive = std::weak_ptr<int>(alive_)] {
         if (alive.lock()) screens_.deliver();

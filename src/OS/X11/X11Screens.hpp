@@ -36,12 +36,16 @@ public:
     // Read once and kept until RandR reports a change (`forgetMonitors`).
     std::vector<Monitor> monitors();
     void forgetMonitors() { monitors_.reset(); }
+    // The work areas of every desktop ("_NET_WORKAREA"), kept until the property changes.
+    void forgetWorkAreas() { workAreas_.reset(); }
 
 private:
     std::vector<Monitor> readMonitors();
+    std::optional<Rect> workAreaOfCurrentDesktop();
 
     X11Desktop& desktop_;
     std::optional<std::vector<Monitor>> monitors_;
+    std::optional<std::vector<Rect>> workAreas_;
     Signal<> changed_;
 };
 
