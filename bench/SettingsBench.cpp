@@ -78,28 +78,64 @@ void BM_SettingsSaveJson(benchmark::State& state) { saveDocument(state, Settings
 void BM_SettingsLoadYaml(benchmark::State& state) { loadDocument(state, SettingsFileFormat::yaml); }
 void BM_SettingsSaveYaml(benchmark::State& state) { saveDocument(state, SettingsFileFormat::yaml); }
 
-// Baseline for the YAML load: the YAML library's own parse of the same file, every event read
-// and dropped, nothing built.
+// The YAML library's own parse of a file, every event read and dropped, nothing built.
+bool parseWithTheYamlLibrary(const std::string& bytes) {
+    yaml_parser_t parser;
+    yaml_parser_initialize(&parser);
+    yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    yaml_event_t event;
+    bool parsed = true;
+    for (bool done = false; !done;) {
+        if (!yaml_parser_parse(&parser, &event)) {
+            parsed = false;
+            break;
+        }
+        done = event.type == YAML_STREAM_END_EVENT;
+        yaml_event_delete(&event);
+    }
+    yaml_parser_delete(&parser);
+    return parsed;
+}
+
+// Baseline for the YAML load: the library's own parse of the same file.
 void BM_BaselineYamlLibraryParse(benchmark::State& state) {
     const std::string bytes = encodeSettingsDocument(largeDocument(), SettingsFileFormat::yaml);
     for (auto _ : state) {
-        yaml_parser_t parser;
-        yaml_parser_initialize(&parser);
-        yaml_parser_set_input_string(&parser, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-        yaml_event_t event;
-        bool done = false;
-        while (!done) {
-            if (!yaml_parser_parse(&parser, &event)) {
-                state.SkipWithError("The YAML library could not parse the settings.");
-                break;
-            }
-            done = event.type == YAML_STREAM_END_EVENT;
-            yaml_event_delete(&event);
-        }
-        yaml_parser_delete(&parser);
+        if (!parseWithTheYamlLibrary(bytes)) state.SkipWithError("The YAML library could not parse the settings.");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
+
+// The YAML load and the library's parse by instructions, which a loaded machine leaves alone:
+// each counted function makes 10 of them, for callgrind to collect alone
+// (`bench/settings-instructions.sh`).
+constexpr int countedRounds = 10;
+
+[[gnu::noinline]] bool countedYamlLoads(const std::string& bytes, const os::KeyboardLayoutProvider& layouts) {
+    std::size_t profiles = 0;
+    for (int round = 0; round < countedRounds; ++round) {
+        profiles += decodeSettingsDocument(bytes, SettingsFileFormat::yaml, layouts).profiles.size();
+    }
+    return profiles > 0;
+}
+
+[[gnu::noinline]] bool countedYamlLibraryParses(const std::string& bytes) {
+    bool parsed = true;
+    for (int round = 0; round < countedRounds; ++round) parsed = parseWithTheYamlLibrary(bytes) && parsed;
+    return parsed;
+}
+
+void BM_CountedYaml(benchmark::State& state, bool libraryOnly) {
+    const os::SelectedKeyboardLayoutProvider layouts(std::make_shared<os::UsKeyboardLayout>());
+    const std::string bytes = encodeSettingsDocument(largeDocument(), SettingsFileFormat::yaml);
+    for (auto _ : state) {
+        if (!(libraryOnly ? countedYamlLibraryParses(bytes) : countedYamlLoads(bytes, layouts))) {
+            state.SkipWithError("The settings did not load.");
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_CountedYaml, load, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CountedYaml, libraryParse, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_SettingsLoadJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsSaveJson)->Unit(benchmark::kMillisecond);

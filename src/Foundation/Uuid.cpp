@@ -2,6 +2,8 @@
 
 #include <uuid/uuid.h>
 
+#include <random>
+
 namespace torvane {
 
 namespace {
@@ -20,8 +22,21 @@ constexpr bool isHyphenPosition(std::size_t index) {
 }  // namespace
 
 Uuid Uuid::random() {
+    // One generator a thread, seeded once from the system's entropy: asking the system for every
+    // identifier costs a system call each, and identifiers are made per window snapshot.
+    thread_local std::mt19937_64 generator = [] {
+        std::random_device entropy;
+        std::seed_seq seed{entropy(), entropy(), entropy(), entropy(), entropy(), entropy(), entropy(), entropy()};
+        return std::mt19937_64(seed);
+    }();
     Bytes bytes{};
-    uuid_generate_random(bytes.data());
+    for (std::size_t half = 0; half < 2; ++half) {
+        const std::uint64_t word = generator();
+        for (std::size_t i = 0; i < 8; ++i) bytes[8 * half + i] = static_cast<std::uint8_t>(word >> (8 * i));
+    }
+    // Version 4 (random), RFC variant.
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
     return Uuid(bytes);
 }
 

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <set>
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -54,4 +57,17 @@ TEST(Uuid, RandomIsVersionFourRoundTripsAndHashesAndOrders) {
     smaller[15] = 0x5E;
     EXPECT_LT(Uuid(smaller), Uuid(knownBytes));
     EXPECT_EQ(std::set<Uuid>({Uuid(knownBytes), Uuid(smaller), Uuid(knownBytes)}).size(), 2u);
+}
+
+TEST(Uuid, RandomDiffersAcrossThreads) {
+    // Each thread seeds a generator of its own: two threads must not repeat one another.
+    std::vector<Uuid> first(50);
+    std::vector<Uuid> second(50);
+    std::thread one([&] { std::ranges::generate(first, Uuid::random); });
+    std::thread two([&] { std::ranges::generate(second, Uuid::random); });
+    one.join();
+    two.join();
+    std::set<Uuid> all(first.begin(), first.end());
+    all.insert(second.begin(), second.end());
+    EXPECT_EQ(all.size(), 100u);
 }

@@ -103,7 +103,7 @@ std::expected<AXValue, AXError> X11Accessibility::readApplication(ProcessID pid,
     if (attribute == AXAttribute::windows) {
         const auto windows = desktop_.appWindows(pid);
         const auto properties =
-            readWindowProperties(desktop_.connection(), windows, X11WindowPart::desktop | X11WindowPart::state);
+            desktop_.readWindows(windows, X11WindowPart::desktop | X11WindowPart::state);
         std::vector<AXElement> shown;
         std::vector<AXElement> minimized;
         for (const auto& window : properties) {

@@ -21,6 +21,7 @@ X11Desktop::X11Desktop(Clock& clock, MainExecutor& executor, X11DesktopOptions o
       executor_(executor),
       options_(std::move(options)),
       connection_(std::move(connection)),
+      windowCache_(*connection_),
       applicationIndex_(std::make_shared<XdgApplicationIndex>(options_.dataDirectories)),
       workspace_(*this),
       accessibility_(*this),

@@ -25,6 +25,7 @@
 #include "OS/X11/X11Permissions.hpp"
 #include "OS/X11/X11PrivateWindowServer.hpp"
 #include "OS/X11/X11Screens.hpp"
+#include "OS/X11/X11WindowCache.hpp"
 #include "OS/X11/X11WindowProperties.hpp"
 #include "OS/X11/X11WindowServer.hpp"
 #include "OS/X11/X11Workspace.hpp"
@@ -79,6 +80,8 @@ public:
     std::vector<xcb_window_t> windowsFrontToBack() const;
     // Where the primary monitor lies, as last read (at start and after every screen change).
     const X11Coordinates& coordinates() const { return coordinates_; }
+    // What the desktop holds of its windows between their change events.
+    const X11WindowCache& windowCache() const { return windowCache_; }
 
 private:
     friend class X11Accessibility;
@@ -140,7 +143,9 @@ private:
     TrackedWindow* findWindow(const AXElement& element);
     TrackedApp* findApp(ProcessID pid);
     AXElement elementOf(const TrackedWindow& window) const;
+    // Through the window cache: only what an event changed since the last read is asked again.
     X11WindowProperties readWindow(xcb_window_t window, unsigned parts);
+    std::vector<X11WindowProperties> readWindows(std::span<const xcb_window_t> windows, unsigned parts);
     // The app's windows that belong to its interface, front to back.
     std::vector<xcb_window_t> appWindows(ProcessID pid) const;
     bool isInterfaceWindow(const X11WindowProperties& window) const;
@@ -184,6 +189,7 @@ private:
     MainExecutor& executor_;
     X11DesktopOptions options_;
     std::unique_ptr<X11Connection> connection_;
+    X11WindowCache windowCache_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     Subscription eventSubscription_;
     bool drainPosted_ = false;

@@ -52,7 +52,7 @@ bool X11Desktop::activateApp(ProcessID pid, bool allWindows, std::chrono::steady
     const auto windows = appWindows(pid);
     if (windows.empty()) return false;
     const auto properties =
-        readWindowProperties(*connection_, windows, X11WindowPart::desktop | X11WindowPart::state | X11WindowPart::kind);
+        readWindows(windows, X11WindowPart::desktop | X11WindowPart::state | X11WindowPart::kind);
     const auto* app = findApp(pid);
     const xcb_window_t main = app ? app->mainWindow : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
     const auto find = [&](const auto& usable) -> const X11WindowProperties* {
@@ -176,7 +176,7 @@ bool X11Desktop::hideApp(ProcessID pid, std::chrono::steady_clock::time_point de
     auto* app = findApp(pid);
     if (!app) return false;
     const auto windows = appWindows(pid);
-    const auto properties = readWindowProperties(*connection_, windows, X11WindowPart::state);
+    const auto properties = readWindows(windows, X11WindowPart::state);
     std::vector<xcb_window_t> minimized;
     for (const auto& window : properties) {
         if (window.exists && !window.hidden) minimized.push_back(window.window);

@@ -23,7 +23,10 @@ void X11Desktop::handleEvent(const xcb_generic_event_t& event) {
     const auto type = static_cast<std::uint8_t>(event.response_type & 0x7F);
     // Errors of requests on windows that went away meanwhile: the next client list tells.
     if (type == 0) return;
+    // The cache first, so what follows reads the changed parts afresh.
+    windowCache_.observe(event);
     if (hasRandr_ && (type == randrEventBase_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == randrEventBase_ + XCB_RANDR_NOTIFY)) {
+        screens_.forgetMonitors();
         notifyScreensChanged();
         return;
     }
@@ -99,11 +102,14 @@ void X11Desktop::trackWindows(const std::vector<xcb_window_t>& added, bool notif
     for (const auto window : added) xcb_change_window_attributes(raw, window, XCB_CW_EVENT_MASK, &windowEventMask);
     // Read after the events are asked for, so no change between the read and the first event is lost.
     const auto identities = readWindowIdentities(*connection_, added);
-    const auto properties = readWindowProperties(
-        *connection_, added, X11WindowPart::frame | X11WindowPart::state | X11WindowPart::kind);
+    for (std::size_t i = 0; i < added.size(); ++i) windowCache_.watch(added[i], identities[i].pid);
+    const auto properties = readWindows(added, X11WindowPart::frame | X11WindowPart::state | X11WindowPart::kind);
     std::vector<ProcessID> launched;
     for (std::size_t i = 0; i < added.size(); ++i) {
-        if (!properties[i].exists) continue;
+        if (!properties[i].exists) {
+            windowCache_.forget(added[i]);
+            continue;
+        }
         TrackedWindow tracked;
         tracked.window = added[i];
         tracked.identity = identities[i];
@@ -157,6 +163,7 @@ void X11Desktop::forgetWindow(xcb_window_t window, bool notifies) {
     if (found == windows_.end()) return;
     const TrackedWindow tracked = found->second;
     windows_.erase(found);
+    windowCache_.forget(window);
     const auto pid = tracked.identity.pid;
     const auto element = elementOf(tracked);
     messagingTimeouts_.erase(element);
@@ -260,10 +267,14 @@ void X11Desktop::notifyWorkspace(WorkspaceNotificationName name, std::optional<R
 
 void X11Desktop::refreshCoordinates() {
     const auto monitors = screens_.monitors();
-    coordinates_ = X11Coordinates(monitors.empty() ? Rect{} : monitors.front().bounds);
+    const X11Coordinates coordinates(monitors.empty() ? Rect{} : monitors.front().bounds);
+    if (coordinates == coordinates_) return;
+    coordinates_ = coordinates;
+    windowCache_.everyOwnerChanged();
 }
 
 void X11Desktop::notifyScreensChanged() {
+    screens_.forgetWorkAreas();
     refreshCoordinates();
     executor_.post([this, alive = std::weak_ptr<int>(alive_)] {
         if (alive.lock()) screens_.deliver();

@@ -36,7 +36,11 @@ AXElement X11Desktop::elementOf(const TrackedWindow& window) const {
 }
 
 X11WindowProperties X11Desktop::readWindow(xcb_window_t window, unsigned parts) {
-    return readWindowProperties(*connection_, std::span(&window, 1), parts).front();
+    return windowCache_.read(window, parts);
+}
+
+std::vector<X11WindowProperties> X11Desktop::readWindows(std::span<const xcb_window_t> windows, unsigned parts) {
+    return windowCache_.read(windows, parts);
 }
 
 bool X11Desktop::isInterfaceWindow(const X11WindowProperties& window) const {
@@ -69,7 +73,7 @@ std::optional<xcb_window_t> X11Desktop::focusedWindowOf(ProcessID pid) {
     if (const auto* app = findApp(pid); app && std::ranges::find(windows, app->mainWindow) != windows.end()) {
         return app->mainWindow;
     }
-    const auto properties = readWindowProperties(*connection_, windows, X11WindowPart::desktop | X11WindowPart::state);
+    const auto properties = readWindows(windows, X11WindowPart::desktop | X11WindowPart::state);
     for (const auto& window : properties) {
         if (isShown(window)) return window.window;
     }

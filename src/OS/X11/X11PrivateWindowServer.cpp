@@ -151,7 +151,7 @@ std::optional<nlohmann::json> X11PrivateWindowServer::spacesForWindows(std::int3
         if (desktop_.findWindow(window)) windows.push_back(window);
     }
     auto result = nlohmann::json::array();
-    for (const auto& window : readWindowProperties(desktop_.connection(), windows, X11WindowPart::desktop | X11WindowPart::state)) {
+    for (const auto& window : desktop_.readWindows(windows, X11WindowPart::desktop | X11WindowPart::state)) {
         if (!window.exists) continue;
         for (const auto space : desktop_.spacesOf(window)) {
             if (std::ranges::find(result, nlohmann::json(space)) == result.end()) result.push_back(space);

@@ -62,6 +62,16 @@ bool isBuiltInName(std::string_view name) {
 }  // namespace
 
 std::vector<X11Screens::Monitor> X11Screens::monitors() {
+    // A server that went away sends no change: what it last said is not kept for an answer.
+    if (desktop_.connection().hasFailed()) {
+        monitors_.reset();
+        return readMonitors();
+    }
+    if (!monitors_) monitors_ = readMonitors();
+    return *monitors_;
+}
+
+std::vector<X11Screens::Monitor> X11Screens::readMonitors() {
     auto& connection = desktop_.connection();
     auto* raw = connection.raw();
     std::vector<Monitor> result;
@@ -99,19 +109,7 @@ std::vector<Screen> X11Screens::screens() {
     desktop_.processEvents();
     const auto all = monitors();
     const X11Coordinates coordinates(all.front().bounds);
-    auto& ewmh = desktop_.connection().ewmh();
-    std::optional<Rect> workArea;
-    xcb_ewmh_get_workarea_reply_t areas{};
-    if (xcb_ewmh_get_workarea_reply(&ewmh, xcb_ewmh_get_workarea(&ewmh, desktop_.connection().screenNumber()), &areas,
-                                    nullptr) != 0) {
-        const auto desktop = std::min<std::uint32_t>(desktop_.currentDesktop(), areas.workarea_len - 1);
-        if (areas.workarea_len > 0) {
-            const auto& area = areas.workarea[desktop];
-            workArea = Rect(area.x, area.y, area.width, area.height);
-        }
-        xcb_ewmh_get_workarea_reply_wipe(&areas);
-    }
-    desktop_.connection().noteRepliesTaken();
+    const auto workArea = workAreaOfCurrentDesktop();
     std::vector<Screen> result;
     for (const auto& monitor : all) {
         Rect visible = monitor.bounds;
@@ -120,6 +118,32 @@ std::vector<Screen> X11Screens::screens() {
                                 coordinates.rootToScreen(visible), monitor.isBuiltIn});
     }
     return result;
+}
+
+std::optional<Rect> X11Screens::workAreaOfCurrentDesktop() {
+    auto& connection = desktop_.connection();
+    // A server that went away sends no change: what it last said is not kept for an answer.
+    if (connection.hasFailed()) {
+        workAreas_.reset();
+        return std::nullopt;
+    }
+    if (!workAreas_) {
+        auto& ewmh = connection.ewmh();
+        std::vector<Rect> areas;
+        xcb_ewmh_get_workarea_reply_t reply{};
+        if (xcb_ewmh_get_workarea_reply(&ewmh, xcb_ewmh_get_workarea(&ewmh, connection.screenNumber()), &reply, nullptr) !=
+            0) {
+            for (std::uint32_t i = 0; i < reply.workarea_len; ++i) {
+                const auto& area = reply.workarea[i];
+                areas.emplace_back(area.x, area.y, area.width, area.height);
+            }
+            xcb_ewmh_get_workarea_reply_wipe(&reply);
+        }
+        connection.noteRepliesTaken();
+        workAreas_ = std::move(areas);
+    }
+    if (workAreas_->empty()) return std::nullopt;
+    return (*workAreas_)[std::min<std::size_t>(desktop_.currentDesktop(), workAreas_->size() - 1)];
 }
 
 std::optional<std::string> X11Screens::displayUUID(DisplayID display) {

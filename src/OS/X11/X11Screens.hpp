@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "Foundation/Signal.hpp"
 #include "OS/Screens.hpp"
 
@@ -30,10 +33,19 @@ public:
         Rect bounds;
         bool isBuiltIn = false;
     };
+    // Read once and kept until RandR reports a change (`forgetMonitors`).
     std::vector<Monitor> monitors();
+    void forgetMonitors() { monitors_.reset(); }
+    // The work areas of every desktop ("_NET_WORKAREA"), kept until the property changes.
+    void forgetWorkAreas() { workAreas_.reset(); }
 
 private:
+    std::vector<Monitor> readMonitors();
+    std::optional<Rect> workAreaOfCurrentDesktop();
+
     X11Desktop& desktop_;
+    std::optional<std::vector<Monitor>> monitors_;
+    std::optional<std::vector<Rect>> workAreas_;
     Signal<> changed_;
 };
 

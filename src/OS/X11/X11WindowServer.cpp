@@ -23,6 +23,35 @@ std::int64_t layerOf(X11WindowKind kind) {
 
 }  // namespace
 
+namespace {
+
+// What a list entry shows of a window.
+constexpr unsigned listedParts = X11WindowPart::title | X11WindowPart::desktop | X11WindowPart::state |
+                                 X11WindowPart::kind | X11WindowPart::frame | X11WindowPart::opacity;
+
+}  // namespace
+
+nlohmann::json X11WindowServer::entryFor(const X11WindowProperties& window, bool onScreen) {
+    const auto* tracked = desktop_.findWindow(window.window);
+    const ProcessID pid = tracked ? tracked->identity.pid : 0;
+    const Rect frame = desktop_.coordinates().rootToWindowServer(window.frame.value_or(Rect{}));
+    nlohmann::json entry = {
+        {std::string(WindowInfoKey::number), window.window},
+        {std::string(WindowInfoKey::ownerPID), pid},
+        {std::string(WindowInfoKey::bounds),
+         {{std::string(WindowBoundsKey::x), frame.origin.x},
+          {std::string(WindowBoundsKey::y), frame.origin.y},
+          {std::string(WindowBoundsKey::width), frame.size.width},
+          {std::string(WindowBoundsKey::height), frame.size.height}}},
+        {std::string(WindowInfoKey::layer), layerOf(window.kind)},
+        {std::string(WindowInfoKey::alpha), window.opacity},
+    };
+    if (const auto* app = desktop_.findApp(pid)) entry[std::string(WindowInfoKey::ownerName)] = app->name;
+    if (window.title) entry[std::string(WindowInfoKey::name)] = *window.title;
+    if (onScreen) entry[std::string(WindowInfoKey::isOnscreen)] = true;
+    return entry;
+}
+
 std::shared_ptr<const nlohmann::json> X11WindowServer::copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) {
     desktop_.processEvents();
     if (desktop_.connection().hasFailed()) return nullptr;
@@ -35,10 +64,7 @@ std::shared_ptr<const nlohmann::json> X11WindowServer::copyWindowInfo(std::uint3
     const auto order = desktop_.windowsFrontToBack();
     const auto relative = std::ranges::find(order, relativeToWindow);
     const bool hasRelative = relativeToWindow != 0 && relative != order.end();
-    const auto properties = readWindowProperties(desktop_.connection(), order,
-                                                 X11WindowPart::title | X11WindowPart::desktop | X11WindowPart::state |
-                                                     X11WindowPart::kind | X11WindowPart::frame | X11WindowPart::opacity);
-    const auto& coordinates = desktop_.coordinates();
+    const auto properties = desktop_.readWindows(order, listedParts);
     auto list = nlohmann::json::array();
     for (std::size_t i = 0; i < order.size(); ++i) {
         const auto& window = properties[i];
@@ -54,35 +80,59 @@ std::shared_ptr<const nlohmann::json> X11WindowServer::copyWindowInfo(std::uint3
                 continue;
             }
         }
-        const auto* tracked = desktop_.findWindow(window.window);
-        const ProcessID pid = tracked ? tracked->identity.pid : 0;
-        const Rect frame = coordinates.rootToWindowServer(window.frame.value_or(Rect{}));
-        nlohmann::json entry = {
-            {std::string(WindowInfoKey::number), window.window},
-            {std::string(WindowInfoKey::ownerPID), pid},
-            {std::string(WindowInfoKey::bounds),
-             {{std::string(WindowBoundsKey::x), frame.origin.x},
-              {std::string(WindowBoundsKey::y), frame.origin.y},
-              {std::string(WindowBoundsKey::width), frame.size.width},
-              {std::string(WindowBoundsKey::height), frame.size.height}}},
-            {std::string(WindowInfoKey::layer), layerOf(window.kind)},
-            {std::string(WindowInfoKey::alpha), window.opacity},
-        };
-        if (const auto* app = desktop_.findApp(pid)) entry[std::string(WindowInfoKey::ownerName)] = app->name;
-        if (window.title) entry[std::string(WindowInfoKey::name)] = *window.title;
-        if (onScreen) entry[std::string(WindowInfoKey::isOnscreen)] = true;
-        list.push_back(std::move(entry));
+        list.push_back(entryFor(window, onScreen));
     }
     return std::make_shared<const nlohmann::json>(std::move(list));
+}
+
+std::optional<std::vector<PositionedWindowInfo>> X11WindowServer::copyWindowInfoOfOwner(ProcessID owner,
+                                                                                       std::uint32_t options) {
+    if ((options & ~WindowListOption::excludeDesktopElements) != 0) return std::nullopt;
+    desktop_.processEvents();
+    if (desktop_.connection().hasFailed()) return std::nullopt;
+    const bool excludeDesktop = (options & WindowListOption::excludeDesktopElements) != 0;
+    auto& cache = desktop_.windowCache_;
+    const auto order = desktop_.windowsFrontToBack();
+    // Whether a window is listed at all (it exists, and is no desktop window when those are left
+    // out) decides the positions: held for every window since it was first seen, so only windows
+    // an event changed are read.
+    cache.load(order, X11WindowPart::kind);
+    std::vector<xcb_window_t> owned;
+    std::vector<bool> isOwned(order.size(), false);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto* tracked = desktop_.findWindow(order[i]);
+        if (!tracked || tracked->identity.pid != owner) continue;
+        owned.push_back(order[i]);
+        isOwned[i] = true;
+    }
+    cache.load(owned, listedParts);
+    std::vector<PositionedWindowInfo> entries;
+    entries.reserve(owned.size());
+    std::size_t listedAhead = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto* held = cache.find(order[i]);
+        // A window the cache does not hold was gone when it was first read.
+        if (!held || !held->exists || (excludeDesktop && held->kind == X11WindowKind::desktop)) continue;
+        if (isOwned[i]) {
+            entries.push_back(PositionedWindowInfo{
+                listedAhead, std::make_shared<const nlohmann::json>(entryFor(*held, desktop_.isShown(*held)))});
+        }
+        ++listedAhead;
+    }
+    return entries;
+}
+
+std::optional<std::uint64_t> X11WindowServer::windowChangeCount(ProcessID owner) {
+    desktop_.processEvents();
+    return desktop_.windowCache_.changeCount(owner);
 }
 
 std::optional<WindowID> X11WindowServer::windowNumberAt(Point screenPoint) {
     desktop_.processEvents();
     const Point point = desktop_.coordinates().screenToRoot(screenPoint);
     const auto order = desktop_.windowsFrontToBack();
-    const auto properties = readWindowProperties(desktop_.connection(), order,
-                                                 X11WindowPart::desktop | X11WindowPart::state | X11WindowPart::kind |
-                                                     X11WindowPart::frame);
+    const auto properties = desktop_.readWindows(
+        order, X11WindowPart::desktop | X11WindowPart::state | X11WindowPart::kind | X11WindowPart::frame);
     for (const auto& window : properties) {
         if (!desktop_.isShown(window) || window.kind == X11WindowKind::desktop || !window.frame) continue;
         if (window.frame->contains(point)) return window.window;

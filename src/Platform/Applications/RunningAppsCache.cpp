@@ -30,6 +30,22 @@ bool isListed(const os::RunningApplication& application) {
            application.localizedName.has_value();
 }
 
+// The keys of every identity that matches `identity` (see `AppIdentity::matches`): its
+// standardized location, its bundle identifier, or its name when it has no bundle identifier.
+std::vector<std::string> matchKeysOf(const AppIdentity& identity) {
+    std::vector<std::string> keys;
+    if (identity.bundleURL) {
+        AppIdentity byLocation;
+        byLocation.bundleURL = identity.bundleURL;
+        keys.push_back(byLocation.identityKey());
+    }
+    AppIdentity byBundleOrName;
+    byBundleOrName.bundleIdentifier = identity.bundleIdentifier;
+    byBundleOrName.fallbackName = identity.fallbackName;
+    keys.push_back(byBundleOrName.identityKey());
+    return keys;
+}
+
 }  // namespace
 
 RunningAppsCache::RunningAppsCache(os::Workspace& workspace)
@@ -48,10 +64,13 @@ RunningAppList RunningAppsCache::apps() {
 
 std::optional<RunningAppSnapshot> RunningAppsCache::matching(const AppIdentity& identity) {
     update();
+    const auto candidates = byMatchKey_.find(identity.identityKey());
+    if (candidates == byMatchKey_.end()) return std::nullopt;
+    // The candidates in list order, which breaks ties among equal matches.
     std::vector<os::RunningApplication> matches;
     std::vector<std::size_t> positions;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (!identity.matches(entries_[i]->identity)) continue;
+    for (std::size_t i = 0; i < entries_.size() && positions.size() < candidates->second.size(); ++i) {
+        if (std::ranges::find(candidates->second, entries_[i].get()) == candidates->second.end()) continue;
         matches.push_back(entries_[i]->record);
         positions.push_back(i);
     }
@@ -77,6 +96,19 @@ void RunningAppsCache::update() {
 #endif
 }
 
+void RunningAppsCache::index(const Entry& entry) {
+    for (const auto& key : entry.matchKeys) byMatchKey_[key].push_back(&entry);
+}
+
+void RunningAppsCache::unindex(const Entry& entry) {
+    for (const auto& key : entry.matchKeys) {
+        const auto found = byMatchKey_.find(key);
+        if (found == byMatchKey_.end()) continue;
+        std::erase(found->second, &entry);
+        if (found->second.empty()) byMatchKey_.erase(found);
+    }
+}
+
 void RunningAppsCache::readAll() {
     auto records = workspace_.runningApplications();
     launchRanks_.clear();
@@ -87,10 +119,13 @@ void RunningAppsCache::readAll() {
         const auto rank = nextLaunchRank_++;
         launchRanks_[record.processIdentifier] = rank;
         if (!isListed(record)) continue;
-        entries.push_back(std::make_unique<Entry>(Entry{{}, rank, std::move(record), {}}));
+        entries.push_back(std::make_unique<Entry>(Entry{{}, rank, std::move(record), {}, {}}));
     }
+    byMatchKey_.clear();
     for (auto& entry : entries) {
         entry->identity = runningApplicationIdentity(entry->record);
+        entry->matchKeys = matchKeysOf(entry->identity);
+        index(*entry);
         names.emplace_back(*entry->record.localizedName);
     }
     auto keys = localizedCaseInsensitiveSortKeys(names);
@@ -111,6 +146,7 @@ void RunningAppsCache::readAgain(os::ProcessID pid) {
     if (!record) launchRanks_.erase(pid);
     if (!record || !isListed(*record)) {
         if (listed != entries_.end()) {
+            unindex(**listed);
             snapshots_->erase(snapshots_->begin() + static_cast<std::ptrdiff_t>(at));
             entries_.erase(listed);
         }
@@ -119,8 +155,11 @@ void RunningAppsCache::readAgain(os::ProcessID pid) {
     // An app launched since the last read comes after every app read before.
     const auto rank = launchRanks_.try_emplace(pid, nextLaunchRank_).first->second;
     if (rank == nextLaunchRank_) ++nextLaunchRank_;
-    auto entry = std::make_unique<Entry>(Entry{localizedCaseInsensitiveSortKey(*record->localizedName), rank, std::move(*record), {}});
+    auto entry = std::make_unique<Entry>(Entry{localizedCaseInsensitiveSortKey(*record->localizedName), rank, std::move(*record), {}, {}});
     entry->identity = runningApplicationIdentity(entry->record);
+    entry->matchKeys = matchKeysOf(entry->identity);
+    if (listed != entries_.end()) unindex(**listed);
+    index(*entry);
     auto snapshot = *LiveApplicationProvider::runningAppSnapshot(entry->record);
     const auto byEntry = [](const std::unique_ptr<Entry>& kept) -> const Entry& { return *kept; };
     if (listed == entries_.end()) {

@@ -40,9 +40,13 @@ private:
         std::uint64_t launchRank = 0;
         os::RunningApplication record;
         AppIdentity identity;
+        // The identity keys an identity naming this app would have (`AppIdentity::identityKey`).
+        std::vector<std::string> matchKeys;
     };
 
     void update();
+    void index(const Entry& entry);
+    void unindex(const Entry& entry);
     void readAll();
     void readAgain(os::ProcessID pid);
     static bool comesBefore(const Entry& left, const Entry& right);
@@ -57,6 +61,8 @@ private:
     std::shared_ptr<std::vector<RunningAppSnapshot>> snapshots_;
     // Every running app's launch rank, those left out of the list too (their policy may change).
     std::unordered_map<os::ProcessID, std::uint64_t> launchRanks_;
+    // The listed apps by the identity keys that name them, so a match looks at those apps only.
+    std::unordered_map<std::string, std::vector<const Entry*>> byMatchKey_;
     std::uint64_t nextLaunchRank_ = 0;
 };
 

@@ -166,16 +166,22 @@ bool passesFilter(const AppShortcutRowModel& row, AppShortcutListFilter filter) 
 std::vector<AppShortcutRowModel> searchedAppShortcutRows(std::vector<AppShortcutRowModel> rows, std::string_view searchText) {
     if (trimmed(searchText).empty()) return rows;
     const AppShortcutSearch search(searchText);
-    std::vector<std::pair<AppShortcutRowModel, AppShortcutSearch::Score>> scored;
-    for (auto& row : rows) {
-        if (auto score = search.score(row.app)) scored.emplace_back(std::move(row), *score);
+    // Scores beside row indices are sorted, not the rows: a row model is large, and moving rows
+    // around a sort of thousands costs more than the comparisons. Equal rows keep their order.
+    std::vector<std::pair<AppShortcutSearch::Score, std::size_t>> scored;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (auto score = search.score(rows[index].app)) scored.emplace_back(*score, index);
     }
-    std::ranges::stable_sort(scored, [](const auto& a, const auto& b) {
-        return compareSearchResultOrder(a.first.app, a.second, b.first.app, b.second) < 0;
+    std::ranges::sort(scored, [&rows](const auto& a, const auto& b) {
+        if (const int order = compareSearchResultOrder(rows[a.second].app, a.first, rows[b.second].app, b.first);
+            order != 0) {
+            return order < 0;
+        }
+        return a.second < b.second;
     });
     std::vector<AppShortcutRowModel> result;
     result.reserve(scored.size());
-    for (auto& [row, score] : scored) result.push_back(std::move(row));
+    for (const auto& [score, index] : scored) result.push_back(std::move(rows[index]));
     return result;
 }
 
