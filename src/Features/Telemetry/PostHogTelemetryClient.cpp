@@ -84,7 +84,7 @@ void PostHogTelemetryClient::record(const std::string& name, const TelemetryPara
     std::lock_guard lock(mutex_);
     if (!passesGate()) return;
     const WallTime now = dependencies_.clock.wallNow();
-    rollOverLocked(now);
+    if (!rollOverLocked(now)) return;
     const WallTime today = dependencies_.calendar.startOfDay(now);
 
     auto usage = dependencies_.store.loadDailyUsage();
@@ -130,8 +130,7 @@ void PostHogTelemetryClient::record(const std::string& name, const TelemetryPara
 
 void PostHogTelemetryClient::updateSettingsSnapshot(const TelemetryParameters& properties) {
     std::lock_guard lock(mutex_);
-    if (!passesGate()) return;
-    rollOverLocked(dependencies_.clock.wallNow());
+    if (!passesGate() || !rollOverLocked(dependencies_.clock.wallNow())) return;
     if (currentContext_) {
         for (const auto& [key, value] : properties) currentContext_->settingsSnapshot.properties.insert_or_assign(key, value);
     }
@@ -146,21 +145,22 @@ void PostHogTelemetryClient::rollOverDailyUsageIfNeeded(WallTime now) {
     rollOverLocked(now);
 }
 
-void PostHogTelemetryClient::rollOverLocked(WallTime now) {
-    if (!passesGate()) return;
+bool PostHogTelemetryClient::rollOverLocked(WallTime now) {
+    if (!passesGate()) return false;
     const auto usage = dependencies_.store.loadDailyUsage();
-    if (!usage) return;
+    if (!usage) return true;
     // Days are compared by their calendar date, taken at the stored day's midday: after a change
     // of time zone the stored midnight may lie a few hours off the new zone's, and comparing the
     // instants would end a day early or name it after the day before. A day that has not ended
     // yet stays, also one "after today" when the clock was set back.
     const WallTime midday = dependencies_.calendar.noon(usage->dayStart).value_or(usage->dayStart);
     const std::string dayKey = dependencies_.calendar.dayKey(midday);
-    if (dayKey >= dependencies_.calendar.dayKey(now)) return;
+    if (dayKey >= dependencies_.calendar.dayKey(now)) return true;
     dependencies_.store.removeDailyUsage();
     activitySessionDay_.reset();
-    if (!usage->hasActivity()) return;
-    capture({"usage_daily", usage->summaryProperties(dayKey), midday});
+    if (usage->hasActivity()) capture({"usage_daily", usage->summaryProperties(dayKey), midday});
+    // The summary's capture reads the switch again; closed there, the caller stops too.
+    return isCapturing_;
 }
 
 void PostHogTelemetryClient::capture(PostHogTelemetryEvent event) {
@@ -176,7 +176,7 @@ void PostHogTelemetryClient::appLaunched(const TelemetryParameters& parameters) 
     std::lock_guard lock(mutex_);
     if (!passesGate()) return;
     const WallTime now = dependencies_.clock.wallNow();
-    rollOverLocked(now);
+    if (!rollOverLocked(now)) return;
     currentContext_ = TelemetrySessionContext::fromLaunch(parameters, dependencies_.environment.defaultProperties);
     activitySessionDay_.reset();
     dependencies_.store.prepareInstallation(currentContext_->onboardingCompleted,

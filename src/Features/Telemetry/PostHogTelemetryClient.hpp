@@ -62,7 +62,8 @@ private:
     bool applyEnabled(bool enabled);
     void configureIfNeeded(bool enabled);
     bool passesGate();
-    void rollOverLocked(WallTime now);
+    // False when the switch turned out to be off: the caller then stops as well.
+    bool rollOverLocked(WallTime now);
     void capture(PostHogTelemetryEvent event);
     void scheduleDailyRollover(WallTime after);
     void cancelRollover();

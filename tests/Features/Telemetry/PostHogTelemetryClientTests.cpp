@@ -200,8 +200,11 @@ TEST_F(PostHogTelemetryClientTests, OptingOutStopsEverythingAndDeletesTheDay) {
 
 TEST_F(PostHogTelemetryClientTests, OptingOutWhileARecordRunsStoresNothing) {
     client->appLaunched({});
-    // The gate lets the record in, and the switch is off when its milestone is reached.
-    enabledAnswers = {true, false};
+    client->record("shortcut.used", appSwitch);
+    ASSERT_TRUE(storedUsage());
+    // The record's gate and its rollover check find the switch on; it is off when the milestone
+    // is reached: the day the switch deleted must not be stored again with this record's counts.
+    enabledAnswers = {true, true, false};
     client->record("layout.quick.applied", {{"result", "applied"}});
     EXPECT_FALSE(storedUsage());
     EXPECT_FALSE(client->isCapturing());
@@ -225,7 +228,7 @@ TEST_F(PostHogTelemetryClientTests, WithoutAConfigurationNothingIsCountedAndOneL
 
 TEST_F(PostHogTelemetryClientTests, AChangeOfTimeZoneNeitherSplitsNorMisnamesTheDay) {
     client->appLaunched({});
-    clock.setWallNow(utc(10, 21));  // 22:00 in Oslo
+    advance(13h);  // 22:00 in Oslo
     client->record("shortcut.used", appSwitch);
     settle();
     // The user flies west: in New York it is 17:00 on the same day.
