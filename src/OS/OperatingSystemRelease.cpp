@@ -6,7 +6,7 @@ namespace torvane::os {
 namespace {
 
 // The value of one os-release assignment: shell-style quotes removed and backslash escapes undone.
-std::string unquoted(std::string_view value) {
+std::string releaseValue(std::string_view value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
@@ -38,7 +38,7 @@ OperatingSystemRelease parseOperatingSystemRelease(std::string_view text) {
         const auto equals = line.find('=');
         if (equals == std::string_view::npos) continue;
         const std::string_view key = line.substr(0, equals);
-        std::string value = unquoted(line.substr(equals + 1));
+        std::string value = releaseValue(line.substr(equals + 1));
         if (key == "NAME" && !value.empty()) release.name = std::move(value);
         if (key == "VERSION_ID") release.versionID = std::move(value);
     }

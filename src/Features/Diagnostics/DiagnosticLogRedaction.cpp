@@ -8,7 +8,7 @@
 namespace torvane {
 namespace {
 
-constexpr std::string_view redacted = "<redacted>";
+constexpr std::string_view redactedMark = "<redacted>";
 
 // A log line of a known sentence form whose user part is replaced. `literal` must occur in any
 // line the expression matches, so most lines skip the expression.
@@ -35,7 +35,7 @@ std::shared_ptr<const icu::RegexPattern> compiled(const char* expression) {
     return pattern;
 }
 
-std::string utf8(const icu::UnicodeString& text) {
+std::string toUtf8(const icu::UnicodeString& text) {
     std::string result;
     text.toUTF8String(result);
     return result;
@@ -117,7 +117,7 @@ std::string DiagnosticLogRedaction::redactHomePaths(std::string text) const {
             const auto valueStart = start + prefix.size();
             auto end = text.find_first_of("\"'\n\r", valueStart);
             if (end == std::string::npos) end = text.size();
-            text.replace(valueStart, end - valueStart, redacted);
+            text.replace(valueStart, end - valueStart, redactedMark);
         }
     }
     return text;
@@ -132,7 +132,7 @@ std::string DiagnosticLogRedaction::redactMessage(std::string_view message) cons
         const std::unique_ptr<icu::RegexMatcher> matcher(rule.expression->matcher(input, status));
         if (U_FAILURE(status) || !matcher->matches(status)) continue;
         const auto replaced = matcher->replaceFirst(rule.replacement, status);
-        if (U_SUCCESS(status)) text = utf8(replaced);
+        if (U_SUCCESS(status)) text = toUtf8(replaced);
         break;
     }
     text = redactHomePaths(std::move(text));
@@ -143,7 +143,7 @@ std::string DiagnosticLogRedaction::redactMessage(std::string_view message) cons
         const std::unique_ptr<icu::RegexMatcher> matcher(rule.expression->matcher(input, status));
         if (U_FAILURE(status)) continue;
         const auto replaced = matcher->replaceAll(rule.replacement, status);
-        if (U_SUCCESS(status)) text = utf8(replaced);
+        if (U_SUCCESS(status)) text = toUtf8(replaced);
     }
     return text;
 }
@@ -157,7 +157,7 @@ std::string DiagnosticLogRedaction::redactPayloadText(std::string_view text) con
             firstPrefix = prefix;
         }
     }
-    if (first != std::string_view::npos) return std::string(text.substr(0, first)) + std::string(firstPrefix) + std::string(redacted);
+    if (first != std::string_view::npos) return std::string(text.substr(0, first)) + std::string(firstPrefix) + std::string(redactedMark);
     return redactMessage(text);
 }
 

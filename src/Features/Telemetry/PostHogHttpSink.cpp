@@ -3,18 +3,11 @@
 #include <fmt/format.h>
 
 #include "Foundation/ErrorDescription.hpp"
+#include "Foundation/Utf8.hpp"
 #include "Foundation/Uuid.hpp"
 #include "OS/HttpClient.hpp"
 
 namespace torvane {
-namespace {
-
-std::string lowercased(std::string text) {
-    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return text;
-}
-
-}  // namespace
 
 std::shared_ptr<PostHogHttpSink> PostHogHttpSink::make(os::HttpClient& http, Logger logger,
                                                        std::chrono::milliseconds timeout) {
@@ -64,7 +57,7 @@ void PostHogHttpSink::capture(const PostHogTelemetryEvent& event, const PostHogT
         url = *captureURL_;
         body = {{"api_key", projectKey_},
                 {"event", event.name},
-                {"distinct_id", lowercased(Uuid::random().text())},
+                {"distinct_id", utf8::lowercased(Uuid::random().text())},
                 {"properties", std::move(*filtered)},
                 {"timestamp", logTimestampText(event.timestamp)}};
     }

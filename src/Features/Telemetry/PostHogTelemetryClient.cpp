@@ -13,7 +13,7 @@ namespace {
 // The summary goes out a little after midnight, so a day's last counts are surely in.
 constexpr auto rolloverGrace = std::chrono::seconds(5);
 
-std::int64_t integerParameter(const TelemetryParameters& parameters, const char* key) {
+std::int64_t launchIntegerParameter(const TelemetryParameters& parameters, const char* key) {
     const auto found = parameters.find(key);
     return found == parameters.end() ? 0 : found->second.integerValue().value_or(0);
 }
@@ -180,7 +180,7 @@ void PostHogTelemetryClient::appLaunched(const TelemetryParameters& parameters) 
     currentContext_ = TelemetrySessionContext::fromLaunch(parameters, dependencies_.environment.defaultProperties);
     activitySessionDay_.reset();
     dependencies_.store.prepareInstallation(currentContext_->onboardingCompleted,
-                                            integerParameter(parameters, "assignedShortcutCount"));
+                                            launchIntegerParameter(parameters, "assignedShortcutCount"));
     if (dependencies_.isTelemetryEnabled()) {
         auto milestones = dependencies_.store.loadMilestones();
         if (milestones.insert("app_first_opened").second) {

@@ -39,7 +39,7 @@ HttpTransportError::Kind kindOf(CURLcode code) {
     }
 }
 
-std::string describe(CURLcode code, const char* detail) {
+std::string describeCurlError(CURLcode code, const char* detail) {
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT: return "The server did not answer in time.";
         case CURLE_COULDNT_RESOLVE_HOST: return "The server's address could not be found.";
@@ -91,7 +91,7 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
     if (buffer.overflowed) {
         throw HttpTransportError(HttpTransportError::Kind::other, "The server's answer was longer than expected.");
     }
-    if (code != CURLE_OK) throw HttpTransportError(kindOf(code), describe(code, errorDetail));
+    if (code != CURLE_OK) throw HttpTransportError(kindOf(code), describeCurlError(code, errorDetail));
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     return {status, std::move(buffer.body)};
