@@ -18,13 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const WallTime now = WallTime(1'733'990'400'123ms);
+const WallTime storeNow = WallTime(1'733'990'400'123ms);
 
 class MetricKitDiagnosticStoreTests : public ::testing::Test {
 protected:
     fs::path folder() const { return MetricKitDiagnosticStore::directoryIn(temporary.path()); }
     MetricKitDiagnosticStore store() const {
-        return MetricKitDiagnosticStore(folder(), Logger("App", logs, [] { return WallTime{}; }), [] { return now; });
+        return MetricKitDiagnosticStore(folder(), Logger("App", logs, [] { return WallTime{}; }), [] { return storeNow; });
     }
     void write(const std::string& name, const std::string& content = "{}") const {
         fs::create_directories(folder());
@@ -50,14 +50,14 @@ protected:
 };
 
 TEST_F(MetricKitDiagnosticStoreTests, NamesCarryKindAndTime) {
-    EXPECT_EQ(metricKitFileTime("metric-kit-metric-1733990400123-A.json"), now);
+    EXPECT_EQ(metricKitFileTime("metric-kit-metric-1733990400123-A.json"), storeNow);
     EXPECT_EQ(metricKitFileKind("metric-kit-metric-1733990400123-A.json"), MetricKitReportKind::metric);
-    EXPECT_EQ(metricKitFileTime("metric-kit-1733990400123-A.json"), now);
+    EXPECT_EQ(metricKitFileTime("metric-kit-1733990400123-A.json"), storeNow);
     EXPECT_EQ(metricKitFileKind("metric-kit-1733990400123-A.json"), MetricKitReportKind::diagnostic);
     EXPECT_EQ(metricKitFileTime("metric-kit-metric-12ab-A.json"), std::nullopt);
     EXPECT_EQ(metricKitFileTime("metric-kit-diagnostic-+5-A.json"), WallTime(5ms));
     EXPECT_EQ(metricKitFileTime("metric-kit-diagnostic-5.json"), std::nullopt);
-    const auto url = store().fileURL(MetricKitReportKind::metric, now);
+    const auto url = store().fileURL(MetricKitReportKind::metric, storeNow);
     EXPECT_TRUE(url.filename().string().starts_with("metric-kit-metric-1733990400123-"));
     EXPECT_EQ(url.filename().string().size(), std::string("metric-kit-metric-1733990400123-.json").size() + 36);
 }
@@ -89,7 +89,7 @@ TEST_F(MetricKitDiagnosticStoreTests, EqualTimesKeepTheGreaterName) {
     for (int n = 0; n < 21; ++n) write(name(nowMs, n));
     auto diagnostics = store();
     std::lock_guard lock(diagnostics.lock());
-    EXPECT_EQ(diagnostics.prune(now), 0);
+    EXPECT_EQ(diagnostics.prune(storeNow), 0);
     EXPECT_FALSE(fs::exists(folder() / name(nowMs, 0)));
     EXPECT_TRUE(fs::exists(folder() / name(nowMs, 1)));
 }

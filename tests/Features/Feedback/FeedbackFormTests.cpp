@@ -5,7 +5,7 @@
 namespace torvane {
 namespace {
 
-const FeedbackTelemetrySnapshot snapshot =
+const FeedbackTelemetrySnapshot releaseSnapshot =
     FeedbackTelemetrySnapshot::make(os::BundleInfo{"dev.brandvik.Torvane", {{"CFBundleShortVersionString", "1.0"}}},
                                     os::OperatingSystemRelease{}, AppVariant::release);
 
@@ -15,7 +15,7 @@ TEST(FeedbackFormTests, RefusesEmptyAndOverlongMessagesAndASecondSend) {
     form.message = " \n  ";
     EXPECT_FALSE(form.canSubmit());
     EXPECT_EQ(form.counterText(), "4 / 5000 characters");
-    EXPECT_FALSE(form.beginSubmit(snapshot));
+    EXPECT_FALSE(form.beginSubmit(releaseSnapshot));
 
     form.message = std::string(5000, 'a');
     EXPECT_TRUE(form.canSubmit());
@@ -26,17 +26,17 @@ TEST(FeedbackFormTests, RefusesEmptyAndOverlongMessagesAndASecondSend) {
     EXPECT_FALSE(form.canSubmit());
 
     form.message = "hello";
-    ASSERT_TRUE(form.beginSubmit(snapshot));
+    ASSERT_TRUE(form.beginSubmit(releaseSnapshot));
     EXPECT_TRUE(form.submitState().isSending());
     EXPECT_FALSE(form.canSubmit());
-    EXPECT_FALSE(form.beginSubmit(snapshot));
+    EXPECT_FALSE(form.beginSubmit(releaseSnapshot));
 }
 
 TEST(FeedbackFormTests, ASuccessClearsOnlyWhatWasSent) {
     FeedbackForm form;
     form.message = "It hangs";
     form.email = "me@example.org";
-    const auto submission = form.beginSubmit(snapshot);
+    const auto submission = form.beginSubmit(releaseSnapshot);
     ASSERT_TRUE(submission);
     EXPECT_EQ(submission->message, "It hangs");
     EXPECT_EQ(submission->telemetry.size(), 5u);
@@ -48,7 +48,7 @@ TEST(FeedbackFormTests, ASuccessClearsOnlyWhatWasSent) {
     EXPECT_EQ(form.submitState(), FeedbackSubmitState::sent(true, true));
 
     form.message = "Second";
-    form.beginSubmit(snapshot);
+    form.beginSubmit(releaseSnapshot);
     form.finishSubmit({FeedbackContactResponse{true, false}, {}});
     EXPECT_EQ(form.message, "");
     EXPECT_EQ(form.counterText(), "0 / 5000 characters");
@@ -58,7 +58,7 @@ TEST(FeedbackFormTests, AFailureKeepsEverythingForARetry) {
     FeedbackForm form;
     form.message = "Crash";
     for (const auto field : allFeedbackTelemetryFields) form.setIncluded(field, false);
-    const auto submission = form.beginSubmit(snapshot);
+    const auto submission = form.beginSubmit(releaseSnapshot);
     EXPECT_TRUE(submission->telemetry.empty());
     form.finishSubmit({std::nullopt, "The feedback server returned HTTP 503."});
     EXPECT_EQ(form.submitState(), FeedbackSubmitState::failed("The feedback server returned HTTP 503."));
@@ -67,7 +67,7 @@ TEST(FeedbackFormTests, AFailureKeepsEverythingForARetry) {
     EXPECT_EQ(form.submittedSignalParameters(false),
               (TelemetryParameters{{"result", "failed"}, {"includedTelemetryFieldCount", 0}}));
     // Without a reply address, the sent text says that no confirmation could go out.
-    form.beginSubmit(snapshot);
+    form.beginSubmit(releaseSnapshot);
     form.finishSubmit({FeedbackContactResponse{true, false}, {}});
     EXPECT_EQ(form.submitState(), FeedbackSubmitState::sent(false, false));
 }
