@@ -14,7 +14,10 @@
 #include "Features/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 #include "Foundation/ErrorDescription.hpp"
 #include "Features/Telemetry/ApplicationSupportDirectory.hpp"
-#include "Features/Telemetry/RecordingAnalyticsClient.hpp"
+#include "Features/Diagnostics/DiagnosticLogExporter.hpp"
+#include "Features/Telemetry/AnalyticsBuildConfiguration.hpp"
+#include "Features/Telemetry/PostHogHttpSink.hpp"
+#include "Features/Telemetry/PostHogTelemetryClient.hpp"
 #include "Features/Telemetry/TelemetryProcessGate.hpp"
 #include "OS/MainBundle.hpp"
 #include "OS/Simulated/DesktopDescription.hpp"
@@ -62,13 +65,32 @@ AppContainer::AppContainer(AppContainerOptions options)
       logStore_(std::make_shared<os::FileLogStore>(supportFolder_)),
       loggers_(AppLoggers::make(logStore_, clock_, isDevelopmentVariant())),
       userDefaults_(supportFolder_, loggers_.app, [this] { return clock_.wallNow(); }),
+      feedbackContactClient_(AnalyticsBuildConfiguration::current().feedbackURL
+                                 ? FeedbackContactClient::live(*AnalyticsBuildConfiguration::current().feedbackURL, httpClient_)
+                                 : FeedbackContactClient::unavailable()),
       telemetryQueue_("dev.brandvik.Torvane.telemetry",
                       [logger = loggers_.telemetry](const std::string& queueName, std::exception_ptr error) {
                           logger.error(fmt::format("Work on the queue \"{}\" failed: {}", queueName, describeError(error)));
                       }),
-      // No analytics service is configured yet: the client keeps what it is told and sends nothing.
+      // The analytics client is made on first use; a build configured with no analytics service
+      // gets the inert sink, and its client counts and sends nothing.
       telemetry_(processInfo_, telemetryQueue_,
-                 [](TelemetryRecorder::IsTelemetryEnabled) { return std::make_shared<RecordingAnalyticsClient>(); }),
+                 [this](TelemetryRecorder::IsTelemetryEnabled isTelemetryEnabled) -> std::shared_ptr<AnalyticsClient> {
+                     auto environment = PostHogTelemetryEnvironment::live();
+                     const bool configured = environment.projectToken && environment.host;
+                     return PostHogTelemetryClient::make({
+                         .environment = std::move(environment),
+                         .store = PostHogTelemetryStore(userDefaults_),
+                         .sink = configured ? PostHogHttpSink::make(httpClient_, loggers_.telemetry)->operations()
+                                            : PostHogTelemetrySink::inert(),
+                         .calendar = TelemetryCalendar(),
+                         .clock = clock_,
+                         .mainExecutor = mainExecutor_,
+                         .queue = telemetryQueue_,
+                         .isTelemetryEnabled = std::move(isTelemetryEnabled),
+                         .logger = loggers_.telemetry,
+                     });
+                 }),
       keyboardLayouts_(std::make_shared<os::UsKeyboardLayout>()),
       settings_(SettingsDocumentRepository(SettingsFile::at(settingsFileURL(processInfo_)), keyboardLayouts_),
                 userDefaults_, telemetry_, loggers_.app, clock_),
@@ -98,7 +120,13 @@ AppContainer::AppContainer(AppContainerOptions options)
     buildPanels();
     buildHotkeyEngine();
     buildShellServices(options);
-    metricKitDiagnosticsRecorder_ = std::make_unique<MetricKitDiagnosticsRecorder>(diagnosticStateReporter_);
+    // This desktop delivers no diagnostic reports; the store keeps (and the export reads) any
+    // that earlier runs or other tools left in the folder.
+    metricKitDiagnosticsRecorder_ = std::make_unique<MetricKitDiagnosticsRecorder>(
+        diagnosticStateReporter_,
+        std::make_shared<MetricKitDiagnosticStore>(MetricKitDiagnosticStore::directoryIn(supportFolder_), loggers_.app,
+                                                   [this] { return clock_.wallNow(); }),
+        std::make_unique<InertMetricKitDiagnosticsBackend>(loggers_.app));
     logStep("build", "metricKitDiagnosticsRecorder");
     logStep("build", "container");
     installRegressionProfile();
@@ -114,6 +142,13 @@ AppContainer::AppContainer(AppContainerOptions options)
         .isRunning = [this] { return started_ && !stopped_; },
     });
     commandSocketPathOverride_ = options.commandSocketPath;
+}
+
+std::string AppContainer::exportDiagnosticLog(double lookbackSeconds) {
+    const DiagnosticLogExporter::Context context{clock_.wallNow(), mainBundle_,
+                                                 DiagnosticLogRedaction(processInfo_.homeDirectory().string())};
+    return DiagnosticLogExporter::exportText({{"system", logStore_.get()}}, *metricKitDiagnosticsRecorder_->store(),
+                                             lookbackSeconds, context);
 }
 
 std::filesystem::path AppContainer::settingsFileURL(const os::ProcessInfo& processInfo) {

@@ -18,6 +18,7 @@
 #include "App/SoftwareUpdateController.hpp"
 #include "Features/CommandAPI/URLActionBatchRunner.hpp"
 #include "Features/Diagnostics/MetricKitDiagnosticsRecorder.hpp"
+#include "Features/Feedback/FeedbackContactClient.hpp"
 #include "Features/Regression/RegressionControlling.hpp"
 #include "Features/Regression/RegressionRuntime.hpp"
 #include "Features/Settings/AutomaticProfileSwitchingController.hpp"
@@ -51,6 +52,7 @@
 #include "Foundation/Subscription.hpp"
 #include "OS/KeyboardLayout.hpp"
 #include "OS/RecordingAccessibilityAnnouncer.hpp"
+#include "OS/Linux/CurlHttpClient.hpp"
 #include "OS/Linux/FileLogStore.hpp"
 #include "OS/Linux/LinuxFolderReferences.hpp"
 #include "OS/Linux/JsonFileUserDefaults.hpp"
@@ -194,6 +196,11 @@ public:
     MetricKitDiagnosticsRecorder& metricKitDiagnosticsRecorder() { return *metricKitDiagnosticsRecorder_; }
     ShortcutReplayController& shortcutReplayController() { return *shortcutReplayController_; }
     ShortcutReplayEventPoster& shortcutReplayEventPoster() { return *shortcutReplayEventPoster_; }
+    // The diagnostic log export of the last `lookbackSeconds`, redacted, with the stored reports:
+    // the UTF-8 text the settings window saves. Throws `LogStoreError` when the log cannot be read.
+    std::string exportDiagnosticLog(double lookbackSeconds);
+    // Sends feedback to the address this build was configured with; without one it is unavailable.
+    const FeedbackContactClient& feedbackContactClient() const { return feedbackContactClient_; }
     // The on-screen panels: the Quick Layout overlay with its notices, the flash and the transient notice.
     LayoutPlacementPanelController& layoutPlacementPanelController() { return *layoutPlacementPresenter_; }
     FocusedWindowFlashPanelController& focusedWindowFlashPanelController() { return *focusedWindowFlashPresenter_; }
@@ -262,6 +269,9 @@ private:
     std::shared_ptr<os::FileLogStore> logStore_;
     AppLoggers loggers_;
     os::JsonFileUserDefaults userDefaults_;
+    // The one HTTP client: analytics delivery and feedback.
+    os::CurlHttpClient httpClient_;
+    FeedbackContactClient feedbackContactClient_;
     // Telemetry hands its work to this queue, so no caller waits for analytics.
     SerialQueue telemetryQueue_;
     TelemetryRecorder telemetry_;

@@ -1,5 +1,8 @@
 #include "Features/Diagnostics/DiagnosticStateReporter.hpp"
 
+#include <algorithm>
+#include <vector>
+
 namespace torvane {
 
 std::string_view rawValue(DiagnosticStateDomain domain) {
@@ -26,8 +29,9 @@ DiagnosticStateSession DiagnosticStateReporter::begin(DiagnosticStateDomain doma
     std::lock_guard lock(mutex_);
     const DiagnosticStateSession session{domain, nextID_++};
     auto& open = openSessions_[domain];
-    if (open.empty() && sink_) sink_(domain, activeLabel(domain));
+    const bool wasInactive = open.empty();
     open.insert(session.id);
+    if (wasInactive && sink_) sink_(domain, activeLabel(domain));
     return session;
 }
 
@@ -35,16 +39,22 @@ void DiagnosticStateReporter::end(const DiagnosticStateSession& session) {
     std::lock_guard lock(mutex_);
     const auto found = openSessions_.find(session.domain);
     if (found == openSessions_.end() || found->second.erase(session.id) == 0) return;
-    if (found->second.empty() && sink_) sink_(session.domain, std::nullopt);
+    if (!found->second.empty()) return;
+    openSessions_.erase(found);
+    if (sink_) sink_(session.domain, std::nullopt);
 }
 
 void DiagnosticStateReporter::endAll() {
     std::lock_guard lock(mutex_);
-    for (auto& [domain, open] : openSessions_) {
-        if (open.empty()) continue;
-        open.clear();
-        if (sink_) sink_(domain, std::nullopt);
+    std::vector<DiagnosticStateDomain> active;
+    for (const auto& [domain, open] : openSessions_) {
+        if (!open.empty()) active.push_back(domain);
     }
+    openSessions_.clear();
+    // Reported in the order of their names, so the system sees the same order on every stop.
+    std::ranges::sort(active, {}, [](DiagnosticStateDomain domain) { return rawValue(domain); });
+    if (!sink_) return;
+    for (const auto domain : active) sink_(domain, std::nullopt);
 }
 
 bool DiagnosticStateReporter::isActive(DiagnosticStateDomain domain) const {

@@ -1,30 +1,59 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 
 #include "Features/Diagnostics/DiagnosticStateReporter.hpp"
+#include "Features/Diagnostics/MetricKitDiagnosticStore.hpp"
 
 namespace torvane {
 
-// Collects the system's diagnostic reports while the program runs and owns the program's one
-// diagnostic state reporter. No report source exists on this platform yet, so starting and
-// stopping only mark the lifecycle; stopping still closes every open diagnostic state. Its marks
-// are guarded by a lock because a report source delivers from its own queue.
+// Where the system's diagnostic reports come from. A backend hands each payload to the store on
+// the recorder's persistence queue; `start` and `stop` are each called at most once.
+class MetricKitDiagnosticsBackend {
+public:
+    virtual ~MetricKitDiagnosticsBackend() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+};
+
+// The backend of a system that delivers no diagnostic reports to programs (Linux): it subscribes
+// to nothing, so nothing is ever stored, and says so in the log once.
+class InertMetricKitDiagnosticsBackend final : public MetricKitDiagnosticsBackend {
+public:
+    explicit InertMetricKitDiagnosticsBackend(Logger logger) : logger_(std::move(logger)) {}
+    void start() override;
+    void stop() override {}
+
+private:
+    Logger logger_;
+};
+
+// Collects the system's diagnostic reports while the program runs, through its backend into the
+// store, and owns the program's diagnostic state reporting: stopping closes every open state.
 class MetricKitDiagnosticsRecorder {
 public:
-    explicit MetricKitDiagnosticsRecorder(DiagnosticStateReporter& stateReporter) : stateReporter_(stateReporter) {}
+    MetricKitDiagnosticsRecorder(DiagnosticStateReporter& stateReporter, std::shared_ptr<MetricKitDiagnosticStore> store,
+                                 std::unique_ptr<MetricKitDiagnosticsBackend> backend);
+    // Stops as `stop` does.
+    ~MetricKitDiagnosticsRecorder();
+    MetricKitDiagnosticsRecorder(const MetricKitDiagnosticsRecorder&) = delete;
+    MetricKitDiagnosticsRecorder& operator=(const MetricKitDiagnosticsRecorder&) = delete;
 
     DiagnosticStateReporter& stateReporter() { return stateReporter_; }
+    const std::shared_ptr<MetricKitDiagnosticStore>& store() const { return store_; }
 
-    // Once only, and never after `stop`.
+    // Starts the backend once, and never after `stop`.
     void start();
-    // Ends every open diagnostic state; once only, and only after `start`.
+    // Ends every open diagnostic state and stops the backend; only after `start`, once.
     void stop();
     bool isStarted() const;
     bool hasStopped() const;
 
 private:
     DiagnosticStateReporter& stateReporter_;
+    std::shared_ptr<MetricKitDiagnosticStore> store_;
+    std::unique_ptr<MetricKitDiagnosticsBackend> backend_;
     mutable std::mutex lifecycleLock_;
     bool isStarted_ = false;
     bool hasStopped_ = false;

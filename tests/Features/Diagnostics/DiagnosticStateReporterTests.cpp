@@ -38,5 +38,43 @@ TEST(DiagnosticStateReporterTests, EachDomainReportsItsOwnNameAndLabel) {
                                                   "dev.brandvik.Torvane.quick-layout=-"}));
 }
 
+TEST(DiagnosticStateReporterTests, EndAllClosesEveryDomainInNameOrderAndIdsKeepCounting) {
+    std::vector<std::string> reported;
+    DiagnosticStateReporter reporter([&](DiagnosticStateDomain domain, std::optional<std::string_view> label) {
+        reported.push_back(std::string(rawValue(domain)) + "=" + std::string(label.value_or("-")));
+    });
+    reporter.endAll();
+    EXPECT_TRUE(reported.empty());
+
+    const auto switching = reporter.begin(DiagnosticStateDomain::switching);
+    const auto recovery = reporter.begin(DiagnosticStateDomain::hyperKeyRecovery);
+    reporter.begin(DiagnosticStateDomain::quickLayout);
+    EXPECT_EQ(switching.id, 1u);
+    reported.clear();
+    reporter.endAll();
+    EXPECT_EQ(reported, (std::vector<std::string>{"dev.brandvik.Torvane.hyper-key-recovery=-",
+                                                  "dev.brandvik.Torvane.quick-layout=-",
+                                                  "dev.brandvik.Torvane.switching=-"}));
+    reported.clear();
+    reporter.end(switching);
+    reporter.end(recovery);
+    EXPECT_TRUE(reported.empty());
+
+    const auto again = reporter.begin(DiagnosticStateDomain::switching);
+    EXPECT_EQ(again.id, 4u);
+    EXPECT_EQ(reported, (std::vector<std::string>{"dev.brandvik.Torvane.switching=active"}));
+}
+
+TEST(DiagnosticStateReporterTests, ASessionOfAnotherReporterEndsNothing) {
+    int reports = 0;
+    DiagnosticStateReporter reporter([&](DiagnosticStateDomain, std::optional<std::string_view>) { ++reports; });
+    DiagnosticStateReporter other;
+    reporter.begin(DiagnosticStateDomain::switching);
+    reporter.end(DiagnosticStateSession{DiagnosticStateDomain::switching, 99});
+    reporter.end(other.begin(DiagnosticStateDomain::quickLayout));
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(reporter.isActive(DiagnosticStateDomain::switching));
+}
+
 }  // namespace
 }  // namespace torvane

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+
+#include "OS/HttpClient.hpp"
+
+namespace torvane::os {
+
+// HTTP over libcurl: one easy handle per request, so calls from several threads never share one.
+class CurlHttpClient final : public HttpClient {
+public:
+    // Answers longer than this are cut off with an error: nothing we talk to answers at length.
+    static constexpr std::size_t maximumResponseSize = 1024 * 1024;
+
+    CurlHttpClient();
+    HttpResponse send(const HttpRequest& request) override;
+};
+
+}  // namespace torvane::os
