@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (count && *count >= 1 && *count <= x11MaximumDesktops) require(layout.count == *count, "a sound count is kept");
 
     // Processes with an even pid exist in this run's world.
-    const auto exists = [](torvane::ProcessID pid) { return pid % 2 == 0; };
+    const auto exists = [](ProcessID pid) { return pid % 2 == 0; };
     const auto server = numberAt(bytes, 10);
     const auto claimed = numberAt(bytes, 15);
     const auto pid = chooseWindowProcess(server, claimed, exists);
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(*pid > 0 && exists(*pid), "a window's pid is positive and alive");
         require(static_cast<std::uint32_t>(*pid) == server || static_cast<std::uint32_t>(*pid) == claimed,
                 "a window's pid is one it was given");
-        if (server && static_cast<std::int32_t>(*server) > 0 && exists(static_cast<torvane::ProcessID>(*server))) {
+        if (server && static_cast<std::int32_t>(*server) > 0 && exists(static_cast<ProcessID>(*server))) {
             require(static_cast<std::uint32_t>(*pid) == *server, "the server's record wins");
         }
     }
