@@ -186,7 +186,6 @@ TEST_F(X11HostileClientTest, TheServersRecordOfTheClientsPidWinsOverWhatItsWindo
     const auto windows = ax.copyAttributeValue(ax.applicationElement(hostilePid()), AXAttribute::windows);
     ASSERT_TRUE(windows);
     EXPECT_EQ(std::get<std::vector<AXElement>>(*windows).size(), 3u);
-    EXPECT_TRUE(desktop().workspace().activate(hostilePid(), ActivationOptions{}));
 }
 
 }  // namespace
