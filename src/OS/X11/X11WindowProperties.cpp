@@ -108,7 +108,7 @@ std::optional<std::string> titleOf(X11Connection& connection, const Cookies& coo
     };
     // A "_NET_WM_NAME" of another type answers no bytes, and counts as none.
     const bool hasNetWmName = netWmName && netWmName->type() == connection.ewmh().UTF8_STRING;
-    const auto encoding = wmName ? textEncodingOf(wmName->type(), connection.atoms().compoundText) : X11TextEncoding::latin1;
+    const auto encoding = wmName ? textEncodingOf(wmName->type(), connection.compoundTextAtom()) : X11TextEncoding::latin1;
     return decodeWindowTitle(hasNetWmName ? text(netWmName) : std::nullopt, text(wmName), encoding);
 }
 
