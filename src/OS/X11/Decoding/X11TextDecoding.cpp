@@ -32,7 +32,10 @@ std::string latin1ToUtf8(std::string_view text) {
     return utf8;
 }
 
-std::string compoundTextToUtf8(std::string_view text) {
+namespace {
+
+// ISO 2022 designations of the text through ICU's converter.
+std::string iso2022ToUtf8(std::string_view text) {
     if (text.empty()) return {};
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open("COMPOUND_TEXT", &status), &ucnv_close);
@@ -44,6 +47,27 @@ std::string compoundTextToUtf8(std::string_view text) {
     decoded.toUTF8String(utf8);
     // ICU writes unpaired surrogates as U+FFFD already; checked once more all the same.
     return utf8::repaired(utf8);
+}
+
+}  // namespace
+
+std::string compoundTextToUtf8(std::string_view text) {
+    // Text between ESC % G and ESC % @ is UTF-8 (how Xlib writes what no ISO 2022 set holds), which
+    // ICU's converter does not know: those runs are taken apart.
+    constexpr std::string_view utf8Start = "\x1B%G";
+    constexpr std::string_view utf8End = "\x1B%@";
+    std::string result;
+    while (!text.empty()) {
+        const auto start = text.find(utf8Start);
+        result += iso2022ToUtf8(text.substr(0, start));
+        if (start == std::string_view::npos) break;
+        text.remove_prefix(start + utf8Start.size());
+        const auto end = text.find(utf8End);
+        result += utf8::repaired(text.substr(0, end));
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + utf8End.size());
+    }
+    return result;
 }
 
 std::string decodeX11Text(std::string_view bytes, X11TextEncoding encoding) {
