@@ -31,11 +31,6 @@ bool sameName(std::string_view left, std::string_view right) {
     return !left.empty() && left.size() == right.size() && lowercased(left) == lowercased(right);
 }
 
-bool isTrue(const std::map<std::string, std::string, std::less<>>& keys, std::string_view key) {
-    const auto found = keys.find(key);
-    return found != keys.end() && found->second == "true";
-}
-
 std::optional<std::string> value(const std::map<std::string, std::string, std::less<>>& keys, std::string_view key) {
     const auto found = keys.find(key);
     if (found == keys.end() || found->second.empty()) return std::nullopt;
@@ -91,7 +86,7 @@ std::string lastDottedPart(std::string_view id) {
 std::optional<XdgApplication> applicationFromEntry(const std::string& id, const fs::path& folder, const fs::path& file,
                                                    std::map<std::string, std::string, std::less<>> keys,
                                                    std::string_view searchPath) {
-    if (value(keys, "Type") != "Application" || isTrue(keys, "Hidden")) return std::nullopt;
+    if (value(keys, "Type") != "Application" || desktopEntryKeyIsTrue(keys, "Hidden")) return std::nullopt;
     const auto exec = value(keys, "Exec");
     if (!exec) return std::nullopt;
     if (const auto tryExec = value(keys, "TryExec"); tryExec && !isInstalledProgram(*tryExec, searchPath)) return std::nullopt;
@@ -105,7 +100,7 @@ std::optional<XdgApplication> applicationFromEntry(const std::string& id, const 
     app.exec = *exec;
     app.icon = value(keys, "Icon");
     app.startupWMClass = value(keys, "StartupWMClass");
-    app.noDisplay = isTrue(keys, "NoDisplay");
+    app.noDisplay = desktopEntryKeyIsTrue(keys, "NoDisplay");
     app.keys = std::move(keys);
     return app;
 }
