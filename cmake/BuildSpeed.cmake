@@ -27,6 +27,11 @@ set(TORVANE_UNITY_BATCH_SIZE 8 CACHE STRING "Units in one batch of a unity build
 if(TORVANE_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TORVANE_UNITY_BATCH_SIZE})
+  # g++ warns of a type with a file-local member only when the type is defined in an included
+  # file, and in a batch every unit is one: the warning says nothing about our code there.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
 endif()
 
 option(TORVANE_PRECOMPILED_HEADERS "Precompile the standard library, JSON and fmt headers" ON)
