@@ -8,7 +8,7 @@ namespace torvane::os {
 
 namespace {
 
-std::string_view fileNameOf(std::string_view path) {
+std::string_view processPathFileName(std::string_view path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
@@ -22,8 +22,8 @@ std::vector<std::string> decodeProcessNames(std::string_view executableTarget, s
         auto text = utf8::repaired(name.substr(0, maximumProcessNameBytes));
         if (!text.empty() && std::ranges::find(names, text) == names.end()) names.push_back(std::move(text));
     };
-    add(fileNameOf(executableTarget));
-    add(fileNameOf(commandLine.substr(0, commandLine.find('\0'))));
+    add(processPathFileName(executableTarget));
+    add(processPathFileName(commandLine.substr(0, commandLine.find('\0'))));
     while (!command.empty() && (command.back() == '\n' || command.back() == '\0')) command.remove_suffix(1);
     add(command);
     return names;
