@@ -114,6 +114,23 @@ TextPosition positionAt(std::string_view text, std::size_t offset) {
     return position;
 }
 
+std::string repaired(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t start = pos;
+        const char32_t codepoint = decode(bytes, pos);
+        if (codepoint == invalid) {
+            pos = start + 1;
+            append(text, 0xFFFD);
+        } else {
+            text.append(bytes.substr(start, pos - start));
+        }
+    }
+    return text;
+}
+
 std::string shortened(std::string_view text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) {
         return std::string(text);

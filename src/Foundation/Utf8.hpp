@@ -28,6 +28,10 @@ struct TextPosition {
 // characters, so a multi-byte character counts once.
 TextPosition positionAt(std::string_view text, std::size_t offset);
 
+// `bytes` as well-formed UTF-8: each ill-formed sequence's first byte becomes U+FFFD and the
+// bytes after it are read again. For text that outside programs wrote.
+std::string repaired(std::string_view bytes);
+
 // `text` cut to at most `maxBytes` bytes at a character boundary, with "…" when cut; for quoting
 // input in messages.
 std::string shortened(std::string_view text, std::size_t maxBytes = 40);

@@ -41,6 +41,19 @@ struct CommandServerShared {
     // be gone; a post under the lock finishes before the gate closes.
     std::mutex gateMutex;
     bool gateOpen = true;
+
+    // The connections being served now, at most `limits.maximumConnectionsServed`.
+    std::mutex servingMutex;
+    std::condition_variable servingEnded;
+    std::size_t serving = 0;
+
+    void endServing() {
+        {
+            std::lock_guard lock(servingMutex);
+            --serving;
+        }
+        servingEnded.notify_all();
+    }
 };
 
 }  // namespace detail
@@ -230,6 +243,11 @@ void TorvaneCommandServer::stop() {
         std::lock_guard lock(pauseMutex_);
     }
     pauseEnded_.notify_all();
+    {
+        // The same for a wait for a connection to end.
+        std::lock_guard lock(shared_->servingMutex);
+    }
+    shared_->servingEnded.notify_all();
     listener_->close();
     // Quick: the accept thread waits for nothing but clients, and `close` has woken it.
     acceptThread_.join();
@@ -241,11 +259,28 @@ void TorvaneCommandServer::pauseAccepting(Duration pause) {
     pauseEnded_.wait_for(lock, pause, [this] { return !running_.load(); });
 }
 
+bool TorvaneCommandServer::awaitServingRoom() {
+    std::unique_lock lock(shared_->servingMutex);
+    const auto maximum = std::max<std::size_t>(shared_->limits.maximumConnectionsServed, 1);
+    if (shared_->serving >= maximum) {
+        shared_->logger.info(fmt::format("Command API serving {} connections at once; the next wait to be accepted",
+                                         shared_->serving));
+        shared_->servingEnded.wait(lock, [&] { return shared_->serving < maximum || !running_.load(); });
+    }
+    if (!running_.load()) return false;
+    ++shared_->serving;
+    return true;
+}
+
 void TorvaneCommandServer::acceptConnections() {
     const auto& limits = shared_->limits;
     AcceptFailureBackoff backoff(limits.acceptRetryFirstPause, limits.acceptRetryLongestPause);
     while (running_.load()) {
+        // Room for the next connection is taken before it is accepted: until then it waits in the
+        // listen queue.
+        if (!awaitServingRoom()) return;
         auto accepted = listener_->accept();
+        if (accepted.status != os::LocalListener::AcceptStatus::accepted) shared_->endServing();
         switch (accepted.status) {
         case os::LocalListener::AcceptStatus::accepted:
             if (const auto failures = backoff.succeeded()) {
@@ -254,9 +289,15 @@ void TorvaneCommandServer::acceptConnections() {
             try {
                 // A work item must be copyable; the connection closes when the item is done.
                 clientQueue_.async([shared = shared_, connection = std::shared_ptr(std::move(accepted.connection))] {
+                    // Ends the serving whatever happens.
+                    struct Ending {
+                        Shared& shared;
+                        ~Ending() { shared.endServing(); }
+                    } ending{*shared};
                     serveConnection(shared, *connection);
                 });
             } catch (const std::system_error&) {
+                shared_->endServing();
                 shared_->logger.error("Command API could not serve a connection");
             }
             break;

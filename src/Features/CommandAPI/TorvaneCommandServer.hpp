@@ -43,6 +43,9 @@ struct TorvaneCommandServerLimits {
     // the failures go on (`AcceptFailureBackoff`).
     Duration acceptRetryFirstPause = std::chrono::milliseconds(100);
     Duration acceptRetryLongestPause = std::chrono::seconds(2);
+    // Connections served at once, each on a thread of its own; the next ones wait in the listen
+    // queue until one ends, so local clients cannot make the program start threads without limit.
+    std::size_t maximumConnectionsServed = 16;
 };
 
 // How long a client may wait for the answer to `request`: a regression run is given the long wait.
@@ -83,6 +86,8 @@ public:
 
 private:
     void acceptConnections();
+    // Takes room for one more connection, waiting while the most are served; false once stopped.
+    bool awaitServingRoom();
     // Waits on the accept thread, woken early by `stop`.
     void pauseAccepting(Duration pause);
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 
+#include "Foundation/Utf8.hpp"
 #include "OS/Linux/DesktopEntry.hpp"
 #include "OS/ProcessInfo.hpp"
 #include "OS/XdgBaseDirectories.hpp"
@@ -82,6 +83,28 @@ std::string lastDottedPart(std::string_view id) {
 
 }  // namespace
 
+std::optional<XdgApplication> applicationFromEntry(const std::string& id, const fs::path& folder, const fs::path& file,
+                                                   std::map<std::string, std::string, std::less<>> keys,
+                                                   std::string_view searchPath) {
+    if (value(keys, "Type") != "Application" || desktopEntryKeyIsTrue(keys, "Hidden")) return std::nullopt;
+    const auto exec = value(keys, "Exec");
+    if (!exec) return std::nullopt;
+    if (const auto tryExec = value(keys, "TryExec"); tryExec && !isInstalledProgram(*tryExec, searchPath)) return std::nullopt;
+    XdgApplication app;
+    app.desktopID = id;
+    app.entryFile = file;
+    app.location = folder / (id + ".app");
+    // The name is shown and answered to commands: an entry that is not UTF-8, as it should be,
+    // still names its app in valid text.
+    app.name = utf8::repaired(value(keys, "Name").value_or(id));
+    app.exec = *exec;
+    app.icon = value(keys, "Icon");
+    app.startupWMClass = value(keys, "StartupWMClass");
+    app.noDisplay = desktopEntryKeyIsTrue(keys, "NoDisplay");
+    app.keys = std::move(keys);
+    return app;
+}
+
 XdgApplicationIndex::XdgApplicationIndex(std::vector<fs::path> dataDirectories)
     : dataDirectories_(std::move(dataDirectories)) {}
 
@@ -138,21 +161,9 @@ void XdgApplicationIndex::read() {
             if (!seen.insert(id).second) continue;
             auto keys = readDesktopEntryFile(file, entrySizeLimit);
             if (!keys) continue;
-            if (value(*keys, "Type") != "Application" || desktopEntryKeyIsTrue(*keys, "Hidden")) continue;
-            const auto exec = value(*keys, "Exec");
-            if (!exec) continue;
-            if (const auto tryExec = value(*keys, "TryExec"); tryExec && !isInstalledProgram(*tryExec, searchPath)) continue;
-            XdgApplication app;
-            app.desktopID = id;
-            app.entryFile = file;
-            app.location = folder / (id + ".app");
-            app.name = value(*keys, "Name").value_or(id);
-            app.exec = *exec;
-            app.icon = value(*keys, "Icon");
-            app.startupWMClass = value(*keys, "StartupWMClass");
-            app.noDisplay = desktopEntryKeyIsTrue(*keys, "NoDisplay");
-            app.keys = std::move(*keys);
-            applications_.push_back(std::move(app));
+            if (auto app = applicationFromEntry(id, folder, file, std::move(*keys), searchPath)) {
+                applications_.push_back(std::move(*app));
+            }
         }
     }
 }

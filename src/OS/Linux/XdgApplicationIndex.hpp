@@ -68,6 +68,14 @@ private:
     std::map<std::filesystem::path, std::optional<std::filesystem::file_time_type>> folderTimes_;
 };
 
+// The app the main group of the entry file `file` (id `id`, in the applications folder `folder`)
+// describes; nothing for an entry that is no application, has no "Exec", is hidden, or whose
+// "TryExec" program is not installed (found on `searchPath`).
+std::optional<XdgApplication> applicationFromEntry(const std::string& id, const std::filesystem::path& folder,
+                                                   const std::filesystem::path& file,
+                                                   std::map<std::string, std::string, std::less<>> keys,
+                                                   std::string_view searchPath);
+
 // Whether the program "TryExec" names is installed: an absolute path to an executable file, or a
 // name found on `searchPath` ("PATH").
 bool isInstalledProgram(std::string_view program, std::string_view searchPath);

@@ -57,6 +57,7 @@ std::expected<std::unique_ptr<X11Connection>, std::string> X11Connection::open(c
         .wmDeleteWindow = internAtom(raw, "WM_DELETE_WINDOW"),
         .netWmWindowOpacity = internAtom(raw, "_NET_WM_WINDOW_OPACITY"),
     };
+    connection->compoundText_ = internAtom(raw, "COMPOUND_TEXT");
 
     // The window list, Spaces and focus all come from the window manager's hints.
     xcb_window_t check = XCB_WINDOW_NONE;

@@ -52,6 +52,8 @@ public:
     xcb_connection_t* raw() const { return connection_; }
     xcb_ewmh_connection_t& ewmh() { return ewmh_; }
     const X11ExtraAtoms& atoms() const { return atoms_; }
+    // The type of texts in ISO 2022 ("COMPOUND_TEXT"), which xterm and older toolkits give titles.
+    xcb_atom_t compoundTextAtom() const { return compoundText_; }
     xcb_screen_t& screen() const { return *screen_; }
     xcb_window_t root() const { return screen_->root; }
     int screenNumber() const { return screenNumber_; }
@@ -94,6 +96,7 @@ private:
     Signal<xcb_generic_event_t> events_;
     std::function<void()> eventsPending_;
     bool dispatching_ = false;
+    xcb_atom_t compoundText_ = XCB_ATOM_NONE;
 };
 
 // One atom by name, interned (created when missing); `XCB_ATOM_NONE` when the server does not answer.

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "Foundation/RegularFile.hpp"
+#include "OS/Linux/ProcessNames.hpp"
 #include "OS/X11/X11Desktop.hpp"
 
 namespace torvane::os {
@@ -12,11 +13,6 @@ namespace torvane::os {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fileNameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string procText(ProcessID pid, const char* name) {
     try {
@@ -29,19 +25,10 @@ std::string procText(ProcessID pid, const char* name) {
 }  // namespace
 
 std::vector<std::string> X11Desktop::executableNames(ProcessID pid) {
-    std::vector<std::string> names;
-    const auto add = [&names](std::string name) {
-        if (!name.empty() && std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
-    };
     std::error_code error;
     const auto executable = fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "exe", error);
-    if (!error) add(executable.filename().string());
-    const std::string commandLine = procText(pid, "cmdline");
-    add(fileNameOf(commandLine.substr(0, commandLine.find('\0'))));
-    std::string command = procText(pid, "comm");
-    while (!command.empty() && (command.back() == '\n' || command.back() == '\0')) command.pop_back();
-    add(command);
-    return names;
+    // Any process can rename itself: the names are made valid UTF-8 and bounded.
+    return decodeProcessNames(error ? std::string() : executable.string(), procText(pid, "cmdline"), procText(pid, "comm"));
 }
 
 std::string X11Desktop::processName(ProcessID pid, const X11WindowIdentity& identity) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "OS/AccessibilityNames.hpp"
+#include "OS/X11/Decoding/X11ServerCounts.hpp"
 #include "OS/X11/X11Desktop.hpp"
 
 namespace torvane::os {
@@ -72,26 +73,36 @@ void X11Desktop::handleEvent(const xcb_generic_event_t& event) {
 
 void X11Desktop::refreshClientList(bool notifies) {
     auto& ewmh = connection_->ewmh();
-    xcb_ewmh_get_windows_reply_t list{};
-    std::vector<xcb_window_t> clients;
-    const int screen = connection_->screenNumber();
-    if (xcb_ewmh_get_client_list_stacking_reply(&ewmh, xcb_ewmh_get_client_list_stacking(&ewmh, screen), &list, nullptr) != 0 ||
-        xcb_ewmh_get_client_list_reply(&ewmh, xcb_ewmh_get_client_list(&ewmh, screen), &list, nullptr) != 0) {
-        clients.assign(list.windows, list.windows + list.windows_len);
-        xcb_ewmh_get_windows_reply_wipe(&list);
-    }
+    auto* raw = connection_->raw();
+    // Read to a bound: any client can write the root window's lists.
+    const auto readList = [&](xcb_atom_t property) -> std::optional<std::vector<xcb_window_t>> {
+        const auto reply = adoptReply(xcb_get_property_reply(
+            raw,
+            xcb_get_property(raw, 0, connection_->root(), property, XCB_ATOM_WINDOW, 0,
+                             static_cast<std::uint32_t>(x11MaximumListedWindows)),
+            nullptr));
+        if (!reply || reply->type != XCB_ATOM_WINDOW) return std::nullopt;
+        const auto length = std::max(xcb_get_property_value_length(reply.get()), 0);
+        return decodeCardinals(reply->format,
+                               std::string_view(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                                static_cast<std::size_t>(length)),
+                               x11MaximumListedWindows);
+    };
+    auto clients = readList(ewmh._NET_CLIENT_LIST_STACKING);
+    if (!clients) clients = readList(ewmh._NET_CLIENT_LIST);
+    if (!clients) clients.emplace();
     connection_->noteRepliesTaken();
-    stacking_ = clients;
+    stacking_ = *clients;
     ++stackingCount_;
 
-    const std::set<xcb_window_t> listed(clients.begin(), clients.end());
+    const std::set<xcb_window_t> listed(clients->begin(), clients->end());
     std::vector<xcb_window_t> gone;
     for (const auto& [window, tracked] : windows_) {
         if (!listed.contains(window)) gone.push_back(window);
     }
     for (const auto window : gone) forgetWindow(window, notifies);
     std::vector<xcb_window_t> added;
-    for (const auto window : clients) {
+    for (const auto window : *clients) {
         if (!windows_.contains(window)) added.push_back(window);
     }
     if (!added.empty()) trackWindows(added, notifies);
@@ -217,14 +228,17 @@ void X11Desktop::refreshDesktops(bool notifies) {
     const int screen = connection_->screenNumber();
     const auto countCookie = xcb_ewmh_get_number_of_desktops(&ewmh, screen);
     const auto currentCookie = xcb_ewmh_get_current_desktop(&ewmh, screen);
-    std::uint32_t count = 1;
+    std::uint32_t count = 0;
     std::uint32_t current = 0;
-    if (xcb_ewmh_get_number_of_desktops_reply(&ewmh, countCookie, &count, nullptr) == 0) count = 1;
-    if (xcb_ewmh_get_current_desktop_reply(&ewmh, currentCookie, &current, nullptr) == 0) current = 0;
+    const bool hasCount = xcb_ewmh_get_number_of_desktops_reply(&ewmh, countCookie, &count, nullptr) != 0;
+    const bool hasCurrent = xcb_ewmh_get_current_desktop_reply(&ewmh, currentCookie, &current, nullptr) != 0;
     connection_->noteRepliesTaken();
-    desktopCount_ = std::max<std::uint32_t>(count, 1);
-    if (current == currentDesktop_) return;
-    currentDesktop_ = current;
+    // Any client can set these: the count is bounded and the current desktop kept below it.
+    const auto layout = decodeDesktopLayout(hasCount ? std::optional(count) : std::nullopt,
+                                            hasCurrent ? std::optional(current) : std::nullopt);
+    desktopCount_ = layout.count;
+    if (layout.current == currentDesktop_) return;
+    currentDesktop_ = layout.current;
     if (notifies) notifyWorkspace(WorkspaceNotificationName::activeSpaceDidChange, std::nullopt);
 }
 

@@ -8,33 +8,13 @@
 #include <limits>
 #include <string>
 
+#include "OS/X11/Decoding/X11KeyRemapRecord.hpp"
 #include "OS/X11/X11Connection.hpp"
 #include "OS/X11/X11KeyTable.hpp"
 
 namespace torvane::os {
 
 namespace {
-
-// An entry as `applyLocked` writes it: a key code the server can have, the symbol put on it, the
-// usages it stands for, its modifier row and the symbols it had before.
-bool isWellFormedRemapEntry(const nlohmann::json& entry) {
-    if (!entry.is_object()) return false;
-    const auto unsignedField = [&](const char* key, std::uint64_t maximum) {
-        const auto found = entry.find(key);
-        return found != entry.end() && found->is_number_unsigned() && found->get<std::uint64_t>() <= maximum;
-    };
-    if (!unsignedField("keycode", 255) || entry["keycode"].get<std::uint64_t>() < 8) return false;
-    if (!unsignedField("applied", 0xffffffff) || !unsignedField("source", std::numeric_limits<std::uint64_t>::max()) ||
-        !unsignedField("destination", std::numeric_limits<std::uint64_t>::max())) {
-        return false;
-    }
-    if (const auto row = entry.find("modifier"); row != entry.end() && !row->is_number_integer()) return false;
-    const auto original = entry.find("original");
-    if (original == entry.end() || !original->is_array() || original->empty() || original->size() > 255) return false;
-    return std::ranges::all_of(*original, [](const nlohmann::json& keysym) {
-        return keysym.is_number_unsigned() && keysym.get<std::uint64_t>() <= 0xffffffff;
-    });
-}
 
 struct ModifierMap {
     std::uint8_t perModifier = 0;
@@ -78,20 +58,12 @@ std::vector<HIDService> X11KeyRemap::copyServices() const {
 std::optional<nlohmann::json> X11KeyRemap::readRecordLocked() const {
     if (atom_ == XCB_ATOM_NONE) return std::nullopt;
     const auto reply = adoptReply(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, root_, atom_, XCB_ATOM_STRING, 0, 1 << 16), nullptr));
+        connection_,
+        xcb_get_property(connection_, 0, root_, atom_, XCB_ATOM_STRING, 0, x11MaximumKeyRemapRecordBytes / 4), nullptr));
     if (!reply || reply->format != 8 || xcb_get_property_value_length(reply.get()) <= 0) return std::nullopt;
-    const std::string text(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                           static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
-    const auto parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("keys") || !parsed["keys"].is_array()) {
-        return std::nullopt;
-    }
-    // Any client can write the property: entries that are not ours as we write them are left out.
-    auto keys = nlohmann::json::array();
-    for (const auto& entry : parsed["keys"]) {
-        if (isWellFormedRemapEntry(entry)) keys.push_back(entry);
-    }
-    return nlohmann::json{{"keys", std::move(keys)}};
+    // Any client can write the property: the decoding keeps only entries as we write them.
+    return decodeKeyRemapRecord(std::string_view(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                                                 static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))));
 }
 
 void X11KeyRemap::writeRecordLocked(const std::optional<nlohmann::json>& record) {

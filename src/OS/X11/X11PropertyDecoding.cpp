@@ -4,31 +4,11 @@
 
 namespace torvane::os {
 
-std::string latin1ToUtf8(std::string_view text) {
-    std::string utf8;
-    utf8.reserve(text.size());
-    for (const unsigned char c : text) {
-        if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return utf8;
-}
-
-std::optional<std::string> decodeWindowTitle(std::optional<std::string_view> netWmName,
-                                             std::optional<std::string_view> wmName, bool wmNameIsLatin1) {
-    if (netWmName) return std::string(*netWmName);
-    if (!wmName) return std::nullopt;
-    return wmNameIsLatin1 ? latin1ToUtf8(*wmName) : std::string(*wmName);
-}
-
-std::optional<std::string> decodeTextProperty(std::string_view value) {
-    value = value.substr(0, value.find('\0'));
-    if (value.empty()) return std::nullopt;
-    return std::string(value);
+X11TextEncoding textEncodingOf(xcb_atom_t type, xcb_atom_t compoundText) {
+    if (type == XCB_ATOM_STRING) return X11TextEncoding::latin1;
+    if (type == compoundText && type != XCB_ATOM_NONE) return X11TextEncoding::compoundText;
+    // "UTF8_STRING", and types clients made up, who then write UTF-8.
+    return X11TextEncoding::utf8;
 }
 
 X11WindowKind decodeWindowKind(const xcb_ewmh_connection_t& ewmh, std::span<const xcb_atom_t> types, bool transient) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Foundation/Geometry.hpp"
+#include "OS/X11/Decoding/X11TextDecoding.hpp"
 #include "OS/X11/X11WindowProperties.hpp"
 
 namespace torvane::os {
@@ -17,16 +18,11 @@ namespace torvane::os {
 // What the server's answers mean, apart from asking for them, so the rules are tested without a
 // server: the atoms come from the EWMH connection a caller holds (a test fills one with numbers).
 
-// "WM_NAME" and other ICCCM texts of type "STRING" are ISO Latin-1.
-std::string latin1ToUtf8(std::string_view text);
+// Texts (titles, classes, roles) are decoded by `X11TextDecoding`, counts bounded by
+// `X11ServerCounts`: pure code without xcb, which the fuzz targets reach.
 
-// A window's title: its "_NET_WM_NAME" (UTF-8) when it has one, else its "WM_NAME" (Latin-1 when
-// typed "STRING", else taken as written, as clients that type it otherwise write UTF-8).
-std::optional<std::string> decodeWindowTitle(std::optional<std::string_view> netWmName,
-                                             std::optional<std::string_view> wmName, bool wmNameIsLatin1);
-
-// A text property up to its first NUL (several texts may follow one another); nothing when empty.
-std::optional<std::string> decodeTextProperty(std::string_view value);
+// The encoding a text property's type names.
+X11TextEncoding textEncodingOf(xcb_atom_t type, xcb_atom_t compoundText);
 
 // What a window is for from its "_NET_WM_WINDOW_TYPE" list: the first type this program knows
 // decides; a window naming none is normal, or a dialog when it is transient for another.

@@ -4,39 +4,12 @@
 
 #include <algorithm>
 
-#include "Foundation/Uuid.hpp"
+#include "OS/X11/Decoding/X11MonitorDecoding.hpp"
 #include "OS/X11/X11Desktop.hpp"
 
 namespace torvane::os {
 
 namespace {
-
-// A UUID that follows from the display's name and EDID: the same display always gets the same one.
-std::string displayUUIDFor(std::string_view name, std::string_view edid) {
-    // Two FNV-1a hashes with different offsets fill the 128 bits.
-    std::uint64_t high = 0xcbf29ce484222325ULL;
-    std::uint64_t low = 0x84222325cbf29ce4ULL;
-    const auto mix = [&](std::string_view bytes) {
-        for (const unsigned char byte : bytes) {
-            high = (high ^ byte) * 0x100000001b3ULL;
-            low = (low ^ byte) * 0x100000001b3ULL;
-            low ^= high >> 29;
-        }
-    };
-    mix("x11-display:");
-    mix(name);
-    mix("\n");
-    mix(edid);
-    Uuid::Bytes bytes{};
-    for (std::size_t i = 0; i < 8; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(high >> (56 - 8 * i));
-        bytes[8 + i] = static_cast<std::uint8_t>(low >> (56 - 8 * i));
-    }
-    // Version 8 (built by the application's own rule), RFC variant.
-    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x80);
-    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
-    return Uuid(bytes).text();
-}
 
 std::string atomName(xcb_connection_t* connection, xcb_atom_t atom) {
     const auto reply = adoptReply(xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr));
@@ -48,15 +21,11 @@ std::string edidOf(xcb_connection_t* connection, xcb_randr_output_t output) {
     const xcb_atom_t edid = internAtom(connection, "EDID");
     if (edid == XCB_ATOM_NONE) return {};
     const auto reply = adoptReply(xcb_randr_get_output_property_reply(
-        connection, xcb_randr_get_output_property(connection, output, edid, XCB_ATOM_ANY, 0, 64, 0, 0), nullptr));
+        connection, xcb_randr_get_output_property(connection, output, edid, XCB_ATOM_ANY, 0, x11MaximumEdidBytes / 4, 0, 0), nullptr));
     if (!reply) return {};
     const auto* data = xcb_randr_get_output_property_data(reply.get());
     return std::string(reinterpret_cast<const char*>(data),
                        static_cast<std::size_t>(xcb_randr_get_output_property_data_length(reply.get())));
-}
-
-bool isBuiltInName(std::string_view name) {
-    return name.starts_with("eDP") || name.starts_with("LVDS") || name.starts_with("DSI");
 }
 
 }  // namespace
@@ -81,18 +50,23 @@ std::vector<X11Screens::Monitor> X11Screens::readMonitors() {
         const auto reply =
             adoptReply(xcb_randr_get_monitors_reply(raw, xcb_randr_get_monitors(raw, connection.root(), 1), nullptr));
         if (reply) {
-            for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem > 0; xcb_randr_monitor_info_next(&it)) {
+            // Any client can add monitors: only the first ones are read, and the decoding bounds and
+            // names them.
+            std::vector<X11MonitorRecord> records;
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get());
+                 it.rem > 0 && records.size() < x11MaximumMonitors; xcb_randr_monitor_info_next(&it)) {
                 const auto& info = *it.data;
-                Monitor monitor;
-                monitor.name = atomName(raw, info.name);
-                const auto* outputs = xcb_randr_monitor_info_outputs(it.data);
-                const bool hasOutput = xcb_randr_monitor_info_outputs_length(it.data) > 0;
-                monitor.id = hasOutput ? static_cast<DisplayID>(outputs[0]) : static_cast<DisplayID>(info.name);
-                monitor.uuid = displayUUIDFor(monitor.name, hasOutput ? edidOf(raw, outputs[0]) : std::string());
-                monitor.bounds = Rect(info.x, info.y, info.width, info.height);
-                monitor.isBuiltIn = isBuiltInName(monitor.name);
-                // The primary monitor is the first screen.
-                result.insert(info.primary ? result.begin() : result.end(), std::move(monitor));
+                X11MonitorRecord record{.nameAtom = info.name, .name = atomName(raw, info.name), .primary = info.primary != 0,
+                                        .x = info.x, .y = info.y, .width = info.width, .height = info.height};
+                if (xcb_randr_monitor_info_outputs_length(it.data) > 0) {
+                    record.output = xcb_randr_monitor_info_outputs(it.data)[0];
+                    record.edid = edidOf(raw, *record.output);
+                }
+                records.push_back(std::move(record));
+            }
+            for (auto& monitor : decodeMonitors(records)) {
+                result.push_back(Monitor{monitor.id, std::move(monitor.name), std::move(monitor.uuid), monitor.bounds,
+                                         monitor.isBuiltIn});
             }
         }
     }

@@ -1,16 +1,61 @@
 #include "OS/X11/X11WindowProperties.hpp"
 
+#include <signal.h>
 #include <xcb/res.h>
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "OS/X11/X11Connection.hpp"
+#include "OS/X11/Decoding/X11ServerCounts.hpp"
 #include "OS/X11/X11PropertyDecoding.hpp"
 
 namespace torvane::os {
 
 namespace {
+
+// Lists of atoms a window names (its types, its states): more than any client sets.
+constexpr std::uint32_t maximumListedAtoms = 64;
+
+// Asks for at most `maximumBytes` of a property: another client wrote it and may have made it huge.
+xcb_get_property_cookie_t askProperty(xcb_connection_t* raw, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                                      std::size_t maximumBytes) {
+    return xcb_get_property(raw, 0, window, property, type, 0, static_cast<std::uint32_t>((maximumBytes + 3) / 4));
+}
+
+// A property's answer with its type, format and bytes; nothing when it is not set.
+struct PropertyValue {
+    XcbReply<xcb_get_property_reply_t> reply{nullptr, &std::free};
+    xcb_atom_t type() const { return reply->type; }
+    std::uint8_t format() const { return reply->format; }
+    std::string_view bytes() const {
+        const auto length = xcb_get_property_value_length(reply.get());
+        return {static_cast<const char*>(xcb_get_property_value(reply.get())), static_cast<std::size_t>(std::max(length, 0))};
+    }
+};
+
+std::optional<PropertyValue> takeProperty(xcb_connection_t* raw, xcb_get_property_cookie_t cookie) {
+    auto reply = adoptReply(xcb_get_property_reply(raw, cookie, nullptr));
+    if (!reply || reply->type == XCB_ATOM_NONE) return std::nullopt;
+    return PropertyValue{std::move(reply)};
+}
+
+std::optional<std::uint32_t> takeCardinal(xcb_connection_t* raw, xcb_get_property_cookie_t cookie) {
+    const auto value = takeProperty(raw, cookie);
+    if (!value) return std::nullopt;
+    const auto numbers = decodeCardinals(value->format(), value->bytes(), 1);
+    if (numbers.empty()) return std::nullopt;
+    return numbers.front();
+}
+
+std::vector<xcb_atom_t> takeAtoms(xcb_connection_t* raw, xcb_get_property_cookie_t cookie) {
+    const auto value = takeProperty(raw, cookie);
+    if (!value) return {};
+    return decodeCardinals(value->format(), value->bytes(), maximumListedAtoms);
+}
+
+bool processExists(ProcessID pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 struct Cookies {
     xcb_get_property_cookie_t netName{}, name{}, desktop{}, state{}, type{}, extents{}, opacity{}, role{}, hints{},
@@ -24,13 +69,15 @@ Cookies request(X11Connection& connection, xcb_window_t window, unsigned parts) 
     auto& ewmh = connection.ewmh();
     Cookies cookies;
     if (parts & X11WindowPart::title) {
-        cookies.netName = xcb_ewmh_get_wm_name(&ewmh, window);
-        cookies.name = xcb_icccm_get_wm_name(raw, window);
+        cookies.netName = askProperty(raw, window, ewmh._NET_WM_NAME, ewmh.UTF8_STRING, x11MaximumTextBytes);
+        cookies.name = askProperty(raw, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, x11MaximumTextBytes);
     }
     if (parts & X11WindowPart::desktop) cookies.desktop = xcb_ewmh_get_wm_desktop(&ewmh, window);
-    if (parts & X11WindowPart::state) cookies.state = xcb_ewmh_get_wm_state(&ewmh, window);
+    if (parts & X11WindowPart::state) {
+        cookies.state = askProperty(raw, window, ewmh._NET_WM_STATE, XCB_ATOM_ATOM, maximumListedAtoms * 4);
+    }
     if (parts & X11WindowPart::kind) {
-        cookies.type = xcb_ewmh_get_wm_window_type(&ewmh, window);
+        cookies.type = askProperty(raw, window, ewmh._NET_WM_WINDOW_TYPE, XCB_ATOM_ATOM, maximumListedAtoms * 4);
         cookies.transient = xcb_icccm_get_wm_transient_for(raw, window);
     }
     // The geometry is asked for every time: its answer also says whether the window still exists.
@@ -44,7 +91,7 @@ Cookies request(X11Connection& connection, xcb_window_t window, unsigned parts) 
                                                      XCB_ATOM_CARDINAL, 0, 1);
     }
     if (parts & X11WindowPart::role) {
-        cookies.role = xcb_get_property(raw, 0, window, connection.atoms().wmWindowRole, XCB_ATOM_STRING, 0, 256);
+        cookies.role = askProperty(raw, window, connection.atoms().wmWindowRole, XCB_ATOM_STRING, 1024);
     }
     if (parts & X11WindowPart::sizeHints) cookies.hints = xcb_icccm_get_wm_normal_hints(raw, window);
     return cookies;
@@ -52,29 +99,22 @@ Cookies request(X11Connection& connection, xcb_window_t window, unsigned parts) 
 
 std::optional<std::string> titleOf(X11Connection& connection, const Cookies& cookies) {
     // Both answers are collected, so none is left behind in the connection.
-    std::optional<std::string> netWmName;
-    xcb_ewmh_get_utf8_strings_reply_t utf8{};
-    if (xcb_ewmh_get_wm_name_reply(&connection.ewmh(), cookies.netName, &utf8, nullptr) != 0) {
-        netWmName = std::string(utf8.strings, utf8.strings_len);
-        xcb_ewmh_get_utf8_strings_reply_wipe(&utf8);
-    }
-    std::optional<std::string> wmName;
-    bool latin1 = false;
-    xcb_icccm_get_text_property_reply_t text{};
-    if (xcb_icccm_get_wm_name_reply(connection.raw(), cookies.name, &text, nullptr) != 0) {
-        wmName = std::string(text.name, text.name_len);
-        latin1 = text.encoding == XCB_ATOM_STRING;
-        xcb_icccm_get_text_property_reply_wipe(&text);
-    }
-    return decodeWindowTitle(netWmName, wmName, latin1);
+    auto* raw = connection.raw();
+    const auto netWmName = takeProperty(raw, cookies.netName);
+    const auto wmName = takeProperty(raw, cookies.name);
+    const auto text = [](const std::optional<PropertyValue>& value) -> std::optional<std::string_view> {
+        if (!value || value->format() != 8) return std::nullopt;
+        return value->bytes();
+    };
+    // A "_NET_WM_NAME" of another type answers no bytes, and counts as none.
+    const bool hasNetWmName = netWmName && netWmName->type() == connection.ewmh().UTF8_STRING;
+    const auto encoding = wmName ? textEncodingOf(wmName->type(), connection.compoundTextAtom()) : X11TextEncoding::latin1;
+    return decodeWindowTitle(hasNetWmName ? text(netWmName) : std::nullopt, text(wmName), encoding);
 }
 
 void readState(X11Connection& connection, const Cookies& cookies, X11WindowProperties& window) {
-    auto& ewmh = connection.ewmh();
-    xcb_ewmh_get_atoms_reply_t states{};
-    if (xcb_ewmh_get_wm_state_reply(&ewmh, cookies.state, &states, nullptr) == 0) return;
-    decodeWindowStates(ewmh, std::span(states.atoms, states.atoms_len), window);
-    xcb_ewmh_get_atoms_reply_wipe(&states);
+    const auto states = takeAtoms(connection.raw(), cookies.state);
+    decodeWindowStates(connection.ewmh(), states, window);
 }
 
 void readFrame(X11Connection& connection, const Cookies& cookies, const xcb_get_geometry_reply_t& geometry,
@@ -94,12 +134,9 @@ void readFrame(X11Connection& connection, const Cookies& cookies, const xcb_get_
 }
 
 std::optional<std::string> stringProperty(X11Connection& connection, xcb_get_property_cookie_t cookie) {
-    const auto reply = adoptReply(xcb_get_property_reply(connection.raw(), cookie, nullptr));
-    if (!reply || reply->format != 8) return std::nullopt;
-    const auto length = xcb_get_property_value_length(reply.get());
-    if (length <= 0) return std::nullopt;
-    return decodeTextProperty(std::string_view(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                                               static_cast<std::size_t>(length)));
+    const auto value = takeProperty(connection.raw(), cookie);
+    if (!value || value->format() != 8) return std::nullopt;
+    return decodeTextProperty(value->bytes());
 }
 
 }  // namespace
@@ -130,13 +167,7 @@ std::vector<X11WindowProperties> readWindowProperties(X11Connection& connection,
             const bool transient =
                 xcb_icccm_get_wm_transient_for_reply(raw, asked.transient, &transientFor, nullptr) != 0 &&
                 transientFor != XCB_WINDOW_NONE;
-            xcb_ewmh_get_atoms_reply_t types{};
-            if (xcb_ewmh_get_wm_window_type_reply(&ewmh, asked.type, &types, nullptr) != 0) {
-                window.kind = decodeWindowKind(ewmh, std::span(types.atoms, types.atoms_len), transient);
-                xcb_ewmh_get_atoms_reply_wipe(&types);
-            } else {
-                window.kind = transient ? X11WindowKind::dialog : X11WindowKind::normal;
-            }
+            window.kind = decodeWindowKind(ewmh, takeAtoms(raw, asked.type), transient);
         }
         if (parts & X11WindowPart::frame) {
             if (geometry) {
@@ -174,44 +205,47 @@ std::vector<X11WindowProperties> readWindowProperties(X11Connection& connection,
 std::vector<X11WindowIdentity> readWindowIdentities(X11Connection& connection, std::span<const xcb_window_t> windows) {
     auto* raw = connection.raw();
     auto& ewmh = connection.ewmh();
+    // The server's own record of each client's pid is asked for every window: what a window claims
+    // ("_NET_WM_PID") is only taken when the server does not know (a client of another machine).
+    const auto* resource = xcb_get_extension_data(raw, &xcb_res_id);
+    const bool hasResource = resource && resource->present;
     struct Asked {
         xcb_get_property_cookie_t pid, windowClass, transient;
+        xcb_res_query_client_ids_cookie_t client{};
     };
     std::vector<Asked> asked;
     for (const auto window : windows) {
-        asked.push_back(Asked{xcb_ewmh_get_wm_pid(&ewmh, window), xcb_icccm_get_wm_class(raw, window),
-                              xcb_icccm_get_wm_transient_for(raw, window)});
+        Asked ask{askProperty(raw, window, ewmh._NET_WM_PID, XCB_ATOM_CARDINAL, 4),
+                  askProperty(raw, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 2 * x11MaximumTextBytes),
+                  xcb_icccm_get_wm_transient_for(raw, window)};
+        if (hasResource) {
+            const xcb_res_client_id_spec_t clientQuery{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+            ask.client = xcb_res_query_client_ids(raw, 1, &clientQuery);
+        }
+        asked.push_back(ask);
     }
     std::vector<X11WindowIdentity> result(windows.size());
     for (std::size_t i = 0; i < windows.size(); ++i) {
         auto& identity = result[i];
-        std::uint32_t pid = 0;
-        if (xcb_ewmh_get_wm_pid_reply(&ewmh, asked[i].pid, &pid, nullptr) != 0) identity.pid = static_cast<ProcessID>(pid);
-        xcb_icccm_get_wm_class_reply_t windowClass{};
-        if (xcb_icccm_get_wm_class_reply(raw, asked[i].windowClass, &windowClass, nullptr) != 0) {
-            identity.instanceName = windowClass.instance_name ? windowClass.instance_name : "";
-            identity.className = windowClass.class_name ? windowClass.class_name : "";
-            xcb_icccm_get_wm_class_reply_wipe(&windowClass);
+        const auto claimed = takeCardinal(raw, asked[i].pid);
+        if (const auto windowClass = takeProperty(raw, asked[i].windowClass); windowClass && windowClass->format() == 8) {
+            auto names = decodeWindowClass(windowClass->bytes());
+            identity.instanceName = std::move(names.instanceName);
+            identity.className = std::move(names.className);
         }
         static_cast<void>(xcb_icccm_get_wm_transient_for_reply(raw, asked[i].transient, &identity.transientFor, nullptr));
-    }
-
-    // A client that does not say its pid is asked of the server, which knows it for local clients.
-    const auto* resource = xcb_get_extension_data(raw, &xcb_res_id);
-    if (resource && resource->present) {
-        for (std::size_t i = 0; i < windows.size(); ++i) {
-            if (result[i].pid != 0) continue;
-            const xcb_res_client_id_spec_t clientQuery{windows[i], XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-            const auto reply =
-                adoptReply(xcb_res_query_client_ids_reply(raw, xcb_res_query_client_ids(raw, 1, &clientQuery), nullptr));
-            if (!reply) continue;
-            for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+        std::optional<std::uint32_t> serverRecord;
+        if (hasResource) {
+            const auto reply = adoptReply(xcb_res_query_client_ids_reply(raw, asked[i].client, nullptr));
+            for (auto it = reply ? xcb_res_query_client_ids_ids_iterator(reply.get()) : xcb_res_client_id_value_iterator_t{};
+                 it.rem > 0; xcb_res_client_id_value_next(&it)) {
                 if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
                     xcb_res_client_id_value_value_length(it.data) >= 1) {
-                    result[i].pid = static_cast<ProcessID>(*xcb_res_client_id_value_value(it.data));
+                    serverRecord = *xcb_res_client_id_value_value(it.data);
                 }
             }
         }
+        identity.pid = chooseWindowProcess(serverRecord, claimed, processExists).value_or(0);
     }
     connection.noteRepliesTaken();
     return result;

@@ -312,6 +312,35 @@ TEST_F(TorvaneCommandServerTest, StopWakesTheWaitingAcceptAndRemovesTheSocket) {
     EXPECT_FALSE(logged("Command API accept failed"));
 }
 
+TEST_F(TorvaneCommandServerTest, ClientsBeyondTheBoundWaitInTheListenQueueUntilOneEnds) {
+    TorvaneCommandServerLimits limits;
+    limits.maximumConnectionsServed = 2;
+    limits.requestReadTimeout = std::chrono::seconds(60);
+    auto& running = startServer(limits);
+    // Two idle clients hold both places: connected, sending nothing.
+    std::vector<std::unique_ptr<os::LocalConnection>> idle;
+    for (int i = 0; i < 2; ++i) {
+        auto connection = sockets.connect(socketPath);
+        ASSERT_TRUE(connection);
+        idle.push_back(std::move(*connection));
+    }
+    const std::string full = "Command API serving 2 connections at once; the next wait to be accepted";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!logged(full) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(logged(full)) << "the server took a third connection while two were served";
+    // One ends: the next client is served.
+    const auto response = whileServing([&] {
+        idle.front().reset();
+        return decodeCommandResponse(exchangeOverSocket(sockets, socketPath, encodeCommandRequest(requestFor(TorvaneCommand::status))));
+    });
+    EXPECT_TRUE(response.ok);
+    // Stop ends the wait for room as it ends a waiting accept.
+    auto stopped = std::async(std::launch::async, [&] { running.stop(); });
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "stop did not return";
+}
+
 TEST_F(TorvaneCommandServerTest, AnswersAHundredConcurrentClients) {
     startServer();
     constexpr int clientCount = 100;

@@ -63,6 +63,14 @@ TEST_F(XdgApplicationIndexTest, EarlierFoldersHideTheSameIdAndUnusableEntriesAre
     EXPECT_TRUE(index.applicationWithID("later"));
 }
 
+TEST_F(XdgApplicationIndexTest, AnEntryNameThatIsNotUtf8IsShownAsValidText) {
+    write(system(), "latin.desktop", "Name=Caf\xE9\nExec=cafe\n");
+    XdgApplicationIndex index({user(), system()});
+    const auto app = index.applicationWithID("latin");
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->name, "Caf\xEF\xBF\xBD");
+}
+
 TEST_F(XdgApplicationIndexTest, TheFoldersShowEachAppAsABundleTheBundleReaderReads) {
     write(user(), "org.example.Writer.desktop", "Name=Writer\nExec=writer %F\nStartupWMClass=writer-main\n");
     write(system(), "helper.desktop", "Name=Helper\nExec=helper\nNoDisplay=true\n");

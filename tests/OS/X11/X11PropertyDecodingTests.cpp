@@ -74,27 +74,7 @@ TEST(X11PropertyDecodingTest, StatesSetOnlyTheirOwnFlags) {
     EXPECT_TRUE(everywhere.isOnAllDesktops());
 }
 
-TEST(X11PropertyDecodingTest, TitlesPreferTheUtf8NameAndReadLatin1Names) {
-    const struct {
-        const char* name;
-        std::optional<std::string_view> netWmName;
-        std::optional<std::string_view> wmName;
-        bool latin1;
-        std::optional<std::string> expected;
-    } cases[] = {
-        {"both", "Caf\xC3\xA9", "Other", true, "Caf\xC3\xA9"},
-        {"empty UTF-8 name wins", "", "Other", true, ""},
-        {"Latin-1 name", std::nullopt, "Caf\xE9 \xBD", true, "Caf\xC3\xA9 \xC2\xBD"},
-        {"name of another type as written", std::nullopt, "Caf\xC3\xA9", false, "Caf\xC3\xA9"},
-        {"none", std::nullopt, std::nullopt, true, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(decodeWindowTitle(c.netWmName, c.wmName, c.latin1), c.expected) << c.name;
-    }
-    EXPECT_EQ(decodeTextProperty(std::string_view("editor\0second", 13)), "editor");
-    EXPECT_EQ(decodeTextProperty(std::string_view("\0second", 7)), std::nullopt);
-    EXPECT_EQ(decodeTextProperty(""), std::nullopt);
-}
+// Titles and other texts: tests/OS/X11/Decoding/X11TextDecodingTests.cpp.
 
 TEST(X11PropertyDecodingTest, OpacityRunsFromTransparentToOpaque) {
     EXPECT_DOUBLE_EQ(decodeOpacity(0), 0.0);

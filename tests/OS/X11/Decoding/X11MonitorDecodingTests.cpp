@@ -1,0 +1,45 @@
+#include "OS/X11/Decoding/X11MonitorDecoding.hpp"
+
+#include <gtest/gtest.h>
+
+#include "Foundation/Uuid.hpp"
+
+namespace torvane::os {
+namespace {
+
+X11MonitorRecord record(std::string name, bool primary, std::uint16_t width = 1920, std::uint16_t height = 1080) {
+    return X11MonitorRecord{.nameAtom = 500, .name = std::move(name), .primary = primary, .x = 0, .y = 0,
+                            .width = width, .height = height, .output = 7, .edid = "\x00\xFF\xFF\xFF\xFF\xFF\xFF\x00"};
+}
+
+TEST(X11MonitorDecodingTest, ThePrimaryComesFirstAndMonitorsWithoutAnAreaAreLeftOut) {
+    const std::vector<X11MonitorRecord> records{record("HDMI-1", false), record("eDP-1", true), record("empty", false, 0, 1080),
+                                                record("flat", false, 1920, 0)};
+    const auto monitors = decodeMonitors(records);
+    ASSERT_EQ(monitors.size(), 2u);
+    EXPECT_EQ(monitors[0].name, "eDP-1");
+    EXPECT_TRUE(monitors[0].isBuiltIn);
+    EXPECT_EQ(monitors[1].name, "HDMI-1");
+    EXPECT_EQ(monitors[1].id, 7u);
+    EXPECT_EQ(monitors[1].bounds, Rect(0, 0, 1920, 1080));
+    // The same display always has the same UUID, and another EDID makes another.
+    EXPECT_EQ(monitors[1].uuid, decodeMonitors(records)[1].uuid);
+    auto other = record("HDMI-1", false);
+    other.edid = "other";
+    EXPECT_NE(decodeMonitors(std::vector{other})[0].uuid, monitors[1].uuid);
+    EXPECT_TRUE(Uuid::parse(monitors[1].uuid).has_value());
+}
+
+TEST(X11MonitorDecodingTest, ManyMonitorsAndOddNamesAreBounded) {
+    std::vector<X11MonitorRecord> records(1000, record("VIRTUAL", false));
+    records.push_back(record("late primary", true));
+    EXPECT_EQ(decodeMonitors(records).size(), x11MaximumMonitors);
+
+    const auto named = decodeMonitors(std::vector{record(std::string(70000, '\xE9'), false)});
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].name.size(), 2 * x11MaximumMonitorNameBytes);
+    EXPECT_EQ(named[0].name.substr(0, 2), "\xC3\xA9");
+}
+
+}  // namespace
+}  // namespace torvane::os

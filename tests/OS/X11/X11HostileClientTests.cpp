@@ -1,0 +1,192 @@
+// The X11 desktop beside a hostile client that writes what it likes into its windows' properties
+// and the root window's (tools/X11HostileClient): counts four billion high, texts in any encoding
+// or none, pids of other processes or none. Each test runs on an X server of its own, as the root
+// window's properties stay written for every later test.
+
+#include <poll.h>
+
+#include <cstdio>
+#include <functional>
+#include <limits>
+
+#include "Foundation/ManualClock.hpp"
+#include "Foundation/ManualExecutor.hpp"
+#include "Foundation/Utf8.hpp"
+#include "OS/AccessibilityNames.hpp"
+#include "OS/X11/Decoding/X11ServerCounts.hpp"
+#include "OS/X11/X11Desktop.hpp"
+#include "TestSupport/ChildProcess.hpp"
+#include "TestSupport/TemporaryDirectory.hpp"
+#include "TestSupport/X11TestServer.hpp"
+
+#include <gtest/gtest.h>
+
+namespace torvane::os {
+namespace {
+
+std::string hex(std::string_view bytes) {
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02x", byte);
+        text += pair;
+    }
+    return text;
+}
+
+bool isValidUtf8(std::string_view text) {
+    std::size_t bad = 0;
+    return utf8::isValid(text, bad);
+}
+
+class X11HostileClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        server_ = testing::X11TestServer::start({}, reason);
+        if (!server_) GTEST_SKIP() << reason;
+        hostile_ = std::make_unique<testing::ChildProcess>(testing::ChildProcess::Options{
+            .arguments = {TORVANE_X11_HOSTILE_CLIENT}, .environment = {{"DISPLAY", server_->displayName()}}});
+        const auto ready = hostile_->readLine();
+        ASSERT_TRUE(ready && ready->starts_with("ready ")) << ready.value_or("no answer");
+        auto desktop = X11Desktop::open(clock_, executor_, server_->desktopOptions(data_.path()));
+        ASSERT_TRUE(desktop) << desktop.error();
+        desktop_ = std::move(*desktop);
+    }
+
+    X11Desktop& desktop() { return *desktop_; }
+    pid_t hostilePid() const { return hostile_->pid(); }
+
+    bool settle(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (true) {
+            desktop_->processEvents();
+            executor_.runUntilIdle();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            pollfd descriptor{desktop_->connection().fileDescriptor(), POLLIN, 0};
+            ::poll(&descriptor, 1, 20);
+        }
+    }
+
+    // One command to the hostile client; its answer.
+    std::string tell(const std::string& line) {
+        hostile_->writeLine(line);
+        return hostile_->readLine().value_or("no answer");
+    }
+
+    void set(const std::string& window, const std::string& property, const std::string& type, int format,
+             std::string_view bytes) {
+        ASSERT_EQ(tell("set " + window + " " + property + " " + type + " " + std::to_string(format) + " " + hex(bytes)), "ok");
+    }
+
+    // A window of the hostile client with these properties (name, type, format, bytes), shown once
+    // the desktop lists it.
+    struct Property {
+        std::string name, type;
+        int format;
+        std::string bytes;
+    };
+    xcb_window_t openWindow(const std::vector<Property>& properties) {
+        const auto created = tell("create");
+        EXPECT_TRUE(created.starts_with("created ")) << created;
+        if (!created.starts_with("created ")) return XCB_WINDOW_NONE;
+        const auto id = created.substr(8);
+        for (const auto& property : properties) set(id, property.name, property.type, property.format, property.bytes);
+        EXPECT_EQ(tell("map " + id), "mapped " + id);
+        const auto window = static_cast<xcb_window_t>(std::stoul(id));
+        EXPECT_TRUE(settle([&] {
+            const auto windows = desktop_->windowsFrontToBack();
+            return std::ranges::find(windows, window) != windows.end();
+        }));
+        return window;
+    }
+
+    std::unique_ptr<testing::X11TestServer> server_;
+    std::unique_ptr<testing::ChildProcess> hostile_;
+    testing::TemporaryDirectory data_;
+    ManualExecutor executor_;
+    ManualClock clock_{executor_};
+    std::unique_ptr<X11Desktop> desktop_;
+};
+
+TEST_F(X11HostileClientTest, ADesktopCountOfFourBillionIsBoundedAndNothingIsBuiltPerDesktopBeyondIt) {
+    const auto onEvery = openWindow({{"_NET_WM_DESKTOP", "CARDINAL", 32, std::string("\xFF\xFF\xFF\xFF", 4)},
+                                     {"WM_CLASS", "STRING", 8, std::string("every\0Every\0", 12)}});
+    set("root", "_NET_NUMBER_OF_DESKTOPS", "CARDINAL", 32, std::string("\xFF\xFF\xFF\xFF", 4));
+    set("root", "_NET_CURRENT_DESKTOP", "CARDINAL", 32, std::string("\xF0\xFF\xFF\xFF", 4));
+    ASSERT_TRUE(settle([&] { return desktop().desktopCount() != 4; }));
+    ASSERT_EQ(desktop().desktopCount(), x11MaximumDesktops);
+    EXPECT_LT(desktop().currentDesktop(), desktop().desktopCount());
+
+    auto& server = desktop().privateWindowServer();
+    const auto coreGraphics = server.openImage(PrivateImagePath::coreGraphics);
+    ASSERT_TRUE(coreGraphics);
+    const auto displaySpaces = std::get<CopyManagedDisplaySpacesFunction>(
+        *server.lookupSymbol(*coreGraphics, PrivateSymbolName::copyManagedDisplaySpaces));
+    const auto displays = displaySpaces.call(1);
+    ASSERT_TRUE(displays);
+    ASSERT_FALSE(displays->empty());
+    for (const auto& display : *displays) EXPECT_EQ(display["Spaces"].size(), x11MaximumDesktops);
+    const auto spaces = std::get<CopySpacesForWindowsFunction>(
+        *server.lookupSymbol(*coreGraphics, PrivateSymbolName::copySpacesForWindows));
+    const auto ofWindow = spaces.call(1, 7, nlohmann::json::array({onEvery}));
+    ASSERT_TRUE(ofWindow);
+    EXPECT_EQ(ofWindow->size(), x11MaximumDesktops);
+}
+
+TEST_F(X11HostileClientTest, TextsInLatin1CompoundTextOrBrokenUtf8ReadAsValidUtf8) {
+    // WM_CLASS in Latin-1 names the app; a COMPOUND_TEXT title (as xterm sets it) and a role in
+    // Latin-1 read as the text they stand for.
+    const auto latin = openWindow({{"WM_CLASS", "STRING", 8, std::string("caf\xE9\0Caf\xE9\0", 10)},
+                                   {"WM_NAME", "COMPOUND_TEXT", 8, "Caf\xE9 \x1B-F\xE1\xE2"},
+                                   {"WM_WINDOW_ROLE", "STRING", 8, "r\xF4le"}});
+    const auto broken = openWindow({{"WM_CLASS", "STRING", 8, std::string("broken\0Broken\0", 14)},
+                                    {"_NET_WM_NAME", "UTF8_STRING", 8, "Bad \xC3\x28 \xFF title"}});
+    const auto app = desktop().workspace().runningApplications();
+    const auto found = std::ranges::find(app, hostilePid(), &RunningApplication::processIdentifier);
+    ASSERT_NE(found, app.end());
+    EXPECT_EQ(found->localizedName, "Caf\xC3\xA9");
+
+    const auto read = [&](xcb_window_t window) {
+        return readWindowProperties(desktop().connection(), std::vector{window}, X11WindowPart::all).front();
+    };
+    const auto latinWindow = read(latin);
+    EXPECT_EQ(latinWindow.title, "Caf\xC3\xA9 \xCE\xB1\xCE\xB2");
+    EXPECT_EQ(latinWindow.role, "r\xC3\xB4le");
+    const auto brokenWindow = read(broken);
+    ASSERT_TRUE(brokenWindow.title);
+    EXPECT_TRUE(isValidUtf8(*brokenWindow.title)) << *brokenWindow.title;
+    EXPECT_EQ(*brokenWindow.title, "Bad \xEF\xBF\xBD( \xEF\xBF\xBD title");
+
+    // The accessibility titles, which the window list and the workspace list show, are the same.
+    auto& ax = desktop().accessibility();
+    const auto windows = std::get<std::vector<AXElement>>(
+        ax.copyAttributeValue(ax.applicationElement(hostilePid()), AXAttribute::windows).value());
+    ASSERT_EQ(windows.size(), 2u);
+    for (const auto& window : windows) {
+        const auto title = std::get<std::string>(ax.copyAttributeValue(window, AXAttribute::title).value());
+        EXPECT_TRUE(isValidUtf8(title)) << title;
+    }
+}
+
+TEST_F(X11HostileClientTest, TheServersRecordOfTheClientsPidWinsOverWhatItsWindowsClaim) {
+    const std::string minusOne("\xFF\xFF\xFF\xFF", 4);
+    const std::string largest("\xFF\xFF\xFF\x7F", 4);
+    const std::string init("\x01\x00\x00\x00", 4);
+    for (const auto& claim : {minusOne, largest, init}) {
+        openWindow({{"WM_CLASS", "STRING", 8, std::string("liar\0Liar\0", 10)}, {"_NET_WM_PID", "CARDINAL", 32, claim}});
+    }
+    const auto apps = desktop().workspace().runningApplications();
+    for (const auto& app : apps) {
+        EXPECT_TRUE(app.processIdentifier == hostilePid() || app.processIdentifier == ::getpid())
+            << app.localizedName.value_or("") << " claims pid " << app.processIdentifier;
+    }
+    auto& ax = desktop().accessibility();
+    const auto windows = ax.copyAttributeValue(ax.applicationElement(hostilePid()), AXAttribute::windows);
+    ASSERT_TRUE(windows);
+    EXPECT_EQ(std::get<std::vector<AXElement>>(*windows).size(), 3u);
+}
+
+}  // namespace
+}  // namespace torvane::os
