@@ -69,4 +69,8 @@ std::string localizedFormat(std::string_view englishFormat, std::initializer_lis
     return fillPlaceholders(localized(englishFormat), std::span(arguments.begin(), arguments.size()));
 }
 
+std::string localizedFormatOf(std::string_view englishFormat, std::string_view argument) {
+    return localizedFormat(englishFormat, {argument});
+}
+
 }  // namespace torvane

@@ -42,4 +42,8 @@ std::string fillPlaceholders(std::string_view format, std::span<const std::strin
 // translation keeps its arguments wherever its language puts them.
 std::string localizedFormat(std::string_view englishFormat, std::initializer_list<std::string_view> arguments);
 
+// The same with one argument, for coroutines: g++ 12 cannot copy an initializer list into a
+// coroutine frame.
+std::string localizedFormatOf(std::string_view englishFormat, std::string_view argument);
+
 }  // namespace torvane

@@ -8,8 +8,6 @@ namespace torvane {
 namespace {
 
 using Direction = LayoutPlacementDirection;
-constexpr double epsilon = layoutUnitTolerance;
-
 // A leaf's extent across the direction, and whether it lies wholly on the direction's side of the
 // selected frame while overlapping it across the direction.
 struct Across {
@@ -25,12 +23,12 @@ Across acrossExtent(const Rect& rect, Direction direction) {
 bool liesBeside(const Rect& leaf, const Rect& selected, Direction direction) {
     const Across l = acrossExtent(leaf, direction);
     const Across s = acrossExtent(selected, direction);
-    if (!(l.start < s.end - epsilon && s.start + epsilon < l.end)) return false;
+    if (!(l.start < s.end - layoutUnitTolerance && s.start + layoutUnitTolerance < l.end)) return false;
     switch (direction) {
-        case Direction::left: return leaf.maxX() <= selected.minX() + epsilon;
-        case Direction::right: return selected.maxX() - epsilon <= leaf.minX();
-        case Direction::up: return leaf.maxY() <= selected.minY() + epsilon;
-        case Direction::down: return selected.maxY() - epsilon <= leaf.minY();
+        case Direction::left: return leaf.maxX() <= selected.minX() + layoutUnitTolerance;
+        case Direction::right: return selected.maxX() - layoutUnitTolerance <= leaf.minX();
+        case Direction::up: return leaf.maxY() <= selected.minY() + layoutUnitTolerance;
+        case Direction::down: return selected.maxY() - layoutUnitTolerance <= leaf.minY();
     }
     return false;
 }
@@ -56,22 +54,22 @@ bool isPreferred(const LayoutPlacementTreeRegion& candidate, const LayoutPlaceme
     const Across b = acrossExtent(best.region, direction);
 
     const auto spansCentre = [centre](const Across& extent) {
-        return extent.start <= centre + epsilon && centre - epsilon <= extent.end;
+        return extent.start <= centre + layoutUnitTolerance && centre - layoutUnitTolerance <= extent.end;
     };
     if (spansCentre(c) != spansCentre(b)) return spansCentre(c);
 
     const auto overlap = [&s](const Across& extent) {
         return std::max(0.0, std::min(s.end, extent.end) - std::max(s.start, extent.start));
     };
-    if (std::abs(overlap(c) - overlap(b)) > epsilon) return overlap(c) > overlap(b);
+    if (std::abs(overlap(c) - overlap(b)) > layoutUnitTolerance) return overlap(c) > overlap(b);
 
     const double candidateDistance = distanceAlong(candidate.region, selected, direction);
     const double bestDistance = distanceAlong(best.region, selected, direction);
-    if (std::abs(candidateDistance - bestDistance) > epsilon) return candidateDistance < bestDistance;
+    if (std::abs(candidateDistance - bestDistance) > layoutUnitTolerance) return candidateDistance < bestDistance;
 
     const double candidateOffset = std::abs((c.start + c.end) / 2 - centre);
     const double bestOffset = std::abs((b.start + b.end) / 2 - centre);
-    if (std::abs(candidateOffset - bestOffset) > epsilon) return candidateOffset < bestOffset;
+    if (std::abs(candidateOffset - bestOffset) > layoutUnitTolerance) return candidateOffset < bestOffset;
 
     return candidate.id < best.id;
 }

@@ -9,8 +9,6 @@ namespace torvane {
 
 namespace {
 
-constexpr double epsilon = layoutUnitTolerance;
-
 std::optional<double> firstAbove(const std::vector<double>& sorted, double limit) {
     const auto found = std::ranges::upper_bound(sorted, limit);
     if (found == sorted.end()) return std::nullopt;
@@ -113,29 +111,29 @@ std::optional<Rect> combinedSelectionTarget(LayoutPlacementDirection direction,
     // The anchor stays put: the arrow moves the far edge, growing away from the anchor, or, once
     // the bounds reach past it on the other side, shrinking back towards it.
     if (isForward(direction)) {
-        if (low >= anchorLow - epsilon) {
-            const auto edge = firstAbove(edges, high + epsilon);
+        if (low >= anchorLow - layoutUnitTolerance) {
+            const auto edge = firstAbove(edges, high + layoutUnitTolerance);
             if (!edge) return std::nullopt;
             high = *edge;
         } else {
-            const auto edge = firstAbove(edges, low + epsilon);
-            if (!edge || *edge > anchorLow + epsilon) return std::nullopt;
+            const auto edge = firstAbove(edges, low + layoutUnitTolerance);
+            if (!edge || *edge > anchorLow + layoutUnitTolerance) return std::nullopt;
             low = *edge;
         }
     } else {
-        if (high <= anchorHigh + epsilon) {
-            const auto edge = lastBelow(edges, low - epsilon);
+        if (high <= anchorHigh + layoutUnitTolerance) {
+            const auto edge = lastBelow(edges, low - layoutUnitTolerance);
             if (!edge) return std::nullopt;
             low = *edge;
         } else {
-            const auto edge = lastBelow(edges, high - epsilon);
-            if (!edge || *edge < anchorHigh - epsilon) return std::nullopt;
+            const auto edge = lastBelow(edges, high - layoutUnitTolerance);
+            if (!edge || *edge < anchorHigh - layoutUnitTolerance) return std::nullopt;
             high = *edge;
         }
     }
-    if (!(maxX - minX > epsilon && maxY - minY > epsilon)) return std::nullopt;
-    if (!(minX - epsilon <= a.minX() && minY - epsilon <= a.minY() && a.maxX() <= maxX + epsilon &&
-          a.maxY() <= maxY + epsilon)) {
+    if (!(maxX - minX > layoutUnitTolerance && maxY - minY > layoutUnitTolerance)) return std::nullopt;
+    if (!(minX - layoutUnitTolerance <= a.minX() && minY - layoutUnitTolerance <= a.minY() && a.maxX() <= maxX + layoutUnitTolerance &&
+          a.maxY() <= maxY + layoutUnitTolerance)) {
         return std::nullopt;
     }
     return fromEdges(minX, minY, maxX, maxY);
@@ -148,16 +146,16 @@ std::optional<LayoutRegionIDSet> regionsTiling(const Rect& rect, LayoutRegionID 
     double covered = 0;
     for (const auto& leaf : regions) {
         const Rect& l = leaf.region;
-        const bool meets = l.minX() < rect.maxX() - epsilon && rect.minX() + epsilon < l.maxX() &&
-                           l.minY() < rect.maxY() - epsilon && rect.minY() + epsilon < l.maxY();
+        const bool meets = l.minX() < rect.maxX() - layoutUnitTolerance && rect.minX() + layoutUnitTolerance < l.maxX() &&
+                           l.minY() < rect.maxY() - layoutUnitTolerance && rect.minY() + layoutUnitTolerance < l.maxY();
         if (!meets) continue;
-        const bool inside = rect.minX() - epsilon <= l.minX() && rect.minY() - epsilon <= l.minY() &&
-                            l.maxX() <= rect.maxX() + epsilon && l.maxY() <= rect.maxY() + epsilon;
+        const bool inside = rect.minX() - layoutUnitTolerance <= l.minX() && rect.minY() - layoutUnitTolerance <= l.minY() &&
+                            l.maxX() <= rect.maxX() + layoutUnitTolerance && l.maxY() <= rect.maxY() + layoutUnitTolerance;
         if (!inside || excluding.contains(leaf.id)) return std::nullopt;
         ids.insert(leaf.id);
         covered += area(l);
     }
-    if (ids.empty() || !ids.contains(anchorRegionID) || std::abs(covered - area(rect)) > epsilon) return std::nullopt;
+    if (ids.empty() || !ids.contains(anchorRegionID) || std::abs(covered - area(rect)) > layoutUnitTolerance) return std::nullopt;
     return ids;
 }
 

@@ -8,12 +8,6 @@
 #include "Foundation/Localization.hpp"
 
 namespace torvane {
-namespace {
-
-std::string text(std::string_view englishFormat, std::string_view name) { return localizedFormat(englishFormat, {name}); }
-
-}  // namespace
-
 Task<AppSwitchResult> AppSwitchCoordinator::switchToApp(AppSwitchRequest request) {
     const std::weak_ptr<int> alive = alive_;
     if (request.source != AppSwitchSource::shortcutGroup) pendingShortcutGroupSelection_.reset();
@@ -41,7 +35,7 @@ Task<AppSwitchResult> AppSwitchCoordinator::switchToApp(AppSwitchRequest request
     }
 
     const std::string name = request.identity.fallbackName;
-    setLastActionSummary(text("Launching %@", name));
+    setLastActionSummary(localizedFormatOf("Launching %@", name));
     bool launched = false;
     try {
         // Launched behind the app in front: a newer press may overtake this one while the app
@@ -58,7 +52,7 @@ Task<AppSwitchResult> AppSwitchCoordinator::switchToApp(AppSwitchRequest request
         recordSwitchingResult("launched");
         co_return AppSwitchResult::launched();
     }
-    const std::string summary = text("Could not open %@", name);
+    const std::string summary = localizedFormatOf("Could not open %@", name);
     setLastActionSummary(summary);
     services_.transientNoticePresenter.present(
         TransientShortcutNoticeContent{summary, {}, TransientShortcutNoticeHighlightLayout::trailing,
@@ -70,7 +64,7 @@ Task<AppSwitchResult> AppSwitchCoordinator::switchToApp(AppSwitchRequest request
 Task<AppSwitchResult> AppSwitchCoordinator::switchToRunningApp(RunningAppSnapshot app, AppSwitchRequest request) {
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         (void)services_.appProvider.applicationProvider().activate(app, true);
-        setLastActionSummary(text("Activated %@; window switching needs Accessibility permission", request.identity.fallbackName));
+        setLastActionSummary(localizedFormatOf("Activated %@; window switching needs Accessibility permission", request.identity.fallbackName));
         recordSwitchingResult("activatedWithoutAccessibility");
         co_return AppSwitchResult::activatedWithoutAccessibility();
     }
@@ -87,14 +81,14 @@ Task<AppSwitchResult> AppSwitchCoordinator::switchToRunningApp(RunningAppSnapsho
         }
         const bool showsAWindow = std::ranges::any_of(windows, [](const WindowSnapshot& w) { return !w.isMinimized; });
         if (focused == windows.end() && isFinal && showsAWindow) {
-            setLastActionSummary(text("Already focused %@", app.localizedName));
+            setLastActionSummary(localizedFormatOf("Already focused %@", app.localizedName));
             co_return AppSwitchResult::noSelectableWindows();
         }
     }
 
     if (windows.empty()) {
         if (isCycle) {
-            setLastActionSummary(text("No windows available for %@", app.localizedName));
+            setLastActionSummary(localizedFormatOf("No windows available for %@", app.localizedName));
             recordSwitchingResult("cycleFocusedAppNoNextWindow");
             co_return AppSwitchResult::noSelectableWindows();
         }
@@ -106,14 +100,14 @@ Task<AppSwitchResult> AppSwitchCoordinator::switchToRunningApp(RunningAppSnapsho
     const bool ok = focusWindow(target, app);
     const SelectedWindow selected{target, app};
     if (ok) {
-        setLastActionSummary(text("Focused %@", target.title));
+        setLastActionSummary(localizedFormatOf("Focused %@", target.title));
         recordSwitchingResult(isCycle ? "cycleFocusedAppFocusedWindow"
                                       : (windows.size() == 1 ? "focusedSingleWindow" : "focusedDirectShortcut"));
         co_return AppSwitchResult::focused(selected);
     }
     // A failed focus is not reported as a success: the unreachable-Space message stays when this
     // switch showed it; otherwise the summary says what failed.
-    if (unreachableSpaceReports_ == reportsBefore) setLastActionSummary(text("Could not focus %@", target.title));
+    if (unreachableSpaceReports_ == reportsBefore) setLastActionSummary(localizedFormatOf("Could not focus %@", target.title));
     recordSwitchingResult(isCycle ? "cycleFocusedAppFocusFailed"
                                   : (windows.size() == 1 ? "focusFailedSingleWindow" : "focusFailedDirectShortcut"));
     co_return AppSwitchResult::focusFailed(selected);
@@ -150,7 +144,7 @@ AppSwitchResult AppSwitchCoordinator::handleAlreadyFocusedWindow(const WindowSna
             services_.focusedWindowFlashPresenter.flash(*frame, FocusedWindowFlashStyle::alreadyFocused);
         }
     }
-    setLastActionSummary(text("Already focused %@", window.title));
+    setLastActionSummary(localizedFormatOf("Already focused %@", window.title));
     recordSwitchingResult(source == AppSwitchSource::cycleFocusedApp ? "cycleFocusedAppNoNextWindow" : "alreadyFocused");
     return AppSwitchResult::focused(selected);
 }
@@ -172,7 +166,7 @@ Task<AppSwitchResult> AppSwitchCoordinator::handleWindowlessApp(RunningAppSnapsh
     }
     if (!reopened) {
         (void)applications.activate(app, true);
-        setLastActionSummary(text("Activated %@", app.localizedName));
+        setLastActionSummary(localizedFormatOf("Activated %@", app.localizedName));
         recordSwitchingResult("activatedWindowless");
         co_return AppSwitchResult::handledWindowlessApp();
     }
@@ -184,14 +178,14 @@ Task<AppSwitchResult> AppSwitchCoordinator::handleWindowlessApp(RunningAppSnapsh
         // The reopen no longer brings the app forward by itself, so the summary's word holds only
         // once this switch has done it.
         (void)applications.activate(app, true);
-        setLastActionSummary(text("Activated %@", app.localizedName));
+        setLastActionSummary(localizedFormatOf("Activated %@", app.localizedName));
         recordSwitchingResult("reopenWindowlessNoWindow");
         co_return AppSwitchResult::handledWindowlessApp();
     }
     const SelectedWindow moved = moveReopenedWindowToPointerDisplay(SelectedWindow{*window, app});
     const std::uint64_t reportsBefore = unreachableSpaceReports_;
     if (focusWindow(moved.window, app)) {
-        setLastActionSummary(text("Opened %@", moved.window.title));
+        setLastActionSummary(localizedFormatOf("Opened %@", moved.window.title));
         recordSwitchingResult("reopenedWindowless");
         co_return AppSwitchResult::handledWindowlessApp();
     }

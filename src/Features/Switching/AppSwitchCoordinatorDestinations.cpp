@@ -15,9 +15,6 @@ TransientShortcutNoticeContent warning(std::string title, std::string symbol) {
                                           TransientShortcutNoticeRole::warning(std::move(symbol))};
 }
 
-// Kept out of the coroutines: g++ 12 cannot copy an initializer list into a coroutine frame.
-std::string text(std::string_view englishFormat, std::string_view name) { return localizedFormat(englishFormat, {name}); }
-
 }  // namespace
 
 AppIdentity AppSwitchCoordinator::finderApplicationIdentity() {
@@ -72,7 +69,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     }
     const std::string displayName = binding.displayName();
     if (!opened) {
-        const std::string summary = text("Could not open %@", displayName);
+        const std::string summary = localizedFormatOf("Could not open %@", displayName);
         setLastActionSummary(summary);
         services_.transientNoticePresenter.present(warning(summary, "exclamationmark.triangle.fill"),
                                                    TransientNoticeDisplayDuration::untilReplaced, std::nullopt);
@@ -84,7 +81,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     if (const auto* app = runningAppMatching(opener)) (void)applications.activate(*app, false);
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         const std::string summary =
-            text("Opened %@; exact window focus needs Accessibility permission", displayName);
+            localizedFormatOf("Opened %@; exact window focus needs Accessibility permission", displayName);
         setLastActionSummary(summary);
         services_.transientNoticePresenter.present(warning(summary, "hand.raised"), TransientNoticeDisplayDuration::extended,
                                                    std::nullopt);
@@ -99,13 +96,13 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     }
     // No window, because a newer press or focus overtook the wait: that one speaks, not this.
     if (co_await isCancelled() || explicitFocusSequence() != sequence) co_return DestinationSwitchResult::cancelled();
-    setLastActionSummary(text("Opened %@", displayName));
+    setLastActionSummary(localizedFormatOf("Opened %@", displayName));
     recordDestinationResult("openedWithoutExactWindow");
     co_return DestinationSwitchResult::openedWithoutExactWindow();
 }
 
 DestinationSwitchResult AppSwitchCoordinator::reportDestinationUnavailable(const DestinationBinding& binding) {
-    const std::string summary = text("%@ is unavailable", binding.displayName());
+    const std::string summary = localizedFormatOf("%@ is unavailable", binding.displayName());
     setLastActionSummary(summary);
     services_.transientNoticePresenter.present(warning(summary, "externaldrive.badge.exclamationmark"),
                                                TransientNoticeDisplayDuration::extended, std::nullopt);
@@ -120,7 +117,7 @@ std::optional<DestinationSwitchResult> AppSwitchCoordinator::focusExistingFinder
     const SelectedWindow selected{*picked, app};
     const std::uint64_t reportsBefore = unreachableSpaceReports_;
     if (focusWindow(*picked, app)) {
-        setLastActionSummary(text("Focused %@", folder.lastPathComponent()));
+        setLastActionSummary(localizedFormatOf("Focused %@", folder.lastPathComponent()));
         recordDestinationResult("focusedExisting");
         return DestinationSwitchResult::focused(selected);
     }
@@ -148,7 +145,7 @@ Task<std::optional<DestinationSwitchResult>> AppSwitchCoordinator::focusOpenedFi
         const WindowSnapshot& window = matching.front();
         const std::uint64_t reportsBefore = unreachableSpaceReports_;
         if (focusWindow(window, app)) {
-            setLastActionSummary(text("Opened %@", folder.lastPathComponent()));
+            setLastActionSummary(localizedFormatOf("Opened %@", folder.lastPathComponent()));
             co_return DestinationSwitchResult::focused(SelectedWindow{window, app});
         }
         reportFocusFailure(reportsBefore, folder.lastPathComponent());

@@ -34,9 +34,6 @@ std::optional<AppBinding> temporaryShortcutBinding(const AppIdentity& app, std::
     return std::nullopt;
 }
 
-// Kept out of the coroutines: g++ 12 cannot copy an initializer list into a coroutine frame.
-std::string text(std::string_view englishFormat, std::string_view name) { return localizedFormat(englishFormat, {name}); }
-
 }  // namespace
 
 Subscription AppSwitchCoordinator::observeTemporaryShortcutRegistry(std::function<void(const TemporaryShortcutRegistry&)> handler) {
@@ -77,7 +74,7 @@ TemporaryShortcutAssignmentResult AppSwitchCoordinator::saveTemporaryShortcut(st
     temporaryShortcutRegistry_.update([&](TemporaryShortcutRegistry& registry) { registry.upsert(std::move(shortcut)); });
     registerHotkeys();
     presentTemporaryShortcutNotice(services_.transientNoticePresenter, shortcutText, name);
-    setLastActionSummary(text("Temporary shortcut saved: %@", shortcutText));
+    setLastActionSummary(localizedFormatOf("Temporary shortcut saved: %@", shortcutText));
     if (services_.telemetry) {
         services_.telemetry(TelemetrySignal{"settings.changed", {{"setting", "transientAppShortcut"}, {"value", "added"}}});
     }
@@ -154,7 +151,7 @@ Task<AppSwitchResult> AppSwitchCoordinator::focusPinnedWindow(TransientAppShortc
     const std::uint64_t reportsBefore = unreachableSpaceReports_;
     const SelectedWindow selected{window, app};
     if (focusWindow(window, app)) {
-        setLastActionSummary(text("Focused %@", window.title));
+        setLastActionSummary(localizedFormatOf("Focused %@", window.title));
         recordSwitchingResult("focusedTransientWindowShortcut");
         co_return AppSwitchResult::focused(selected);
     }
