@@ -42,6 +42,14 @@ set(TORVANE_STANDARD_HEADERS
   <string> <string_view> <unordered_map> <unordered_set> <utility> <variant> <vector>
   <nlohmann/json.hpp> <fmt/format.h>)
 
+# torvane_no_batches(<target>...): compiles these targets' units one by one. The tests and
+# benchmarks keep many small file-local helpers of the same names, which cannot share a batch.
+function(torvane_no_batches)
+  foreach(target ${ARGN})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  endforeach()
+endfunction()
+
 # torvane_precompile(<target> [extra headers...]): gives the target a precompiled header of the
 # common headers and the extra ones.
 function(torvane_precompile target)
