@@ -105,6 +105,8 @@ private:
     std::optional<xcb_keycode_t> hyperGrabKeycode_;
     // Main thread: the Hyper key is held and its grab has the keyboard.
     bool isHyperGrabActive_ = false;
+    // Main thread: the key whose hot-key grab has the keyboard, until it goes up.
+    std::optional<xcb_keycode_t> hotKeyGrabKeycode_;
     std::shared_ptr<const KeyboardLayout> layout_;
     std::function<void(std::shared_ptr<const KeyboardLayout>)> layoutChanged_;
     std::function<bool()> isOwnWindowFocused_;
