@@ -1,5 +1,7 @@
 #pragma once
 
+#include <expected>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -67,8 +69,9 @@ public:
 
     Task<TorvaneCommandResponse> handle(TorvaneCommandRequest request, TorvaneCommandSource source);
 
-    // Refreshes the running apps, then resolves the selector (see `resolveAppSelector`).
-    std::optional<CommandAppTarget> resolveAppTarget(const TorvaneAppSelector& selector);
+    // Refreshes the running apps, then resolves the selector (see `resolveAppSelector`); else the
+    // answer that says no app, or more than one, matched.
+    std::expected<CommandAppTarget, TorvaneCommandResponse> resolveAppTarget(const TorvaneAppSelector& selector);
 
     TorvaneCommandResponse statusResponse();
     TorvaneCommandResponse appsResponse(bool configuredOnly);
