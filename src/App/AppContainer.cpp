@@ -9,7 +9,7 @@
 
 #include "App/DesktopIntegration.hpp"
 #include "Features/Regression/RegressionSettingsConfiguration.hpp"
-#include "Features/CommandAPI/CommandSocketPath.hpp"
+#include "Features/CommandAPI/CommandSocketLocator.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 #include "Features/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 #include "Foundation/ErrorDescription.hpp"
@@ -362,7 +362,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
 
 void AppContainer::startCommandServer() {
     const std::string bundleIdentifier = mainBundle_.bundleIdentifier.value_or("dev.brandvik.Torvane");
-    const std::string socketPath = commandSocketPathOverride_.value_or(commandSocketPath(bundleIdentifier));
+    const std::string socketPath = commandSocketPathOverride_.value_or(ownCommandSocketPath(bundleIdentifier, processInfo_));
     commandRouter_ = std::make_shared<TorvaneCommandRouter>(TorvaneCommandRouterServices{
         .settingsStore = settings_,
         .coordinator = coordinator(),
