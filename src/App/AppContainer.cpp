@@ -379,6 +379,12 @@ void AppContainer::startCommandServer() {
         .telemetry = telemetrySignalSink(telemetry_),
         .shortcutNaming = shortcutNaming(),
         .desktopHandler = simulatedDesktopCommands_.get(),
+        .openSettingsWindow =
+            [this] {
+                if (!windowCoordinator_->canOpenSettingsWindow()) return false;
+                windowCoordinator_->showSettings(SettingsSection::general);
+                return true;
+            },
     });
     commandServer_ = std::make_unique<TorvaneCommandServer>(
         bundleIdentifier, socketPath,

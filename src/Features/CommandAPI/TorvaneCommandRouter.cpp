@@ -73,6 +73,12 @@ Task<TorvaneCommandResponse> TorvaneCommandRouter::route(TorvaneCommandRequest r
                     "Desktop commands are available only while Torvane runs on the simulated desktop.", "desktop-unavailable");
             }
             co_return services_.desktopHandler->handle(request.desktop.value_or(TorvaneDesktopCommand{}));
+        case TorvaneCommand::settings:
+            if (!services_.openSettingsWindow || !services_.openSettingsWindow()) {
+                co_return TorvaneCommandResponse::failure("Torvane has no settings window to open here.",
+                                                          "settings-unavailable");
+            }
+            co_return successResponse("settings-opened", "Opened the settings window.");
     }
     co_return TorvaneCommandResponse::failure("Unsupported command.", "invalid-request");
 }

@@ -54,6 +54,8 @@ struct TorvaneCommandRouterServices {
     ShortcutNaming shortcutNaming{};
     // Only while the program runs on the simulated desktop; without it desktop commands are refused.
     DesktopCommandHandling* desktopHandler = nullptr;
+    // Opens the settings window (or brings it forward); false when there is none to open.
+    std::function<bool()> openSettingsWindow{};
 };
 
 // The one place where commands are carried out, whether they came through the socket or a URL:

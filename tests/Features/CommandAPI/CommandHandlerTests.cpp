@@ -122,6 +122,22 @@ TEST_F(CommandHandlerTest, FocusOfAnUnknownAppNeverReachesTheCoordinator) {
     EXPECT_EQ(coordinator.switchRequests.back().source, AppSwitchSource::commandLine);
 }
 
+// The settings command opens the window only where there is one to open, and says which it did.
+TEST_F(CommandHandlerTest, TheSettingsCommandOpensTheSettingsWindowWhereThereIsOne) {
+    int opened = 0;
+    bool hasWindow = false;
+    openSettingsWindow = [&] {
+        if (hasWindow) ++opened;
+        return hasWindow;
+    };
+    EXPECT_EQ(answerOf(respond(requestFor(TorvaneCommand::settings))),
+              (Answer{false, "settings-unavailable", "Torvane has no settings window to open here."}));
+    hasWindow = true;
+    EXPECT_EQ(answerOf(respond(requestFor(TorvaneCommand::settings))),
+              (Answer{true, "settings-opened", "Opened the settings window."}));
+    EXPECT_EQ(opened, 1);
+}
+
 // An ambiguous name still selects nothing, but the answer names the candidates of the stage it
 // stopped at and how to pick one; a name matched once among the running apps is no ambiguity.
 TEST_F(CommandHandlerTest, AnAmbiguousNameNamesItsCandidatesAndHowToPickOne) {
