@@ -317,6 +317,11 @@ void X11Keyboard::deliver(const KeyEvent& event, bool isOwnWindowFocused) {
     if (const auto passed = eventTaps_->dispatch(event)) eventMonitors_->dispatch(*passed, isOwnWindowFocused);
 }
 
+void X11Keyboard::watchKeyRemaps(std::filesystem::path program) {
+    remapWatcher_ = std::make_unique<X11KeyRemapWatcher>(std::move(program), connection_.displayName());
+    remap_->setRemapInForceHandler([watcher = remapWatcher_.get()] { static_cast<void>(watcher->ensureStarted()); });
+}
+
 void X11Keyboard::serverStoppedDelivering() { eventTaps_->disableAll(EventType::tapDisabledByUserInput); }
 
 std::optional<EventSource> X11Keyboard::createEventSource(EventSourceStateID stateID) {

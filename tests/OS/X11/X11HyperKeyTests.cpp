@@ -43,6 +43,32 @@ TEST_F(X11KeyboardTest, ARemapLeftByAKilledProgramIsFoundAndRestoredByTheNextSta
     EXPECT_EQ(snapshot(), keymapBefore());
 }
 
+// A program ended with its remap in force, as by kill -9: the kernel closes its pipe to the keymap
+// watcher it started with the first remap, and its connection, and nothing else happens. The
+// watcher puts the keymap back exactly, without waiting for the next start.
+TEST_F(X11KeyboardTest, TheKeymapWatcherPutsTheKeymapBackWhenTheProgramEndsWithoutDoingSo) {
+    noteKeymapChanged();
+    {
+        auto killed = X11Connection::open(displayName());
+        ASSERT_TRUE(killed);
+        auto program = X11Keyboard::open(clock(), **killed);
+        ASSERT_TRUE(program);
+        // The watcher is built into "Helpers", beside the command-line tool.
+        (*program)->watchKeyRemaps(std::filesystem::path(TORVANE_COMMAND_LINE_TOOL).parent_path() / "torvane-keymap-watcher");
+        ASSERT_TRUE((*program)->hidEventSystem().setProperty(userKeyMappingProperty, hyperMapping()));
+        sync();
+        ASSERT_NE(snapshot(), keymapBefore());
+    }
+    bool restored = false;
+    for (int attempt = 0; attempt < 250 && !restored; ++attempt) {
+        restored = snapshot() == keymapBefore();
+        if (!restored) ::poll(nullptr, 0, 20);
+    }
+    EXPECT_TRUE(restored) << "Caps Lock still types F18 after the program ended";
+    X11KeyRemap nextStart(connection().raw(), connection().root());
+    EXPECT_EQ(nextStart.copyProperty(userKeyMappingProperty), std::nullopt) << "the record outlived the remap";
+}
+
 // Any client can write the record the remap keeps on the root window.
 TEST_F(X11KeyboardTest, AGarbledRemapRecordIsLeftOutAndTheRemapStillWorks) {
     noteKeymapChanged();
