@@ -83,7 +83,7 @@ std::optional<CommandAppTarget> targetByName(std::string_view text, const Comman
 }
 
 template <class Item, class NameOf, class IdentifierOf>
-std::vector<CommandAppNameCandidate> nameMatches(const std::vector<Item>& items, NameOf&& nameOf, IdentifierOf&& identifierOf,
+std::vector<CommandAppNameCandidate> appNameMatches(const std::vector<Item>& items, NameOf&& nameOf, IdentifierOf&& identifierOf,
                                                  std::string_view text, LocalizedNameTest test) {
     std::vector<CommandAppNameCandidate> matches;
     for (const auto& item : items) {
@@ -113,14 +113,14 @@ std::vector<CommandAppNameCandidate> ambiguousAppNameCandidates(const TorvaneApp
     const auto appIdentifier = [](const auto& app) { return app.bundleIdentifier; };
     std::optional<std::vector<InstalledAppSnapshot>> installed;
     for (const auto test : {LocalizedNameTest::equal, LocalizedNameTest::contains}) {
-        if (auto found = nameMatches(candidates.bindings, bindingName, bindingIdentifier, *name, test); found.size() > 1) {
+        if (auto found = appNameMatches(candidates.bindings, bindingName, bindingIdentifier, *name, test); found.size() > 1) {
             return found;
         }
-        if (auto found = nameMatches(candidates.runningApps, appName, appIdentifier, *name, test); found.size() > 1) {
+        if (auto found = appNameMatches(candidates.runningApps, appName, appIdentifier, *name, test); found.size() > 1) {
             return found;
         }
         if (!installed) installed = candidates.installedApps ? candidates.installedApps() : std::vector<InstalledAppSnapshot>{};
-        if (auto found = nameMatches(*installed, appName, appIdentifier, *name, test); found.size() > 1) return found;
+        if (auto found = appNameMatches(*installed, appName, appIdentifier, *name, test); found.size() > 1) return found;
     }
     return {};
 }

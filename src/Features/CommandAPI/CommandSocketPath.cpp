@@ -10,12 +10,12 @@
 namespace torvane {
 namespace {
 
-constexpr std::string_view namePrefix = "torvane.";
-constexpr std::string_view nameSuffix = ".sock";
-constexpr std::string_view displayPrefix = "display-";
+constexpr std::string_view socketNamePrefix = "torvane.";
+constexpr std::string_view socketNameSuffix = ".sock";
+constexpr std::string_view socketDisplayPrefix = "display-";
 
-// A character is judged by its first scalar: "é" written with a combining accent is a letter.
-bool keepsCharacter(std::string_view character, bool keepsDot) {
+// A character is judged by its first scalar: "é" writtenForSocketName with a combining accent is a letter.
+bool keepsSocketNameCharacter(std::string_view character, bool keepsDot) {
     if ((keepsDot && character == ".") || character == "-") return true;
     std::size_t position = 0;
     const char32_t first = utf8::decode(character, position);
@@ -25,10 +25,10 @@ bool keepsCharacter(std::string_view character, bool keepsDot) {
            u_getIntPropertyValue(codepoint, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
-std::string written(std::string_view text, bool keepsDot) {
+std::string writtenForSocketName(std::string_view text, bool keepsDot) {
     std::string result;
     for (const std::string_view character : userPerceivedCharacters(text)) {
-        if (keepsCharacter(character, keepsDot)) {
+        if (keepsSocketNameCharacter(character, keepsDot)) {
             result += character;
         } else {
             result += '-';
@@ -38,24 +38,24 @@ std::string written(std::string_view text, bool keepsDot) {
 }
 
 // "host:display.screen" without the screen: the server is the same whichever screen is named.
-std::string_view withoutScreen(std::string_view display) {
+std::string_view displayWithoutScreen(std::string_view display) {
     const auto colon = display.rfind(':');
     if (colon == std::string_view::npos) return display;
     const auto dot = display.find('.', colon);
     return dot == std::string_view::npos ? display : display.substr(0, dot);
 }
 
-std::string fileName(std::string_view bundleIdentifier, const std::optional<std::string>& display) {
-    std::string name(namePrefix);
-    name += written(bundleIdentifier, true);
+std::string socketFileName(std::string_view bundleIdentifier, const std::optional<std::string>& display) {
+    std::string name(socketNamePrefix);
+    name += writtenForSocketName(bundleIdentifier, true);
     if (display && !display->empty()) {
         name += '.';
-        name += displayPrefix;
-        std::string_view server = withoutScreen(*display);
+        name += socketDisplayPrefix;
+        std::string_view server = displayWithoutScreen(*display);
         if (server.starts_with(':')) server.remove_prefix(1);
-        name += written(server, false);
+        name += writtenForSocketName(server, false);
     }
-    name += nameSuffix;
+    name += socketNameSuffix;
     return name;
 }
 
@@ -66,23 +66,23 @@ std::string commandSocketPath(std::string_view bundleIdentifier) {
 }
 
 std::string commandSocketPath(std::string_view bundleIdentifier, const CommandSocketPlace& place) {
-    return (place.folder / fileName(bundleIdentifier, place.display)).string();
+    return (place.folder / socketFileName(bundleIdentifier, place.display)).string();
 }
 
 bool isCommandSocketName(std::string_view bundleIdentifier, std::string_view name) {
-    const std::string bare = fileName(bundleIdentifier, std::nullopt);
+    const std::string bare = socketFileName(bundleIdentifier, std::nullopt);
     if (name == bare) return true;
-    const std::string_view stem = std::string_view(bare).substr(0, bare.size() - nameSuffix.size());
-    if (!name.starts_with(stem) || !name.ends_with(nameSuffix)) return false;
-    std::string_view rest = name.substr(stem.size(), name.size() - stem.size() - nameSuffix.size());
+    const std::string_view stem = std::string_view(bare).substr(0, bare.size() - socketNameSuffix.size());
+    if (!name.starts_with(stem) || !name.ends_with(socketNameSuffix)) return false;
+    std::string_view rest = name.substr(stem.size(), name.size() - stem.size() - socketNameSuffix.size());
     if (!rest.starts_with('.')) return false;
     rest.remove_prefix(1);
-    return rest.starts_with(displayPrefix) && rest.size() > displayPrefix.size() && !rest.contains('.');
+    return rest.starts_with(socketDisplayPrefix) && rest.size() > socketDisplayPrefix.size() && !rest.contains('.');
 }
 
 std::string chooseCommandSocket(std::string_view bundleIdentifier, const CommandSocketPlace& place,
                                 const std::vector<std::string>& socketNames) {
-    const std::string own = fileName(bundleIdentifier, place.display);
+    const std::string own = socketFileName(bundleIdentifier, place.display);
     if (std::ranges::find(socketNames, own) != socketNames.end()) return (place.folder / own).string();
     std::vector<std::string_view> found;
     for (const auto& name : socketNames) {

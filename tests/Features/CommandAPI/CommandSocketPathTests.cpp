@@ -19,7 +19,7 @@
 namespace torvane {
 namespace {
 
-constexpr std::string_view identifier = "dev.brandvik.Torvane";
+constexpr std::string_view socketTestIdentifier = "dev.brandvik.Torvane";
 
 TEST(CommandSocketPathTest, EachDisplayOfASessionHasASocketOfItsOwn) {
     const struct {
@@ -37,7 +37,7 @@ TEST(CommandSocketPathTest, EachDisplayOfASessionHasASocketOfItsOwn) {
     };
     for (const auto& [place, path] : cases) {
         SCOPED_TRACE(place.display.value_or("(none)"));
-        EXPECT_EQ(commandSocketPath(identifier, place), path);
+        EXPECT_EQ(commandSocketPath(socketTestIdentifier, place), path);
     }
 }
 
@@ -66,12 +66,12 @@ TEST(CommandSocketPathTest, AClientTalksToItsDisplaysSocketElseTheOnlyOne) {
     };
     for (const auto& [place, names, chosen] : cases) {
         SCOPED_TRACE(::testing::PrintToString(names));
-        EXPECT_EQ(chooseCommandSocket(identifier, place, names), "/run/user/7/" + chosen);
+        EXPECT_EQ(chooseCommandSocket(socketTestIdentifier, place, names), "/run/user/7/" + chosen);
     }
     EXPECT_TRUE(isCommandSocketName("dev.brandvik.Torvane.debug", debugVariant));
 }
 
-void makeSocketFile(const std::filesystem::path& path) {
+void makeSocketFileAt(const std::filesystem::path& path) {
     const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(descriptor, 0);
     sockaddr_un address{};
@@ -114,19 +114,19 @@ TEST(CommandSocketPathTest, TheRuntimeFolderCountsOnlyWhenItIsTheUsersAloneAndCl
 
     process.setEnvironmentValue("XDG_RUNTIME_DIR", runtime.string());
     process.setEnvironmentValue("DISPLAY", ":3.0");
-    const auto own = ownCommandSocketPath(identifier, process);
+    const auto own = ownCommandSocketPath(socketTestIdentifier, process);
     EXPECT_EQ(own, (runtime / "torvane.dev.brandvik.Torvane.display-3.sock").string());
     // Only sockets count: a plain file of the same name is no running program.
     std::ofstream(runtime / "torvane.dev.brandvik.Torvane.display-0.sock") << "x";
     EXPECT_EQ(os::socketNamesIn(runtime, "torvane.", ".sock"), std::vector<std::string>{});
-    EXPECT_EQ(findCommandSocketPath(identifier, process), own);
+    EXPECT_EQ(findCommandSocketPath(socketTestIdentifier, process), own);
     std::filesystem::remove(runtime / "torvane.dev.brandvik.Torvane.display-0.sock");
-    makeSocketFile(runtime / "torvane.dev.brandvik.Torvane.display-0.sock");
-    EXPECT_EQ(findCommandSocketPath(identifier, process), (runtime / "torvane.dev.brandvik.Torvane.display-0.sock").string());
+    makeSocketFileAt(runtime / "torvane.dev.brandvik.Torvane.display-0.sock");
+    EXPECT_EQ(findCommandSocketPath(socketTestIdentifier, process), (runtime / "torvane.dev.brandvik.Torvane.display-0.sock").string());
     // A start on display 3 is a program of its own, not a second start of display 0's.
-    EXPECT_EQ(secondStartCommandSocketPath(identifier, process), own);
+    EXPECT_EQ(secondStartCommandSocketPath(socketTestIdentifier, process), own);
     process.setEnvironmentValue("DISPLAY", std::nullopt);
-    EXPECT_EQ(secondStartCommandSocketPath(identifier, process),
+    EXPECT_EQ(secondStartCommandSocketPath(socketTestIdentifier, process),
               (runtime / "torvane.dev.brandvik.Torvane.display-0.sock").string());
 }
 
