@@ -9,7 +9,7 @@
 
 #include "App/DesktopIntegration.hpp"
 #include "Features/Regression/RegressionSettingsConfiguration.hpp"
-#include "Features/CommandAPI/CommandSocketPath.hpp"
+#include "Features/CommandAPI/CommandSocketLocator.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 #include "Features/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 #include "Foundation/ErrorDescription.hpp"
@@ -112,6 +112,13 @@ AppContainer::AppContainer(AppContainerOptions options)
         const std::string sentence = fmt::format("Torvane cannot start on the desktop in \"{}\". {}", desktopFile_.string(), error.what());
         loggers_.app.error(sentence);
         throw AppStartupError(sentence);
+    }
+    if (!isRunningForPreviews(processInfo_)) {
+        // The log's first lines say which desktop the program drives, before any service says a word.
+        loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on {}.",
+                                        TORVANE_VERSION, rawValue(currentAppVariant()), settings_.settingsFileURL().string(),
+                                        desktopBackend_->description()));
+        if (desktopFallbackReason_) loggers_.app.notice(*desktopFallbackReason_);
     }
     // The order below is the order of dependence: each service finds its collaborators built.
     logStep("build", "settingsStore");
@@ -426,7 +433,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
 
 void AppContainer::startCommandServer() {
     const std::string bundleIdentifier = mainBundle_.bundleIdentifier.value_or("dev.brandvik.Torvane");
-    const std::string socketPath = commandSocketPathOverride_.value_or(commandSocketPath(bundleIdentifier));
+    const std::string socketPath = commandSocketPathOverride_.value_or(ownCommandSocketPath(bundleIdentifier, processInfo_));
     commandRouter_ = std::make_shared<TorvaneCommandRouter>(TorvaneCommandRouterServices{
         .settingsStore = settings_,
         .coordinator = coordinator(),
@@ -443,6 +450,12 @@ void AppContainer::startCommandServer() {
         .telemetry = telemetrySignalSink(telemetry_),
         .shortcutNaming = shortcutNaming(),
         .desktopHandler = simulatedDesktopCommands_.get(),
+        .openSettingsWindow =
+            [this] {
+                if (!windowCoordinator_->canOpenSettingsWindow()) return false;
+                windowCoordinator_->showSettings(SettingsSection::general);
+                return true;
+            },
     });
     commandServer_ = std::make_unique<TorvaneCommandServer>(
         bundleIdentifier, socketPath,
@@ -473,10 +486,6 @@ void AppContainer::start() {
         activationPolicy_->updateActivationPolicy();
         return;
     }
-    loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on {}.",
-                                    TORVANE_VERSION, rawValue(currentAppVariant()), settings_.settingsFileURL().string(),
-                                    desktopBackend_->description()));
-    if (desktopFallbackReason_) loggers_.app.notice(*desktopFallbackReason_);
     if (const auto logProblem = logStore_->fileProblem()) {
         // The log file itself is what cannot be written, so this goes to standard error as well.
         const std::string message = fmt::format("Log lines are not kept in a file. {}", *logProblem);

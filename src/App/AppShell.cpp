@@ -12,7 +12,7 @@
 #include "App/AppHealthStatusBar.hpp"
 #include "App/DesktopIntegration.hpp"
 #include "App/PrintableText.hpp"
-#include "Features/CommandAPI/CommandSocketPath.hpp"
+#include "Features/CommandAPI/CommandSocketLocator.hpp"
 #include "Features/CommandAPI/CommandURL.hpp"
 #include "Features/CommandAPI/SecondStartHandOver.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
@@ -145,7 +145,8 @@ SettingsWindowScene& AppShell::settingsWindowScene() {
 
 std::optional<int> AppShell::handOverToRunningProgram(const LaunchArguments& arguments) {
     const std::string bundleIdentifier = os::mainBundleInfo().bundleIdentifier.value_or("dev.brandvik.Torvane");
-    const std::string socketPath = arguments.containerOptions.commandSocketPath.value_or(commandSocketPath(bundleIdentifier));
+    const std::string socketPath = arguments.containerOptions.commandSocketPath.value_or(
+        secondStartCommandSocketPath(bundleIdentifier, environment_));
     os::LinuxLocalSockets sockets;
     const auto handOver =
         torvane::handOverToRunningProgram(sockets, socketPath, commandURLScheme(currentBundleIdentifier()), arguments.urls);

@@ -55,6 +55,8 @@ public:
     // brings it forward, opening it first when it does not exist.
     void showSettings(SettingsSection section);
     bool hasSettingsWindow() const;
+    // Whether `showSettings` has a window to show: one exists, or the shell can open one.
+    bool canOpenSettingsWindow() const { return static_cast<bool>(openSettingsWindow_) || hasSettingsWindow(); }
     // Restores, raises and focuses the settings window, with the program made active around it.
     void bringSettingsWindowToFront();
 

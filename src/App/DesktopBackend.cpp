@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include <QSocketNotifier>
 
 #include <fmt/format.h>
@@ -150,7 +153,13 @@ std::unique_ptr<DesktopBackend> makeDesktopBackend(DesktopBackendChoice& choice,
                                   .ownProcess = static_cast<os::ProcessID>(::getpid())});
         auto keyboard = desktop ? os::X11Keyboard::open(environment.clock, (*desktop)->connection())
                                 : std::expected<std::unique_ptr<os::X11Keyboard>, std::string>(std::unexpected(desktop.error()));
-        if (keyboard) return std::make_unique<X11Backend>(environment, std::move(*desktop), std::move(*keyboard));
+        if (keyboard) {
+            // The keymap watcher lives in "Helpers" beside the program's executable.
+            std::error_code error;
+            const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+            if (!error) (*keyboard)->watchKeyRemaps(executable.parent_path() / "Helpers" / "torvane-keymap-watcher");
+            return std::make_unique<X11Backend>(environment, std::move(*desktop), std::move(*keyboard));
+        }
         choice = DesktopBackendChoice{
             .fallbackReason = fmt::format("{} Torvane runs on the simulated desktop.", keyboard.error())};
     }

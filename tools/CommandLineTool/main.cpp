@@ -7,14 +7,17 @@
 
 #include "Features/CommandAPI/CommandLineToolName.hpp"
 #include "Features/CommandAPI/CommandLineToolRunner.hpp"
-#include "Features/CommandAPI/CommandSocketPath.hpp"
+#include "Features/CommandAPI/CommandSocketLocator.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 #include "OS/Linux/LinuxLocalSockets.hpp"
+#include "OS/Linux/LinuxProcessInfo.hpp"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto bundleIdentifier = torvane::currentBundleIdentifier();
     torvane::os::LinuxLocalSockets sockets;
+    const torvane::os::LinuxProcessInfo processInfo;
     return torvane::runCommandLineTool(arguments, torvane::commandLineToolName(bundleIdentifier),
-                                       torvane::commandSocketPath(bundleIdentifier), sockets, std::cout, std::cerr);
+                                       torvane::findCommandSocketPath(bundleIdentifier, processInfo), sockets, std::cout,
+                                       std::cerr);
 }

@@ -157,6 +157,16 @@ bool run(Client& client, const std::string& line) {
         xcb_ewmh_get_current_desktop_reply(&client.ewmh, xcb_ewmh_get_current_desktop(&client.ewmh, 0), &desktop, nullptr);
         xcb_ewmh_get_active_window_reply(&client.ewmh, xcb_ewmh_get_active_window(&client.ewmh, 0), &active, nullptr);
         say("desktop " + std::to_string(desktop) + " active " + std::to_string(active));
+    } else if (command == "noinput") {
+        // The window asks never to be given the keyboard focus, as xclock's does.
+        xcb_window_t window = 0;
+        words >> window;
+        xcb_icccm_wm_hints_t hints{};
+        xcb_icccm_wm_hints_set_input(&hints, 0);
+        xcb_icccm_wm_hints_set_normal(&hints);
+        xcb_icccm_set_wm_hints(client.connection, window, &hints);
+        xcb_flush(client.connection);
+        say("ok");
     } else if (command == "quit") {
         say("bye");
         return false;

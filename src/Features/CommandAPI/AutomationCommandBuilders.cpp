@@ -101,7 +101,8 @@ std::optional<URLLayout> urlLayout(const TorvaneCommandRequest& request) {
     case TorvaneCommand::status:
     case TorvaneCommand::apps:
     case TorvaneCommand::regression:
-    case TorvaneCommand::desktop: return std::nullopt;
+    case TorvaneCommand::desktop:
+    case TorvaneCommand::settings: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -148,7 +149,8 @@ std::optional<std::vector<std::string>> commandWords(const TorvaneCommandRequest
     case TorvaneCommand::status:
     case TorvaneCommand::apps:
     case TorvaneCommand::regression:
-    case TorvaneCommand::desktop: return std::nullopt;
+    case TorvaneCommand::desktop:
+    case TorvaneCommand::settings: return std::nullopt;
     }
     return std::nullopt;
 }

@@ -82,7 +82,48 @@ std::optional<CommandAppTarget> targetByName(std::string_view text, const Comman
     return std::nullopt;
 }
 
+template <class Item, class NameOf, class IdentifierOf>
+std::vector<CommandAppNameCandidate> appNameMatches(const std::vector<Item>& items, NameOf&& nameOf, IdentifierOf&& identifierOf,
+                                                 std::string_view text, LocalizedNameTest test) {
+    std::vector<CommandAppNameCandidate> matches;
+    for (const auto& item : items) {
+        if (!localizedNameMatches(nameOf(item), text, test)) continue;
+        std::optional<std::string> identifier = identifierOf(item);
+        if (identifier && identifier->empty()) identifier.reset();
+        matches.push_back({nameOf(item), std::move(identifier)});
+    }
+    return matches;
+}
+
 }  // namespace
+
+std::vector<CommandAppNameCandidate> ambiguousAppNameCandidates(const TorvaneAppSelector& selector,
+                                                                const CommandAppCandidates& candidates) {
+    const auto trimmedField = [](const std::optional<std::string>& field) {
+        return field ? trimmedNonEmpty(*field) : std::nullopt;
+    };
+    const auto name = trimmedField(selector.name);
+    if (!name || trimmedField(selector.bundleIdentifier) || trimmedField(selector.bindingID) ||
+        trimmedField(selector.shortcutKey)) {
+        return {};
+    }
+    const auto bindingName = [](const AppBinding& binding) -> const std::string& { return binding.app.fallbackName; };
+    const auto bindingIdentifier = [](const AppBinding& binding) { return binding.app.bundleIdentifier; };
+    const auto appName = [](const auto& app) -> const std::string& { return app.localizedName; };
+    const auto appIdentifier = [](const auto& app) { return app.bundleIdentifier; };
+    std::optional<std::vector<InstalledAppSnapshot>> installed;
+    for (const auto test : {LocalizedNameTest::equal, LocalizedNameTest::contains}) {
+        if (auto found = appNameMatches(candidates.bindings, bindingName, bindingIdentifier, *name, test); found.size() > 1) {
+            return found;
+        }
+        if (auto found = appNameMatches(candidates.runningApps, appName, appIdentifier, *name, test); found.size() > 1) {
+            return found;
+        }
+        if (!installed) installed = candidates.installedApps ? candidates.installedApps() : std::vector<InstalledAppSnapshot>{};
+        if (auto found = appNameMatches(*installed, appName, appIdentifier, *name, test); found.size() > 1) return found;
+    }
+    return {};
+}
 
 std::optional<CommandAppTarget> resolveAppSelector(const TorvaneAppSelector& selector, const CommandAppCandidates& candidates) {
     const auto trimmedField = [](const std::optional<std::string>& field) {

@@ -49,4 +49,18 @@ struct CommandAppCandidates {
 // No match and an ambiguous match both give nothing.
 std::optional<CommandAppTarget> resolveAppSelector(const TorvaneAppSelector& selector, const CommandAppCandidates& candidates);
 
+// One of the apps a name matched: its name and its identifier, if it has one.
+struct CommandAppNameCandidate {
+    std::string name;
+    std::optional<std::string> bundleIdentifier;
+
+    bool operator==(const CommandAppNameCandidate&) const = default;
+};
+
+// For a selector by name that `resolveAppSelector` found nothing for: the apps of the first stage,
+// in the order it looks, where the name matched more than one (so the answer can say which to
+// pick). Empty when the name matched nothing, or the selector is not a name alone.
+std::vector<CommandAppNameCandidate> ambiguousAppNameCandidates(const TorvaneAppSelector& selector,
+                                                                const CommandAppCandidates& candidates);
+
 }  // namespace torvane

@@ -260,6 +260,7 @@ TorvaneCommandRequest requestFrom(Words& words) {
         break;
     }
     case TorvaneCommand::desktop: request.desktop = desktopCommand(words, used); break;
+    case TorvaneCommand::settings: break;
     }
     words.requireNothingLeft(used, commandText);
     return request;
@@ -314,6 +315,7 @@ std::string commandLineHelpText(std::string_view toolName) {
         "  regression list|run|status|stop [--case ID] [--category ID]   (development builds)\n"
         "  desktop displays | add-display [--size WxH] | remove-display N\n"
         "                                           Plug or unplug a screen (simulated desktop only)\n"
+        "  settings                                 Open the settings window\n"
         "  version                                  Show the version of this tool\n"
         "\n"
         "APP is one of: --name NAME, --bundle-id ID, --binding-id ID, --shortcut-key KEY\n"

@@ -22,7 +22,19 @@ Response successResponse(std::string code, std::string message) {
     return response;
 }
 
-Response appNotFoundResponse() { return fail("No matching app found.", "app-not-found"); }
+Response appNotFoundResponse(const std::vector<CommandAppNameCandidate>& ambiguous) {
+    if (ambiguous.empty()) return fail("No matching app found.", "app-not-found");
+    std::string names;
+    for (const auto& candidate : ambiguous) {
+        if (!names.empty()) names += ", ";
+        names += candidate.name;
+        if (candidate.bundleIdentifier) names += fmt::format(" ({})", *candidate.bundleIdentifier);
+    }
+    return fail(fmt::format("No app was chosen: the name matches {} apps: {}. Name one by its identifier (--bundle-id, or "
+                            "\"bundle-id\" in a URL).",
+                            ambiguous.size(), names),
+                "app-not-found");
+}
 
 Response invalidWorkspaceCommandResponse() {
     return fail("Workspace command has invalid arguments.", "invalid-workspace-command");

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
+#include "Features/CommandAPI/CommandAppTarget.hpp"
 #include "Features/CommandAPI/TorvaneCommandEnumerations.hpp"
 #include "Features/CommandAPI/TorvaneCommandResponse.hpp"
 #include "Features/Layout/WorkspaceCommandResults.hpp"
@@ -32,8 +34,9 @@ TorvaneCommandResponse temporaryShortcutResponse(TemporaryShortcutAssignmentResu
 // Version 4, ok, the code and the message, no payload.
 TorvaneCommandResponse successResponse(std::string code, std::string message);
 
-// The failure of a selector that names no app, or several.
-TorvaneCommandResponse appNotFoundResponse();
+// The failure of a selector that names no app, or several: then it names them (as "Name (identifier)")
+// and says how to pick one.
+TorvaneCommandResponse appNotFoundResponse(const std::vector<CommandAppNameCandidate>& ambiguous = {});
 // A workspace command whose arguments do not fit its action (an id to cycle, an app to list).
 TorvaneCommandResponse invalidWorkspaceCommandResponse();
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvane {
 
@@ -9,5 +12,27 @@ namespace torvane {
 // identifier that is not a letter or number (in the Unicode sense), "." or "-" replaced by one
 // "-". Each build variant so listens on a path of its own, which clients find without asking.
 std::string commandSocketPath(std::string_view bundleIdentifier);
+
+// Where a session keeps the program's socket: the user's runtime folder when the session has a
+// fit one (else "/tmp"), and the X display the program runs on, when it has one. Each display of
+// each session so has a socket of its own.
+struct CommandSocketPlace {
+    std::filesystem::path folder{"/tmp"};
+    std::optional<std::string> display{};
+};
+
+// "<folder>/torvane.<identifier>.sock", or "<folder>/torvane.<identifier>.display-<display>.sock"
+// with a display (its screen number left out: ":0" and ":0.0" are one server), the identifier and
+// the display written as above ("." in the display too).
+std::string commandSocketPath(std::string_view bundleIdentifier, const CommandSocketPlace& place);
+
+// Whether `name` is the file name of this build variant's socket of some display (or of none).
+bool isCommandSocketName(std::string_view bundleIdentifier, std::string_view name);
+
+// The socket a client of `place` talks to, given the names of the sockets in its folder: its own
+// display's when it is there, else the only one of this build variant there, else its own
+// display's (where the client then finds nothing running).
+std::string chooseCommandSocket(std::string_view bundleIdentifier, const CommandSocketPlace& place,
+                                const std::vector<std::string>& socketNames);
 
 }  // namespace torvane

@@ -32,10 +32,20 @@ SecondStartHandOver handOverToRunningProgram(os::LocalSockets& sockets, const st
         }
     }
     if (urls.empty()) {
-        return {Outcome::refused,
-                {fmt::format("Torvane is already running (its command socket is {}), but it cannot be asked over "
-                             "the session bus to come forward: open its settings from its tray menu.",
-                             socketPath)}};
+        // A start without URLs brings the program forward as one through the session bus does:
+        // its settings window opens.
+        TorvaneCommandRequest settings;
+        settings.command = TorvaneCommand::settings;
+        const auto opened = exchangeCommand(sockets, socketPath, settings);
+        if (opened && opened->response.ok) return {Outcome::handedOver};
+        std::vector<std::string> messages{
+            fmt::format("Torvane is already running (its command socket is {}), but its settings window did not open: "
+                        "open it from its tray menu.",
+                        socketPath)};
+        std::string reason = opened ? commandLineResponseText(opened->response) : opened.error().message;
+        while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+        if (!reason.empty()) messages.push_back(std::move(reason));
+        return {Outcome::refused, std::move(messages)};
     }
     const auto requests = parseCommandURLBatch(urls, scheme);
     if (!requests) return {Outcome::refused, {std::string(urlActionNotSupportedMessage)}};

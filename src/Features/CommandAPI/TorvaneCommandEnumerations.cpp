@@ -14,6 +14,7 @@ std::string_view rawValue(TorvaneCommand value) {
     case TorvaneCommand::shortcut: return "shortcut";
     case TorvaneCommand::regression: return "regression";
     case TorvaneCommand::desktop: return "desktop";
+    case TorvaneCommand::settings: return "settings";
     }
     return "status";
 }

@@ -12,7 +12,8 @@ namespace torvane {
 // display changes, which are hyphenated ("combine-left", "add-display"). `fromRawValue<E>(text)` gives the case of a text, exactly.
 
 // The command kinds; the payload of a command sits under the key that equals its text.
-enum class TorvaneCommand { status, apps, focus, finder, profiles, window, workspace, shortcut, regression, desktop };
+// `settings` opens the settings window (how a second start without a session bus brings the program forward).
+enum class TorvaneCommand { status, apps, focus, finder, profiles, window, workspace, shortcut, regression, desktop, settings };
 enum class TorvaneFinderAction { list, focus };
 enum class TorvaneProfilesAction { list, current, use };
 enum class TorvaneWindowAction { maximize, restore, center, resize, place, cycle, history };
@@ -57,7 +58,7 @@ struct EnumCases<TorvaneCommand> {
     static constexpr std::array all{TorvaneCommand::status,   TorvaneCommand::apps,      TorvaneCommand::focus,
                                     TorvaneCommand::finder,   TorvaneCommand::profiles,  TorvaneCommand::window,
                                     TorvaneCommand::workspace, TorvaneCommand::shortcut, TorvaneCommand::regression,
-                                    TorvaneCommand::desktop};
+                                    TorvaneCommand::desktop,  TorvaneCommand::settings};
 };
 template <>
 struct EnumCases<TorvaneWorkspaceAction> {

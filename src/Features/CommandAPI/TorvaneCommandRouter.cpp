@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "Features/CommandAPI/CommandOutcomeResponses.hpp"
 #include "Features/CommandAPI/TorvaneCommandEnumerations.hpp"
 #include "OS/BundleReader.hpp"
 #include "Platform/Accessibility/PermissionStatus.hpp"
@@ -72,6 +73,12 @@ Task<TorvaneCommandResponse> TorvaneCommandRouter::route(TorvaneCommandRequest r
                     "Desktop commands are available only while Torvane runs on the simulated desktop.", "desktop-unavailable");
             }
             co_return services_.desktopHandler->handle(request.desktop.value_or(TorvaneDesktopCommand{}));
+        case TorvaneCommand::settings:
+            if (!services_.openSettingsWindow || !services_.openSettingsWindow()) {
+                co_return TorvaneCommandResponse::failure("Torvane has no settings window to open here.",
+                                                          "settings-unavailable");
+            }
+            co_return successResponse("settings-opened", "Opened the settings window.");
     }
     co_return TorvaneCommandResponse::failure("Unsupported command.", "invalid-request");
 }
@@ -161,13 +168,22 @@ TorvaneCommandResponse TorvaneCommandRouter::appsResponse(bool configuredOnly) {
     return response;
 }
 
-std::optional<CommandAppTarget> TorvaneCommandRouter::resolveAppTarget(const TorvaneAppSelector& selector) {
+std::expected<CommandAppTarget, TorvaneCommandResponse> TorvaneCommandRouter::resolveAppTarget(
+    const TorvaneAppSelector& selector) {
     services_.coordinator.refreshRunningApps();
-    return resolveAppSelector(selector, CommandAppCandidates{
-                                            .bindings = bindingsInDisplayOrder(),
-                                            .runningApps = services_.coordinator.runningApps(),
-                                            .installedApps = [this] { return services_.appProvider.installedApplications(); },
-                                        });
+    // The installed apps are scanned at most once for both looks.
+    std::optional<std::vector<InstalledAppSnapshot>> installed;
+    const CommandAppCandidates candidates{
+        .bindings = bindingsInDisplayOrder(),
+        .runningApps = services_.coordinator.runningApps(),
+        .installedApps =
+            [this, &installed] {
+                if (!installed) installed = services_.appProvider.installedApplications();
+                return *installed;
+            },
+    };
+    if (auto target = resolveAppSelector(selector, candidates)) return std::move(*target);
+    return std::unexpected(appNotFoundResponse(ambiguousAppNameCandidates(selector, candidates)));
 }
 
 }  // namespace torvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <expected>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,6 +54,8 @@ struct TorvaneCommandRouterServices {
     ShortcutNaming shortcutNaming{};
     // Only while the program runs on the simulated desktop; without it desktop commands are refused.
     DesktopCommandHandling* desktopHandler = nullptr;
+    // Opens the settings window (or brings it forward); false when there is none to open.
+    std::function<bool()> openSettingsWindow{};
 };
 
 // The one place where commands are carried out, whether they came through the socket or a URL:
@@ -67,8 +71,9 @@ public:
 
     Task<TorvaneCommandResponse> handle(TorvaneCommandRequest request, TorvaneCommandSource source);
 
-    // Refreshes the running apps, then resolves the selector (see `resolveAppSelector`).
-    std::optional<CommandAppTarget> resolveAppTarget(const TorvaneAppSelector& selector);
+    // Refreshes the running apps, then resolves the selector (see `resolveAppSelector`); else the
+    // answer that says no app, or more than one, matched.
+    std::expected<CommandAppTarget, TorvaneCommandResponse> resolveAppTarget(const TorvaneAppSelector& selector);
 
     TorvaneCommandResponse statusResponse();
     TorvaneCommandResponse appsResponse(bool configuredOnly);

@@ -11,7 +11,7 @@ namespace torvane {
 
 Task<TorvaneCommandResponse> TorvaneCommandRouter::handleFocusCommand(TorvaneAppSelector selector, AppSwitchSource source) {
     const auto target = resolveAppTarget(selector);
-    if (!target) co_return appNotFoundResponse();
+    if (!target) co_return target.error();
     const AppSwitchResult result = co_await services_.coordinator.switchToApp(target->switchRequest(source));
     co_return focusResponse(result.kind(), target->displayName);
 }

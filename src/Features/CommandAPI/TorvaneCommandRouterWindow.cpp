@@ -96,7 +96,7 @@ Task<TorvaneCommandResponse> TorvaneCommandRouter::handleWindowCommand(TorvaneWi
     std::optional<AppSwitchRequest> request;
     if (command.app) {
         const auto target = resolveAppTarget(*command.app);
-        if (!target) co_return appNotFoundResponse();
+        if (!target) co_return target.error();
         request = target->switchRequest(source);
     }
     auto checked = checkedWindowCommand(command);

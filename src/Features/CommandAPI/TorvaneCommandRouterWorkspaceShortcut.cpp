@@ -26,7 +26,7 @@ TorvaneCommandResponse TorvaneCommandRouter::handleWorkspaceCommand(const std::o
     std::optional<AppSwitchRequest> request;
     if (selector) {
         const auto target = resolveAppTarget(*selector);
-        if (!target) return appNotFoundResponse();
+        if (!target) return target.error();
         request = target->switchRequest(source);
     }
     return workspaceResponse(services_.coordinator.performWorkspaceCommand(std::move(request)));
@@ -44,7 +44,7 @@ Task<TorvaneCommandResponse> TorvaneCommandRouter::handleWorkspaceShowCommand(To
     std::optional<AppSwitchRequest> request;
     if (command.app) {
         const auto target = resolveAppTarget(*command.app);
-        if (!target) co_return appNotFoundResponse();
+        if (!target) co_return target.error();
         request = target->switchRequest(source);
     }
     co_return workspaceShowResponse(co_await services_.coordinator.performWorkspaceShowCommand(std::move(request), workspaceID));
@@ -87,7 +87,7 @@ TorvaneCommandResponse TorvaneCommandRouter::handleShortcutCommand(const Torvane
     std::optional<AppSwitchRequest> request;
     if (command.app) {
         const auto target = resolveAppTarget(*command.app);
-        if (!target) return appNotFoundResponse();
+        if (!target) return target.error();
         request = target->switchRequest(source);
     }
     const bool windowTarget = *command.target == TorvaneTemporaryShortcutTarget::window;

@@ -73,14 +73,14 @@ void writeAllToPipe(int fd, const void* buffer, std::size_t size) {
 
 // Runs in the started program's process between fork and exec: only async-signal-safe calls.
 [[noreturn]] void becomeProgram(const char* path, char* const* argv, char* const* envp, const char* folder,
-                                int statusWrite) {
+                                int statusWrite, int input) {
     sigset_t all;
     sigemptyset(&all);
     sigprocmask(SIG_SETMASK, &all, nullptr);
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &defaultAction, nullptr);
-    const int null = ::open("/dev/null", O_RDONLY);
+    const int null = input >= 0 ? input : ::open("/dev/null", O_RDONLY);
     if (null >= 0) {
         ::dup2(null, STDIN_FILENO);
         if (null != STDIN_FILENO) ::close(null);
@@ -134,7 +134,9 @@ std::expected<ProcessID, std::string> startDetachedProcess(const DetachedProcess
         // The middle process only starts the program and leaves, so the program is adopted.
         ::setsid();
         const pid_t child = ::fork();
-        if (child == 0) becomeProgram(path->c_str(), argv.data(), envp.data(), folder, statusPipe[1]);
+        if (child == 0) {
+            becomeProgram(path->c_str(), argv.data(), envp.data(), folder, statusPipe[1], request.standardInput.value_or(-1));
+        }
         writeAllToPipe(pidPipe[1], &child, sizeof child);
         ::_exit(child < 0 ? 1 : 0);
     }

@@ -20,6 +20,9 @@ struct DetachedProcessRequest {
     std::map<std::string, std::string> environment{};
     // Where it starts; this process's working folder when absent or not a folder.
     std::optional<std::filesystem::path> workingDirectory{};
+    // A descriptor of this process that becomes the program's standard input instead of
+    // "/dev/null" (the read end of a pipe whose end of file tells the program this one ended).
+    std::optional<int> standardInput{};
 };
 
 // Starts a program in a session of its own, adopted by the system rather than this process, so it

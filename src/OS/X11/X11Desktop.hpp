@@ -126,6 +126,8 @@ private:
     void handleEvent(const xcb_generic_event_t& event);
     void refreshClientList(bool notifies);
     void refreshActiveWindow(bool notifies);
+    // The window this desktop takes for the focused one, with the notifications of the change.
+    void setActiveWindow(xcb_window_t active, bool notifies);
     void refreshDesktops(bool notifies);
     void refreshFrame(TrackedWindow& window, bool notifies);
     void refreshHidden(TrackedWindow& window, bool notifies);

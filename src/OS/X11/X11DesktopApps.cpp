@@ -7,6 +7,7 @@
 #include "Foundation/RegularFile.hpp"
 #include "OS/Linux/ProcessNames.hpp"
 #include "OS/X11/X11Desktop.hpp"
+#include "OS/X11/X11WindowClassIdentifier.hpp"
 
 namespace torvane::os {
 
@@ -65,6 +66,11 @@ std::optional<RunningApplication> X11Desktop::runningApplicationRecord(ProcessID
         record.bundleIdentifier = app->entry->desktopID;
         record.bundleURL = app->entry->location;
         if (app->entry->icon) record.icon = "xdg-icon:" + *app->entry->icon;
+    } else if (app->name != std::string("pid-") + std::to_string(pid)) {
+        // A name made of the process number changes with every run: no identifier then.
+        if (auto identifier = windowClassAppIdentifier(app->name); !identifier.empty()) {
+            record.bundleIdentifier = std::move(identifier);
+        }
     }
     record.activationPolicy = activationPolicyOf(pid);
     record.isActive = frontmostApp() == pid;

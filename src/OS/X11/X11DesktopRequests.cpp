@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "OS/X11/X11Desktop.hpp"
+#include "OS/X11/X11InputHint.hpp"
 #include "OS/X11/X11PropertyDecoding.hpp"
 
 namespace torvane::os {
@@ -41,10 +42,30 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
     if (activeWindow_ == window && isShown(properties)) return true;
     // The desktop is switched first, so the window manager never has to decide whether to fetch the
     // window to the current desktop instead.
+    const bool refusesFocus = readRefusesKeyboardFocus(connection_->ewmh(), window);
+    connection_->noteRepliesTaken();
     switchToDesktopOf(properties);
+    // Also for a window that takes no focus: window managers restore a minimized window so.
     xcb_ewmh_request_change_active_window(&connection_->ewmh(), connection_->screenNumber(), window, userSource,
                                           connection_->lastTimestamp(), activeWindow_);
-    return connection_->waitUntil([&] { return activeWindow_ == window; }, deadline);
+    if (!refusesFocus) return connection_->waitUntil([&] { return activeWindow_ == window; }, deadline);
+    // A window that never takes the keyboard focus never becomes the window manager's active
+    // window: shown on the current desktop and raised, it is as focused as it can be.
+    xcb_ewmh_request_restack_window(&connection_->ewmh(), connection_->screenNumber(), window, XCB_WINDOW_NONE,
+                                    XCB_STACK_MODE_ABOVE);
+    // The window manager handles requests in order: once it answered, the window is where those
+    // requests left it.
+    if (!awaitWindowManager(deadline)) return false;
+    const auto desktop = properties.isOnAllDesktops() ? std::nullopt : properties.desktop;
+    const bool shown = connection_->waitUntil(
+        [&] {
+            const auto* now = findWindow(window);
+            return now && !now->hidden && (!desktop || *desktop == currentDesktop_);
+        },
+        deadline);
+    if (!shown || !findWindow(window)) return false;
+    setActiveWindow(window, true);
+    return true;
 }
 
 bool X11Desktop::activateApp(ProcessID pid, bool allWindows, std::chrono::steady_clock::time_point deadline) {

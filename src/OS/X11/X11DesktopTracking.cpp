@@ -204,6 +204,10 @@ void X11Desktop::refreshActiveWindow(bool notifies) {
         active = XCB_WINDOW_NONE;
     }
     connection_->noteRepliesTaken();
+    setActiveWindow(active, notifies);
+}
+
+void X11Desktop::setActiveWindow(xcb_window_t active, bool notifies) {
     if (active == activeWindow_) return;
     const auto* previous = findWindow(activeWindow_);
     const ProcessID previousPID = previous ? previous->identity.pid : 0;

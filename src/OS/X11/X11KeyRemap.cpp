@@ -179,7 +179,7 @@ bool X11KeyRemap::setProperty(std::string_view key, const nlohmann::json& value)
         const auto destination = keyMappingUsage(entry, keyMappingDestinationKey);
         if (source && destination) wanted.emplace_back(*source, *destination);
     }
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     auto record = readRecordLocked().value_or(nlohmann::json{{"keys", nlohmann::json::array()}});
     auto kept = nlohmann::json::array();
     for (const auto& remapped : record["keys"]) {
@@ -197,7 +197,15 @@ bool X11KeyRemap::setProperty(std::string_view key, const nlohmann::json& value)
     writeRecordLocked(kept.empty() ? std::nullopt : std::optional<nlohmann::json>(nlohmann::json{{"keys", kept}}));
     // Every request is carried out before the answer: a round trip.
     free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    const auto remapInForce = kept.empty() ? std::function<void()>{} : remapInForce_;
+    lock.unlock();
+    if (remapInForce) remapInForce();
     return applied;
+}
+
+void X11KeyRemap::setRemapInForceHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    remapInForce_ = std::move(handler);
 }
 
 bool X11KeyRemap::capsLockState() const {

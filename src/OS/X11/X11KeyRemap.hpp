@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -29,6 +30,10 @@ public:
     bool capsLockState() const override;
     bool setCapsLockState(bool isOn) override;
 
+    // Told, outside the lock, after every change that leaves a remap in force (so a watcher can
+    // put the keymap back however this program ends).
+    void setRemapInForceHandler(std::function<void()> handler);
+
     // The root window property that holds the remaps in force.
     static constexpr std::string_view recordProperty = "_TORVANE_KEY_REMAP";
 
@@ -44,6 +49,7 @@ private:
     xcb_window_t root_;
     xcb_atom_t atom_ = XCB_ATOM_NONE;
     mutable std::mutex mutex_;
+    std::function<void()> remapInForce_;
 };
 
 }  // namespace torvane::os

@@ -209,6 +209,16 @@ void X11Keyboard::handleEvent(const xcb_generic_event_t& event) {
             hyperKeycode = hyperGrabKeycode_;
         }
         const bool isPress = type == XCB_KEY_PRESS;
+        if (hotKeyGrabKeycode_) {
+            // A hot key's grab holds the keyboard until its key goes up, and meanwhile the server
+            // sends this client no raw events: the core events of every key take their place, so the
+            // modifiers let go before the hot key's own key (as tools that type chords do) and that
+            // key's release still count.
+            if (!isPress && key.detail == *hotKeyGrabKeycode_) hotKeyGrabKeycode_.reset();
+            handleRawKey(key.detail, isPress, xtestKeyboard_);
+            hotKeys_->handleKey(key, isPress, table);
+            return;
+        }
         if (isPress && hyperKeycode == key.detail && !isHyperGrabActive_) {
             // The Hyper key's grab took the keyboard until the key goes up. Its press came as a raw
             // event already; meanwhile the server sends this client no raw events, only the core
@@ -217,6 +227,9 @@ void X11Keyboard::handleEvent(const xcb_generic_event_t& event) {
             return;
         }
         if (!isHyperGrabActive_) {
+            // Core key events reach this client only through its grabs: this press came as a raw
+            // event already, and its grab now has the keyboard until the key goes up.
+            if (isPress) hotKeyGrabKeycode_ = key.detail;
             hotKeys_->handleKey(key, isPress, table);
             return;
         }
@@ -302,6 +315,11 @@ void X11Keyboard::handleRawButton(std::uint32_t button, bool isDown) {
 
 void X11Keyboard::deliver(const KeyEvent& event, bool isOwnWindowFocused) {
     if (const auto passed = eventTaps_->dispatch(event)) eventMonitors_->dispatch(*passed, isOwnWindowFocused);
+}
+
+void X11Keyboard::watchKeyRemaps(std::filesystem::path program) {
+    remapWatcher_ = std::make_unique<X11KeyRemapWatcher>(std::move(program), connection_.displayName());
+    remap_->setRemapInForceHandler([watcher = remapWatcher_.get()] { static_cast<void>(watcher->ensureStarted()); });
 }
 
 void X11Keyboard::serverStoppedDelivering() { eventTaps_->disableAll(EventType::tapDisabledByUserInput); }

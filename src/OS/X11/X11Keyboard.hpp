@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,7 @@
 #include "OS/X11/X11EventTaps.hpp"
 #include "OS/X11/X11HotKeys.hpp"
 #include "OS/X11/X11KeyRemap.hpp"
+#include "OS/X11/X11KeyRemapWatcher.hpp"
 #include "OS/X11/X11KeyTable.hpp"
 
 namespace torvane::os {
@@ -58,6 +60,10 @@ public:
     // The server went away: every enabled tap is told it was switched off, as by the system, since
     // no event will reach it again. Main thread.
     void serverStoppedDelivering();
+
+    // From the first remap on, a watcher process (`program`) puts the keymap back when this
+    // program ends, however it ends.
+    void watchKeyRemaps(std::filesystem::path program);
 
     std::optional<EventSource> createEventSource(EventSourceStateID stateID) override;
     std::optional<KeyEvent> createKeyboardEvent(const std::optional<EventSource>& source, KeyCode keyCode,
@@ -105,6 +111,8 @@ private:
     std::optional<xcb_keycode_t> hyperGrabKeycode_;
     // Main thread: the Hyper key is held and its grab has the keyboard.
     bool isHyperGrabActive_ = false;
+    // Main thread: the key whose hot-key grab has the keyboard, until it goes up.
+    std::optional<xcb_keycode_t> hotKeyGrabKeycode_;
     std::shared_ptr<const KeyboardLayout> layout_;
     std::function<void(std::shared_ptr<const KeyboardLayout>)> layoutChanged_;
     std::function<bool()> isOwnWindowFocused_;
@@ -112,6 +120,8 @@ private:
     std::unique_ptr<X11HotKeys> hotKeys_;
     std::unique_ptr<X11EventTaps> eventTaps_;
     std::unique_ptr<X11EventMonitors> eventMonitors_;
+    // Declared before `remap_`, whose handler points at it, so it is destroyed after it.
+    std::unique_ptr<X11KeyRemapWatcher> remapWatcher_;
     std::unique_ptr<X11KeyRemap> remap_;
 };
 

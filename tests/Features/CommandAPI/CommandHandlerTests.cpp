@@ -122,6 +122,44 @@ TEST_F(CommandHandlerTest, FocusOfAnUnknownAppNeverReachesTheCoordinator) {
     EXPECT_EQ(coordinator.switchRequests.back().source, AppSwitchSource::commandLine);
 }
 
+// The settings command opens the window only where there is one to open, and says which it did.
+TEST_F(CommandHandlerTest, TheSettingsCommandOpensTheSettingsWindowWhereThereIsOne) {
+    int opened = 0;
+    bool hasWindow = false;
+    openSettingsWindow = [&] {
+        if (hasWindow) ++opened;
+        return hasWindow;
+    };
+    EXPECT_EQ(answerOf(respond(requestFor(TorvaneCommand::settings))),
+              (Answer{false, "settings-unavailable", "Torvane has no settings window to open here."}));
+    hasWindow = true;
+    EXPECT_EQ(answerOf(respond(requestFor(TorvaneCommand::settings))),
+              (Answer{true, "settings-opened", "Opened the settings window."}));
+    EXPECT_EQ(opened, 1);
+}
+
+// An ambiguous name still selects nothing, but the answer names the candidates of the stage it
+// stopped at and how to pick one; a name matched once among the running apps is no ambiguity.
+TEST_F(CommandHandlerTest, AnAmbiguousNameNamesItsCandidatesAndHowToPickOne) {
+    coordinator.appsAfterRefresh = {runningApp("XTerm", "xterm"), runningApp("XTerm", "debian-xterm"),
+                                    runningApp("Calculator", "xcalc"), runningApp("Calculator", "org.gnome.Calculator")};
+    const auto ambiguous = [](std::string names, int count) {
+        return Answer{false, "app-not-found",
+                      "No app was chosen: the name matches " + std::to_string(count) + " apps: " + names +
+                          ". Name one by its identifier (--bundle-id, or \"bundle-id\" in a URL)."};
+    };
+    EXPECT_EQ(answerOf(respond(focus({.name = "xterm"}))), ambiguous("XTerm (xterm), XTerm (debian-xterm)", 2));
+    EXPECT_EQ(answerOf(respond(focus({.name = "Calc"}))), ambiguous("Calculator (xcalc), Calculator (org.gnome.Calculator)", 2));
+    TorvaneWindowCommand cycle;
+    cycle.action = TorvaneWindowAction::cycle;
+    cycle.app = TorvaneAppSelector{.name = "XTerm"};
+    EXPECT_EQ(answerOf(respond(window(cycle))).message, ambiguous("XTerm (xterm), XTerm (debian-xterm)", 2).message);
+    EXPECT_EQ(answerOf(respond(focus({.name = "Nothing"}))).message, "No matching app found.");
+    EXPECT_EQ(coordinator.actionCount(), 0u);
+    coordinator.switchResult = AppSwitchResult::focused({});
+    EXPECT_EQ(answerOf(respond(focus({.bundleIdentifier = "xcalc"}))).message, "Focused Calculator.");
+}
+
 // Availability comes from the folder references a destination switch opens folders through, so
 // the list and the switch never disagree about a folder.
 TEST_F(CommandHandlerTest, ListsFinderDestinationsWithTheirCurrentFolderKeyAndAvailability) {

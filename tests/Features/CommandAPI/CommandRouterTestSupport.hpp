@@ -42,6 +42,7 @@ protected:
                 .diagnosticStateReporter = diagnosticStates,
                 .telemetry = [this](TelemetrySignal signal) { signals.push_back(std::move(signal)); },
                 .shortcutNaming = shortcutNaming,
+                .openSettingsWindow = openSettingsWindow,
             });
         }
         return *router_;
@@ -70,6 +71,7 @@ protected:
                                              {"CFBundleVersion", "812"}}};
     RegressionCommandHandling* regressionHandler = nullptr;
     bool switcherSucceeds = true;
+    std::function<bool()> openSettingsWindow{};
     ShortcutNaming shortcutNaming{};
     std::vector<std::string> switchedProfiles;
     os::SelectedKeyboardLayoutProvider keyboardLayouts{usLayout()};

@@ -21,6 +21,9 @@ protected:
         if (request.focus && request.focus->app.name == "Nothing") {
             co_return TorvaneCommandResponse::failure("No matching app found.", "app-not-found");
         }
+        if (request.command == TorvaneCommand::settings && !hasSettingsWindow) {
+            co_return TorvaneCommandResponse::failure("Torvane has no settings window to open here.", "settings-unavailable");
+        }
         TorvaneCommandResponse response;
         response.ok = true;
         response.code = "ok";
@@ -31,6 +34,8 @@ protected:
     SecondStartHandOver secondStart(std::vector<std::string> urls) {
         return whileServing([&] { return handOverToRunningProgram(sockets, socketPath, "torvane-debug", urls); });
     }
+
+    bool hasSettingsWindow = true;
 };
 
 TEST_F(SecondStartHandOverTest, WithoutARunningProgramThisStartIsTheProgram) {
@@ -59,12 +64,7 @@ TEST_F(SecondStartHandOverTest, TheRunningProgramRunsTheURLsInTheirOrderOrNoneOf
          {"torvane-debug://app/focus?name=Nothing", "torvane-debug://app/focus?name=Mail"},
          {Outcome::refused, {"Torvane couldn\u2019t complete this URL action.", "No matching app found. (app-not-found)"}},
          {status, focus({.name = "Nothing"}), focus({.name = "Mail"})}},
-        {"no URLs",
-         {},
-         {Outcome::refused,
-          {"Torvane is already running (its command socket is " + socketPath +
-           "), but it cannot be asked over the session bus to come forward: open its settings from its tray menu."}},
-         {status}},
+        {"no URLs: the settings window opens", {}, {Outcome::handedOver}, {status, requestWith(TorvaneCommand::settings)}},
     };
     startServer();
     for (const auto& c : cases) {
@@ -75,6 +75,19 @@ TEST_F(SecondStartHandOverTest, TheRunningProgramRunsTheURLsInTheirOrderOrNoneOf
         EXPECT_EQ(result.exitStatus(), c.result.outcome == Outcome::handedOver ? 0 : 1);
         EXPECT_EQ(handled, c.handled);
     }
+}
+
+// Without a settings window to open (a program that runs without its views), the start says so and
+// where else to open it.
+TEST_F(SecondStartHandOverTest, AStartWithoutURLsSaysSoWhenTheSettingsWindowCannotOpen) {
+    hasSettingsWindow = false;
+    startServer();
+    const auto result = secondStart({});
+    EXPECT_EQ(result, (SecondStartHandOver{SecondStartHandOver::Outcome::refused,
+                                           {"Torvane is already running (its command socket is " + socketPath +
+                                                "), but its settings window did not open: open it from its tray menu.",
+                                            "Torvane has no settings window to open here. (settings-unavailable)"}}));
+    EXPECT_EQ(result.exitStatus(), 1);
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ TEST_F(TorvaneCommandRouterTest, RefusesOtherVersionsAndMissingArgumentsWithoutC
         {"debug regression", request(TorvaneCommand::regression), true, "missing-regression-action", "Regression needs an action."},
         {"desktop on a real desktop", request(TorvaneCommand::desktop), true, "desktop-unavailable",
          "Desktop commands are available only while Torvane runs on the simulated desktop."},
+        {"settings without views", request(TorvaneCommand::settings), false, "settings-unavailable",
+         "Torvane has no settings window to open here."},
     };
     FakeRegressionHandler harness;
     for (const auto& c : cases) {

@@ -27,6 +27,8 @@ TEST_F(X11DesktopAppTest, AClosedWindowAndAQuitAppReachTheObserversAndTheWorkspa
     ASSERT_TRUE(settle([&] { return launched.size() == 1; }));
     EXPECT_EQ(launched[0].application->processIdentifier, client.pid());
     EXPECT_EQ(launched[0].application->localizedName, "Notes");
+    // No desktop entry describes it: its window class names it, the same in every run.
+    EXPECT_EQ(launched[0].application->bundleIdentifier, "notes");
 
     auto& ax = desktop().accessibility();
     const auto application = ax.applicationElement(client.pid());

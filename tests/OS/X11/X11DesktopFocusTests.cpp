@@ -127,6 +127,37 @@ INSTANTIATE_TEST_SUITE_P(Modes, X11DesktopCrossDesktopFocusTest,
                                            FocusCase{"standard", WindowFocusMode::standardActivationOnly}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A window that takes no keyboard focus (WM_HINTS input False, as xclock's) never becomes the
+// window manager's active window: shown on its desktop and raised, it counts as focused at once,
+// and its app is the frontmost one; a window that takes focus afterwards is focused as before.
+TEST_P(X11DesktopCrossDesktopFocusTest, AWindowThatTakesNoFocusIsFocusedByBeingShownAndRaised) {
+    auto& clock = startApp();
+    auto& other = startApp();
+    const auto face = open(clock, "Clock", "1", Rect(60, 60, 200, 200), "Clock face");
+    clock.writeLine("noinput " + std::to_string(face));
+    ASSERT_EQ(clock.readLine(), "ok");
+    const auto otherWindow = open(other, "Other", "0", Rect(300, 300, 500, 400), "Other here");
+    ASSERT_TRUE(settle([&] { return desktop().activeWindow() == otherWindow; }));
+    buildProvider();
+
+    const auto clockApp = app(clock.pid());
+    const auto windows = provider_->windows(clockApp, false, true);
+    const auto found = std::ranges::find(windows, std::string("Clock face"), &WindowSnapshot::title);
+    ASSERT_NE(found, windows.end());
+    EXPECT_TRUE(provider_->focus(*found, clockApp, activation(), GetParam().mode));
+    EXPECT_EQ(serverState(server().displayName()).currentDesktop, 1U);
+    EXPECT_EQ(desktop().windowsFrontToBack().front(), face);
+    EXPECT_EQ(desktop().workspace().frontmostApplication()->processIdentifier, clock.pid());
+
+    // Back to a window that takes the focus: the window manager's active window again.
+    const auto otherApp = app(other.pid());
+    const auto otherWindows = provider_->windows(otherApp, false, true);
+    ASSERT_FALSE(otherWindows.empty());
+    EXPECT_TRUE(provider_->focus(otherWindows.front(), otherApp, activation(), GetParam().mode));
+    EXPECT_EQ(serverState(server().displayName()).activeWindow, otherWindow);
+    EXPECT_EQ(desktop().workspace().frontmostApplication()->processIdentifier, other.pid());
+}
+
 TEST_F(X11DesktopFocusTest, ActivatingAnAppShowsItsMainWindowAndHidingMinimizesItsWindows) {
     auto& editor = startApp();
     auto& other = startApp();

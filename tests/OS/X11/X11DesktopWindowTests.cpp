@@ -93,7 +93,8 @@ TEST_F(X11DesktopWindowTest, WindowsOfThreeAppsOnFourDesktopsAreListedFrontToBac
     EXPECT_EQ(apps[0].bundleIdentifier, "org.example.Alpha");
     EXPECT_EQ(apps[0].bundleURL, dataFolder() / "applications" / "org.example.Alpha.app");
     EXPECT_EQ(apps[1].localizedName, "Beta");
-    EXPECT_EQ(apps[1].bundleIdentifier, std::nullopt);
+    // No entry describes it: its window class identifies it.
+    EXPECT_EQ(apps[1].bundleIdentifier, "beta");
     EXPECT_EQ(apps[2].processIdentifier, gamma.pid());
 
     // An app's accessibility list holds only what the current desktop shows; its other windows are

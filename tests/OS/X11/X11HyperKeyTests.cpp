@@ -43,6 +43,32 @@ TEST_F(X11KeyboardTest, ARemapLeftByAKilledProgramIsFoundAndRestoredByTheNextSta
     EXPECT_EQ(snapshot(), keymapBefore());
 }
 
+// A program ended with its remap in force, as by kill -9: the kernel closes its pipe to the keymap
+// watcher it started with the first remap, and its connection, and nothing else happens. The
+// watcher puts the keymap back exactly, without waiting for the next start.
+TEST_F(X11KeyboardTest, TheKeymapWatcherPutsTheKeymapBackWhenTheProgramEndsWithoutDoingSo) {
+    noteKeymapChanged();
+    {
+        auto killed = X11Connection::open(displayName());
+        ASSERT_TRUE(killed);
+        auto program = X11Keyboard::open(clock(), **killed);
+        ASSERT_TRUE(program);
+        // The watcher is built into "Helpers", beside the command-line tool.
+        (*program)->watchKeyRemaps(std::filesystem::path(TORVANE_COMMAND_LINE_TOOL).parent_path() / "torvane-keymap-watcher");
+        ASSERT_TRUE((*program)->hidEventSystem().setProperty(userKeyMappingProperty, hyperMapping()));
+        sync();
+        ASSERT_NE(snapshot(), keymapBefore());
+    }
+    bool restored = false;
+    for (int attempt = 0; attempt < 250 && !restored; ++attempt) {
+        restored = snapshot() == keymapBefore();
+        if (!restored) ::poll(nullptr, 0, 20);
+    }
+    EXPECT_TRUE(restored) << "Caps Lock still types F18 after the program ended";
+    X11KeyRemap nextStart(connection().raw(), connection().root());
+    EXPECT_EQ(nextStart.copyProperty(userKeyMappingProperty), std::nullopt) << "the record outlived the remap";
+}
+
 // Any client can write the record the remap keeps on the root window.
 TEST_F(X11KeyboardTest, AGarbledRemapRecordIsLeftOutAndTheRemapStillWorks) {
     noteKeymapChanged();
@@ -248,6 +274,105 @@ TEST_P(X11HyperTapTest, CapsLockTappedAloneSendsTheSettingsHyperModifiersAndStep
     tap->stop();
     EXPECT_TRUE(remapping.remove());
     userDestroy(client);
+}
+
+// Caps Lock held alone, after a shortcut typed at a tool's speed (its grab took the keyboard, so
+// the server sent no raw release of its keys): nothing stays held, so the hold of the Hyper key
+// starts, fires past its duration on the program's clock and ends at the release, and a tap
+// still steps back through the window history.
+TEST_F(X11KeyboardTest, CapsLockHeldAloneAfterAShortcutOpensTheHoldAndATapStepsTheHistory) {
+    noteKeymapChanged();
+    auto logs = std::make_shared<MemoryLogStore>();
+    Logger logger{"Hotkeys", logs, clock()};
+    AppSettings settings;
+    settings.hyperHistoryNavigationMode = HyperHistoryNavigationMode::singleTap;
+    settings.isLayoutEnabled = true;
+    settings.quickLayoutHoldDuration = 0.5;
+    settings.appShortcutModifiers = {.command = true, .control = true, .option = true};
+    const auto madeEngine = makeEngine(logger);
+    auto& engine = *madeEngine;
+    std::vector<std::string> calls;
+    const auto record = [&](std::string what) {
+        return [&calls, what](const ShortcutRegistrationOwner& owner) { calls.push_back(what + " " + owner.logDescription()); };
+    };
+    engine.onEvent = record("event");
+    engine.onModifierOnlyHoldStartEvent = record("holdStart");
+    engine.onModifierOnlyHoldEvent = record("hold");
+    engine.onModifierOnlyHoldReleaseEvent = record("holdRelease");
+    engine.onModifierOnlyHoldCancelEvent = record("holdCancel");
+    registerModifierOnlyShortcuts(engine, settings, false);
+    const auto owner = ShortcutRegistrationOwner::appBinding(Uuid::random());
+    engine.registerShortcut(GlobalShortcutBinding{KeyBinding{vk::j, "J"}, {.control = true, .option = true},
+                                                  HyperShortcutLayer::base},
+                            owner, ModifierOnlyInterveningKeyPolicy::interrupt);
+    HyperKeyDebugState debugState{executor(), clock()};
+    ManualWorkQueue releaseQueue;
+    auto tap = HyperKeyEventTap::create(
+        debugState,
+        [&](const HyperKeyTriggerEvent& event) {
+            executor().post([&, event] { engine.handleHyperKeyEvent(event, [&] { return engine.isAnyNonModifierKeyPressed(); }); });
+        },
+        makeHyperKeyModifierPoster(keyboard()), makeHyperKeyDeferredReleaseScheduler(clock(), releaseQueue),
+        {keyboard().eventTaps(), keyboard(), logger});
+    tap->setModifiers(settings.appShortcutModifiers);
+    SystemHIDKeyMappingStore store{keyboard().hidEventSystem()};
+    InMemoryUserDefaults defaults;
+    HIDKeyRemappingClient remapping{store, keyboard().hidEventSystem(), defaults};
+    ASSERT_EQ(remapping.install(BuiltInHyperKeySource::capsLock).installedCount, 1);
+    ASSERT_TRUE(tap->start());
+    sync();
+    const auto settleAll = [&](const std::function<bool()>& done) {
+        return settle([&] {
+            releaseQueue.runAll();
+            return done();
+        });
+    };
+    const auto take = [&] { return std::exchange(calls, {}); };
+
+    // The shortcut at a tool's speed: Control and Alt let go before J.
+    userKey(controlKey, true);
+    userKey(altKey, true);
+    userKey(jKey, true);
+    userKey(controlKey, false);
+    userKey(altKey, false);
+    userKey(jKey, false);
+    ASSERT_TRUE(settleAll([&] { return !calls.empty() && !keyboard().keyState(EventSourceStateID::hidSystemState, vk::j); }));
+    sync();
+    EXPECT_EQ(take(), std::vector<std::string>{"event " + owner.logDescription()});
+    EXPECT_FALSE(engine.isAnyNonModifierKeyPressed());
+
+    userKey(capsLockKey, true);
+    ASSERT_TRUE(settleAll([&] { return !calls.empty(); }));
+    EXPECT_EQ(take(), std::vector<std::string>{"holdStart quickLayoutHold"});
+    clock().advance(std::chrono::milliseconds(500));
+    ASSERT_TRUE(settleAll([&] { return !calls.empty(); }));
+    EXPECT_EQ(take(), std::vector<std::string>{"hold quickLayoutHold"});
+    // The tap lets the modifiers go a moment after the key, on the program's clock.
+    const auto settleReleased = [&](std::size_t count) {
+        return settleAll([&] {
+            clock().advance(std::chrono::milliseconds(50));
+            return calls.size() >= count;
+        });
+    };
+    userKey(capsLockKey, false);
+    ASSERT_TRUE(settleReleased(1));
+    EXPECT_EQ(take(), std::vector<std::string>{"holdRelease quickLayoutHold"});
+
+    // A tap, well apart from the hold.
+    clock().advance(std::chrono::seconds(2));
+    userKey(capsLockKey, true);
+    userKey(capsLockKey, false);
+    ASSERT_TRUE(settleReleased(3));
+    EXPECT_EQ(take(), (std::vector<std::string>{"holdStart quickLayoutHold", "holdRelease quickLayoutHold",
+                                                "event windowHistoryBack"}));
+    for (int step = 0; step < 10; ++step) {
+        releaseQueue.runAll();
+        clock().advance(std::chrono::milliseconds(50));
+    }
+    sync();
+    engine.stop();
+    tap->stop();
+    EXPECT_TRUE(remapping.remove());
 }
 
 INSTANTIATE_TEST_SUITE_P(HyperSet, X11HyperTapTest, ::testing::Bool(),

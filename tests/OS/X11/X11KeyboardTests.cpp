@@ -27,6 +27,46 @@ TEST_P(X11HotKeyLockTest, ARegisteredShortcutReachesItsOwnerOnceWhateverNumLockS
 INSTANTIATE_TEST_SUITE_P(NumLock, X11HotKeyLockTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
 
+// A chord typed at a tool's speed: every key goes down and up at once, the modifiers let go either
+// before the shortcut's own key (as xdotool types it) or after it. While the shortcut's grab holds
+// the keyboard the server sends no raw events, yet no key may stay held in the program's state,
+// and the taps hear every release.
+class X11HotKeyChordOrderTest : public X11KeyboardTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(X11HotKeyChordOrderTest, NoKeyStaysHeldAfterAShortcutTypedAtOnce) {
+    const bool modifiersLetGoFirst = GetParam();
+    auto& events = recordHotKeys();
+    auto& tapped = recordTap();
+    ASSERT_TRUE(keyboard().hotKeys().registerHotKey(
+        vk::k, CarbonModifier::controlKey | CarbonModifier::optionKey | CarbonModifier::cmdKey, {0x54525641, 11}));
+    sync();
+    const std::vector<xcb_keycode_t> modifiers{controlKey, altKey, superKey};
+    for (const auto modifier : modifiers) userKey(modifier, true);
+    userKey(kKey, true);
+    if (!modifiersLetGoFirst) userKey(kKey, false);
+    for (const auto modifier : modifiers) userKey(modifier, false);
+    if (modifiersLetGoFirst) userKey(kKey, false);
+    ASSERT_TRUE(settle([&] { return events.size() >= 2; }));
+    sync();
+    EXPECT_EQ(kindsAndIDs(events), kindsAndIDs(pressAndRelease(11)));
+    for (const auto stateID : {EventSourceStateID::hidSystemState, EventSourceStateID::combinedSessionState}) {
+        EXPECT_EQ(keyboard().flagsState(stateID), 0u);
+        EXPECT_FALSE(keyboard().keyState(stateID, vk::k));
+    }
+    ASSERT_FALSE(tapped.empty());
+    EXPECT_EQ(tapped.back().flags, 0u) << "the last event the taps heard still had a modifier held";
+    EXPECT_EQ(std::ranges::count_if(tapped, [](const KeyEvent& event) { return event.type == EventType::keyUp; }), 1);
+
+    // The next key is a plain key again: no modifier rides along.
+    tapped.clear();
+    userChord({}, jKey);
+    ASSERT_TRUE(settle([&] { return tapped.size() >= 2; }));
+    EXPECT_EQ(tapped.front().flags, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReleaseOrder, X11HotKeyChordOrderTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ModifiersFirst" : "KeyFirst"; });
+
 TEST_F(X11KeyboardTest, AShortcutAnotherClientGrabbedFailsAndAnUnregisteredOneIsFreed) {
     const auto controlAlt = static_cast<std::uint16_t>(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
     ASSERT_TRUE(userGrab(jKey, controlAlt));

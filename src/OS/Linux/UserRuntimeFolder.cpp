@@ -1,0 +1,41 @@
+#include "OS/Linux/UserRuntimeFolder.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "OS/ProcessInfo.hpp"
+
+namespace torvane::os {
+
+std::optional<std::filesystem::path> userRuntimeFolder(const ProcessInfo& processInfo) {
+    const auto value = processInfo.environmentValue("XDG_RUNTIME_DIR");
+    if (!value || value->empty()) return std::nullopt;
+    const std::filesystem::path folder(*value);
+    if (!folder.is_absolute()) return std::nullopt;
+    struct stat status{};
+    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
+    if (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0) return std::nullopt;
+    return folder;
+}
+
+std::vector<std::string> socketNamesIn(const std::filesystem::path& folder, std::string_view prefix,
+                                       std::string_view suffix, std::size_t limit) {
+    std::vector<std::string> names;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    std::size_t seen = 0;
+    for (; !error && entries != std::filesystem::directory_iterator() && seen < limit; entries.increment(error), ++seen) {
+        const std::string name = entries->path().filename().string();
+        if (name.size() < prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) continue;
+        std::error_code typeError;
+        if (entries->symlink_status(typeError).type() != std::filesystem::file_type::socket) continue;
+        names.push_back(name);
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
+}  // namespace torvane::os
