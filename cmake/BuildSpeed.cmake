@@ -22,7 +22,7 @@ endif()
 # Units compiled in batches: a unit of ours parses and instantiates mostly what its neighbours do,
 # so eight compiled as one cost about a fifth of the eight compiled alone. A batch is rebuilt
 # whole when one of its units changes; turn it off for single-unit rebuilds.
-option(TORVANE_UNITY_BUILD "Compile each target's units in batches" OFF)
+option(TORVANE_UNITY_BUILD "Compile each target's units in batches" ON)
 set(TORVANE_UNITY_BATCH_SIZE 8 CACHE STRING "Units in one batch of a unity build")
 if(TORVANE_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
