@@ -7,7 +7,7 @@ namespace {
 
 namespace vk = os::vk;
 
-struct ControlKey {
+struct LayoutCreatorControlKey {
     os::KeyCode keyCode;
     os::CarbonModifiers modifiers;
     LayoutCreatorControl control;
@@ -40,7 +40,7 @@ std::vector<LayoutCreatorControlHotkey> layoutCreatorControlHotkeys(const Layout
     };
 
     for (const auto& key : arrowKeyPairs) addDirection(key);
-    const ControlKey fixedKeys[] = {
+    const LayoutCreatorControlKey fixedKeys[] = {
         {vk::minus, 0, Control::adjustSize(QuickLayoutSizeAdjustment::smaller)},
         {vk::equal, 0, Control::adjustSize(QuickLayoutSizeAdjustment::larger)},
         {vk::zero, 0, Control::equalize()},

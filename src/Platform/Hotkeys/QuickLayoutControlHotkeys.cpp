@@ -7,7 +7,7 @@ namespace {
 
 namespace vk = os::vk;
 
-struct ControlKey {
+struct QuickLayoutControlKey {
     os::KeyCode keyCode;
     QuickLayoutControl control;
 };
@@ -51,7 +51,7 @@ std::vector<QuickLayoutControlHotkey> quickLayoutControlHotkeys(const ShortcutMo
     add(vk::zero, Control::centerWindow());
     addAction(vk::equal, Control::adjustSize(QuickLayoutSizeAdjustment::larger));
     addAction(vk::zero, Control::centerWindow());
-    const ControlKey otherKeys[] = {
+    const QuickLayoutControlKey otherKeys[] = {
         {vk::tab, Control::advanceScreen()}, {vk::keypadEnter, Control::tidyUp()}, {vk::deleteKey, Control::cancel()},
         {vk::forwardDelete, Control::cancel()}, {vk::escape, Control::cancel()},
     };
