@@ -7,6 +7,10 @@
 
 namespace torvane {
 
+// How far a window's frame may be from the frame asked for and still count as placed there:
+// window managers and apps round frames to their own steps (size increments, borders).
+inline constexpr double placedFrameTolerance = 12;
+
 // `value` limited to [lower, upper] with the lower bound applied last, so an empty range (lower
 // above upper) gives the lower bound instead of the undefined result `std::clamp` has there.
 inline double clampedLowerBoundLast(double value, double lower, double upper) {

@@ -16,8 +16,6 @@ using Activity = AppSwitchCoordinatorActivity;
 using Preview = LayoutPlacementPreviewMode;
 
 // Within this many points a window is where it was asked to be.
-constexpr double placedTolerance = 12;
-
 std::optional<Rect> referenceFrame(const LayoutPlacementCreator& placement) {
     return placement.resizeReferenceFrame ? placement.resizeReferenceFrame : placement.currentWindowFrame;
 }
@@ -119,7 +117,7 @@ void QuickLayoutCoordinator::applyQuickLayoutPlacement(const LayoutPlacementCrea
     const SelectedWindow target = *placement.target;
     if (!placement.workspaceResizePreview && placement.previewMode == Preview::resizedWindow && placement.currentWindowFrame) {
         const auto preview = placement.previewFrame();
-        if (preview && preview->isApproximatelyEqual(*placement.currentWindowFrame, placedTolerance)) {
+        if (preview && preview->isApproximatelyEqual(*placement.currentWindowFrame, placedFrameTolerance)) {
             reportQuickLayoutUnchanged(target, false, localized("Window unchanged"), "resizeUnchanged");
             return;
         }
@@ -192,7 +190,7 @@ WindowPlacementResult QuickLayoutCoordinator::memberPlacementResult(const Rect& 
     auto frame = observedFrame(target.id(), outcome.steps);
     if (!frame) frame = services_.windowProvider.currentFrame(target.window);
     if (!frame) return WindowPlacementResult{requested, std::nullopt, std::nullopt, WindowPlacementStatus::aligned, true};
-    if (frame->isApproximatelyEqual(requested, placedTolerance)) {
+    if (frame->isApproximatelyEqual(requested, placedFrameTolerance)) {
         return WindowPlacementResult{requested, frame, std::nullopt, WindowPlacementStatus::exact, true};
     }
     return WindowPlacementResult{requested, frame, frame, WindowPlacementStatus::aligned, true};
@@ -255,14 +253,14 @@ Task<std::optional<WindowPlacementResult>> QuickLayoutCoordinator::animateQuickL
         co_return memberPlacementResult(*frame, target, outcome);
     }
     const auto current = services_.windowProvider.currentFrame(target.window);
-    if (duration > 0 && current && !current->isApproximatelyEqual(*frame, placedTolerance)) {
+    if (duration > 0 && current && !current->isApproximatelyEqual(*frame, placedFrameTolerance)) {
         std::vector<WindowFrameAnimationItem> items{
             WindowFrameAnimationItem{target, *current, *frame, WindowFrameAnimationOperation::frame()}};
         const auto animation = co_await services_.frameAnimator.animate(std::move(items), duration);
         if (animation == WindowFrameAnimationResult::cancelled || co_await isCancelled()) co_return std::nullopt;
         if (animation == WindowFrameAnimationResult::completed) {
             const auto after = services_.windowProvider.currentFrame(target.window);
-            if (after && after->isApproximatelyEqual(*frame, placedTolerance)) {
+            if (after && after->isApproximatelyEqual(*frame, placedFrameTolerance)) {
                 co_return WindowPlacementResult{*frame, after, std::nullopt, WindowPlacementStatus::exact, true};
             }
         }
@@ -280,7 +278,7 @@ Task<std::optional<WindowPlacementResult>> QuickLayoutCoordinator::resizeQuickLa
     const auto unavailable = WindowPlacementResult{p, std::nullopt, std::nullopt, WindowPlacementStatus::unavailable, true};
     const auto current = services_.windowProvider.currentFrame(target.window);
     if (!current) co_return unavailable;
-    if (p.isApproximatelyEqual(*current, placedTolerance)) {
+    if (p.isApproximatelyEqual(*current, placedFrameTolerance)) {
         co_return WindowPlacementResult{p, current, std::nullopt, WindowPlacementStatus::exact, true};
     }
     if (!services_.windowProvider.isResizable(target.window)) co_return unavailable;
@@ -435,7 +433,7 @@ bool QuickLayoutCoordinator::updateMaximizeRestoreRecords(const LayoutPlacementC
         case Preview::centeredWindow:
         case Preview::workspaceResize:
         case Preview::layoutSelection:
-            if (!result.requested.isApproximatelyEqual(placement.context.availableFrame(), placedTolerance)) {
+            if (!result.requested.isApproximatelyEqual(placement.context.availableFrame(), placedFrameTolerance)) {
                 maximizeRestoreStore_.removeRecords(target);
             }
             return false;

@@ -3,6 +3,7 @@
 // applied at once and the session stays open, learning the smallest size the window keeps.
 
 #include "Features/Layout/LayoutRegionResizePlan.hpp"
+#include "Features/Layout/LayoutRectGeometry.hpp"
 #include "Features/Layout/QuickLayoutCoordinator.hpp"
 #include "Foundation/Localization.hpp"
 #include "Foundation/TaskWaiting.hpp"
@@ -14,9 +15,7 @@ using Activity = AppSwitchCoordinatorActivity;
 using Phase = LayoutPlacementPresentationPhase;
 using Preview = LayoutPlacementPreviewMode;
 
-constexpr double placedTolerance = 12;
-
-void markInput(LayoutPlacementCreator& placement) {
+void markSizeControlInput(LayoutPlacementCreator& placement) {
     if (placement.presentationPhase == Phase::hiddenAwaitingInput) placement.presentationPhase = Phase::hiddenWithInput;
 }
 
@@ -80,7 +79,7 @@ void QuickLayoutCoordinator::adjustQuickLayoutSize(QuickLayoutSizeAdjustment adj
     // when it moves the frame further than that.
     const bool skipsDeadSteps = adjustment == QuickLayoutSizeAdjustment::larger && model->resizeMinimumSize;
     const auto unchanged = [&](const Rect& frame) {
-        return skipsDeadSteps ? frame.isApproximatelyEqual(a, placedTolerance) : frame == a;
+        return skipsDeadSteps ? frame.isApproximatelyEqual(a, placedFrameTolerance) : frame == a;
     };
     const int cells = cellCount(model->resizeGridDensity);
     if (skipsDeadSteps) {
@@ -88,7 +87,7 @@ void QuickLayoutCoordinator::adjustQuickLayoutSize(QuickLayoutSizeAdjustment adj
     }
     model->resizeStepDelta = unchanged(b) ? k : candidate;
     model->previewMode = Preview::resizedWindow;
-    markInput(*model);
+    markSizeControlInput(*model);
     const LayoutPlacementCreator stored = *model;
     storeAndShow(std::move(*model));
     if (!wasVisible) applyQuickLayoutWindowFrameDirectly(stored);
@@ -111,7 +110,7 @@ void QuickLayoutCoordinator::centerQuickLayoutWindow() {
     }
     const auto sized = maximizing ? model->currentWindowFrame : model->previewFrame();
     if (!sized) return;
-    markInput(*model);
+    markSizeControlInput(*model);
     model->resizeReferenceFrame = centered(*sized, model->context);
     model->resizeMinimumSize.reset();
     model->confirmedResizeStepDelta = 0;
@@ -131,7 +130,7 @@ void QuickLayoutCoordinator::resizeQuickLayoutSelectedRegions(std::optional<Quic
                                                   cellCount(placement.resizeGridDensity),
                                                   *adjustment == QuickLayoutSizeAdjustment::larger)
                    : LayoutRegionResizePlan::make(selection.root, selection.selectedRegionID, selection.nextRegionID, regions);
-    markInput(placement);
+    markSizeControlInput(placement);
     placement.previewMode = Preview::layoutSelection;
     if (plan) {
         placement.selection = LayoutPlacementSelection::from(plan->snapshot);
@@ -197,7 +196,7 @@ bool QuickLayoutCoordinator::previewWorkspaceRegionResize(std::optional<QuickLay
     }
     auto selection = LayoutPlacementSelection::from({layout.root, selected, layout.nextRegionID});
     selection.selectSlot(regions);
-    markInput(placement);
+    markSizeControlInput(placement);
     placement.previewMode = Preview::workspaceResize;
     placement.selection = std::move(selection);
     placement.workspaceResizePreview = WorkspaceResizePreview{workspace->id, workspace->context, memberID, regions, layout, *axis};
@@ -234,7 +233,7 @@ void QuickLayoutCoordinator::applyQuickLayoutWindowFrameDirectly(const LayoutPla
         const auto before = services_.windowProvider.currentFrame(target.window);
         QuickLayoutWindowFrameChange change;
         change.frameBefore = before;
-        if (before && preview->isApproximatelyEqual(*before, placedTolerance)) {
+        if (before && preview->isApproximatelyEqual(*before, placedFrameTolerance)) {
             change.placement = WindowPlacementResult{*preview, before, std::nullopt, WindowPlacementStatus::exact, true};
         } else {
             std::optional<WindowPlacementResult> result;

@@ -10,7 +10,6 @@ namespace torvane {
 namespace {
 
 // A window within 12 points of a frame is already there.
-constexpr double placedTolerance = 12;
 constexpr double fullScreenShare = 0.9;
 
 template <typename Rule>
@@ -94,7 +93,7 @@ bool tidyUpIsOnScreen(const std::optional<Rect>& bounds, const Rect& screenFrame
 }
 
 bool tidyUpNearlyFillsScreen(const Rect& frame, const WindowLayoutContext& context) {
-    if (frame.isApproximatelyEqual(context.availableFrame(), placedTolerance)) return false;
+    if (frame.isApproximatelyEqual(context.availableFrame(), placedFrameTolerance)) return false;
     const Rect& s = context.screenFrame;
     const double coverage = area(frame.intersection(s)) / std::max(area(s), 1.0);
     const double e = context.gap == WindowLayoutGap::generous ? 64 : 48;
@@ -122,7 +121,7 @@ std::vector<TidyUpCandidate> tidyUpCommonLayoutCandidates(const std::vector<Sele
             const Rect exact = slotFrame(slot, context);
             // A window already in one slot may still roughly match another; the first one that
             // needs a change wins.
-            if (!bounds.isApproximatelyEqual(exact, placedTolerance)) return WindowPlacementCommand::frame(exact);
+            if (!bounds.isApproximatelyEqual(exact, placedFrameTolerance)) return WindowPlacementCommand::frame(exact);
         }
         return std::nullopt;
     });
