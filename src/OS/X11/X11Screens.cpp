@@ -57,7 +57,8 @@ std::vector<X11Screens::Monitor> X11Screens::readMonitors() {
                  it.rem > 0 && records.size() < x11MaximumMonitors; xcb_randr_monitor_info_next(&it)) {
                 const auto& info = *it.data;
                 X11MonitorRecord record{.nameAtom = info.name, .name = atomName(raw, info.name), .primary = info.primary != 0,
-                                        .x = info.x, .y = info.y, .width = info.width, .height = info.height};
+                                        .x = info.x, .y = info.y, .width = info.width, .height = info.height,
+                                        .output = std::nullopt, .edid = {}};
                 if (xcb_randr_monitor_info_outputs_length(it.data) > 0) {
                     record.output = xcb_randr_monitor_info_outputs(it.data)[0];
                     record.edid = edidOf(raw, *record.output);
