@@ -24,6 +24,7 @@
 #include "Features/AppShortcuts/Bindings/Views/FinderDestinationSectionModel.hpp"
 #include "Features/AppShortcuts/Bindings/Views/ShortcutGroupEditorModel.hpp"
 #include "Features/Settings/Views/AdvancedSettingsModel.hpp"
+#include "Features/Settings/Views/LayoutSettingsModel.hpp"
 #include "Features/Settings/Views/ProfileManagementModel.hpp"
 #include "Features/Settings/Views/SettingsPagesModel.hpp"
 #include "Foundation/ManualClock.hpp"

@@ -169,7 +169,17 @@ TEST_F(EverydayPagesViewTest, TheGeneralPageIsReachedAndUsedWithTheKeyboardAlone
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     ASSERT_NE(item("generalPage"), nullptr);
 
-    const auto chain = tabChain();
+    // Walked one Tab at a time, so each stop's ring is seen while it has the focus.
+    std::vector<QQuickItem*> chain;
+    std::vector<QQuickItem*> withoutRing;
+    for (int press = 0; press < 80; ++press) {
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        settle();
+        auto* focused = view->activeFocusItem();
+        if (focused == nullptr || (!chain.empty() && focused == chain.front())) break;
+        chain.push_back(focused);
+        if (!showsFocusRing(focused)) withoutRing.push_back(focused);
+    }
     int switches = 0;
     int menus = 0;
     int links = 0;
@@ -178,13 +188,13 @@ TEST_F(EverydayPagesViewTest, TheGeneralPageIsReachedAndUsedWithTheKeyboardAlone
     double lastPageY = -1;
     for (auto* focused : chain) {
         EXPECT_FALSE(accessibleName(focused).isEmpty()) << describe(focused) << " has no name";
-        EXPECT_TRUE(showsFocusRing(focused)) << describe(focused) << " shows no focus ring";
+        EXPECT_EQ(std::ranges::count(withoutRing, focused), 0) << describe(focused) << " shows no focus ring";
         const auto role = accessibleRole(focused);
         switches += role == QAccessible::CheckBox;
         menus += role == QAccessible::ComboBox;
         links += role == QAccessible::Link;
         reachesHeader |= focused->objectName() == QStringLiteral("profileHeader");
-        reachesPageList |= focused->objectName() == QStringLiteral("sidebarList");
+        reachesPageList |= focused->objectName() == QStringLiteral("sidebarList") || item("sidebarList")->isAncestorOf(focused);
         if (item("generalPage")->isAncestorOf(focused)) {
             const double y = focused->mapToScene(QPointF(0, focused->height() / 2)).y();
             EXPECT_GE(y, lastPageY - 16) << describe(focused) << " breaks the reading order";

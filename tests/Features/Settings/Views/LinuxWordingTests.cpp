@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The source tree, four folders above this file.
-fs::path sourceRoot() { return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path().parent_path(); }
+// The source tree: the folder above the tests' own.
+fs::path sourceRoot() { return fs::path(QT_TESTCASE_SOURCEDIR).parent_path(); }
 
 struct VisibleText {
     std::string where;

@@ -269,11 +269,11 @@ protected:
         return false;
     }
     // The item the name lives on: an item itself, else the nearest ancestor with an object name.
-    static QString describe(QQuickItem* target) {
+    static std::string describe(QQuickItem* target) {
         for (auto* at = target; at != nullptr; at = at->parentItem()) {
-            if (!at->objectName().isEmpty()) return at->objectName() + " (" + accessibleName(target) + ")";
+            if (!at->objectName().isEmpty()) return (at->objectName() + " (" + accessibleName(target) + ")").toStdString();
         }
-        return accessibleName(target);
+        return accessibleName(target).toStdString();
     }
 
     SettingsRouter router;

@@ -108,7 +108,19 @@ TEST_F(AppsPageViewTest, TheKeyboardAloneReachesTheRowsAndRecordsAShortcut) {
     ASSERT_NE(search, nullptr);
     ASSERT_TRUE(focusByTab(search)) << "Tab reaches the search field";
 
-    const auto chain = tabChain();
+    // Walked one Tab at a time, so each stop's ring is seen while it has the focus.
+    std::vector<QQuickItem*> chain;
+    std::vector<QQuickItem*> withoutRing;
+    for (int press = 0; press < 80; ++press) {
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        settle();
+        auto* focused = view->activeFocusItem();
+        if (focused == nullptr || (!chain.empty() && focused == chain.front())) break;
+        chain.push_back(focused);
+        // The sidebar's list rings its selected row, whichever of its rows holds the focus.
+        auto* list = item("sidebarList");
+        if (!showsFocusRing(list->isAncestorOf(focused) ? list : focused)) withoutRing.push_back(focused);
+    }
     const auto reached = [&](QQuickItem* target) { return std::ranges::find(chain, target) != chain.end(); };
     EXPECT_TRUE(reached(item("createShortcutGroupRow")));
     EXPECT_TRUE(reached(item("listFilterPicker")));
@@ -116,7 +128,7 @@ TEST_F(AppsPageViewTest, TheKeyboardAloneReachesTheRowsAndRecordsAShortcut) {
     EXPECT_TRUE(reached(recorderOf("Mail"))) << "the search field no longer keeps the focus";
     for (auto* focused : chain) {
         EXPECT_FALSE(accessibleName(focused).isEmpty()) << describe(focused) << " has no name";
-        EXPECT_TRUE(showsFocusRing(focused)) << describe(focused) << " shows no focus ring";
+        EXPECT_EQ(std::ranges::count(withoutRing, focused), 0) << describe(focused) << " shows no focus ring";
     }
 
     auto* recorder = recorderOf("Mail");
