@@ -1,5 +1,8 @@
 #include "Foundation/Utf8.hpp"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <cstdint>
 
 #include <fmt/format.h>
@@ -128,5 +131,43 @@ std::string describe(char32_t codepoint) {
     }
     return fmt::format("U+{:04X}", static_cast<std::uint32_t>(codepoint));
 }
+
+namespace {
+
+locale_t unicodeCaseLocale() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+std::string caseMapped(std::string_view text, bool upper) {
+    std::string out;
+    out.reserve(text.size());
+    const locale_t locale = unicodeCaseLocale();
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        const char32_t value = decode(text, i);
+        if (value == invalid) {
+            // Kept byte for byte: a text is never made worse by being case-mapped.
+            out += text[i++];
+        } else if (value < 0x80) {
+            const char c = static_cast<char>(value);
+            if (upper) out += c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
+            else out += c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+        } else if (locale != static_cast<locale_t>(nullptr)) {
+            const auto mapped = upper ? towupper_l(static_cast<wint_t>(value), locale)
+                                      : towlower_l(static_cast<wint_t>(value), locale);
+            append(out, static_cast<char32_t>(mapped));
+        } else {
+            out.append(text.substr(start, i - start));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string uppercased(std::string_view text) { return caseMapped(text, true); }
+
+std::string lowercased(std::string_view text) { return caseMapped(text, false); }
 
 }  // namespace torvane::utf8

@@ -36,4 +36,10 @@ std::string shortened(std::string_view text, std::size_t maxBytes = 40);
 // its code point (U+00A0), since invisible and look-alike characters are what confuse people.
 std::string describe(char32_t codepoint);
 
+// `text` with every character mapped to upper (lower) case by Unicode's simple case mapping, from
+// C.UTF-8's tables so the user's locale settings never change the result; bytes that are not
+// UTF-8 are kept as they are, and where the system has no such tables only ASCII is mapped.
+std::string uppercased(std::string_view text);
+std::string lowercased(std::string_view text);
+
 }  // namespace torvane::utf8

@@ -1,8 +1,5 @@
 #include "Settings/KeyBinding.hpp"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -34,34 +31,10 @@ constexpr std::array<TableRow, 47> keyNameTable{{
     {"\\", 42}, {":", 41},  {"'", 39},  {",", 43},  {".", 47},  {"/", 44},  {"SPACE", 49},
 }};
 
-locale_t unicodeLocale() {
-    // Case mapping must not depend on the user's locale settings; C.UTF-8 has the Unicode tables.
-    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return locale;
-}
 
 }  // namespace
 
-std::string uppercasedKeyName(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    const locale_t locale = unicodeLocale();
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t start = i;
-        const char32_t value = utf8::decode(text, i);
-        if (value == utf8::invalid) {
-            // Kept byte for byte: a name is never made worse by being uppercased.
-            out += text[i++];
-        } else if (value < 0x80) {
-            out += static_cast<char>(value >= 'a' && value <= 'z' ? value - ('a' - 'A') : value);
-        } else if (locale != static_cast<locale_t>(nullptr)) {
-            utf8::append(out, static_cast<char32_t>(towupper_l(static_cast<wint_t>(value), locale)));
-        } else {
-            out.append(text.substr(start, i - start));
-        }
-    }
-    return out;
-}
+std::string uppercasedKeyName(std::string_view text) { return utf8::uppercased(text); }
 
 std::string KeyBinding::id() const { return fmt::format("{}-{}", keyCode, uppercasedKeyName(key)); }
 

@@ -189,4 +189,14 @@ bool writeDesktopEntryIfChanged(const std::filesystem::path& file, const Desktop
     return true;
 }
 
+bool desktopEntryKeyIsTrue(const std::map<std::string, std::string, std::less<>>& keys, std::string_view key) {
+    const auto found = keys.find(key);
+    return found != keys.end() && found->second == "true";
+}
+
+bool desktopEntryKeyIsFalse(const std::map<std::string, std::string, std::less<>>& keys, std::string_view key) {
+    const auto found = keys.find(key);
+    return found != keys.end() && found->second == "false";
+}
+
 }  // namespace torvane::os

@@ -48,6 +48,11 @@ std::string desktopEntryExecArgument(std::string_view argument);
 // ("Name[de]") are left out. Lines that are no key are skipped.
 std::map<std::string, std::string, std::less<>> parseDesktopEntryGroup(std::string_view text);
 
+// Whether a boolean key of a parsed group holds "true" ("false"), the format's only two values:
+// a missing key or any other value is neither.
+bool desktopEntryKeyIsTrue(const std::map<std::string, std::string, std::less<>>& keys, std::string_view key);
+bool desktopEntryKeyIsFalse(const std::map<std::string, std::string, std::less<>>& keys, std::string_view key);
+
 // The program that an "Exec" value starts (its first argument, unquoted), or nothing when empty or
 // malformed.
 std::optional<std::string> desktopEntryExecProgram(std::string_view exec);

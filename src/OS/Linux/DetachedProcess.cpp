@@ -60,7 +60,7 @@ bool readAll(int fd, void* buffer, std::size_t size) {
     return true;
 }
 
-void writeAll(int fd, const void* buffer, std::size_t size) {
+void writeAllToPipe(int fd, const void* buffer, std::size_t size) {
     const auto* bytes = static_cast<const char*>(buffer);
     while (size > 0) {
         const auto written = ::write(fd, bytes, size);
@@ -90,7 +90,7 @@ void writeAll(int fd, const void* buffer, std::size_t size) {
     if (folder) static_cast<void>(::chdir(folder));
     ::execve(path, argv, envp);
     const int error = errno;
-    writeAll(statusWrite, &error, sizeof error);
+    writeAllToPipe(statusWrite, &error, sizeof error);
     ::_exit(127);
 }
 
@@ -135,7 +135,7 @@ std::expected<ProcessID, std::string> startDetachedProcess(const DetachedProcess
         ::setsid();
         const pid_t child = ::fork();
         if (child == 0) becomeProgram(path->c_str(), argv.data(), envp.data(), folder, statusPipe[1]);
-        writeAll(pidPipe[1], &child, sizeof child);
+        writeAllToPipe(pidPipe[1], &child, sizeof child);
         ::_exit(child < 0 ? 1 : 0);
     }
     ::close(pidPipe[1]);

@@ -71,7 +71,7 @@ std::optional<std::string> unescaped(std::string_view field) {
 }
 
 // Writes all the bytes; on failure, `written` says how many got into the file before it.
-bool writeAll(int fd, std::string_view bytes, std::size_t& written) {
+bool writeAllToLog(int fd, std::string_view bytes, std::size_t& written) {
     written = 0;
     while (written < bytes.size()) {
         const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -165,7 +165,7 @@ bool FileLogStore::openLocked() {
     char last = '\n';
     std::size_t written = 0;
     if (size_ > 0 && ::pread(fd_, &last, 1, static_cast<off_t>(size_ - 1)) == 1 && last != '\n' &&
-        writeAll(fd_, "\n", written)) {
+        writeAllToLog(fd_, "\n", written)) {
         ++size_;
     }
     return true;
@@ -199,7 +199,7 @@ void FileLogStore::append(const LogEntry& entry) {
             if (!openLocked()) return;
         }
         std::size_t written = 0;
-        if (writeAll(fd_, line, written)) {
+        if (writeAllToLog(fd_, line, written)) {
             size_ += line.size();
         } else {
             removeCutLine(fd_, std::string_view(line).substr(0, written));

@@ -12,21 +12,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct FileIdentity {
+struct DirectoryIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
+    bool operator==(const DirectoryIdentity&) const = default;
 };
 
-std::optional<FileIdentity> directoryIdentity(const fs::path& path) {
+std::optional<DirectoryIdentity> directoryIdentity(const fs::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return DirectoryIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 struct StoredReference {
     fs::path path;
-    FileIdentity identity;
+    DirectoryIdentity identity;
 };
 
 std::optional<StoredReference> parseReference(std::span<const std::uint8_t> data) {
@@ -47,7 +47,7 @@ std::optional<StoredReference> parseReference(std::span<const std::uint8_t> data
 }
 
 // Breadth first below `root`, not following symbolic links, visiting at most `budget` folders.
-std::optional<fs::path> findDirectory(const fs::path& root, int maximumDepth, const FileIdentity& wanted, std::size_t& budget) {
+std::optional<fs::path> findDirectory(const fs::path& root, int maximumDepth, const DirectoryIdentity& wanted, std::size_t& budget) {
     std::deque<std::pair<fs::path, int>> queue{{root, 0}};
     while (!queue.empty() && budget > 0) {
         auto [folder, depth] = std::move(queue.front());

@@ -48,21 +48,21 @@ private:
 
 Descriptor newStreamSocket() { return Descriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)); }
 
-struct FileIdentity {
+struct SocketFileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
+    bool operator==(const SocketFileIdentity&) const = default;
 };
 
-std::optional<FileIdentity> socketFileIdentity(const std::string& path) {
+std::optional<SocketFileIdentity> socketFileIdentity(const std::string& path) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode)) return std::nullopt;
-    return FileIdentity{status.st_dev, status.st_ino};
+    return SocketFileIdentity{status.st_dev, status.st_ino};
 }
 
 // Removes the file at `path` only while it is the socket file `identity` names, so a socket that a
 // later server bound at the same path survives the earlier one's exit.
-void removeIfStillOurs(const std::string& path, const FileIdentity& identity) {
+void removeIfStillOurs(const std::string& path, const SocketFileIdentity& identity) {
     if (socketFileIdentity(path) == identity) ::unlink(path.c_str());
 }
 
@@ -124,7 +124,7 @@ private:
 
 class LinuxLocalListener final : public LocalListener {
 public:
-    LinuxLocalListener(Descriptor descriptor, std::string path, FileIdentity identity)
+    LinuxLocalListener(Descriptor descriptor, std::string path, SocketFileIdentity identity)
         : descriptor_(std::move(descriptor)), path_(std::move(path)), identity_(identity) {}
 
     ~LinuxLocalListener() override {
@@ -156,7 +156,7 @@ public:
 private:
     Descriptor descriptor_;
     std::string path_;
-    FileIdentity identity_;
+    SocketFileIdentity identity_;
     std::atomic<bool> closed_ = false;
 };
 

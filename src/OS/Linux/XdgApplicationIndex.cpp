@@ -30,11 +30,6 @@ bool sameName(std::string_view left, std::string_view right) {
     return !left.empty() && left.size() == right.size() && lowercased(left) == lowercased(right);
 }
 
-bool isTrue(const std::map<std::string, std::string, std::less<>>& keys, std::string_view key) {
-    const auto found = keys.find(key);
-    return found != keys.end() && found->second == "true";
-}
-
 std::optional<std::string> value(const std::map<std::string, std::string, std::less<>>& keys, std::string_view key) {
     const auto found = keys.find(key);
     if (found == keys.end() || found->second.empty()) return std::nullopt;
@@ -143,7 +138,7 @@ void XdgApplicationIndex::read() {
             if (!seen.insert(id).second) continue;
             auto keys = readDesktopEntryFile(file, entrySizeLimit);
             if (!keys) continue;
-            if (value(*keys, "Type") != "Application" || isTrue(*keys, "Hidden")) continue;
+            if (value(*keys, "Type") != "Application" || desktopEntryKeyIsTrue(*keys, "Hidden")) continue;
             const auto exec = value(*keys, "Exec");
             if (!exec) continue;
             if (const auto tryExec = value(*keys, "TryExec"); tryExec && !isInstalledProgram(*tryExec, searchPath)) continue;
@@ -155,7 +150,7 @@ void XdgApplicationIndex::read() {
             app.exec = *exec;
             app.icon = value(*keys, "Icon");
             app.startupWMClass = value(*keys, "StartupWMClass");
-            app.noDisplay = isTrue(*keys, "NoDisplay");
+            app.noDisplay = desktopEntryKeyIsTrue(*keys, "NoDisplay");
             app.keys = std::move(*keys);
             applications_.push_back(std::move(app));
         }

@@ -11,20 +11,6 @@
 
 namespace torvane::os {
 
-namespace {
-
-bool isFalse(const std::map<std::string, std::string, std::less<>>& keys, std::string_view key) {
-    const auto found = keys.find(key);
-    return found != keys.end() && found->second == "false";
-}
-
-bool isTrue(const std::map<std::string, std::string, std::less<>>& keys, std::string_view key) {
-    const auto found = keys.find(key);
-    return found != keys.end() && found->second == "true";
-}
-
-}  // namespace
-
 XdgAutostartLoginItemService::XdgAutostartLoginItemService(std::filesystem::path entryFile, DesktopEntry entry)
     : entryFile_(std::move(entryFile)), entry_(std::move(entry)) {}
 
@@ -35,7 +21,7 @@ std::filesystem::path XdgAutostartLoginItemService::autostartFolder(const Proces
 LoginItemStatus XdgAutostartLoginItemService::status() {
     const auto keys = readDesktopEntryFile(entryFile_);
     if (!keys) return LoginItemStatus::notRegistered;
-    if (isTrue(*keys, "Hidden") || isFalse(*keys, "X-GNOME-Autostart-enabled")) return LoginItemStatus::requiresApproval;
+    if (desktopEntryKeyIsTrue(*keys, "Hidden") || desktopEntryKeyIsFalse(*keys, "X-GNOME-Autostart-enabled")) return LoginItemStatus::requiresApproval;
     const auto exec = keys->find("Exec");
     const auto program = exec == keys->end() ? std::nullopt : desktopEntryExecProgram(exec->second);
     if (!program) return LoginItemStatus::notFound;
