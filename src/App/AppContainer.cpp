@@ -511,10 +511,10 @@ void AppContainer::start() {
                                   settings.appShortcutModifiers);
     logStep("start", "hyperKey");
     // The coordinator registers the user's shortcuts and wires the engine and the observers.
+    // A settings change registers nothing here: whoever changes a setting that shortcuts depend on
+    // asks for the pass itself, and only for what it touches (a profile switch, Reload and Reset
+    // Defaults through the profile runtime), so one change makes one pass.
     coordinator().start();
-    // Not every settings change comes from a page that re-registers afterwards (a profile
-    // switch, a file edited by hand and reloaded), so every change runs the pass again.
-    settingsSubscription_ = settings_.observeSettings([this](const AppSettings&) { coordinator().registerHotkeys(); });
     logStep("start", "coordinator");
     healthCenter().start();
     logStep("start", "healthCenter");
@@ -596,7 +596,6 @@ void AppContainer::stop() {
     if (automaticProfileSwitchingController_) automaticProfileSwitchingController_->stop();
     logStep("stop", "automaticProfileSwitching");
     frontmostAppSubscription_.reset();
-    settingsSubscription_.reset();
     if (coordinator_) coordinator_->stop();
     logStep("stop", "coordinator");
     if (regressionController_) regressionController_->shutdown();

@@ -122,7 +122,7 @@ std::vector<AppHealthIssue> makeAppHealthIssues(const AppHealthState& state) {
         issues.push_back(AppHealthIssue{AppHealthIssueID::shortcutRegistration(failure.owner),
                                         fmt::format("{}: {} could not be registered", failure.label,
                                                     failure.shortcutDisplayText),
-                                        "macOS rejected this shortcut. Choose another key, then try again.",
+                                        "The desktop rejected this shortcut. Choose another key, then try again.",
                                         "exclamationmark.triangle.fill", *repair, "Review"});
     }
     return issues;

@@ -121,6 +121,9 @@ TEST_F(AppContainerTest, TheHotKeyEngineListensToTheDesktopKeyboardAndFollowsThe
     changed.isLayoutEnabled = false;
     changed.hyperHistoryNavigationMode = HyperHistoryNavigationMode::off;
     container.settings().setSettings(changed);
+    EXPECT_TRUE(engine.modifierOnlyRegistration()) << "a settings change registers nothing by itself";
+    // What the page that changes the settings asks for after its write.
+    container.coordinator().registerHotkeys();
     EXPECT_FALSE(engine.modifierOnlyRegistration());
     EXPECT_FALSE(engine.modifierOnlyEventTap());
 
@@ -347,6 +350,7 @@ TEST_F(AppContainerTest, TheUsersShortcutsAreRegisteredAtStartAndAPressReachesIt
     AppSettings changed = container.settings().settings();
     changed.isLayoutEnabled = false;
     container.settings().setSettings(changed);
+    container.coordinator().registerHotkeys();
     EXPECT_FALSE(owns(ShortcutRegistrationOwner::tidyUp()));
     EXPECT_TRUE(owns(ShortcutRegistrationOwner::appBinding(browserBinding)));
     container.stop();

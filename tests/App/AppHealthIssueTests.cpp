@@ -65,7 +65,7 @@ TEST(AppHealthIssueTest, TheIssueTableFollowsItsFourInputs) {
                                          "hand.raised.fill", AppHealthRepair::openAccessibilitySettings, "Open Settings"}));
     EXPECT_EQ(issues[1], (AppHealthIssue{AppHealthIssueID::shortcutRegistration(Owner::appBinding(bindingID)),
                                          "Safari: \u2303\u2325\u2318A could not be registered",
-                                         "macOS rejected this shortcut. Choose another key, then try again.",
+                                         "The desktop rejected this shortcut. Choose another key, then try again.",
                                          "exclamationmark.triangle.fill", AppHealthRepair::reviewAppShortcuts, "Review"}));
     EXPECT_EQ(issues[2].repair, AppHealthRepair::reviewShortcuts);
     EXPECT_EQ(makeAppHealthIssues({denied, true, CapsLockHyperKeyStatus::active, {}})[0].detail,

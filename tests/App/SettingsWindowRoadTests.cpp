@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "Features/AppShortcuts/Bindings/Views/FinderDestinationSectionModel.hpp"
 #include "Features/AppShortcuts/Bindings/Views/ShortcutGroupEditorModel.hpp"
 #include "Features/Settings/Views/AdvancedSettingsModel.hpp"
+#include "Features/Settings/Views/LayoutSettingsModel.hpp"
 #include "Features/Settings/Views/ProfileManagementModel.hpp"
 #include "Features/Settings/Views/SettingsPagesModel.hpp"
 #include "Foundation/ManualClock.hpp"
@@ -84,6 +86,13 @@ protected:
     }
     testing::ToolAnswer runTool(const std::vector<std::string>& arguments) {
         return testing::runToolWhileLoopTurns(arguments, socketPath());
+    }
+    // The Apps list's row of an app, by its name.
+    static std::optional<int> rowOf(const AppShortcutsPageModel& apps, const std::string& name) {
+        for (int row = 0; row < apps.rowCount(); ++row) {
+            if (apps.viewData().rows[static_cast<std::size_t>(row)].app.localizedName == name) return row;
+        }
+        return std::nullopt;
     }
     bool runUntil(const std::function<bool()>& done) { return testing::processEventsWhileClockRuns(clock_, done); }
     os::FakeProcessInfo processInfo_;
@@ -158,12 +167,7 @@ TEST_F(SettingsWindowRoadTest, AFinderDestinationOpensItsFolderByItsShortcut) {
     auto* apps = scene().appsModel();
     ASSERT_NE(apps, nullptr);
     apps->pageShown();
-    const auto finderRow = [&]() -> std::optional<int> {
-        for (int row = 0; row < apps->rowCount(); ++row) {
-            if (apps->viewData().rows[static_cast<std::size_t>(row)].app.localizedName == "Finder") return row;
-        }
-        return std::nullopt;
-    };
+    const auto finderRow = [&] { return rowOf(*apps, "Finder"); };
     ASSERT_TRUE(runUntil([&] { return finderRow().has_value(); }));
     apps->openApp(*finderRow());
     settle();
@@ -221,6 +225,64 @@ TEST_F(SettingsWindowRoadTest, ReloadAppliesAHandEditAndResetDefaultsBringsTheHy
     EXPECT_EQ(hyperKey.status(), CapsLockHyperKeyStatus::active);
     std::ifstream saved(store.settingsFileURL());
     EXPECT_TRUE(nlohmann::json::parse(saved, nullptr, false).is_object()) << "the defaults are written";
+}
+
+// One change in the window makes one registration pass, of what the change touches only: a
+// recorded shortcut and Reset Defaults one full pass each, a hold-duration step only the
+// modifier-only shortcut, an animation-duration step and a group's name nothing at all. The engine
+// spends one hot-key number per registration, so its counter tells how many passes ran.
+TEST_F(SettingsWindowRoadTest, EachChangeRunsOneRegistrationPassOfWhatItTouches) {
+    auto& container = launch();
+    auto& engine = container.hotkeyEngine();
+    auto& coordinator = container.coordinator();
+    auto* apps = scene().appsModel();
+    auto* layout = scene().layoutModel();
+    ASSERT_NE(apps, nullptr);
+    ASSERT_NE(layout, nullptr);
+    apps->pageShown();
+    const auto terminalRow = [&] { return rowOf(*apps, "Terminal"); };
+    ASSERT_TRUE(runUntil([&] { return terminalRow().has_value(); }));
+    settle();
+
+    // The numbers one more pass over the settings as they now stand spends.
+    const auto numbersOfOnePass = [&] {
+        const auto before = engine.nextNumericID();
+        coordinator.registerHotkeys();
+        return engine.nextNumericID() - before;
+    };
+    const auto passesOf = [&](const std::function<void()>& change) {
+        const auto before = engine.nextNumericID();
+        change();
+        settle();
+        const auto spent = engine.nextNumericID() - before;
+        const auto perPass = numbersOfOnePass();
+        return perPass == 0 ? -1.0 : static_cast<double>(spent) / perPass;
+    };
+
+    EXPECT_EQ(passesOf([&] { apps->recordShortcut(*terminalRow(), vk::k, "K", 0); }), 1.0) << "recording a shortcut";
+    auto* advanced = scene().pagesModel()->advanced();
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_EQ(passesOf([&] { advanced->resetDefaults(); }), 1.0) << "Reset Defaults";
+
+    const auto numberBefore = engine.nextNumericID();
+    const auto holdBefore = layout->holdDuration();
+    layout->stepHoldDuration(1);
+    layout->stepAnimationDuration(1);
+    settle();
+    EXPECT_EQ(engine.nextNumericID(), numberBefore) << "durations register no hot key";
+    ASSERT_TRUE(engine.modifierOnlyRegistration().has_value());
+    EXPECT_NE(layout->holdDuration(), holdBefore);
+    EXPECT_DOUBLE_EQ(engine.modifierOnlyRegistration()->holdDuration, layout->holdDuration())
+        << "the modifier-only shortcut takes the new hold";
+
+    apps->createShortcutGroup();
+    settle();
+    auto* editor = apps->groupEditor();
+    ASSERT_NE(editor, nullptr);
+    const auto numberBeforeName = engine.nextNumericID();
+    for (const char* typed : {"W", "Wr", "Wri"}) editor->setName(typed);
+    settle();
+    EXPECT_EQ(engine.nextNumericID(), numberBeforeName) << "typing a group's name registers nothing";
 }
 
 }  // namespace

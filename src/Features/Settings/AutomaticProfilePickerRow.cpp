@@ -22,7 +22,7 @@ AutomaticProfilePickerRow makeAutomaticProfilePickerRow(AutomaticProfileDisplayS
     } else if (!selectedProfileID && isAutomationEnabled) {
         row.description = localized("Choose a Profile for this display setup.");
     } else {
-        row.description = builtIn ? localized("Profile used while only this Mac's built-in display is connected.")
+        row.description = builtIn ? localized("Profile used while only this computer's built-in display is connected.")
                                   : localized("Profile used while any external display is connected.");
     }
     row.needsAttention = (!selectedProfileID && isAutomationEnabled) || (selectedProfileID && !hasSelected);

@@ -17,12 +17,12 @@ const std::string& SettingsSharePrompt::websiteURL() {
 }
 
 std::string SettingsSharePrompt::shareOnXURL() {
-    const auto text = fmt::format("I use @{} to jump between Mac apps and windows faster.", ProductLinks::socialHandle());
+    const auto text = fmt::format("I use @{} to jump between apps and windows faster on Linux.", ProductLinks::socialHandle());
     return fmt::format("{}?text={}&url={}", ProductLinks::xShareURL(), percentEncoded(text), percentEncoded(websiteURL()));
 }
 
 std::string SettingsSharePrompt::shareOnMastodonURL() {
-    const auto text = "I use Torvane to jump between Mac apps and windows faster. " + websiteURL();
+    const auto text = "I use Torvane to jump between apps and windows faster on Linux. " + websiteURL();
     return fmt::format("{}?text={}", ProductLinks::mastodonShareURL(), percentEncoded(text));
 }
 

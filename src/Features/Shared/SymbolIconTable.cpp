@@ -17,7 +17,7 @@ std::string utf8Encoded(char32_t codePoint) {
 
 // Symbol names, in the platform's spelling, to Material Icons code points. Filled variants share
 // the glyph of the plain one where the font has only one.
-constexpr std::array<std::pair<std::string_view, char32_t>, 55> systemSymbols{{
+constexpr std::array<std::pair<std::string_view, char32_t>, 58> systemSymbols{{
     {"arrow.up", 0xe5d8},                        // arrow_upward
     {"arrow.down", 0xe5db},                      // arrow_downward
     {"arrow.uturn.backward", 0xe166},            // undo
@@ -73,15 +73,18 @@ constexpr std::array<std::pair<std::string_view, char32_t>, 55> systemSymbols{{
     {"terminal", 0xeb8e},                        // terminal
     {"arrow.left.arrow.right", 0xe8d4},          // swap_horiz
     {"rectangle.3.offgrid", 0xe871},             // dashboard
+    {"checkmark.seal", 0xef76},                  // verified
+    {"arrow.counterclockwise", 0xe042},          // replay
+    {"trash", 0xe872},                           // delete
 }};
 
 }  // namespace
 
 std::optional<SymbolGlyph> symbolGlyph(const SymbolImageSource& source) {
     if (source.kind == SymbolImageSource::Kind::asset) {
-        // The program's own images: the Hyper key is drawn as the command key, the two share
-        // services by their marks.
-        if (source.name == "hyper.key") return SymbolGlyph{SymbolGlyph::Font::icons, utf8Encoded(0xeae7)};
+        // The program's own images: the Hyper key is drawn as a keyboard, the two share services
+        // by their marks.
+        if (source.name == "hyper.key") return SymbolGlyph{SymbolGlyph::Font::icons, utf8Encoded(0xe312)};
         if (source.name == "x-logo") return SymbolGlyph{SymbolGlyph::Font::text, "\U0001D54F"};
         if (source.name == "mastodon-logo") return SymbolGlyph{SymbolGlyph::Font::icons, utf8Encoded(0xe0e6)};
         return std::nullopt;

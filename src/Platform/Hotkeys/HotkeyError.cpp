@@ -14,7 +14,7 @@ void replaceFirst(std::string& text, std::string_view placeholder, std::string_v
 }  // namespace
 
 HotkeyError HotkeyError::registrationFailed(std::string actionID, os::OSStatus status) {
-    std::string description = localized("Could not register %@. macOS returned %d.");
+    std::string description = localized("Could not register %@. The desktop returned %d.");
     replaceFirst(description, "%@", actionID);
     replaceFirst(description, "%d", std::to_string(status));
     return HotkeyError(Kind::registrationFailed, std::move(description), std::move(actionID), status);

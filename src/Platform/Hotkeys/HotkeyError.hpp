@@ -12,7 +12,7 @@ class HotkeyError : public std::runtime_error {
 public:
     enum class Kind { registrationFailed };
 
-    // "Could not register <action id>. macOS returned <status>."
+    // "Could not register <action id>. The desktop returned <status>."
     static HotkeyError registrationFailed(std::string actionID, os::OSStatus status);
 
     Kind kind() const { return kind_; }

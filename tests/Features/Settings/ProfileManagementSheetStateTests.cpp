@@ -140,10 +140,10 @@ TEST_P(AutomaticProfilePickerRowCases, DescribeTheChoice) {
 INSTANTIATE_TEST_SUITE_P(
     Table, AutomaticProfilePickerRowCases,
     ::testing::Values(
-        PickerCase{"OffNothingChosen", false, std::nullopt, "Profile used while only this Mac's built-in display is connected.", false, "Choose Profile"},
+        PickerCase{"OffNothingChosen", false, std::nullopt, "Profile used while only this computer's built-in display is connected.", false, "Choose Profile"},
         PickerCase{"OnNothingChosen", true, std::nullopt, "Choose a Profile for this display setup.", true, "Choose Profile"},
         PickerCase{"GoneWhileOff", false, "x", "The selected Profile is no longer available. Choose another Profile.", true, "Choose Profile"},
-        PickerCase{"Chosen", true, "b", "Profile used while only this Mac's built-in display is connected.", false, "Home"}),
+        PickerCase{"Chosen", true, "b", "Profile used while only this computer's built-in display is connected.", false, "Home"}),
     [](const ::testing::TestParamInfo<PickerCase>& info) { return std::string(info.param.name); });
 
 TEST(AutomaticProfilePickerRowTest, TheExternalRowHasItsOwnTexts) {

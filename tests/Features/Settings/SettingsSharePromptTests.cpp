@@ -14,7 +14,7 @@ TEST(SettingsSharePromptTest, TheXPostCarriesTextThenURL) {
     ASSERT_EQ(url->queryItems->size(), 2U);
     EXPECT_EQ((*url->queryItems)[0].name, "text");
     EXPECT_EQ((*url->queryItems)[0].value,
-              "I use @" + std::string(ProductLinks::socialHandle()) + " to jump between Mac apps and windows faster.");
+              "I use @" + std::string(ProductLinks::socialHandle()) + " to jump between apps and windows faster on Linux.");
     EXPECT_EQ((*url->queryItems)[1].name, "url");
     EXPECT_EQ((*url->queryItems)[1].value, SettingsSharePrompt::websiteURL());
     EXPECT_TRUE(SettingsSharePrompt::shareOnXURL().starts_with(std::string(ProductLinks::xShareURL()) + "?"));
@@ -26,7 +26,7 @@ TEST(SettingsSharePromptTest, TheMastodonPostCarriesOnlyTextEndingInTheWebsite) 
     ASSERT_EQ(url->queryItems->size(), 1U);
     EXPECT_EQ((*url->queryItems)[0].name, "text");
     EXPECT_EQ((*url->queryItems)[0].value,
-              "I use Torvane to jump between Mac apps and windows faster. " + SettingsSharePrompt::websiteURL());
+              "I use Torvane to jump between apps and windows faster on Linux. " + SettingsSharePrompt::websiteURL());
 }
 
 }  // namespace

@@ -86,9 +86,9 @@ TEST_F(ShortcutRegistrationTest, APassRegistersEveryEligibleShortcutInOrderAndRe
                                                         "\u2318\u2303\u2325G"}));
     EXPECT_EQ(logs.withPrefix("Hotkeys", "Hotkey registration failed for "),
               (Strings{"Hotkey registration failed for Downloads: Could not register destination:" +
-                           testing::numbered(20).text() + ". macOS returned -9878.",
+                           testing::numbered(20).text() + ". The desktop returned -9878.",
                        "Hotkey registration failed for Shortcut Group: Could not register app-group:" +
-                           testing::numbered(30).text() + ". macOS returned -9878."}));
+                           testing::numbered(30).text() + ". The desktop returned -9878."}));
     EXPECT_EQ(parameterValues("hotkey.registrationFailed", "shortcut"), (Strings{"destinationShortcut", "shortcutGroup"}));
     EXPECT_EQ(quickLayout.callsStartingWith("resetQuickLayoutContinuation"),
               Strings{"resetQuickLayoutContinuation(cancelsHold=false)"})

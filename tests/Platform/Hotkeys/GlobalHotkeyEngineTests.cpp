@@ -64,7 +64,7 @@ TEST_F(GlobalHotkeyEngineRegistrationTest, ARefusedShortcutSpendsItsNumberAndBec
         engine->registerShortcut(shortcut(vk::t, "T"), Owner::tidyUp(), Policy::interrupt);
         FAIL() << "the refused registration did not throw";
     } catch (const HotkeyError& error) {
-        EXPECT_STREQ(error.what(), "Could not register quickLayoutTidyUp. macOS returned -9878.");
+        EXPECT_STREQ(error.what(), "Could not register quickLayoutTidyUp. The desktop returned -9878.");
         EXPECT_EQ(error.status(), os::eventHotKeyExistsErr);
     }
     EXPECT_EQ(engine->nextNumericID(), 3u);
@@ -78,7 +78,7 @@ TEST_F(GlobalHotkeyEngineRegistrationTest, ARefusedShortcutSpendsItsNumberAndBec
                                            logger);
     EXPECT_EQ(outcome, (ShortcutRegistrationOutcome{{{Owner::tidyUp(), "Tidy Up", "\u2318\u2303\u2325T"}}}));
     EXPECT_EQ(outcome.failures[0].id(), "tidy-up");
-    EXPECT_EQ(log().front(), "Hotkey registration failed for quickLayoutTidyUp: Could not register quickLayoutTidyUp. macOS returned -9878.");
+    EXPECT_EQ(log().front(), "Hotkey registration failed for quickLayoutTidyUp: Could not register quickLayoutTidyUp. The desktop returned -9878.");
     EXPECT_EQ(engine->registrations().size(), 1u);
 }
 

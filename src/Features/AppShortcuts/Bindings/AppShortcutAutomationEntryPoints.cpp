@@ -31,7 +31,7 @@ std::optional<AppShortcutAutomationEntryPoints> AppShortcutAutomationEntryPoints
 }
 
 AutomationEntryPointTexts urlActionEntryPointTexts() {
-    return {localized("URL action"), localized("Use this URL in Shortcuts, Stream Deck, or another automation tool."),
+    return {localized("URL action"), localized("Use this URL in a launcher, a macro pad, or another automation tool."),
             localized("Copy URL")};
 }
 

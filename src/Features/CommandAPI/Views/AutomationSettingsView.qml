@@ -172,7 +172,7 @@ SettingsForm {
                 objectName: "automationURLRow"
                 width: parent.width
                 title: qsTr("URL action")
-                description: qsTr("Use this URL in Shortcuts, Stream Deck, or another automation tool.")
+                description: qsTr("Use this URL in a launcher, a macro pad, or another automation tool.")
                 value: page.model.urlText
                 copyTitle: qsTr("Copy URL")
                 onValueChanged: copied = false

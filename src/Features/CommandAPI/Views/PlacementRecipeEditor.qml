@@ -60,6 +60,9 @@ SettingsRow {
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
                     ToolTip.text: qsTr("Remove step")
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    FocusRing { radiusOfControl: width / 2 }
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTr("Remove step")
                 }

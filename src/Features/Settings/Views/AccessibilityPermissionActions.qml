@@ -34,7 +34,7 @@ Item {
         SettingsButton {
             id: openButton
             objectName: "openPrivacyButton"
-            text: qsTr("Open Privacy & Security")
+            text: qsTr("Open Desktop Settings")
             onClicked: actions.openAction()
         }
         SettingsButton {

@@ -60,7 +60,7 @@ ColumnLayout {
         visible: !status.model.isGranted && status.showsInstruction
         Layout.fillWidth: true
         wrapMode: Text.Wrap
-        text: qsTr("Open System Settings → Privacy & Security → Accessibility, then enable Torvane.")
+        text: qsTr("Open your desktop's settings, allow Torvane to read and send input (Accessibility), then come back.")
         font.pixelSize: 11
         color: Theme.secondaryText
     }

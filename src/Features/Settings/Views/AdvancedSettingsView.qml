@@ -23,7 +23,7 @@ SettingsForm {
     }
 
     SettingsFormSection {
-        footer: qsTr("Keep this on for the most accurate single-window switching. If focusing behaves strangely on a managed or work Mac, turn it off to use the simpler macOS focusing method.")
+        footer: qsTr("Keep this on for the most accurate single-window switching. If focusing behaves strangely on a managed or work computer, turn it off to use the desktop's simpler focusing method.")
         SettingsToggleRow {
             objectName: "preciseFocusRow"
             title: qsTr("Precise window focusing")
@@ -50,7 +50,7 @@ SettingsForm {
                     name: page.model.validationStatus === "valid" ? "checkmark.circle.fill"
                         : page.model.validationStatus === "missing" ? "info.circle" : "exclamationmark.triangle.fill"
                     pixelSize: 17
-                    color: page.model.validationStatus === "valid" ? "#34c759"
+                    color: page.model.validationStatus === "valid" ? Theme.success
                         : page.model.validationStatus === "missing" ? Theme.secondaryText : Theme.warning
                 }
                 Text {
@@ -59,7 +59,7 @@ SettingsForm {
                     text: page.model.validationMessage
                     wrapMode: Text.Wrap
                     font.pixelSize: 13
-                    color: page.model.validationStatus === "valid" ? "#34c759"
+                    color: page.model.validationStatus === "valid" ? Theme.success
                         : page.model.validationStatus === "missing" ? Theme.secondaryText : Theme.warning
                 }
             }
@@ -70,15 +70,15 @@ SettingsForm {
         Layout.leftMargin: Spacing.extraExtraLarge
         Layout.rightMargin: Spacing.extraExtraLarge
         Item { Layout.fillWidth: true }
-        SettingsButton { objectName: "revealSettingsFile"; text: qsTr("Reveal in Finder"); onClicked: page.model.reveal() }
-        SettingsButton { objectName: "validateSettingsFile"; text: qsTr("Validate File"); onClicked: page.model.validate() }
-        SettingsButton { objectName: "reloadSettingsFile"; text: qsTr("Reload"); onClicked: page.model.reload() }
+        SettingsButton { objectName: "revealSettingsFile"; text: qsTr("Show in File Manager"); symbol: "folder"; onClicked: page.model.reveal() }
+        SettingsButton { objectName: "validateSettingsFile"; text: qsTr("Validate File"); symbol: "checkmark.seal"; onClicked: page.model.validate() }
+        SettingsButton { objectName: "reloadSettingsFile"; text: qsTr("Reload"); symbol: "arrow.clockwise"; onClicked: page.model.reload() }
     }
     SettingsFormSection {
         Layout.bottomMargin: Spacing.extraExtraLarge
         SettingsRow {
             RowLayout {
-                SettingsButton { objectName: "restartOnboarding"; text: qsTr("Restart Onboarding"); onClicked: page.model.restartOnboarding() }
+                SettingsButton { objectName: "restartOnboarding"; text: qsTr("Restart Onboarding"); symbol: "arrow.counterclockwise"; onClicked: page.model.restartOnboarding() }
                 SettingsButton { objectName: "resetDefaults"; text: qsTr("Reset Defaults"); onClicked: page.model.resetDefaults() }
             }
         }

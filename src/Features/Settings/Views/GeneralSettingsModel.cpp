@@ -95,7 +95,7 @@ QString GeneralSettingsModel::hyperPermissionFooter() const {
 bool GeneralSettingsModel::launchesAtLogin() const { return dependencies_.launchAtLogin.status() == os::LoginItemStatus::enabled; }
 QString GeneralSettingsModel::launchAtLoginApprovalText() const {
     return dependencies_.launchAtLogin.status() == os::LoginItemStatus::requiresApproval
-               ? qText(localized("Launch at login needs approval in System Settings."))
+               ? qText(localized("Launch at login needs approval in your desktop's settings."))
                : QString();
 }
 QString GeneralSettingsModel::launchAtLoginError() const { return qText(dependencies_.launchAtLogin.lastError().value_or("")); }

@@ -65,7 +65,7 @@ SettingsForm {
         }
         SettingsToggleRow {
             objectName: "dockIconRow"
-            title: qsTr("Show Torvane in Dock")
+            title: qsTr("Show Torvane in the taskbar")
             isOn: page.model.showsDockIcon
             onToggled: (isOn) => page.model.setShowsDockIcon(isOn)
         }

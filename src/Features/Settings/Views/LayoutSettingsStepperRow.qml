@@ -86,6 +86,14 @@ SettingsRow {
                 color: Theme.separator
             }
 
+            // The keyboard: Tab reaches the stepper, the arrow keys step it.
+            activeFocusOnTab: true
+            Keys.onUpPressed: if (row.canIncrement) row.stepped(1)
+            Keys.onRightPressed: if (row.canIncrement) row.stepped(1)
+            Keys.onDownPressed: if (row.canDecrement) row.stepped(-1)
+            Keys.onLeftPressed: if (row.canDecrement) row.stepped(-1)
+            FocusRing {}
+
             Accessible.role: Accessible.SpinBox
             Accessible.name: row.title
             Accessible.description: row.description

@@ -16,9 +16,18 @@ Popup {
     y: Math.round((parent.height - height) / 3)
     width: 460
     modal: true
+    focus: true
     padding: 24
     visible: model.isEditingDetails
     closePolicy: Popup.CloseOnEscape
+    onOpened: nameField.forceActiveFocus()
+
+    // Return is Done wherever the focus is in the sheet.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: sheet.visible
+        onActivated: sheet.done()
+    }
     onClosed: if (model.isEditingDetails) model.dismissDetails()
     onAboutToShow: {
         nameField.text = model.detailsName
@@ -45,12 +54,11 @@ Popup {
                 font.weight: Font.DemiBold
                 color: Theme.primaryText
             }
-            TextField {
+            SettingsTextField {
                 id: nameField
                 objectName: "profileDetailsNameField"
                 Layout.fillWidth: true
                 placeholderText: qsTr("Profile name")
-                font.pixelSize: 13
                 onAccepted: sheet.done()
             }
         }
@@ -86,6 +94,11 @@ Popup {
                             border.color: choice.isSelected ? Theme.accent : "transparent"
                         }
                         MouseArea { anchors.fill: parent; onClicked: sheet.selectedIcon = choice.modelData.icon }
+                        // The keyboard: Tab reaches each badge, Space chooses it.
+                        activeFocusOnTab: true
+                        Keys.onSpacePressed: sheet.selectedIcon = choice.modelData.icon
+                        FocusRing { radiusOfControl: width / 2; anchors.margins: -1 }
+                        Accessible.onPressAction: sheet.selectedIcon = choice.modelData.icon
                         Accessible.role: Accessible.RadioButton
                         Accessible.name: qsTr("Profile icon")
                         Accessible.description: modelData.title

@@ -69,13 +69,12 @@ Rectangle {
                         onSingleTapped: row.select()
                     }
                 }
-                TextField {
+                SettingsTextField {
                     id: nameField
                     objectName: "profileRowNameField"
                     visible: row.profile.isRenaming
                     Layout.fillWidth: true
                     placeholderText: qsTr("Profile name")
-                    font.pixelSize: 13
                     // The list is built anew when renaming starts, so the field is often made
                     // already visible and never sees `visible` change: take the keys either way.
                     function beginEditing() { text = row.profile.name; forceActiveFocus(); selectAll() }
@@ -101,12 +100,29 @@ Rectangle {
                 color: row.profile.isSelected ? "white" : Theme.secondaryText
             }
             onClicked: row.edit()
+            Keys.onReturnPressed: row.edit()
+            Keys.onEnterPressed: row.edit()
+            FocusRing { radiusOfControl: width / 2 }
             Accessible.name: qsTr("Edit Profile")
             Accessible.description: row.profile.name
         }
     }
 
+    // The keyboard: Tab reaches the row, Space makes its profile the active one, F2 renames it.
+    activeFocusOnTab: !profile.isRenaming
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space) {
+            row.select()
+            event.accepted = true
+        } else if (event.key === Qt.Key_F2) {
+            row.startRenaming()
+            event.accepted = true
+        }
+    }
+    FocusRing { radiusOfControl: 0; anchors.margins: 1 }
+
     Accessible.role: Accessible.ListItem
     Accessible.name: profile.name
     Accessible.selected: profile.isSelected
+    Accessible.onPressAction: row.select()
 }

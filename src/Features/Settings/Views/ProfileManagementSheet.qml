@@ -20,8 +20,11 @@ Popup {
     y: Math.max(0, Math.round((parent.height - height) / 3))
     width: 520
     modal: true
+    focus: true
     padding: 24
     visible: shown
+    // While the details sheet lies over this one, Escape and clicks are the details sheet's.
+    closePolicy: model.isEditingDetails ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: model.reset()
     onClosed: dismissed()
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
@@ -99,18 +102,26 @@ Popup {
                             implicitHeight: 22
                             padding: 0
                             contentItem: SymbolImage { name: "plus"; pixelSize: 18; color: Theme.primaryText }
-                            onClicked: addMenu.popup(addButton, 0, addButton.height)
+                            onClicked: {
+                                addMenu.popup(addButton, 0, addButton.height)
+                                addMenu.currentIndex = 0
+                            }
+                            FocusRing {}
+                            Accessible.role: Accessible.ButtonMenu
                             Accessible.name: qsTr("Add Profile")
-                            Menu {
+                            SettingsMenu {
                                 id: addMenu
-                                MenuItem {
+                                objectName: "addProfileMenu"
+                                SettingsMenuItem {
                                     objectName: "duplicateProfileItem"
                                     text: qsTr("Duplicate Selected Profile")
+                                    symbol: "doc.on.doc"
                                     onTriggered: sheet.model.duplicateSelected()
                                 }
-                                MenuItem {
+                                SettingsMenuItem {
                                     objectName: "newProfileItem"
                                     text: qsTr("New Empty Profile")
+                                    symbol: "plus"
                                     onTriggered: sheet.model.createEmpty()
                                 }
                             }
@@ -125,6 +136,7 @@ Popup {
                             opacity: enabled ? 1 : 0.35
                             contentItem: SymbolImage { name: "minus"; pixelSize: 18; color: Theme.primaryText }
                             onClicked: sheet.model.deleteSelected()
+                            FocusRing {}
                             Accessible.name: qsTr("Delete Profile")
                         }
                         Item { Layout.fillWidth: true }
@@ -167,7 +179,7 @@ Popup {
                 objectName: "automaticProfileSwitchingToggle"
                 Layout.fillWidth: true
                 title: qsTr("Switch Profiles automatically")
-                description: qsTr("Use one Profile with an external display and another when using only this Mac's built-in display.")
+                description: qsTr("Use one Profile with an external display and another when using only this computer's built-in display.")
                 guidePage: "profiles"
                 isOn: sheet.model.isAutomationEnabled
                 onToggled: (isOn) => sheet.model.setAutomationEnabled(isOn)

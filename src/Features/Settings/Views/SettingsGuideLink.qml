@@ -33,6 +33,15 @@ Item {
         ToolTip.text: qsTr("Open User Guide")
     }
 
+    FocusRing { radiusOfControl: width / 2 }
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            SettingsEnvironment.openUserGuide(link.page)
+            event.accepted = true
+        }
+    }
+
     Accessible.role: Accessible.Link
     Accessible.name: qsTr("Open User Guide")
     Accessible.onPressAction: SettingsEnvironment.openUserGuide(link.page)

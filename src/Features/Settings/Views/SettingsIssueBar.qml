@@ -49,11 +49,11 @@ ColumnLayout {
         }
     }
 
-    Menu {
+    SettingsMenu {
         id: reviewMenu
         Repeater {
             model: bar.model.issueBarReviewItems
-            delegate: MenuItem {
+            delegate: SettingsMenuItem {
                 required property int index
                 required property string modelData
                 text: modelData

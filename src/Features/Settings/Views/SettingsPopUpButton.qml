@@ -52,40 +52,44 @@ Item {
     MouseArea {
         id: area
         anchors.fill: parent
-        onClicked: menu.popup(button, 0, button.height + 2)
+        onClicked: {
+            button.forceActiveFocus(Qt.MouseFocusReason)
+            button.openMenu()
+        }
     }
 
-    Menu {
+    FocusRing { radiusOfControl: CornerRadius.small }
+
+    // The keyboard: Tab reaches the button, Space, Return or the arrow keys open its menu on the
+    // option in force, and the arrow keys and Return choose inside it.
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                || event.key === Qt.Key_Down || event.key === Qt.Key_Up) {
+            button.openMenu()
+            event.accepted = true
+        }
+    }
+
+    function openMenu() {
+        menu.popup(button, 0, button.height + 2)
+        menu.currentIndex = selectedIndex >= 0 && selectedIndex < options.length ? selectedIndex : 0
+    }
+
+    SettingsMenu {
         id: menu
         objectName: button.objectName + "Menu"
 
         Repeater {
             model: button.options
-            delegate: MenuItem {
-                id: item
+            delegate: SettingsMenuItem {
                 required property int index
                 required property string modelData
                 objectName: button.objectName + "Item" + index
                 text: modelData
+                showsCheckmark: true
+                isCurrentChoice: index === button.selectedIndex
                 onTriggered: button.chosen(index)
-                contentItem: Row {
-                    spacing: 6
-                    leftPadding: 4
-                    SymbolImage {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 16
-                        name: "checkmark"
-                        pixelSize: 15
-                        color: item.highlighted ? Theme.palette.highlightedText : Theme.primaryText
-                        opacity: item.index === button.selectedIndex ? 1 : 0
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: item.modelData
-                        font.pixelSize: 13
-                        color: item.highlighted ? Theme.palette.highlightedText : Theme.primaryText
-                    }
-                }
             }
         }
     }
@@ -93,5 +97,5 @@ Item {
     Accessible.role: Accessible.ComboBox
     Accessible.name: accessibleName
     Accessible.description: accessibleDescription
-    Accessible.onPressAction: menu.popup(button, 0, button.height + 2)
+    Accessible.onPressAction: button.openMenu()
 }

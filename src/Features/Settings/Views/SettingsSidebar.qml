@@ -53,7 +53,25 @@ Rectangle {
                 symbolName: modelData.symbolName
                 tint: modelData.tint
                 isSelected: sidebar.model.selection === modelData.section
+                showsFocus: isSelected && ListView.view.activeFocus
                 onClicked: sidebar.model.select(modelData.section)
+            }
+            // The keyboard: Tab reaches the list on the page in force, the arrow keys choose
+            // the page above or below.
+            activeFocusOnTab: true
+            Keys.onUpPressed: selectNeighbour(-1)
+            Keys.onDownPressed: selectNeighbour(1)
+            function selectNeighbour(step) {
+                const sections = sidebar.model.sections
+                let index = -1
+                for (let i = 0; i < sections.length; ++i) {
+                    if (sections[i].section === sidebar.model.selection) index = i
+                }
+                const next = Math.max(0, Math.min(sections.length - 1, index + step))
+                if (next !== index && sections.length > 0) {
+                    sidebar.model.select(sections[next].section)
+                    list.positionViewAtIndex(next, ListView.Contain)
+                }
             }
             Accessible.role: Accessible.List
             Accessible.name: qsTr("Settings")

@@ -83,34 +83,49 @@ Item {
         }
     }
 
-    Menu {
+    FocusRing {
+        anchors.leftMargin: Spacing.small - 3
+        anchors.rightMargin: Spacing.small - 3
+        anchors.topMargin: Spacing.tiny - 3
+        anchors.bottomMargin: Spacing.tiny - 3
+        radiusOfControl: CornerRadius.medium
+    }
+
+    // The keyboard: Space or Return opens profile management, the menu key or Shift+F10 the
+    // profile menu, as a right click does.
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            header.manageRequested()
+            event.accepted = true
+        } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            header.openProfileMenu()
+            event.accepted = true
+        }
+    }
+
+    function openProfileMenu() {
+        profileMenu.popup(header, Spacing.large, header.height)
+        profileMenu.currentIndex = 0
+    }
+
+    SettingsMenu {
         id: profileMenu
         objectName: "profileMenu"
         Repeater {
             model: header.profiles
-            delegate: MenuItem {
-                id: item
+            delegate: SettingsMenuItem {
                 required property var modelData
+                objectName: "profileMenuItem-" + modelData.id
                 text: modelData.name
-                onTriggered: header.profileChosen(modelData.id)
-                contentItem: Row {
-                    spacing: 6
-                    leftPadding: 4
-                    SymbolImage {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 16
-                        name: "checkmark"
-                        pixelSize: 15
-                        opacity: item.modelData.isActive ? 1 : 0
-                        color: item.highlighted ? Theme.palette.highlightedText : Theme.primaryText
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: item.modelData.name
-                        textFormat: Text.PlainText
-                        font.pixelSize: 13
-                        color: item.highlighted ? Theme.palette.highlightedText : Theme.primaryText
-                    }
+                showsCheckmark: true
+                isCurrentChoice: modelData.isActive
+                // The switch rebuilds this list, and with it the item that would have closed
+                // the menu, so the menu closes before the profile is chosen.
+                onTriggered: {
+                    const profileID = modelData.id
+                    profileMenu.close()
+                    header.profileChosen(profileID)
                 }
             }
         }

@@ -13,6 +13,8 @@ Item {
     property string symbolName
     property string tint
     property bool isSelected: false
+    // The list has the keyboard focus on this row.
+    property bool showsFocus: false
 
     signal clicked()
 
@@ -25,6 +27,20 @@ Item {
         anchors.rightMargin: Spacing.small
         radius: CornerRadius.small
         color: row.isSelected ? Theme.selection : area.containsMouse ? Theme.quaternaryFill : "transparent"
+    }
+
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.leftMargin: Spacing.small - 2
+        anchors.rightMargin: Spacing.small - 2
+        anchors.topMargin: -1
+        anchors.bottomMargin: -1
+        radius: CornerRadius.small + 2
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accentVivid
+        visible: row.showsFocus
     }
 
     RowLayout {

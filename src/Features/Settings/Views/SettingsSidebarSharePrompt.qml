@@ -76,37 +76,27 @@ ColumnLayout {
             ToolTip.delay: 600
             ToolTip.text: qsTr("Share")
         }
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                shareMenu.popup(shareButton, 0, shareButton.height + 2)
+                shareMenu.currentIndex = 0
+                event.accepted = true
+            }
+        }
+        FocusRing {}
         Accessible.role: Accessible.ButtonMenu
         Accessible.name: qsTr("Share")
         Accessible.onPressAction: shareMenu.popup(shareButton, 0, shareButton.height + 2)
     }
 
-    Menu {
+    SettingsMenu {
         id: shareMenu
         objectName: "sharePromptMenu"
 
-        component ShareItem: MenuItem {
-            id: item
-            property string symbolKind: "system"
+        component ShareItem: SettingsMenuItem {
             property string symbolName
-            contentItem: Row {
-                spacing: 8
-                leftPadding: 2
-                SymbolImage {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 16
-                    kind: item.symbolKind
-                    name: item.symbolName
-                    pixelSize: 15
-                    color: item.highlighted ? Theme.palette.highlightedText : Theme.primaryText
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: item.text
-                    font.pixelSize: 13
-                    color: item.highlighted ? Theme.palette.highlightedText : Theme.primaryText
-                }
-            }
+            symbol: symbolName
         }
 
         ShareItem {

@@ -35,6 +35,12 @@ Switch {
             border.color: Qt.rgba(0, 0, 0, 0.12)
             Behavior on x { NumberAnimation { duration: Theme.reducesMotion ? 0 : 160; easing.type: Easing.OutCubic } }
         }
+
+        FocusRing { focusedItem: control; radiusOfControl: parent.radius }
     }
+    // Space flips it (the control's own key); Return as well.
+    Keys.onReturnPressed: toggle(), toggled()
+    Keys.onEnterPressed: toggle(), toggled()
+    Accessible.role: Accessible.CheckBox
     contentItem: Item {}
 }

@@ -47,6 +47,14 @@ SettingsRow {
                 ToolTip.delay: 600
                 ToolTip.text: row.infoButtonLabel
             }
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                    row.explain()
+                    event.accepted = true
+                }
+            }
+            FocusRing { radiusOfControl: width / 2 }
             Accessible.role: Accessible.Button
             Accessible.name: row.infoButtonLabel
             Accessible.onPressAction: row.explain()

@@ -78,6 +78,9 @@ AbstractButton {
         }
     }
 
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    FocusRing { radiusOfControl: 8 }
     Accessible.role: Accessible.Button
     Accessible.name: app.name || ""
     Accessible.selected: isSelected

@@ -144,6 +144,9 @@ Item {
             }
         }
 
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        FocusRing { radiusOfControl: picker.triggerStyle === "onboarding" ? 12 : 4 }
         Accessible.role: Accessible.Button
         Accessible.name: picker.triggerText
         Accessible.description: qsTr("Opens the app picker")
@@ -153,7 +156,10 @@ Item {
         id: popup
         objectName: "appPickerPopover"
         y: trigger.height + 6
-        x: Math.min(0, trigger.width - width)
+        // A menu trigger stands at the trailing edge and opens leftwards; the others open from
+        // their leading edge. Either way the window's edges push the popover back inside.
+        x: picker.triggerStyle === "menu" ? Math.min(0, trigger.width - width) : 0
+        margins: 8
         width: 440
         padding: 0
         modal: false

@@ -97,6 +97,9 @@ ColumnLayout {
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
                 ToolTip.text: row.copyTitle
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { radiusOfControl: 4 }
                 Accessible.role: Accessible.Button
                 Accessible.name: row.copied ? qsTr("Copied") : row.copyTitle
                 Accessible.description: row.description

@@ -113,9 +113,10 @@ FocusScope {
             anchors.centerIn: parent
             spacing: 10
 
+            // The modifiers and the key read as one shortcut, with no gap between them.
             Row {
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 6
+                spacing: 0
 
                 Text {
                     objectName: "shortcutRecorderPrefix"
@@ -165,6 +166,33 @@ FocusScope {
                 Accessible.ignored: !visible
                 Accessible.onPressAction: removeArea.clicked(null)
             }
+        }
+    }
+
+    // The ring of the keyboard focus, outside the pill.
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: pill
+        anchors.margins: -3
+        radius: pill.radius + 3
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.accentVivid
+        visible: recorder.activeFocus && !recorderState.isRecording
+    }
+
+    // The keyboard: Tab reaches the pill, Space or Return records the next key, Delete or
+    // Backspace removes the shortcut.
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => {
+        if (recorderState.isRecording) return
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            recorder.beginRecording()
+            event.accepted = true
+        } else if ((event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) && recorderState.showsResetButton) {
+            recorder.resetRequested()
+            recorderState.announceRemoval()
+            event.accepted = true
         }
     }
 

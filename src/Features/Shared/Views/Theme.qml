@@ -23,6 +23,8 @@ QtObject {
     readonly property color separator: Qt.rgba(primaryText.r, primaryText.g, primaryText.b, isDark ? 0.14 : 0.1)
     readonly property color quaternaryFill: Qt.rgba(primaryText.r, primaryText.g, primaryText.b, isDark ? 0.1 : 0.06)
     readonly property color controlBackground: isDark ? Qt.lighter(groupBackground, 1.35) : "#ffffff"
+    // Menus lie over the page: a shade lighter than the controls in dark, white in light.
+    readonly property color menuBackground: isDark ? Qt.lighter(groupBackground, 1.25) : "#ffffff"
     readonly property color controlBorder: Qt.rgba(primaryText.r, primaryText.g, primaryText.b, isDark ? 0.2 : 0.18)
     readonly property color accent: palette.highlight
     // The accent for strokes and fills on the views' own drawings, which stay legible on a dark
@@ -32,6 +34,8 @@ QtObject {
         : accent
     readonly property color selection: Qt.rgba(accent.r, accent.g, accent.b, isDark ? 0.45 : 0.22)
     readonly property color warning: isDark ? "#ff9f0a" : "#c75300"
+    // Dark enough on white, light enough on the dark groups.
+    readonly property color success: isDark ? "#30d158" : "#1b7a35"
     readonly property color destructive: isDark ? "#ff453a" : "#d70015"
 
     // The standard named colours that tint symbols, by name.

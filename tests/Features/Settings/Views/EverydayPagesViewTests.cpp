@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Features/Settings/Views/SettingsPagesModel.hpp"
@@ -155,6 +156,130 @@ TEST_F(EverydayPagesViewTest, TheGeneralPageWritesItsSettings) {
 
     general->setLaunchesAtLogin(true);
     EXPECT_TRUE(general->launchesAtLogin());
+}
+
+// With the keyboard alone: Tab walks the sidebar (profile header, page list, footer) and then every
+// control of the General page in reading order, each with a ring and a name for screen readers;
+// Shift+Tab walks back; a menu opens with Space and chooses with the arrow keys and Return; Space
+// flips a switch.
+TEST_F(EverydayPagesViewTest, TheGeneralPageIsReachedAndUsedWithTheKeyboardAlone) {
+    store->setSettingsThroughKeyPath(&AppSettings::usesInternalHyperKey, true);
+    open(SettingsSection::general);
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_NE(item("generalPage"), nullptr);
+
+    // Walked one Tab at a time, so each stop's ring is seen while it has the focus.
+    std::vector<QQuickItem*> chain;
+    std::vector<QQuickItem*> withoutRing;
+    for (int press = 0; press < 80; ++press) {
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        settle();
+        auto* focused = view->activeFocusItem();
+        if (focused == nullptr || (!chain.empty() && focused == chain.front())) break;
+        chain.push_back(focused);
+        if (!showsFocusRing(focused)) withoutRing.push_back(focused);
+    }
+    int switches = 0;
+    int menus = 0;
+    int links = 0;
+    bool reachesHeader = false;
+    bool reachesPageList = false;
+    double lastPageY = -1;
+    for (auto* focused : chain) {
+        EXPECT_FALSE(accessibleName(focused).isEmpty()) << describe(focused) << " has no name";
+        EXPECT_EQ(std::ranges::count(withoutRing, focused), 0) << describe(focused) << " shows no focus ring";
+        const auto role = accessibleRole(focused);
+        switches += role == QAccessible::CheckBox;
+        menus += role == QAccessible::ComboBox;
+        links += role == QAccessible::Link;
+        reachesHeader |= focused->objectName() == QStringLiteral("profileHeader");
+        reachesPageList |= focused->objectName() == QStringLiteral("sidebarList") || item("sidebarList")->isAncestorOf(focused);
+        if (item("generalPage")->isAncestorOf(focused)) {
+            const double y = focused->mapToScene(QPointF(0, focused->height() / 2)).y();
+            EXPECT_GE(y, lastPageY - 16) << describe(focused) << " breaks the reading order";
+            lastPageY = std::max(lastPageY, y);
+        }
+    }
+    EXPECT_TRUE(reachesHeader);
+    EXPECT_TRUE(reachesPageList);
+    EXPECT_GE(switches, 7);
+    EXPECT_GE(menus, 6);
+    EXPECT_GE(links, 1) << "the user guide links";
+
+    const auto back = tabChain(true);
+    EXPECT_EQ(back.size(), chain.size()) << "Shift+Tab walks the same controls";
+
+    // The "App switching" menu: Space opens it on the option in force, Down and Return choose the next.
+    QQuickItem* appSwitching = nullptr;
+    for (auto* focused : chain) {
+        if (accessibleRole(focused) == QAccessible::ComboBox && accessibleName(focused) == QStringLiteral("App switching")) {
+            appSwitching = focused;
+        }
+    }
+    ASSERT_NE(appSwitching, nullptr);
+    auto* general = pages->general();
+    const int before = general->appSwitching();
+    ASSERT_TRUE(focusByTab(appSwitching));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    QObject* menu = nullptr;
+    for (auto* child : appSwitching->findChildren<QObject*>()) {
+        if (child->inherits("QQuickMenu")) menu = child;
+    }
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->property("visible").toBool()) << "Space opens the menu";
+    shoot("settings-general-menu-open");
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(general->appSwitching(), (before + 1) % static_cast<int>(general->appSwitchingOptions().size()));
+    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_EQ(view->activeFocusItem(), appSwitching) << "the focus comes back to the menu's button";
+    shoot("settings-general-focus-ring");
+
+    // A switch: Space flips it.
+    QQuickItem* dockSwitch = item("dockIconRowSwitch");
+    ASSERT_NE(dockSwitch, nullptr);
+    const bool shows = store->settings().showsDockIcon;
+    ASSERT_TRUE(focusByTab(dockSwitch, true));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(store->settings().showsDockIcon, !shows);
+}
+
+// In dark the pull-down menus are drawn in the palette: a dark menu whose highlighted item is the
+// accent, not a white box with white text; the menu stays inside the window.
+TEST_F(EverydayPagesViewTest, InDarkTheMenusAreDrawnInThePaletteAndStayInsideTheWindow) {
+    useDarkPalette();
+    open(SettingsSection::general);
+    auto* button = item("historyModeRowButton");
+    ASSERT_NE(button, nullptr);
+    click(button);
+    QObject* menu = nullptr;
+    for (auto* child : button->findChildren<QObject*>()) {
+        if (child->inherits("QQuickMenu")) menu = child;
+    }
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
+    menu->setProperty("currentIndex", 1);
+    settle();
+    shoot("settings-general-menu-dark");
+
+    auto* background = menu->property("background").value<QQuickItem*>();
+    ASSERT_NE(background, nullptr);
+    const QColor menuColour = colourAt(background, QPointF(background->width() - 4, 3));
+    EXPECT_LT(menuColour.lightnessF(), 0.4) << "the menu is a white box: " << menuColour.name().toStdString();
+
+    QQuickItem* highlighted = nullptr;
+    ASSERT_TRUE(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, highlighted), Q_ARG(int, 1)));
+    ASSERT_NE(highlighted, nullptr);
+    const QColor highlight = colourAt(highlighted, QPointF(highlighted->width() - 4, highlighted->height() / 2));
+    EXPECT_GT(highlight.blue(), 200) << "no highlight under the arrow keys: " << highlight.name().toStdString();
+    EXPECT_LT(highlight.red(), 80);
+
+    const QRectF inScene = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
+    EXPECT_TRUE(QRectF(0, 0, view->width(), view->height()).contains(inScene)) << "the menu leaves the window";
 }
 
 TEST_F(EverydayPagesViewTest, TheAdvancedPageValidatesOnShowingAndReloadsTheWholeProfile) {

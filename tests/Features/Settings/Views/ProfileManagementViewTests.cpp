@@ -141,20 +141,56 @@ TEST_F(ProfileManagementViewTest, TheDisplaySetUpMenusShowTheChoiceAndWriteWhatI
     EXPECT_EQ(menu->property("selectedIndex").toInt(), 1);
 }
 
+// Choosing another profile in the sidebar header's menu switches to it and closes the menu,
+// although the switch rebuilds the menu's items under it.
+TEST_F(ProfileManagementViewTest, TheHeaderMenuClosesOnceAProfileIsChosen) {
+    load(720, 960);
+    auto* header = item("profileHeader");
+    ASSERT_NE(header, nullptr);
+    const auto center = header->mapToScene(QPointF(header->width() / 2, header->height() / 2)).toPoint();
+    QTest::mouseClick(view.get(), Qt::RightButton, {}, center);
+    settle();
+    auto* menu = popup(header, "profileMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->property("visible").toBool());
+    auto* home = sheetItem("profileMenuItem-b");
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home->width() > 0 && !menu->property("opened").isNull() && menu->property("opened").toBool(); }));
+    click(home);
+    EXPECT_EQ(store->activeProfileID(), "b");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 1000)) << "the menu is still open over the page";
+}
+
+// Escape closes the topmost sheet only: the details sheet over the profiles sheet first, then the
+// profiles sheet.
+TEST_F(ProfileManagementViewTest, EscapeClosesTheTopmostSheetOnly) {
+    load(720, 960);
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    router.isManagingProfiles().set(true);
+    settle();
+    model->edit("b");
+    settle();
+    auto* profiles = popup(view->contentItem(), "profileManagementSheet");
+    auto* details = popup(view->contentItem(), "profileDetailsSheet");
+    ASSERT_NE(details, nullptr);
+    ASSERT_NE(profiles, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->property("opened").toBool(); }));
+
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(model->isEditingDetails()) << "the details sheet on top closes";
+    EXPECT_TRUE(router.isManagingProfiles().value()) << "the profiles sheet beneath stays";
+    EXPECT_TRUE(profiles->property("visible").toBool());
+
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(router.isManagingProfiles().value()) << "the next Escape closes the profiles sheet";
+}
+
 TEST_F(ProfileManagementViewTest, Screenshots) {
-    const QPalette original = QGuiApplication::palette();
     for (const bool dark : {false, true}) {
-        if (dark) {
-            QPalette palette;
-            palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-            palette.setColor(QPalette::WindowText, Qt::white);
-            palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-            palette.setColor(QPalette::Text, Qt::white);
-            palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-            palette.setColor(QPalette::ButtonText, Qt::white);
-            palette.setColor(QPalette::Highlight, QColor(0x0a, 0x84, 0xff));
-            QGuiApplication::setPalette(palette);
-        }
+        if (dark) useDarkPalette();
         const std::string appearance = dark ? "dark" : "light";
         automatic->setEnabled(true);
         automatic->setProfileID("gone", AutomaticProfileDisplaySetup::externalDisplay);
@@ -166,11 +202,19 @@ TEST_F(ProfileManagementViewTest, Screenshots) {
         settle();
         screenshot("profiles-details-" + appearance + ".png");
         model->dismissDetails();
+        settle();
+        click(sheetItem("addProfileButton"));
+        screenshot("profiles-add-menu-" + appearance + ".png");
+        if (auto* addMenu = popup(view->contentItem(), "addProfileMenu")) QMetaObject::invokeMethod(addMenu, "close");
+        router.isManagingProfiles().set(false);
+        settle();
+        auto* header = item("profileHeader");
+        QTest::mouseClick(view.get(), Qt::RightButton, {}, header->mapToScene(QPointF(20, 20)).toPoint());
+        screenshot("profiles-header-menu-" + appearance + ".png");
         router.isManagingProfiles().set(false);
         view.reset();
         automatic->setEnabled(false);
     }
-    QGuiApplication::setPalette(original);
     SUCCEED();
 }
 

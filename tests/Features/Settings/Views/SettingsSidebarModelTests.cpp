@@ -135,7 +135,7 @@ TEST_F(SettingsSidebarModelTest, TheShareMenuSharesOpensPostsAndSelectsFeedback)
     sidebar.postOnMastodon();
     sidebar.sendFeedback();
     EXPECT_EQ(calls, (std::vector<std::string>{
-                         "share Torvane makes app and window switching on Mac feel instant. " + SettingsSharePrompt::websiteURL(),
+                         "share Torvane makes app and window switching on Linux feel instant. " + SettingsSharePrompt::websiteURL(),
                          "open " + SettingsSharePrompt::shareOnXURL(), "open " + SettingsSharePrompt::shareOnMastodonURL()}));
     EXPECT_EQ(router.selection().value(), SettingsSection::feedback);
     EXPECT_EQ(sidebar.sharePromptTitle(), "Hey, do you enjoy Torvane?");

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -46,6 +48,7 @@ protected:
     }
     void TearDown() override {
         view.reset();
+        if (originalPalette) QGuiApplication::setPalette(*originalPalette);
         automationModel.reset();
         appsModel.reset();
     }
@@ -171,6 +174,19 @@ protected:
         return nullptr;
     }
 
+    // A popup (a menu or a sheet) declared in an item below `from`, by its object name; popups are
+    // no items, so they hang from their items as plain children.
+    static QObject* popup(QQuickItem* from, const QString& objectName) {
+        if (from == nullptr) return nullptr;
+        for (auto* child : from->children()) {
+            if (child->objectName() == objectName && child->inherits("QQuickPopup")) return child;
+        }
+        for (auto* child : from->childItems()) {
+            if (auto* found = popup(child, objectName)) return found;
+        }
+        return nullptr;
+    }
+
     void click(QQuickItem* target) {
         ASSERT_NE(target, nullptr);
         const auto center = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
@@ -189,6 +205,77 @@ protected:
         sendKey(QEvent::KeyRelease, qtKey, xkbKeyCode, modifiers, text);
     }
 
+    // The keyboard's walk: the items that take the focus at each Tab (Shift+Tab with `backwards`),
+    // until the walk comes round to its first item or `limit` presses.
+    std::vector<QQuickItem*> tabChain(bool backwards = false, int limit = 80) {
+        std::vector<QQuickItem*> chain;
+        for (int press = 0; press < limit; ++press) {
+            QTest::keyClick(view.get(), backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            settle();
+            auto* focused = view->activeFocusItem();
+            if (focused == nullptr || (!chain.empty() && focused == chain.front())) break;
+            chain.push_back(focused);
+        }
+        return chain;
+    }
+    // The desktop's palette in dark, as a dark theme hands it to the program; the light one comes
+    // back after the test.
+    void useDarkPalette() {
+        if (!originalPalette) originalPalette = QGuiApplication::palette();
+        QPalette palette;
+        palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+        palette.setColor(QPalette::Text, Qt::white);
+        palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+        palette.setColor(QPalette::ButtonText, Qt::white);
+        palette.setColor(QPalette::Highlight, QColor(0x0a, 0x84, 0xff));
+        palette.setColor(QPalette::HighlightedText, Qt::white);
+        QGuiApplication::setPalette(palette);
+    }
+    // The colour drawn at a point of an item, on a fresh frame.
+    QColor colourAt(QQuickItem* target, QPointF point) {
+        const QImage frame = view->grabWindow();
+        const QPoint at = target->mapToScene(point).toPoint() * frame.devicePixelRatio();
+        return frame.pixelColor(at);
+    }
+
+    // Tabs (Shift+Tabs with `backwards`) until `target` has the focus; false when the walk never reaches it.
+    bool focusByTab(QQuickItem* target, bool backwards = false, int limit = 80) {
+        for (int press = 0; press < limit && view->activeFocusItem() != target; ++press) {
+            QTest::keyClick(view.get(), backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            settle();
+        }
+        return view->activeFocusItem() == target;
+    }
+    // What a screen reader reads of an item.
+    static QString accessibleName(QQuickItem* target) {
+        auto* interface = QAccessible::queryAccessibleInterface(target);
+        return interface ? interface->text(QAccessible::Name) : QString();
+    }
+    static QAccessible::Role accessibleRole(QQuickItem* target) {
+        auto* interface = QAccessible::queryAccessibleInterface(target);
+        return interface ? interface->role() : QAccessible::NoRole;
+    }
+    // Whether the focus ring is drawn on or in the item; a text field shows its caret and its
+    // accent border instead.
+    static bool showsFocusRing(QQuickItem* target) {
+        if (target == nullptr) return false;
+        if (target->inherits("QQuickTextInput") && target->property("cursorVisible").toBool()) return true;
+        if (target->objectName() == QStringLiteral("focusRing")) return target->isVisible() && target->opacity() > 0;
+        for (auto* child : target->childItems()) {
+            if (showsFocusRing(child)) return true;
+        }
+        return false;
+    }
+    // The item the name lives on: an item itself, else the nearest ancestor with an object name.
+    static std::string describe(QQuickItem* target) {
+        for (auto* at = target; at != nullptr; at = at->parentItem()) {
+            if (!at->objectName().isEmpty()) return (at->objectName() + " (" + accessibleName(target) + ")").toStdString();
+        }
+        return accessibleName(target).toStdString();
+    }
+
     SettingsRouter router;
     os::LinuxFolderReferences folderReferences{directory.path()};
     ApplicationProvider provider{ApplicationProviderDependency::inert()};
@@ -201,6 +288,7 @@ protected:
     std::unique_ptr<SettingsSidebarModel> sidebarModel;
     std::unique_ptr<LayoutSettingsModel> layoutModel;
     std::unique_ptr<QQuickView> view;
+    std::optional<QPalette> originalPalette;
 };
 
 }  // namespace torvane::testing

@@ -17,7 +17,7 @@ SettingsFormSection {
             objectName: "urlActionRow"
             width: parent.width
             title: qsTr("URL action")
-            description: qsTr("Use this URL in Shortcuts, Stream Deck, or another automation tool.")
+            description: qsTr("Use this URL in a launcher, a macro pad, or another automation tool.")
             value: section.focusURL
             copyTitle: qsTr("Copy URL")
         }

@@ -12,31 +12,6 @@ SettingsForm {
 
     required property AppShortcutDetailModel model
 
-    // The app, as the pane's heading.
-    RowLayout {
-        Layout.fillWidth: true
-        Layout.leftMargin: Spacing.extraExtraLarge
-        Layout.rightMargin: Spacing.extraExtraLarge
-        spacing: Spacing.medium
-        Image {
-            objectName: "appDetailIcon"
-            source: pane.model.icon
-            sourceSize: Qt.size(80, 80)
-            Layout.preferredWidth: 40
-            Layout.preferredHeight: 40
-            fillMode: Image.PreserveAspectFit
-            Accessible.ignored: true
-        }
-        Text {
-            Layout.fillWidth: true
-            text: pane.model.appName
-            elide: Text.ElideRight
-            font.pixelSize: 15
-            font.weight: Font.DemiBold
-            color: Theme.primaryText
-        }
-    }
-
     SettingsFormSection {
         objectName: "appDetailShortcutSection"
         SettingsRow {

@@ -58,6 +58,12 @@ Rectangle {
             }
         }
     }
+    // The keyboard: Tab reaches the picker, the arrow keys choose the segment beside.
+    activeFocusOnTab: true
+    Keys.onLeftPressed: if (selection > 0) chosen(selection - 1)
+    Keys.onRightPressed: if (selection < titles.length - 1) chosen(selection + 1)
+    FocusRing { radiusOfControl: CornerRadius.small }
+
     Accessible.role: Accessible.PageTabList
     Accessible.name: qsTr("App shortcuts")
 }

@@ -55,6 +55,22 @@ Item {
         onClicked: row.openApp(row.index)
     }
 
+    // The keyboard: Tab reaches the row, then its recorder or group button; Return or Space on
+    // the row opens the app's detail pane.
+    activeFocusOnTab: true
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            row.openApp(row.index)
+            event.accepted = true
+        }
+    }
+    onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
+    FocusRing { radiusOfControl: 0; anchors.margins: 1 }
+    Accessible.role: Accessible.Button
+    Accessible.name: name
+    Accessible.description: statusText
+    Accessible.onPressAction: row.openApp(row.index)
+
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: Spacing.large
@@ -147,6 +163,9 @@ Item {
             ToolTip.visible: hovered
             ToolTip.delay: 600
             ToolTip.text: qsTr("Open Shortcut Group")
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            FocusRing { radiusOfControl: 6 }
             Accessible.role: Accessible.Button
             Accessible.name: row.groupButtonAccessibilityLabel
         }
@@ -162,11 +181,11 @@ Item {
             ToolTip.delay: 600
             ToolTip.text: qsTr("Open Shortcut Group")
 
-            Menu {
+            SettingsMenu {
                 id: groupMenu
                 Repeater {
                     model: row.groupEntries
-                    delegate: MenuItem {
+                    delegate: SettingsMenuItem {
                         required property var modelData
                         text: modelData.title
                         onTriggered: row.openGroup(modelData.id)

@@ -44,14 +44,6 @@ ListView {
             Layout.bottomMargin: list.count > 0 ? Spacing.extraSmall : 0
             spacing: Spacing.medium
 
-            Text {
-                text: qsTr("Apps")
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
-                color: Theme.primaryText
-                Accessible.role: Accessible.Heading
-            }
-
             AppShortcutListFilterPicker {
                 objectName: "listFilterPicker"
                 titles: list.page.filterTitles

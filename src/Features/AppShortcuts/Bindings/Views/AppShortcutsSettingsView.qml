@@ -45,6 +45,9 @@ Rectangle {
                                    backButton.down ? 0.14 : backButton.hovered ? 0.08 : 0)
                 }
                 contentItem: SymbolImage { name: "chevron.left"; pixelSize: 20; color: Theme.primaryText }
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                FocusRing { radiusOfControl: 6 }
                 Accessible.role: Accessible.Button
                 Accessible.name: qsTr("Back")
             }

@@ -24,7 +24,8 @@ Popup {
     focus: true
     padding: 0
     visible: model !== null && model.isEditing
-    closePolicy: Popup.CloseOnEscape
+    // While the delete confirmation lies over the sheet, Escape is the confirmation's.
+    closePolicy: deleteConfirmation.visible ? Popup.NoAutoClose : Popup.CloseOnEscape
     onClosed: if (model && model.isEditing) model.cancel()
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
@@ -226,6 +227,7 @@ Popup {
                 Layout.fillWidth: true
                 text: qsTr("Delete Destination Shortcut")
                 prominent: true
+                destructive: true
                 onClicked: {
                     deleteConfirmation.close()
                     sheet.model.deleteDestination()

@@ -12,7 +12,7 @@ SettingsFormSection {
     property FinderDestinationSectionModel model
 
     header: qsTr("Destination shortcuts")
-    footer: qsTr("Open or focus specific Finder folders with the same Hyper shortcut layer.")
+    footer: qsTr("Open or focus specific folders in the file manager with the same Hyper shortcut layer.")
 
     Repeater {
         model: section.model ? section.model.destinations : []
@@ -27,6 +27,7 @@ SettingsFormSection {
         }
     }
     SettingsRow {
+        id: addRow
         objectName: "addFinderFolderRow"
         RowLayout {
             spacing: Spacing.small
@@ -41,8 +42,17 @@ SettingsFormSection {
             anchors.fill: parent
             onClicked: if (section.model) section.model.beginAdd()
         }
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if ((event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && section.model) {
+                section.model.beginAdd()
+                event.accepted = true
+            }
+        }
+        FocusRing { parent: addRow; radiusOfControl: 0; anchors.margins: 1 }
         Accessible.role: Accessible.Button
         Accessible.name: qsTr("Add Folder…")
+        Accessible.onPressAction: if (section.model) section.model.beginAdd()
     }
 
     FinderDestinationEditor {

@@ -182,6 +182,7 @@ SettingsForm {
                 Layout.fillWidth: true
                 text: qsTr("Delete Shortcut Group")
                 prominent: true
+                destructive: true
                 onClicked: {
                     deleteConfirmation.close()
                     editor.model.deleteGroup()

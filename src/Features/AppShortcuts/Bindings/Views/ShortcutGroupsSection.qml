@@ -36,15 +36,36 @@ SettingsFormSection {
                     else section.openGroup(groupRow.modelData.id)
                 }
             }
-            Menu {
+            SettingsMenu {
                 id: contextMenu
                 objectName: "shortcutGroupContextMenu"
-                MenuItem {
+                SettingsMenuItem {
                     objectName: "deleteShortcutGroupItem"
                     text: qsTr("Delete Shortcut Group")
+                    symbol: "trash"
+                    destructive: true
                     onTriggered: section.deleteGroup(groupRow.modelData.id)
                 }
             }
+
+            // The keyboard: Return or Space opens the group, the menu key or Shift+F10 its menu.
+            activeFocusOnTab: true
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                    section.openGroup(groupRow.modelData.id)
+                    event.accepted = true
+                } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+                    contextMenu.popup(groupRow, Spacing.large, groupRow.height)
+                    contextMenu.currentIndex = 0
+                    event.accepted = true
+                }
+            }
+            // Beside the row's content, around the whole row.
+            FocusRing { parent: groupRow; radiusOfControl: 0; anchors.margins: 1 }
+            Accessible.role: Accessible.Button
+            Accessible.name: modelData.name
+            Accessible.description: modelData.membersLine
+            Accessible.onPressAction: section.openGroup(groupRow.modelData.id)
 
             RowLayout {
                 width: parent.width
@@ -99,6 +120,7 @@ SettingsFormSection {
     }
 
     SettingsRow {
+        id: createRow
         objectName: "createShortcutGroupRow"
         RowLayout {
             width: parent.width
@@ -120,7 +142,16 @@ SettingsFormSection {
             ToolTip.delay: 600
             ToolTip.text: qsTr("Create a Shortcut Group")
         }
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => {
+            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                section.createGroup()
+                event.accepted = true
+            }
+        }
+        FocusRing { parent: createRow; radiusOfControl: 0; anchors.margins: 1 }
         Accessible.role: Accessible.Button
         Accessible.name: section.groups.length === 0 ? qsTr("Create Shortcut Group…") : qsTr("Add Shortcut Group…")
+        Accessible.onPressAction: section.createGroup()
     }
 }

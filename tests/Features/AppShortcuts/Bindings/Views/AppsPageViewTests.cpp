@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
 
 namespace torvane {
@@ -92,6 +95,88 @@ TEST_F(AppsPageViewTest, WithTheDesktopsNamingTheShortcutsReadCtrlAltSuper) {
     EXPECT_EQ(find(recorder, QStringLiteral("shortcutRecorderPrefix"))->property("text").toString(), "Ctrl+Alt+Super+");
     EXPECT_EQ(find(recorder, QStringLiteral("shortcutRecorderText"))->property("text").toString(), "M");
     shoot(QStringLiteral("apps-desktop-names"));
+}
+
+// With the keyboard alone: Tab leaves the search field for the groups, the filter and each row
+// with its recorder, every stop named and ringed; Space on a recorder records the next key, and
+// Return on a row opens the app's pane.
+TEST_F(AppsPageViewTest, TheKeyboardAloneReachesTheRowsAndRecordsAShortcut) {
+    loadAt(SettingsSection::apps);
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto* search = item("appsSearchField");
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(focusByTab(search)) << "Tab reaches the search field";
+
+    // Walked one Tab at a time, so each stop's ring is seen while it has the focus.
+    std::vector<QQuickItem*> chain;
+    std::vector<QQuickItem*> withoutRing;
+    for (int press = 0; press < 80; ++press) {
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        settle();
+        auto* focused = view->activeFocusItem();
+        if (focused == nullptr || (!chain.empty() && focused == chain.front())) break;
+        chain.push_back(focused);
+        // The sidebar's list rings its selected row, whichever of its rows holds the focus.
+        auto* list = item("sidebarList");
+        if (!showsFocusRing(list->isAncestorOf(focused) ? list : focused)) withoutRing.push_back(focused);
+    }
+    const auto reached = [&](QQuickItem* target) { return std::ranges::find(chain, target) != chain.end(); };
+    EXPECT_TRUE(reached(item("createShortcutGroupRow")));
+    EXPECT_TRUE(reached(item("listFilterPicker")));
+    EXPECT_TRUE(reached(row("Browser")));
+    EXPECT_TRUE(reached(recorderOf("Mail"))) << "the search field no longer keeps the focus";
+    for (auto* focused : chain) {
+        EXPECT_FALSE(accessibleName(focused).isEmpty()) << describe(focused) << " has no name";
+        EXPECT_EQ(std::ranges::count(withoutRing, focused), 0) << describe(focused) << " shows no focus ring";
+    }
+
+    auto* recorder = recorderOf("Mail");
+    ASSERT_TRUE(focusByTab(recorder));
+    shoot(QStringLiteral("apps-focus-ring"));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(recorder->property("isRecording").toBool()) << "Space starts recording";
+    pressKey(Qt::Key_M, 58, Qt::NoModifier, "m");
+    EXPECT_EQ(bindingOf("Mail"), "M/base");
+
+    ASSERT_TRUE(focusByTab(row("Terminal")));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(appsModel->pathLength(), 1) << "Return opens the app's pane";
+}
+
+// The page says each thing once: no "Apps" heading over the list under the page's own title, the
+// app's name only in the bar of its pane, and a recorded shortcut as one word with no gap before
+// its key.
+TEST_F(AppsPageViewTest, ThePageSaysEachThingOnce) {
+    shortcutNaming = ShortcutNaming{ShortcutNamingStyle::desktopNames};
+    loadAt(SettingsSection::apps);
+    const auto visibleTexts = [&](QQuickItem* from, const QString& text) {
+        int count = 0;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+            if (!at->isVisible()) return;
+            if (at->inherits("QQuickText") && at->property("text").toString() == text) ++count;
+            for (auto* child : at->childItems()) walk(child);
+        };
+        walk(from);
+        return count;
+    };
+    EXPECT_EQ(visibleTexts(view->rootObject(), "Apps"), 2) << "the sidebar row and the page title only";
+
+    click(recorderOf("Mail"));
+    pressKey(Qt::Key_M, 58, Qt::NoModifier, "m");
+    auto* recorder = recorderOf("Mail");
+    auto* prefix = find(recorder, QStringLiteral("shortcutRecorderPrefix"));
+    auto* key = find(recorder, QStringLiteral("shortcutRecorderText"));
+    ASSERT_TRUE(prefix && key);
+    EXPECT_LE(key->mapToScene(QPointF(0, 0)).x() - prefix->mapToScene(QPointF(prefix->width(), 0)).x(), 1.0)
+        << "a gap between the modifiers and the key";
+
+    click(row("Browser"));
+    ASSERT_NE(item("appDetailPane"), nullptr);
+    EXPECT_EQ(visibleTexts(item("appDetailPane"), "Browser"), 0) << "the pane repeats the title of its bar";
+    shoot(QStringLiteral("apps-detail-pane"));
 }
 
 TEST_F(AppsPageViewTest, RightShiftIsRefusedAndAnUnsupportedKeySaysSo) {

@@ -67,6 +67,29 @@ TEST_F(ShortcutGroupEditorViewTest, CreatingAGroupOpensItsEditorWhereAppsAreAdde
     EXPECT_EQ(editor()->cycleFooter(), "Cycle through every app in order. Closed apps open when reached.");
 }
 
+// At the window's smallest size the editor's app picker opens under its trigger, over the page and
+// inside the window, never over the sidebar or past the window's edges.
+TEST_F(ShortcutGroupEditorViewTest, TheAppPickerOpensInsideTheWindowBesideTheSidebar) {
+    loadAt(SettingsSection::apps, 620, 960);
+    click(item("createShortcutGroupRow"));
+    auto* picker = item("groupAppPicker");
+    ASSERT_NE(picker, nullptr);
+    click(find(picker, "appPickerTrigger"));
+    QObject* popover = picker->findChild<QObject*>("appPickerPopover");
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover->property("opened").toBool(); }));
+    shoot("settings-group-editor-app-picker");
+
+    auto* background = popover->property("background").value<QQuickItem*>();
+    ASSERT_NE(background, nullptr);
+    const QRectF drawn = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
+    EXPECT_TRUE(QRectF(0, 0, view->width(), view->height()).contains(drawn))
+        << "the popover leaves the window: " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height();
+    auto* detail = item("settingsDetail");
+    ASSERT_NE(detail, nullptr);
+    EXPECT_GE(drawn.left(), detail->mapToScene(QPointF(0, 0)).x()) << "the popover lies over the sidebar";
+}
+
 TEST_F(ShortcutGroupEditorViewTest, DeletingAfterConfirmationGoesBackToTheList) {
     makeStore();
     store->saveShortcutGroup(group(1, "Work", {identity("Mail", "org.example.mail")}, "W"));
@@ -84,6 +107,12 @@ TEST_F(ShortcutGroupEditorViewTest, DeletingAfterConfirmationGoesBackToTheList) 
     EXPECT_EQ(store->settings().shortcutGroups.size(), 1u);
     click(item("deleteGroupButton"));
     shoot("settings-group-delete");
+    // The confirmation deletes: it is drawn in the destructive red, not as the blue default button.
+    auto* confirm = overlayItem("confirmDeleteGroup");
+    ASSERT_NE(confirm, nullptr);
+    const QColor fill = colourAt(confirm, QPointF(6, confirm->height() / 2));
+    EXPECT_GT(fill.red(), 170) << fill.name().toStdString();
+    EXPECT_LT(fill.blue(), 90) << fill.name().toStdString();
     calls.clear();
     click(overlayItem("confirmDeleteGroup"));
     settle();
