@@ -1,5 +1,8 @@
 #include "OS/LocalSocketPath.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <unicode/uchar.h>
 
 #include "Foundation/UserPerceivedCharacters.hpp"
@@ -37,10 +40,13 @@ std::string socketNameComponent(std::string_view identifier) {
 
 std::optional<std::filesystem::path> userRuntimeFolder(const ProcessInfo& processInfo) {
     const auto value = processInfo.environmentValue("XDG_RUNTIME_DIR");
-    if (!value) return std::nullopt;
-    std::filesystem::path path(*value);
-    if (!path.is_absolute()) return std::nullopt;
-    return path;
+    if (!value || value->empty()) return std::nullopt;
+    const std::filesystem::path folder(*value);
+    if (!folder.is_absolute()) return std::nullopt;
+    struct stat status{};
+    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
+    if (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0) return std::nullopt;
+    return folder;
 }
 
 }  // namespace torvane::os

@@ -14,8 +14,10 @@ class ProcessInfo;
 // first scalar. The identifiers of our own builds and fixture apps come out unchanged.
 std::string socketNameComponent(std::string_view identifier);
 
-// The user's runtime folder ("XDG_RUNTIME_DIR", when it names an absolute path): made by the
-// session for this user alone (mode 0700), so no other user can take a socket path inside it.
+// The user's runtime folder ("XDG_RUNTIME_DIR") when it is fit for the user's sockets: an absolute
+// path to a folder itself (not a link), owned by this user, that nobody else may enter. Anything
+// else (unset, relative, shared, another user's) is absent, so the caller falls back as a session
+// without one must.
 std::optional<std::filesystem::path> userRuntimeFolder(const ProcessInfo& processInfo);
 
 }  // namespace torvane::os

@@ -10,17 +10,6 @@
 
 namespace torvane::os {
 
-std::optional<std::filesystem::path> userRuntimeFolder(const ProcessInfo& processInfo) {
-    const auto value = processInfo.environmentValue("XDG_RUNTIME_DIR");
-    if (!value || value->empty()) return std::nullopt;
-    const std::filesystem::path folder(*value);
-    if (!folder.is_absolute()) return std::nullopt;
-    struct stat status{};
-    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return std::nullopt;
-    if (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0) return std::nullopt;
-    return folder;
-}
-
 std::vector<std::string> socketNamesIn(const std::filesystem::path& folder, std::string_view prefix,
                                        std::string_view suffix, std::size_t limit) {
     std::vector<std::string> names;
