@@ -90,7 +90,7 @@ TEST_F(FeedbackContactClientTests, TurnsEachAnswerIntoItsText) {
         EXPECT_EQ(errorText("hi"), text);
     }
     // Answers that cannot be read fail with the reader's own error.
-    for (const Answer answer : {Answer{204, ""}, Answer{200, R"({"ok":true})"}}) {
+    for (const Answer& answer : {Answer{204, ""}, Answer{200, R"({"ok":true})"}}) {
         server.respond([answer](const auto&) { return answer; });
         EXPECT_THROW(submit("hi"), nlohmann::json::exception);
     }
