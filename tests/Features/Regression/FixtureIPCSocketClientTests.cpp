@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -77,11 +79,18 @@ TEST(FixtureIPCSocketTests, SocketPathsLiveInTheGivenFolder) {
 }
 
 TEST(FixtureIPCSocketTests, FolderIsTheUsersRuntimeFolder) {
+    // A runtime folder counts only when it is ours and closed to others.
+    char pattern[] = "/tmp/torvane-runtime-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
     os::FakeProcessInfo process;
-    process.setEnvironmentValue("XDG_RUNTIME_DIR", "/run/user/1000");
-    EXPECT_EQ(FixtureIPCSocket::socketFolder(process, 1000), "/run/user/1000");
+    process.setEnvironmentValue("XDG_RUNTIME_DIR", folder);
+    EXPECT_EQ(FixtureIPCSocket::socketFolder(process, 1000), folder);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(FixtureIPCSocket::socketFolder(process, 1000), "/tmp/torvane-fixtures-1000");
     process.setEnvironmentValue("XDG_RUNTIME_DIR", "relative/run");
     EXPECT_EQ(FixtureIPCSocket::socketFolder(process, 1000), "/tmp/torvane-fixtures-1000");
+    ::rmdir(folder.c_str());
 }
 
 TEST_F(FixtureIPCSocketClientTests, RoundTrip) {

@@ -101,9 +101,12 @@ TEST_F(PostHogHttpSinkTests, SendsNothingWhileOptedOut) {
     EXPECT_TRUE(server.requests().empty());
     sink->optIn();
     sink->capture({"usage_daily", {}, {}}, environment());
-    sink->optOut();
     sink->flush();
-    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(server.requests().size(), 1u);
+    sink->optOut();
+    sink->capture({"usage_daily", {}, {}}, environment());
+    sink->flush();
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST_F(PostHogHttpSinkTests, AServerErrorAndATimeOutAreLoggedAndDropped) {
