@@ -113,13 +113,6 @@ AppContainer::AppContainer(AppContainerOptions options)
         loggers_.app.error(sentence);
         throw AppStartupError(sentence);
     }
-    if (!isRunningForPreviews(processInfo_)) {
-        // The log's first lines say which desktop the program drives, before any service says a word.
-        loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on {}.",
-                                        TORVANE_VERSION, rawValue(currentAppVariant()), settings_.settingsFileURL().string(),
-                                        desktopBackend_->description()));
-        if (desktopFallbackReason_) loggers_.app.notice(*desktopFallbackReason_);
-    }
     // The order below is the order of dependence: each service finds its collaborators built.
     logStep("build", "settingsStore");
     buildApplicationServices();
@@ -486,6 +479,10 @@ void AppContainer::start() {
         activationPolicy_->updateActivationPolicy();
         return;
     }
+    loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on {}.",
+                                    TORVANE_VERSION, rawValue(currentAppVariant()), settings_.settingsFileURL().string(),
+                                    desktopBackend_->description()));
+    if (desktopFallbackReason_) loggers_.app.notice(*desktopFallbackReason_);
     if (const auto logProblem = logStore_->fileProblem()) {
         // The log file itself is what cannot be written, so this goes to standard error as well.
         const std::string message = fmt::format("Log lines are not kept in a file. {}", *logProblem);

@@ -53,14 +53,15 @@ TEST_F(AppContainerTest, StartsOnTheDefaultDesktopAndLogsWithoutWritingSettings)
     EXPECT_FALSE(container.windowFocusObserver().isStarted());
 
     const auto entries = appEntries(container);
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].level, LogLevel::defaultLevel);
     EXPECT_EQ(entries[0].message,
               fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on the desktop \"{}\".",
                           TORVANE_VERSION, rawValue(currentAppVariant()), settingsFile.string(),
                           AppContainer::defaultDesktopFile().string()));
-    EXPECT_EQ(entries[1].message, fmt::format("Command API listening for {} at {}", currentBundleIdentifier(), socketPath()));
-    EXPECT_EQ(entries[2].message, "Torvane stopped.");
+    EXPECT_EQ(entries[1].message, "This system delivers no diagnostic reports; only stored reports are exported");
+    EXPECT_EQ(entries[2].message, fmt::format("Command API listening for {} at {}", currentBundleIdentifier(), socketPath()));
+    EXPECT_EQ(entries[3].message, "Torvane stopped.");
     // Stopping takes the socket away.
     EXPECT_FALSE(fs::exists(socketPath()));
 }
@@ -201,7 +202,8 @@ TEST_F(AppContainerTest, AnUnreadableSettingsFileIsReportedAndLeftAsItIs) {
         const auto& loadError = container.settings().lastLoadError();
         ASSERT_TRUE(loadError.has_value());
         const auto entries = appEntries(container);
-        ASSERT_EQ(entries.size(), 4u);
+        // Started, this error, the diagnostics recorder's line, the command socket, stopped.
+        ASSERT_EQ(entries.size(), 5u);
         EXPECT_EQ(entries[1].level, LogLevel::error);
         EXPECT_EQ(entries[1].message,
                   fmt::format("The settings file \"{}\" could not be read, so Torvane runs on the default settings and "

@@ -253,9 +253,9 @@ TEST_F(AppShellTest, WithoutASessionBusASecondStartHandsItsURLsToTheRunningProgr
     focus.focus = TorvaneFocusCommand{TorvaneAppSelector{.name = "Safari"}};
     EXPECT_EQ(running.handled(), (std::vector<TorvaneCommandRequest>{status, focus}));
 
-    // A start without URLs cannot bring the program forward this way; it still ends.
+    // A start without URLs opens the running program's settings window through the socket, and ends.
     AppShell third(processInfo, options(noBus()));
-    EXPECT_EQ(third.launch(launchArguments()), 1);
+    EXPECT_EQ(third.launch(launchArguments()), 0);
     EXPECT_EQ(third.container(), nullptr);
     QDBusConnection::disconnectFromBus("no-bus");
 }
