@@ -1,13 +1,12 @@
 # What keeps a build of the whole tree affordable on a small machine (two cores are enough for CI):
-# a compiler cache that also caches units built over a precompiled header, the fastest linker
-# Debian has, units compiled in batches, and precompiled headers for the standard library, JSON
-# and fmt, which are most of what every unit parses (a typical unit of ours is 5 % our own
-# headers; most of its time goes to instantiating the same templates its neighbours do).
+# a compiler cache, the fastest linker Debian has, every target's units compiled in batches (a unit
+# of ours spends most of its time on the standard library, JSON, fmt and the templates its
+# neighbours instantiate too), and QML compiled to byte code only outside release builds.
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  # A unit built over a precompiled header is cached only when ccache is told that the header's
-  # macros and time stamps do not matter to it (CMake's header defines none of either).
+  # A unit built over a precompiled header (when they are on) is cached only when ccache is told
+  # that the header's macros and time stamps do not matter to it (CMake's header defines neither).
   set(TORVANE_CCACHE_LAUNCHER "${CMAKE_COMMAND}" -E env
     "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime" "${CCACHE_PROGRAM}")
   set(CMAKE_CXX_COMPILER_LAUNCHER ${TORVANE_CCACHE_LAUNCHER})
@@ -34,7 +33,10 @@ if(TORVANE_UNITY_BUILD)
   endif()
 endif()
 
-option(TORVANE_PRECOMPILED_HEADERS "Precompile the standard library, JSON and fmt headers" ON)
+# Measured on batches of eight, a precompiled header of these costs more than it saves: loading
+# its 120 to 150 MB takes a unit more system time than parsing the headers takes it, and its path
+# keeps the compiler cache from sharing units between build folders. Off unless asked for.
+option(TORVANE_PRECOMPILED_HEADERS "Precompile the standard library, JSON and fmt headers" OFF)
 
 set(TORVANE_STANDARD_HEADERS
   <algorithm> <array> <atomic> <chrono> <coroutine> <cstdint> <deque> <exception> <expected>
@@ -42,12 +44,11 @@ set(TORVANE_STANDARD_HEADERS
   <string> <string_view> <unordered_map> <unordered_set> <utility> <variant> <vector>
   <nlohmann/json.hpp> <fmt/format.h>)
 
-# torvane_no_batches(<target>...): compiles these targets' units one by one. The tests and
-# benchmarks keep many small file-local helpers of the same names, which cannot share a batch.
-function(torvane_no_batches)
-  foreach(target ${ARGN})
-    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-  endforeach()
+# torvane_compile_alone(<source>...): keeps these units (of targets in the calling folder) out of
+# the batches. A unit whose file-local helpers share a name with a neighbour's cannot share its
+# batch: the compiler reports a redefinition, or an ambiguous call, naming both.
+function(torvane_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # torvane_precompile(<target> [extra headers...]): gives the target a precompiled header of the
@@ -63,5 +64,25 @@ endfunction()
 function(torvane_precompile_like target other)
   if(TORVANE_PRECOMPILED_HEADERS)
     target_precompile_headers(${target} REUSE_FROM ${other})
+  endif()
+endfunction()
+
+# The views compile their QML to byte code only: the C++ that qmlcachegen can also write for each
+# file's bindings costs about five seconds of compiling a file, more than all the view models
+# together, and buys a debug build nothing. A release build keeps it.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(TORVANE_QML_COMPILE_TO_CPP_DEFAULT ON)
+else()
+  set(TORVANE_QML_COMPILE_TO_CPP_DEFAULT OFF)
+endif()
+option(TORVANE_QML_COMPILE_TO_CPP "Compile the views' QML bindings to C++ as well as to byte code"
+  ${TORVANE_QML_COMPILE_TO_CPP_DEFAULT})
+
+# torvane_views_module(<target>): what every QML module of views shares: the precompiled Qt headers
+# and how its QML is compiled.
+function(torvane_views_module target)
+  torvane_precompile(${target} ${TORVANE_QT_HEADERS})
+  if(NOT TORVANE_QML_COMPILE_TO_CPP)
+    set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
   endif()
 endfunction()

@@ -33,7 +33,7 @@ std::vector<std::string> pathSegments(std::string_view path) {
     return segments;
 }
 
-std::string joined(const std::vector<std::string>& segments) {
+std::string joinedPath(const std::vector<std::string>& segments) {
     std::string text;
     for (const auto& segment : segments) {
         if (!text.empty()) text += '/';
@@ -108,7 +108,7 @@ std::optional<TorvaneCommandRequest> windowURL(const std::vector<std::string>& s
 
 std::optional<TorvaneCommandRequest> requestFor(const std::string& host, const std::vector<std::string>& segments,
                                                 const CommandURLQueryValues& values) {
-    const std::string action = joined(segments);
+    const std::string action = joinedPath(segments);
     TorvaneCommandRequest request;
     if (host == "app" && action == "focus") {
         auto selector = appSelectorFromQuery(values);

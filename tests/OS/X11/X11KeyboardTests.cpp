@@ -40,6 +40,9 @@ TEST_P(X11HotKeyChordOrderTest, NoKeyStaysHeldAfterAShortcutTypedAtOnce) {
     ASSERT_TRUE(keyboard().hotKeys().registerHotKey(
         vk::k, CarbonModifier::controlKey | CarbonModifier::optionKey | CarbonModifier::cmdKey, {0x54525641, 11}));
     sync();
+    // What an earlier test on this server typed last may still be on its way to the taps.
+    settle([] { return true; });
+    tapped.clear();
     const std::vector<xcb_keycode_t> modifiers{controlKey, altKey, superKey};
     for (const auto modifier : modifiers) userKey(modifier, true);
     userKey(kKey, true);

@@ -30,7 +30,7 @@ std::size_t characterCount(std::string_view text) {
     return isASCII(text) ? text.size() : userPerceivedCharacterCount(text);
 }
 
-std::string joined(const std::vector<std::string>& words) {
+std::string joinedWords(const std::vector<std::string>& words) {
     std::string text;
     for (const auto& word : words) {
         if (!text.empty()) text += ' ';
@@ -54,7 +54,7 @@ std::optional<AppShortcutSearch::Kind> AppShortcutSearch::kindFromRawValue(int r
 AppShortcutSearch::AppShortcutSearch(std::string_view query)
     : foldedQuery_(trimmed(foldedForSearch(trimmed(query)))) {
     queryWords_ = words(foldedQuery_);
-    normalizedQuery_ = joined(queryWords_);
+    normalizedQuery_ = joinedWords(queryWords_);
 }
 
 std::vector<std::string> AppShortcutSearch::words(std::string_view text) {
@@ -67,7 +67,7 @@ std::optional<AppShortcutSearch::Score> AppShortcutSearch::score(const Installed
     if (foldedQuery_.empty()) return Score{Kind::exactName, 0};
     const std::vector<std::string> nameWords = words(foldedForSearch(app.localizedName));
     if (!normalizedQuery_.empty()) {
-        const std::string name = joined(nameWords);
+        const std::string name = joinedWords(nameWords);
         if (name == normalizedQuery_) return Score{Kind::exactName, 0};
         if (name.starts_with(normalizedQuery_)) return Score{Kind::namePrefix, 0};
         if (std::ranges::any_of(nameWords, [&](const std::string& word) { return word.starts_with(normalizedQuery_); })) {

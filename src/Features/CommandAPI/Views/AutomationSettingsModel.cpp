@@ -1,4 +1,5 @@
 #include "Features/CommandAPI/Views/AutomationSettingsModel.hpp"
+#include "Features/Shared/Views/QtText.hpp"
 
 #include <QVariantMap>
 
@@ -15,7 +16,6 @@ namespace torvane {
 
 namespace {
 
-QString qText(const std::string& text) { return QString::fromStdString(text); }
 
 // The option at a menu's index, or nothing for an index outside it.
 template <typename Options>

@@ -1,4 +1,5 @@
 #include "Features/Settings/Views/GeneralSettingsModel.hpp"
+#include "Features/Shared/Views/QtText.hpp"
 
 #include "Foundation/Localization.hpp"
 #include "Platform/Hotkeys/CapsLockHyperKeyController.hpp"
@@ -10,7 +11,6 @@ namespace torvane {
 
 namespace {
 
-QString qText(const std::string& text) { return QString::fromStdString(text); }
 
 QStringList titles(std::initializer_list<const char*> texts) {
     QStringList list;

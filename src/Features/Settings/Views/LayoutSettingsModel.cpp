@@ -1,4 +1,5 @@
 #include "Features/Settings/Views/LayoutSettingsModel.hpp"
+#include "Features/Shared/Views/QtText.hpp"
 
 #include <QVariantMap>
 
@@ -13,7 +14,6 @@ namespace torvane {
 
 namespace {
 
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 template <RawValueEnum E>
 int position(E value) {

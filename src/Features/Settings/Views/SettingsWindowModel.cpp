@@ -1,4 +1,5 @@
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
+#include "Features/Shared/Views/QtText.hpp"
 
 #include <algorithm>
 
@@ -6,12 +7,6 @@
 #include "Settings/SettingsStore.hpp"
 
 namespace torvane {
-
-namespace {
-
-QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
 
 SettingsWindowModel::SettingsWindowModel(Dependencies dependencies, QObject* parent)
     : QObject(parent), dependencies_(std::move(dependencies)) {

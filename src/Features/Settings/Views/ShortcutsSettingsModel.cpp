@@ -1,14 +1,9 @@
 #include "Features/Settings/Views/ShortcutsSettingsModel.hpp"
+#include "Features/Shared/Views/QtText.hpp"
 
 #include "Settings/SettingsStore.hpp"
 
 namespace torvane {
-
-namespace {
-
-QString qText(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 ShortcutsSettingsModel::ShortcutsSettingsModel(Dependencies dependencies, QObject* parent)
     : QObject(parent), dependencies_(std::move(dependencies)) {

@@ -1,4 +1,5 @@
 #include "Features/Shared/Views/ShortcutRecorderModel.hpp"
+#include "Features/Shared/Views/QtText.hpp"
 
 #include <QQmlEngine>
 #include <QVariantMap>
@@ -7,12 +8,6 @@
 #include "Foundation/Text.hpp"
 
 namespace torvane {
-
-namespace {
-
-QString qText(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 ShortcutRecorderModel::ShortcutRecorderModel(QObject* parent) : QObject(parent) {
     connect(this, &ShortcutRecorderModel::inputChanged, this, &ShortcutRecorderModel::contentChanged);

@@ -1,4 +1,5 @@
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutDetailModel.hpp"
+#include "Features/Shared/Views/QtText.hpp"
 
 #include <QVariantMap>
 
@@ -10,12 +11,6 @@
 #include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
-
-namespace {
-
-QString qText(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 AppShortcutDetailModel::AppShortcutDetailModel(const AppShortcutsServices& services, InstalledAppSnapshot app, QObject* parent)
     : QObject(parent), services_(services), app_(std::move(app)), icon_(appIconSource(services, app_.identity())) {

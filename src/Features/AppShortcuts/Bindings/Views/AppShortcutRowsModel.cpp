@@ -1,4 +1,5 @@
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutRowsModel.hpp"
+#include "Features/Shared/Views/QtText.hpp"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -6,12 +7,6 @@
 #include <algorithm>
 
 namespace torvane {
-
-namespace {
-
-QString qText(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 AppShortcutRowsModel::AppShortcutRowsModel(const AppShortcutsServices& services, QObject* parent)
     : QAbstractListModel(parent), services_(services) {}

@@ -1,4 +1,5 @@
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutsPageModel.hpp"
+#include "Features/Shared/Views/QtText.hpp"
 
 #include <algorithm>
 
@@ -10,12 +11,6 @@
 #include "Features/AppShortcuts/ShortcutGroups/ShortcutGroupEditor.hpp"
 
 namespace torvane {
-
-namespace {
-
-QString qText(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 AppShortcutsPageModel::AppShortcutsPageModel(AppShortcutsServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)), rows_(std::make_unique<AppShortcutRowsModel>(services_)) {

@@ -1,4 +1,5 @@
 #include "Features/AppShortcuts/Bindings/Views/FinderDestinationSectionModel.hpp"
+#include "Features/Shared/Views/QtText.hpp"
 
 #include <QUrl>
 
@@ -7,12 +8,6 @@
 #include "Settings/SettingsStore.hpp"
 
 namespace torvane {
-
-namespace {
-
-QString qText(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 FinderDestinationSectionModel::FinderDestinationSectionModel(const AppShortcutsServices& services, QObject* parent)
     : QObject(parent), services_(services) {

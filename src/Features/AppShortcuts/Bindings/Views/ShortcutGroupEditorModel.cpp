@@ -1,15 +1,10 @@
 #include "Features/AppShortcuts/Bindings/Views/ShortcutGroupEditorModel.hpp"
+#include "Features/Shared/Views/QtText.hpp"
 
 #include "Foundation/Localization.hpp"
 #include "Settings/SettingsStore.hpp"
 
 namespace torvane {
-
-namespace {
-
-QString qText(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
 
 ShortcutGroupEditorModel::ShortcutGroupEditorModel(const AppShortcutsServices& services, AppShortcutGroup group,
                                                    std::vector<InstalledAppSnapshot> installedApps, QObject* parent)
