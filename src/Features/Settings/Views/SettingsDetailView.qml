@@ -12,6 +12,7 @@ Rectangle {
     required property LayoutSettingsModel layoutModel
     required property var appsModel
     required property var automationModel
+    property var feedbackModel: null
     // The General, Shortcuts, Permissions and Advanced pages' models (a SettingsPagesModel).
     property var pagesModel: null
     // The listed sections, for the placeholder pages' icons.
@@ -29,9 +30,10 @@ Rectangle {
     // The pages of the other views modules, by their addresses.
     readonly property var pagesByAddress: ({
         "apps": { address: "qrc:/qt/qml/Torvane/AppShortcuts/AppShortcutsSettingsView.qml", objectName: "appsPage" },
-        "automation": { address: "qrc:/qt/qml/Torvane/CommandAPI/AutomationSettingsView.qml", objectName: "automationPage" }
+        "automation": { address: "qrc:/qt/qml/Torvane/CommandAPI/AutomationSettingsView.qml", objectName: "automationPage" },
+        "feedback": { address: "qrc:/qt/qml/Torvane/Feedback/FeedbackSettingsView.qml", objectName: "feedbackPage" }
     })
-    readonly property var addressedPage: pagesByAddress[selection]
+    readonly property var addressedPage: selection === "feedback" && feedbackModel === null ? undefined : pagesByAddress[selection]
 
     Loader {
         anchors.fill: parent
@@ -58,7 +60,7 @@ Rectangle {
     }
     Component {
         id: advancedPage
-        AdvancedSettingsView { objectName: "advancedPage"; model: detail.pagesModel.advanced }
+        AdvancedSettingsView { objectName: "advancedPage"; model: detail.pagesModel.advanced; diagnosticLogs: detail.pagesModel.diagnosticLogs }
     }
 
     Loader {
@@ -69,7 +71,8 @@ Rectangle {
             if (!detail.addressedPage) return
             setSource(detail.addressedPage.address, {
                 "objectName": detail.addressedPage.objectName,
-                "model": detail.selection === "apps" ? detail.appsModel : detail.automationModel
+                "model": detail.selection === "apps" ? detail.appsModel
+                       : detail.selection === "feedback" ? detail.feedbackModel : detail.automationModel
             })
         }
         Component.onCompleted: load()

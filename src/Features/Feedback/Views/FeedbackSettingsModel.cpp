@@ -1,0 +1,129 @@
+#include "Features/Feedback/Views/FeedbackSettingsModel.hpp"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <thread>
+
+#include "Features/Telemetry/AccessibilityAnnouncement.hpp"
+#include "OS/AccessibilityAnnouncer.hpp"
+
+namespace torvane {
+
+FeedbackSettingsModel::FeedbackSettingsModel(Dependencies dependencies, QObject* parent)
+    : QObject(parent), dependencies_(std::move(dependencies)), snapshot_(dependencies_.snapshot()) {}
+
+void FeedbackSettingsModel::setMessage(const QString& message) {
+    const std::string text = message.toStdString();
+    if (text == form_.message) return;
+    form_.message = text;
+    Q_EMIT changed();
+}
+
+void FeedbackSettingsModel::setEmail(const QString& email) {
+    const std::string text = email.toStdString();
+    if (text == form_.email) return;
+    form_.email = text;
+    Q_EMIT changed();
+}
+
+QVariantList FeedbackSettingsModel::details() const {
+    QVariantList rows;
+    for (const auto field : allFeedbackTelemetryFields) {
+        const bool included = form_.includedTelemetryFields.contains(field);
+        rows.append(QVariantMap{
+            {QStringLiteral("field"), QString::fromUtf8(rawValue(field).data(), static_cast<qsizetype>(rawValue(field).size()))},
+            {QStringLiteral("title"), QString::fromStdString(localized(title(field)))},
+            {QStringLiteral("explanation"), QString::fromStdString(localized(explanation(field)))},
+            {QStringLiteral("value"), QString::fromStdString(snapshot_.displayText(field).displayed())},
+            {QStringLiteral("included"), included},
+            {QStringLiteral("accessibilityValue"), QString::fromStdString(localized(included ? "Included" : "Not included"))},
+        });
+    }
+    return rows;
+}
+
+bool FeedbackSettingsModel::showsStatus() const { return FeedbackStatus::forState(form_.submitState()).has_value(); }
+
+QString FeedbackSettingsModel::statusText() const {
+    const auto status = FeedbackStatus::forState(form_.submitState());
+    return status ? QString::fromStdString(status->message.displayed()) : QString();
+}
+
+QString FeedbackSettingsModel::statusSymbol() const {
+    const auto status = FeedbackStatus::forState(form_.submitState());
+    return status ? QString::fromStdString(status->systemImage) : QString();
+}
+
+QString FeedbackSettingsModel::statusColor() const {
+    const auto status = FeedbackStatus::forState(form_.submitState());
+    if (!status) return QStringLiteral("secondary");
+    switch (status->color) {
+        case FeedbackStatusColor::green: return QStringLiteral("green");
+        case FeedbackStatusColor::orange: return QStringLiteral("orange");
+        case FeedbackStatusColor::secondary: break;
+    }
+    return QStringLiteral("secondary");
+}
+
+bool FeedbackSettingsModel::statusShowsProgress() const {
+    const auto status = FeedbackStatus::forState(form_.submitState());
+    return status && status->showsProgress;
+}
+
+void FeedbackSettingsModel::pageShown() {
+    // A send still under way finishes into nothing: the form it belonged to is gone.
+    form_ = FeedbackForm();
+    snapshot_ = dependencies_.snapshot();
+    Q_EMIT changed();
+}
+
+void FeedbackSettingsModel::setIncluded(const QString& field, bool isIncluded) {
+    const auto parsed = feedbackTelemetryFieldFromRawValue(field.toStdString());
+    if (!parsed) return;
+    form_.setIncluded(*parsed, isIncluded);
+    Q_EMIT changed();
+}
+
+void FeedbackSettingsModel::submit() {
+    if (!canSubmit()) return;
+    snapshot_ = dependencies_.snapshot();
+    const auto submission = form_.beginSubmit(snapshot_);
+    if (!submission) return;
+    stateChanged();
+    std::thread([client = dependencies_.client, submission = *submission, self = QPointer(this)] {
+        FeedbackForm::Outcome outcome;
+        try {
+            outcome.response = client.submitHandler(submission.message, submission.email, submission.telemetry);
+        } catch (const std::exception& error) {
+            outcome.errorText = error.what();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, outcome] {
+                // The page may be gone by the time the service answers.
+                if (self) self->finish(outcome);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void FeedbackSettingsModel::finish(const FeedbackForm::Outcome& outcome) {
+    if (!form_.submitState().isSending()) return;
+    form_.finishSubmit(outcome);
+    if (dependencies_.recordSignal) {
+        dependencies_.recordSignal(TelemetrySignal{"feedback.submitted", form_.submittedSignalParameters(outcome.response.has_value())});
+    }
+    stateChanged();
+}
+
+void FeedbackSettingsModel::stateChanged() {
+    if (const auto announcement = form_.submitState().accessibilityAnnouncement()) {
+        postAccessibilityAnnouncement(dependencies_.announcer, *announcement, os::announcementPriority::medium);
+    }
+    Q_EMIT changed();
+}
+
+}  // namespace torvane
