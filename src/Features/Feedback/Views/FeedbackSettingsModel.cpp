@@ -100,8 +100,11 @@ void FeedbackSettingsModel::submit() {
         } catch (const std::exception& error) {
             outcome.errorText = error.what();
         }
+        // The program may be quitting by the time the service answers.
+        auto* application = QCoreApplication::instance();
+        if (application == nullptr) return;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
+            application,
             [self, outcome] {
                 // The page may be gone by the time the service answers.
                 if (self) self->finish(outcome);

@@ -30,13 +30,15 @@ Item {
                 color: Theme.primaryText
                 Accessible.role: Accessible.Heading
             }
+            // The page's one action, shown as its symbol; the tooltip and the screen reader name it.
             SettingsButton {
                 objectName: "sendFeedbackButton"
                 prominent: true
                 enabled: page.model.canSubmit
-                text: qsTr("Send Feedback")
+                symbol: "paperplane.fill"
                 Accessible.name: qsTr("Send Feedback")
                 ToolTip.visible: hovered
+                ToolTip.delay: 600
                 ToolTip.text: qsTr("Send Feedback")
                 onClicked: page.model.submit()
             }
@@ -78,12 +80,13 @@ Item {
         SettingsFormSection {
             footer: qsTr("Email is optional. Add it if you want a reply; leave it blank to send anonymous feedback.")
             SettingsRow {
-                TextField {
+                SettingsTextField {
                     objectName: "feedbackEmailField"
                     width: parent.width
+                    implicitHeight: 28
                     placeholderText: qsTr("Reply Email")
                     text: page.model.email
-                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText
+                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     onTextEdited: page.model.email = text
                     Accessible.name: qsTr("Reply Email")
                 }
@@ -118,8 +121,12 @@ Item {
         anchors.bottom: parent.bottom
         anchors.leftMargin: 20
         anchors.rightMargin: 20
-        anchors.bottomMargin: 12
+        // It rises from the bottom edge and fades in as a send starts.
+        anchors.bottomMargin: page.model.showsStatus ? 12 : -height
+        opacity: page.model.showsStatus ? 1 : 0
         visible: page.model.showsStatus
+        Behavior on anchors.bottomMargin { NumberAnimation { duration: Theme.springDuration; easing.type: Easing.OutCubic } }
+        Behavior on opacity { NumberAnimation { duration: Theme.springDuration; easing.type: Easing.OutCubic } }
         text: page.model.statusText
         symbol: page.model.statusSymbol
         tint: page.model.statusColor

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Dialogs
+import Qt.labs.platform as Platform
 import Torvane.Settings
 import Torvane.Shared
 
 // The diagnostic logs section of the Advanced page: one row whose button exports the last 30
-// minutes of the log, redacted, and offers it in the save dialog as a plain-text file.
+// minutes of the log, redacted, and offers it in the desktop's save dialog as a plain-text file.
+// A failure of the export or of the saving shows the "Export Failed" alert.
 SettingsFormSection {
     id: section
 
@@ -28,21 +29,23 @@ SettingsFormSection {
             SettingsButton {
                 objectName: "exportDiagnosticLogs"
                 text: qsTr("Export...")
+                symbol: "doc.text.magnifyingglass"
                 Accessible.description: qsTr("Saves the last 30 minutes of the log, with names and paths redacted, as a text file.")
                 onClicked: if (section.model) section.model.exportLogs()
             }
         }
     }
 
-    FileDialog {
+    Platform.FileDialog {
         id: saveDialog
         objectName: "diagnosticLogsSaveDialog"
-        fileMode: FileDialog.SaveFile
+        fileMode: Platform.FileDialog.SaveFile
         title: qsTr("Export Diagnostic Logs")
         nameFilters: [qsTr("Plain text (*.txt)")]
         defaultSuffix: "txt"
-        selectedFile: section.model ? "file:///" + section.model.proposedFileName + ".txt" : ""
-        onAccepted: section.model.save(selectedFile)
+        folder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+        currentFile: section.model ? folder + "/" + section.model.proposedFileName + ".txt" : ""
+        onAccepted: section.model.save(file)
         onRejected: section.model.dialogClosed()
     }
 
@@ -55,19 +58,72 @@ SettingsFormSection {
         }
     }
 
-    Dialog {
+    // The alert: the title, the reason and one "OK"; however it closes, the section is idle again.
+    Popup {
         id: alert
         objectName: "diagnosticLogsAlert"
         parent: Overlay.overlay
-        anchors.centerIn: parent
+        x: Math.round((parent.width - width) / 2)
+        y: Math.round((parent.height - height) / 3)
+        width: 380
         modal: true
-        title: section.model ? section.model.alertTitle : ""
-        standardButtons: Dialog.Ok
+        focus: true
+        padding: Spacing.extraExtraExtraLarge
+        closePolicy: Popup.CloseOnEscape
         onClosed: if (section.model && section.model.showsAlert) section.model.dismissAlert()
-        Label {
-            text: section.model ? section.model.alertMessage : ""
-            wrapMode: Text.Wrap
-            width: Math.min(implicitWidth, 360)
+        onOpened: okButton.forceActiveFocus()
+
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
+
+        Shortcut {
+            sequences: ["Return", "Enter"]
+            enabled: alert.visible
+            onActivated: alert.close()
+        }
+
+        background: Rectangle {
+            radius: CornerRadius.large
+            color: Theme.groupBackground
+            border.width: 1
+            border.color: Theme.separator
+        }
+
+        contentItem: ColumnLayout {
+            spacing: Spacing.extraLarge
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: alertTitle.text
+
+            RowLayout {
+                spacing: Spacing.small
+                SymbolImage { name: "exclamationmark.triangle.fill"; pixelSize: 18; color: Theme.warning }
+                Text {
+                    id: alertTitle
+                    objectName: "diagnosticLogsAlertTitle"
+                    text: section.model ? section.model.alertTitle : ""
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: Theme.primaryText
+                }
+            }
+            Text {
+                objectName: "diagnosticLogsAlertMessage"
+                Layout.fillWidth: true
+                text: section.model ? section.model.alertMessage : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: Theme.secondaryText
+            }
+            RowLayout {
+                Item { Layout.fillWidth: true }
+                SettingsButton {
+                    id: okButton
+                    objectName: "diagnosticLogsAlertOK"
+                    text: qsTr("OK")
+                    prominent: true
+                    onClicked: alert.close()
+                }
+            }
         }
     }
 }
