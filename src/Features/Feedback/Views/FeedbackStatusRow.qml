@@ -36,11 +36,33 @@ Rectangle {
         anchors.bottomMargin: 10
         spacing: 10
 
-        BusyIndicator {
+        // An open ring turning in the row's tint while the send is under way.
+        Item {
+            objectName: "feedbackStatusSpinner"
             visible: row.showsProgress
-            running: row.showsProgress
-            Layout.preferredWidth: 18
-            Layout.preferredHeight: 18
+            Layout.preferredWidth: 17
+            Layout.preferredHeight: 17
+            Rectangle {
+                id: ring
+                anchors.fill: parent
+                radius: width / 2
+                color: "transparent"
+                border.width: 2
+                border.color: Qt.rgba(row.tintColor.r, row.tintColor.g, row.tintColor.b, 0.3)
+            }
+            Rectangle {
+                width: 5
+                height: 5
+                radius: 2.5
+                color: row.tintColor
+                x: ring.width / 2 - width / 2 + (ring.width / 2 - 1) * Math.cos(angle)
+                y: ring.height / 2 - height / 2 + (ring.height / 2 - 1) * Math.sin(angle)
+                property real angle: 0
+                NumberAnimation on angle {
+                    running: row.showsProgress && row.visible
+                    from: 0; to: 2 * Math.PI; duration: 900; loops: Animation.Infinite
+                }
+            }
         }
         SymbolImage {
             visible: !row.showsProgress
