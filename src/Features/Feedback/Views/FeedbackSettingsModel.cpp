@@ -9,6 +9,7 @@
 
 #include "Features/Telemetry/AccessibilityAnnouncement.hpp"
 #include "OS/AccessibilityAnnouncer.hpp"
+#include "Features/Shared/Views/QtText.hpp"
 
 namespace torvane {
 
@@ -34,12 +35,12 @@ QVariantList FeedbackSettingsModel::details() const {
     for (const auto field : allFeedbackTelemetryFields) {
         const bool included = form_.includedTelemetryFields.contains(field);
         rows.append(QVariantMap{
-            {QStringLiteral("field"), QString::fromUtf8(rawValue(field).data(), static_cast<qsizetype>(rawValue(field).size()))},
-            {QStringLiteral("title"), QString::fromStdString(localized(title(field)))},
-            {QStringLiteral("explanation"), QString::fromStdString(localized(explanation(field)))},
-            {QStringLiteral("value"), QString::fromStdString(snapshot_.displayText(field).displayed())},
+            {QStringLiteral("field"), qText(rawValue(field))},
+            {QStringLiteral("title"), qText(localized(title(field)))},
+            {QStringLiteral("explanation"), qText(localized(explanation(field)))},
+            {QStringLiteral("value"), qText(snapshot_.displayText(field).displayed())},
             {QStringLiteral("included"), included},
-            {QStringLiteral("accessibilityValue"), QString::fromStdString(localized(included ? "Included" : "Not included"))},
+            {QStringLiteral("accessibilityValue"), qText(localized(included ? "Included" : "Not included"))},
         });
     }
     return rows;
@@ -49,12 +50,12 @@ bool FeedbackSettingsModel::showsStatus() const { return FeedbackStatus::forStat
 
 QString FeedbackSettingsModel::statusText() const {
     const auto status = FeedbackStatus::forState(form_.submitState());
-    return status ? QString::fromStdString(status->message.displayed()) : QString();
+    return status ? qText(status->message.displayed()) : QString();
 }
 
 QString FeedbackSettingsModel::statusSymbol() const {
     const auto status = FeedbackStatus::forState(form_.submitState());
-    return status ? QString::fromStdString(status->systemImage) : QString();
+    return status ? qText(status->systemImage) : QString();
 }
 
 QString FeedbackSettingsModel::statusColor() const {
@@ -76,6 +77,7 @@ bool FeedbackSettingsModel::statusShowsProgress() const {
 void FeedbackSettingsModel::pageShown() {
     // A send still under way finishes into nothing: the form it belonged to is gone.
     form_ = FeedbackForm();
+    ++currentSend_;
     snapshot_ = dependencies_.snapshot();
     Q_EMIT changed();
 }
@@ -93,7 +95,8 @@ void FeedbackSettingsModel::submit() {
     const auto submission = form_.beginSubmit(snapshot_);
     if (!submission) return;
     stateChanged();
-    std::thread([client = dependencies_.client, submission = *submission, self = QPointer(this)] {
+    const std::uint64_t send = ++currentSend_;
+    std::thread([client = dependencies_.client, submission = *submission, self = QPointer(this), send] {
         FeedbackForm::Outcome outcome;
         try {
             outcome.response = client.submitHandler(submission.message, submission.email, submission.telemetry);
@@ -105,16 +108,16 @@ void FeedbackSettingsModel::submit() {
         if (application == nullptr) return;
         QMetaObject::invokeMethod(
             application,
-            [self, outcome] {
+            [self, send, outcome] {
                 // The page may be gone by the time the service answers.
-                if (self) self->finish(outcome);
+                if (self) self->finish(send, outcome);
             },
             Qt::QueuedConnection);
     }).detach();
 }
 
-void FeedbackSettingsModel::finish(const FeedbackForm::Outcome& outcome) {
-    if (!form_.submitState().isSending()) return;
+void FeedbackSettingsModel::finish(std::uint64_t send, const FeedbackForm::Outcome& outcome) {
+    if (send != currentSend_ || !form_.submitState().isSending()) return;
     form_.finishSubmit(outcome);
     if (dependencies_.recordSignal) {
         dependencies_.recordSignal(TelemetrySignal{"feedback.submitted", form_.submittedSignalParameters(outcome.response.has_value())});

@@ -5,10 +5,12 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "Features/Feedback/FeedbackForm.hpp"
+#include "Features/Shared/Views/QtText.hpp"
 #include "Features/Telemetry/TelemetrySignal.hpp"
 
 namespace torvane {
@@ -52,11 +54,11 @@ public:
 
     explicit FeedbackSettingsModel(Dependencies dependencies, QObject* parent = nullptr);
 
-    QString message() const { return QString::fromStdString(form_.message); }
+    QString message() const { return qText(form_.message); }
     void setMessage(const QString& message);
-    QString email() const { return QString::fromStdString(form_.email); }
+    QString email() const { return qText(form_.email); }
     void setEmail(const QString& email);
-    QString counterText() const { return QString::fromStdString(form_.counterText()); }
+    QString counterText() const { return qText(form_.counterText()); }
     bool isOverLimit() const { return form_.isOverLimit(); }
     bool canSubmit() const { return dependencies_.client.isAvailable && form_.canSubmit(); }
     bool isSending() const { return form_.submitState().isSending(); }
@@ -79,12 +81,15 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void finish(const FeedbackForm::Outcome& outcome);
+    void finish(std::uint64_t send, const FeedbackForm::Outcome& outcome);
     void stateChanged();
 
     Dependencies dependencies_;
     FeedbackForm form_;
     FeedbackTelemetrySnapshot snapshot_;
+    // Which send the form waits for: an answer to a send of an earlier showing of the page must
+    // not finish the send of this one.
+    std::uint64_t currentSend_ = 0;
 };
 
 }  // namespace torvane

@@ -1,5 +1,6 @@
 #include "Features/Settings/Views/DiagnosticLogsSectionModel.hpp"
 
+#include "Features/Shared/Views/QtText.hpp"
 #include "Foundation/Localization.hpp"
 
 namespace torvane {
@@ -8,16 +9,15 @@ DiagnosticLogsSectionModel::DiagnosticLogsSectionModel(Dependencies dependencies
     : QObject(parent), section_(std::move(dependencies.exportLog), std::move(dependencies.logger)) {}
 
 QString DiagnosticLogsSectionModel::alertTitle() const {
-    return section_.alert() ? QString::fromStdString(localized(section_.alert()->title)) : QString();
+    return section_.alert() ? qText(localized(section_.alert()->title)) : QString();
 }
 
 QString DiagnosticLogsSectionModel::alertMessage() const {
-    return section_.alert() ? QString::fromStdString(section_.alert()->message) : QString();
+    return section_.alert() ? qText(section_.alert()->message) : QString();
 }
 
 QString DiagnosticLogsSectionModel::proposedFileName() const {
-    return QString::fromUtf8(DiagnosticLogsSection::proposedFileName.data(),
-                             static_cast<qsizetype>(DiagnosticLogsSection::proposedFileName.size()));
+    return qText(DiagnosticLogsSection::proposedFileName);
 }
 
 void DiagnosticLogsSectionModel::exportLogs() {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -17,40 +18,47 @@
 namespace torvane {
 namespace {
 
-// The service's answers, handed out by the test one at a time: a send waits for the next one.
+// The service's answers, handed out by the test: a send waits until its message has one.
 class ScriptedFeedbackService {
 public:
     FeedbackContactResponse submit(const std::string& message) {
         std::unique_lock lock(mutex_);
         received_.push_back(message);
-        released_.wait(lock, [this] { return answer_.has_value(); });
-        const auto answer = *std::exchange(answer_, std::nullopt);
+        released_.wait(lock, [&] { return answers_.contains(message); });
+        const auto answer = answers_.extract(message).mapped();
+        ++answered_;
         if (!answer) throw FeedbackContactError::httpStatus(502);
         return *answer;
     }
     // Nothing for a server error.
-    void answer(std::optional<FeedbackContactResponse> response) {
+    void answer(const std::string& message, std::optional<FeedbackContactResponse> response) {
         {
             std::lock_guard lock(mutex_);
-            answer_ = std::move(response);
+            answers_.emplace(message, std::move(response));
         }
         released_.notify_all();
     }
     void reset() {
         std::lock_guard lock(mutex_);
-        answer_.reset();
+        answers_.clear();
         received_.clear();
+        answered_ = 0;
     }
     std::vector<std::string> received() {
         std::lock_guard lock(mutex_);
         return received_;
     }
+    int answered() {
+        std::lock_guard lock(mutex_);
+        return answered_;
+    }
 
 private:
     std::mutex mutex_;
     std::condition_variable released_;
-    std::optional<std::optional<FeedbackContactResponse>> answer_;
+    std::map<std::string, std::optional<FeedbackContactResponse>> answers_;
     std::vector<std::string> received_;
+    int answered_ = 0;
 };
 
 class FeedbackSettingsViewTest : public torvane::testing::SettingsViewFixture {
@@ -60,7 +68,7 @@ protected:
         model.reset();
     }
 
-    QQuickView& openPage() {
+    void makeModel() {
         model = std::make_unique<FeedbackSettingsModel>(FeedbackSettingsModel::Dependencies{
             .client = {.submitHandler = [this](const std::string& message, const std::optional<std::string>&,
                                                const std::optional<FeedbackTelemetryPayload>&) { return service.submit(message); },
@@ -74,6 +82,9 @@ protected:
                 },
         });
         feedbackModel = model.get();
+    }
+    QQuickView& openPage() {
+        makeModel();
         return loadAt(SettingsSection::feedback, 720);
     }
 
@@ -145,7 +156,7 @@ TEST_F(FeedbackSettingsViewTest, IsWrittenAndSentWithTheKeyboardAloneThroughEver
         EXPECT_EQ(item("feedbackStatusText")->property("text").toString(), "Sending feedback...");
         shootWithStatus("settings-feedback-sending");
 
-        service.answer(FeedbackContactResponse{.ok = true, .confirmationSent = false});
+        service.answer("The menu hides", FeedbackContactResponse{.ok = true, .confirmationSent = false});
         waitWhileSending();
         EXPECT_EQ(model->message(), "");
         EXPECT_TRUE(placeholder->isVisible()) << "the editor is empty again";
@@ -158,7 +169,7 @@ TEST_F(FeedbackSettingsViewTest, IsWrittenAndSentWithTheKeyboardAloneThroughEver
         typeMessage("Crash on start");
         model->submit();
         settle();
-        service.answer(std::nullopt);
+        service.answer("Crash on start", std::nullopt);
         waitWhileSending();
         EXPECT_EQ(model->message(), "Crash on start");
         EXPECT_TRUE(send->isEnabled()) << "ready to try again";
@@ -189,6 +200,29 @@ TEST_F(FeedbackSettingsViewTest, ABuildWithoutAFeedbackAddressSaysSoAndNeverSend
     EXPECT_TRUE(item("feedbackUnavailable")->isVisible());
     EXPECT_FALSE(item("sendFeedbackButton")->isEnabled());
     shoot("settings-feedback-unavailable");
+}
+
+TEST_F(FeedbackSettingsViewTest, AnAnswerToASendOfAnEarlierShowingLeavesTheNewSendAlone) {
+    makeModel();
+    model->setMessage("first");
+    model->submit();
+    QTest::qWaitFor([this] { return service.received().size() == 1; }, 2000);
+    // The page is shown again and sends anew before the first answer comes.
+    model->pageShown();
+    model->setMessage("second");
+    model->submit();
+    ASSERT_TRUE(model->isSending());
+    service.answer("first", FeedbackContactResponse{.ok = true, .confirmationSent = true});
+    QTest::qWaitFor([this] { return service.answered() == 1; }, 2000);
+    settle();
+    EXPECT_TRUE(model->isSending()) << "still waiting for its own answer";
+    EXPECT_EQ(model->message(), "second");
+
+    service.answer("second", std::nullopt);
+    waitWhileSending();
+    EXPECT_EQ(model->message(), "second") << "kept for another try";
+    EXPECT_EQ(model->statusColor(), "orange");
+    EXPECT_EQ(recorded, std::vector<std::string>{"feedback.submitted"}) << "only the send of this showing is recorded";
 }
 
 }  // namespace
