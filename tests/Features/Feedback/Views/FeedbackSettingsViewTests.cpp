@@ -97,7 +97,7 @@ protected:
     // The status row rises into place before it is looked at.
     void shootWithStatus(const QString& name) {
         auto* row = item("feedbackStatusRow");
-        QTest::qWaitFor([row] { return row->opacity() >= 1.0; }, 2000);
+        EXPECT_TRUE(QTest::qWaitFor([row] { return row->opacity() >= 1.0; }, 2000));
         shoot(name);
     }
 
@@ -206,14 +206,14 @@ TEST_F(FeedbackSettingsViewTest, AnAnswerToASendOfAnEarlierShowingLeavesTheNewSe
     makeModel();
     model->setMessage("first");
     model->submit();
-    QTest::qWaitFor([this] { return service.received().size() == 1; }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return service.received().size() == 1; }, 2000));
     // The page is shown again and sends anew before the first answer comes.
     model->pageShown();
     model->setMessage("second");
     model->submit();
     ASSERT_TRUE(model->isSending());
     service.answer("first", FeedbackContactResponse{.ok = true, .confirmationSent = true});
-    QTest::qWaitFor([this] { return service.answered() == 1; }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return service.answered() == 1; }, 2000));
     settle();
     EXPECT_TRUE(model->isSending()) << "still waiting for its own answer";
     EXPECT_EQ(model->message(), "second");
