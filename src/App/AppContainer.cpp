@@ -81,7 +81,7 @@ AppContainer::AppContainer(AppContainerOptions options)
                      return PostHogTelemetryClient::make({
                          .environment = std::move(environment),
                          .store = PostHogTelemetryStore(userDefaults_),
-                         .sink = configured ? PostHogHttpSink::make(httpClient_, loggers_.telemetry)->operations()
+                         .sink = configured ? PostHogHttpSink::make(*httpClient_, loggers_.telemetry)->operations()
                                             : PostHogTelemetrySink::inert(),
                          .calendar = TelemetryCalendar(),
                          .clock = clock_,

@@ -270,7 +270,8 @@ private:
     AppLoggers loggers_;
     os::JsonFileUserDefaults userDefaults_;
     // The one HTTP client: analytics delivery and feedback.
-    os::CurlHttpClient httpClient_;
+    // Shared with a feedback send, which may outlive the container on its worker thread.
+    std::shared_ptr<os::CurlHttpClient> httpClient_ = std::make_shared<os::CurlHttpClient>();
     FeedbackContactClient feedbackContactClient_;
     // Telemetry hands its work to this queue, so no caller waits for analytics.
     SerialQueue telemetryQueue_;
@@ -317,7 +318,6 @@ private:
     DiagnosticStateReporter diagnosticStateReporter_;
     // Listens to the simulated keyboard; gone before the desktop.
     std::unique_ptr<GlobalHotkeyEngine> hotkeyEngine_;
-    Subscription settingsSubscription_;
     std::unique_ptr<HyperKeyServices> hyperKey_;
     os::BundleInfo mainBundle_;
     std::unique_ptr<os::XdgAutostartLoginItemService> loginItemService_;

@@ -116,10 +116,11 @@ FeedbackContactResponse submitFeedback(const std::string& message, const std::op
     return decoded;
 }
 
-FeedbackContactClient FeedbackContactClient::live(std::string url, os::HttpClient& http) {
-    return {[url = std::move(url), &http](const std::string& message, const std::optional<std::string>& email,
-                                          const std::optional<FeedbackTelemetryPayload>& telemetry) {
-                return submitFeedback(message, email, telemetry, url, http);
+FeedbackContactClient FeedbackContactClient::live(std::string url, std::shared_ptr<os::HttpClient> http) {
+    return {[url = std::move(url), http = std::move(http)](const std::string& message,
+                                                           const std::optional<std::string>& email,
+                                                           const std::optional<FeedbackTelemetryPayload>& telemetry) {
+                return submitFeedback(message, email, telemetry, url, *http);
             },
             true};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -63,8 +64,9 @@ struct FeedbackContactClient {
     // False in a build without a feedback address: the page then says sending is not available.
     bool isAvailable = true;
 
-    // Posts to `url` through `http`, which must outlive the client.
-    static FeedbackContactClient live(std::string url, os::HttpClient& http);
+    // Posts to `url` through `http`, which the client keeps alive: a send may still be under way on
+    // a worker thread when the program that made it is going.
+    static FeedbackContactClient live(std::string url, std::shared_ptr<os::HttpClient> http);
     // A build without a feedback address: every submit fails with `notConfigured`.
     static FeedbackContactClient unavailable();
 };

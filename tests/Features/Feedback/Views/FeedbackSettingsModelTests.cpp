@@ -46,7 +46,7 @@ protected:
     }
 
     testing::LocalHttpServer server;
-    os::CurlHttpClient http;
+    std::shared_ptr<os::CurlHttpClient> http = std::make_shared<os::CurlHttpClient>();
     os::RecordingAccessibilityAnnouncer announcer;
     std::vector<TelemetrySignal> signals;
 };
