@@ -13,22 +13,12 @@ tool=$2
 configuration=$3
 bundle_identifier=$4
 source "$(dirname "${BASH_SOURCE[0]}")/ProgramAnswers.sh"
-
-for needed in Xvfb openbox; do
-    if ! command -v "$needed" >/dev/null; then
-        echo "$needed is not installed; skipped."
-        exit 77
-    fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/X11TestDisplay.sh"
+require_commands Xvfb openbox
 
 base=$(mktemp -d "${TMPDIR:-/tmp}/torvane-x11-loss.XXXXXX")
-pids=()
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
+    stop_started_processes
     [[ -n "${KEEP_ROOT:-}" ]] || rm -rf "$base"
 }
 trap cleanup EXIT
@@ -44,20 +34,7 @@ for platform in offscreen xcb; do
     mkdir -p "$root/home" "$root/runtime" "$root/config" "$root/data" "$root/state" "$root/cache"
     chmod 700 "$root/runtime"
 
-    # Xvfb picks a display number that is free and says which.
-    Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp -noreset >"$root/display" 2>"$root/xvfb.log" &
-    server_pid=$!
-    pids+=($server_pid)
-    for _ in $(seq 1 200); do
-        [[ -s "$root/display" ]] && break
-        sleep 0.05
-    done
-    display=":$(head -n1 "$root/display")"
-    if [[ "$display" == ":" ]]; then
-        echo "Xvfb did not start:" >&2
-        cat "$root/xvfb.log" >&2
-        exit 1
-    fi
+    start_x_server "$root" 1280x800
 
     environment=(PATH="$PATH" HOME="$root/home" XDG_RUNTIME_DIR="$root/runtime" XDG_CONFIG_HOME="$root/config"
                  XDG_DATA_HOME="$root/data" XDG_DATA_DIRS="$root/none" XDG_STATE_HOME="$root/state"
