@@ -284,7 +284,13 @@ void AppShell::applicationWillTerminate() {
 
 void AppShell::requestQuit(int exitStatus) {
     applicationShouldTerminate();
-    QCoreApplication::exit(exitStatus);
+    // quit() lets Qt close the windows first and does nothing outside the event loop, where exit()
+    // would end the next loop at once; a status other than 0 needs exit().
+    if (exitStatus == 0) {
+        QCoreApplication::quit();
+    } else {
+        QCoreApplication::exit(exitStatus);
+    }
 }
 
 void AppShell::desktopLost(bool stopNow) {
