@@ -35,6 +35,7 @@ AppShell::~AppShell() {
     if (container_) container_->windowCoordinator().setOpenSettingsWindow({});
     connections_.reset();
     terminationSignals_.reset();
+    qtDisplayConnectionLoss_.reset();
     trayIcon_.reset();
     settingsScene_.reset();
     applicationService_.reset();
@@ -116,6 +117,13 @@ std::optional<int> AppShell::launch(const LaunchArguments& arguments) {
             if (container_) container_->loggers().app.notice(fmt::format("Received signal {}, so Torvane quits.", signalNumber));
             requestQuit();
         });
+    }
+    // A lost X server ends the program as Quit does, with status 1: noticed on the program's own
+    // connection, or on Qt's when Qt draws on that server (its xcb platform), which ends the process
+    // right after its warning.
+    container_->desktopBackend().setDesktopLostHandler([this] { desktopLost(); });
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        qtDisplayConnectionLoss_ = std::make_unique<os::QtDisplayConnectionLoss>([this] { desktopLost(true); });
     }
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, connections_.get(),
                      [this] { applicationWillTerminate(); });
@@ -274,9 +282,31 @@ void AppShell::applicationWillTerminate() {
     if (container_) container_->stop();
 }
 
-void AppShell::requestQuit() {
+void AppShell::requestQuit(int exitStatus) {
     applicationShouldTerminate();
-    QCoreApplication::quit();
+    // quit() lets Qt close the windows first and does nothing outside the event loop, where exit()
+    // would end the next loop at once; a status other than 0 needs exit().
+    if (exitStatus == 0) {
+        QCoreApplication::quit();
+    } else {
+        QCoreApplication::exit(exitStatus);
+    }
+}
+
+void AppShell::desktopLost(bool stopNow) {
+    if (!container_) return;
+    if (!desktopLost_) {
+        desktopLost_ = true;
+        container_->loggers().app.error(
+            fmt::format("Torvane lost {}, so it quits.", container_->desktopBackend().description()));
+    }
+    if (stopNow) {
+        applicationShouldTerminate();
+        return;
+    }
+    // Noticed wherever the desktop was read, perhaps deep in a service's call: the services stop
+    // once that call has returned to the main loop.
+    QMetaObject::invokeMethod(connections_.get(), [this] { requestQuit(1); }, Qt::QueuedConnection);
 }
 
 void AppShell::openURLs(std::vector<std::string> urls) {

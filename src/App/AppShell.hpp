@@ -14,6 +14,7 @@
 #include "App/TrayIcon.hpp"
 #include "Foundation/Subscription.hpp"
 #include "Foundation/Task.hpp"
+#include "OS/Qt/QtDisplayConnectionLoss.hpp"
 #include "OS/Qt/QtTerminationSignals.hpp"
 
 class QObject;
@@ -76,8 +77,13 @@ public:
     // the settings window at the General page. Returns whether the caller should go on as usual.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
 
-    // Asks the application to end: stops the services first, then quits the event loop.
-    void requestQuit();
+    // Asks the application to end: stops the services first, then quits the event loop with
+    // `exitStatus`.
+    void requestQuit(int exitStatus = 0);
+    // The desktop went away under the program: says so in the log (once) and quits with status 1
+    // through the usual stop, on the main loop. `stopNow` stops the services at once, for when the
+    // process ends right after the call (Qt's own exit on a lost X server).
+    void desktopLost(bool stopNow = false);
 
 private:
     // When a program of this user already answers at the command socket: hands it the URLs and
@@ -96,6 +102,8 @@ private:
     std::unique_ptr<SettingsWindowScene> settingsScene_;
     std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<os::QtTerminationSignals> terminationSignals_;
+    std::unique_ptr<os::QtDisplayConnectionLoss> qtDisplayConnectionLoss_;
+    bool desktopLost_ = false;
     std::unique_ptr<QObject> connections_;
     // What the tray follows: profiles, health issues, the Hyper key reset, replay and updates.
     std::vector<Subscription> traySubscriptions_;

@@ -65,6 +65,7 @@ public:
     os::SimulatedDesktop& simulatedDesktop() override { return desktop_; }
     ShortcutNaming shortcutNaming() const override { return {}; }
     std::string description() const override { return description_; }
+    void setDesktopLostHandler(std::function<void()>) override {}
 
 private:
     os::SimulatedDesktop desktop_;
@@ -117,6 +118,9 @@ public:
     os::SimulatedDesktop& simulatedDesktop() override { return keyboardDesktop_; }
     ShortcutNaming shortcutNaming() const override { return {ShortcutNamingStyle::desktopNames}; }
     std::string description() const override { return description_; }
+    void setDesktopLostHandler(std::function<void()> handler) override {
+        desktop_->connection().setConnectionLostHandler(std::move(handler));
+    }
 
 private:
     std::unique_ptr<os::X11Desktop> desktop_;

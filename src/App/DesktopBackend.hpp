@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,9 @@ public:
     virtual ShortcutNaming shortcutNaming() const = 0;
     // For the log: "the desktop \"<description file>\"" or "the X11 display \":0\"".
     virtual std::string description() const = 0;
+    // Called once when the desktop goes away under the program (its X server ended or broke the
+    // connection), from wherever that was noticed; never on the simulated desktop.
+    virtual void setDesktopLostHandler(std::function<void()> handler) = 0;
 };
 
 struct DesktopBackendEnvironment {

@@ -15,22 +15,12 @@ client=$3
 configuration=$4
 bundle_identifier=$5
 source "$(dirname "${BASH_SOURCE[0]}")/ProgramAnswers.sh"
-
-for needed in Xvfb openbox xdotool; do
-    if ! command -v "$needed" >/dev/null; then
-        echo "$needed is not installed; skipped."
-        exit 77
-    fi
-done
+source "$(dirname "${BASH_SOURCE[0]}")/X11TestDisplay.sh"
+require_commands Xvfb openbox xdotool
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/torvane-x11-blackbox.XXXXXX")
-pids=()
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
+    stop_started_processes
     [[ -n "${KEEP_ROOT:-}" ]] || rm -rf "$root"
 }
 trap cleanup EXIT
@@ -41,19 +31,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Xvfb picks a display number that is free and says which.
-Xvfb -displayfd 1 -screen 0 1600x1000x24 -nolisten tcp -noreset >"$root/display" 2>"$root/xvfb.log" &
-pids+=($!)
-for _ in $(seq 1 200); do
-    [[ -s "$root/display" ]] && break
-    sleep 0.05
-done
-display=":$(head -n1 "$root/display")"
-if [[ "$display" == ":" ]]; then
-    echo "Xvfb did not start:" >&2
-    cat "$root/xvfb.log" >&2
-    exit 1
-fi
+start_x_server "$root" 1600x1000
 
 mkdir -p "$root/home" "$root/runtime" "$root/config" "$root/data/applications" "$root/state" "$root/cache"
 chmod 700 "$root/runtime"

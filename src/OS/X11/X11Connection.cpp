@@ -107,6 +107,10 @@ void X11Connection::dispatchEvents() {
     dispatching_ = true;
     while (auto* event = xcb_poll_for_event(connection_)) dispatch(event);
     dispatching_ = false;
+    // Reading is what finds a closed socket, so the loss shows here first.
+    if (lossReported_ || !hasFailed()) return;
+    lossReported_ = true;
+    if (connectionLost_) connectionLost_();
 }
 
 bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {

@@ -80,6 +80,10 @@ public:
     void setEventsPendingHandler(std::function<void()> handler) { eventsPending_ = std::move(handler); }
     // Stand-ins call this after taking replies.
     void noteRepliesTaken();
+    // Called once, from the first `dispatchEvents` that finds the server gone (its socket closed or
+    // broken), wherever that call is made: the handler must not stop the program's services itself,
+    // only ask for that on the main loop.
+    void setConnectionLostHandler(std::function<void()> handler) { connectionLost_ = std::move(handler); }
 
 private:
     X11Connection() = default;
@@ -96,6 +100,8 @@ private:
     Signal<xcb_generic_event_t> events_;
     std::function<void()> eventsPending_;
     bool dispatching_ = false;
+    std::function<void()> connectionLost_;
+    bool lossReported_ = false;
     xcb_atom_t compoundText_ = XCB_ATOM_NONE;
 };
 

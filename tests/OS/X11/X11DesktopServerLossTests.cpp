@@ -1,5 +1,6 @@
 // The X11 desktop when its server goes away under it: every call answers at once with the failure
-// its interface documents, and nothing waits for a window manager that is gone.
+// its interface documents, nothing waits for a window manager that is gone, and the loss is
+// reported once, for the program to stop.
 
 #include <unistd.h>
 
@@ -35,17 +36,24 @@ TEST(X11DesktopServerLossTest, CallsFailAtOnceOnceTheServerIsGone) {
 
     // A call that waited for the window manager would wait this long.
     ASSERT_EQ(ax.setMessagingTimeout(app, 60), AXError::success);
+    int losses = 0;
+    desktop.connection().setConnectionLostHandler([&] { ++losses; });
+    desktop.processEvents();
+    EXPECT_EQ(losses, 0) << "the server still runs";
     server.reset();
     const auto before = std::chrono::steady_clock::now();
     desktop.processEvents();
     executor.runUntilIdle();
     EXPECT_TRUE(desktop.connection().hasFailed());
+    EXPECT_EQ(losses, 1);
     EXPECT_EQ(desktop.windowServer().copyWindowInfo(WindowListOption::all, 0), nullptr);
     EXPECT_FALSE(ax.copyAttributeValue(window, AXAttribute::title).has_value());
     EXPECT_NE(ax.setAttributeValue(window, AXAttribute::position, Point{10, 10}), AXError::success);
     EXPECT_NE(ax.performAction(window, AXAction::raise), AXError::success);
     EXPECT_FALSE(desktop.workspace().activate(client->pid(), ActivationOptions{}));
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+    desktop.processEvents();
+    EXPECT_EQ(losses, 1) << "the loss is reported once, however often the connection is read";
 }
 
 }  // namespace

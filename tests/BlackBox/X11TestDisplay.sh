@@ -1,0 +1,40 @@
+# Sourced by the black-box tests that run the program on an X server of their own.
+
+# Ends the test as skipped (status 77) when one of the named commands is not installed.
+require_commands() {
+    local needed
+    for needed in "$@"; do
+        if ! command -v "$needed" >/dev/null; then
+            echo "$needed is not installed; skipped."
+            exit 77
+        fi
+    done
+}
+
+# What the test started, killed by `stop_started_processes` (the test's exit trap).
+pids=()
+stop_started_processes() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+}
+
+# Starts Xvfb (width x height $2, its files in folder $1) on a display number it picks itself, never
+# the display of whoever runs the test; sets display (":<n>") and server_pid, or ends the test.
+start_x_server() {
+    Xvfb -displayfd 1 -screen 0 "$2x24" -nolisten tcp -noreset >"$1/display" 2>"$1/xvfb.log" &
+    server_pid=$!
+    pids+=($server_pid)
+    for _ in $(seq 1 200); do
+        [[ -s "$1/display" ]] && break
+        sleep 0.05
+    done
+    display=":$(head -n1 "$1/display")"
+    if [[ "$display" == ":" ]]; then
+        echo "Xvfb did not start:" >&2
+        cat "$1/xvfb.log" >&2
+        exit 1
+    fi
+}
