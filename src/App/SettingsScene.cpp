@@ -25,6 +25,7 @@
 #include "Features/Settings/Views/ProfileManagementModel.hpp"
 #include "Features/Settings/Views/SettingsSidebarModel.hpp"
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
+#include "Features/ShortcutReplay/Views/ShortcutReplaySettingsModel.hpp"
 #include "Features/Telemetry/TelemetryScreen.hpp"
 #include "OS/Qt/QtAppWindows.hpp"
 
@@ -76,6 +77,7 @@ SettingsScene::~SettingsScene() {
     }
     // The window's views hold the models: the window goes first.
     window_.reset();
+    shortcutReplayModel_.reset();
     pagesModel_.reset();
     profilesModel_.reset();
     automationModel_.reset();
@@ -236,6 +238,16 @@ void SettingsScene::makeEverydayPageModels() {
     });
 }
 
+void SettingsScene::makeShortcutReplayModel() {
+    auto& container = *container_;
+    shortcutReplayModel_ = std::make_unique<ShortcutReplaySettingsModel>(ShortcutReplaySettingsServices{
+        .controller = container.shortcutReplayController(),
+        .accessibility = container.permissionClient().accessibilityPermission(),
+        .inputMonitoring = container.inputMonitoringPermissionClient().inputMonitoringPermission(),
+        .openFile = [](const std::filesystem::path& file) { static_cast<void>(openWithDefaultApplication(file)); },
+    });
+}
+
 void SettingsScene::makeWindow() {
     static const bool styleChosen = [] {
         // Fusion draws the controls from the desktop's palette, light or dark.
@@ -274,6 +286,7 @@ void SettingsScene::makeWindow() {
     makeModels();
     makeShortcutPageModels();
     makeEverydayPageModels();
+    makeShortcutReplayModel();
     window_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     installSharedViewServices(*window_->engine());
     if (auto* keyboard = ShortcutKeyboard::of(*window_->engine())) {
@@ -294,6 +307,7 @@ void SettingsScene::makeWindow() {
         {QStringLiteral("automationModel"), QVariant::fromValue(automationModel_.get())},
         {QStringLiteral("pagesModel"), QVariant::fromValue(pagesModel_.get())},
         {QStringLiteral("profilesModel"), QVariant::fromValue(profilesModel_.get())},
+        {QStringLiteral("shortcutReplayModel"), QVariant::fromValue(shortcutReplayModel_.get())},
     });
     window_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));
     if (window_->status() == QQuickView::Error) {

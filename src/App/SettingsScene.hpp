@@ -22,6 +22,7 @@ class SettingsPagesModel;
 class ProfileManagementModel;
 class SettingsSidebarModel;
 class SettingsWindowModel;
+class ShortcutReplaySettingsModel;
 
 // The settings window's scene: it makes the window when first asked and shows it again
 // afterwards, so there is never a second one. The window is 960 by 620 at first, carries the
@@ -55,6 +56,7 @@ public:
     AutomationSettingsModel* automationModel() const { return automationModel_.get(); }
     SettingsPagesModel* pagesModel() const { return pagesModel_.get(); }
     ProfileManagementModel* profilesModel() const { return profilesModel_.get(); }
+    ShortcutReplaySettingsModel* shortcutReplayModel() const { return shortcutReplayModel_.get(); }
 
 private:
     void makeWindow();
@@ -63,6 +65,8 @@ private:
     void makeShortcutPageModels();
     // The General, Shortcuts, Permissions and Advanced pages' models.
     void makeEverydayPageModels();
+    // The Shortcut Replay page's model, over the container's replay controller.
+    void makeShortcutReplayModel();
     // Reads the desktop's reduce-motion setting, without waiting for it.
     void readReduceMotion();
 
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<AutomationSettingsModel> automationModel_;
     std::unique_ptr<SettingsPagesModel> pagesModel_;
     std::unique_ptr<ProfileManagementModel> profilesModel_;
+    std::unique_ptr<ShortcutReplaySettingsModel> shortcutReplayModel_;
     std::unique_ptr<QQuickView> window_;
     // The reduce-motion reading while it runs.
     QPointer<QProcess> reduceMotionReader_;

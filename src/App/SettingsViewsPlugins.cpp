@@ -6,6 +6,7 @@ Q_IMPORT_QML_PLUGIN(Torvane_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_AppShortcutsPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_CommandAPIPlugin)
+Q_IMPORT_QML_PLUGIN(Torvane_ShortcutReplayPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_PanelsPlugin)
 
 // The modules' type registrations, generated beside their static libraries.
@@ -13,6 +14,7 @@ void qml_register_types_Torvane_Shared();
 void qml_register_types_Torvane_Settings();
 void qml_register_types_Torvane_AppShortcuts();
 void qml_register_types_Torvane_CommandAPI();
+void qml_register_types_Torvane_ShortcutReplay();
 
 namespace torvane {
 
@@ -24,10 +26,12 @@ void importSettingsViews() {
     volatile auto settings = &qml_register_types_Torvane_Settings;
     volatile auto appShortcuts = &qml_register_types_Torvane_AppShortcuts;
     volatile auto commandAPI = &qml_register_types_Torvane_CommandAPI;
+    volatile auto shortcutReplay = &qml_register_types_Torvane_ShortcutReplay;
     static_cast<void>(shared);
     static_cast<void>(settings);
     static_cast<void>(appShortcuts);
     static_cast<void>(commandAPI);
+    static_cast<void>(shortcutReplay);
 }
 
 }  // namespace torvane

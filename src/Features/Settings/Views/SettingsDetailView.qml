@@ -14,6 +14,8 @@ Rectangle {
     required property var automationModel
     // The General, Shortcuts, Permissions and Advanced pages' models (a SettingsPagesModel).
     property var pagesModel: null
+    // The Shortcut Replay page's model; without it the section shows its placeholder.
+    property var shortcutReplayModel: null
     // The listed sections, for the placeholder pages' icons.
     required property var sections
 
@@ -29,9 +31,14 @@ Rectangle {
     // The pages of the other views modules, by their addresses.
     readonly property var pagesByAddress: ({
         "apps": { address: "qrc:/qt/qml/Torvane/AppShortcuts/AppShortcutsSettingsView.qml", objectName: "appsPage" },
-        "automation": { address: "qrc:/qt/qml/Torvane/CommandAPI/AutomationSettingsView.qml", objectName: "automationPage" }
+        "automation": { address: "qrc:/qt/qml/Torvane/CommandAPI/AutomationSettingsView.qml", objectName: "automationPage" },
+        "shortcutReplay": { address: "qrc:/qt/qml/Torvane/ShortcutReplay/ShortcutReplaySettingsView.qml", objectName: "shortcutReplayPage" }
     })
-    readonly property var addressedPage: pagesByAddress[selection]
+    readonly property var addressedPage: selection === "shortcutReplay" && shortcutReplayModel === null
+                                         ? undefined : pagesByAddress[selection]
+    readonly property var addressedModels: ({
+        "apps": appsModel, "automation": automationModel, "shortcutReplay": shortcutReplayModel
+    })
 
     Loader {
         anchors.fill: parent
@@ -69,7 +76,7 @@ Rectangle {
             if (!detail.addressedPage) return
             setSource(detail.addressedPage.address, {
                 "objectName": detail.addressedPage.objectName,
-                "model": detail.selection === "apps" ? detail.appsModel : detail.automationModel
+                "model": detail.addressedModels[detail.selection]
             })
         }
         Component.onCompleted: load()

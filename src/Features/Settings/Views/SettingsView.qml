@@ -18,6 +18,8 @@ Rectangle {
     required property var automationModel
     // The General, Shortcuts, Permissions and Advanced pages' models.
     property SettingsPagesModel pagesModel: null
+    // The Shortcut Replay page's model (a ShortcutReplaySettingsModel).
+    property var shortcutReplayModel: null
     // A `ProfileManagementModel`; the sidebar presents profile management with it.
     property var profilesModel: null
 
@@ -72,6 +74,7 @@ Rectangle {
                 appsModel: root.appsModel
                 automationModel: root.automationModel
                 pagesModel: root.pagesModel
+                shortcutReplayModel: root.shortcutReplayModel
                 sections: root.sidebarModel.sections
             }
         }

@@ -124,6 +124,7 @@ protected:
                                {"appsModel", QVariant::fromValue(appsModel.get())},
                                {"automationModel", QVariant::fromValue(automationModel.get())}};
         if (profilesModel) properties.insert("profilesModel", QVariant::fromValue(profilesModel));
+        if (shortcutReplayModel) properties.insert("shortcutReplayModel", QVariant::fromValue(shortcutReplayModel));
         view->setInitialProperties(properties);
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(width, height);
@@ -139,6 +140,8 @@ protected:
     ShortcutNaming shortcutNaming{};
     // The profile management sheet's model, when a test wants the sheet.
     QObject* profilesModel = nullptr;
+    // The Shortcut Replay page's model, when a test shows that page.
+    QObject* shortcutReplayModel = nullptr;
 
     // Onboarding done and the window on a page.
     QQuickView& loadAt(SettingsSection section, int height = 620, int width = 960) {
