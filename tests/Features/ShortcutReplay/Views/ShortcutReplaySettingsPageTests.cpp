@@ -254,5 +254,32 @@ TEST_F(ShortcutReplaySettingsPageTest, ThePageDrawsTheControllersStateAndPlaysFr
     EXPECT_FALSE(listsReplay()) << "the profile's switch takes the page out of the sidebar";
 }
 
+// The keyboard alone: Tab reaches the anchor picker, whose arrow keys choose, and a row's Play,
+// which Space presses; every control carries its name for a screen reader.
+TEST_F(ShortcutReplaySettingsPageTest, TheKeyboardAloneChoosesAnOptionAndPlaysAFile) {
+    fs::create_directories(folder);
+    controller.createExampleFile(false);
+    loadAt(SettingsSection::shortcutReplay, 900);
+    ASSERT_NE(item("replayFileRow0Play"), nullptr);
+
+    auto* anchor = item("overlayAnchorPicker");
+    ASSERT_TRUE(focusByTab(anchor));
+    EXPECT_EQ(accessibleName(anchor), "Overlay anchor");
+    QTest::keyClick(view.get(), Qt::Key_Right);
+    settle();
+    EXPECT_EQ(controller.keystrokeOverlayAnchor().value(), ShortcutReplayKeystrokeOverlayAnchor::bottom);
+    EXPECT_EQ(userDefaults.string(ShortcutReplayController::keystrokeOverlayAnchorKey), "bottom");
+
+    auto* play = item("replayFileRow0Play");
+    EXPECT_EQ(accessibleName(play), "Play Quick Layout Demo");
+    ASSERT_TRUE(focusByTab(play));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(controller.isPlaying());
+    EXPECT_EQ(accessibleName(item("stopReplayButton")), "Stop Replay");
+    controller.stop();
+    executor.runUntilIdle();
+}
+
 }  // namespace
 }  // namespace torvane
