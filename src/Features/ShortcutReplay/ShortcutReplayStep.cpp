@@ -1,20 +1,10 @@
 #include "Features/ShortcutReplay/ShortcutReplayStep.hpp"
 
 #include "Features/ShortcutReplay/ShortcutReplayText.hpp"
+#include "Foundation/Overloaded.hpp"
 #include "Foundation/Text.hpp"
 
 namespace torvane {
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-// clang 14 deduces an aggregate's arguments only through a guide.
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
-}  // namespace
 
 std::string ShortcutReplayStep::displayDescription() const {
     return std::visit(

@@ -1,19 +1,13 @@
 #include "Features/Telemetry/TelemetryEffect.hpp"
 
+#include "Foundation/Overloaded.hpp"
+
 #include <ostream>
 #include <type_traits>
 
 namespace torvane {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-// Spelled out for compilers without deduction for aggregates (clang before 17).
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void printProperties(const TelemetryParameters& properties, std::ostream* stream) {
     *stream << "{";
