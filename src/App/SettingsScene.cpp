@@ -18,6 +18,7 @@
 #include "App/SettingsViewsPlugins.hpp"
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutsPageModel.hpp"
 #include "Features/CommandAPI/Views/AutomationSettingsModel.hpp"
+#include "Features/Feedback/Views/FeedbackSettingsModel.hpp"
 #include "Features/Settings/Views/LayoutSettingsModel.hpp"
 #include "Features/Shared/Views/AppIconImageProvider.hpp"
 #include "Features/Shared/Views/ShortcutKeyboard.hpp"
@@ -81,6 +82,7 @@ SettingsScene::~SettingsScene() {
     pagesModel_.reset();
     profilesModel_.reset();
     automationModel_.reset();
+    feedbackModel_.reset();
     appsModel_.reset();
     layoutModel_.reset();
     sidebarModel_.reset();
@@ -194,6 +196,11 @@ void SettingsScene::makeShortcutPageModels() {
             },
         .sourceOverride = std::nullopt,
     });
+    feedbackModel_ = std::make_unique<FeedbackSettingsModel>(FeedbackSettingsModel::Dependencies{
+        .client = container.feedbackContactClient(),
+        .announcer = container.accessibilityAnnouncer(),
+        .recordSignal = [&container](TelemetrySignal signal) { container.telemetry().recordTelemetrySignal(std::move(signal)); },
+    });
 }
 
 void SettingsScene::makeEverydayPageModels() {
@@ -231,6 +238,8 @@ void SettingsScene::makeEverydayPageModels() {
                      .isReplayPlaying = [&container] { return container.shortcutReplayController().isPlaying(); },
                      .stopReplay = [&container] { container.shortcutReplayController().stop(); },
                      .revealFile = [](const std::filesystem::path& file) { revealInFileManager(file); }},
+        .diagnosticLogs = {.exportLog = [&container](double lookbackSeconds) { return container.exportDiagnosticLog(lookbackSeconds); },
+                           .logger = container.loggers().app},
     });
     // Coming back to the program (from the desktop's settings, say) reads the permission again.
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, pagesModel_.get(), [this](Qt::ApplicationState state) {
@@ -305,6 +314,7 @@ void SettingsScene::makeWindow() {
         {QStringLiteral("layoutModel"), QVariant::fromValue(layoutModel_.get())},
         {QStringLiteral("appsModel"), QVariant::fromValue(appsModel_.get())},
         {QStringLiteral("automationModel"), QVariant::fromValue(automationModel_.get())},
+        {QStringLiteral("feedbackModel"), QVariant::fromValue(feedbackModel_.get())},
         {QStringLiteral("pagesModel"), QVariant::fromValue(pagesModel_.get())},
         {QStringLiteral("profilesModel"), QVariant::fromValue(profilesModel_.get())},
         {QStringLiteral("shortcutReplayModel"), QVariant::fromValue(shortcutReplayModel_.get())},

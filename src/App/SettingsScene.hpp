@@ -17,6 +17,7 @@ class AppContainer;
 class AppWindowCoordinator;
 class AppShortcutsPageModel;
 class AutomationSettingsModel;
+class FeedbackSettingsModel;
 class LayoutSettingsModel;
 class SettingsPagesModel;
 class ProfileManagementModel;
@@ -54,6 +55,7 @@ public:
     LayoutSettingsModel* layoutModel() const { return layoutModel_.get(); }
     AppShortcutsPageModel* appsModel() const { return appsModel_.get(); }
     AutomationSettingsModel* automationModel() const { return automationModel_.get(); }
+    FeedbackSettingsModel* feedbackModel() const { return feedbackModel_.get(); }
     SettingsPagesModel* pagesModel() const { return pagesModel_.get(); }
     ProfileManagementModel* profilesModel() const { return profilesModel_.get(); }
     ShortcutReplaySettingsModel* shortcutReplayModel() const { return shortcutReplayModel_.get(); }
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<LayoutSettingsModel> layoutModel_;
     std::unique_ptr<AppShortcutsPageModel> appsModel_;
     std::unique_ptr<AutomationSettingsModel> automationModel_;
+    std::unique_ptr<FeedbackSettingsModel> feedbackModel_;
     std::unique_ptr<SettingsPagesModel> pagesModel_;
     std::unique_ptr<ProfileManagementModel> profilesModel_;
     std::unique_ptr<ShortcutReplaySettingsModel> shortcutReplayModel_;

@@ -7,6 +7,7 @@ Q_IMPORT_QML_PLUGIN(Torvane_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_AppShortcutsPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_CommandAPIPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_ShortcutReplayPlugin)
+Q_IMPORT_QML_PLUGIN(Torvane_FeedbackPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_PanelsPlugin)
 
 // The modules' type registrations, generated beside their static libraries.
@@ -15,6 +16,7 @@ void qml_register_types_Torvane_Settings();
 void qml_register_types_Torvane_AppShortcuts();
 void qml_register_types_Torvane_CommandAPI();
 void qml_register_types_Torvane_ShortcutReplay();
+void qml_register_types_Torvane_Feedback();
 
 namespace torvane {
 
@@ -27,11 +29,13 @@ void importSettingsViews() {
     volatile auto appShortcuts = &qml_register_types_Torvane_AppShortcuts;
     volatile auto commandAPI = &qml_register_types_Torvane_CommandAPI;
     volatile auto shortcutReplay = &qml_register_types_Torvane_ShortcutReplay;
+    volatile auto feedback = &qml_register_types_Torvane_Feedback;
     static_cast<void>(shared);
     static_cast<void>(settings);
     static_cast<void>(appShortcuts);
     static_cast<void>(commandAPI);
     static_cast<void>(shortcutReplay);
+    static_cast<void>(feedback);
 }
 
 }  // namespace torvane

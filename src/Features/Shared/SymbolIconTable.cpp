@@ -17,7 +17,7 @@ std::string utf8Encoded(char32_t codePoint) {
 
 // Symbol names, in the platform's spelling, to Material Icons code points. Filled variants share
 // the glyph of the plain one where the font has only one.
-constexpr std::array<std::pair<std::string_view, char32_t>, 61> systemSymbols{{
+constexpr std::array<std::pair<std::string_view, char32_t>, 62> systemSymbols{{
     {"arrow.up", 0xe5d8},                        // arrow_upward
     {"arrow.down", 0xe5db},                      // arrow_downward
     {"arrow.uturn.backward", 0xe166},            // undo
@@ -37,6 +37,7 @@ constexpr std::array<std::pair<std::string_view, char32_t>, 61> systemSymbols{{
     {"chevron.down", 0xe5cf},                    // expand_more
     {"chevron.right", 0xe5cc},                   // chevron_right
     {"chevron.up.chevron.down", 0xe5d7},         // unfold_more
+    {"doc.text.magnifyingglass", 0xe880},        // find_in_page
     {"envelope", 0xe158},                        // mail
     {"exclamationmark.triangle.fill", 0xe002},   // warning
     {"gearshape", 0xe8b8},                       // settings

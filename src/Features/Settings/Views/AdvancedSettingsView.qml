@@ -9,6 +9,8 @@ SettingsForm {
     id: page
 
     required property AdvancedSettingsModel model
+    // The diagnostic logs section's model (a DiagnosticLogsSectionModel).
+    property var diagnosticLogs: null
 
     Component.onCompleted: model.pageShown()
 
@@ -73,6 +75,9 @@ SettingsForm {
         SettingsButton { objectName: "revealSettingsFile"; text: qsTr("Show in File Manager"); symbol: "folder"; onClicked: page.model.reveal() }
         SettingsButton { objectName: "validateSettingsFile"; text: qsTr("Validate File"); symbol: "checkmark.seal"; onClicked: page.model.validate() }
         SettingsButton { objectName: "reloadSettingsFile"; text: qsTr("Reload"); symbol: "arrow.clockwise"; onClicked: page.model.reload() }
+    }
+    DiagnosticLogsSection {
+        model: page.diagnosticLogs
     }
     SettingsFormSection {
         Layout.bottomMargin: Spacing.extraExtraLarge

@@ -51,6 +51,8 @@ AbstractButton {
             Text {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
+                // A symbol-only button keeps its symbol centred.
+                visible: button.text !== ""
                 text: button.text
                 font.pixelSize: 13
                 font.weight: button.prominent ? Font.DemiBold : Font.Normal

@@ -12,6 +12,7 @@ Rectangle {
     required property LayoutSettingsModel layoutModel
     required property var appsModel
     required property var automationModel
+    property var feedbackModel: null
     // The General, Shortcuts, Permissions and Advanced pages' models (a SettingsPagesModel).
     property var pagesModel: null
     // The Shortcut Replay page's model; without it the section shows its placeholder.
@@ -32,13 +33,15 @@ Rectangle {
     readonly property var pagesByAddress: ({
         "apps": { address: "qrc:/qt/qml/Torvane/AppShortcuts/AppShortcutsSettingsView.qml", objectName: "appsPage" },
         "automation": { address: "qrc:/qt/qml/Torvane/CommandAPI/AutomationSettingsView.qml", objectName: "automationPage" },
+        "feedback": { address: "qrc:/qt/qml/Torvane/Feedback/FeedbackSettingsView.qml", objectName: "feedbackPage" },
         "shortcutReplay": { address: "qrc:/qt/qml/Torvane/ShortcutReplay/ShortcutReplaySettingsView.qml", objectName: "shortcutReplayPage" }
     })
-    readonly property var addressedPage: selection === "shortcutReplay" && shortcutReplayModel === null
-                                         ? undefined : pagesByAddress[selection]
+    // A page whose model the window was not given shows its placeholder.
     readonly property var addressedModels: ({
-        "apps": appsModel, "automation": automationModel, "shortcutReplay": shortcutReplayModel
+        "apps": appsModel, "automation": automationModel, "feedback": feedbackModel, "shortcutReplay": shortcutReplayModel
     })
+    readonly property var addressedPage: pagesByAddress[selection] !== undefined && addressedModels[selection] === null
+                                         ? undefined : pagesByAddress[selection]
 
     Loader {
         anchors.fill: parent
@@ -65,7 +68,7 @@ Rectangle {
     }
     Component {
         id: advancedPage
-        AdvancedSettingsView { objectName: "advancedPage"; model: detail.pagesModel.advanced }
+        AdvancedSettingsView { objectName: "advancedPage"; model: detail.pagesModel.advanced; diagnosticLogs: detail.pagesModel.diagnosticLogs }
     }
 
     Loader {

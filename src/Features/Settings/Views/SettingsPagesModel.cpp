@@ -11,7 +11,8 @@ SettingsPagesModel::SettingsPagesModel(Dependencies dependencies, QObject* paren
       permissionStatus_(std::make_unique<AccessibilityPermissionStatusModel>(std::move(dependencies.permission))),
       shortcuts_(std::make_unique<ShortcutsSettingsModel>(std::move(dependencies.shortcuts))),
       general_(std::make_unique<GeneralSettingsModel>(std::move(dependencies.general))),
-      advanced_(std::make_unique<AdvancedSettingsModel>(std::move(dependencies.advanced))) {
+      advanced_(std::make_unique<AdvancedSettingsModel>(std::move(dependencies.advanced))),
+      diagnosticLogs_(std::make_unique<DiagnosticLogsSectionModel>(std::move(dependencies.diagnosticLogs))) {
     subscriptions_.push_back(store_.observeSettings([this](const AppSettings&) { Q_EMIT changed(); }));
 }
 

@@ -9,6 +9,7 @@
 
 #include "Features/Settings/Views/AccessibilityPermissionStatusModel.hpp"
 #include "Features/Settings/Views/AdvancedSettingsModel.hpp"
+#include "Features/Settings/Views/DiagnosticLogsSectionModel.hpp"
 #include "Features/Settings/Views/GeneralSettingsModel.hpp"
 #include "Features/Settings/Views/ShortcutsSettingsModel.hpp"
 #include "Foundation/Subscription.hpp"
@@ -27,6 +28,7 @@ class SettingsPagesModel : public QObject {
     Q_PROPERTY(ShortcutsSettingsModel* shortcuts READ shortcuts CONSTANT)
     Q_PROPERTY(GeneralSettingsModel* general READ general CONSTANT)
     Q_PROPERTY(AdvancedSettingsModel* advanced READ advanced CONSTANT)
+    Q_PROPERTY(DiagnosticLogsSectionModel* diagnosticLogs READ diagnosticLogs CONSTANT)
     Q_PROPERTY(QString permissionsHelpText READ permissionsHelpText NOTIFY changed)
 
 public:
@@ -36,6 +38,7 @@ public:
         ShortcutsSettingsModel::Dependencies shortcuts;
         GeneralSettingsModel::Dependencies general;
         AdvancedSettingsModel::Dependencies advanced;
+        DiagnosticLogsSectionModel::Dependencies diagnosticLogs;
     };
 
     explicit SettingsPagesModel(Dependencies dependencies, QObject* parent = nullptr);
@@ -44,6 +47,7 @@ public:
     ShortcutsSettingsModel* shortcuts() const { return shortcuts_.get(); }
     GeneralSettingsModel* general() const { return general_.get(); }
     AdvancedSettingsModel* advanced() const { return advanced_.get(); }
+    DiagnosticLogsSectionModel* diagnosticLogs() const { return diagnosticLogs_.get(); }
     QString permissionsHelpText() const;
 
 Q_SIGNALS:
@@ -55,6 +59,7 @@ private:
     std::unique_ptr<ShortcutsSettingsModel> shortcuts_;
     std::unique_ptr<GeneralSettingsModel> general_;
     std::unique_ptr<AdvancedSettingsModel> advanced_;
+    std::unique_ptr<DiagnosticLogsSectionModel> diagnosticLogs_;
     std::vector<Subscription> subscriptions_;
 };
 

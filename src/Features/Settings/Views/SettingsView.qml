@@ -16,6 +16,8 @@ Rectangle {
     // reached by address and their models passed untyped).
     required property var appsModel
     required property var automationModel
+    // The Feedback page's model (a FeedbackSettingsModel).
+    property var feedbackModel: null
     // The General, Shortcuts, Permissions and Advanced pages' models.
     property SettingsPagesModel pagesModel: null
     // The Shortcut Replay page's model (a ShortcutReplaySettingsModel).
@@ -73,6 +75,7 @@ Rectangle {
                 layoutModel: root.layoutModel
                 appsModel: root.appsModel
                 automationModel: root.automationModel
+                feedbackModel: root.feedbackModel
                 pagesModel: root.pagesModel
                 shortcutReplayModel: root.shortcutReplayModel
                 sections: root.sidebarModel.sections

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "Features/Settings/Views/SettingsPagesModel.hpp"
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
+#include "Foundation/RegularFile.hpp"
 #include "OS/Simulated/SimulatedLoginItemService.hpp"
 #include "Platform/Hotkeys/CapsLockHyperKeyController.hpp"
 #include "Platform/Hotkeys/HyperKeyTestSupport.hpp"
@@ -53,6 +55,13 @@ protected:
                          .profileSwitch = {.resetTransientState = [this] { calls.push_back("resetTransientState"); },
                                            .applyActiveProfile = [this] { calls.push_back("applyActiveProfile"); }},
                          .isReplayPlaying = [] { return false; }, .stopReplay = {}, .revealFile = {}},
+            .diagnosticLogs = {.exportLog =
+                                   [this](double lookbackSeconds) {
+                                       exportLookbacks.push_back(lookbackSeconds);
+                                       if (exportFailure) throw LogStoreError(*exportFailure);
+                                       return exportText;
+                                   },
+                               .logger = appLogger},
         });
     }
     void TearDown() override {
@@ -62,8 +71,8 @@ protected:
         hyper.settle();
     }
 
-    QQuickView& open(SettingsSection section) {
-        auto& window = loadAt(section);
+    QQuickView& open(SettingsSection section, int height = 620) {
+        auto& window = loadAt(section, height);
         view->rootObject()->setProperty("pagesModel", QVariant::fromValue(pages.get()));
         settle();
         return window;
@@ -75,6 +84,10 @@ protected:
     PermissionStatus permission = PermissionStatus::deniedOrNotDetermined;
     std::vector<std::string> signals;
     std::unique_ptr<SettingsPagesModel> pages;
+    // What the diagnostic log export gives, or why it cannot.
+    std::string exportText = "Torvane diagnostics\n";
+    std::optional<std::string> exportFailure;
+    std::vector<double> exportLookbacks;
 };
 
 TEST_F(EverydayPagesViewTest, ThePermissionCardFollowsThePermissionWithinASecondWhileShown) {
@@ -307,6 +320,60 @@ TEST_F(EverydayPagesViewTest, TheAdvancedPageValidatesOnShowingAndReloadsTheWhol
     writeSettingsFile("{ not json");
     click(item("validateSettingsFile"));
     EXPECT_EQ(advanced->validationStatus(), QString("invalid"));
+}
+
+TEST_F(EverydayPagesViewTest, TheAdvancedPageExportsTheDiagnosticLogOrSaysWhyItCannot) {
+    for (const bool dark : {false, true}) {
+        const std::string appearance = dark ? "dark" : "light";
+        SCOPED_TRACE(appearance);
+        if (dark) useDarkPalette();
+        qputenv("TORVANE_VIEW_APPEARANCE", QByteArray::fromStdString(appearance));
+        exportFailure = "The log store cannot be read: permission denied.";
+        open(SettingsSection::advanced, 1100);
+        auto* logs = pages->diagnosticLogs();
+        auto* button = item("exportDiagnosticLogs");
+        ASSERT_TRUE(item("diagnosticLogsSection") && button);
+        EXPECT_TRUE(item("diagnosticLogsSection")->isVisible());
+        EXPECT_EQ(accessibleName(button), "Export...");
+        shoot("settings-advanced-diagnostics");
+
+        // Reached and pressed with the keyboard; a log that cannot be read gives the alert, no dialog.
+        ASSERT_TRUE(focusByTab(button));
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        settle();
+        auto* alert = popup(view->rootObject(), "diagnosticLogsAlert");
+        ASSERT_NE(alert, nullptr);
+        EXPECT_TRUE(alert->property("visible").toBool());
+        EXPECT_FALSE(logs->isExportingLogs());
+        EXPECT_EQ(logs->alertTitle(), "Export Failed");
+        EXPECT_EQ(logs->alertMessage(), "The log store cannot be read: permission denied.");
+        shoot("settings-advanced-export-failed");
+        QTest::keyClick(view.get(), Qt::Key_Return);  // "OK"
+        settle();
+        EXPECT_FALSE(alert->property("visible").toBool());
+        EXPECT_FALSE(logs->showsAlert());
+
+        // A readable log goes to the save dialog; the file chosen there holds exactly the export.
+        exportFailure.reset();
+        logs->exportLogs();
+        EXPECT_TRUE(logs->isExportingLogs());
+        EXPECT_EQ(logs->proposedFileName(), "Torvane Diagnostics");
+        const auto destination = directory.path() / ("Torvane Diagnostics " + appearance + ".txt");
+        logs->save(QUrl::fromLocalFile(QString::fromStdString(destination.string())));
+        EXPECT_FALSE(logs->isExportingLogs());
+        EXPECT_FALSE(logs->showsAlert()) << "a successful save says nothing";
+        EXPECT_EQ(readFile(destination), exportText);
+        // A place that cannot take the file gives the alert.
+        logs->exportLogs();
+        logs->save(QUrl::fromLocalFile(QString::fromStdString(directory.path().string())));
+        settle();
+        EXPECT_EQ(logs->alertTitle(), "Export Failed");
+        EXPECT_TRUE(alert->property("visible").toBool());
+        logs->dismissAlert();
+        view.reset();
+    }
+    qunsetenv("TORVANE_VIEW_APPEARANCE");
+    EXPECT_EQ(exportLookbacks, std::vector<double>(6, 1800));
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ protected:
                                {"automationModel", QVariant::fromValue(automationModel.get())}};
         if (profilesModel) properties.insert("profilesModel", QVariant::fromValue(profilesModel));
         if (shortcutReplayModel) properties.insert("shortcutReplayModel", QVariant::fromValue(shortcutReplayModel));
+        if (feedbackModel) properties.insert("feedbackModel", QVariant::fromValue(feedbackModel));
         view->setInitialProperties(properties);
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(width, height);
@@ -142,6 +143,8 @@ protected:
     QObject* profilesModel = nullptr;
     // The Shortcut Replay page's model, when a test shows that page.
     QObject* shortcutReplayModel = nullptr;
+    // The Feedback page's model, when a test shows that page.
+    QObject* feedbackModel = nullptr;
 
     // Onboarding done and the window on a page.
     QQuickView& loadAt(SettingsSection section, int height = 620, int width = 960) {

@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt.labs.platform as Platform
+import Torvane.Settings
+import Torvane.Shared
+
+// The diagnostic logs section of the Advanced page: one row whose button exports the last 30
+// minutes of the log, redacted, and offers it in the desktop's save dialog as a plain-text file.
+// A failure of the export or of the saving shows the "Export Failed" alert.
+SettingsFormSection {
+    id: section
+
+    // A DiagnosticLogsSectionModel; the section stays hidden without one.
+    property var model: null
+
+    objectName: "diagnosticLogsSection"
+    visible: model !== null
+
+    SettingsRow {
+        RowLayout {
+            width: parent.width
+            Text {
+                text: qsTr("Diagnostic Logs")
+                font.pixelSize: 13
+                color: Theme.primaryText
+                Layout.fillWidth: true
+            }
+            SettingsButton {
+                objectName: "exportDiagnosticLogs"
+                text: qsTr("Export...")
+                symbol: "doc.text.magnifyingglass"
+                Accessible.description: qsTr("Saves the last 30 minutes of the log, with names and paths redacted, as a text file.")
+                onClicked: if (section.model) section.model.exportLogs()
+            }
+        }
+    }
+
+    Platform.FileDialog {
+        id: saveDialog
+        objectName: "diagnosticLogsSaveDialog"
+        fileMode: Platform.FileDialog.SaveFile
+        title: qsTr("Export Diagnostic Logs")
+        nameFilters: [qsTr("Plain text (*.txt)")]
+        defaultSuffix: "txt"
+        folder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
+        currentFile: section.model ? folder + "/" + section.model.proposedFileName + ".txt" : ""
+        onAccepted: section.model.save(file)
+        onRejected: section.model.dialogClosed()
+    }
+
+    Connections {
+        target: section.model
+        ignoreUnknownSignals: true
+        function onChanged() {
+            if (section.model.isExportingLogs && !saveDialog.visible) saveDialog.open()
+            if (section.model.showsAlert && !alert.visible) alert.open()
+        }
+    }
+
+    // The alert: the title, the reason and one "OK"; however it closes, the section is idle again.
+    Popup {
+        id: alert
+        objectName: "diagnosticLogsAlert"
+        parent: Overlay.overlay
+        x: Math.round((parent.width - width) / 2)
+        y: Math.round((parent.height - height) / 3)
+        width: 380
+        modal: true
+        focus: true
+        padding: Spacing.extraExtraExtraLarge
+        closePolicy: Popup.CloseOnEscape
+        onClosed: if (section.model && section.model.showsAlert) section.model.dismissAlert()
+        onOpened: okButton.forceActiveFocus()
+
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
+
+        Shortcut {
+            sequences: ["Return", "Enter"]
+            enabled: alert.visible
+            onActivated: alert.close()
+        }
+
+        background: Rectangle {
+            radius: CornerRadius.large
+            color: Theme.groupBackground
+            border.width: 1
+            border.color: Theme.separator
+        }
+
+        contentItem: ColumnLayout {
+            spacing: Spacing.extraLarge
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: alertTitle.text
+
+            RowLayout {
+                spacing: Spacing.small
+                SymbolImage { name: "exclamationmark.triangle.fill"; pixelSize: 18; color: Theme.warning }
+                Text {
+                    id: alertTitle
+                    objectName: "diagnosticLogsAlertTitle"
+                    text: section.model ? section.model.alertTitle : ""
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: Theme.primaryText
+                }
+            }
+            Text {
+                objectName: "diagnosticLogsAlertMessage"
+                Layout.fillWidth: true
+                text: section.model ? section.model.alertMessage : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: Theme.secondaryText
+            }
+            RowLayout {
+                Item { Layout.fillWidth: true }
+                SettingsButton {
+                    id: okButton
+                    objectName: "diagnosticLogsAlertOK"
+                    text: qsTr("OK")
+                    prominent: true
+                    onClicked: alert.close()
+                }
+            }
+        }
+    }
+}
