@@ -80,8 +80,11 @@ bool openInDefaultBrowser(std::string_view url) {
     return startTool(QStringLiteral("xdg-open"), {text});
 }
 
-bool openFolderInFileManager(const std::filesystem::path& folder) {
-    return startTool(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(QString::fromStdString(folder.string())).toString()});
+bool openFolderInFileManager(const std::filesystem::path& folder) { return openWithDefaultApplication(folder); }
+
+bool openWithDefaultApplication(const std::filesystem::path& file) {
+    // A file URL: a name that starts with a dash cannot pass for an option.
+    return startTool(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(QString::fromStdString(file.string())).toString()});
 }
 
 bool revealInFileManager(const std::filesystem::path& file) {

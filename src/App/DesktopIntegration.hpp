@@ -37,6 +37,10 @@ bool openInDefaultBrowser(std::string_view url);
 // Opens a folder in the desktop's file manager ("xdg-open"); false when nothing could be started.
 bool openFolderInFileManager(const std::filesystem::path& folder);
 
+// Opens a file with the application the desktop assigns to its type ("xdg-open"); false when
+// nothing could be started.
+bool openWithDefaultApplication(const std::filesystem::path& file);
+
 // Shows a file selected in the desktop's file manager (its freedesktop.org interface), else opens
 // its folder; false when nothing could be started.
 bool revealInFileManager(const std::filesystem::path& file);

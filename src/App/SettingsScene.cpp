@@ -26,6 +26,7 @@
 #include "Features/Settings/Views/ProfileManagementModel.hpp"
 #include "Features/Settings/Views/SettingsSidebarModel.hpp"
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
+#include "Features/ShortcutReplay/Views/ShortcutReplaySettingsModel.hpp"
 #include "Features/Telemetry/TelemetryScreen.hpp"
 #include "OS/Qt/QtAppWindows.hpp"
 
@@ -77,6 +78,7 @@ SettingsScene::~SettingsScene() {
     }
     // The window's views hold the models: the window goes first.
     window_.reset();
+    shortcutReplayModel_.reset();
     pagesModel_.reset();
     profilesModel_.reset();
     automationModel_.reset();
@@ -245,6 +247,16 @@ void SettingsScene::makeEverydayPageModels() {
     });
 }
 
+void SettingsScene::makeShortcutReplayModel() {
+    auto& container = *container_;
+    shortcutReplayModel_ = std::make_unique<ShortcutReplaySettingsModel>(ShortcutReplaySettingsServices{
+        .controller = container.shortcutReplayController(),
+        .accessibility = container.permissionClient().accessibilityPermission(),
+        .inputMonitoring = container.inputMonitoringPermissionClient().inputMonitoringPermission(),
+        .openFile = [](const std::filesystem::path& file) { static_cast<void>(openWithDefaultApplication(file)); },
+    });
+}
+
 void SettingsScene::makeWindow() {
     static const bool styleChosen = [] {
         // Fusion draws the controls from the desktop's palette, light or dark.
@@ -283,6 +295,7 @@ void SettingsScene::makeWindow() {
     makeModels();
     makeShortcutPageModels();
     makeEverydayPageModels();
+    makeShortcutReplayModel();
     window_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     installSharedViewServices(*window_->engine());
     if (auto* keyboard = ShortcutKeyboard::of(*window_->engine())) {
@@ -304,6 +317,7 @@ void SettingsScene::makeWindow() {
         {QStringLiteral("feedbackModel"), QVariant::fromValue(feedbackModel_.get())},
         {QStringLiteral("pagesModel"), QVariant::fromValue(pagesModel_.get())},
         {QStringLiteral("profilesModel"), QVariant::fromValue(profilesModel_.get())},
+        {QStringLiteral("shortcutReplayModel"), QVariant::fromValue(shortcutReplayModel_.get())},
     });
     window_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));
     if (window_->status() == QQuickView::Error) {

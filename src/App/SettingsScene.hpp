@@ -23,6 +23,7 @@ class SettingsPagesModel;
 class ProfileManagementModel;
 class SettingsSidebarModel;
 class SettingsWindowModel;
+class ShortcutReplaySettingsModel;
 
 // The settings window's scene: it makes the window when first asked and shows it again
 // afterwards, so there is never a second one. The window is 960 by 620 at first, carries the
@@ -57,6 +58,7 @@ public:
     FeedbackSettingsModel* feedbackModel() const { return feedbackModel_.get(); }
     SettingsPagesModel* pagesModel() const { return pagesModel_.get(); }
     ProfileManagementModel* profilesModel() const { return profilesModel_.get(); }
+    ShortcutReplaySettingsModel* shortcutReplayModel() const { return shortcutReplayModel_.get(); }
 
 private:
     void makeWindow();
@@ -65,6 +67,8 @@ private:
     void makeShortcutPageModels();
     // The General, Shortcuts, Permissions and Advanced pages' models.
     void makeEverydayPageModels();
+    // The Shortcut Replay page's model, over the container's replay controller.
+    void makeShortcutReplayModel();
     // Reads the desktop's reduce-motion setting, without waiting for it.
     void readReduceMotion();
 
@@ -78,6 +82,7 @@ private:
     std::unique_ptr<FeedbackSettingsModel> feedbackModel_;
     std::unique_ptr<SettingsPagesModel> pagesModel_;
     std::unique_ptr<ProfileManagementModel> profilesModel_;
+    std::unique_ptr<ShortcutReplaySettingsModel> shortcutReplayModel_;
     std::unique_ptr<QQuickView> window_;
     // The reduce-motion reading while it runs.
     QPointer<QProcess> reduceMotionReader_;

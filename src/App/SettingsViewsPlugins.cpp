@@ -6,6 +6,7 @@ Q_IMPORT_QML_PLUGIN(Torvane_SharedPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_AppShortcutsPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_CommandAPIPlugin)
+Q_IMPORT_QML_PLUGIN(Torvane_ShortcutReplayPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_FeedbackPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_PanelsPlugin)
 
@@ -14,6 +15,7 @@ void qml_register_types_Torvane_Shared();
 void qml_register_types_Torvane_Settings();
 void qml_register_types_Torvane_AppShortcuts();
 void qml_register_types_Torvane_CommandAPI();
+void qml_register_types_Torvane_ShortcutReplay();
 void qml_register_types_Torvane_Feedback();
 
 namespace torvane {
@@ -26,11 +28,13 @@ void importSettingsViews() {
     volatile auto settings = &qml_register_types_Torvane_Settings;
     volatile auto appShortcuts = &qml_register_types_Torvane_AppShortcuts;
     volatile auto commandAPI = &qml_register_types_Torvane_CommandAPI;
+    volatile auto shortcutReplay = &qml_register_types_Torvane_ShortcutReplay;
     volatile auto feedback = &qml_register_types_Torvane_Feedback;
     static_cast<void>(shared);
     static_cast<void>(settings);
     static_cast<void>(appShortcuts);
     static_cast<void>(commandAPI);
+    static_cast<void>(shortcutReplay);
     static_cast<void>(feedback);
 }
 

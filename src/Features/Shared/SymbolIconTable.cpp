@@ -17,7 +17,7 @@ std::string utf8Encoded(char32_t codePoint) {
 
 // Symbol names, in the platform's spelling, to Material Icons code points. Filled variants share
 // the glyph of the plain one where the font has only one.
-constexpr std::array<std::pair<std::string_view, char32_t>, 59> systemSymbols{{
+constexpr std::array<std::pair<std::string_view, char32_t>, 62> systemSymbols{{
     {"arrow.up", 0xe5d8},                        // arrow_upward
     {"arrow.down", 0xe5db},                      // arrow_downward
     {"arrow.uturn.backward", 0xe166},            // undo
@@ -51,6 +51,9 @@ constexpr std::array<std::pair<std::string_view, char32_t>, 59> systemSymbols{{
     {"paperplane.fill", 0xe163},                 // send
     {"person.crop.square", 0xe851},              // account_box
     {"play.rectangle", 0xf06a},                  // smart_display
+    {"play.fill", 0xe037},                       // play_arrow
+    {"stop.fill", 0xe047},                       // stop
+    {"doc.text", 0xe873},                        // description
     {"power", 0xe8ac},                           // power_settings_new
     {"questionmark.circle", 0xe8fd},             // help_outline
     {"slider.horizontal.3", 0xe429},             // tune

@@ -15,6 +15,8 @@ Rectangle {
     property var feedbackModel: null
     // The General, Shortcuts, Permissions and Advanced pages' models (a SettingsPagesModel).
     property var pagesModel: null
+    // The Shortcut Replay page's model; without it the section shows its placeholder.
+    property var shortcutReplayModel: null
     // The listed sections, for the placeholder pages' icons.
     required property var sections
 
@@ -31,9 +33,15 @@ Rectangle {
     readonly property var pagesByAddress: ({
         "apps": { address: "qrc:/qt/qml/Torvane/AppShortcuts/AppShortcutsSettingsView.qml", objectName: "appsPage" },
         "automation": { address: "qrc:/qt/qml/Torvane/CommandAPI/AutomationSettingsView.qml", objectName: "automationPage" },
-        "feedback": { address: "qrc:/qt/qml/Torvane/Feedback/FeedbackSettingsView.qml", objectName: "feedbackPage" }
+        "feedback": { address: "qrc:/qt/qml/Torvane/Feedback/FeedbackSettingsView.qml", objectName: "feedbackPage" },
+        "shortcutReplay": { address: "qrc:/qt/qml/Torvane/ShortcutReplay/ShortcutReplaySettingsView.qml", objectName: "shortcutReplayPage" }
     })
-    readonly property var addressedPage: selection === "feedback" && feedbackModel === null ? undefined : pagesByAddress[selection]
+    // A page whose model the window was not given shows its placeholder.
+    readonly property var addressedModels: ({
+        "apps": appsModel, "automation": automationModel, "feedback": feedbackModel, "shortcutReplay": shortcutReplayModel
+    })
+    readonly property var addressedPage: pagesByAddress[selection] !== undefined && addressedModels[selection] === null
+                                         ? undefined : pagesByAddress[selection]
 
     Loader {
         anchors.fill: parent
@@ -71,8 +79,7 @@ Rectangle {
             if (!detail.addressedPage) return
             setSource(detail.addressedPage.address, {
                 "objectName": detail.addressedPage.objectName,
-                "model": detail.selection === "apps" ? detail.appsModel
-                       : detail.selection === "feedback" ? detail.feedbackModel : detail.automationModel
+                "model": detail.addressedModels[detail.selection]
             })
         }
         Component.onCompleted: load()

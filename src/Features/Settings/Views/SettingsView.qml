@@ -20,6 +20,8 @@ Rectangle {
     property var feedbackModel: null
     // The General, Shortcuts, Permissions and Advanced pages' models.
     property SettingsPagesModel pagesModel: null
+    // The Shortcut Replay page's model (a ShortcutReplaySettingsModel).
+    property var shortcutReplayModel: null
     // A `ProfileManagementModel`; the sidebar presents profile management with it.
     property var profilesModel: null
 
@@ -75,6 +77,7 @@ Rectangle {
                 automationModel: root.automationModel
                 feedbackModel: root.feedbackModel
                 pagesModel: root.pagesModel
+                shortcutReplayModel: root.shortcutReplayModel
                 sections: root.sidebarModel.sections
             }
         }

@@ -124,6 +124,7 @@ protected:
                                {"appsModel", QVariant::fromValue(appsModel.get())},
                                {"automationModel", QVariant::fromValue(automationModel.get())}};
         if (profilesModel) properties.insert("profilesModel", QVariant::fromValue(profilesModel));
+        if (shortcutReplayModel) properties.insert("shortcutReplayModel", QVariant::fromValue(shortcutReplayModel));
         if (feedbackModel) properties.insert("feedbackModel", QVariant::fromValue(feedbackModel));
         view->setInitialProperties(properties);
         view->setResizeMode(QQuickView::SizeRootObjectToView);
@@ -140,6 +141,8 @@ protected:
     ShortcutNaming shortcutNaming{};
     // The profile management sheet's model, when a test wants the sheet.
     QObject* profilesModel = nullptr;
+    // The Shortcut Replay page's model, when a test shows that page.
+    QObject* shortcutReplayModel = nullptr;
     // The Feedback page's model, when a test shows that page.
     QObject* feedbackModel = nullptr;
 
