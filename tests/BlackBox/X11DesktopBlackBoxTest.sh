@@ -4,7 +4,7 @@
 # app's window forward from another desktop, as the window manager itself then reports; a shortcut
 # typed on the keyboard (posted through XTest by xdotool, as a physical key) does the same. The
 # shortcuts read as this desktop names them ("Ctrl+Alt+Super+W"), in the log and in the tool's answers.
-# Skipped (status 77) where Xvfb, openbox or xdotool is not installed.
+# Skipped (status 77) where Xvfb, openbox, xdotool or wmctrl is not installed.
 #
 # usage: X11DesktopBlackBoxTest.sh <program> <tool> <test client> <openbox configuration> <bundle identifier>
 set -uo pipefail
@@ -16,7 +16,7 @@ configuration=$4
 bundle_identifier=$5
 source "$(dirname "${BASH_SOURCE[0]}")/ProgramAnswers.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/X11TestDisplay.sh"
-require_commands Xvfb openbox xdotool
+require_commands Xvfb openbox xdotool wmctrl
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/torvane-x11-blackbox.XXXXXX")
 cleanup() {
@@ -56,6 +56,7 @@ JSON
 env -i "${environment[@]}" XDG_DATA_DIRS=/usr/local/share:/usr/share \
     openbox --config-file "$configuration" --sm-disable >"$root/openbox.log" 2>&1 &
 pids+=($!)
+await_window_manager
 
 # The apps: Writer (named by its desktop entry) on the third desktop, Reader in front on the first.
 cat >"$root/data/applications/org.example.Writer.desktop" <<ENTRY

@@ -38,3 +38,14 @@ start_x_server() {
         exit 1
     fi
 }
+
+# Waits until the window manager started on $display has taken it (it names itself through EWMH):
+# a program started before then finds no manager and runs on the simulated desktop.
+await_window_manager() {
+    for _ in $(seq 1 400); do
+        DISPLAY="$display" wmctrl -m >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    echo "The window manager did not take the display $display." >&2
+    exit 1
+}
