@@ -78,9 +78,11 @@ endif()
 option(TORVANE_QML_COMPILE_TO_CPP "Compile the views' QML bindings to C++ as well as to byte code"
   ${TORVANE_QML_COMPILE_TO_CPP_DEFAULT})
 
-# torvane_views_module(<target>): what every QML module of views shares: the precompiled Qt headers
-# and how its QML is compiled.
+# torvane_views_module(<target>): what every QML module of views shares: the source root to include
+# from, Qt without its keyword macros, the precompiled Qt headers and how its QML is compiled.
 function(torvane_views_module target)
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_compile_definitions(${target} PUBLIC QT_NO_KEYWORDS)
   torvane_precompile(${target} ${TORVANE_QT_HEADERS})
   if(NOT TORVANE_QML_COMPILE_TO_CPP)
     set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
