@@ -9,7 +9,7 @@
 
 #include "Features/AppShortcuts/Bindings/AppShortcutsListModel.hpp"
 
-namespace torvane {
+namespace torvane::app_search_bench {
 namespace {
 
 // 2,000 installed apps with names of one to three words from a small vocabulary, so that a
@@ -65,4 +65,4 @@ void plainSubstringFilter(benchmark::State& state) {
 BENCHMARK(plainSubstringFilter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_search_bench

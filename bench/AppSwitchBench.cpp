@@ -7,7 +7,7 @@
 
 #include "SwitchWorld.hpp"
 
-namespace torvane {
+namespace torvane::app_switch_bench {
 namespace {
 
 using bench::SwitchWorld;
@@ -53,4 +53,4 @@ void BM_BaselineProviderFocusOfARunningAppsWindow(benchmark::State& state) {
 BENCHMARK(BM_BaselineProviderFocusOfARunningAppsWindow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_switch_bench

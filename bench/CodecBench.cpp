@@ -8,6 +8,8 @@
 #include "Foundation/JsonCodec.hpp"
 #include "Foundation/YamlCoder.hpp"
 
+namespace torvane::codec_bench {
+
 namespace {
 
 // A settings-like document of about 50 KB, written the way people write JSON5 by hand:
@@ -78,3 +80,5 @@ void BM_EmitYamlSettings(benchmark::State& state) {
 BENCHMARK(BM_EmitYamlSettings);
 
 }  // namespace
+
+}  // namespace torvane::codec_bench

@@ -19,6 +19,8 @@
 #include "OS/UsKeyboardLayout.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
+namespace torvane::command_socket_bench {
+
 // A status request's round trip through the command server and the command router (accept, a
 // serving thread, the hop to the main loop, the router's status answer and its way back, JSON both
 // ways) beside the same exchange with a bare echo server on the
@@ -117,3 +119,5 @@ void BM_BareEchoServerRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_BareEchoServerRoundTrip)->UseRealTime();
 
 }  // namespace
+
+}  // namespace torvane::command_socket_bench

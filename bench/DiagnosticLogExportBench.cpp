@@ -8,7 +8,7 @@
 #include "OS/Linux/FileLogStore.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::diagnostic_log_export_bench {
 namespace {
 
 constexpr int lineCount = 100'000;
@@ -75,4 +75,4 @@ void BM_DiagnosticLogExportAndRedact(benchmark::State& state) {
 BENCHMARK(BM_DiagnosticLogExportAndRedact)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::diagnostic_log_export_bench

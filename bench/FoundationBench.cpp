@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace torvane::foundation_bench {
+
 namespace {
 
 void BM_JsonRoundTrip(benchmark::State& state) {
@@ -13,3 +15,5 @@ void BM_JsonRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_JsonRoundTrip);
 
 }  // namespace
+
+}  // namespace torvane::foundation_bench

@@ -7,6 +7,8 @@
 #include "OS/Simulated/SimulatedWorld.hpp"
 #include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
 
+namespace torvane::hotkey_engine_bench {
+
 namespace {
 
 using namespace torvane;
@@ -83,3 +85,5 @@ void BM_KeyPressToBareHotKeyHandler(benchmark::State& state) {
 BENCHMARK(BM_KeyPressToBareHotKeyHandler);
 
 }  // namespace
+
+}  // namespace torvane::hotkey_engine_bench

@@ -9,7 +9,7 @@
 
 #include "RoadWorld.hpp"
 
-namespace torvane {
+namespace torvane::hotkey_road_bench {
 namespace {
 
 using bench::RoadWorld;
@@ -29,4 +29,4 @@ void BM_BaselineKeyPressToEngineClient(benchmark::State& state) {
 BENCHMARK(BM_BaselineKeyPressToEngineClient)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::hotkey_road_bench

@@ -10,7 +10,7 @@
 #include "Features/Layout/WindowLayoutContext.hpp"
 #include "Features/Layout/LayoutTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::layout_bench {
 namespace {
 
 const WindowLayoutContext screen{Rect(0, 0, 2560, 1415), WindowLayoutGap::standard};
@@ -107,4 +107,4 @@ void BM_TidyUpPlainLoop50Baseline(benchmark::State& state) {
 BENCHMARK(BM_TidyUpPlainLoop50Baseline);
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::layout_bench

@@ -15,7 +15,7 @@
 #include "Features/Switching/AppSwitchQuickLayoutSwitching.hpp"
 #include "SwitchWorld.hpp"
 
-namespace torvane {
+namespace torvane::quick_layout_bench {
 namespace {
 
 constexpr os::ProcessID firstPID = 701;
@@ -156,4 +156,4 @@ void BM_TidyUpFiftyWindows(benchmark::State& state) {
 BENCHMARK(BM_TidyUpFiftyWindows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::quick_layout_bench

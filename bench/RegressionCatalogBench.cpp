@@ -8,7 +8,7 @@
 #include "Foundation/RegularFile.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::regression_catalog_bench {
 namespace {
 
 constexpr int caseCount = 200;
@@ -114,4 +114,4 @@ void BM_RegressionCaseFilesRead200(benchmark::State& state) {
 BENCHMARK(BM_RegressionCaseFilesRead200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::regression_catalog_bench

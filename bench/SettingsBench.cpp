@@ -9,7 +9,7 @@
 #include "Settings/SettingsDocument.hpp"
 #include "Settings/SettingsDocumentCoder.hpp"
 
-namespace torvane {
+namespace torvane::settings_bench {
 namespace {
 
 Uuid numberedUuid(int number) { return Uuid::parse(fmt::format("00000000-0000-4000-8000-{:012}", number)).value(); }
@@ -144,4 +144,4 @@ BENCHMARK(BM_BaselineYamlLibraryParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsSaveYaml)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_bench

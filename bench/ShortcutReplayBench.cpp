@@ -5,6 +5,8 @@
 
 #include "Features/ShortcutReplay/ShortcutReplayScriptParser.hpp"
 
+namespace torvane::shortcut_replay_bench {
+
 namespace {
 
 // A replay script of 10,000 lines, every command of the language among them: comments, quoted
@@ -67,3 +69,5 @@ void BM_ReplayScriptReadLines(benchmark::State& state) {
 BENCHMARK(BM_ReplayScriptReadLines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace torvane::shortcut_replay_bench

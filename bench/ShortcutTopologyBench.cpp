@@ -7,7 +7,7 @@
 #include "Settings/ShortcutConflicts.hpp"
 #include "Settings/ShortcutTopology.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_topology_bench {
 namespace {
 
 Uuid numberedUuid(int number) { return Uuid::parse(fmt::format("00000000-0000-4000-8000-{:012}", number)).value(); }
@@ -76,4 +76,4 @@ void BM_IsReservedShortcut(benchmark::State& state) {
 BENCHMARK(BM_IsReservedShortcut);
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_topology_bench

@@ -32,7 +32,7 @@
 #include "RoadWorld.hpp"
 #include "ScaledDesktop.hpp"
 
-namespace torvane {
+namespace torvane::switch_scaling_bench {
 namespace {
 
 using bench::RoadWorld;
@@ -195,4 +195,4 @@ void BM_BaselineMemoryOverPresses(benchmark::State& state) { runMemory(state, fa
 BENCHMARK(BM_BaselineMemoryOverPresses)->Arg(100'000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::switch_scaling_bench

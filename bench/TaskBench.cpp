@@ -10,6 +10,8 @@
 #include "Foundation/ManualExecutor.hpp"
 #include "Foundation/Task.hpp"
 
+namespace torvane::task_bench {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -159,3 +161,5 @@ void BM_SupersessionResidentMemory(benchmark::State& state) {
 BENCHMARK(BM_SupersessionResidentMemory)->Arg(1'000'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace torvane::task_bench

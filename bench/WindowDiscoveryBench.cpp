@@ -17,7 +17,7 @@
 #include "Foundation/WorkQueue.hpp"
 #include "ProviderWorld.hpp"
 
-namespace torvane {
+namespace torvane::window_discovery_bench {
 namespace {
 
 using bench::appCount;
@@ -103,4 +103,4 @@ BENCHMARK_CAPTURE(BM_BaselineWindowList, unchanged, false)->Unit(benchmark::kMic
 BENCHMARK_CAPTURE(BM_BaselineWindowList, changed, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_discovery_bench

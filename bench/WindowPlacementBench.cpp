@@ -15,7 +15,7 @@
 #include "Features/Layout/WindowFrameSettling.hpp"
 #include "Features/Layout/WorkspaceWindowTransaction.hpp"
 
-namespace torvane {
+namespace torvane::window_placement_bench {
 namespace {
 
 constexpr int windowCount = 10;
@@ -89,4 +89,4 @@ void BM_BaselineTenFrameWrites(benchmark::State& state) {
 BENCHMARK(BM_BaselineTenFrameWrites)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_placement_bench

@@ -14,7 +14,7 @@
 
 #include "SwitchWorld.hpp"
 
-namespace torvane {
+namespace torvane::workspace_show_bench {
 namespace {
 
 constexpr os::ProcessID firstPID = 801;
@@ -164,4 +164,4 @@ void BM_BaselineWorkspaceTransactionSixFrames(benchmark::State& state) {
 BENCHMARK(BM_BaselineWorkspaceTransactionSixFrames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::workspace_show_bench

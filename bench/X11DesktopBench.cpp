@@ -29,7 +29,7 @@
 #include "TestSupport/TemporaryDirectory.hpp"
 #include "TestSupport/X11TestServer.hpp"
 
-namespace torvane {
+namespace torvane::x11_desktop_bench {
 namespace {
 
 constexpr int desktopCount = 10;
@@ -335,4 +335,4 @@ BENCHMARK_CAPTURE(BM_WmctrlActivate, untilTheWindowIsActive, true)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(250)->Arg(1000);
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::x11_desktop_bench

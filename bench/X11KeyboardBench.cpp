@@ -24,7 +24,7 @@
 #include "TestSupport/TemporaryDirectory.hpp"
 #include "TestSupport/X11TestServer.hpp"
 
-namespace torvane {
+namespace torvane::x11_keyboard_bench {
 namespace {
 
 constexpr xcb_keycode_t controlKey = 37, altKey = 64, kKey = 45, jKey = 44;
@@ -198,4 +198,4 @@ void BM_BareXcbHotKeyToFocusedWindow(benchmark::State& state) {
 BENCHMARK(BM_BareXcbHotKeyToFocusedWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::x11_keyboard_bench

@@ -19,10 +19,12 @@ if(TORVANE_MOLD)
 endif()
 
 # Units compiled in batches: a unit of ours parses and instantiates mostly what its neighbours do,
-# so eight compiled as one cost about a fifth of the eight compiled alone. A batch is rebuilt
-# whole when one of its units changes; turn it off for single-unit rebuilds.
+# so eight compiled as one cost about a fifth of the eight compiled alone, and sixteen less again.
+# A batch is rebuilt whole when one of its units changes: a smaller batch (or none) suits a round
+# of single-unit rebuilds. A file-local name must not repeat a neighbour's, so the tests' and
+# benchmarks' files keep theirs in a namespace named after the file.
 option(TORVANE_UNITY_BUILD "Compile each target's units in batches" ON)
-set(TORVANE_UNITY_BATCH_SIZE 8 CACHE STRING "Units in one batch of a unity build")
+set(TORVANE_UNITY_BATCH_SIZE 16 CACHE STRING "Units in one batch of a unity build")
 if(TORVANE_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${TORVANE_UNITY_BATCH_SIZE})
@@ -43,13 +45,6 @@ set(TORVANE_STANDARD_HEADERS
   <filesystem> <functional> <map> <memory> <mutex> <optional> <ranges> <set> <span> <stdexcept>
   <string> <string_view> <unordered_map> <unordered_set> <utility> <variant> <vector>
   <nlohmann/json.hpp> <fmt/format.h>)
-
-# torvane_compile_alone(<source>...): keeps these units (of targets in the calling folder) out of
-# the batches. A unit whose file-local helpers share a name with a neighbour's cannot share its
-# batch: the compiler reports a redefinition, or an ambiguous call, naming both.
-function(torvane_compile_alone)
-  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-endfunction()
 
 # torvane_precompile(<target> [extra headers...]): gives the target a precompiled header of the
 # common headers and the extra ones.

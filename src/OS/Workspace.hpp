@@ -28,6 +28,9 @@ struct RunningApplication {
     // An opaque reference to the app's icon image, when it has one.
     std::optional<std::string> icon;
 
+    // An ordinary app that is still running: the only kind whose windows the switcher follows.
+    bool isRegularAndRunning() const { return activationPolicy == ActivationPolicy::regular && !isTerminated; }
+
     bool operator==(const RunningApplication&) const = default;
 };
 

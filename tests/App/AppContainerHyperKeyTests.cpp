@@ -10,7 +10,7 @@
 #include "OS/KeyCodes.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 
-namespace torvane {
+namespace torvane::app_container_hyper_key_tests {
 namespace {
 
 using Phase = ModifierOnlyHotkeyStateMachine::Phase;
@@ -63,4 +63,4 @@ TEST_F(AppContainerTest, ResettingTheHyperKeyWhileItIsHeldClosesQuickLayoutAndEn
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_container_hyper_key_tests

@@ -12,7 +12,7 @@
 #include "Features/Telemetry/AppVariant.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 
-namespace torvane {
+namespace torvane::app_container_lifecycle_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -226,4 +226,4 @@ TEST_F(AppContainerTest, URLsOfARunningProgramGoThroughTheCommandRouter) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_container_lifecycle_tests

@@ -17,7 +17,7 @@
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 #include "ProgramDriving.hpp"
 
-namespace torvane {
+namespace torvane::app_container_profile_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -96,4 +96,4 @@ TEST_F(AppContainerProfileTest, ScreensPluggedThroughTheToolSwitchProfilesAfterT
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_container_profile_tests

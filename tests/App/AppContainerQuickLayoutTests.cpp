@@ -12,7 +12,7 @@
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 #include "ProgramDriving.hpp"
 
-namespace torvane {
+namespace torvane::app_container_quick_layout_tests {
 namespace {
 
 class AppContainerQuickLayoutTest : public AppContainerTest {
@@ -70,4 +70,4 @@ TEST_F(AppContainerQuickLayoutTest, TheToolsWindowCommandsMoveTheFocusedWindowAn
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_container_quick_layout_tests

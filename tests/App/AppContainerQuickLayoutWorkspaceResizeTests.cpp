@@ -15,7 +15,7 @@
 #include "OS/KeyCodes.hpp"
 #include "Platform/Hotkeys/LayoutCreatorControl.hpp"
 
-namespace torvane {
+namespace torvane::app_container_quick_layout_workspace_resize_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -170,4 +170,4 @@ TEST_F(AppContainerQuickLayoutWorkspaceResizeTest, OnTheBoardTheKeysPreviewAndTh
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_container_quick_layout_workspace_resize_tests

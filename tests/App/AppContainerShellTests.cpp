@@ -11,7 +11,7 @@
 #include "Features/Telemetry/AppVariant.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 
-namespace torvane {
+namespace torvane::app_container_shell_tests {
 namespace {
 
 TEST_F(AppContainerTest, BecomingActiveReadsAgainWhatMayHaveChangedWhileAnotherProgramWasInFront) {
@@ -84,4 +84,4 @@ TEST_F(AppContainerTest, RegressionCommandsSayWhetherTheBuildOrOnlyTheHarnessLac
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_container_shell_tests

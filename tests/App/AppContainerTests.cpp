@@ -24,7 +24,7 @@
 #include "ShellTestSupport.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::app_container_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -359,4 +359,4 @@ TEST_F(AppContainerTest, TheUsersShortcutsAreRegisteredAtStartAndAPressReachesIt
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_container_tests

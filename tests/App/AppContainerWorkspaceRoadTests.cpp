@@ -17,7 +17,7 @@
 #include "Platform/Hotkeys/LayoutCreatorControl.hpp"
 #include "Platform/Hotkeys/QuickLayoutControl.hpp"
 
-namespace torvane {
+namespace torvane::app_container_workspace_road_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -419,4 +419,4 @@ TEST_F(AppContainerWorkspaceRoadTest, FocusFollowingFillsTheWaitingRegionOnceAnA
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_container_workspace_road_tests

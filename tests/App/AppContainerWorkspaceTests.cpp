@@ -5,7 +5,7 @@
 #include "AppContainerTestSupport.hpp"
 #include "Platform/Hotkeys/LayoutCreatorControl.hpp"
 
-namespace torvane {
+namespace torvane::app_container_workspace_tests {
 namespace {
 
 // The program's own workspaces: the Layout Creator builds one on its desktop, and the workspace
@@ -40,4 +40,4 @@ TEST_F(AppContainerTest, TheWorkspaceCommandCyclesAWorkspaceTheLayoutCreatorBuil
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_container_workspace_tests

@@ -7,7 +7,7 @@
 
 #include "App/AppHealthStatusBar.hpp"
 
-namespace torvane {
+namespace torvane::app_health_issue_tests {
 namespace {
 
 using Owner = ShortcutRegistrationOwner;
@@ -142,4 +142,4 @@ TEST(AppHealthStatusBarTest, TheBannerAndTheLabelFollowTheIssues) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_health_issue_tests

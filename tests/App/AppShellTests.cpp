@@ -30,7 +30,7 @@
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::app_shell_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -301,4 +301,4 @@ TEST(DesktopIntegrationTest, TheVariantsEntryHandlesItsScheme) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_shell_tests

@@ -12,7 +12,7 @@
 #include "OS/Simulated/SimulatedCurrentApplication.hpp"
 #include "OS/Simulated/SimulatedWorld.hpp"
 
-namespace torvane {
+namespace torvane::app_window_coordinator_tests {
 namespace {
 
 using std::chrono::milliseconds;
@@ -185,4 +185,4 @@ TEST(AppActivationPolicyTest, RegularWhilePreviewingOrWhileTheDockIconOrTheSetti
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_window_coordinator_tests

@@ -7,7 +7,7 @@
 
 #include "OS/FakeProcessInfo.hpp"
 
-namespace torvane {
+namespace torvane::desktop_backend_tests {
 namespace {
 
 TEST(DesktopBackendTest, TheXServerIsChosenOnlyWhenAskedForAndUsable) {
@@ -39,4 +39,4 @@ TEST(DesktopBackendTest, TheXServerIsChosenOnlyWhenAskedForAndUsable) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::desktop_backend_tests

@@ -10,7 +10,7 @@
 
 #include "App/ShellTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::freedesktop_application_service_tests {
 namespace {
 
 using Outcome = FreedesktopApplicationService::Forwarding::Outcome;
@@ -126,4 +126,4 @@ TEST(PrivateSessionBusTest, ListensInAFolderOfItsOwnAndLeavesNothingBehind) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::freedesktop_application_service_tests

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-namespace torvane {
+namespace torvane::launch_arguments_tests {
 namespace {
 
 TEST(LaunchArgumentsTest, OptionsAndURLsInTheOrderGiven) {
@@ -55,4 +55,4 @@ TEST(LaunchArgumentsTest, WrongArgumentsAreNamed) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::launch_arguments_tests

@@ -34,7 +34,7 @@
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 #include "ProgramDriving.hpp"
 
-namespace torvane {
+namespace torvane::settings_window_road_tests {
 namespace {
 
 namespace vk = os::vk;
@@ -286,4 +286,4 @@ TEST_F(SettingsWindowRoadTest, EachChangeRunsOneRegistrationPassOfWhatItTouches)
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_window_road_tests

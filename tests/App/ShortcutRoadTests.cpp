@@ -24,7 +24,7 @@
 #include "ShellTestSupport.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_road_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -265,4 +265,4 @@ TEST_F(ShortcutRoadTest, AShortcutRecordedInTheSettingsWindowFiresAndItsRemovalU
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_road_tests

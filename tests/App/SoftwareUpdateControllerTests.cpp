@@ -10,7 +10,7 @@
 #include "OS/MainBundle.hpp"
 #include "TestSupport/RecordingTelemetry.hpp"
 
-namespace torvane {
+namespace torvane::software_update_controller_tests {
 namespace {
 
 os::BundleInfo bundleWithKey(nlohmann::json key) {
@@ -133,4 +133,4 @@ TEST_F(SoftwareUpdateControllerTest, PreviewsAndLateReadinessAfterTheControllerW
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::software_update_controller_tests

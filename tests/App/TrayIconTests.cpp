@@ -12,7 +12,7 @@
 
 #include "App/ShortcutReplayMenu.hpp"
 
-namespace torvane {
+namespace torvane::tray_icon_tests {
 namespace {
 
 std::vector<std::string> titles(const std::vector<MenuBarItem>& items) {
@@ -214,4 +214,4 @@ TEST(TrayIconTest, DisabledItemsCannotBeChosen) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::tray_icon_tests

@@ -20,6 +20,8 @@
 #include "TestSupport/TemporaryDirectory.hpp"
 #include "Foundation/AtomicFile.hpp"
 
+namespace torvane::atomic_file_tests {
+
 namespace fs = std::filesystem;
 using torvane::FileReadError;
 using torvane::FileWriteError;
@@ -301,3 +303,5 @@ TEST_F(AtomicFileTest, AFileTheKernelSizesAsEmptyIsStillReadOnlyUpToTheLimit) {
     EXPECT_FALSE(readFile("/proc/self/stat", 1 << 16).empty());
     EXPECT_THROW(readFile("/proc/self/stat", 3), FileReadError);
 }
+
+}  // namespace torvane::atomic_file_tests

@@ -5,7 +5,7 @@
 
 #include "Foundation/BoundedRecords.hpp"
 
-namespace torvane {
+namespace torvane::bounded_records_tests {
 namespace {
 
 TEST(BoundedRecords, KeepsTheNewestRecordsWithinTwiceTheCapacity) {
@@ -26,4 +26,4 @@ TEST(BoundedRecords, KeepsTheNewestRecordsWithinTwiceTheCapacity) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::bounded_records_tests

@@ -12,7 +12,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane {
+namespace torvane::clock_tests {
 namespace {
 
 class ManualClockTest : public ::testing::Test {
@@ -248,4 +248,4 @@ TEST(SystemClockTest, ReadsTheMachinesClocks) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::clock_tests

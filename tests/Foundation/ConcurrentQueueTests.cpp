@@ -11,7 +11,7 @@
 
 #include "Foundation/ConcurrentQueue.hpp"
 
-namespace torvane {
+namespace torvane::concurrent_queue_tests {
 namespace {
 
 // Waits (yielding) until `condition` holds; false after a generous bound, so a fault fails the
@@ -108,4 +108,4 @@ TEST(ConcurrentQueueTest, ReportsWhatAnItemThrows) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::concurrent_queue_tests

@@ -12,7 +12,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane {
+namespace torvane::executor_tests {
 namespace {
 
 TEST(ManualExecutorTest, RunsPostedWorkInOrderOnlyWhenAsked) {
@@ -201,4 +201,4 @@ TEST(RunLoopTest, ExceptionLeavesRunAndTheLoopCanRunAgain) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::executor_tests

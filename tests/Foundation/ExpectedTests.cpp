@@ -8,6 +8,8 @@
 
 #include "Foundation/Expected.hpp"
 
+namespace torvane::expected_tests {
+
 namespace {
 
 enum class Failure { refused, timedOut };
@@ -106,3 +108,5 @@ TYPED_TEST(ExpectedTest, ValueAndErrorMayShareAType) {
 }
 
 }  // namespace
+
+}  // namespace torvane::expected_tests

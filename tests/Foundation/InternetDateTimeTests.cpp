@@ -4,7 +4,7 @@
 
 #include "Foundation/InternetDateTime.hpp"
 
-namespace torvane {
+namespace torvane::internet_date_time_tests {
 namespace {
 
 using namespace std::chrono;
@@ -52,4 +52,4 @@ TEST(InternetDateTimeTests, ReadsTheInternetFormOnly) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::internet_date_time_tests

@@ -11,7 +11,7 @@
 #include "Foundation/Json5Reader.hpp"
 #include "TestSupport/ParameterNames.hpp"
 
-namespace torvane {
+namespace torvane::json5_reader_tests {
 namespace {
 
 using nlohmann::json;
@@ -181,4 +181,4 @@ TEST(Json5Reader, ReportsLineAndColumnSeparately) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::json5_reader_tests

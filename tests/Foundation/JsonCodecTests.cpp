@@ -7,7 +7,7 @@
 #include "Foundation/JsonCodec.hpp"
 #include "TestSupport/ParameterNames.hpp"
 
-namespace torvane {
+namespace torvane::json_codec_tests {
 namespace {
 
 using nlohmann::json;
@@ -32,7 +32,7 @@ struct BadJson {
     std::size_t column;
 };
 
-class JsonCodecErrors : public testing::TestWithParam<BadJson> {};
+class JsonCodecErrors : public ::testing::TestWithParam<BadJson> {};
 
 TEST_P(JsonCodecErrors, ReportPositionAndReason) {
     const BadJson& bad = GetParam();
@@ -48,7 +48,7 @@ TEST_P(JsonCodecErrors, ReportPositionAndReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JsonCodecErrors,
-    testing::Values(
+    ::testing::Values(
         BadJson{"", "Unexpected end of input at line 1, column 1.", 1, 1},
         BadJson{"{\n  \"a\": [1, 2\n", "Unexpected end of input at line 3, column 1.", 3, 1},
         BadJson{"{\"a\": 1,}", "Unexpected character '}' at line 1, column 9.", 1, 9},
@@ -109,4 +109,4 @@ TEST(JsonCodec, RefusesToWriteInvalidUtf8) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::json_codec_tests

@@ -6,7 +6,7 @@
 
 #include "Foundation/LocalizedComparison.hpp"
 
-namespace torvane {
+namespace torvane::localized_comparison_tests {
 namespace {
 
 int sign(int value) { return (value > 0) - (value < 0); }
@@ -40,4 +40,4 @@ TEST(LocalizedComparisonTests, OrdersNamesByLetterIgnoringCase) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::localized_comparison_tests

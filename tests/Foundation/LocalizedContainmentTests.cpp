@@ -2,7 +2,7 @@
 
 #include "Foundation/LocalizedContainment.hpp"
 
-namespace torvane {
+namespace torvane::localized_containment_tests {
 namespace {
 
 TEST(LocalizedContainmentTests, ContainmentIgnoresCaseAlsoBeyondAscii) {
@@ -14,4 +14,4 @@ TEST(LocalizedContainmentTests, ContainmentIgnoresCaseAlsoBeyondAscii) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::localized_containment_tests

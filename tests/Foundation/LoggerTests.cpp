@@ -7,6 +7,8 @@
 #include "Foundation/Logger.hpp"
 #include "Foundation/MemoryLogStore.hpp"
 
+namespace torvane::logger_tests {
+
 using namespace torvane;
 using namespace std::chrono_literals;
 
@@ -35,14 +37,17 @@ struct CountedArgument {
 };
 
 }  // namespace
+}  // namespace torvane::logger_tests
 
 template <>
-struct fmt::formatter<CountedArgument> : fmt::formatter<std::string_view> {
-    auto format(const CountedArgument& argument, fmt::format_context& context) const {
+struct fmt::formatter<torvane::logger_tests::CountedArgument> : fmt::formatter<std::string_view> {
+    auto format(const torvane::logger_tests::CountedArgument& argument, fmt::format_context& context) const {
         ++*argument.formatted;
         return fmt::formatter<std::string_view>::format("counted", context);
     }
 };
+
+namespace torvane::logger_tests {
 
 TEST(LogLevel, RawValuesRoundTrip) {
     const std::pair<LogLevel, std::string_view> cases[] = {{LogLevel::debug, "debug"},
@@ -209,3 +214,5 @@ TEST(Localization, CurrentLocaleComesFromTheEnvironmentInPosixOrder) {
     }
     for (const auto& [name, value] : saved) value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
 }
+
+}  // namespace torvane::logger_tests

@@ -9,7 +9,7 @@
 #include "Foundation/Signal.hpp"
 #include "Foundation/Subscription.hpp"
 
-namespace torvane {
+namespace torvane::observable_tests {
 namespace {
 
 TEST(ObservableTest, NotifiesSubscribersInOrderOnlyWhenTheValueChanges) {
@@ -162,4 +162,4 @@ TEST(SignalTest, SignalWithoutArgumentsAndDeathDuringEmission) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::observable_tests

@@ -10,7 +10,7 @@
 #include "Foundation/ManualWorkQueue.hpp"
 #include "Foundation/SerialQueue.hpp"
 
-namespace torvane {
+namespace torvane::serial_queue_tests {
 namespace {
 
 TEST(SerialQueueTest, RunsWorkInOrderOnOneThreadOfItsOwn) {
@@ -146,4 +146,4 @@ TEST(ManualWorkQueueTest, ExceptionLeavesTheRunCallAndLaterWorkStaysQueued) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::serial_queue_tests

@@ -18,7 +18,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane {
+namespace torvane::task_cancellation_tests {
 namespace {
 
 using testing::cancelledText;
@@ -291,4 +291,4 @@ TEST_F(TaskTest, ARetryLoopCatchingOrdinaryErrorsStopsWhenCancelled) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::task_cancellation_tests

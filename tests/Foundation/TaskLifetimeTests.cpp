@@ -18,7 +18,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane {
+namespace torvane::task_lifetime_tests {
 namespace {
 
 using testing::cancelledText;
@@ -190,4 +190,4 @@ TEST_F(TaskTest, TheLongestSleepSaturatesInsteadOfOverflowing) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::task_lifetime_tests

@@ -18,7 +18,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane {
+namespace torvane::task_tests {
 namespace {
 
 using testing::cancelledText;
@@ -465,4 +465,4 @@ TEST_F(TaskTest, CancellingDuringRunOnEndsTheWaitButTheWorkStillRuns) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::task_tests

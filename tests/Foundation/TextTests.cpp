@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace torvane {
+namespace torvane::text_tests {
 namespace {
 
 TEST(Text, TrimsUnicodeWhiteSpaceAndLineBreaks) {
@@ -40,4 +40,4 @@ TEST(Geometry, ApproximateEqualityComparesEachEdgeAndRejectsNaN) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::text_tests

@@ -12,7 +12,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane {
+namespace torvane::timer_owning_clock_tests {
 namespace {
 
 class TimerOwningClockTest : public ::testing::Test {
@@ -66,4 +66,4 @@ TEST_F(TimerOwningClockTest, CancelsByTheIdItHandedOutAndForwardsTime) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::timer_owning_clock_tests

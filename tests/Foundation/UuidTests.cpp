@@ -8,6 +8,8 @@
 
 #include "Foundation/Uuid.hpp"
 
+namespace torvane::uuid_tests {
+
 using torvane::Uuid;
 
 namespace {
@@ -71,3 +73,5 @@ TEST(Uuid, RandomDiffersAcrossThreads) {
     all.insert(second.begin(), second.end());
     EXPECT_EQ(all.size(), 100u);
 }
+
+}  // namespace torvane::uuid_tests

@@ -13,7 +13,7 @@
 #include "Foundation/YamlCoder.hpp"
 #include "TestSupport/ParameterNames.hpp"
 
-namespace torvane {
+namespace torvane::yaml_coder_tests {
 namespace {
 
 using nlohmann::json;
@@ -368,4 +368,4 @@ TEST(YamlCoder, SettingsReadEquallyFromJsonJson5AndYaml) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::yaml_coder_tests

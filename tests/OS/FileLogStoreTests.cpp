@@ -13,6 +13,8 @@
 #include "Foundation/AtomicFile.hpp"
 #include "OS/Linux/FileLogStore.hpp"
 
+namespace torvane::file_log_store_tests {
+
 namespace fs = std::filesystem;
 using namespace torvane;
 using namespace torvane::os;
@@ -190,3 +192,5 @@ TEST_F(FileLogStoreTest, WhatIsNotAFileInItsPlaceIsNeverWrittenOrWaitedOn) {
         EXPECT_THROW(store.entries(WallTime{}), LogStoreError);
     }
 }
+
+}  // namespace torvane::file_log_store_tests

@@ -7,7 +7,7 @@
 #include "OS/Linux/LinuxFolderReferences.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
-namespace torvane::os {
+namespace torvane::os::folder_references_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,4 +100,4 @@ TEST(LinuxFolderReferencesTests, StopsSearchingWhenTheBudgetIsSpent) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::folder_references_tests

@@ -3,7 +3,7 @@
 #include "OS/KeyboardLayout.hpp"
 #include "OS/UsKeyboardLayout.hpp"
 
-namespace torvane::os {
+namespace torvane::os::keyboard_layout_tests {
 namespace {
 
 TEST(UsKeyboardLayoutTests, TypesTheUnshiftedTextOfEachKey) {
@@ -33,4 +33,4 @@ TEST(SelectedKeyboardLayoutProviderTests, GivesTheLayoutLastSelected) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::keyboard_layout_tests

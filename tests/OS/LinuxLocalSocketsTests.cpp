@@ -13,7 +13,7 @@
 #include "OS/Linux/UnixSocketIO.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane::os {
+namespace torvane::os::linux_local_sockets_tests {
 namespace {
 
 class LinuxLocalSocketsTest : public ::testing::Test {
@@ -128,4 +128,4 @@ TEST(UnixSocketAddressTest, KeepsThePathLimitOfEverySystem) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::linux_local_sockets_tests

@@ -8,6 +8,8 @@
 #include "OS/Linux/LinuxProcessInfo.hpp"
 #include "OS/RecordingAccessibilityAnnouncer.hpp"
 
+namespace torvane::process_info_tests {
+
 namespace fs = std::filesystem;
 using namespace torvane::os;
 
@@ -96,3 +98,5 @@ TEST(RecordingAccessibilityAnnouncer, RecordsTextsAndPrioritiesAsGiven) {
     announcer.clear();
     EXPECT_TRUE(announcer.announcements().empty());
 }
+
+}  // namespace torvane::process_info_tests

@@ -15,6 +15,8 @@
 #include "OS/InMemoryUserDefaults.hpp"
 #include "OS/Linux/JsonFileUserDefaults.hpp"
 
+namespace torvane::user_defaults_tests {
+
 namespace fs = std::filesystem;
 using namespace torvane;
 using namespace torvane::os;
@@ -245,3 +247,5 @@ TEST_F(JsonFileUserDefaultsTest, ConcurrentWritersLoseNothing) {
     EXPECT_EQ(saved.size(), 40u);
     EXPECT_EQ(saved["w3-9"], 9);
 }
+
+}  // namespace torvane::user_defaults_tests

@@ -3,7 +3,7 @@
 #include "Settings/AppBinding.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::app_binding_tests {
 namespace {
 
 using testing::decodeJsonText;
@@ -92,4 +92,4 @@ TEST(AppBindingTests, ReadsMissingKeysAndLenientPolicies) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_binding_tests

@@ -3,7 +3,7 @@
 #include "Settings/AppShortcutGroup.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::app_shortcut_group_tests {
 namespace {
 
 using testing::decodeJsonText;
@@ -71,4 +71,4 @@ TEST(AppShortcutGroupTests, ShowsTheStoredNameOrAFallback) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_shortcut_group_tests

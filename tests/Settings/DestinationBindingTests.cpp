@@ -7,7 +7,7 @@
 #include "Settings/DestinationBinding.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::destination_binding_tests {
 namespace {
 
 using testing::decodeJsonText;
@@ -81,4 +81,4 @@ TEST(DestinationBindingTests, MakesFileURLsOnlyWithAPathFromTheRoot) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::destination_binding_tests

@@ -3,7 +3,7 @@
 #include "Settings/KeyBinding.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::key_binding_tests {
 namespace {
 
 using testing::decodeJsonText;
@@ -133,4 +133,4 @@ TEST(KeyBindingTests, ShowsKeysAndShortcuts) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::key_binding_tests

@@ -8,7 +8,7 @@
 #include "Settings/AppSettings.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::profile_settings_tests {
 namespace {
 
 using testing::decodeJsonText;
@@ -167,4 +167,4 @@ TEST(ProfileSettingsTests, ReadsTheFlatShapeWithItsGlobalKeys) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::profile_settings_tests

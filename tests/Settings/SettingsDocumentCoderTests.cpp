@@ -10,7 +10,7 @@
 #include "Settings/SettingsDocumentCoder.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::settings_document_coder_tests {
 namespace {
 
 using Format = SettingsFileFormat;
@@ -226,4 +226,4 @@ TEST(SettingsDocumentCoderTests, YamlRefusesTextAfterTheDocument) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_document_coder_tests

@@ -9,7 +9,7 @@
 #include "Settings/SettingsDocumentRepository.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::settings_document_repository_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -234,4 +234,4 @@ TEST_F(SettingsDocumentRepositoryTests, ReplacesTheFileInOneStep) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_document_repository_tests

@@ -4,7 +4,7 @@
 #include "Settings/SettingsDocument.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::settings_document_tests {
 namespace {
 
 using testing::decodeJsonText;
@@ -123,4 +123,4 @@ TEST(SettingsDocumentTests, WritesWhatItReads) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_document_tests

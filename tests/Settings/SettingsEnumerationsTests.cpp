@@ -7,7 +7,7 @@
 #include "Settings/SettingsEnumerations.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::settings_enumerations_tests {
 namespace {
 
 using testing::decodeJsonText;
@@ -107,4 +107,4 @@ TEST(SettingsEnumerationsTests, PhysicalShiftRequirementsNeedAResolvedSingleShif
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_enumerations_tests

@@ -6,7 +6,7 @@
 #include "Settings/SettingsFile.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::settings_file_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,4 +90,4 @@ TEST(SettingsFileTests, FormatFollowsTheExtension) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_file_tests

@@ -9,7 +9,7 @@
 #include "Settings/ProfileNaming.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::settings_store_profiles_tests {
 namespace {
 
 using testing::SettingsStoreFixture;
@@ -260,4 +260,4 @@ TEST_F(SettingsStoreProfilesTest, SummariesCountKeyedShortcutsAndMarkTheActivePr
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_store_profiles_tests

@@ -9,7 +9,7 @@
 
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::settings_store_setters_tests {
 namespace {
 
 using testing::SettingsStoreFixture;
@@ -178,4 +178,4 @@ TEST_F(SettingsStoreSettersTest, ResetRestoresTheActiveProfileButKeepsFoldersOnb
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_store_setters_tests

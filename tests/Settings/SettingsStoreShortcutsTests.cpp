@@ -8,7 +8,7 @@
 
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::settings_store_shortcuts_tests {
 namespace {
 
 using testing::exampleApp;
@@ -207,4 +207,4 @@ TEST_F(SettingsStoreShortcutsTest, SavesWithoutRecordingWhereTelemetryIsSilent) 
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_store_shortcuts_tests

@@ -12,7 +12,7 @@
 #include "Features/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::settings_store_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -350,4 +350,4 @@ TEST_F(SettingsStoreTest, StaysSilentUnderTheTestRunner) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_store_tests

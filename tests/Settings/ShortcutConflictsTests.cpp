@@ -8,7 +8,7 @@
 #include "Settings/ShortcutConflicts.hpp"
 #include "Settings/ShortcutDisplayOrder.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_conflicts_tests {
 namespace {
 
 using testing::numbered;
@@ -180,4 +180,4 @@ TEST(ShortcutConflictsTests, SortsByDisplayOrderKeepingStoredOrderForTies) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_conflicts_tests

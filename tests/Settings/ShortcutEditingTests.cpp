@@ -7,7 +7,7 @@
 #include "Settings/ShortcutDisplayOrder.hpp"
 #include "Settings/ShortcutEditing.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_editing_tests {
 namespace {
 
 using testing::exampleApp;
@@ -243,4 +243,4 @@ TEST(ShortcutEditingTests, ReplacesOnlyTheFolderOfAKnownDestination) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_editing_tests

@@ -5,7 +5,7 @@
 
 #include "Settings/ShortcutNaming.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_naming_tests {
 namespace {
 
 using Layer = HyperShortcutLayer;
@@ -52,4 +52,4 @@ TEST(ShortcutNamingTest, ModifierOnlyShortcutsShowTheirModifiersAlone) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_naming_tests

@@ -4,7 +4,7 @@
 #include "Settings/SettingsTestSupport.hpp"
 #include "Settings/ShortcutTopology.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_topology_tests {
 namespace {
 
 using testing::exampleApp;
@@ -184,4 +184,4 @@ TEST(ShortcutTopologyTests, AnswersWhetherAKeyIsFree) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_topology_tests

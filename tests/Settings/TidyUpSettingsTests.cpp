@@ -3,7 +3,7 @@
 #include "Settings/SettingsTestSupport.hpp"
 #include "Settings/TidyUpSettings.hpp"
 
-namespace torvane {
+namespace torvane::tidy_up_settings_tests {
 namespace {
 
 using testing::decodeJsonText;
@@ -39,4 +39,4 @@ TEST(TidyUpSettingsTests, EachRuleAddressesItsOwnSwitch) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::tidy_up_settings_tests

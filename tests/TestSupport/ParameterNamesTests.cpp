@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-namespace torvane {
+namespace torvane::parameter_names_tests {
 namespace {
 
 TEST(ParameterNamesTest, NamesACaseByItsNumberAndTheWordsOfItsText) {
@@ -36,4 +36,4 @@ TEST(ParameterNamesTest, EveryParameterizedCaseHasAReadableName) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::parameter_names_tests

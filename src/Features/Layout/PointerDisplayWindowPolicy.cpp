@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "Features/Layout/LayoutRectGeometry.hpp"
+
 namespace torvane {
 namespace {
-
-double area(const Rect& rect) { return rect.width() * rect.height(); }
 
 bool isOnScreen(const Rect& bounds, const Rect& screenFrame, Point location) {
     if (bounds.contains(location)) return true;

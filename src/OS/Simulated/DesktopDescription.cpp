@@ -18,6 +18,8 @@ namespace torvane::os {
 DesktopDescriptionError::DesktopDescriptionError(const std::string& detail)
     : std::runtime_error("The desktop description is not valid: " + detail + "."), detail_(detail) {}
 
+[[noreturn]] void failDescription(const std::string& detail) { throw DesktopDescriptionError(detail); }
+
 namespace {
 
 using Json = nlohmann::json;

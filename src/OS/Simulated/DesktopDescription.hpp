@@ -150,6 +150,9 @@ private:
     std::string detail_;
 };
 
+// Throws DesktopDescriptionError with the detail.
+[[noreturn]] void failDescription(const std::string& detail);
+
 // Reads a description from the keyed-record model (as parsed from YAML or JSON). Unknown keys,
 // values of the wrong type and references to missing displays, Spaces or apps are errors.
 DesktopDescription parseDesktopDescription(const nlohmann::json& document);

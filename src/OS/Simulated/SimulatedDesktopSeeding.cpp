@@ -15,8 +15,6 @@ constexpr double menuBarHeight = 25;
 constexpr std::uint64_t elementIDStart = 101;
 constexpr std::uint64_t elementIDStep = 7;
 
-[[noreturn]] void fail(const std::string& detail) { throw DesktopDescriptionError(detail); }
-
 std::string defaultUUID(DisplayID id) { return fmt::format("{:08X}-0000-4000-8000-{:012X}", id, id); }
 
 }  // namespace
@@ -42,7 +40,7 @@ void SimulatedDesktop::seed(const DesktopDescription& description) {
             addDisplay(description.displays[i]);
         } catch (const DesktopDescriptionError& error) {
             seeding_ = false;
-            fail(fmt::format("displays[{}]: {}", i, error.detail()));
+            failDescription(fmt::format("displays[{}]: {}", i, error.detail()));
         }
     }
     seeding_ = false;
@@ -51,7 +49,7 @@ void SimulatedDesktop::seed(const DesktopDescription& description) {
         try {
             pids.push_back(addApp(description.apps[i]));
         } catch (const DesktopDescriptionError& error) {
-            fail(fmt::format("apps[{}]: {}", i, error.detail()));
+            failDescription(fmt::format("apps[{}]: {}", i, error.detail()));
         }
     }
 
@@ -90,14 +88,14 @@ void SimulatedDesktop::seed(const DesktopDescription& description) {
 }
 
 DisplayID SimulatedDesktop::addDisplay(const DisplayDescription& wanted) {
-    if (wanted.bounds.size.width <= 0 || wanted.bounds.size.height <= 0) fail("the frame must have a positive width and height");
+    if (wanted.bounds.size.width <= 0 || wanted.bounds.size.height <= 0) failDescription("the frame must have a positive width and height");
     if (displays_.empty() && (wanted.bounds.origin.x != 0 || wanted.bounds.origin.y != 0)) {
-        fail("the first display is the primary one, so its frame must start at 0, 0");
+        failDescription("the first display is the primary one, so its frame must start at 0, 0");
     }
     SimulatedDisplay display;
     display.id = wanted.id != 0 ? wanted.id : nextDisplayID_;
     for (const auto& existing : displays_) {
-        if (existing.id == display.id) fail(fmt::format("display id {} is taken", display.id));
+        if (existing.id == display.id) failDescription(fmt::format("display id {} is taken", display.id));
     }
     nextDisplayID_ = std::max(nextDisplayID_, display.id + 1);
     display.uuid = wanted.uuid.value_or(defaultUUID(display.id));
@@ -108,13 +106,13 @@ DisplayID SimulatedDesktop::addDisplay(const DisplayDescription& wanted) {
     display.spaces = wanted.spaces;
     if (display.spaces.empty()) display.spaces.push_back(nextSpaceID_);
     for (const auto space : display.spaces) {
-        if (space == 0 || displayOfSpace(space)) fail(fmt::format("Space {} is taken", space));
+        if (space == 0 || displayOfSpace(space)) failDescription(fmt::format("Space {} is taken", space));
         nextSpaceID_ = std::max(nextSpaceID_, space + 1);
     }
     display.currentSpace = wanted.currentSpace.value_or(display.spaces.front());
     display.builtIn = wanted.builtIn;
     if (std::ranges::find(display.spaces, display.currentSpace) == display.spaces.end()) {
-        fail(fmt::format("the current Space {} is not among its spaces", display.currentSpace));
+        failDescription(fmt::format("the current Space {} is not among its spaces", display.currentSpace));
     }
     displays_.push_back(std::move(display));
     if (!activeDisplay_) activeDisplay_ = displays_.back().id;
@@ -139,7 +137,7 @@ ProcessID SimulatedDesktop::addApp(const AppDescription& wanted) {
         while (findApp(nextPID_)) ++nextPID_;
         app.pid = nextPID_++;
     } else if (findApp(app.pid)) {
-        fail(fmt::format("pid {} is taken", app.pid));
+        failDescription(fmt::format("pid {} is taken", app.pid));
     }
     app.state = wanted;
     app.state.pid = app.pid;
@@ -190,11 +188,11 @@ WindowID SimulatedDesktop::insertWindow(SimulatedApp& app, const WindowDescripti
         while (windows_.contains(nextWindowID_)) ++nextWindowID_;
         window.number = nextWindowID_++;
     } else if (windows_.contains(window.number)) {
-        fail(fmt::format("{}.id: window number {} is taken", path, window.number));
+        failDescription(fmt::format("{}.id: window number {} is taken", path, window.number));
     }
     window.elementID = wanted.elementID.value_or(app.nextElementID);
     if (windowsByElement_.contains(AXElement{app.pid, window.elementID})) {
-        fail(fmt::format("{}.elementID: element id {} is taken", path, window.elementID));
+        failDescription(fmt::format("{}.elementID: element id {} is taken", path, window.elementID));
     }
     app.nextElementID = std::max(app.nextElementID, window.elementID + elementIDStep);
     window.state.number = window.number;
@@ -205,14 +203,14 @@ WindowID SimulatedDesktop::insertWindow(SimulatedApp& app, const WindowDescripti
     if (!display && !displays_.empty()) display = &displays_.front();
     if (wanted.allSpaces) {
         if (wanted.display && !std::ranges::any_of(displays_, [&](const auto& d) { return d.id == *wanted.display; })) {
-            fail(fmt::format("{}.display: display {} does not exist", path, *wanted.display));
+            failDescription(fmt::format("{}.display: display {} does not exist", path, *wanted.display));
         }
-        if (!wanted.display && !display) fail(fmt::format("{} needs a display, and the desktop has none", path));
+        if (!wanted.display && !display) failDescription(fmt::format("{} needs a display, and the desktop has none", path));
         window.state.display = wanted.display.value_or(display ? display->id : 0);
     } else if (wanted.space) {
-        if (!displayOfSpace(*wanted.space)) fail(fmt::format("{}.space: Space {} does not exist", path, *wanted.space));
+        if (!displayOfSpace(*wanted.space)) failDescription(fmt::format("{}.space: Space {} does not exist", path, *wanted.space));
     } else {
-        if (!display) fail(fmt::format("{} needs a display, and the desktop has none", path));
+        if (!display) failDescription(fmt::format("{} needs a display, and the desktop has none", path));
         window.state.space = display->currentSpace;
     }
     const auto number = window.number;

@@ -5,14 +5,6 @@
 #include "Foundation/TaskHandle.hpp"
 
 namespace torvane {
-namespace {
-
-bool isRegularAndRunning(const os::RunningApplication& application) {
-    return application.activationPolicy == os::ActivationPolicy::regular && !application.isTerminated;
-}
-
-}  // namespace
-
 WindowFocusObserver::WindowFocusObserver(os::Workspace& workspace, os::Accessibility& accessibility,
                                          TaskContext context, Logger logger,
                                          std::function<PermissionStatus()> permissionStatus)
@@ -123,7 +115,7 @@ void WindowFocusObserver::refreshPermission() {
 
 void WindowFocusObserver::registerApplication(const os::RunningApplication& application) {
     const auto pid = application.processIdentifier;
-    if (!hasPermission_ || registrationsByPID_.contains(pid) || !isRegularAndRunning(application)) return;
+    if (!hasPermission_ || registrationsByPID_.contains(pid) || !application.isRegularAndRunning()) return;
     auto created = accessibility_.createObserver(
         pid, [this](const os::AXElement& element, std::string_view) { handleAccessibilityNotification(element); });
     if (!created || !*created) {
@@ -186,7 +178,7 @@ void WindowFocusObserver::scheduleObservation(os::ProcessID pid, WindowFocusObse
 void WindowFocusObserver::emitObservation(os::ProcessID pid, WindowFocusObservationSource source) {
     if (!hasPermission_) return;
     const auto application = workspace_.runningApplication(pid);
-    if (!application || !isRegularAndRunning(*application)) return;
+    if (!application || !application->isRegularAndRunning()) return;
     // A copy, so that a callback that stops the observer does not destroy itself while it runs.
     if (const auto callback = onFocusChanged) callback(WindowFocusObservation{pid, source});
 }

@@ -5,14 +5,6 @@
 #include "Platform/Applications/RunningAppOrdering.hpp"
 
 namespace torvane {
-namespace {
-
-bool isRegularAndRunning(const os::RunningApplication& application) {
-    return application.activationPolicy == os::ActivationPolicy::regular && !application.isTerminated;
-}
-
-}  // namespace
-
 std::shared_ptr<LiveApplicationProvider> LiveApplicationProvider::make(LiveApplicationProviderServices services) {
     return std::shared_ptr<LiveApplicationProvider>(new LiveApplicationProvider(std::move(services)));
 }
@@ -44,13 +36,13 @@ std::optional<RunningAppSnapshot> LiveApplicationProvider::runningApplicationMat
 
 std::optional<RunningAppSnapshot> LiveApplicationProvider::activeApplication() {
     const auto frontmost = services_.workspace.frontmostApplication();
-    if (!frontmost || !isRegularAndRunning(*frontmost)) return std::nullopt;
+    if (!frontmost || !frontmost->isRegularAndRunning()) return std::nullopt;
     return runningAppSnapshot(*frontmost);
 }
 
 std::optional<RunningAppSnapshot> LiveApplicationProvider::runningApplicationForPID(os::ProcessID pid) {
     const auto application = services_.workspace.runningApplication(pid);
-    if (!application || !isRegularAndRunning(*application)) return std::nullopt;
+    if (!application || !application->isRegularAndRunning()) return std::nullopt;
     return runningAppSnapshot(*application);
 }
 

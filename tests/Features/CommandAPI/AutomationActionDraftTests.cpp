@@ -8,7 +8,7 @@
 
 #include "Features/CommandAPI/CommandURL.hpp"
 
-namespace torvane {
+namespace torvane::automation_action_draft_tests {
 namespace {
 
 using Step = TorvaneWindowPlacementStep;
@@ -219,4 +219,4 @@ TEST(AutomationDraftTest, TheRecipeEditorKeepsOneToEightStepsStartingWithADirect
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::automation_action_draft_tests

@@ -9,7 +9,7 @@
 #include "Features/CommandAPI/CommandURL.hpp"
 #include "Platform/Applications/InstalledAppSnapshot.hpp"
 
-namespace torvane {
+namespace torvane::automation_command_builders_tests {
 namespace {
 
 using namespace torvane::testing;
@@ -142,4 +142,4 @@ TEST(AutomationCommandBuildersTest, NamesAnInstalledAppByIdentifierOrName) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::automation_command_builders_tests

@@ -3,7 +3,7 @@
 #include "Features/CommandAPI/CommandAppTarget.hpp"
 #include "Features/CommandAPI/CommandRouterTestSupport.hpp"
 
-namespace torvane::testing {
+namespace torvane::testing::command_app_target_tests {
 namespace {
 
 struct SelectorCase {
@@ -97,4 +97,4 @@ TEST_F(CommandAppTargetTest, BuildsTheSwitchRequestFromTheBindingOrTheMatchedApp
 }
 
 }  // namespace
-}  // namespace torvane::testing
+}  // namespace torvane::testing::command_app_target_tests

@@ -6,7 +6,7 @@
 #include "Features/CommandAPI/CommandRouterTestSupport.hpp"
 #include "OS/KeyCodes.hpp"
 
-namespace torvane::testing {
+namespace torvane::testing::command_handler_tests {
 namespace {
 
 using K = AppSwitchResult::Kind;
@@ -538,4 +538,4 @@ TEST_F(CommandHandlerTest, AnswersEachTemporaryShortcutOutcome) {
 }
 
 }  // namespace
-}  // namespace torvane::testing
+}  // namespace torvane::testing::command_handler_tests

@@ -9,7 +9,7 @@
 #include "Features/CommandAPI/CommandLineToolName.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::command_line_installer_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -150,4 +150,4 @@ TEST_F(CommandLineInstallerTest, ReportsTheSystemsOwnErrorWhenTheFolderCannotBeM
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::command_line_installer_tests

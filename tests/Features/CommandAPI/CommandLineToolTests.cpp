@@ -30,7 +30,7 @@
 #include "OS/FakeProcessInfo.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::command_line_tool_tests {
 namespace {
 
 using namespace torvane::testing;
@@ -432,4 +432,4 @@ TEST_F(CommandLineToolTest, TheBuiltToolCarriesTheVariantsNameAndTalksToTheSocke
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::command_line_tool_tests

@@ -16,7 +16,7 @@
 #include "OS/Linux/UserRuntimeFolder.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::command_socket_path_tests {
 namespace {
 
 constexpr std::string_view socketTestIdentifier = "dev.brandvik.Torvane";
@@ -131,4 +131,4 @@ TEST(CommandSocketPathTest, TheRuntimeFolderCountsOnlyWhenItIsTheUsersAloneAndCl
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::command_socket_path_tests

@@ -7,7 +7,7 @@
 #include "Features/CommandAPI/CommandRequestSamples.hpp"
 #include "Features/CommandAPI/CommandURL.hpp"
 
-namespace torvane {
+namespace torvane::command_url_tests {
 namespace {
 
 using namespace torvane::testing;
@@ -163,4 +163,4 @@ TEST(CommandURLTest, FindsControlAndFormatCharacters) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::command_url_tests

@@ -6,7 +6,7 @@
 #include "Features/CommandAPI/OpenFirstURL.hpp"
 #include "OS/Simulated/SimulatedWorld.hpp"
 
-namespace torvane {
+namespace torvane::open_first_url_tests {
 namespace {
 
 TEST(OpenFirstURLTests, OnlyTextsAURLCanCarryCount) {
@@ -45,4 +45,4 @@ TEST(OpenFirstURLTests, SkipsTextsThatAreNoURLAndStopsAtTheFirstThatOpens) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::open_first_url_tests

@@ -9,7 +9,7 @@
 #include "Features/CommandAPI/CommandSocketFixture.hpp"
 #include "Features/CommandAPI/CommandSocketTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::second_start_hand_over_tests {
 namespace {
 
 using namespace torvane::testing;
@@ -91,4 +91,4 @@ TEST_F(SecondStartHandOverTest, AStartWithoutURLsSaysSoWhenTheSettingsWindowCann
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::second_start_hand_over_tests

@@ -8,7 +8,7 @@
 #include "Features/CommandAPI/CommandMessageCoding.hpp"
 #include "Features/CommandAPI/TorvaneCommandRequest.hpp"
 
-namespace torvane {
+namespace torvane::torvane_command_request_tests {
 namespace {
 
 std::optional<TorvaneCommandRequest> decoded(const std::string& json) {
@@ -180,4 +180,4 @@ TEST(TorvaneCommandEnumerationsTest, TextsAreExactAndRoundTrip) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::torvane_command_request_tests

@@ -11,7 +11,7 @@
 #include "Features/CommandAPI/CommandOutcomeResponses.hpp"
 #include "Features/CommandAPI/TorvaneCommandResponse.hpp"
 
-namespace torvane {
+namespace torvane::torvane_command_response_tests {
 namespace {
 
 using Keys = std::set<std::string>;
@@ -167,4 +167,4 @@ TEST(TorvaneCommandResponseTest, DecodesByJsonTypeAlone) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::torvane_command_response_tests

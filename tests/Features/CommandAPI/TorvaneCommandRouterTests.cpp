@@ -2,7 +2,7 @@
 
 #include "Features/CommandAPI/CommandRouterTestSupport.hpp"
 
-namespace torvane::testing {
+namespace torvane::testing::torvane_command_router_tests {
 namespace {
 
 class TorvaneCommandRouterTest : public CommandRouterFixture {};
@@ -167,4 +167,4 @@ TEST_F(TorvaneCommandRouterTest, ListsOnlyConfiguredAppsWhenAskedKeepingTwoBindi
 }
 
 }  // namespace
-}  // namespace torvane::testing
+}  // namespace torvane::testing::torvane_command_router_tests

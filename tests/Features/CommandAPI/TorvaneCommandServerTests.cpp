@@ -35,7 +35,7 @@
 #include "OS/Linux/UnixSocketIO.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::torvane_command_server_tests {
 namespace {
 
 using testing::exchangeOverSocket;
@@ -563,4 +563,4 @@ TEST(CommandSocketPathTest, SanitizesTheBundleIdentifierByCharacter) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::torvane_command_server_tests

@@ -11,7 +11,7 @@
 #include "Foundation/ManualClock.hpp"
 #include "Foundation/ManualExecutor.hpp"
 
-namespace torvane {
+namespace torvane::url_action_batch_runner_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -135,4 +135,4 @@ TEST_F(URLActionBatchRunnerTest, EachRequestFirstChecksThatTheProgramStillRuns) 
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::url_action_batch_runner_tests

@@ -8,7 +8,7 @@
 #include "Foundation/MemoryLogStore.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::diagnostic_log_exporter_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -163,4 +163,4 @@ TEST_F(DiagnosticLogExporterTests, VersionTextTakesWhatTheBundleHas) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::diagnostic_log_exporter_tests

@@ -2,7 +2,7 @@
 
 #include "Features/Diagnostics/DiagnosticStateReporter.hpp"
 
-namespace torvane {
+namespace torvane::diagnostic_state_reporter_tests {
 namespace {
 
 TEST(DiagnosticStateReporterTests, ADomainIsActiveFromItsFirstSessionToItsLast) {
@@ -77,4 +77,4 @@ TEST(DiagnosticStateReporterTests, ASessionOfAnotherReporterEndsNothing) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::diagnostic_state_reporter_tests

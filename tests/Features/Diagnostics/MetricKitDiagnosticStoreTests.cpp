@@ -12,7 +12,7 @@
 #include "Foundation/MemoryLogStore.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::metric_kit_diagnostic_store_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -144,4 +144,4 @@ TEST(MetricKitDiagnosticsRecorderTests, StartsOnceStopsOnceAndClosesEveryState) 
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::metric_kit_diagnostic_store_tests

@@ -6,7 +6,7 @@
 #include "OS/Linux/CurlHttpClient.hpp"
 #include "TestSupport/LocalHttpServer.hpp"
 
-namespace torvane {
+namespace torvane::feedback_contact_client_tests {
 namespace {
 
 using Answer = testing::LocalHttpServer::Answer;
@@ -108,4 +108,4 @@ TEST_F(FeedbackContactClientTests, NoServerGivesATransportError) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::feedback_contact_client_tests

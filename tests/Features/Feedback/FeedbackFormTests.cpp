@@ -2,7 +2,7 @@
 
 #include "Features/Feedback/FeedbackForm.hpp"
 
-namespace torvane {
+namespace torvane::feedback_form_tests {
 namespace {
 
 const FeedbackTelemetrySnapshot releaseSnapshot =
@@ -73,4 +73,4 @@ TEST(FeedbackFormTests, AFailureKeepsEverythingForARetry) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::feedback_form_tests

@@ -5,7 +5,7 @@
 #include "Features/Feedback/FeedbackStatus.hpp"
 #include "Features/Feedback/FeedbackTelemetry.hpp"
 
-namespace torvane {
+namespace torvane::feedback_telemetry_tests {
 namespace {
 
 os::BundleInfo bundle(nlohmann::json info) { return os::BundleInfo{"dev.brandvik.Torvane", std::move(info)}; }
@@ -103,4 +103,4 @@ TEST(FeedbackStatusTests, EachStateHasItsRowAndAnnouncement) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::feedback_telemetry_tests

@@ -5,7 +5,7 @@
 #include "LayoutTestSupport.hpp"
 #include "PanelTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::focused_window_flash_panel_controller_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -64,4 +64,4 @@ TEST_F(FocusedWindowFlashPanelControllerTest, ASlimFrameShowsNothingAndLeavesThe
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::focused_window_flash_panel_controller_tests

@@ -3,7 +3,7 @@
 #include "Features/Layout/FrameCarriedToDisplay.hpp"
 #include "Features/Layout/LayoutRectGeometry.hpp"
 
-namespace torvane {
+namespace torvane::frame_carried_to_display_tests {
 namespace {
 
 using Gap = WindowLayoutGap;
@@ -64,4 +64,4 @@ TEST(FrameCarriedToDisplayTests, KeptInsideMovesWithoutResizingAndNearlyCoversAl
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::frame_carried_to_display_tests

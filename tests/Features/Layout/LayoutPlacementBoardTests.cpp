@@ -9,7 +9,7 @@
 #include "LayoutTestSupport.hpp"
 #include "PanelTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::layout_placement_board_tests {
 namespace {
 
 using testing::placed;
@@ -261,4 +261,4 @@ TEST(LayoutPlacementContentTest, AnnouncementsNeverRepeatTheLastText) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::layout_placement_board_tests

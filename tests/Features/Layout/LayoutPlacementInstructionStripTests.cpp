@@ -8,7 +8,7 @@
 
 #include "Features/Layout/LayoutPlacementOverlayState.hpp"
 
-namespace torvane {
+namespace torvane::layout_placement_instruction_strip_tests {
 namespace {
 
 using Strip = LayoutPlacementInstructionStrip;
@@ -142,4 +142,4 @@ TEST(LayoutPlacementInstructionStripTest, TheOverlayStateFillsTheStrip) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::layout_placement_instruction_strip_tests

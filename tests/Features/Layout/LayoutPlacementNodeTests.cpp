@@ -3,7 +3,7 @@
 #include "Features/Layout/LayoutPlacementNode.hpp"
 #include "LayoutTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::layout_placement_node_tests {
 namespace {
 
 using testing::text;
@@ -71,4 +71,4 @@ TEST(LayoutPlacementNodeTests, EqualityTellsAbsentWeightsFromExplicitEqualOnes) 
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::layout_placement_node_tests

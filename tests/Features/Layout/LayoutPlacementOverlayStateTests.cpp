@@ -9,7 +9,7 @@
 #include "LayoutTestSupport.hpp"
 #include "PanelTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::layout_placement_overlay_state_tests {
 namespace {
 
 using testing::placed;
@@ -160,4 +160,4 @@ TEST(LayoutPlacementOverlayStateTest, ThePaletteChoosesTheDarkOrLightColumn) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::layout_placement_overlay_state_tests

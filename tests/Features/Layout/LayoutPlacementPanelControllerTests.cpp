@@ -8,7 +8,7 @@
 #include "LayoutTestSupport.hpp"
 #include "PanelTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::layout_placement_panel_controller_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -191,4 +191,4 @@ TEST_F(LayoutPlacementPanelControllerTest, PresentingAnOverlayRemovesTheNotice) 
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::layout_placement_panel_controller_tests

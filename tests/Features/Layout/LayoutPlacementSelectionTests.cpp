@@ -3,7 +3,7 @@
 #include "Features/Layout/LayoutPlacementSelection.hpp"
 #include "LayoutTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::layout_placement_selection_tests {
 namespace {
 
 using Direction = LayoutPlacementDirection;
@@ -141,4 +141,4 @@ TEST(LayoutPlacementSelectionTests, CombineStepsFindTheNextRegionEdge) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::layout_placement_selection_tests

@@ -12,7 +12,7 @@
 #include "LayoutTestSupport.hpp"
 
 // Properties over layouts grown at random from a fixed seed, so every run checks the same cases.
-namespace torvane {
+namespace torvane::layout_property_tests {
 namespace {
 
 using testing::randomLayout;
@@ -196,4 +196,4 @@ TEST(LayoutPropertyTests, ResizedFramesStayInsideTheRoundedAvailableFrame) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::layout_property_tests

@@ -6,7 +6,7 @@
 #include "Features/Layout/WindowLayoutContext.hpp"
 #include "LayoutTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::layout_region_frames_tests {
 namespace {
 
 using Gap = WindowLayoutGap;
@@ -126,4 +126,4 @@ TEST(LayoutRegionFramesTests, AvailableFrameIsInsetByTheGapAtMostToTheCentre) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::layout_region_frames_tests

@@ -3,7 +3,7 @@
 #include "Features/Layout/LayoutRegionResizePlan.hpp"
 #include "LayoutTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::layout_region_resize_plan_tests {
 namespace {
 
 using testing::text;
@@ -94,4 +94,4 @@ TEST(LayoutRegionResizePlanTests, GridWeightsKeepSharesInWholeCells) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::layout_region_resize_plan_tests

@@ -10,7 +10,7 @@
 #include "Features/Layout/WindowResizeGridDensity.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::layout_settings_tests {
 namespace {
 
 using testing::decodeJsonText;
@@ -64,4 +64,4 @@ TEST(LayoutSettingsTests, ActionKeyDisplayNames) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::layout_settings_tests

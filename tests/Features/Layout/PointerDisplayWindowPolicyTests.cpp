@@ -3,7 +3,7 @@
 #include "Features/Layout/PointerDisplayWindowPolicy.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::pointer_display_window_policy_tests {
 namespace {
 
 using testing::numbered;
@@ -146,4 +146,4 @@ TEST(PointerDisplayWindowPolicyTests, SameWindowRuleRotationAndTheScreenUnderAPo
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::pointer_display_window_policy_tests

@@ -8,7 +8,7 @@
 #include "Features/Layout/QuickLayoutContinuationReducer.hpp"
 #include "Features/Layout/SelectedWindow.hpp"
 
-namespace torvane {
+namespace torvane::quick_layout_continuation_reducer_tests {
 namespace {
 
 using Reducer = QuickLayoutContinuationReducer<std::string>;
@@ -172,4 +172,4 @@ TEST(QuickLayoutContinuationReducerTest, EffectsCompareByKindTargetAndControl) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::quick_layout_continuation_reducer_tests

@@ -7,7 +7,7 @@
 #include "../Switching/SwitchingTestSupport.hpp"
 #include "LayoutTestSupport.hpp"
 
-namespace torvane::testing {
+namespace torvane::testing::quick_layout_coordinator_tests {
 namespace {
 
 using Activity = AppSwitchCoordinatorActivity;
@@ -360,4 +360,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace torvane::testing
+}  // namespace torvane::testing::quick_layout_coordinator_tests

@@ -7,7 +7,7 @@
 
 #include "../Switching/SwitchingTestSupport.hpp"
 
-namespace torvane::testing {
+namespace torvane::testing::quick_layout_tidy_up_tests {
 namespace {
 
 // Two displays; eight messy windows of two apps on the first, four on the second. Frames are in
@@ -146,4 +146,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace torvane::testing
+}  // namespace torvane::testing::quick_layout_tidy_up_tests

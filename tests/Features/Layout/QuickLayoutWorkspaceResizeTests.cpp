@@ -10,7 +10,7 @@
 
 #include "WorkspaceTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::quick_layout_workspace_resize_tests {
 namespace {
 
 using testing::WorkspaceTest;
@@ -350,4 +350,4 @@ INSTANTIATE_TEST_SUITE_P(NewerChanges, QuickLayoutWorkspaceResizeSupersededTest,
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::quick_layout_workspace_resize_tests

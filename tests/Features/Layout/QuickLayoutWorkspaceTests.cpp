@@ -12,7 +12,7 @@
 
 #include "WorkspaceTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::quick_layout_workspace_tests {
 namespace {
 
 using testing::WorkspaceTest;
@@ -486,4 +486,4 @@ TEST_F(QuickLayoutWorkspaceTest, PromotionWithWorkspacesOffLeavesQuickLayoutOpen
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::quick_layout_workspace_tests

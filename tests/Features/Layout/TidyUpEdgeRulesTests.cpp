@@ -5,7 +5,7 @@
 #include "Features/Layout/TidyUpEdgeRules.hpp"
 #include "LayoutTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::tidy_up_edge_rules_tests {
 namespace {
 
 using Gap = WindowLayoutGap;
@@ -160,4 +160,4 @@ TEST(TidyUpEdgeRulesTests, ClustersMediansAndTolerances) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::tidy_up_edge_rules_tests

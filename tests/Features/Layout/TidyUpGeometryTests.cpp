@@ -5,7 +5,7 @@
 #include "Features/Layout/TidyUpGeometry.hpp"
 #include "LayoutTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::tidy_up_geometry_tests {
 namespace {
 
 using Gap = WindowLayoutGap;
@@ -97,4 +97,4 @@ TEST(TidyUpGeometryTests, RulesKeepTheWindowOrderAndSkipWhatIsOffTheDisplay) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::tidy_up_geometry_tests

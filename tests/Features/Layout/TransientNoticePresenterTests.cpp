@@ -9,7 +9,7 @@
 #include "OS/RecordingAccessibilityAnnouncer.hpp"
 #include "PanelTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::transient_notice_presenter_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -188,4 +188,4 @@ TEST(TransientNoticeDurationTest, QuickLayoutsNumberedDisplayTimesMapInOnePlace)
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::transient_notice_presenter_tests

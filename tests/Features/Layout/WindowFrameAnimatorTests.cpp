@@ -18,7 +18,7 @@
 #include "LayoutTestSupport.hpp"
 #include "WindowPlacementTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::window_frame_animator_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -378,4 +378,4 @@ TEST_F(AnimatedProviderTest, OneLeasePerAppForTheWholeAnimation) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_frame_animator_tests

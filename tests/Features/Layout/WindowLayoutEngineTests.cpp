@@ -2,7 +2,7 @@
 
 #include "Features/Layout/WindowLayoutEngine.hpp"
 
-namespace torvane {
+namespace torvane::window_layout_engine_tests {
 namespace {
 
 // A fixed screen list in the platform's order.
@@ -93,4 +93,4 @@ TEST_F(WindowLayoutEngineTests, NextScreenGoesRoundTheList) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_layout_engine_tests

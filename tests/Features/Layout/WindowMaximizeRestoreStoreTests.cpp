@@ -3,7 +3,7 @@
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
 #include "LayoutTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::window_maximize_restore_store_tests {
 namespace {
 
 using Evaluation = WindowMaximizeRestoreEvaluation;
@@ -146,4 +146,4 @@ TEST_F(WindowMaximizeRestoreStoreTests, RemovalsByWindowProcessAndWorkspace) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_maximize_restore_store_tests

@@ -14,7 +14,7 @@
 #include "Features/Layout/WindowPlacementGeometry.hpp"
 #include "WindowPlacementTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::window_placement_coordinator_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -299,4 +299,4 @@ TEST_F(WindowResizePlacementTest, ContextFromTheDescribedVisibleFrame) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_placement_coordinator_tests

@@ -4,7 +4,7 @@
 #include "Features/Layout/WindowResizeSteps.hpp"
 #include "LayoutTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::window_resize_steps_tests {
 namespace {
 
 using Gap = WindowLayoutGap;
@@ -74,4 +74,4 @@ TEST(WindowResizeStepsTests, NearestSpanAndSteppedSpan) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_resize_steps_tests

@@ -7,7 +7,7 @@
 #include "Features/Layout/WindowWorkspace.hpp"
 #include "LayoutTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::window_workspace_tests {
 namespace {
 
 using testing::layoutWindow;
@@ -263,4 +263,4 @@ TEST_F(WindowWorkspaceTests, ShowingPicksTheFocusTargetAndBringsTheOthersForward
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_workspace_tests

@@ -6,7 +6,7 @@
 
 #include "WorkspaceTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::workspace_cycling_tests {
 namespace {
 
 using testing::WorkspaceTest;
@@ -130,4 +130,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::workspace_cycling_tests

@@ -5,7 +5,7 @@
 
 #include "WorkspaceTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::workspace_display_move_tests {
 namespace {
 
 using testing::WorkspaceTest;
@@ -134,4 +134,4 @@ TEST_F(WorkspaceTinyDisplayMoveTests, ADisplayWithNoRoomForTheRegionsRefusesTheM
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::workspace_display_move_tests

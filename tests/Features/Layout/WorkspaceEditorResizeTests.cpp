@@ -5,7 +5,7 @@
 
 #include "WorkspaceTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::workspace_editor_resize_tests {
 namespace {
 
 using testing::WorkspaceTest;
@@ -111,4 +111,4 @@ TEST_F(WorkspaceEditorResizeTests, ClosingTheEditorMidAnimationStillRecordsTheNe
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::workspace_editor_resize_tests

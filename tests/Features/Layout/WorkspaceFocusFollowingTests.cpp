@@ -5,7 +5,7 @@
 
 #include "WorkspaceTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::workspace_focus_following_tests {
 namespace {
 
 using testing::WorkspaceTest;
@@ -83,4 +83,4 @@ TEST_F(WorkspaceFocusFollowingTests, OnlyTheAssignBehaviourFills) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::workspace_focus_following_tests

@@ -5,7 +5,7 @@
 
 #include "WorkspaceTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::workspace_layout_creator_tests {
 namespace {
 
 using testing::WorkspaceTest;
@@ -188,4 +188,4 @@ TEST_F(WorkspaceLayoutCreatorTests, RefusedWhileWorkspacesAreOff) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::workspace_layout_creator_tests

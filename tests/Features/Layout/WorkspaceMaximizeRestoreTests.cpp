@@ -5,7 +5,7 @@
 
 #include "WorkspaceTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::workspace_maximize_restore_tests {
 namespace {
 
 using testing::WorkspaceTest;
@@ -79,4 +79,4 @@ TEST_F(WorkspaceMaximizeRestoreTests, AMemberThatIsNotMaximizedKeepsItsAnchorOnl
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::workspace_maximize_restore_tests

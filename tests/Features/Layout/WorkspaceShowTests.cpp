@@ -7,7 +7,7 @@
 
 #include "WorkspaceTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::workspace_show_tests {
 namespace {
 
 using testing::WorkspaceTest;
@@ -425,4 +425,4 @@ TEST_F(WorkspaceCommandShowTests, ListsEveryWorkspaceWithItsMembersInRegionOrder
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::workspace_show_tests

@@ -6,7 +6,7 @@
 
 #include "WorkspaceTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::workspace_store_tests {
 namespace {
 
 using testing::WorkspaceTest;
@@ -185,4 +185,4 @@ TEST_F(WorkspaceStoreTests, QuickLayoutPlacementLogsOnlyWhenAWindowLeftAWorkspac
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::workspace_store_tests

@@ -8,7 +8,7 @@
 #include "Foundation/ManualExecutor.hpp"
 #include "Platform/Accessibility/AccessibilityTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::workspace_transaction_log_tests {
 namespace {
 
 using Role = WorkspaceWindowTransactionRole;
@@ -105,4 +105,4 @@ TEST(WorkspaceTransactionWordsTests, ReasonsOperationsAndRectangleText) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::workspace_transaction_log_tests

@@ -8,7 +8,7 @@
 #include "Features/Layout/WorkspaceWindowTransaction.hpp"
 #include "WindowPlacementTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::workspace_window_transaction_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -284,4 +284,4 @@ TEST_F(WorkspaceWindowTransactionTest, NoDurationIsPreparationAndFrameApplicatio
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::workspace_window_transaction_tests

@@ -5,7 +5,7 @@
 
 #include "Features/Onboarding/WelcomeOnboardingChrome.hpp"
 
-namespace torvane {
+namespace torvane::welcome_onboarding_chrome_tests {
 namespace {
 
 using Page = WelcomeOnboardingPage;
@@ -61,4 +61,4 @@ TEST(WelcomeOnboardingSurfaceTests, ReducedTransparencyIsOpaqueWhateverTheTint) 
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::welcome_onboarding_chrome_tests

@@ -8,7 +8,7 @@
 #include "Settings/SettingsStoreFixture.hpp"
 #include "Features/Onboarding/WelcomeOnboardingFlow.hpp"
 
-namespace torvane {
+namespace torvane::welcome_onboarding_flow_tests {
 namespace {
 
 using Page = WelcomeOnboardingPage;
@@ -242,4 +242,4 @@ TEST_F(WelcomeOnboardingCompletionTests, TheSectionIsChosenBeforeTheFlagIsSet) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::welcome_onboarding_flow_tests

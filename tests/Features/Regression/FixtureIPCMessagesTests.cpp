@@ -11,7 +11,7 @@
 #include "Features/Regression/FixtureIPCResponse.hpp"
 #include "Foundation/JsonCodec.hpp"
 
-namespace torvane {
+namespace torvane::fixture_ipc_messages_tests {
 namespace {
 
 FixtureIPCSnapshotPayload sampleSnapshot() {
@@ -163,4 +163,4 @@ TEST(FixtureIPCMessagesTests, RequestURLsMustParse) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::fixture_ipc_messages_tests

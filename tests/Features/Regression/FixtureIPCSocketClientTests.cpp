@@ -15,7 +15,7 @@
 #include "OS/Linux/LinuxLocalSockets.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::fixture_ipc_socket_client_tests {
 namespace {
 
 using Kind = FixtureIPCSocketClientError::Kind;
@@ -240,4 +240,4 @@ TEST_F(FixtureIPCSocketClientTests, PeerOfAnotherUserIsRefused) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::fixture_ipc_socket_client_tests

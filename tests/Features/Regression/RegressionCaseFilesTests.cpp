@@ -10,7 +10,7 @@
 #include "Features/Regression/RegressionCatalogError.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::regression_case_files_tests {
 namespace {
 
 void write(const std::filesystem::path& path, const std::string& text = "---\n---\n") {
@@ -87,4 +87,4 @@ TEST(RegressionCaseFilesTests, ReadingWithinTheLimit) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::regression_case_files_tests

@@ -8,7 +8,7 @@
 #include "OS/KeyboardLayout.hpp"
 #include "Settings/SettingsDecoding.hpp"
 
-namespace torvane {
+namespace torvane::regression_case_metadata_tests {
 namespace {
 
 // A frontmatter that decodes, into which each row splices its own lines.
@@ -272,4 +272,4 @@ TEST(RegressionCaseMetadataTests, RecordsRoundTrip) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::regression_case_metadata_tests

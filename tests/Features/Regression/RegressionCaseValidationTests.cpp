@@ -5,7 +5,7 @@
 #include "Features/Regression/RegressionCaseMetadata.hpp"
 #include "Features/Regression/RegressionCaseValidation.hpp"
 
-namespace torvane {
+namespace torvane::regression_case_validation_tests {
 namespace {
 
 struct RuleRow {
@@ -128,4 +128,4 @@ TEST(RegressionCaseValidationTests, RulesInOrder) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::regression_case_validation_tests

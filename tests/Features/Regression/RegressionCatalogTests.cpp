@@ -8,7 +8,7 @@
 #include "Features/Regression/RegressionCatalogError.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::regression_catalog_tests {
 namespace {
 
 std::string frontmatter(const std::string& category = "tidy-up") {
@@ -133,4 +133,4 @@ TEST_F(RegressionCatalogTests, FoldersAndResourceDirectory) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::regression_catalog_tests

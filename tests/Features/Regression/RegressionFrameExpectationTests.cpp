@@ -5,7 +5,7 @@
 
 #include "Features/Regression/RegressionFrameExpectation.hpp"
 
-namespace torvane {
+namespace torvane::regression_frame_expectation_tests {
 namespace {
 
 using Kind = RegressionFrameExpectation::Kind;
@@ -63,4 +63,4 @@ TEST(RegressionFrameExpectationTests, NormalizedFrameValidity) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::regression_frame_expectation_tests

@@ -8,7 +8,7 @@
 
 #include "Features/Regression/RegressionOracle.hpp"
 
-namespace torvane {
+namespace torvane::regression_oracle_tests {
 namespace {
 
 using App = FixtureIPCAppIdentity;
@@ -296,4 +296,4 @@ TEST(RegressionOracleTests, TextForms) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::regression_oracle_tests

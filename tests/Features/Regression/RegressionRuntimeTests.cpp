@@ -8,7 +8,7 @@
 #include "Features/Regression/RegressionSettingsConfiguration.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::regression_runtime_tests {
 namespace {
 
 class RegressionRuntimeTest : public testing::SettingsStoreFixture {
@@ -100,4 +100,4 @@ TEST_F(RegressionRuntimeTest, EndingARunWithoutAPreviousProfileSwitchesNothing) 
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::regression_runtime_tests

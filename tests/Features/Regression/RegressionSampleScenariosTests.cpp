@@ -8,7 +8,7 @@
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "Features/Regression/RegressionOracle.hpp"
 
-namespace torvane {
+namespace torvane::regression_sample_scenarios_tests {
 namespace {
 
 using App = FixtureIPCAppIdentity;
@@ -100,4 +100,4 @@ TEST(RegressionSampleScenariosTests, EveryCaseLoadsAndIsJudged) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::regression_sample_scenarios_tests

@@ -4,7 +4,7 @@
 
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::advanced_settings_actions_tests {
 namespace {
 
 class AdvancedSettingsActionsTest : public testing::SettingsStoreFixture {
@@ -72,4 +72,4 @@ TEST_F(AdvancedSettingsActionsTest, TurningReplayOffStopsAPlayingReplayOnly) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::advanced_settings_actions_tests

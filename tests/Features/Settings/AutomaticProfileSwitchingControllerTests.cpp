@@ -11,7 +11,7 @@
 #include "OS/Simulated/SimulatedWorld.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::automatic_profile_switching_controller_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -254,4 +254,4 @@ TEST_F(AutomaticProfileSwitchingControllerTest, StopEndsWatchingAndThePendingLoo
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::automatic_profile_switching_controller_tests

@@ -6,7 +6,7 @@
 #include "Foundation/RegularFile.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::diagnostic_logs_section_tests {
 namespace {
 
 TEST(DiagnosticLogsSectionTests, ExportsAFreshTextAndSavesItWhereTheUserChose) {
@@ -52,4 +52,4 @@ TEST(DiagnosticLogsSectionTests, AFailedExportOrSaveShowsTheAlert) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::diagnostic_logs_section_tests

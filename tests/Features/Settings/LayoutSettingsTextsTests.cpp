@@ -10,7 +10,7 @@
 #include "Features/Settings/LayoutSettingsPreviews.hpp"
 #include "Settings/AppSettings.hpp"
 
-namespace torvane {
+namespace torvane::layout_settings_texts_tests {
 namespace {
 
 TEST(LayoutSettingsTextsTest, DurationsReadAsWholeMilliseconds) {
@@ -102,4 +102,4 @@ TEST(LayoutSettingsPreviewsTest, OnlyIgnoringEdgesMovesTheWindowsLeftEdge) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::layout_settings_texts_tests

@@ -8,7 +8,7 @@
 #include "Features/Settings/ProfileManagementSheetState.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::profile_management_sheet_state_tests {
 namespace {
 
 // A store with three profiles (the first active) and a sheet over it that records what it asks
@@ -153,4 +153,4 @@ TEST(AutomaticProfilePickerRowTest, TheExternalRowHasItsOwnTexts) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::profile_management_sheet_state_tests

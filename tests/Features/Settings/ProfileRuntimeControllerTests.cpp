@@ -13,7 +13,7 @@
 #include "Platform/Hotkeys/HyperKeyTestSupport.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::profile_runtime_controller_tests {
 namespace {
 
 using nlohmann::json;
@@ -179,4 +179,4 @@ TEST_F(ProfileRuntimeControllerTest, AnUnknownProfileAppliesNothing) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::profile_runtime_controller_tests

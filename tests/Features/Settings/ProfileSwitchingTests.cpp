@@ -7,7 +7,7 @@
 
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::profile_switching_tests {
 namespace {
 
 class ProfileSwitchingTest : public testing::SettingsStoreFixture {
@@ -37,4 +37,4 @@ TEST_F(ProfileSwitchingTest, OnlyARealChangeResetsTheTransientState) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::profile_switching_tests

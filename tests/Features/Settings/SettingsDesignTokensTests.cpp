@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace torvane {
+namespace torvane::settings_design_tokens_tests {
 namespace {
 
 TEST(SettingsDesignTokensTest, TokensAreMadeOnlyFromTheirExactPoints) {
@@ -34,4 +34,4 @@ TEST(SettingsDesignTokensTest, CasesAreListedInTheirScaleOrder) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_design_tokens_tests

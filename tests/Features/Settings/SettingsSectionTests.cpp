@@ -9,7 +9,7 @@
 #include "Features/Settings/UserGuidePage.hpp"
 #include "Features/Shared/SymbolIconTable.hpp"
 
-namespace torvane {
+namespace torvane::settings_section_tests {
 namespace {
 
 using enum SettingsSection;
@@ -108,4 +108,4 @@ TEST(UserGuidePageTest, PagesLieUnderTheGuide) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_section_tests

@@ -5,7 +5,7 @@
 #include "Features/Shared/ProductLinks.hpp"
 #include "Foundation/URLComponents.hpp"
 
-namespace torvane {
+namespace torvane::settings_share_prompt_tests {
 namespace {
 
 TEST(SettingsSharePromptTest, TheXPostCarriesTextThenURL) {
@@ -30,4 +30,4 @@ TEST(SettingsSharePromptTest, TheMastodonPostCarriesOnlyTextEndingInTheWebsite) 
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_share_prompt_tests

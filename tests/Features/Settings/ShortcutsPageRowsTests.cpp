@@ -4,7 +4,7 @@
 
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::shortcuts_page_rows_tests {
 namespace {
 
 TEST(ShortcutsPageRows, MarksComeFromTheirOwnFlagsAndOwnersOnly) {
@@ -77,4 +77,4 @@ TEST_F(ChangeGlobalShortcutTest, RemovingStoresNoKeyOnTheBaseLayerAndRegistersAg
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcuts_page_rows_tests

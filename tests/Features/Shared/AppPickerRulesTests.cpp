@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane {
+namespace torvane::app_picker_rules_tests {
 namespace {
 
 InstalledAppSnapshot app(std::string name, std::optional<std::string> bundleIdentifier = std::nullopt) {
@@ -81,4 +81,4 @@ TEST(AppPickerRulesTest, TheResultsAreaIsSizedFromTheCounts) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_picker_rules_tests

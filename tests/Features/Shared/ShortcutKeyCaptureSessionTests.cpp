@@ -10,7 +10,7 @@
 #include "OS/KeyboardLayout.hpp"
 #include "OS/UsKeyboardLayout.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_key_capture_session_tests {
 namespace {
 
 namespace vk = os::vk;
@@ -137,4 +137,4 @@ TEST(ShortcutKeyCaptureSessionBehaviourTest, TheNameFollowsTheLayoutAndTheCodeTh
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_key_capture_session_tests

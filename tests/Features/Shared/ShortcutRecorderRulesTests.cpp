@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane {
+namespace torvane::shortcut_recorder_rules_tests {
 namespace {
 
 using Layer = HyperShortcutLayer;
@@ -125,4 +125,4 @@ TEST(ShortcutRecorderRulesTest, WhatThePillShowsAndSpeaksInEachState) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_recorder_rules_tests

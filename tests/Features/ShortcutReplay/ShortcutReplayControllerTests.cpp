@@ -13,7 +13,7 @@
 #include "ShortcutReplayTestSupport.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_replay_controller_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -432,4 +432,4 @@ TEST_F(ShortcutReplayControllerTest, ShutdownEndsEverythingOnceAndRefusesNewRepl
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_replay_controller_tests

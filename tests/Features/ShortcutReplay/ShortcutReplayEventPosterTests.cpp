@@ -5,7 +5,7 @@
 #include "OS/Simulated/SimulatedKeyboard.hpp"
 #include "ShortcutReplayTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_replay_event_poster_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -169,4 +169,4 @@ TEST_F(ShortcutReplayEventPosterTest, WithoutAnEventSourceEventsGoUnmarked) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_replay_event_poster_tests

@@ -3,7 +3,7 @@
 #include "Features/ShortcutReplay/ShortcutReplayEventPoster.hpp"
 #include "Platform/Hotkeys/GlobalHotkeyEngineTestSupport.hpp"
 
-namespace torvane::testing {
+namespace torvane::testing::shortcut_replay_hotkey_road_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -43,4 +43,4 @@ TEST_F(ShortcutReplayHotkeyRoadTest, AHyperChordFiresTheUsersShortcutAndIsNeverP
 }
 
 }  // namespace
-}  // namespace torvane::testing
+}  // namespace torvane::testing::shortcut_replay_hotkey_road_tests

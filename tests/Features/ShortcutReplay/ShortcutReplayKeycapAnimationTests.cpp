@@ -2,7 +2,7 @@
 
 #include "Features/ShortcutReplay/ShortcutReplayKeycapAnimation.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_replay_keycap_animation_tests {
 namespace {
 
 using Part = ShortcutReplayKeystrokePart;
@@ -127,4 +127,4 @@ TEST(ShortcutReplayKeycapAnimationTest, DismissFadesEverythingAndResetClearsAtOn
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_replay_keycap_animation_tests

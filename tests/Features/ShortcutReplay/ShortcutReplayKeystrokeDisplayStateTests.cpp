@@ -2,7 +2,7 @@
 
 #include "Features/ShortcutReplay/ShortcutReplayKeystrokeDisplayState.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_replay_keystroke_display_state_tests {
 namespace {
 
 using Key = ShortcutReplayPhysicalKey;
@@ -97,4 +97,4 @@ TEST(ShortcutReplayKeystrokeOptionsTest, RawValuesAndTitles) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_replay_keystroke_display_state_tests

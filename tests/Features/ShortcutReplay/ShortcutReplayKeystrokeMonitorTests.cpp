@@ -6,7 +6,7 @@
 #include "OS/Simulated/SimulatedKeyboard.hpp"
 #include "ShortcutReplayTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_replay_keystroke_monitor_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -106,4 +106,4 @@ TEST_F(ShortcutReplayKeystrokeMonitorTest, StartingTwiceInstallsOneTapAndStopCle
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_replay_keystroke_monitor_tests

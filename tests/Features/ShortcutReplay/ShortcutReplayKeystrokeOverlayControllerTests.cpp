@@ -4,7 +4,7 @@
 #include "Features/Switching/SwitchingTestSupport.hpp"
 #include "OS/Simulated/SimulatedWorld.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_replay_keystroke_overlay_controller_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -155,4 +155,4 @@ TEST_F(ShortcutReplayKeystrokeOverlayControllerTest, AnAppThatDoesNotAnswerIsNot
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_replay_keystroke_overlay_controller_tests

@@ -4,7 +4,7 @@
 
 #include "Features/ShortcutReplay/ShortcutReplayPhysicalKey.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_replay_physical_key_tests {
 namespace {
 
 using Key = ShortcutReplayPhysicalKey;
@@ -90,4 +90,4 @@ TEST(ShortcutReplayPhysicalKeyTest, AnAbsentFlagDiffersFromEveryPresentOneInSets
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_replay_physical_key_tests

@@ -3,7 +3,7 @@
 #include "Features/ShortcutReplay/ShortcutReplayFile.hpp"
 #include "Features/ShortcutReplay/ShortcutReplayScenario.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_replay_scenario_tests {
 namespace {
 
 using Step = ShortcutReplayStep;
@@ -136,4 +136,4 @@ TEST(ShortcutReplayFileTest, ValidationSummariesAndEquality) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_replay_scenario_tests

@@ -2,7 +2,7 @@
 
 #include "Features/ShortcutReplay/ShortcutReplayScriptParser.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_replay_script_parser_tests {
 namespace {
 
 using Step = ShortcutReplayStep;
@@ -198,4 +198,4 @@ TEST(ShortcutReplayLoaderTest, ExtensionPicksScriptOrJson) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_replay_script_parser_tests

@@ -6,7 +6,7 @@
 #include "Features/Switching/SwitchingTestSupport.hpp"
 #include "OS/InMemoryUserDefaults.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_replay_switching_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -59,4 +59,4 @@ TEST_F(ShortcutReplaySwitchingTest, AReplayedAppShortcutBringsTheAppsWindowForwa
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_replay_switching_tests

@@ -5,7 +5,7 @@
 #include "OS/X11/X11KeyboardTestSupport.hpp"
 #include "ShortcutReplayTestSupport.hpp"
 
-namespace torvane::os {
+namespace torvane::os::shortcut_replay_x11_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -79,4 +79,4 @@ TEST_F(ShortcutReplayX11Test, TheMonitorShowsTheUsersKeysAndLeavesTheReplaysToTh
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::shortcut_replay_x11_tests

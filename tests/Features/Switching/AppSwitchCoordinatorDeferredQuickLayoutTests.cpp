@@ -4,7 +4,7 @@
 
 #include "SwitchingTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::app_switch_coordinator_deferred_quick_layout_tests {
 namespace {
 
 using testing::SwitchingTest;
@@ -172,4 +172,4 @@ TEST_F(DeferredQuickLayoutTest, AShortcutPressDropsAWaitingOpening) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_switch_coordinator_deferred_quick_layout_tests

@@ -2,7 +2,7 @@
 
 #include "SwitchingTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::app_switch_coordinator_tests {
 namespace {
 
 namespace vk = os::vk;
@@ -144,4 +144,4 @@ TEST(AppSwitchCoordinatorLifetimeTests, WorkLeftRunningEndsQuietlyWhenTheCoordin
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_switch_coordinator_tests

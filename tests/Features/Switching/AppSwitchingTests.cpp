@@ -3,7 +3,7 @@
 #include "Features/Switching/AppBindingMatching.hpp"
 #include "SwitchingTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::app_switching_tests {
 namespace {
 
 namespace vk = os::vk;
@@ -291,4 +291,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReopenedFocusFailureCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_switching_tests

@@ -8,7 +8,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane::testing {
+namespace torvane::testing::command_actions_tests {
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -317,4 +317,4 @@ TEST_F(CommandActionsTest, TheWorkspaceCommandFallsBackOnlyWithoutAnApp) {
 }
 
 }  // namespace
-}  // namespace torvane::testing
+}  // namespace torvane::testing::command_actions_tests

@@ -4,7 +4,7 @@
 
 #include "SwitchingTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::coordinator_lifecycle_tests {
 namespace {
 
 namespace vk = os::vk;
@@ -267,4 +267,4 @@ TEST_F(CoordinatorLifecycleTest, InstalledAppsAreRescannedWhenDueOrWhenForced) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::coordinator_lifecycle_tests

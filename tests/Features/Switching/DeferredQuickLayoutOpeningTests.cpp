@@ -7,7 +7,7 @@
 
 #include "Features/Switching/DeferredQuickLayoutOpening.hpp"
 
-namespace torvane {
+namespace torvane::deferred_quick_layout_opening_tests {
 namespace {
 
 using Effects = DeferredQuickLayoutEffects;
@@ -218,4 +218,4 @@ TEST(DeferredQuickLayoutOpeningTest, ReplayOfWhatArrivedWhileWaiting) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::deferred_quick_layout_opening_tests

@@ -4,7 +4,7 @@
 
 #include "SwitchingTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::destination_switching_tests {
 namespace {
 
 using testing::SwitchingTest;
@@ -189,4 +189,4 @@ TEST_F(DestinationSwitchingTest, WindowsShowTheFolderThroughLinksAndDotsButNotOt
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::destination_switching_tests

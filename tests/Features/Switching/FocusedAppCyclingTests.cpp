@@ -2,7 +2,7 @@
 
 #include "SwitchingTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::focused_app_cycling_tests {
 namespace {
 
 using testing::SwitchingTest;
@@ -98,4 +98,4 @@ TEST_F(FocusedAppCyclingTest, AnAppInFrontWithoutWindowsHasNothingToCycle) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::focused_app_cycling_tests

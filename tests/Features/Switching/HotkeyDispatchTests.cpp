@@ -4,7 +4,7 @@
 
 #include "SwitchingTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::hotkey_dispatch_tests {
 namespace {
 
 namespace vk = os::vk;
@@ -399,4 +399,4 @@ TEST_F(AppInFrontPollingTest, ANewerPressDoesNotStopTheLookForTheApp) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::hotkey_dispatch_tests

@@ -7,7 +7,7 @@
 
 #include "Features/Switching/SwitchingTestSupport.hpp"
 
-namespace torvane::testing {
+namespace torvane::testing::layout_switches_tests {
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -161,4 +161,4 @@ TEST_F(LayoutSwitchesTest, TheVimKeysSwitchStoresSavesAndDropsTheGroupSelection)
 }
 
 }  // namespace
-}  // namespace torvane::testing
+}  // namespace torvane::testing::layout_switches_tests

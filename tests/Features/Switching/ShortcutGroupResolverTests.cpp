@@ -8,7 +8,7 @@
 
 #include "Features/Switching/ShortcutGroupResolver.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_group_resolver_tests {
 
 void PrintTo(const AppShortcutGroupAction& action, std::ostream* stream) {
     static constexpr const char* names[] = {"switchTo", "launch", "alreadyFocused", "unavailable"};
@@ -203,4 +203,4 @@ TEST(ShortcutGroupResolverTest, APressSeesWhichMembersRunAndWhichIsInFront) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_group_resolver_tests

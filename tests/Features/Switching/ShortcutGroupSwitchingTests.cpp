@@ -2,7 +2,7 @@
 
 #include "SwitchingTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_group_switching_tests {
 namespace {
 
 using testing::SwitchingTest;
@@ -70,4 +70,4 @@ TEST_F(ShortcutGroupSwitchingTest, AnAllAppsGroupRemembersItsChoiceUntilAnotherS
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_group_switching_tests

@@ -4,7 +4,7 @@
 
 #include "SwitchingTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_registration_tests {
 namespace {
 
 namespace vk = os::vk;
@@ -154,4 +154,4 @@ TEST_F(ShortcutRegistrationTest, ThePassFollowsTheVisibleOverlayForTheControlKey
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_registration_tests

@@ -6,7 +6,7 @@
 #include "Features/Switching/WindowCycleOrder.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::switch_types_tests {
 namespace {
 
 using testing::numbered;
@@ -159,4 +159,4 @@ TEST(SwitchTypesTests, RequestsCompareByEveryField) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::switch_types_tests

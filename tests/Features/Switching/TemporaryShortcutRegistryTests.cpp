@@ -7,7 +7,7 @@
 #include "Features/Switching/TemporaryShortcutRegistry.hpp"
 #include "OS/KeyCodes.hpp"
 
-namespace torvane {
+namespace torvane::temporary_shortcut_registry_tests {
 namespace {
 
 constexpr os::ProcessID safari = 610;
@@ -247,4 +247,4 @@ TEST(TemporaryShortcutRegistryTest, CandidateKeysForATarget) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::temporary_shortcut_registry_tests

@@ -2,7 +2,7 @@
 
 #include "SwitchingTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::temporary_shortcut_tests {
 namespace {
 
 namespace vk = os::vk;
@@ -171,4 +171,4 @@ TEST_F(TemporaryShortcutTest, QuickLayoutOffersFreeKeysForItsTargetAndAssignsThe
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::temporary_shortcut_tests

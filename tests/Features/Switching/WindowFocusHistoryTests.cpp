@@ -9,7 +9,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane {
+namespace torvane::window_focus_history_tests {
 namespace {
 
 using Source = WindowFocusObservationSource;
@@ -366,4 +366,4 @@ TEST(WindowFocusHistoryTest, WindowsWithoutNumbersAreMatchedByBoundsOrSortHint) 
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_focus_history_tests

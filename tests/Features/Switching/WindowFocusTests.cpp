@@ -2,7 +2,7 @@
 
 #include "SwitchingTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::window_focus_tests {
 namespace {
 
 using testing::SwitchingTest;
@@ -138,4 +138,4 @@ TEST_F(CrossSpaceVerificationTest, AFailedFocusOfAWindowOnAHiddenSpaceKeepsTheUn
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_focus_tests

@@ -10,7 +10,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane {
+namespace torvane::window_history_interaction_monitor_tests {
 namespace {
 
 constexpr os::ProcessID editor = 501;
@@ -160,4 +160,4 @@ TEST_F(WindowHistoryInteractionMonitorTest, DroppingTheMonitorRemovesItsSystemMo
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_history_interaction_monitor_tests

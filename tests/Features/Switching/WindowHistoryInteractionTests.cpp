@@ -9,7 +9,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane {
+namespace torvane::window_history_interaction_tests {
 namespace {
 
 namespace EventFlag = os::EventFlag;
@@ -136,4 +136,4 @@ TEST(WindowHistoryInteractionTest, TheWatchedEventMaskIsThePlatformsOne) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_history_interaction_tests

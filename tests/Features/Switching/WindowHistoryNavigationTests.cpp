@@ -7,7 +7,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane::testing {
+namespace torvane::testing::window_history_navigation_tests {
 namespace {
 
 constexpr os::ProcessID editor = 501;
@@ -300,4 +300,4 @@ TEST_F(WindowHistoryNavigationTest, StoppingDropsQueuedStepsAndTheDrain) {
 }
 
 }  // namespace
-}  // namespace torvane::testing
+}  // namespace torvane::testing::window_history_navigation_tests

@@ -2,7 +2,7 @@
 
 #include "SwitchingTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::window_selection_tests {
 namespace {
 
 using testing::SwitchingTest;
@@ -212,4 +212,4 @@ TEST_F(WindowSelectionTest, TheAppInFrontFollowsThePointer) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_selection_tests

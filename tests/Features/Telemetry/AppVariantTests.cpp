@@ -9,7 +9,7 @@
 #include "OS/FakeProcessInfo.hpp"
 #include "OS/RecordingAccessibilityAnnouncer.hpp"
 
-namespace torvane {
+namespace torvane::app_variant_tests {
 namespace {
 
 TEST(AppVariant, BundleIdentifiersMapToVariantNameAndLogo) {
@@ -134,4 +134,4 @@ TEST(AppLoggers, SixCategoriesOfOneSubsystemShareTheStore) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_variant_tests

@@ -10,7 +10,7 @@
 #include "Foundation/MemoryLogStore.hpp"
 #include "OS/InMemoryUserDefaults.hpp"
 
-namespace torvane {
+namespace torvane::post_hog_telemetry_client_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -281,4 +281,4 @@ TEST_F(PostHogTelemetryClientTests, SettingsReachTheStoredDayButCountNothing) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::post_hog_telemetry_client_tests

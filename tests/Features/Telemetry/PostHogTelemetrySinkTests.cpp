@@ -7,7 +7,7 @@
 #include "OS/Linux/CurlHttpClient.hpp"
 #include "TestSupport/LocalHttpServer.hpp"
 
-namespace torvane {
+namespace torvane::post_hog_telemetry_sink_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -130,4 +130,4 @@ TEST_F(PostHogHttpSinkTests, NeedsAKeyAndAHost) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::post_hog_telemetry_sink_tests

@@ -5,7 +5,7 @@
 #include "Features/Telemetry/PostHogTelemetryStore.hpp"
 #include "OS/InMemoryUserDefaults.hpp"
 
-namespace torvane {
+namespace torvane::post_hog_telemetry_store_tests {
 namespace {
 
 TEST(PostHogTelemetryStoreTests, TheLaunchContextBucketsShortcutCounts) {
@@ -73,4 +73,4 @@ TEST(PostHogTelemetryStoreTests, PreparingAnInstallationMarksWhatItAlreadyPassed
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::post_hog_telemetry_store_tests

@@ -6,7 +6,7 @@
 #include "Foundation/ManualWorkQueue.hpp"
 #include "OS/FakeProcessInfo.hpp"
 
-namespace torvane {
+namespace torvane::telemetry_recorder_tests {
 namespace {
 
 using Call = RecordingAnalyticsClient::Call;
@@ -244,4 +244,4 @@ TEST(TelemetrySignalBuilders, BuildTheirNamesAndParameters) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::telemetry_recorder_tests

@@ -4,7 +4,7 @@
 #include "Settings/AppSettings.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::telemetry_settings_snapshot_factory_tests {
 namespace {
 
 AppBinding bindingWith(MinimizedWindowPolicy policy) {
@@ -145,4 +145,4 @@ TEST(TelemetrySettingsSnapshotFactory, CountsAndDurationsFallIntoTheirBuckets) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::telemetry_settings_snapshot_factory_tests

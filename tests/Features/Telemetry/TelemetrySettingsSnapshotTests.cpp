@@ -4,7 +4,7 @@
 
 #include "Features/Telemetry/TelemetrySettingsSnapshot.hpp"
 
-namespace torvane {
+namespace torvane::telemetry_settings_snapshot_tests {
 namespace {
 
 TEST(TelemetrySettingsSnapshot, FilterKeepsOnlyAllowListedEntries) {
@@ -94,4 +94,4 @@ TEST(TelemetrySettingsSnapshot, EncodesUnderPropertiesAndDecodesWithoutFiltering
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::telemetry_settings_snapshot_tests

@@ -5,7 +5,7 @@
 #include "Features/Telemetry/TelemetrySettingChange.hpp"
 #include "Features/Telemetry/TelemetrySignalEffects.hpp"
 
-namespace torvane {
+namespace torvane::telemetry_signal_effects_tests {
 namespace {
 
 using E = TelemetryEffect;
@@ -288,4 +288,4 @@ TEST(TelemetryDailyMetric, RawValuesRoundTripAndRejectOthers) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::telemetry_signal_effects_tests

@@ -5,7 +5,7 @@
 #include "Features/Telemetry/TelemetrySignal.hpp"
 #include "Features/Telemetry/TelemetryValue.hpp"
 
-namespace torvane {
+namespace torvane::telemetry_value_tests {
 namespace {
 
 TEST(TelemetryValue, CasesNeverEqualEachOtherAndHashByCase) {
@@ -78,4 +78,4 @@ TEST(TelemetrySignal, EqualityAndHashIgnoreParameterOrder) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::telemetry_value_tests

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::os {
+namespace torvane::os::desktop_entry_exec_tests {
 namespace {
 
 using Commands = std::vector<std::vector<std::string>>;
@@ -74,4 +74,4 @@ TEST(DesktopEntryExecTest, ValuesThatCannotBeRunAreRefusedWithTheReason) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::desktop_entry_exec_tests

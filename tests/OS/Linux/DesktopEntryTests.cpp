@@ -10,7 +10,7 @@
 #include "Foundation/AtomicFile.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane::os {
+namespace torvane::os::desktop_entry_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -163,4 +163,4 @@ TEST(DesktopEntryTest, WritesOnlyWhenTheTextChanges) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::desktop_entry_tests

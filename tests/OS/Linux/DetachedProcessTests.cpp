@@ -10,7 +10,7 @@
 
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane::os {
+namespace torvane::os::detached_process_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -64,4 +64,4 @@ TEST(DetachedProcessTest, AProgramThatCannotStartIsReportedAndNothingRuns) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::detached_process_tests

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::os {
+namespace torvane::os::process_names_tests {
 namespace {
 
 TEST(ProcessNamesTest, NamesAreFileNamesInValidUtf8WithoutRepeats) {
@@ -30,4 +30,4 @@ TEST(ProcessNamesTest, NamesAreFileNamesInValidUtf8WithoutRepeats) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::process_names_tests

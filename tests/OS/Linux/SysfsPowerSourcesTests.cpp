@@ -9,7 +9,7 @@
 #include "Foundation/AtomicFile.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane::os {
+namespace torvane::os::sysfs_power_sources_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -64,4 +64,4 @@ TEST(PowerSourcesTest, OnlyAPresentBatteryOfTheMachineMakesItPortable) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::sysfs_power_sources_tests

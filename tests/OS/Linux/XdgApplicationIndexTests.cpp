@@ -10,7 +10,7 @@
 #include "OS/Linux/XdgApplicationFolders.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane::os {
+namespace torvane::os::xdg_application_index_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -151,4 +151,4 @@ TEST(XdgApplicationIndexFoldersTest, DataFoldersFollowTheBaseDirectoryRules) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::xdg_application_index_tests

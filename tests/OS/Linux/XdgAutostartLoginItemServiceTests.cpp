@@ -9,7 +9,7 @@
 #include "OS/FakeProcessInfo.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane::os {
+namespace torvane::os::xdg_autostart_login_item_service_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -122,4 +122,4 @@ TEST(XdgAutostartFolderTest, UsesTheConfigurationFolderOfTheXdgRules) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::xdg_autostart_login_item_service_tests

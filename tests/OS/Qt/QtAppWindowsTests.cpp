@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QWindow>
 
-namespace torvane::os {
+namespace torvane::os::qt_app_windows_tests {
 namespace {
 
 QStringList warnings;
@@ -31,4 +31,4 @@ TEST(QtAppWindowsTest, BringsAWindowForwardWithoutAskingAHeadlessPlatformToRaise
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::qt_app_windows_tests

@@ -16,7 +16,7 @@
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 #include "OS/Qt/QtMainExecutor.hpp"
 
-namespace torvane::os {
+namespace torvane::os::qt_clock_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -168,4 +168,4 @@ TEST(QtClockTest, TheLongestDelayNeverFiresAndLetsEarlierTimersRun) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::qt_clock_tests

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace torvane::os {
+namespace torvane::os::qt_display_connection_loss_tests {
 namespace {
 
 QStringList messagesPassedOn;
@@ -36,4 +36,4 @@ TEST(QtDisplayConnectionLossTest, QtsWarningOfABrokenConnectionIsReportedOnceAnd
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::qt_display_connection_loss_tests

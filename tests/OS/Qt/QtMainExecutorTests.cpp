@@ -16,7 +16,7 @@
 #include "OS/Qt/QtClock.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 
-namespace torvane::os {
+namespace torvane::os::qt_main_executor_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -125,4 +125,4 @@ TEST(QtMainExecutorTest, AFailureEscapingADetachedTaskReachesTheErrorHandler) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::qt_main_executor_tests

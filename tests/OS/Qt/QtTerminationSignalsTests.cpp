@@ -8,7 +8,7 @@
 
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 
-namespace torvane::os {
+namespace torvane::os::qt_termination_signals_tests {
 namespace {
 
 volatile sig_atomic_t previousHandlerCalls = 0;
@@ -57,4 +57,4 @@ TEST(QtTerminationSignalsTest, OnlyOneMayListenAtATime) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::qt_termination_signals_tests

@@ -8,7 +8,7 @@
 #include "OS/Simulated/DesktopBuilder.hpp"
 #include "OS/Simulated/SimulatedWorld.hpp"
 
-namespace torvane::os {
+namespace torvane::os::simulated_current_application_tests {
 namespace {
 
 DesktopBuilder desktopWithTheProgram() {
@@ -81,4 +81,4 @@ TEST(SimulatedCurrentApplicationTest, TheDefaultDesktopRunsTheProgramAsATrayApp)
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::simulated_current_application_tests

@@ -9,7 +9,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane::os {
+namespace torvane::os::simulated_desktop_accessibility_tests {
 namespace {
 
 using testing::editor;
@@ -314,4 +314,4 @@ TEST_F(SimulatedDesktopAccessibilityTest, ObserversHearFocusChangesLaterOnTheMai
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::simulated_desktop_accessibility_tests

@@ -12,7 +12,7 @@
 #include "OS/Simulated/DesktopDescription.hpp"
 #include "OS/Simulated/SimulatedDesktop.hpp"
 
-namespace torvane::os {
+namespace torvane::os::simulated_desktop_description_tests {
 namespace {
 
 std::filesystem::path defaultDesktopFile() {
@@ -160,4 +160,4 @@ TEST_F(SimulatedDesktopDescriptionTest, UnreadableFilesAreReportedAsDescriptionE
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::simulated_desktop_description_tests

@@ -7,7 +7,7 @@
 #include "OS/Simulated/SimulatedWorld.hpp"
 #include "SimulatedDesktopTestSupport.hpp"
 
-namespace torvane::os {
+namespace torvane::os::simulated_desktop_focus_tests {
 namespace {
 
 using testing::editor;
@@ -233,4 +233,4 @@ TEST_F(SimulatedDesktopFocusTest, ALongRunOfPreciseFocusKeepsOnlyTheNewestRecord
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::simulated_desktop_focus_tests

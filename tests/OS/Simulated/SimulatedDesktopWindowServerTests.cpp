@@ -10,7 +10,7 @@
 #include "OS/Simulated/SimulatedWorld.hpp"
 #include "SimulatedDesktopTestSupport.hpp"
 
-namespace torvane::os {
+namespace torvane::os::simulated_desktop_window_server_tests {
 namespace {
 
 using nlohmann::json;
@@ -372,4 +372,4 @@ TEST_F(SimulatedDesktopWindowServerTest, PointerEventsCarryTheirLocationTheWindo
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::simulated_desktop_window_server_tests

@@ -11,7 +11,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane::os {
+namespace torvane::os::simulated_desktop_workspace_tests {
 namespace {
 
 constexpr ProcessID files = 301;
@@ -261,4 +261,4 @@ TEST_F(SimulatedDesktopWorkspaceTest, PermissionPromptsAreJournaledAndMayGrant) 
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::simulated_desktop_workspace_tests

@@ -5,7 +5,7 @@
 #include "OS/KeyCodes.hpp"
 #include "OS/Simulated/SimulatedKeyboard.hpp"
 
-namespace torvane::os {
+namespace torvane::os::simulated_keyboard_hid_tests {
 namespace {
 
 using nlohmann::json;
@@ -134,4 +134,4 @@ TEST_F(SimulatedKeyboardHIDTest, ARemapInForceAtPressTimeAlsoDecidesTheRelease) 
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::simulated_keyboard_hid_tests

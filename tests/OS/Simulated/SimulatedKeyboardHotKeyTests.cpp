@@ -8,7 +8,7 @@
 #include "Foundation/ManualExecutor.hpp"
 #include "OS/Simulated/SimulatedKeyboard.hpp"
 
-namespace torvane::os {
+namespace torvane::os::simulated_keyboard_hot_key_tests {
 namespace {
 
 using Kind = HotKeyEventKind;
@@ -198,4 +198,4 @@ TEST_F(SimulatedKeyboardHotKeyTest, PostedEventsFireHotKeysTooButProcessPostsDoN
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::simulated_keyboard_hot_key_tests

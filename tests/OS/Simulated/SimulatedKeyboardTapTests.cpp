@@ -8,7 +8,7 @@
 #include "Foundation/ManualExecutor.hpp"
 #include "OS/Simulated/SimulatedKeyboard.hpp"
 
-namespace torvane::os {
+namespace torvane::os::simulated_keyboard_tap_tests {
 namespace {
 
 class SimulatedKeyboardTapTest : public ::testing::Test {
@@ -257,4 +257,4 @@ TEST_F(SimulatedKeyboardTapTest, PointerEventsReachTapsThatAskForThem) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::simulated_keyboard_tap_tests

@@ -8,7 +8,7 @@
 #include "Foundation/ManualExecutor.hpp"
 #include "OS/Simulated/SimulatedKeyboard.hpp"
 
-namespace torvane::os {
+namespace torvane::os::simulated_keyboard_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -373,4 +373,4 @@ TEST_F(SimulatedKeyboardTest, NothingIsDeliveredAfterTheKeyboardIsGone) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::simulated_keyboard_tests

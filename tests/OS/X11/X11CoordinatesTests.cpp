@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace torvane::os {
+namespace torvane::os::x11_coordinates_tests {
 namespace {
 
 TEST(X11CoordinatesTest, RootCoordinatesMeetBothSpacesOfThePrimaryDisplay) {
@@ -40,4 +40,4 @@ TEST(X11CoordinatesTest, RootCoordinatesMeetBothSpacesOfThePrimaryDisplay) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_coordinates_tests

@@ -9,7 +9,7 @@
 #include "OS/X11/X11DesktopTestSupport.hpp"
 #include "Platform/Applications/InstalledApplicationScanner.hpp"
 
-namespace torvane::os {
+namespace torvane::os::x11_desktop_app_tests {
 namespace {
 
 class X11DesktopAppTest : public X11DesktopTest {};
@@ -144,4 +144,4 @@ TEST_F(X11DesktopAppTest, AnAppLaunchesFromItsDesktopEntryWithItsArgumentsWhole)
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_desktop_app_tests

@@ -8,7 +8,7 @@
 #include "OS/X11/X11DesktopTestSupport.hpp"
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
 
-namespace torvane::os {
+namespace torvane::os::x11_desktop_focus_tests {
 namespace {
 
 // What the X server itself says now, read on a connection of the test's own.
@@ -195,4 +195,4 @@ TEST_F(X11DesktopFocusTest, ActivatingAnAppShowsItsMainWindowAndHidingMinimizesI
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_desktop_focus_tests

@@ -7,7 +7,7 @@
 #include "OS/AccessibilityNames.hpp"
 #include "OS/X11/X11DesktopTestSupport.hpp"
 
-namespace torvane::os {
+namespace torvane::os::x11_desktop_server_loss_tests {
 namespace {
 
 TEST(X11DesktopServerLossTest, CallsFailAtOnceOnceTheServerIsGone) {
@@ -57,4 +57,4 @@ TEST(X11DesktopServerLossTest, CallsFailAtOnceOnceTheServerIsGone) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_desktop_server_loss_tests

@@ -7,7 +7,7 @@
 #include "OS/AccessibilityNames.hpp"
 #include "OS/X11/X11DesktopTestSupport.hpp"
 
-namespace torvane::os {
+namespace torvane::os::x11_desktop_window_tests {
 namespace {
 
 using nlohmann::json;
@@ -238,4 +238,4 @@ TEST_F(X11DesktopWindowTest, ScreensThePointerAndTheWindowUnderAPointAreInTheScr
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_desktop_window_tests

@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-namespace torvane::os {
+namespace torvane::os::x11_hostile_client_tests {
 namespace {
 
 std::string hex(std::string_view bytes) {
@@ -189,4 +189,4 @@ TEST_F(X11HostileClientTest, TheServersRecordOfTheClientsPidWinsOverWhatItsWindo
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_hostile_client_tests

@@ -4,7 +4,7 @@
 
 #include "OS/X11/X11KeyboardTestSupport.hpp"
 
-namespace torvane::os {
+namespace torvane::os::x11_hyper_key_tests {
 namespace {
 
 TEST_F(X11KeyboardTest, TheHyperRemapMakesCapsLockSendF18AndStoppingRestoresTheKeymapExactly) {
@@ -379,4 +379,4 @@ INSTANTIATE_TEST_SUITE_P(HyperSet, X11HyperTapTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WithShift" : "WithoutShift"; });
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_hyper_key_tests

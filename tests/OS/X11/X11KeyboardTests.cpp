@@ -4,7 +4,7 @@
 
 #include "OS/X11/X11KeyboardTestSupport.hpp"
 
-namespace torvane::os {
+namespace torvane::os::x11_keyboard_tests {
 namespace {
 
 
@@ -181,4 +181,4 @@ TEST_F(X11KeyboardTest, TheModifierOnlyHoldAndTapFollowTheServersKeysOnTheProgra
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_keyboard_tests

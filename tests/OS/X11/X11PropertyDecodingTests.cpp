@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace torvane::os {
+namespace torvane::os::x11_property_decoding_tests {
 namespace {
 
 // An EWMH connection's atoms without a server: each known atom a distinct number.
@@ -97,4 +97,4 @@ TEST(X11PropertyDecodingTest, FramesHoldTheClientItsBorderAndTheDecorationsAndCo
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_property_decoding_tests

@@ -7,7 +7,7 @@
 #include "OS/X11/X11DesktopTestSupport.hpp"
 #include "OS/X11/X11WindowCache.hpp"
 
-namespace torvane::os {
+namespace torvane::os::x11_window_cache_tests {
 namespace {
 
 class X11WindowCacheTest : public X11DesktopTest {
@@ -219,4 +219,4 @@ TEST_F(X11WindowCacheTest, AWindowGoneBetweenTheListAndTheReadReadsAsGoneOnceAnd
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_window_cache_tests

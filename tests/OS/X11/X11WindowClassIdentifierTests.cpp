@@ -4,7 +4,7 @@
 
 #include "OS/X11/X11WindowClassIdentifier.hpp"
 
-namespace torvane::os {
+namespace torvane::os::x11_window_class_identifier_tests {
 namespace {
 
 TEST(X11WindowClassIdentifierTest, TheClassBecomesALowercaseIdentifierOfSafeCharacters) {
@@ -31,4 +31,4 @@ TEST(X11WindowClassIdentifierTest, TheClassBecomesALowercaseIdentifierOfSafeChar
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_window_class_identifier_tests

@@ -7,7 +7,7 @@
 #include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
 #include "Platform/Accessibility/WindowFocusObservation.hpp"
 
-namespace torvane {
+namespace torvane::accessibility_permission_client_tests {
 namespace {
 
 using os::DesktopEventKind;
@@ -86,4 +86,4 @@ TEST_F(AccessibilityPermissionClientTest, TheInertTableIsGrantedAndDoesNothing) 
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::accessibility_permission_client_tests

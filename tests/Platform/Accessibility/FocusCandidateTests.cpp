@@ -7,7 +7,7 @@
 
 #include "WindowProviderTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::focus_candidate_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -254,4 +254,4 @@ TEST_F(FocusCandidateTest, FocusedOrMainWindowIsReadFromTheApp) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::focus_candidate_tests

@@ -6,7 +6,7 @@
 #include "OS/Simulated/SimulatedWorld.hpp"
 #include "Platform/Accessibility/PrivateSpaceDiagnostics.hpp"
 
-namespace torvane {
+namespace torvane::private_space_diagnostics_tests {
 namespace {
 
 using nlohmann::json;
@@ -214,4 +214,4 @@ TEST_F(PrivateSpaceDiagnosticsTest, AFailedConnectionLookupIsAskedAgain) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::private_space_diagnostics_tests

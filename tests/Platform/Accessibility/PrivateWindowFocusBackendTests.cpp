@@ -7,7 +7,7 @@
 #include "Platform/Accessibility/PrivateWindowFocusBackend.hpp"
 #include "Platform/Accessibility/PrivateWindowFocusBytes.hpp"
 
-namespace torvane {
+namespace torvane::private_window_focus_backend_tests {
 namespace {
 
 using Ranges = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
@@ -233,4 +233,4 @@ TEST_F(PrivateWindowFocusBackendTest, WithoutItsFunctionsPreciseFocusFallsBackAn
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::private_window_focus_backend_tests

@@ -13,7 +13,7 @@
 #include "Platform/Accessibility/SpaceWindowCacheStore.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::space_window_cache_store_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -333,4 +333,4 @@ TEST_F(SpaceWindowCacheStoreTest, ABatchWritesOnceAndEndsEvenWhenItsBodyThrows) 
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::space_window_cache_store_tests

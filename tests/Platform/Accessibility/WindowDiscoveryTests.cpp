@@ -10,7 +10,7 @@
 #include "Foundation/RegularFile.hpp"
 #include "WindowProviderTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::window_discovery_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -329,4 +329,4 @@ TEST_F(WindowDiscoverySpacesTest, AWindowMovedToAnotherHiddenSpaceIsAskedForItsS
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_discovery_tests

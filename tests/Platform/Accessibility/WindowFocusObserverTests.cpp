@@ -12,7 +12,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane {
+namespace torvane::window_focus_observer_tests {
 namespace {
 
 using Source = WindowFocusObservationSource;
@@ -271,4 +271,4 @@ TEST_F(WindowFocusObserverTest, AnObserverDestroyedWithWorkPendingLeavesNothingB
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_focus_observer_tests

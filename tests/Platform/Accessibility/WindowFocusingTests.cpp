@@ -4,7 +4,7 @@
 
 #include "WindowProviderTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::window_focusing_tests {
 namespace {
 
 using os::DesktopEventKind;
@@ -208,4 +208,4 @@ TEST_F(WindowFocusingTest, AWindowWithoutAHandleActivatesTheWholeApp) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_focusing_tests

@@ -7,7 +7,7 @@
 #include "Platform/Accessibility/AccessibilityAttributes.hpp"
 #include "WindowProviderTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::window_frames_tests {
 namespace {
 
 using os::DesktopEvent;
@@ -233,4 +233,4 @@ TEST_F(WindowFramesTest, SwitchFailuresAreLoggedAndLeasesStayPaired) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_frames_tests

@@ -5,7 +5,7 @@
 #include "Platform/Accessibility/WindowServerWindowList.hpp"
 #include "WindowProviderTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::window_server_window_list_tests {
 namespace {
 
 using nlohmann::json;
@@ -165,4 +165,4 @@ TEST_F(WindowServerListOfAnAppTest, OnlyTheAppsWindowsCountedOverTheWholeList) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_server_window_list_tests

@@ -3,7 +3,7 @@
 #include "Platform/Accessibility/WindowSnapshotRules.hpp"
 #include "WindowProviderTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::window_snapshot_rules_tests {
 namespace {
 
 using os::WindowDescription;
@@ -211,4 +211,4 @@ TEST_F(WindowSnapshotAssemblyTest, AWindowServerSnapshotFallsBackOnTheAppsName) 
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_snapshot_rules_tests

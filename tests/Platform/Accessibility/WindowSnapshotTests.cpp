@@ -6,7 +6,7 @@
 #include "Platform/Accessibility/WindowFingerprint.hpp"
 #include "Platform/Accessibility/WindowSnapshot.hpp"
 
-namespace torvane {
+namespace torvane::window_snapshot_tests {
 namespace {
 
 WindowFingerprint fingerprint() {
@@ -155,4 +155,4 @@ TEST(WindowSnapshotTests, EqualityAndHashTakeEveryField) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::window_snapshot_tests

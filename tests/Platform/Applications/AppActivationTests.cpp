@@ -5,7 +5,7 @@
 
 #include "Platform/Applications/ApplicationTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::app_activation_tests {
 namespace {
 
 using os::ActivationPath;
@@ -131,4 +131,4 @@ TEST(AppActivationTests, AnAppWithoutANameIsUnknownOnlyToTheProcessManagerLine) 
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_activation_tests

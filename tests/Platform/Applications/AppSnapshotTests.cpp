@@ -3,7 +3,7 @@
 #include "Platform/Applications/InstalledAppSnapshot.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"
 
-namespace torvane {
+namespace torvane::app_snapshot_tests {
 namespace {
 
 TEST(RunningAppSnapshotTests, IdPrefersTheStandardizedBundlePathThenTheIdentifierThenThePid) {
@@ -45,4 +45,4 @@ TEST(InstalledAppSnapshotTests, AnAppNamedByItsLocationDiffersFromTheSameBundleN
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_snapshot_tests

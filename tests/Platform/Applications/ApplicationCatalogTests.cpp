@@ -13,7 +13,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane {
+namespace torvane::application_catalog_tests {
 namespace {
 
 os::AppDescription installed(std::string name, std::string location) {
@@ -210,4 +210,4 @@ TEST_F(ApplicationCatalogTest, EveryReadingOfTheRunningAppsNotifies) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::application_catalog_tests

@@ -6,7 +6,7 @@
 #include "Platform/Applications/AppIcon.hpp"
 #include "Platform/Applications/ApplicationProvider.hpp"
 
-namespace torvane {
+namespace torvane::application_provider_dependency_tests {
 namespace {
 
 TEST(ApplicationProviderDependencyTests, TheInertTableTouchesNothingAndAnswersAsPreviewsExpect) {
@@ -58,4 +58,4 @@ TEST(ApplicationProviderDependencyTests, TheProviderAnswersTheRoutersListingWith
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::application_provider_dependency_tests

@@ -9,7 +9,7 @@
 #include "Platform/Applications/ApplicationTestSupport.hpp"
 #include "Platform/Applications/InstalledApplicationScanner.hpp"
 
-namespace torvane {
+namespace torvane::installed_application_scanner_tests {
 namespace {
 
 using os::AppDescription;
@@ -185,4 +185,4 @@ TEST(InstalledApplicationScannerTests, CancellingTheAwaitingTaskLetsAStartedScan
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::installed_application_scanner_tests

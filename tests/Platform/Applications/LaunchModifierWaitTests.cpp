@@ -8,7 +8,7 @@
 #include "Platform/Applications/ApplicationTestSupport.hpp"
 #include "Platform/Applications/LaunchModifierWait.hpp"
 
-namespace torvane {
+namespace torvane::launch_modifier_wait_tests {
 namespace {
 
 namespace vk = os::vk;
@@ -163,4 +163,4 @@ TEST_F(LaunchModifierWaitTest, AColdLaunchWaitsForHeldModifiersAndANewerRequestC
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::launch_modifier_wait_tests

@@ -10,7 +10,7 @@
 
 using namespace std::chrono_literals;
 
-namespace torvane {
+namespace torvane::launching_tests {
 namespace {
 
 using os::AppDescription;
@@ -216,4 +216,4 @@ TEST_F(LaunchingTest, ALaunchUnderWayKeepsTheProviderAlive) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::launching_tests

@@ -6,7 +6,7 @@
 #include "Platform/Applications/AppIcon.hpp"
 #include "Platform/Applications/ApplicationTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::running_applications_tests {
 namespace {
 
 using os::ActivationPolicy;
@@ -169,4 +169,4 @@ TEST(AppIconTests, IconsAreCachedByIdentityAndThePlaceholderIsNot) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::running_applications_tests

@@ -7,7 +7,7 @@
 #include "Platform/Hotkeys/CapsLockHyperKeyController.hpp"
 #include "Platform/Hotkeys/HyperKeyTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::caps_lock_hyper_key_controller_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -436,4 +436,4 @@ TEST_F(CapsLockHyperKeyControllerTest, AForeignIdenticalRemapSurvivesOffAndOn) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::caps_lock_hyper_key_controller_tests

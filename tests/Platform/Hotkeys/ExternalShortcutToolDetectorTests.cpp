@@ -2,7 +2,7 @@
 
 #include "Platform/Hotkeys/ExternalShortcutToolDetector.hpp"
 
-namespace torvane {
+namespace torvane::external_shortcut_tool_detector_tests {
 namespace {
 
 // An inert provider that lists the given apps.
@@ -114,4 +114,4 @@ TEST(ExternalShortcutToolDetectorTests, TheKnownToolsAndTheirRawValues) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::external_shortcut_tool_detector_tests

@@ -4,7 +4,7 @@
 
 #include "Platform/Hotkeys/GlobalHotkeyEngineTestSupport.hpp"
 
-namespace torvane::testing {
+namespace torvane::testing::global_hotkey_engine_injected_input_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -149,4 +149,4 @@ TEST_F(GlobalHotkeyEngineInjectedInputTest, AReplayedShiftIsConsumedOnlyWhenItIs
 }
 
 }  // namespace
-}  // namespace torvane::testing
+}  // namespace torvane::testing::global_hotkey_engine_injected_input_tests

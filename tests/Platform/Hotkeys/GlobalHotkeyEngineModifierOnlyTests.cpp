@@ -5,7 +5,7 @@
 #include "Platform/Hotkeys/GlobalHotkeyEngineTestSupport.hpp"
 #include "Platform/Hotkeys/HyperKeyEventMarker.hpp"
 
-namespace torvane::testing {
+namespace torvane::testing::global_hotkey_engine_modifier_only_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -243,4 +243,4 @@ TEST_F(GlobalHotkeyEngineModifierOnlyTest, TheLocalMonitorConsumesOnlyAKeyDownTh
 }
 
 }  // namespace
-}  // namespace torvane::testing
+}  // namespace torvane::testing::global_hotkey_engine_modifier_only_tests

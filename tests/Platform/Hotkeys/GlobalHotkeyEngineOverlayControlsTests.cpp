@@ -3,7 +3,7 @@
 #include "Platform/Hotkeys/GlobalHotkeyEngineTestSupport.hpp"
 #include "Platform/Hotkeys/HotkeyError.hpp"
 
-namespace torvane::testing {
+namespace torvane::testing::global_hotkey_engine_overlay_controls_tests {
 namespace {
 
 using Owner = ShortcutRegistrationOwner;
@@ -192,4 +192,4 @@ TEST_F(GlobalHotkeyEngineOverlayControlsTest, WithPhysicalShiftDetectionTheLayou
 }
 
 }  // namespace
-}  // namespace torvane::testing
+}  // namespace torvane::testing::global_hotkey_engine_overlay_controls_tests

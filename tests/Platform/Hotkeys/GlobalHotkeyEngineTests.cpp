@@ -8,7 +8,7 @@
 #include "Platform/Hotkeys/GlobalHotkeyEngineTestSupport.hpp"
 #include "Platform/Hotkeys/ShortcutRegistrationPass.hpp"
 
-namespace torvane::testing {
+namespace torvane::testing::global_hotkey_engine_tests {
 namespace {
 
 using Owner = ShortcutRegistrationOwner;
@@ -234,4 +234,4 @@ TEST_F(GlobalHotkeyEngineTest, AHandlerThatCannotBeInstalledOrRemovedIsLogged) {
 }
 
 }  // namespace
-}  // namespace torvane::testing
+}  // namespace torvane::testing::global_hotkey_engine_tests

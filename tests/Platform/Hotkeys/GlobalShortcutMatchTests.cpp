@@ -3,7 +3,7 @@
 #include "Platform/Hotkeys/GlobalShortcutMatch.hpp"
 #include "Platform/Hotkeys/HotkeyModifierMasks.hpp"
 
-namespace torvane {
+namespace torvane::global_shortcut_match_tests {
 namespace {
 
 namespace Flag = os::EventFlag;
@@ -75,4 +75,4 @@ TEST(GlobalShortcutMatchTests, AnExactMatchRefusesEveryModifierBeyondTheChord) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::global_shortcut_match_tests

@@ -7,7 +7,7 @@
 #include "Platform/Hotkeys/HIDKeyRemappingClient.hpp"
 #include "Platform/Hotkeys/SystemHIDKeyMappingStore.hpp"
 
-namespace torvane {
+namespace torvane::hid_key_remapping_client_tests {
 namespace {
 
 using nlohmann::json;
@@ -201,4 +201,4 @@ TEST(SystemHIDKeyMappingStoreTests, ReadsTheListAndCountsKeyboards) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::hid_key_remapping_client_tests

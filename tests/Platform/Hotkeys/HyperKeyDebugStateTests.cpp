@@ -4,7 +4,7 @@
 #include "Foundation/ManualExecutor.hpp"
 #include "Platform/Hotkeys/HyperKeyDebugState.hpp"
 
-namespace torvane {
+namespace torvane::hyper_key_debug_state_tests {
 namespace {
 
 using os::EventFlag::command;
@@ -181,4 +181,4 @@ TEST_F(HyperKeyDebugStateTest, RecordsQueuedForAStateThatIsGoneAreDropped) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::hyper_key_debug_state_tests

@@ -14,7 +14,7 @@
 #include "OS/Simulated/SimulatedKeyboard.hpp"
 #include "Platform/Hotkeys/HyperKeyEventTap.hpp"
 
-namespace torvane {
+namespace torvane::hyper_key_event_tap_stress_tests {
 namespace {
 
 namespace vk = os::vk;
@@ -180,4 +180,4 @@ TEST_F(HyperKeyEventTapStressTest, ARecoveryReturnsOnlyAfterTheThreadPostingRele
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::hyper_key_event_tap_stress_tests

@@ -5,7 +5,7 @@
 #include "Foundation/Task.hpp"
 #include "Platform/Hotkeys/HyperKeyTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::hyper_key_event_tap_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -386,4 +386,4 @@ TEST_F(HyperKeyEventTapTest, ThePosterMarksItsEventsAndCopesWithoutASource) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::hyper_key_event_tap_tests

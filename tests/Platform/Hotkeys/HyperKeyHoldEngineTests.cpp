@@ -5,7 +5,7 @@
 #include "Platform/Hotkeys/HyperKeyHoldEngine.hpp"
 #include "Platform/Hotkeys/HyperKeySyntheticModifiers.hpp"
 
-namespace torvane {
+namespace torvane::hyper_key_hold_engine_tests {
 
 std::ostream& operator<<(std::ostream& stream, const HyperKeyHoldEngine::Effect& effect) {
     return stream << rawValue(effect.kind) << "(" << effect.releaseID << ")";
@@ -122,4 +122,4 @@ TEST(HyperKeySyntheticModifiersTests, ASetWithoutCommandControlOrOptionBecomesTh
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::hyper_key_hold_engine_tests

@@ -11,7 +11,7 @@
 #include "Platform/Hotkeys/HyperKeyRecoveryCoordinator.hpp"
 #include "Platform/Hotkeys/HyperKeyTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::hyper_key_recovery_coordinator_tests {
 namespace {
 
 using Outcome = HyperKeyRecoveryResult::Outcome;
@@ -207,4 +207,4 @@ TEST(HyperKeyRecoveryEndToEndTest, AResetWhileHyperIsHeldReleasesTheModifiersAnd
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::hyper_key_recovery_coordinator_tests

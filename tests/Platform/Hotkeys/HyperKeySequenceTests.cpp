@@ -17,7 +17,7 @@
 #include "Platform/Hotkeys/HyperKeyRecoveryCoordinator.hpp"
 #include "Platform/Hotkeys/HyperKeyTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::hyper_key_sequence_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -349,4 +349,4 @@ TEST(HyperKeyChainTest, WithShiftInTheHyperSetAPhysicalShiftAfterTheFirstKeyIsTh
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::hyper_key_sequence_tests

@@ -8,7 +8,7 @@
 #include "Platform/Hotkeys/CapsLockHyperKeyController.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::hyper_key_setup_controls_tests {
 namespace {
 
 struct SecondLayerCase {
@@ -120,4 +120,4 @@ TEST_F(HyperKeySetupControlsTest, AuthorityAndShiftAreSavedReportedRegisteredAnd
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::hyper_key_setup_controls_tests

@@ -8,7 +8,7 @@
 #include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
 #include "Platform/Hotkeys/HyperKeyTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::hyper_key_shortcut_end_to_end_tests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -57,4 +57,4 @@ TEST(HyperKeyShortcutEndToEndTest, ALetterPressedWhileCapsLockIsHeldReachesItsHy
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::hyper_key_shortcut_end_to_end_tests

@@ -5,7 +5,7 @@
 #include "OS/Simulated/DesktopBuilder.hpp"
 #include "OS/Simulated/SimulatedWorld.hpp"
 
-namespace torvane {
+namespace torvane::input_monitoring_permission_client_tests {
 namespace {
 
 class InputMonitoringPermissionClientTest : public ::testing::Test {
@@ -59,4 +59,4 @@ TEST(InputMonitoringPermissionDependencyTest, TheInertTableIsAlwaysGranted) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::input_monitoring_permission_client_tests

@@ -8,7 +8,7 @@
 
 #include "Platform/Hotkeys/ModifierOnlyHotkeyStateMachine.hpp"
 
-namespace torvane {
+namespace torvane::modifier_only_hotkey_state_machine_tests {
 namespace {
 
 using Machine = ModifierOnlyHotkeyStateMachine;
@@ -308,4 +308,4 @@ TEST(ModifierOnlyHotkeyStateMachineTests, AnythingButAQuickCleanPressForgetsTheW
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::modifier_only_hotkey_state_machine_tests

@@ -4,7 +4,7 @@
 
 #include "Platform/Hotkeys/GlobalHotkeyEngineTestSupport.hpp"
 
-namespace torvane::testing {
+namespace torvane::testing::modifier_only_shortcut_registration_tests {
 namespace {
 
 using Mode = HyperHistoryNavigationMode;
@@ -58,4 +58,4 @@ TEST_F(GlobalHotkeyEngineTest, TheSettingsDecideTheModifierOnlyRegistrationAndIt
 }
 
 }  // namespace
-}  // namespace torvane::testing
+}  // namespace torvane::testing::modifier_only_shortcut_registration_tests

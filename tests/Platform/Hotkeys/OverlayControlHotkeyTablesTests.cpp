@@ -7,7 +7,7 @@
 #include "Platform/Hotkeys/LayoutCreatorControlHotkeys.hpp"
 #include "Platform/Hotkeys/QuickLayoutControlHotkeys.hpp"
 
-namespace torvane {
+namespace torvane::overlay_control_hotkey_tables_tests {
 namespace {
 
 namespace vk = os::vk;
@@ -131,4 +131,4 @@ TEST(LayoutCreatorControlHotkeysTests, BareKeysWithShiftRowsForPlainShift) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::overlay_control_hotkey_tables_tests

@@ -2,7 +2,7 @@
 
 #include "Platform/Hotkeys/ReservedLayoutControlShortcuts.hpp"
 
-namespace torvane {
+namespace torvane::reserved_layout_control_shortcuts_tests {
 namespace {
 
 TEST(ReservedLayoutControlShortcutsTests, ListsTheControlKeysWhileLayoutsAreOn) {
@@ -19,4 +19,4 @@ TEST(ReservedLayoutControlShortcutsTests, ListsTheControlKeysWhileLayoutsAreOn) 
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::reserved_layout_control_shortcuts_tests

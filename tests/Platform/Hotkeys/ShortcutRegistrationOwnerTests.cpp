@@ -5,7 +5,7 @@
 #include "Platform/Hotkeys/ShortcutRegistrationFailure.hpp"
 #include "Platform/Hotkeys/ShortcutRegistrationOwner.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_registration_owner_tests {
 namespace {
 
 const Uuid someID = Uuid::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f").value();
@@ -57,4 +57,4 @@ TEST(ShortcutRegistrationOwnerTests, FailuresOfOneOwnerShareTheirID) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_registration_owner_tests

@@ -12,7 +12,7 @@
 #include "OS/Simulated/SimulatedLoginItemService.hpp"
 #include "TestSupport/RecordingTelemetry.hpp"
 
-namespace torvane {
+namespace torvane::launch_at_login_controller_tests {
 namespace {
 
 using os::LoginItemStatus;
@@ -109,4 +109,4 @@ TEST(LaunchAtLoginDependencyTest, TheInertTableIsNeverRegisteredAndIgnoresChange
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::launch_at_login_controller_tests

@@ -8,7 +8,7 @@
 #include "AppShortcutsListTestSupport.hpp"
 #include "Features/AppShortcuts/Bindings/AppShortcutsNavigation.hpp"
 
-namespace torvane {
+namespace torvane::app_shortcut_detail_tests {
 
 void PrintTo(const AppShortcutAutomationEntryPoints& entryPoints, std::ostream* stream) {
     *stream << entryPoints.focusURL << " | " << entryPoints.focusCommand;
@@ -130,4 +130,4 @@ TEST(AppShortcutsNavigationTest, ANewGroupComesAfterEveryGroupAndAGroupRouteFind
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_shortcut_detail_tests

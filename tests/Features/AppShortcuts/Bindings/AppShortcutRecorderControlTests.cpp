@@ -8,7 +8,7 @@
 #include "AppShortcutsListTestSupport.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::app_shortcut_recorder_control_tests {
 namespace {
 
 using testing::binding;
@@ -94,4 +94,4 @@ TEST(AppShortcutRecorderControlTexts, AnAppWithoutBundleIdentifierCannotBeAssign
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_shortcut_recorder_control_tests

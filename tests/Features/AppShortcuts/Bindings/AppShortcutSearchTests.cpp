@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane {
+namespace torvane::app_shortcut_search_tests {
 namespace {
 
 using Kind = AppShortcutSearch::Kind;
@@ -111,4 +111,4 @@ TEST(AppShortcutSearchTest, ResultsOrderByScoreThenByName) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_shortcut_search_tests

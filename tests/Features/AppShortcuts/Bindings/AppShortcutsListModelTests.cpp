@@ -8,7 +8,7 @@
 
 #include "AppShortcutsListTestSupport.hpp"
 
-namespace torvane {
+namespace torvane::app_shortcuts_list_model_tests {
 namespace {
 
 using testing::binding;
@@ -285,4 +285,4 @@ TEST(AppShortcutsListModelTest, GroupTextsNameTheGroupItsPlaceAndItsShortcut) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_shortcuts_list_model_tests

@@ -10,7 +10,7 @@
 #include "OS/Linux/LinuxFolderReferences.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::finder_destination_editor_tests {
 namespace {
 
 using testing::binding;
@@ -119,4 +119,4 @@ TEST_F(FinderDestinationEditorTest, WritesClearThePendingSelectionStoreAndRegist
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::finder_destination_editor_tests

@@ -9,7 +9,7 @@
 #include "Features/AppShortcuts/Bindings/AppShortcutsListTestSupport.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_group_editor_tests {
 namespace {
 
 using testing::group;
@@ -173,4 +173,4 @@ TEST_F(ShortcutGroupEditorTest, AnEditorRefusesToStoreIntoAnotherProfile) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_group_editor_tests

@@ -5,7 +5,7 @@
 
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
 
-namespace torvane {
+namespace torvane::automation_page_view_tests {
 namespace {
 
 class AutomationPageViewTest : public testing::SettingsViewFixture {
@@ -60,4 +60,4 @@ TEST_F(AutomationPageViewTest, AnotherActionShowsItsOwnRowsAndKeepsTheApp) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::automation_page_view_tests

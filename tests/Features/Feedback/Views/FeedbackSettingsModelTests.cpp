@@ -13,7 +13,7 @@
 #include "OS/RecordingAccessibilityAnnouncer.hpp"
 #include "TestSupport/LocalHttpServer.hpp"
 
-namespace torvane {
+namespace torvane::feedback_settings_model_tests {
 namespace {
 
 using Answer = testing::LocalHttpServer::Answer;
@@ -117,4 +117,4 @@ TEST_F(FeedbackSettingsModelTest, RefusesEmptyOrOverlongMessagesAndBuildsWithout
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::feedback_settings_model_tests

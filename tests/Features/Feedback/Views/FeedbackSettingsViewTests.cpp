@@ -15,7 +15,7 @@
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
 #include "OS/RecordingAccessibilityAnnouncer.hpp"
 
-namespace torvane {
+namespace torvane::feedback_settings_view_tests {
 namespace {
 
 // The service's answers, handed out by the test: a send waits until its message has one.
@@ -226,4 +226,4 @@ TEST_F(FeedbackSettingsViewTest, AnAnswerToASendOfAnEarlierShowingLeavesTheNewSe
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::feedback_settings_view_tests

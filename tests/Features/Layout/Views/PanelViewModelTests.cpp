@@ -17,7 +17,7 @@
 #include "OS/Qt/QtPanel.hpp"
 #include "OS/RecordingAccessibilityAnnouncer.hpp"
 
-namespace torvane {
+namespace torvane::panel_view_model_tests {
 namespace {
 
 LayoutPlacementOverlayState twoRegions() {
@@ -124,4 +124,4 @@ TEST(PanelViewsTest, TheFactorysPanelsDrawTheirViews) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::panel_view_model_tests

@@ -16,7 +16,7 @@
 #include "Platform/Hotkeys/HyperKeyTestSupport.hpp"
 #include "Platform/LaunchAtLogin/LaunchAtLoginController.hpp"
 
-namespace torvane {
+namespace torvane::everyday_pages_view_tests {
 namespace {
 
 class EverydayPagesViewTest : public torvane::testing::SettingsViewFixture {
@@ -377,4 +377,4 @@ TEST_F(EverydayPagesViewTest, TheAdvancedPageExportsTheDiagnosticLogOrSaysWhyItC
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::everyday_pages_view_tests

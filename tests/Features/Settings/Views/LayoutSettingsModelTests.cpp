@@ -12,7 +12,7 @@
 
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::layout_settings_model_tests {
 namespace {
 
 class LayoutSettingsModelTest : public testing::SettingsStoreFixture {
@@ -240,4 +240,4 @@ TEST_F(LayoutSettingsModelTest, ThePreviewsFollowTheChosenOptions) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::layout_settings_model_tests

@@ -15,7 +15,7 @@
 #include "Features/Settings/SettingsSharePrompt.hpp"
 #include "Features/Shared/SymbolIconTable.hpp"
 
-namespace torvane {
+namespace torvane::linux_wording_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,4 +71,4 @@ TEST(LinuxWordingTest, TheHyperKeyIsNotDrawnAsTheCommandKey) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::linux_wording_tests

@@ -10,7 +10,7 @@
 #include "OS/Simulated/SimulatedWorld.hpp"
 #include "SettingsViewFixture.hpp"
 
-namespace torvane {
+namespace torvane::profile_management_view_tests {
 namespace {
 
 // The settings window with profile management over a store of two profiles and automatic
@@ -219,4 +219,4 @@ TEST_F(ProfileManagementViewTest, Screenshots) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::profile_management_view_tests

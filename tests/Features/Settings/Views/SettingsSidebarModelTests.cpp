@@ -13,7 +13,7 @@
 #include "Foundation/Signal.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::settings_sidebar_model_tests {
 namespace {
 
 class SettingsSidebarModelTest : public testing::SettingsStoreFixture {
@@ -142,4 +142,4 @@ TEST_F(SettingsSidebarModelTest, TheShareMenuSharesOpensPostsAndSelectsFeedback)
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_sidebar_model_tests

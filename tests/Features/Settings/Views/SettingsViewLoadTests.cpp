@@ -2,7 +2,7 @@
 
 #include "SettingsViewFixture.hpp"
 
-namespace torvane {
+namespace torvane::settings_view_load_tests {
 namespace {
 
 // The settings window's QML on real view models over a settings file, drawn offscreen.
@@ -95,4 +95,4 @@ TEST_F(SettingsViewLoadTest, TheRecorderTakesTheNextKeyAsTheActionKeyAndItsRemov
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_view_load_tests

@@ -9,7 +9,7 @@
 #include "Features/Settings/UserGuidePage.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
 
-namespace torvane {
+namespace torvane::settings_window_model_tests {
 namespace {
 
 using enum SettingsSection;
@@ -140,4 +140,4 @@ TEST_F(SettingsWindowModelTest, GuideLinksOpenTheirPageAndUnknownPagesNothing) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::settings_window_model_tests

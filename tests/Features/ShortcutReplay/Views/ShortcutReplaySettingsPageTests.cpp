@@ -15,7 +15,7 @@
 #include "Features/ShortcutReplay/Views/ShortcutReplaySettingsModel.hpp"
 #include "OS/Simulated/SimulatedKeyboard.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_replay_settings_page_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -282,4 +282,4 @@ TEST_F(ShortcutReplaySettingsPageTest, TheKeyboardAloneChoosesAnOptionAndPlaysAF
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_replay_settings_page_tests

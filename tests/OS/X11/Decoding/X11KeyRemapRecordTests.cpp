@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace torvane::os {
+namespace torvane::os::x11_key_remap_record_tests {
 namespace {
 
 const char* const capsLockToF18 =
@@ -62,4 +62,4 @@ TEST(X11KeyRemapRecordTest, HugeRecordsAreBounded) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_key_remap_record_tests

@@ -4,7 +4,7 @@
 
 #include "Foundation/Uuid.hpp"
 
-namespace torvane::os {
+namespace torvane::os::x11_monitor_decoding_tests {
 namespace {
 
 X11MonitorRecord record(std::string name, bool primary, std::uint16_t width = 1920, std::uint16_t height = 1080) {
@@ -42,4 +42,4 @@ TEST(X11MonitorDecodingTest, ManyMonitorsAndOddNamesAreBounded) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_monitor_decoding_tests

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-namespace torvane::os {
+namespace torvane::os::x11_server_counts_tests {
 namespace {
 
 TEST(X11ServerCountsTest, TheDesktopCountIsBoundedAndTheCurrentDesktopBelowIt) {
@@ -62,4 +62,4 @@ TEST(X11ServerCountsTest, TheServersRecordOfAPidWinsAndImpossiblePidsAreIgnored)
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_server_counts_tests

@@ -7,7 +7,7 @@
 
 #include "Foundation/Utf8.hpp"
 
-namespace torvane::os {
+namespace torvane::os::x11_text_decoding_tests {
 namespace {
 
 bool isValidUtf8(std::string_view text) {
@@ -92,4 +92,4 @@ TEST(X11TextDecodingTest, WindowClassesAreLatin1) {
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_text_decoding_tests

@@ -9,7 +9,7 @@
 
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
 
-namespace torvane {
+namespace torvane::apps_page_view_tests {
 namespace {
 
 class AppsPageViewTest : public testing::SettingsViewFixture {
@@ -270,4 +270,4 @@ TEST_F(AppsPageViewTest, ARowOpensTheDetailPaneAndBackReturnsToTheList) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::apps_page_view_tests

@@ -8,7 +8,7 @@
 #include "Features/AppShortcuts/Bindings/AppShortcutsListTestSupport.hpp"
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
 
-namespace torvane {
+namespace torvane::finder_destination_section_view_tests {
 namespace {
 
 using torvane::testing::binding;
@@ -96,4 +96,4 @@ TEST_F(FinderDestinationSectionViewTest, AProfileSwitchClosesTheSheetWithoutSavi
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::finder_destination_section_view_tests

@@ -6,7 +6,7 @@
 #include "Features/AppShortcuts/Bindings/AppShortcutsListTestSupport.hpp"
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_group_editor_view_tests {
 namespace {
 
 using torvane::testing::group;
@@ -153,4 +153,4 @@ TEST_F(ShortcutGroupEditorViewTest, AGroupRowRecordsAndClearsItsShortcutInPlace)
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_group_editor_view_tests
