@@ -88,6 +88,13 @@ protected:
     std::string exportText = "Torvane diagnostics\n";
     std::optional<std::string> exportFailure;
     std::vector<double> exportLookbacks;
+
+    // What a walk reached or missed, for a failure's message.
+    static std::string names(const std::vector<QQuickItem*>& items) {
+        std::string text;
+        for (auto* entry : items) text += "\n  " + describe(entry);
+        return text;
+    }
 };
 
 TEST_F(EverydayPagesViewTest, ThePermissionCardFollowsThePermissionWithinASecondWhileShown) {
@@ -323,6 +330,8 @@ TEST_F(EverydayPagesViewTest, TheAdvancedPageValidatesOnShowingAndReloadsTheWhol
 }
 
 TEST_F(EverydayPagesViewTest, TheAdvancedPageExportsTheDiagnosticLogOrSaysWhyItCannot) {
+    // Both appearances are drawn here; the run's own comes back after.
+    const QByteArray runAppearance = qgetenv("TORVANE_VIEW_APPEARANCE");
     for (const bool dark : {false, true}) {
         const std::string appearance = dark ? "dark" : "light";
         SCOPED_TRACE(appearance);
@@ -372,8 +381,124 @@ TEST_F(EverydayPagesViewTest, TheAdvancedPageExportsTheDiagnosticLogOrSaysWhyItC
         logs->dismissAlert();
         view.reset();
     }
-    qunsetenv("TORVANE_VIEW_APPEARANCE");
+    if (runAppearance.isNull()) {
+        qunsetenv("TORVANE_VIEW_APPEARANCE");
+    } else {
+        qputenv("TORVANE_VIEW_APPEARANCE", runAppearance);
+    }
     EXPECT_EQ(exportLookbacks, std::vector<double>(6, 1800));
+}
+
+// The keyboard alone on the Shortcuts page: every recorder is a stop with its name, and Space on
+// one starts recording the next chord.
+TEST_F(EverydayPagesViewTest, TheShortcutsPageIsReachedAndUsedWithTheKeyboardAlone) {
+    open(SettingsSection::shortcuts, 900);
+    const auto stops = walkPage("shortcutsPage");
+    const auto missed = unreachedControls("shortcutsPage", stops);
+    EXPECT_TRUE(missed.empty()) << "not reached:" << names(missed) << "\nreached:" << names(stops);
+
+    auto* recorder = item("globalShortcutRecorder2");
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_TRUE(focusByTab(recorder));
+    shoot("settings-shortcuts-focus-ring");
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(recorder->property("isRecording").toBool()) << "Space starts recording";
+    sendKey(QEvent::KeyPress, Qt::Key_Control, 37, Qt::NoModifier);
+    sendKey(QEvent::KeyPress, Qt::Key_Alt, 64, Qt::ControlModifier);
+    sendKey(QEvent::KeyPress, Qt::Key_W, 25, Qt::ControlModifier | Qt::AltModifier, "w");
+    sendKey(QEvent::KeyRelease, Qt::Key_W, 25, Qt::ControlModifier | Qt::AltModifier, "w");
+    sendKey(QEvent::KeyRelease, Qt::Key_Alt, 64, Qt::ControlModifier | Qt::AltModifier);
+    sendKey(QEvent::KeyRelease, Qt::Key_Control, 37, Qt::ControlModifier);
+    EXPECT_TRUE(store->settings().cycleAppWindowsShortcut.has_value()) << "the chord is recorded";
+    // The rows are drawn anew from the settings.
+    ASSERT_NE(item("globalShortcutRecorder2"), nullptr);
+    EXPECT_FALSE(item("globalShortcutRecorder2")->property("isRecording").toBool());
+}
+
+// The keyboard alone on the Permissions page: the permission's actions are stops, Return presses one.
+TEST_F(EverydayPagesViewTest, ThePermissionsPageIsReachedAndUsedWithTheKeyboardAlone) {
+    open(SettingsSection::permissions);
+    const auto stops = walkPage("permissionsPage");
+    const auto missed = unreachedControls("permissionsPage", stops);
+    EXPECT_TRUE(missed.empty()) << "not reached:" << names(missed) << "\nreached:" << names(stops);
+    EXPECT_GE(countRole(stops, QAccessible::Button), 2) << names(stops);
+
+    auto* checkAgain = item("checkAgainButton");
+    ASSERT_NE(checkAgain, nullptr);
+    ASSERT_TRUE(focusByTab(checkAgain));
+    shoot("settings-permissions-focus-ring");
+    signals.clear();
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(signals, std::vector<std::string>{"permission.action"}) << "Return presses the button";
+}
+
+// The keyboard alone on the Advanced page: its switches, buttons and the export are stops; Space
+// flips a switch and presses a button.
+TEST_F(EverydayPagesViewTest, TheAdvancedPageIsReachedAndUsedWithTheKeyboardAlone) {
+    open(SettingsSection::advanced, 1100);
+    const auto stops = walkPage("advancedPage");
+    const auto missed = unreachedControls("advancedPage", stops);
+    EXPECT_TRUE(missed.empty()) << "not reached:" << names(missed) << "\nreached:" << names(stops);
+    EXPECT_GE(countRole(stops, QAccessible::CheckBox), 2) << names(stops);
+
+    auto* replaySwitch = item("shortcutReplayRowSwitch");
+    ASSERT_NE(replaySwitch, nullptr);
+    const bool enabled = store->settings().isShortcutReplayEnabled;
+    ASSERT_TRUE(focusByTab(replaySwitch));
+    shoot("settings-advanced-focus-ring");
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(store->settings().isShortcutReplayEnabled, !enabled);
+
+    writeSettingsFile("{ not json");
+    ASSERT_TRUE(focusByTab(item("validateSettingsFile")));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(pages->advanced()->validationStatus(), QString("invalid"));
+}
+
+// The keyboard alone on the Layout page: its switches, steppers and menus are stops; Space flips
+// the Quick Layout switch.
+TEST_F(EverydayPagesViewTest, TheLayoutPageIsReachedAndUsedWithTheKeyboardAlone) {
+    open(SettingsSection::layout, 900);
+    const auto stops = walkPage("layoutPage");
+    const auto missed = unreachedControls("layoutPage", stops);
+    EXPECT_TRUE(missed.empty()) << "not reached:" << names(missed) << "\nreached:" << names(stops);
+    EXPECT_GE(countRole(stops, QAccessible::CheckBox), 2) << names(stops);
+    EXPECT_GE(countRole(stops, QAccessible::ComboBox), 2) << names(stops);
+
+    auto* enable = item("enableLayoutsRowSwitch");
+    ASSERT_NE(enable, nullptr);
+    const bool enabled = store->settings().isLayoutEnabled;
+    ASSERT_TRUE(focusByTab(enable));
+    shoot("settings-layout-focus-ring");
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(store->settings().isLayoutEnabled, !enabled) << "Space flips the switch";
+}
+
+// The keyboard alone on the Automation page: the action menu opens with Space and chooses with
+// the arrow keys and Return.
+TEST_F(EverydayPagesViewTest, TheAutomationPageIsReachedAndUsedWithTheKeyboardAlone) {
+    open(SettingsSection::automation, 900);
+    const auto stops = walkPage("automationPage");
+    const auto missed = unreachedControls("automationPage", stops);
+    EXPECT_TRUE(missed.empty()) << "not reached:" << names(missed) << "\nreached:" << names(stops);
+
+    auto* action = item("actionRowButton");
+    ASSERT_NE(action, nullptr);
+    const int before = automationModel->actionIndex();
+    ASSERT_TRUE(focusByTab(action));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    shoot("settings-automation-menu-open");
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(automationModel->actionIndex(), before + 1) << "the arrow keys and Return choose the next action";
+    EXPECT_EQ(view->activeFocusItem(), action) << "the focus comes back to the menu's button";
 }
 
 }  // namespace
