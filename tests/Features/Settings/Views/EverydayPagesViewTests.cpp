@@ -494,6 +494,20 @@ TEST_F(EverydayPagesViewTest, TheAutomationPageIsReachedAndUsedWithTheKeyboardAl
     QTest::keyClick(view.get(), Qt::Key_Space);
     settle();
     shoot("settings-automation-menu-open");
+    // The menu is as wide as its longest title and stays inside the window.
+    auto* menu = popup(action, "actionRowButtonMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
+    auto* background = menu->property("background").value<QQuickItem*>();
+    ASSERT_NE(background, nullptr);
+    const QRectF inScene = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
+    EXPECT_TRUE(QRectF(0, 0, view->width(), view->height()).contains(inScene)) << "the menu leaves the window";
+    for (int index = 0; index < automationModel->actionTitles().size(); ++index) {
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index)));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_LE(entry->implicitWidth(), entry->width() + 0.5) << accessibleName(entry).toStdString() << " is cut";
+    }
     QTest::keyClick(view.get(), Qt::Key_Down);
     QTest::keyClick(view.get(), Qt::Key_Return);
     settle();
