@@ -185,50 +185,22 @@ TEST_F(EverydayPagesViewTest, TheGeneralPageWritesItsSettings) {
 TEST_F(EverydayPagesViewTest, TheGeneralPageIsReachedAndUsedWithTheKeyboardAlone) {
     store->setSettingsThroughKeyPath(&AppSettings::usesInternalHyperKey, true);
     open(SettingsSection::general);
-    view->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     ASSERT_NE(item("generalPage"), nullptr);
 
     // Walked one Tab at a time, so each stop's ring is seen while it has the focus.
     std::vector<QQuickItem*> chain;
-    std::vector<QQuickItem*> withoutRing;
-    for (int press = 0; press < 80; ++press) {
-        QTest::keyClick(view.get(), Qt::Key_Tab);
-        settle();
-        auto* focused = view->activeFocusItem();
-        if (focused == nullptr || (!chain.empty() && focused == chain.front())) break;
-        chain.push_back(focused);
-        if (!showsFocusRing(focused)) withoutRing.push_back(focused);
-    }
-    int switches = 0;
-    int menus = 0;
-    int links = 0;
+    walkPage("generalPage", &chain);
     bool reachesHeader = false;
     bool reachesPageList = false;
-    double lastPageY = -1;
     for (auto* focused : chain) {
-        EXPECT_FALSE(accessibleName(focused).isEmpty()) << describe(focused) << " has no name";
-        EXPECT_EQ(std::ranges::count(withoutRing, focused), 0) << describe(focused) << " shows no focus ring";
-        const auto role = accessibleRole(focused);
-        switches += role == QAccessible::CheckBox;
-        menus += role == QAccessible::ComboBox;
-        links += role == QAccessible::Link;
         reachesHeader |= focused->objectName() == QStringLiteral("profileHeader");
         reachesPageList |= focused->objectName() == QStringLiteral("sidebarList") || item("sidebarList")->isAncestorOf(focused);
-        if (item("generalPage")->isAncestorOf(focused)) {
-            const double y = focused->mapToScene(QPointF(0, focused->height() / 2)).y();
-            EXPECT_GE(y, lastPageY - 16) << describe(focused) << " breaks the reading order";
-            lastPageY = std::max(lastPageY, y);
-        }
     }
     EXPECT_TRUE(reachesHeader);
     EXPECT_TRUE(reachesPageList);
-    EXPECT_GE(switches, 7);
-    EXPECT_GE(menus, 6);
-    EXPECT_GE(links, 1) << "the user guide links";
-
-    const auto back = tabChain(true);
-    EXPECT_EQ(back.size(), chain.size()) << "Shift+Tab walks the same controls";
+    EXPECT_GE(countRole(chain, QAccessible::CheckBox), 7);
+    EXPECT_GE(countRole(chain, QAccessible::ComboBox), 6);
+    EXPECT_GE(countRole(chain, QAccessible::Link), 1) << "the user guide links";
 
     // The "App switching" menu: Space opens it on the option in force, Down and Return choose the next.
     QQuickItem* appSwitching = nullptr;
@@ -393,9 +365,8 @@ TEST_F(EverydayPagesViewTest, TheAdvancedPageExportsTheDiagnosticLogOrSaysWhyItC
 // one starts recording the next chord.
 TEST_F(EverydayPagesViewTest, TheShortcutsPageIsReachedAndUsedWithTheKeyboardAlone) {
     open(SettingsSection::shortcuts, 900);
-    const auto stops = walkPage("shortcutsPage");
-    const auto missed = unreachedControls("shortcutsPage", stops);
-    EXPECT_TRUE(missed.empty()) << "not reached:" << names(missed) << "\nreached:" << names(stops);
+    const auto stops = walkEveryControl("shortcutsPage");
+    EXPECT_EQ(countRole(stops, QAccessible::Button), 4) << "the four recorders" << names(stops);
 
     auto* recorder = item("globalShortcutRecorder2");
     ASSERT_NE(recorder, nullptr);
@@ -419,9 +390,7 @@ TEST_F(EverydayPagesViewTest, TheShortcutsPageIsReachedAndUsedWithTheKeyboardAlo
 // The keyboard alone on the Permissions page: the permission's actions are stops, Return presses one.
 TEST_F(EverydayPagesViewTest, ThePermissionsPageIsReachedAndUsedWithTheKeyboardAlone) {
     open(SettingsSection::permissions);
-    const auto stops = walkPage("permissionsPage");
-    const auto missed = unreachedControls("permissionsPage", stops);
-    EXPECT_TRUE(missed.empty()) << "not reached:" << names(missed) << "\nreached:" << names(stops);
+    const auto stops = walkEveryControl("permissionsPage");
     EXPECT_GE(countRole(stops, QAccessible::Button), 2) << names(stops);
 
     auto* checkAgain = item("checkAgainButton");
@@ -438,9 +407,7 @@ TEST_F(EverydayPagesViewTest, ThePermissionsPageIsReachedAndUsedWithTheKeyboardA
 // flips a switch and presses a button.
 TEST_F(EverydayPagesViewTest, TheAdvancedPageIsReachedAndUsedWithTheKeyboardAlone) {
     open(SettingsSection::advanced, 1100);
-    const auto stops = walkPage("advancedPage");
-    const auto missed = unreachedControls("advancedPage", stops);
-    EXPECT_TRUE(missed.empty()) << "not reached:" << names(missed) << "\nreached:" << names(stops);
+    const auto stops = walkEveryControl("advancedPage");
     EXPECT_GE(countRole(stops, QAccessible::CheckBox), 2) << names(stops);
 
     auto* replaySwitch = item("shortcutReplayRowSwitch");
@@ -463,9 +430,7 @@ TEST_F(EverydayPagesViewTest, TheAdvancedPageIsReachedAndUsedWithTheKeyboardAlon
 // the Quick Layout switch.
 TEST_F(EverydayPagesViewTest, TheLayoutPageIsReachedAndUsedWithTheKeyboardAlone) {
     open(SettingsSection::layout, 900);
-    const auto stops = walkPage("layoutPage");
-    const auto missed = unreachedControls("layoutPage", stops);
-    EXPECT_TRUE(missed.empty()) << "not reached:" << names(missed) << "\nreached:" << names(stops);
+    const auto stops = walkEveryControl("layoutPage");
     EXPECT_GE(countRole(stops, QAccessible::CheckBox), 2) << names(stops);
     EXPECT_GE(countRole(stops, QAccessible::ComboBox), 2) << names(stops);
 
@@ -483,9 +448,7 @@ TEST_F(EverydayPagesViewTest, TheLayoutPageIsReachedAndUsedWithTheKeyboardAlone)
 // the arrow keys and Return.
 TEST_F(EverydayPagesViewTest, TheAutomationPageIsReachedAndUsedWithTheKeyboardAlone) {
     open(SettingsSection::automation, 900);
-    const auto stops = walkPage("automationPage");
-    const auto missed = unreachedControls("automationPage", stops);
-    EXPECT_TRUE(missed.empty()) << "not reached:" << names(missed) << "\nreached:" << names(stops);
+    walkEveryControl("automationPage");
 
     auto* action = item("actionRowButton");
     ASSERT_NE(action, nullptr);

@@ -253,7 +253,8 @@ protected:
     // out of it, must carry a name for a screen reader and show a focus ring while it has the
     // focus, and the page's stops must come in reading order (top to bottom, a row's controls
     // side by side); Shift+Tab must walk the same number of stops back.
-    std::vector<QQuickItem*> walkPage(const char* pageName) {
+    // With `wholeChain`, every stop of the walk, in the page or out of it.
+    std::vector<QQuickItem*> walkPage(const char* pageName, std::vector<QQuickItem*>* wholeChain = nullptr) {
         view->requestActivate();
         EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
         QQuickItem* page = item(pageName);
@@ -282,6 +283,7 @@ protected:
             lastY = std::max(lastY, y);
         }
         EXPECT_EQ(tabChain(true).size(), chain.size()) << "Shift+Tab walks the same controls";
+        if (wholeChain) *wholeChain = chain;
         return stops;
     }
     // The controls a mouse user can use on the page (buttons, text fields, items that take
@@ -312,6 +314,15 @@ protected:
             return;
         }
         for (auto* child : from->childItems()) collectControls(child, controls);
+    }
+
+    // `walkPage`, with every control of the page among its stops.
+    std::vector<QQuickItem*> walkEveryControl(const char* pageName) {
+        const auto stops = walkPage(pageName);
+        std::string reached;
+        for (auto* stop : stops) reached += "\n  " + describe(stop);
+        for (auto* missed : unreachedControls(pageName, stops)) ADD_FAILURE() << describe(missed) << " is not reached:" << reached;
+        return stops;
     }
 
     // The first stop with that screen-reader name.

@@ -304,11 +304,8 @@ TEST_F(ShortcutReplaySettingsPageTest, EveryControlIsATabStopWithItsName) {
     write("a.tvreplay", "name \"A\"\npress a\n");
     write("broken.tvreplay", "name \"Broken\"\npress nosuchkey\n");
     loadAt(SettingsSection::shortcutReplay, 900);
-    const auto stops = walkPage("shortcutReplayPage");
-    std::string reached;
-    for (auto* stop : stops) reached += "\n  " + describe(stop);
-    for (auto* missed : unreachedControls("shortcutReplayPage", stops)) ADD_FAILURE() << describe(missed) << " is not reached:" << reached;
-    EXPECT_GE(stops.size(), 8u) << reached;
+    const auto stops = walkEveryControl("shortcutReplayPage");
+    EXPECT_GE(stops.size(), 8u);
 }
 
 }  // namespace
