@@ -305,24 +305,36 @@ void AppContainer::buildWindowCoordinator() {
 
 void AppContainer::buildShortcutReplay() {
     auto& desktop = *desktopBackend_;
+    const auto frontmostProcessIdentifier = [&workspace = desktop.workspace()]() -> std::optional<os::ProcessID> {
+        const auto front = workspace.frontmostApplication();
+        if (!front) return std::nullopt;
+        return front->processIdentifier;
+    };
+    focusedWindowScreenResolver_ = std::make_unique<FocusedWindowScreenResolver>(desktop.accessibility(), desktop.screens());
+    shortcutReplayKeystrokeOverlay_ = std::make_unique<ShortcutReplayKeystrokeOverlayController>(
+        ShortcutReplayKeystrokeOverlayController::Dependencies{
+            .panels = *keystrokePanelFactory_,
+            .accessibility = desktop.accessibility(),
+            .screens = desktop.screens(),
+            .focusedWindowScreenResolver = *focusedWindowScreenResolver_,
+            .isAccessibilityTrusted =
+                [this] { return permissionClient_->currentPermissionStatus() == PermissionStatus::granted; },
+            .frontmostProcessIdentifier = frontmostProcessIdentifier,
+            .context = TaskContext(mainExecutor_, clock_),
+        });
     shortcutReplayKeystrokeMonitor_ = std::make_unique<ShortcutReplayKeystrokeMonitor>(
-        desktop.eventTaps(), mainExecutor_, nullptr, loggers_.hotkeys);
+        desktop.eventTaps(), mainExecutor_, shortcutReplayKeystrokeOverlay_.get(), loggers_.hotkeys);
     shortcutReplayEventPoster_ = std::make_unique<ShortcutReplayEventPoster>(ShortcutReplayEventPoster::Dependencies{
         .keyEvents = desktop.keyEvents(),
         .hotkeyDriver = hotkeyEngine_.get(),
-        .keystrokeVisualizer = nullptr,
-        .frontmostProcessIdentifier =
-            [&workspace = desktop.workspace()]() -> std::optional<os::ProcessID> {
-            const auto front = workspace.frontmostApplication();
-            if (!front) return std::nullopt;
-            return front->processIdentifier;
-        },
+        .keystrokeVisualizer = shortcutReplayKeystrokeOverlay_.get(),
+        .frontmostProcessIdentifier = frontmostProcessIdentifier,
     });
     // Replay files live beside the settings file; the folder is made when first listed.
     shortcutReplayController_ = std::make_unique<ShortcutReplayController>(ShortcutReplayController::Dependencies{
         .folderURL = settings_.settingsFileURL().parent_path() / "Shortcut Replays",
         .eventPoster = *shortcutReplayEventPoster_,
-        .keystrokeVisualizer = nullptr,
+        .keystrokeVisualizer = shortcutReplayKeystrokeOverlay_.get(),
         .keystrokeMonitor = *shortcutReplayKeystrokeMonitor_,
         .startupDelayMs = 1000,
         .userDefaults = userDefaults_,

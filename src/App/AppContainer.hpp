@@ -31,6 +31,7 @@
 #include "Features/ShortcutReplay/ShortcutReplayController.hpp"
 #include "Features/ShortcutReplay/ShortcutReplayEventPoster.hpp"
 #include "Features/ShortcutReplay/ShortcutReplayKeystrokeMonitor.hpp"
+#include "Features/ShortcutReplay/ShortcutReplayKeystrokeOverlayController.hpp"
 #include "Features/Layout/QuickLayoutCoordinator.hpp"
 #include "Features/Layout/WindowLayoutEngine.hpp"
 #include "Features/Switching/AppSwitchQuickLayoutSwitching.hpp"
@@ -51,7 +52,7 @@
 #include "Foundation/TimerOwningClock.hpp"
 #include "Foundation/Subscription.hpp"
 #include "OS/KeyboardLayout.hpp"
-#include "OS/RecordingAccessibilityAnnouncer.hpp"
+#include "OS/Qt/QtAccessibilityAnnouncer.hpp"
 #include "OS/Linux/CurlHttpClient.hpp"
 #include "OS/Linux/FileLogStore.hpp"
 #include "OS/Linux/LinuxFolderReferences.hpp"
@@ -196,6 +197,7 @@ public:
     MetricKitDiagnosticsRecorder& metricKitDiagnosticsRecorder() { return *metricKitDiagnosticsRecorder_; }
     ShortcutReplayController& shortcutReplayController() { return *shortcutReplayController_; }
     ShortcutReplayEventPoster& shortcutReplayEventPoster() { return *shortcutReplayEventPoster_; }
+    ShortcutReplayKeystrokeOverlayController& shortcutReplayKeystrokeOverlay() { return *shortcutReplayKeystrokeOverlay_; }
     // The diagnostic log export of the last `lookbackSeconds`, redacted, with the stored reports:
     // the UTF-8 text the settings window saves. Throws `LogStoreError` when the log cannot be read.
     std::string exportDiagnosticLog(double lookbackSeconds);
@@ -207,8 +209,8 @@ public:
     TransientNoticePresenter& transientNoticePanel() { return *transientNoticePresenter_; }
     // The program's transient notices: logged, then shown in the notice panel.
     TransientNoticePresenting& transientNoticePresenter() { return *loggedTransientNotices_; }
-    // What the program would speak to a screen reader; kept, until the desktop's backend exists.
-    os::RecordingAccessibilityAnnouncer& accessibilityAnnouncer() { return accessibilityAnnouncer_; }
+    // What the program speaks to the desktop's screen reader.
+    os::AccessibilityAnnouncer& accessibilityAnnouncer() { return accessibilityAnnouncer_; }
 
     // How Finder destinations find their folders, shared by switching, the router and the settings.
     const os::FolderReferences& folderReferences();
@@ -307,7 +309,7 @@ private:
     std::unique_ptr<WorkspaceWindowTransaction> workspaceWindowTransaction_;
     // The on-screen panels, over Qt Quick windows; the transient notices are shared by the Hyper
     // key, switching and URL actions, the overlay and the flash by switching.
-    os::RecordingAccessibilityAnnouncer accessibilityAnnouncer_;
+    os::QtAccessibilityAnnouncer accessibilityAnnouncer_;
     std::unique_ptr<OnScreenPanelFactory> panelFactory_;
     std::unique_ptr<LayoutPlacementPanelController> layoutPlacementPresenter_;
     std::unique_ptr<FocusedWindowFlashPanelController> focusedWindowFlashPresenter_;
@@ -330,6 +332,9 @@ private:
     std::unique_ptr<AppWindowCoordinator> windowCoordinator_;
     std::unique_ptr<MetricKitDiagnosticsRecorder> metricKitDiagnosticsRecorder_;
     // In this order: the controller holds the poster and the monitor.
+    std::unique_ptr<ShortcutReplayKeystrokePanelFactory> keystrokePanelFactory_;
+    std::unique_ptr<FocusedWindowScreenResolver> focusedWindowScreenResolver_;
+    std::unique_ptr<ShortcutReplayKeystrokeOverlayController> shortcutReplayKeystrokeOverlay_;
     std::unique_ptr<ShortcutReplayKeystrokeMonitor> shortcutReplayKeystrokeMonitor_;
     std::unique_ptr<ShortcutReplayEventPoster> shortcutReplayEventPoster_;
     std::unique_ptr<ShortcutReplayController> shortcutReplayController_;

@@ -1,5 +1,5 @@
-// The container's on-screen panels: the Quick Layout overlay, the flash and the transient notices,
-// over Qt Quick windows.
+// The container's on-screen panels: the Quick Layout overlay, the flash, the transient notices and
+// the keystroke overlay, over Qt Quick windows.
 #include <memory>
 
 #include "App/AppContainer.hpp"
@@ -43,6 +43,30 @@ private:
     std::unique_ptr<OnScreenPanelFactory> factory_;
 };
 
+// The keystroke overlay's panels, made with the views when the overlay first shows. Without the
+// views the overlay stays hidden and the replay plays on: the keycaps are an extra.
+class LazyKeystrokePanelFactory final : public ShortcutReplayKeystrokePanelFactory {
+public:
+    explicit LazyKeystrokePanelFactory(Logger& log) : log_(log) {}
+
+    std::unique_ptr<ShortcutReplayKeystrokePanel> makePanel(const Rect& screenFrame,
+                                                            ShortcutReplayKeystrokeOverlayAnchor anchor) override {
+        if (!factory_) {
+            try {
+                factory_ = loadAppViews().makeKeystrokePanelFactory();
+            } catch (const AppViewsUnavailableError& error) {
+                log_.error(error.what());
+                return nullptr;
+            }
+        }
+        return factory_->makePanel(screenFrame, anchor);
+    }
+
+private:
+    Logger& log_;
+    std::unique_ptr<ShortcutReplayKeystrokePanelFactory> factory_;
+};
+
 }  // namespace
 
 void AppContainer::buildPanels() {
@@ -59,6 +83,7 @@ void AppContainer::buildPanels() {
         TransientNoticePresenter::Dependencies{context, *panelFactory_, desktopBackend_->screens(), accessibilityAnnouncer_}, true);
     loggedTransientNotices_ = std::make_unique<LoggingTransientNoticePresenter>(loggers_.app, transientNoticePresenter_.get());
     logStep("build", "transientNoticePresenter");
+    keystrokePanelFactory_ = std::make_unique<LazyKeystrokePanelFactory>(loggers_.app);
 }
 
 }  // namespace torvane

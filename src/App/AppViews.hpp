@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Features/Layout/OnScreenPanelFactory.hpp"
+#include "Features/ShortcutReplay/ShortcutReplayKeystrokePanel.hpp"
 #include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {
@@ -40,6 +41,8 @@ public:
     virtual std::unique_ptr<OnScreenPanelFactory> makeOnScreenPanelFactory(os::AccessibilityAnnouncer* announcer,
                                                                            std::function<bool()> reducesMotion,
                                                                            ShortcutNaming naming) = 0;
+    // The keystroke overlay's panels.
+    virtual std::unique_ptr<ShortcutReplayKeystrokePanelFactory> makeKeystrokePanelFactory() = 0;
 };
 
 // The views could not be loaded (a broken installation); `what()` says why.

@@ -2,6 +2,7 @@
 
 #include "App/SettingsScene.hpp"
 #include "Features/Layout/Views/QtOnScreenPanelFactory.hpp"
+#include "Features/ShortcutReplay/Views/QtShortcutReplayKeystrokePanel.hpp"
 
 namespace torvane {
 
@@ -17,6 +18,10 @@ public:
                                                                    std::function<bool()> reducesMotion,
                                                                    ShortcutNaming naming) override {
         return std::make_unique<QtOnScreenPanelFactory>(announcer, std::move(reducesMotion), naming);
+    }
+
+    std::unique_ptr<ShortcutReplayKeystrokePanelFactory> makeKeystrokePanelFactory() override {
+        return std::make_unique<QtShortcutReplayKeystrokePanelFactory>();
     }
 };
 

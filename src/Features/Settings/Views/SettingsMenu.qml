@@ -15,7 +15,17 @@ Menu {
     // back to where it was (the button that opened it), not to the window's content.
     focus: true
     property Item focusBeforeOpening: null
-    onAboutToShow: focusBeforeOpening = parent && parent.Window ? parent.Window.activeFocusItem : null
+    onAboutToShow: {
+        focusBeforeOpening = parent && parent.Window ? parent.Window.activeFocusItem : null
+        // As wide as its widest item, so that no title is cut; placed inside the window, a menu
+        // that would reach past its edge moves over instead of shrinking.
+        let widest = background ? background.implicitWidth : 0
+        for (let index = 0; index < count; ++index) {
+            const entry = itemAt(index)
+            if (entry) widest = Math.max(widest, entry.implicitWidth + leftPadding + rightPadding)
+        }
+        width = widest
+    }
     onClosed: {
         const previous = focusBeforeOpening
         focusBeforeOpening = null

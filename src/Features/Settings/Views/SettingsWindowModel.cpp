@@ -37,6 +37,7 @@ void SettingsWindowModel::windowShown() {
     isShown_ = true;
     if (onboardingCompleted() && dependencies_.refreshAccessibilityStatus) dependencies_.refreshAccessibilityStatus();
     refreshSelection();
+    Q_EMIT windowAppeared();
 }
 
 void SettingsWindowModel::windowHidden() { isShown_ = false; }

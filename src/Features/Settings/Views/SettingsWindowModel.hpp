@@ -77,6 +77,9 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    // The window came on screen again; a page that reads the disk or the desktop when it shows
+    // reads them again, as it is not made anew when it stays selected.
+    void windowAppeared();
     void reducesMotionChanged();
 
 private:

@@ -6,13 +6,19 @@ import Torvane.ShortcutReplay
 
 // The Shortcut Replay page: what the replay controller is doing, the key overlay's options, the
 // replay folder, the two permissions replay needs, and the replay files to play or open. Showing
-// the page reloads the files.
+// the page, or the window again with the page selected, reloads the files.
 SettingsForm {
     id: page
 
     required property ShortcutReplaySettingsModel model
 
     Component.onCompleted: model.pageShown()
+    // The window shown again with this page still selected keeps the page: read the folder again.
+    Connections {
+        target: SettingsEnvironment.window
+        ignoreUnknownSignals: true
+        function onWindowAppeared() { page.model.pageShown() }
+    }
 
     Text {
         Layout.leftMargin: Spacing.extraExtraLarge

@@ -114,6 +114,8 @@ protected:
 };
 
 TEST_F(FeedbackSettingsViewTest, IsWrittenAndSentWithTheKeyboardAloneThroughEveryState) {
+    // Both appearances are drawn here; the run's own comes back after.
+    const QByteArray runAppearance = qgetenv("TORVANE_VIEW_APPEARANCE");
     for (const bool dark : {false, true}) {
         const std::string appearance = dark ? "dark" : "light";
         SCOPED_TRACE(appearance);
@@ -187,7 +189,11 @@ TEST_F(FeedbackSettingsViewTest, IsWrittenAndSentWithTheKeyboardAloneThroughEver
                                  "Feedback failed: The feedback server could not send the email. Try again later."}));
         view.reset();
     }
-    qunsetenv("TORVANE_VIEW_APPEARANCE");
+    if (runAppearance.isNull()) {
+        qunsetenv("TORVANE_VIEW_APPEARANCE");
+    } else {
+        qputenv("TORVANE_VIEW_APPEARANCE", runAppearance);
+    }
     EXPECT_EQ(recorded, (std::vector<std::string>(4, "feedback.submitted")));
 }
 
@@ -223,6 +229,13 @@ TEST_F(FeedbackSettingsViewTest, AnAnswerToASendOfAnEarlierShowingLeavesTheNewSe
     EXPECT_EQ(model->message(), "second") << "kept for another try";
     EXPECT_EQ(model->statusColor(), "orange");
     EXPECT_EQ(recorded, std::vector<std::string>{"feedback.submitted"}) << "only the send of this showing is recorded";
+}
+
+// A whole Tab walk: every control of the page is a stop with a name and a focus ring.
+TEST_F(FeedbackSettingsViewTest, EveryControlIsATabStopWithItsName) {
+    openPage();
+    const auto stops = walkEveryControl("feedbackPage");
+    EXPECT_NE(stopNamed(stops, accessibleName(item("feedbackMessageField"))), nullptr);
 }
 
 }  // namespace

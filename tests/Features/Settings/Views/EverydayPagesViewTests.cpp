@@ -88,6 +88,13 @@ protected:
     std::string exportText = "Torvane diagnostics\n";
     std::optional<std::string> exportFailure;
     std::vector<double> exportLookbacks;
+
+    // What a walk reached or missed, for a failure's message.
+    static std::string names(const std::vector<QQuickItem*>& items) {
+        std::string text;
+        for (auto* entry : items) text += "\n  " + describe(entry);
+        return text;
+    }
 };
 
 TEST_F(EverydayPagesViewTest, ThePermissionCardFollowsThePermissionWithinASecondWhileShown) {
@@ -178,50 +185,22 @@ TEST_F(EverydayPagesViewTest, TheGeneralPageWritesItsSettings) {
 TEST_F(EverydayPagesViewTest, TheGeneralPageIsReachedAndUsedWithTheKeyboardAlone) {
     store->setSettingsThroughKeyPath(&AppSettings::usesInternalHyperKey, true);
     open(SettingsSection::general);
-    view->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     ASSERT_NE(item("generalPage"), nullptr);
 
     // Walked one Tab at a time, so each stop's ring is seen while it has the focus.
     std::vector<QQuickItem*> chain;
-    std::vector<QQuickItem*> withoutRing;
-    for (int press = 0; press < 80; ++press) {
-        QTest::keyClick(view.get(), Qt::Key_Tab);
-        settle();
-        auto* focused = view->activeFocusItem();
-        if (focused == nullptr || (!chain.empty() && focused == chain.front())) break;
-        chain.push_back(focused);
-        if (!showsFocusRing(focused)) withoutRing.push_back(focused);
-    }
-    int switches = 0;
-    int menus = 0;
-    int links = 0;
+    walkPage("generalPage", &chain);
     bool reachesHeader = false;
     bool reachesPageList = false;
-    double lastPageY = -1;
     for (auto* focused : chain) {
-        EXPECT_FALSE(accessibleName(focused).isEmpty()) << describe(focused) << " has no name";
-        EXPECT_EQ(std::ranges::count(withoutRing, focused), 0) << describe(focused) << " shows no focus ring";
-        const auto role = accessibleRole(focused);
-        switches += role == QAccessible::CheckBox;
-        menus += role == QAccessible::ComboBox;
-        links += role == QAccessible::Link;
         reachesHeader |= focused->objectName() == QStringLiteral("profileHeader");
         reachesPageList |= focused->objectName() == QStringLiteral("sidebarList") || item("sidebarList")->isAncestorOf(focused);
-        if (item("generalPage")->isAncestorOf(focused)) {
-            const double y = focused->mapToScene(QPointF(0, focused->height() / 2)).y();
-            EXPECT_GE(y, lastPageY - 16) << describe(focused) << " breaks the reading order";
-            lastPageY = std::max(lastPageY, y);
-        }
     }
     EXPECT_TRUE(reachesHeader);
     EXPECT_TRUE(reachesPageList);
-    EXPECT_GE(switches, 7);
-    EXPECT_GE(menus, 6);
-    EXPECT_GE(links, 1) << "the user guide links";
-
-    const auto back = tabChain(true);
-    EXPECT_EQ(back.size(), chain.size()) << "Shift+Tab walks the same controls";
+    EXPECT_GE(countRole(chain, QAccessible::CheckBox), 7);
+    EXPECT_GE(countRole(chain, QAccessible::ComboBox), 6);
+    EXPECT_GE(countRole(chain, QAccessible::Link), 1) << "the user guide links";
 
     // The "App switching" menu: Space opens it on the option in force, Down and Return choose the next.
     QQuickItem* appSwitching = nullptr;
@@ -323,6 +302,8 @@ TEST_F(EverydayPagesViewTest, TheAdvancedPageValidatesOnShowingAndReloadsTheWhol
 }
 
 TEST_F(EverydayPagesViewTest, TheAdvancedPageExportsTheDiagnosticLogOrSaysWhyItCannot) {
+    // Both appearances are drawn here; the run's own comes back after.
+    const QByteArray runAppearance = qgetenv("TORVANE_VIEW_APPEARANCE");
     for (const bool dark : {false, true}) {
         const std::string appearance = dark ? "dark" : "light";
         SCOPED_TRACE(appearance);
@@ -372,8 +353,129 @@ TEST_F(EverydayPagesViewTest, TheAdvancedPageExportsTheDiagnosticLogOrSaysWhyItC
         logs->dismissAlert();
         view.reset();
     }
-    qunsetenv("TORVANE_VIEW_APPEARANCE");
+    if (runAppearance.isNull()) {
+        qunsetenv("TORVANE_VIEW_APPEARANCE");
+    } else {
+        qputenv("TORVANE_VIEW_APPEARANCE", runAppearance);
+    }
     EXPECT_EQ(exportLookbacks, std::vector<double>(6, 1800));
+}
+
+// The keyboard alone on the Shortcuts page: every recorder is a stop with its name, and Space on
+// one starts recording the next chord.
+TEST_F(EverydayPagesViewTest, TheShortcutsPageIsReachedAndUsedWithTheKeyboardAlone) {
+    open(SettingsSection::shortcuts, 900);
+    const auto stops = walkEveryControl("shortcutsPage");
+    EXPECT_EQ(countRole(stops, QAccessible::Button), 4) << "the four recorders" << names(stops);
+
+    auto* recorder = item("globalShortcutRecorder2");
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_TRUE(focusByTab(recorder));
+    shoot("settings-shortcuts-focus-ring");
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(recorder->property("isRecording").toBool()) << "Space starts recording";
+    sendKey(QEvent::KeyPress, Qt::Key_Control, 37, Qt::NoModifier);
+    sendKey(QEvent::KeyPress, Qt::Key_Alt, 64, Qt::ControlModifier);
+    sendKey(QEvent::KeyPress, Qt::Key_W, 25, Qt::ControlModifier | Qt::AltModifier, "w");
+    sendKey(QEvent::KeyRelease, Qt::Key_W, 25, Qt::ControlModifier | Qt::AltModifier, "w");
+    sendKey(QEvent::KeyRelease, Qt::Key_Alt, 64, Qt::ControlModifier | Qt::AltModifier);
+    sendKey(QEvent::KeyRelease, Qt::Key_Control, 37, Qt::ControlModifier);
+    EXPECT_TRUE(store->settings().cycleAppWindowsShortcut.has_value()) << "the chord is recorded";
+    // The rows are drawn anew from the settings.
+    ASSERT_NE(item("globalShortcutRecorder2"), nullptr);
+    EXPECT_FALSE(item("globalShortcutRecorder2")->property("isRecording").toBool());
+}
+
+// The keyboard alone on the Permissions page: the permission's actions are stops, Return presses one.
+TEST_F(EverydayPagesViewTest, ThePermissionsPageIsReachedAndUsedWithTheKeyboardAlone) {
+    open(SettingsSection::permissions);
+    const auto stops = walkEveryControl("permissionsPage");
+    EXPECT_GE(countRole(stops, QAccessible::Button), 2) << names(stops);
+
+    auto* checkAgain = item("checkAgainButton");
+    ASSERT_NE(checkAgain, nullptr);
+    ASSERT_TRUE(focusByTab(checkAgain));
+    shoot("settings-permissions-focus-ring");
+    signals.clear();
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(signals, std::vector<std::string>{"permission.action"}) << "Return presses the button";
+}
+
+// The keyboard alone on the Advanced page: its switches, buttons and the export are stops; Space
+// flips a switch and presses a button.
+TEST_F(EverydayPagesViewTest, TheAdvancedPageIsReachedAndUsedWithTheKeyboardAlone) {
+    open(SettingsSection::advanced, 1100);
+    const auto stops = walkEveryControl("advancedPage");
+    EXPECT_GE(countRole(stops, QAccessible::CheckBox), 2) << names(stops);
+
+    auto* replaySwitch = item("shortcutReplayRowSwitch");
+    ASSERT_NE(replaySwitch, nullptr);
+    const bool enabled = store->settings().isShortcutReplayEnabled;
+    ASSERT_TRUE(focusByTab(replaySwitch));
+    shoot("settings-advanced-focus-ring");
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(store->settings().isShortcutReplayEnabled, !enabled);
+
+    writeSettingsFile("{ not json");
+    ASSERT_TRUE(focusByTab(item("validateSettingsFile")));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(pages->advanced()->validationStatus(), QString("invalid"));
+}
+
+// The keyboard alone on the Layout page: its switches, steppers and menus are stops; Space flips
+// the Quick Layout switch.
+TEST_F(EverydayPagesViewTest, TheLayoutPageIsReachedAndUsedWithTheKeyboardAlone) {
+    open(SettingsSection::layout, 900);
+    const auto stops = walkEveryControl("layoutPage");
+    EXPECT_GE(countRole(stops, QAccessible::CheckBox), 2) << names(stops);
+    EXPECT_GE(countRole(stops, QAccessible::ComboBox), 2) << names(stops);
+
+    auto* enable = item("enableLayoutsRowSwitch");
+    ASSERT_NE(enable, nullptr);
+    const bool enabled = store->settings().isLayoutEnabled;
+    ASSERT_TRUE(focusByTab(enable));
+    shoot("settings-layout-focus-ring");
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(store->settings().isLayoutEnabled, !enabled) << "Space flips the switch";
+}
+
+// The keyboard alone on the Automation page: the action menu opens with Space and chooses with
+// the arrow keys and Return.
+TEST_F(EverydayPagesViewTest, TheAutomationPageIsReachedAndUsedWithTheKeyboardAlone) {
+    open(SettingsSection::automation, 900);
+    walkEveryControl("automationPage");
+
+    auto* action = item("actionRowButton");
+    ASSERT_NE(action, nullptr);
+    const int before = automationModel->actionIndex();
+    ASSERT_TRUE(focusByTab(action));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    shoot("settings-automation-menu-open");
+    // The menu is as wide as its longest title and stays inside the window.
+    auto* menu = popup(action, "actionRowButtonMenu");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
+    auto* background = menu->property("background").value<QQuickItem*>();
+    ASSERT_NE(background, nullptr);
+    const QRectF inScene = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
+    EXPECT_TRUE(QRectF(0, 0, view->width(), view->height()).contains(inScene)) << "the menu leaves the window";
+    for (int index = 0; index < automationModel->actionTitles().size(); ++index) {
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index)));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_LE(entry->implicitWidth(), entry->width() + 0.5) << accessibleName(entry).toStdString() << " is cut";
+    }
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(automationModel->actionIndex(), before + 1) << "the arrow keys and Return choose the next action";
+    EXPECT_EQ(view->activeFocusItem(), action) << "the focus comes back to the menu's button";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -102,6 +103,8 @@ protected:
 
     QQuickView& load(int height = 620, int width = 960) {
         makeModels();
+        // The screenshots of a dark desktop are taken with its palette.
+        if (qEnvironmentVariable("TORVANE_VIEW_APPEARANCE") == QStringLiteral("dark")) useDarkPalette();
         windowModel = std::make_unique<SettingsWindowModel>(SettingsWindowModel::Dependencies{
             .store = *store, .router = router, .variant = AppVariant::debug, .recordScreenView = {},
             .refreshAccessibilityStatus = {}, .openURL = {}});
@@ -246,6 +249,93 @@ protected:
         return frame.pixelColor(at);
     }
 
+    // The page's stops of a whole Tab walk round the window, in order. Each stop, in the page or
+    // out of it, must carry a name for a screen reader and show a focus ring while it has the
+    // focus, and the page's stops must come in reading order (top to bottom, a row's controls
+    // side by side); Shift+Tab must walk the same number of stops back.
+    // With `wholeChain`, every stop of the walk, in the page or out of it.
+    std::vector<QQuickItem*> walkPage(const char* pageName, std::vector<QQuickItem*>* wholeChain = nullptr) {
+        view->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        QQuickItem* page = item(pageName);
+        EXPECT_NE(page, nullptr) << pageName;
+        if (page == nullptr) return {};
+        std::vector<QQuickItem*> chain;
+        for (int press = 0; press < 120; ++press) {
+            QTest::keyClick(view.get(), Qt::Key_Tab);
+            settle();
+            auto* focused = view->activeFocusItem();
+            if (focused == nullptr || (!chain.empty() && focused == chain.front())) break;
+            chain.push_back(focused);
+            EXPECT_FALSE(accessibleName(focused).isEmpty()) << describe(focused) << " has no name";
+            // The sidebar's list rings its selected row, whichever of its rows holds the focus.
+            auto* list = item("sidebarList");
+            EXPECT_TRUE(showsFocusRing(list && list->isAncestorOf(focused) ? list : focused))
+                << describe(focused) << " shows no focus ring";
+        }
+        std::vector<QQuickItem*> stops;
+        double lastY = -1;
+        for (auto* focused : chain) {
+            if (!page->isAncestorOf(focused)) continue;
+            stops.push_back(focused);
+            const double y = focused->mapToScene(QPointF(0, focused->height() / 2)).y();
+            EXPECT_GE(y, lastY - 16) << describe(focused) << " breaks the reading order";
+            lastY = std::max(lastY, y);
+        }
+        EXPECT_EQ(tabChain(true).size(), chain.size()) << "Shift+Tab walks the same controls";
+        if (wholeChain) *wholeChain = chain;
+        return stops;
+    }
+    // The controls a mouse user can use on the page (buttons, text fields, items that take
+    // clicks), each of which a keyboard user must reach too: by the items that take the focus at
+    // its Tab stops, the control itself, one around it or one inside it.
+    std::vector<QQuickItem*> unreachedControls(const char* pageName, const std::vector<QQuickItem*>& stops) const {
+        std::vector<QQuickItem*> controls;
+        collectControls(item(pageName), controls);
+        std::vector<QQuickItem*> unreached;
+        for (auto* control : controls) {
+            const bool reached = std::ranges::any_of(stops, [control](QQuickItem* stop) {
+                return stop == control || stop->isAncestorOf(control) || control->isAncestorOf(stop);
+            });
+            if (!reached) unreached.push_back(control);
+        }
+        return unreached;
+    }
+    static void collectControls(QQuickItem* from, std::vector<QQuickItem*>& controls) {
+        if (from == nullptr || !from->isVisible() || !from->isEnabled()) return;
+        const bool editable = (from->inherits("QQuickTextInput") || from->inherits("QQuickTextEdit")) &&
+                              !from->property("readOnly").toBool();
+        if (from->inherits("QQuickAbstractButton") || editable) {
+            controls.push_back(from);
+            return;
+        }
+        if (from->inherits("QQuickMouseArea") && from->parentItem() != nullptr && from->property("acceptedButtons").toInt() != 0) {
+            controls.push_back(from->parentItem());
+            return;
+        }
+        for (auto* child : from->childItems()) collectControls(child, controls);
+    }
+
+    // `walkPage`, with every control of the page among its stops.
+    std::vector<QQuickItem*> walkEveryControl(const char* pageName) {
+        const auto stops = walkPage(pageName);
+        std::string reached;
+        for (auto* stop : stops) reached += "\n  " + describe(stop);
+        for (auto* missed : unreachedControls(pageName, stops)) ADD_FAILURE() << describe(missed) << " is not reached:" << reached;
+        return stops;
+    }
+
+    // The first stop with that screen-reader name.
+    static QQuickItem* stopNamed(const std::vector<QQuickItem*>& stops, const QString& name) {
+        for (auto* stop : stops) {
+            if (accessibleName(stop) == name) return stop;
+        }
+        return nullptr;
+    }
+    static int countRole(const std::vector<QQuickItem*>& stops, QAccessible::Role role) {
+        return static_cast<int>(std::ranges::count_if(stops, [role](QQuickItem* stop) { return accessibleRole(stop) == role; }));
+    }
+
     // Tabs (Shift+Tabs with `backwards`) until `target` has the focus; false when the walk never reaches it.
     bool focusByTab(QQuickItem* target, bool backwards = false, int limit = 80) {
         for (int press = 0; press < limit && view->activeFocusItem() != target; ++press) {
@@ -267,7 +357,10 @@ protected:
     // accent border instead.
     static bool showsFocusRing(QQuickItem* target) {
         if (target == nullptr) return false;
-        if (target->inherits("QQuickTextInput") && target->property("cursorVisible").toBool()) return true;
+        if ((target->inherits("QQuickTextInput") || target->inherits("QQuickTextEdit")) &&
+            target->property("cursorVisible").toBool()) {
+            return true;
+        }
         if (target->objectName() == QStringLiteral("focusRing")) return target->isVisible() && target->opacity() > 0;
         for (auto* child : target->childItems()) {
             if (showsFocusRing(child)) return true;

@@ -26,6 +26,19 @@ TEST_F(SettingsViewLoadTest, BeforeOnboardingTheWelcomePageContinuesToTheSetting
     EXPECT_NE(item("placeholderPage"), nullptr);
 }
 
+// The keyboard alone: Tab reaches the welcome page's button, named, and Return presses it.
+TEST_F(SettingsViewLoadTest, TheWelcomePageContinuesWithTheKeyboardAlone) {
+    load();
+    const auto stops = walkEveryControl("welcomePage");
+    auto* next = stopNamed(stops, QStringLiteral("Continue to Settings"));
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(focusByTab(next));
+    shoot("settings-welcome-focus-ring");
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(store->settings().hasCompletedOnboarding);
+}
+
 TEST_F(SettingsViewLoadTest, TheSidebarListsThePagesAndOpensTheLayoutPage) {
     completeOnboarding();
     load();

@@ -254,6 +254,23 @@ TEST_F(ShortcutReplaySettingsPageTest, ThePageDrawsTheControllersStateAndPlaysFr
     EXPECT_FALSE(listsReplay()) << "the profile's switch takes the page out of the sidebar";
 }
 
+// Closing the window and showing it again keeps the page selected and its view made: the files
+// written meanwhile are listed all the same.
+TEST_F(ShortcutReplaySettingsPageTest, ShowingTheWindowAgainOnThePageListsNewFiles) {
+    fs::create_directories(folder);
+    loadAt(SettingsSection::shortcutReplay, 900);
+    EXPECT_TRUE(item("noReplayFilesText")->isVisible());
+    view->hide();
+    windowModel->windowHidden();
+    write("later.tvreplay", "name \"Later\"\npress a\n");
+    view->show();
+    windowModel->windowShown();
+    settle();
+    ASSERT_EQ(model->files().size(), 1);
+    EXPECT_EQ(file(0)["fileName"], "later.tvreplay");
+    EXPECT_FALSE(item("noReplayFilesText")->isVisible());
+}
+
 // The keyboard alone: Tab reaches the anchor picker, whose arrow keys choose, and a row's Play,
 // which Space presses; every control carries its name for a screen reader.
 TEST_F(ShortcutReplaySettingsPageTest, TheKeyboardAloneChoosesAnOptionAndPlaysAFile) {
@@ -279,6 +296,16 @@ TEST_F(ShortcutReplaySettingsPageTest, TheKeyboardAloneChoosesAnOptionAndPlaysAF
     EXPECT_EQ(accessibleName(item("stopReplayButton")), "Stop Replay");
     controller.stop();
     executor.runUntilIdle();
+}
+
+// A whole Tab walk over a page with files: every control is a stop with a name and a focus ring.
+TEST_F(ShortcutReplaySettingsPageTest, EveryControlIsATabStopWithItsName) {
+    fs::create_directories(folder);
+    write("a.tvreplay", "name \"A\"\npress a\n");
+    write("broken.tvreplay", "name \"Broken\"\npress nosuchkey\n");
+    loadAt(SettingsSection::shortcutReplay, 900);
+    const auto stops = walkEveryControl("shortcutReplayPage");
+    EXPECT_GE(stops.size(), 8u);
 }
 
 }  // namespace
