@@ -25,7 +25,7 @@ FixtureIPCRect rectPayload(const Rect& rect) {
     return FixtureIPCRect{rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
 }
 
-Rect rect(const FixtureIPCRect& payload) { return Rect(payload.x, payload.y, payload.width, payload.height); }
+Rect snapshotRect(const FixtureIPCRect& payload) { return Rect(payload.x, payload.y, payload.width, payload.height); }
 
 }  // namespace
 
@@ -81,11 +81,11 @@ RegressionFixtureSnapshot makeFixtureSnapshot(const FixtureIPCSnapshotPayload& p
                                        .keyWindowID = payload.app.keyWindowID,
                                        .mainWindowID = payload.app.mainWindowID};
     for (const auto& screen : payload.screens) {
-        snapshot.screens.push_back({.id = screen.id, .frame = rect(screen.frame), .visibleFrame = rect(screen.visibleFrame)});
+        snapshot.screens.push_back({.id = screen.id, .frame = snapshotRect(screen.frame), .visibleFrame = snapshotRect(screen.visibleFrame)});
     }
     for (const auto& window : payload.windows) {
         snapshot.windows.push_back({.id = window.id,
-                                    .frame = rect(window.frame),
+                                    .frame = snapshotRect(window.frame),
                                     .minimized = window.minimized,
                                     .visible = window.visible,
                                     .key = window.key,
