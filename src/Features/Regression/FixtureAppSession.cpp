@@ -41,15 +41,16 @@ FixtureIPCResponse FixtureAppSession::answer(const FixtureIPCRequest& request) {
             return FixtureIPCResponse::success(request.requestID, "snapshot", "ok", snapshot());
         case FixtureIPCCommand::prepare:
         case FixtureIPCCommand::reset: {
-            const FixtureIPCPreparation preparation =
-                request.command == FixtureIPCCommand::reset
-                    ? FixtureIPCPreparation{.id = "reset", .windows = {}, .focusedWindowID = std::nullopt,
-                                            .activateApplication = false}
-                    : request.preparation.value_or(FixtureIPCPreparation{});
             if (request.command == FixtureIPCCommand::prepare && !request.preparation) {
                 return FixtureIPCResponse::failure(request.requestID, "A prepare request needs a preparation.",
                                                    "missing-preparation");
             }
+            // A reset closes every window and leaves the app as it is.
+            const FixtureIPCPreparation preparation =
+                request.preparation && request.command == FixtureIPCCommand::prepare
+                    ? *request.preparation
+                    : FixtureIPCPreparation{.id = "reset", .windows = {}, .focusedWindowID = std::nullopt,
+                                            .activateApplication = false};
             try {
                 windows_.prepare(preparation);
             } catch (const std::exception& error) {

@@ -18,12 +18,11 @@ namespace {
 // The fixture keys go through the same normalisation as a key name read from settings; their
 // codes come from the key table alone, so the managed profile is the same under every layout.
 KeyBinding fixtureKey(std::string_view name) {
-    std::string normalized = KeyBinding::normalizedKeyName(name);
-    if (normalized == "SPACE") normalized = "Space";
+    const std::string normalized = KeyBinding::normalizedKeyName(name);
     const auto& table = KeyBinding::keyCodesByName();
-    const auto found = table.find(KeyBinding::normalizedKeyName(name));
+    const auto found = table.find(normalized);
     const std::uint32_t keyCode = found == table.end() ? 0 : found->second;
-    return KeyBinding{keyCode, std::move(normalized)};
+    return KeyBinding{keyCode, normalized == "SPACE" ? std::string("Space") : normalized};
 }
 
 Uuid numberedID(std::string_view prefix, std::size_t index) {
