@@ -222,6 +222,7 @@ public:
     ProfileSwitchActions profileSwitchActions();
     // The regression runner's switch to its managed profile and back.
     std::optional<std::string> beginRegressionRuntime();
+    bool prepareRegressionRuntime(const RegressionSettingsOverrides& overrides);
     void endRegressionRuntime(const std::optional<std::string>& previousProfileID);
 
     // URLs of the program's scheme the desktop opened together, in its order.

@@ -61,6 +61,8 @@ RegressionRuntime& AppContainer::regressionRuntime() {
             .variant = currentAppVariant(),
             .resetTransientState = [this] { coordinator().resetTransientState(); },
             .applyActiveProfile = [&runtime] { runtime.applyActiveProfile(); },
+            .clearTemporaryShortcuts = [this] { static_cast<void>(coordinator().clearTemporaryShortcuts()); },
+            .folderReferences = folderReferences(),
         });
     }
     return *regressionRuntime_;
@@ -68,6 +70,10 @@ RegressionRuntime& AppContainer::regressionRuntime() {
 
 std::optional<std::string> AppContainer::beginRegressionRuntime() {
     return regressionRuntime().beginRuntime();
+}
+
+bool AppContainer::prepareRegressionRuntime(const RegressionSettingsOverrides& overrides) {
+    return regressionRuntime().prepareRuntime(overrides);
 }
 
 void AppContainer::endRegressionRuntime(const std::optional<std::string>& previousProfileID) {

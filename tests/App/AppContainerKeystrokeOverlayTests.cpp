@@ -13,7 +13,7 @@
 #include "AppContainerTestSupport.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 
-namespace torvane {
+namespace torvane::app_container_keystroke_overlay_tests {
 namespace {
 
 using testing::processEventsUntil;
@@ -53,4 +53,4 @@ TEST_F(AppContainerTest, AReplaysKeysAreDrawnAsKeycapsWhileItPlays) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_container_keystroke_overlay_tests

@@ -15,7 +15,7 @@
 #include "TestSupport/ChildProcess.hpp"
 #include "TestSupport/X11TestServer.hpp"
 
-namespace torvane {
+namespace torvane::app_container_x11_replay_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -96,4 +96,4 @@ TEST_F(AppContainerX11ReplayTest, AReplayOfTheShortcutTheSettingsGiveWriterBring
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_container_x11_replay_tests

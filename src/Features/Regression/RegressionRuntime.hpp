@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Features/Regression/RegressionSettingsOverrides.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 
 namespace torvane {
@@ -11,8 +12,9 @@ namespace torvane {
 class SettingsStore;
 
 namespace os {
+class FolderReferences;
 class UserDefaults;
-}
+}  // namespace os
 
 // The switch to the managed regression profile at the start of a run and back to the user's
 // profile at its end, as the composition root hands them to the regression controller. Main thread.
@@ -25,6 +27,10 @@ public:
         AppVariant variant;
         std::function<void()> resetTransientState;
         std::function<void()> applyActiveProfile;
+        // Drops every temporary shortcut, so none leaks from one case into the next.
+        std::function<void()> clearTemporaryShortcuts;
+        // Makes the references of the cases' destination folders.
+        const os::FolderReferences& folderReferences;
     };
 
     explicit RegressionRuntime(Dependencies dependencies);
@@ -33,8 +39,15 @@ public:
     // before, which stays the persisted active profile during the run. Nothing in release builds,
     // or when the managed profile cannot be activated.
     std::optional<std::string> beginRuntime();
+    // Before each case: drops the temporary shortcuts and applies the case's settings (`applyCase`).
+    bool prepareRuntime(const RegressionSettingsOverrides& overrides);
+    // Installs a case's settings into the managed profile and applies them to the running services.
+    // False, with nothing changed, in release builds or while the managed profile is not active.
+    bool applyCase(const RegressionSettingsOverrides& overrides);
     // Puts the managed profile back at its baseline and switches back to `previousProfileID`. With
-    // no id (a release build, or a run whose begin failed) no profile is switched.
+    // no id (a release build, or a run whose begin failed) no profile is switched. When that
+    // profile was deleted during the run, the first profile that is not the managed one takes its
+    // place, so the run's fixture shortcuts never outlive it.
     void endRuntime(const std::optional<std::string>& previousProfileID);
 
 private:

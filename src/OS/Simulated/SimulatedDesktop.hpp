@@ -203,6 +203,7 @@ private:
     friend class SimulatedScreens;
     friend class SimulatedPrivateWindowServer;
     friend class SimulatedPermissions;
+    friend class SimulatedHostedWindows;
 
     struct AttributeFault {
         std::optional<AXError> readError;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Features/Regression/RegressionSettingsConfiguration.hpp"
+#include "Features/Regression/RegressionTestFolderReferences.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
 
 namespace torvane::regression_runtime_tests {
@@ -18,7 +19,26 @@ protected:
                                   .userDefaults = userDefaults,
                                   .variant = variant,
                                   .resetTransientState = [this] { calls.push_back("reset " + store->activeProfileID()); },
-                                  .applyActiveProfile = [this] { calls.push_back("apply " + store->activeProfileID()); }});
+                                  .applyActiveProfile = [this] { calls.push_back("apply " + store->activeProfileID()); },
+                                  .clearTemporaryShortcuts = [this] { calls.push_back("clear temporary shortcuts"); },
+                                  .folderReferences = folderReferences});
+    }
+
+    const SettingsProfile& managedProfile() const {
+        for (const auto& profile : store->document().profiles) {
+            if (profile.id == RegressionSettingsConfiguration::profileID) return profile;
+        }
+        throw std::runtime_error("no managed profile");
+    }
+
+    static RegressionSettingsOverrides caseOverrides() {
+        RegressionSettingsOverrides overrides;
+        overrides.usesVimNavigationKeys = true;
+        overrides.destinationShortcuts = {{.application = FixtureIPCAppIdentity::mail,
+                                           .name = "Reports",
+                                           .folderURL = "file:///home/user/Reports",
+                                           .keyBinding = {0x0F, "R"}}};
+        return overrides;
     }
 
     std::vector<std::string> profileIDs() const {
@@ -28,6 +48,7 @@ protected:
     }
 
     std::vector<std::string> calls;
+    testing::RegressionTestFolderReferences folderReferences;
 };
 
 TEST_F(RegressionRuntimeTest, InstallingTheManagedProfileAppendsItOnceAndKeepsTheActiveProfile) {
@@ -97,6 +118,82 @@ TEST_F(RegressionRuntimeTest, EndingARunWithoutAPreviousProfileSwitchesNothing) 
     release.endRuntime("work");
     EXPECT_EQ(store->activeProfileID(), "work");
     EXPECT_EQ(profileIDs(), (std::vector<std::string>{"home", "work"}));
+}
+
+// Each case installs its settings into the managed profile and applies them at once; the end of
+// the run puts the baseline back and empties the destination map.
+TEST_F(RegressionRuntimeTest, ACaseAppliesItsSettingsOnlyWhileTheManagedProfileIsActive) {
+    writeDocument(documentWithProfiles({{"home", "Home"}}));
+    makeStore();
+    auto debug = runtime(AppVariant::debug);
+    RegressionSettingsConfiguration::installProfile(RegressionSettingsConfiguration::makeBaselineSettings(), *store);
+    const SettingsDocument before = store->document();
+
+    // Outside a run the user's profile is active: nothing changes.
+    EXPECT_FALSE(debug.applyCase(caseOverrides()));
+    EXPECT_EQ(store->document(), before);
+    EXPECT_TRUE(store->regressionDestinationApplications().empty());
+    EXPECT_TRUE(calls.empty());
+
+    const auto previous = debug.beginRuntime();
+    ASSERT_EQ(previous, "home");
+    calls.clear();
+    EXPECT_TRUE(debug.prepareRuntime(caseOverrides()));
+    EXPECT_EQ(calls, (std::vector<std::string>{"clear temporary shortcuts", "reset torvane-regression",
+                                               "apply torvane-regression"}));
+    EXPECT_TRUE(store->settings().usesVimNavigationKeys);
+    ASSERT_EQ(store->settings().destinationBindings.size(), 1u);
+    EXPECT_EQ(store->regressionDestinationApplications(),
+              (std::unordered_map<Uuid, AppIdentity>{
+                  {RegressionSettingsConfiguration::destinationBindingID(0),
+                   RegressionSettingsConfiguration::fixtureAppIdentity(FixtureIPCAppIdentity::mail)}}));
+    EXPECT_TRUE(readDocument().profiles.back().settings.usesVimNavigationKeys);
+    // The persisted active profile stays the user's throughout.
+    EXPECT_EQ(userDefaults.string("activeProfileID"), "home");
+
+    debug.endRuntime(previous);
+    EXPECT_EQ(store->activeProfileID(), "home");
+    EXPECT_TRUE(store->regressionDestinationApplications().empty());
+    EXPECT_EQ(managedProfile().settings, RegressionSettingsConfiguration::makeBaselineSettings());
+}
+
+TEST_F(RegressionRuntimeTest, ReleaseBuildsApplyNoCase) {
+    writeDocument(documentWithProfiles({{"home", "Home"}}));
+    makeStore();
+    RegressionSettingsConfiguration::installProfile(RegressionSettingsConfiguration::makeBaselineSettings(), *store);
+    ASSERT_TRUE(store->activateProfile(RegressionSettingsConfiguration::profileID));
+    const SettingsDocument before = store->document();
+    EXPECT_FALSE(runtime(AppVariant::release).applyCase(caseOverrides()));
+    EXPECT_FALSE(runtime(AppVariant::unknown).applyCase(caseOverrides()));
+    EXPECT_EQ(store->document(), before);
+    EXPECT_TRUE(store->regressionDestinationApplications().empty());
+    EXPECT_TRUE(runtime(AppVariant::visualInspection).applyCase(caseOverrides()));
+}
+
+// The user's profile deleted during a run: the managed profile (fixture shortcuts, Hyper key off)
+// must not stay active while the persisted id names a profile that is gone.
+TEST_F(RegressionRuntimeTest, EndingARunWhoseProfileWasDeletedFallsBackToTheFirstUserProfile) {
+    writeDocument(documentWithProfiles({{"home", "Home"}, {"work", "Work"}, {"play", "Play"}}));
+    makeStore();
+    auto debug = runtime(AppVariant::debug);
+    // The managed profile first in the list, so the fallback must skip it.
+    SettingsDocument document = store->document();
+    document.profiles.insert(document.profiles.begin(),
+                             SettingsProfile{.id = std::string(RegressionSettingsConfiguration::profileID),
+                                             .name = "Regression",
+                                             .icon = SettingsProfileIcon::flame,
+                                             .settings = RegressionSettingsConfiguration::makeBaselineSettings()});
+    store->storeDocument(document);
+    ASSERT_TRUE(store->activateProfile("work"));
+    const auto previous = debug.beginRuntime();
+    ASSERT_EQ(previous, "work");
+    ASSERT_TRUE(store->deleteProfile("work"));
+    calls.clear();
+
+    debug.endRuntime(previous);
+    EXPECT_EQ(store->activeProfileID(), "home");
+    EXPECT_EQ(userDefaults.string("activeProfileID"), "home");
+    EXPECT_EQ(calls, (std::vector<std::string>{"reset torvane-regression", "apply home"}));
 }
 
 }  // namespace

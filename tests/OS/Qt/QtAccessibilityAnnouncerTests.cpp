@@ -9,7 +9,7 @@
 
 #include "OS/Qt/QtAccessibilityAnnouncer.hpp"
 
-namespace torvane::os {
+namespace torvane::os::qt_accessibility_announcer_tests {
 namespace {
 
 using Heard = std::vector<std::pair<QAccessible::Event, QString>>;
@@ -54,4 +54,4 @@ TEST(QtAccessibilityAnnouncerTest, EachAnnouncementBecomesTheAlertsNameAndIsRepo
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::qt_accessibility_announcer_tests

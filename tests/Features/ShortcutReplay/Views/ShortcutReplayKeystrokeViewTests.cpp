@@ -14,7 +14,7 @@
 #include "Features/ShortcutReplay/Views/ShortcutReplayKeystrokeViewModel.hpp"
 #include "OS/Qt/QtPanel.hpp"
 
-namespace torvane {
+namespace torvane::shortcut_replay_keystroke_view_tests {
 namespace {
 
 using Part = ShortcutReplayKeystrokePart;
@@ -179,4 +179,4 @@ TEST(ShortcutReplayKeystrokePanelTest, ThePanelDrawsTheKeycapsOverAClearScreen) 
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::shortcut_replay_keystroke_view_tests

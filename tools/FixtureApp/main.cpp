@@ -1,0 +1,156 @@
+// A fixture app of the regression harness: one of "Blank Safari", "Blank Messages", "Blank Mail"
+// and "Blank Calendar", chosen by its one argument ("safari", "messages", "mail", "calendar").
+// It opens and arranges plain X windows as the harness's prepare request asks and answers the
+// fixture protocol (version 3) on its socket in the user's runtime folder, with snapshots of its
+// windows, its focus and its activation events as the X server shows them.
+//
+// It prints "ready <pid>" once it listens, and ends on SIGTERM or SIGINT (its socket removed).
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "Features/Regression/FixtureAppSession.hpp"
+#include "Features/Regression/FixtureIPCSocketClient.hpp"
+#include "Settings/RawValueEnum.hpp"
+#include "OS/Linux/LinuxLocalSockets.hpp"
+#include "OS/Linux/LinuxProcessInfo.hpp"
+#include "X11FixtureWindows.hpp"
+
+namespace {
+
+using namespace torvane;
+
+int wakePipe[2] = {-1, -1};
+volatile sig_atomic_t stopRequested = 0;
+
+void requestStop(int) {
+    stopRequested = 1;
+    const char byte = 's';
+    [[maybe_unused]] const auto written = ::write(wakePipe[1], &byte, 1);
+}
+
+std::uint64_t monotonicNanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000ULL + static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+std::optional<FixtureIPCAppIdentity> identityNamed(std::string_view name) {
+    for (const auto identity : allCases<FixtureIPCAppIdentity>()) {
+        if (rawValue(identity) == name) return identity;
+    }
+    return std::nullopt;
+}
+
+// The /tmp fallback is made owner-only before anything is bound in it; a folder of another user
+// there is refused.
+bool prepareSocketFolder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat status{};
+    if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::getuid()) return false;
+    return (status.st_mode & 077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto identity = argc == 2 ? identityNamed(argv[1]) : std::nullopt;
+    if (!identity) {
+        std::fprintf(stderr, "usage: torvane-fixture-app safari|messages|mail|calendar\n");
+        return 64;
+    }
+    auto windows = fixture::X11FixtureWindows::open(*identity);
+    if (!windows) {
+        std::fprintf(stderr, "torvane-fixture-app: cannot open the display\n");
+        return 2;
+    }
+    if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return 2;
+    struct sigaction action{};
+    action.sa_handler = requestStop;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    os::LinuxProcessInfo processInfo;
+    os::LinuxLocalSockets sockets;
+    const auto folder = FixtureIPCSocket::socketFolder(processInfo, sockets.currentUserID());
+    if (!prepareSocketFolder(folder)) {
+        std::fprintf(stderr, "torvane-fixture-app: the socket folder %s cannot be used\n", folder.c_str());
+        return 2;
+    }
+    const auto path = FixtureIPCSocket::fixtureSocketPath(folder, fixtureBundleIdentifier(*identity));
+    auto listening = sockets.listen(path, 8);
+    if (!listening) {
+        std::fprintf(stderr, "torvane-fixture-app: cannot listen at %s\n", path.c_str());
+        return 2;
+    }
+    std::unique_ptr<os::LocalListener> listener = std::move(*listening);
+
+    FixtureAppSession session(*identity, *windows, monotonicNanoseconds);
+    session.observe();
+
+    // Connections are accepted on a thread of their own and answered on the main thread, the one
+    // that owns the display connection.
+    std::mutex mutex;
+    std::deque<std::unique_ptr<os::LocalConnection>> pending;
+    std::thread acceptor([&] {
+        for (;;) {
+            auto accepted = listener->accept();
+            if (accepted.status == os::LocalListener::AcceptStatus::closed) return;
+            if (accepted.status != os::LocalListener::AcceptStatus::accepted) continue;
+            {
+                std::lock_guard lock(mutex);
+                pending.push_back(std::move(accepted.connection));
+            }
+            const char byte = 'c';
+            [[maybe_unused]] const auto written = ::write(wakePipe[1], &byte, 1);
+        }
+    });
+
+    std::cout << "ready " << ::getpid() << std::endl;
+    int status = 0;
+    while (!stopRequested) {
+        pollfd descriptors[2] = {{windows->fileDescriptor(), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+        ::poll(descriptors, 2, -1);
+        if (windows->dispatchEvents()) session.observe();
+        if (windows->hasConnectionError()) {
+            status = 3;
+            break;
+        }
+        char drained[64];
+        while (::read(wakePipe[0], drained, sizeof drained) > 0) {
+        }
+        for (;;) {
+            std::unique_ptr<os::LocalConnection> connection;
+            {
+                std::lock_guard lock(mutex);
+                if (pending.empty()) break;
+                connection = std::move(pending.front());
+                pending.pop_front();
+            }
+            // Only this user's harness is answered.
+            if (connection->peerUserID() != sockets.currentUserID()) continue;
+            const auto request =
+                connection->readToEnd(FixtureIPCSocketClient::maximumMessageBytes, std::chrono::seconds(5));
+            if (request.status != os::LocalConnection::ReadStatus::complete) continue;
+            (void)connection->writeAll(session.answer(request.bytes));
+            connection->finishWriting();
+        }
+    }
+    listener->close();
+    acceptor.join();
+    return status;
+}
