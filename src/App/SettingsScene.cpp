@@ -19,6 +19,7 @@
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutsPageModel.hpp"
 #include "Features/CommandAPI/Views/AutomationSettingsModel.hpp"
 #include "Features/Feedback/Views/FeedbackSettingsModel.hpp"
+#include "Features/Onboarding/Views/WelcomeOnboardingModel.hpp"
 #include "Features/Settings/Views/LayoutSettingsModel.hpp"
 #include "Features/Shared/Views/AppIconImageProvider.hpp"
 #include "Features/Shared/Views/ShortcutKeyboard.hpp"
@@ -78,6 +79,7 @@ SettingsScene::~SettingsScene() {
     }
     // The window's views hold the models: the window goes first.
     window_.reset();
+    welcomeModel_.reset();
     shortcutReplayModel_.reset();
     pagesModel_.reset();
     profilesModel_.reset();
@@ -257,6 +259,28 @@ void SettingsScene::makeShortcutReplayModel() {
     });
 }
 
+void SettingsScene::makeWelcomeModel() {
+    auto& container = *container_;
+    auto& controller = container.hyperKey().controller();
+    welcomeModel_ = std::make_unique<WelcomeOnboardingModel>(WelcomeOnboardingModel::Dependencies{
+        .store = container.settings(),
+        .router = container.settingsRouter(),
+        .clock = container.clock(),
+        .permission = container.permissionClient().accessibilityPermission(),
+        .hyperKeyStatus = [&controller] { return controller.status(); },
+        .observeHyperKeyStatus =
+            [&controller](std::function<void()> handler) {
+                return controller.observeStatus([handler = std::move(handler)](const CapsLockHyperKeyStatus&) { handler(); });
+            },
+        .refreshHyperKey = [&controller] { controller.refresh(); },
+        .recordSignal = [&container](TelemetrySignal signal) { container.telemetry().recordTelemetrySignal(std::move(signal)); },
+    });
+    // Coming back to the program (from the desktop's settings, say) reads the key and the permission again.
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, welcomeModel_.get(), [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && welcomeModel_) welcomeModel_->applicationDidBecomeActive();
+    });
+}
+
 void SettingsScene::makeWindow() {
     static const bool styleChosen = [] {
         // Fusion draws the controls from the desktop's palette, light or dark.
@@ -296,6 +320,7 @@ void SettingsScene::makeWindow() {
     makeShortcutPageModels();
     makeEverydayPageModels();
     makeShortcutReplayModel();
+    makeWelcomeModel();
     window_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     installSharedViewServices(*window_->engine());
     if (auto* keyboard = ShortcutKeyboard::of(*window_->engine())) {
@@ -318,6 +343,7 @@ void SettingsScene::makeWindow() {
         {QStringLiteral("pagesModel"), QVariant::fromValue(pagesModel_.get())},
         {QStringLiteral("profilesModel"), QVariant::fromValue(profilesModel_.get())},
         {QStringLiteral("shortcutReplayModel"), QVariant::fromValue(shortcutReplayModel_.get())},
+        {QStringLiteral("welcomeModel"), QVariant::fromValue(welcomeModel_.get())},
     });
     window_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));
     if (window_->status() == QQuickView::Error) {

@@ -8,6 +8,7 @@ Q_IMPORT_QML_PLUGIN(Torvane_AppShortcutsPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_CommandAPIPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_ShortcutReplayPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_FeedbackPlugin)
+Q_IMPORT_QML_PLUGIN(Torvane_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_PanelsPlugin)
 
 // The modules' type registrations, generated beside their static libraries.
@@ -17,6 +18,7 @@ void qml_register_types_Torvane_AppShortcuts();
 void qml_register_types_Torvane_CommandAPI();
 void qml_register_types_Torvane_ShortcutReplay();
 void qml_register_types_Torvane_Feedback();
+void qml_register_types_Torvane_Onboarding();
 
 namespace torvane {
 
@@ -30,12 +32,14 @@ void importSettingsViews() {
     volatile auto commandAPI = &qml_register_types_Torvane_CommandAPI;
     volatile auto shortcutReplay = &qml_register_types_Torvane_ShortcutReplay;
     volatile auto feedback = &qml_register_types_Torvane_Feedback;
+    volatile auto onboarding = &qml_register_types_Torvane_Onboarding;
     static_cast<void>(shared);
     static_cast<void>(settings);
     static_cast<void>(appShortcuts);
     static_cast<void>(commandAPI);
     static_cast<void>(shortcutReplay);
     static_cast<void>(feedback);
+    static_cast<void>(onboarding);
 }
 
 }  // namespace torvane

@@ -24,6 +24,8 @@ Rectangle {
     property var shortcutReplayModel: null
     // A `ProfileManagementModel`; the sidebar presents profile management with it.
     property var profilesModel: null
+    // The welcome onboarding's model (a WelcomeOnboardingModel), shown until onboarding is completed.
+    property var welcomeModel: null
 
     color: Theme.windowBackground
     Component.onCompleted: {
@@ -33,6 +35,7 @@ Rectangle {
 
     Loader {
         anchors.fill: parent
+        focus: !root.windowModel.onboardingCompleted
         sourceComponent: root.windowModel.onboardingCompleted ? navigationRoot : welcome
     }
 
@@ -41,9 +44,14 @@ Rectangle {
         Rectangle {
             objectName: "welcomePage"
             color: Theme.windowBackground
-            WelcomePlaceholderPage {
+            focus: true
+            // The welcome's own module draws with this one's kit, so it is reached by address.
+            Loader {
                 anchors.fill: parent
-                model: root.windowModel
+                focus: true
+                active: root.welcomeModel !== null
+                Component.onCompleted: setSource("qrc:/qt/qml/Torvane/Onboarding/WelcomeSettingsView.qml",
+                                                 { model: root.welcomeModel })
             }
         }
     }

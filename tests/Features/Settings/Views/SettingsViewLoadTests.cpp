@@ -14,29 +14,61 @@ protected:
     }
 };
 
-TEST_F(SettingsViewLoadTest, BeforeOnboardingTheWelcomePageContinuesToTheSettings) {
+// Before onboarding the window shows the welcome alone; its "Skip setup" ends it at the General page.
+TEST_F(SettingsViewLoadTest, BeforeOnboardingTheWelcomeShowsAndSkippingItOpensTheSettings) {
     load();
     EXPECT_NE(item("welcomePage"), nullptr);
+    EXPECT_NE(item("welcomePage_intro"), nullptr);
     EXPECT_EQ(item("settingsSidebar"), nullptr);
+    EXPECT_FALSE(item("finishLaterButton")->isVisible()) << "the intro offers no \"Finish later\"";
+    EXPECT_FALSE(item("welcomeBackButton")->isVisible());
 
-    click(item("continueToSettingsButton"));
+    click(item("welcomeSecondaryButton"));
     EXPECT_TRUE(store->settings().hasCompletedOnboarding);
     EXPECT_NE(item("settingsSidebar"), nullptr);
     EXPECT_EQ(router.selection().value(), SettingsSection::general);
-    EXPECT_NE(item("placeholderPage"), nullptr);
+    EXPECT_NE(item("generalPage") != nullptr ? item("generalPage") : item("placeholderPage"), nullptr);
 }
 
-// The keyboard alone: Tab reaches the welcome page's button, named, and Return presses it.
-TEST_F(SettingsViewLoadTest, TheWelcomePageContinuesWithTheKeyboardAlone) {
+// The keyboard alone: every control of each page is reached with Tab, named, and works with
+// Return; the walk goes through every page of the journey to its last step, which opens the Apps page.
+TEST_F(SettingsViewLoadTest, TheWelcomeIsWalkedWithTheKeyboardAlone) {
+    accessibilityStatus = PermissionStatus::granted;
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
     load();
-    const auto stops = walkEveryControl("welcomePage");
-    auto* next = stopNamed(stops, QStringLiteral("Continue to Settings"));
-    ASSERT_NE(next, nullptr);
-    ASSERT_TRUE(focusByTab(next));
+    const auto press = [this](const std::vector<QQuickItem*>& stops, const QString& name) {
+        auto* button = stopNamed(stops, name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        ASSERT_TRUE(focusByTab(button));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        settle();
+    };
+    auto stops = walkEveryControl("welcomePage");
+    EXPECT_NE(stopNamed(stops, QStringLiteral("Skip setup")), nullptr);
     shoot("settings-welcome-focus-ring");
-    QTest::keyClick(view.get(), Qt::Key_Return);
-    settle();
+    press(stops, QStringLiteral("Set up my first shortcut"));
+    EXPECT_NE(item("welcomePage_hyperSetup"), nullptr);
+
+    stops = walkEveryControl("welcomePage");
+    EXPECT_NE(stopNamed(stops, QStringLiteral("Finish later")), nullptr);
+    EXPECT_NE(stopNamed(stops, QStringLiteral("Back")), nullptr);
+    press(stops, QStringLiteral("Create my shortcut"));
+    EXPECT_NE(item("welcomePage_firstShortcut"), nullptr);
+
+    stops = walkEveryControl("welcomePage");
+    EXPECT_EQ(stopNamed(stops, QStringLiteral("Continue")), nullptr) << "disabled until a shortcut was pressed";
+    press(stops, QStringLiteral("Skip practice"));
+    EXPECT_NE(item("welcomePage_windows"), nullptr);
+
+    stops = walkEveryControl("welcomePage");
+    press(stops, QStringLiteral("Skip window practice"));
+    ASSERT_NE(item("welcomePage_ready"), nullptr);
+
+    stops = walkEveryControl("welcomePage");
+    EXPECT_EQ(stopNamed(stops, QStringLiteral("Finish later")), nullptr);
+    press(stops, QStringLiteral("Start switching"));
     EXPECT_TRUE(store->settings().hasCompletedOnboarding);
+    EXPECT_EQ(router.selection().value(), SettingsSection::apps);
 }
 
 TEST_F(SettingsViewLoadTest, TheSidebarListsThePagesAndOpensTheLayoutPage) {

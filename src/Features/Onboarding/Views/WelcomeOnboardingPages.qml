@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import Torvane.Settings
+import Torvane.Shared
+
+// The pager: the current page in a vertical scroll view, replaced with a slide and a fade in the
+// direction of the latest page change (a fade alone, without motion, when motion is reduced). The
+// new page takes the focus once it is laid out, unless the user has already moved on.
+Item {
+    id: pager
+
+    // A WelcomeOnboardingModel.
+    required property var model
+
+    readonly property int duration: model.pageChangeAnimates ? 280 : 0
+
+    function pageProperties() {
+        return { pageName: model.page, title: model.pageTitle }
+    }
+    function focusPage(name) {
+        Qt.callLater(() => {
+            if (pager.model.page === name && stack.currentItem) stack.currentItem.forceActiveFocus()
+        })
+    }
+
+    // The page the stack shows; set only when it replaces its page.
+    property string shownPage
+
+    Component.onCompleted: {
+        shownPage = model.page
+        stack.replace(null, plainPage, pageProperties(), StackView.Immediate)
+        focusPage(model.page)
+    }
+    Connections {
+        target: pager.model
+        function onChanged() {
+            if (pager.model.page === pager.shownPage) return
+            pager.shownPage = pager.model.page
+            stack.replace(plainPage, pager.pageProperties())
+            pager.focusPage(pager.shownPage)
+        }
+    }
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+        clip: true
+
+        replaceEnter: Transition {
+            ParallelAnimation {
+                NumberAnimation { property: "x"; from: pager.model.incomingOffset; to: 0; duration: pager.duration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: pager.duration; easing.type: Easing.OutCubic }
+            }
+        }
+        replaceExit: Transition {
+            ParallelAnimation {
+                NumberAnimation { property: "x"; from: 0; to: pager.model.outgoingOffset; duration: pager.duration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "opacity"; from: 1; to: 0; duration: pager.duration; easing.type: Easing.OutCubic }
+            }
+        }
+    }
+
+    Component {
+        id: plainPage
+        WelcomeOnboardingPlainPage {}
+    }
+}
