@@ -41,18 +41,6 @@ manager_command() {
     esac
 }
 
-# What the window manager says now: "desktop <n> active <window>".
-window_manager_state() {
-    echo state | run_isolated "$client" 2>/dev/null | sed -n 's/^desktop/desktop/p'
-}
-await_window_manager_state() {
-    for _ in $(seq 1 60); do
-        state=$(window_manager_state)
-        [[ "$state" == "$1" ]] && return 0
-        sleep 0.05
-    done
-    return 1
-}
 
 variant=$(variant_folder_name "$bundle_identifier")
 ran=0
