@@ -7,7 +7,7 @@
 
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane::os {
+namespace torvane::os::default_application_query_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,4 +53,4 @@ TEST(DefaultApplicationQueryTest, AsksTheToolForTheTypeAndTakesNothingFromAFailu
 }
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::default_application_query_tests

@@ -6,7 +6,7 @@
 
 #include "OS/X11/X11DesktopTestSupport.hpp"
 
-namespace torvane::os {
+namespace torvane::os::x11_window_manager_fallback_tests {
 namespace {
 
 Point pointValue(const std::expected<AXValue, AXError>& value) { return std::get<Point>(value.value()); }
@@ -78,4 +78,4 @@ INSTANTIATE_TEST_SUITE_P(Managers, X11WindowManagerFallbackTest, ::testing::Valu
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
-}  // namespace torvane::os
+}  // namespace torvane::os::x11_window_manager_fallback_tests

@@ -18,7 +18,7 @@
 
 #include "TestSupport/TemporaryDirectory.hpp"
 
-namespace torvane {
+namespace torvane::app_icon_image_provider_tests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -101,4 +101,4 @@ TEST_F(AppIconImageProviderTest, WhatNamesNoImageDrawsTheGenericIcon) {
 }
 
 }  // namespace
-}  // namespace torvane
+}  // namespace torvane::app_icon_image_provider_tests
