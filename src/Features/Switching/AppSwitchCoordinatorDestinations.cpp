@@ -8,14 +8,6 @@
 #include "Foundation/Localization.hpp"
 
 namespace torvane {
-namespace {
-
-TransientShortcutNoticeContent warning(std::string title, std::string symbol) {
-    return TransientShortcutNoticeContent{std::move(title), {}, TransientShortcutNoticeHighlightLayout::trailing,
-                                          TransientShortcutNoticeRole::warning(std::move(symbol))};
-}
-
-}  // namespace
 
 std::optional<AppIdentity> AppSwitchCoordinator::finderApplicationIdentity() const {
     const auto& fileManager = services_.appProvider.applicationProvider().fileManagerIdentity;
@@ -73,7 +65,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     if (!opened) {
         const std::string summary = localizedFormatOf("Could not open %@", displayName);
         setLastActionSummary(summary);
-        services_.transientNoticePresenter.present(warning(summary, "exclamationmark.triangle.fill"),
+        services_.transientNoticePresenter.present(warningNotice(summary, "exclamationmark.triangle.fill"),
                                                    TransientNoticeDisplayDuration::untilReplaced, std::nullopt);
         recordDestinationResult("openFailed");
         co_return DestinationSwitchResult::openFailed();
@@ -85,7 +77,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
         const std::string summary =
             localizedFormatOf("Opened %@; exact window focus needs Accessibility permission", displayName);
         setLastActionSummary(summary);
-        services_.transientNoticePresenter.present(warning(summary, "hand.raised"), TransientNoticeDisplayDuration::extended,
+        services_.transientNoticePresenter.present(warningNotice(summary, "hand.raised"), TransientNoticeDisplayDuration::extended,
                                                    std::nullopt);
         recordDestinationResult("openedWithoutAccessibility");
         co_return DestinationSwitchResult::openedWithoutAccessibility();
@@ -106,7 +98,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
 DestinationSwitchResult AppSwitchCoordinator::reportDestinationUnavailable(const DestinationBinding& binding) {
     const std::string summary = localizedFormatOf("%@ is unavailable", binding.displayName());
     setLastActionSummary(summary);
-    services_.transientNoticePresenter.present(warning(summary, "externaldrive.badge.exclamationmark"),
+    services_.transientNoticePresenter.present(warningNotice(summary, "externaldrive.badge.exclamationmark"),
                                                TransientNoticeDisplayDuration::extended, std::nullopt);
     recordDestinationResult("unavailable");
     return DestinationSwitchResult::unavailable();
