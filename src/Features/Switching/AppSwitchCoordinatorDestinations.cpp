@@ -8,14 +8,6 @@
 #include "Foundation/Localization.hpp"
 
 namespace torvane {
-namespace {
-
-TransientShortcutNoticeContent warning(std::string title, std::string symbol) {
-    return TransientShortcutNoticeContent{std::move(title), {}, TransientShortcutNoticeHighlightLayout::trailing,
-                                          TransientShortcutNoticeRole::warning(std::move(symbol))};
-}
-
-}  // namespace
 
 AppIdentity AppSwitchCoordinator::finderApplicationIdentity() {
     static const AppIdentity identity{"com.apple.finder", std::nullopt, "Finder"};
@@ -71,7 +63,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     if (!opened) {
         const std::string summary = localizedFormatOf("Could not open %@", displayName);
         setLastActionSummary(summary);
-        services_.transientNoticePresenter.present(warning(summary, "exclamationmark.triangle.fill"),
+        services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(summary, "exclamationmark.triangle.fill"),
                                                    TransientNoticeDisplayDuration::untilReplaced, std::nullopt);
         recordDestinationResult("openFailed");
         co_return DestinationSwitchResult::openFailed();
@@ -83,7 +75,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
         const std::string summary =
             localizedFormatOf("Opened %@; exact window focus needs Accessibility permission", displayName);
         setLastActionSummary(summary);
-        services_.transientNoticePresenter.present(warning(summary, "hand.raised"), TransientNoticeDisplayDuration::extended,
+        services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(summary, "hand.raised"), TransientNoticeDisplayDuration::extended,
                                                    std::nullopt);
         recordDestinationResult("openedWithoutAccessibility");
         co_return DestinationSwitchResult::openedWithoutAccessibility();
@@ -104,7 +96,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
 DestinationSwitchResult AppSwitchCoordinator::reportDestinationUnavailable(const DestinationBinding& binding) {
     const std::string summary = localizedFormatOf("%@ is unavailable", binding.displayName());
     setLastActionSummary(summary);
-    services_.transientNoticePresenter.present(warning(summary, "externaldrive.badge.exclamationmark"),
+    services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(summary, "externaldrive.badge.exclamationmark"),
                                                TransientNoticeDisplayDuration::extended, std::nullopt);
     recordDestinationResult("unavailable");
     return DestinationSwitchResult::unavailable();
