@@ -9,9 +9,9 @@
 
 namespace torvane {
 
-AppIdentity AppSwitchCoordinator::finderApplicationIdentity() {
-    static const AppIdentity identity{"com.apple.finder", std::nullopt, "Finder"};
-    return identity;
+std::optional<AppIdentity> AppSwitchCoordinator::finderApplicationIdentity() const {
+    const auto& fileManager = services_.appProvider.applicationProvider().fileManagerIdentity;
+    return fileManager ? fileManager() : std::nullopt;
 }
 
 void AppSwitchCoordinator::recordDestinationResult(std::string_view result) {
@@ -24,7 +24,9 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     const std::weak_ptr<int> alive = alive_;
     const auto& overrides = services_.settingsStore.regressionDestinationApplications();
     const auto override = overrides.find(binding.id);
-    const AppIdentity opener = override != overrides.end() ? override->second : finderApplicationIdentity();
+    // A desktop that names no file manager opens nothing: the switch fails and says so.
+    const std::optional<AppIdentity> opener =
+        override != overrides.end() ? std::optional<AppIdentity>(override->second) : finderApplicationIdentity();
 
     const auto& references = services_.folderReferences;
     const auto resolution = binding.folder.resolve(references);
@@ -38,8 +40,8 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     }
 
     refreshRunningApps();
-    if (services_.permissionClient.accessibilityPermission().status() == PermissionStatus::granted) {
-        if (const auto* app = runningAppMatching(opener)) {
+    if (opener && services_.permissionClient.accessibilityPermission().status() == PermissionStatus::granted) {
+        if (const auto* app = runningAppMatching(*opener)) {
             if (auto result = focusExistingFinderWindow(folder, RunningAppSnapshot(*app))) co_return *result;
         }
     }
@@ -52,7 +54,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     bool opened = false;
     try {
         std::vector<std::string> urls{folder.absoluteString()};
-        opened = co_await applications.openURLs(std::move(urls), opener, AppOpenActivation::staysBehind);
+        if (opener) opened = co_await applications.openURLs(std::move(urls), *opener, AppOpenActivation::staysBehind);
     } catch (const CancellationError&) {
         co_return DestinationSwitchResult::cancelled();
     }
@@ -70,7 +72,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     }
     // Still the newest: the file manager comes forward now, as the open would have brought it.
     refreshRunningApps();
-    if (const auto* app = runningAppMatching(opener)) (void)applications.activate(*app, false);
+    if (const auto* app = runningAppMatching(*opener)) (void)applications.activate(*app, false);
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         const std::string summary =
             localizedFormatOf("Opened %@; exact window focus needs Accessibility permission", displayName);
@@ -80,7 +82,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
         recordDestinationResult("openedWithoutAccessibility");
         co_return DestinationSwitchResult::openedWithoutAccessibility();
     }
-    auto result = co_await focusOpenedFinderWindow(folder, opener, sequence);
+    auto result = co_await focusOpenedFinderWindow(folder, *opener, sequence);
     if (alive.expired()) co_return result.value_or(DestinationSwitchResult::cancelled());
     if (result) {
         recordDestinationResult(result->kind == DestinationSwitchResult::Kind::focused ? "opened" : "openedFocusFailed");

@@ -143,5 +143,31 @@ TEST_F(X11DesktopAppTest, AnAppLaunchesFromItsDesktopEntryWithItsArgumentsWhole)
     EXPECT_EQ(failure->code, 260);
 }
 
+// Folders open in the desktop's default app for "inode/directory", found among the entries; a
+// default that names no installed entry is no file manager.
+TEST_F(X11DesktopAppTest, TheFileManagerIsTheDesktopsDefaultAppForFolders) {
+    const auto folder = dataFolder() / "applications" / "org" / "example";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Files.desktop") << "[Desktop Entry]\nType=Application\nName=Files\nExec=files %U\n";
+    const auto writeTool = [&](const std::string& name, const std::string& answer) {
+        const auto path = dataFolder() / name;
+        std::ofstream(path) << "#!/bin/sh\n[ \"$*\" = \"query default inode/directory\" ] && echo " << answer << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path.string();
+    };
+    auto options = server().desktopOptions(dataFolder());
+    options.defaultApplicationTool = writeTool("answers-files", "org-example-Files.desktop");
+    ManualExecutor executor;
+    ManualClock clock{executor};
+    auto desktop = X11Desktop::open(clock, executor, options);
+    ASSERT_TRUE(desktop) << desktop.error();
+    EXPECT_EQ((*desktop)->workspace().fileManager(), (FileManagerApplication{"org-example-Files", "Files"}));
+
+    options.defaultApplicationTool = writeTool("answers-missing", "org.gnome.Nautilus.desktop");
+    auto another = X11Desktop::open(clock, executor, options);
+    ASSERT_TRUE(another) << another.error();
+    EXPECT_FALSE((*another)->workspace().fileManager());
+}
+
 }  // namespace
 }  // namespace torvane::os::x11_desktop_app_tests

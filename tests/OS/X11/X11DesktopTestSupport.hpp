@@ -32,7 +32,7 @@ class X11DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string reason;
-        server_ = torvane::testing::X11TestServer::shared(reason);
+        server_ = chooseServer(reason);
         if (!server_) GTEST_SKIP() << reason;
         auto desktop = X11Desktop::open(clock_, executor_,
                                         server_->desktopOptions(data_.path()));
@@ -47,6 +47,9 @@ protected:
     }
 
     X11Desktop& desktop() { return *desktop_; }
+
+    // The server the test runs on: the shared one under openbox, unless a test needs another.
+    virtual torvane::testing::X11TestServer* chooseServer(std::string& reason) { return torvane::testing::X11TestServer::shared(reason); }
 
     // Reads events and runs what they posted until `done` holds; false after `timeout`.
     bool settle(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
