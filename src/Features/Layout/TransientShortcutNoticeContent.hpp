@@ -3,7 +3,6 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -47,13 +46,13 @@ struct TransientShortcutNoticeContent {
     TransientShortcutNoticeRole role;
 
     bool operator==(const TransientShortcutNoticeContent&) const = default;
-};
 
-// A warning that says only its title, beside the symbol.
-inline TransientShortcutNoticeContent warningNotice(std::string title, std::string symbol) {
-    return TransientShortcutNoticeContent{std::move(title), {}, TransientShortcutNoticeHighlightLayout::trailing,
-                                          TransientShortcutNoticeRole::warning(std::move(symbol))};
-}
+    // A warning with its title alone and a symbol of its own.
+    static TransientShortcutNoticeContent warning(std::string title, std::string symbol) {
+        return {std::move(title), {}, TransientShortcutNoticeHighlightLayout::trailing,
+                TransientShortcutNoticeRole::warning(std::move(symbol))};
+    }
+};
 
 // How long a notice stays before it is dismissed: 1.4 s, 2.1 s, 3.6 s, or until another replaces it.
 enum class TransientNoticeDisplayDuration { brief, standard, extended, untilReplaced };

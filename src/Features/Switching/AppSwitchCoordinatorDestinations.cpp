@@ -65,7 +65,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     if (!opened) {
         const std::string summary = localizedFormatOf("Could not open %@", displayName);
         setLastActionSummary(summary);
-        services_.transientNoticePresenter.present(warningNotice(summary, "exclamationmark.triangle.fill"),
+        services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(summary, "exclamationmark.triangle.fill"),
                                                    TransientNoticeDisplayDuration::untilReplaced, std::nullopt);
         recordDestinationResult("openFailed");
         co_return DestinationSwitchResult::openFailed();
@@ -77,7 +77,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
         const std::string summary =
             localizedFormatOf("Opened %@; exact window focus needs Accessibility permission", displayName);
         setLastActionSummary(summary);
-        services_.transientNoticePresenter.present(warningNotice(summary, "hand.raised"), TransientNoticeDisplayDuration::extended,
+        services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(summary, "hand.raised"), TransientNoticeDisplayDuration::extended,
                                                    std::nullopt);
         recordDestinationResult("openedWithoutAccessibility");
         co_return DestinationSwitchResult::openedWithoutAccessibility();
@@ -98,7 +98,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
 DestinationSwitchResult AppSwitchCoordinator::reportDestinationUnavailable(const DestinationBinding& binding) {
     const std::string summary = localizedFormatOf("%@ is unavailable", binding.displayName());
     setLastActionSummary(summary);
-    services_.transientNoticePresenter.present(warningNotice(summary, "externaldrive.badge.exclamationmark"),
+    services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(summary, "externaldrive.badge.exclamationmark"),
                                                TransientNoticeDisplayDuration::extended, std::nullopt);
     recordDestinationResult("unavailable");
     return DestinationSwitchResult::unavailable();

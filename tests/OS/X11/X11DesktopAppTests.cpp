@@ -75,7 +75,7 @@ TEST_F(X11DesktopAppTest, AnAppLaunchesFromItsDesktopEntryWithItsArgumentsWhole)
     // The title has blanks and a shell's special characters: it must reach the app as one argument.
     std::ofstream(folder / "Launched.desktop")
         << "[Desktop Entry]\nType=Application\nName=Launched App\nIcon=launched\nStartupWMClass=Launched\n"
-        << "Exec=\"" << testing::X11TestServer::clientProgram().string()
+        << "Exec=\"" << torvane::testing::X11TestServer::clientProgram().string()
         << "\" --open \"Launched:0:120:140:420:320:Launched \\\\$(window) & more\"\n";
     std::ofstream(dataFolder() / "applications" / "Hidden.desktop")
         << "[Desktop Entry]\nType=Application\nName=Hidden\nExec=hidden\nNoDisplay=true\n";
