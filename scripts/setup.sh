@@ -15,8 +15,8 @@ packages=(
   qml6-module-qt-labs-platform qml6-module-qttest
   # The icon font of the views' symbols.
   fonts-material-design-icons-iconfont
-  # The app icons of the simulated desktop and the generic app icon.
-  adwaita-icon-theme
+  # The app icons of the simulated desktop and the generic app icon; SVG icons of desktop entries.
+  adwaita-icon-theme libqt6svg6
   # The session bus and the desktop's URL handling; a virtual display with a tray host, input and
   # screenshot tools for scripts/xvfb-screenshots.sh.
   dbus-daemon dbus-bin xdg-utils desktop-file-utils
@@ -24,6 +24,9 @@ packages=(
   # The real desktop over an X server; its tests' window manager, and wmctrl as the benchmark's baseline.
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-res0-dev
   openbox wmctrl
+  # Further window managers the X11 tests run under: each lacks something openbox has (fluxbox never
+  # answers a frame-extents request, jwm leaves a window it names active minimized).
+  xfwm4 fluxbox icewm jwm
   # The real keyboard over an X server: raw input, posting keys, the keymap and its key names.
   libxcb-xinput-dev libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-x11-dev
   # A dark desktop palette for the screenshots of the dark appearance.

@@ -208,7 +208,8 @@ void AppContainer::buildWindowFocusObserver() {
     // Its callbacks and its start belong to the switching coordinator.
     windowFocusObserver_ = std::make_unique<WindowFocusObserver>(
         desktop.workspace(), desktop.accessibility(), TaskContext(mainExecutor_, clock_), loggers_.switching,
-        [dependency = permissionClient_->accessibilityPermission()] { return dependency.status(); });
+        [dependency = permissionClient_->accessibilityPermission()] { return dependency.status(); },
+        desktop.permissions().answersCanChange());
     logStep("build", "windowFocusObserver");
 }
 

@@ -181,6 +181,7 @@ void SettingsScene::makeShortcutPageModels() {
         .bundleIdentifier = bundleIdentifier,
         .folderReferences = &container.folderReferences(),
         .shortcutNaming = container.shortcutNaming(),
+        .fileManagerIdentity = icons.fileManagerIdentity,
     });
     const auto home = qEnvironmentVariable("HOME").toStdString();
     automationModel_ = std::make_unique<AutomationSettingsModel>(AutomationSettingsServices{

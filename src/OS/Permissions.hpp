@@ -20,6 +20,10 @@ public:
     // Asks for it; the system prompts when the choice is not made yet. The result is the
     // permission as it stands when the call returns.
     virtual bool requestInputMonitoring() = 0;
+
+    // Whether the answers can change while the program runs (the user may grant or revoke a
+    // permission at any time); where they cannot, nobody need read them again.
+    virtual bool answersCanChange() const { return true; }
 };
 
 }  // namespace torvane::os

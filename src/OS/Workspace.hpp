@@ -14,6 +14,13 @@
 
 namespace torvane::os {
 
+// The app the desktop opens folders with.
+struct FileManagerApplication {
+    std::string bundleIdentifier;
+    std::string name;
+    bool operator==(const FileManagerApplication&) const = default;
+};
+
 // A running app as the workspace reports it at one moment.
 struct RunningApplication {
     ProcessID processIdentifier = 0;
@@ -93,7 +100,7 @@ using OpenCompletion = std::function<void(std::optional<WorkspaceError> error)>;
 //
 // Threads: calls are made on the main thread, with one exception: `urlForApplication` may also be
 // called from a worker thread (the installed-app scan runs off the main thread and asks it where
-// the file manager is installed), so implementations keep it safe there. Notifications arrive on
+// the file manager is installed), and so may `fileManager`, so implementations keep it safe there. Notifications arrive on
 // the main thread; launch and open completions may arrive on any thread, so callers hand them
 // back to the main thread themselves.
 class Workspace {
@@ -121,6 +128,9 @@ public:
 
     // Where the app with this bundle identifier is installed. Any thread.
     virtual std::optional<std::filesystem::path> urlForApplication(std::string_view bundleIdentifier) = 0;
+    // The desktop's file manager (the app that shows folders and opens folder destinations), or
+    // nothing when the desktop names none. Any thread, like `urlForApplication`.
+    virtual std::optional<FileManagerApplication> fileManager() = 0;
     // An opaque reference to the icon of the file or bundle at `location`.
     virtual std::string iconForFile(const std::filesystem::path& location) = 0;
 

@@ -79,19 +79,6 @@ done
 writer_window=$(sed -n 's/^opened //p' "$root/writer.out")
 [[ -n "$writer_window" ]] || fail "Writer did not open its window: $(cat "$root/writer.out")"
 grep -q opened "$root/reader.out" || fail "Reader did not open its window: $(cat "$root/reader.out")"
-# What the window manager says now: "desktop <n> active <window>".
-window_manager_state() {
-    echo state | run_isolated "$client" 2>/dev/null | sed -n 's/^desktop/desktop/p'
-}
-# Waits (up to 5 s) until the window manager's state is $1; leaves the last one read in `state`.
-await_window_manager_state() {
-    for _ in $(seq 1 100); do
-        state=$(window_manager_state)
-        [[ "$state" == "$1" ]] && return 0
-        sleep 0.05
-    done
-    return 1
-}
 
 socket="$root/command.sock"
 log="$root/program.log"

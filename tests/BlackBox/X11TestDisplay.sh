@@ -49,3 +49,18 @@ await_window_manager() {
     echo "The window manager did not take the display $display." >&2
     exit 1
 }
+
+# What the window manager says now, asked through the test client ($client, run by run_isolated):
+# "desktop <n> active <window>".
+window_manager_state() {
+    echo state | run_isolated "$client" 2>/dev/null | sed -n 's/^desktop/desktop/p'
+}
+# Waits (up to 5 s) until the window manager's state is $1; leaves the last one read in `state`.
+await_window_manager_state() {
+    for _ in $(seq 1 100); do
+        state=$(window_manager_state)
+        [[ "$state" == "$1" ]] && return 0
+        sleep 0.05
+    done
+    return 1
+}

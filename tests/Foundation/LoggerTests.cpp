@@ -124,9 +124,9 @@ TEST(Logger, NeverThrowsAndEchoesOneLineToStandardError) {
 
     auto store = std::make_shared<MemoryLogStore>();
     const Logger echoing("App", store, [] { return at(1714550950123ms); }, /*echoToStandardError=*/true);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     echoing.notice("Started");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "2024-05-01T08:09:10.123Z default [App] Started\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "2024-05-01T08:09:10.123Z default [App] Started\n");
     EXPECT_EQ(store->messages(), std::vector<std::string>{"Started"});
 }
 
@@ -148,9 +148,9 @@ TEST(Logger, FormatsNoLineThatNoSinkKeeps) {
     Logger().info("i {}", argument);
     EXPECT_EQ(formatted, 1);
     const Logger echoing("App", store, [] { return at(0ms); }, /*echoToStandardError=*/true);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     echoing.debug("d {}", argument);
-    testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(formatted, 2);
 }
 

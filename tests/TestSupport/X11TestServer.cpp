@@ -43,8 +43,8 @@ bool onPath(const std::string& program) {
     return false;
 }
 
-// Whether openbox has taken the display: it names itself the EWMH manager and has set up the
-// desktops it was configured with.
+// Whether the window manager has taken the display: it names itself the EWMH manager and has set
+// up the desktops it was configured with (any, when `desktopCount` is 0).
 bool windowManagerReady(const std::string& displayName, int desktopCount) {
     xcb_connection_t* connection = xcb_connect(displayName.c_str(), nullptr);
     bool ready = false;
@@ -57,12 +57,18 @@ bool windowManagerReady(const std::string& displayName, int desktopCount) {
                                                            &check, nullptr) != 0 &&
                     check != XCB_WINDOW_NONE &&
                     xcb_ewmh_get_number_of_desktops_reply(&ewmh, xcb_ewmh_get_number_of_desktops(&ewmh, 0), &count, nullptr) != 0 &&
-                    static_cast<int>(count) == desktopCount;
+                    (desktopCount == 0 ? count > 0 : static_cast<int>(count) == desktopCount);
             xcb_ewmh_connection_wipe(&ewmh);
         }
     }
     xcb_disconnect(connection);
     return ready;
+}
+
+// openbox with the shipped configuration; the others with their defaults.
+std::vector<std::string> windowManagerCommand(const std::string& windowManager, const fs::path& openboxConfiguration) {
+    if (windowManager == "openbox") return {"openbox", "--config-file", openboxConfiguration.string(), "--sm-disable"};
+    return {windowManager};
 }
 
 }  // namespace
@@ -72,9 +78,9 @@ fs::path X11TestServer::shippedConfiguration() { return fs::path(TORVANE_SOURCE_
 fs::path X11TestServer::clientProgram() { return TORVANE_X11_TEST_CLIENT; }
 
 std::unique_ptr<X11TestServer> X11TestServer::start(const Options& options, std::string& unavailableReason) {
-    for (const auto* program : {"Xvfb", "openbox"}) {
+    for (const auto& program : {std::string("Xvfb"), options.windowManager}) {
         if (!onPath(program)) {
-            unavailableReason = std::string(program) + " is not installed (scripts/setup.sh installs it).";
+            unavailableReason = program + " is not installed (scripts/setup.sh installs it).";
             return nullptr;
         }
     }
@@ -114,16 +120,17 @@ std::unique_ptr<X11TestServer> X11TestServer::start(const Options& options, std:
     const auto configurationFile = server->folder() / "rc.xml";
     std::ofstream(configurationFile) << configuration;
     auto environment = server->environment();
+    const bool isOpenbox = options.windowManager == "openbox";
     server->windowManager_ = std::make_unique<ChildProcess>(ChildProcess::Options{
-        .arguments = {"openbox", "--config-file", configurationFile.string(), "--sm-disable"},
+        .arguments = windowManagerCommand(options.windowManager, configurationFile),
         .environment = environment,
         .pipesStandardInput = false,
         .pipesStandardOutput = false,
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!windowManagerReady(server->displayName_, options.desktopCount)) {
+    while (!windowManagerReady(server->displayName_, isOpenbox ? options.desktopCount : 0)) {
         if (std::chrono::steady_clock::now() > deadline || !server->windowManager_->isRunning()) {
-            unavailableReason = "openbox did not take the display " + server->displayName_ + ".";
+            unavailableReason = options.windowManager + " did not take the display " + server->displayName_ + ".";
             return nullptr;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

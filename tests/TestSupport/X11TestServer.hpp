@@ -27,9 +27,12 @@ public:
         int desktopCount = 4;
         int width = 1920;
         int height = 1080;
+        // Another window manager than openbox runs with its own defaults (its desktops included);
+        // one that needs more (xfwm4 reads its settings over a session bus) does not start here.
+        std::string windowManager = "openbox";
     };
 
-    // Nothing (with the reason in `unavailableReason`) when Xvfb or openbox is not installed.
+    // Nothing (with the reason in `unavailableReason`) when Xvfb or the window manager is not installed.
     static std::unique_ptr<X11TestServer> start(const Options& options, std::string& unavailableReason);
     ~X11TestServer();
 

@@ -46,6 +46,12 @@ struct TransientShortcutNoticeContent {
     TransientShortcutNoticeRole role;
 
     bool operator==(const TransientShortcutNoticeContent&) const = default;
+
+    // A warning with its title alone and a symbol of its own.
+    static TransientShortcutNoticeContent warning(std::string title, std::string symbol) {
+        return {std::move(title), {}, TransientShortcutNoticeHighlightLayout::trailing,
+                TransientShortcutNoticeRole::warning(std::move(symbol))};
+    }
 };
 
 // How long a notice stays before it is dismissed: 1.4 s, 2.1 s, 3.6 s, or until another replaces it.

@@ -289,8 +289,9 @@ public:
 
     // --- Finder destinations (AppSwitchCoordinatorDestinations.cpp) ---
 
-    // The identity that opens destinations when the regression harness names none.
-    static AppIdentity finderApplicationIdentity();
+    // The identity that opens destinations when the regression harness names none: the desktop's
+    // file manager, when it names one.
+    std::optional<AppIdentity> finderApplicationIdentity() const;
     // The waits before each look for the window of a newly opened folder.
     static constexpr std::array<Duration, 3> finderWindowWaitDelays{
         std::chrono::milliseconds(150), std::chrono::milliseconds(250), std::chrono::milliseconds(400)};

@@ -8,18 +8,10 @@
 #include "Foundation/Localization.hpp"
 
 namespace torvane {
-namespace {
 
-TransientShortcutNoticeContent warning(std::string title, std::string symbol) {
-    return TransientShortcutNoticeContent{std::move(title), {}, TransientShortcutNoticeHighlightLayout::trailing,
-                                          TransientShortcutNoticeRole::warning(std::move(symbol))};
-}
-
-}  // namespace
-
-AppIdentity AppSwitchCoordinator::finderApplicationIdentity() {
-    static const AppIdentity identity{"com.apple.finder", std::nullopt, "Finder"};
-    return identity;
+std::optional<AppIdentity> AppSwitchCoordinator::finderApplicationIdentity() const {
+    const auto& fileManager = services_.appProvider.applicationProvider().fileManagerIdentity;
+    return fileManager ? fileManager() : std::nullopt;
 }
 
 void AppSwitchCoordinator::recordDestinationResult(std::string_view result) {
@@ -32,7 +24,9 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     const std::weak_ptr<int> alive = alive_;
     const auto& overrides = services_.settingsStore.regressionDestinationApplications();
     const auto override = overrides.find(binding.id);
-    const AppIdentity opener = override != overrides.end() ? override->second : finderApplicationIdentity();
+    // A desktop that names no file manager opens nothing: the switch fails and says so.
+    const std::optional<AppIdentity> opener =
+        override != overrides.end() ? std::optional<AppIdentity>(override->second) : finderApplicationIdentity();
 
     const auto& references = services_.folderReferences;
     const auto resolution = binding.folder.resolve(references);
@@ -46,8 +40,8 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     }
 
     refreshRunningApps();
-    if (services_.permissionClient.accessibilityPermission().status() == PermissionStatus::granted) {
-        if (const auto* app = runningAppMatching(opener)) {
+    if (opener && services_.permissionClient.accessibilityPermission().status() == PermissionStatus::granted) {
+        if (const auto* app = runningAppMatching(*opener)) {
             if (auto result = focusExistingFinderWindow(folder, RunningAppSnapshot(*app))) co_return *result;
         }
     }
@@ -60,7 +54,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     bool opened = false;
     try {
         std::vector<std::string> urls{folder.absoluteString()};
-        opened = co_await applications.openURLs(std::move(urls), opener, AppOpenActivation::staysBehind);
+        if (opener) opened = co_await applications.openURLs(std::move(urls), *opener, AppOpenActivation::staysBehind);
     } catch (const CancellationError&) {
         co_return DestinationSwitchResult::cancelled();
     }
@@ -71,24 +65,24 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     if (!opened) {
         const std::string summary = localizedFormatOf("Could not open %@", displayName);
         setLastActionSummary(summary);
-        services_.transientNoticePresenter.present(warning(summary, "exclamationmark.triangle.fill"),
+        services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(summary, "exclamationmark.triangle.fill"),
                                                    TransientNoticeDisplayDuration::untilReplaced, std::nullopt);
         recordDestinationResult("openFailed");
         co_return DestinationSwitchResult::openFailed();
     }
     // Still the newest: the file manager comes forward now, as the open would have brought it.
     refreshRunningApps();
-    if (const auto* app = runningAppMatching(opener)) (void)applications.activate(*app, false);
+    if (const auto* app = runningAppMatching(*opener)) (void)applications.activate(*app, false);
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         const std::string summary =
             localizedFormatOf("Opened %@; exact window focus needs Accessibility permission", displayName);
         setLastActionSummary(summary);
-        services_.transientNoticePresenter.present(warning(summary, "hand.raised"), TransientNoticeDisplayDuration::extended,
+        services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(summary, "hand.raised"), TransientNoticeDisplayDuration::extended,
                                                    std::nullopt);
         recordDestinationResult("openedWithoutAccessibility");
         co_return DestinationSwitchResult::openedWithoutAccessibility();
     }
-    auto result = co_await focusOpenedFinderWindow(folder, opener, sequence);
+    auto result = co_await focusOpenedFinderWindow(folder, *opener, sequence);
     if (alive.expired()) co_return result.value_or(DestinationSwitchResult::cancelled());
     if (result) {
         recordDestinationResult(result->kind == DestinationSwitchResult::Kind::focused ? "opened" : "openedFocusFailed");
@@ -104,7 +98,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
 DestinationSwitchResult AppSwitchCoordinator::reportDestinationUnavailable(const DestinationBinding& binding) {
     const std::string summary = localizedFormatOf("%@ is unavailable", binding.displayName());
     setLastActionSummary(summary);
-    services_.transientNoticePresenter.present(warning(summary, "externaldrive.badge.exclamationmark"),
+    services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(summary, "externaldrive.badge.exclamationmark"),
                                                TransientNoticeDisplayDuration::extended, std::nullopt);
     recordDestinationResult("unavailable");
     return DestinationSwitchResult::unavailable();

@@ -9,10 +9,6 @@
 namespace torvane {
 namespace {
 
-TransientShortcutNoticeContent warning(std::string title, std::string symbol) {
-    return TransientShortcutNoticeContent{std::move(title), {}, TransientShortcutNoticeHighlightLayout::trailing,
-                                          TransientShortcutNoticeRole::warning(std::move(symbol))};
-}
 
 // The binding a temporary shortcut's app switch goes by: the one with the same identity key, else
 // one that names the app by bundle identifier (or, without one, by name) and not by location. The
@@ -62,7 +58,7 @@ TemporaryShortcutAssignmentResult AppSwitchCoordinator::saveTemporaryShortcut(st
     const auto existing = temporaryShortcutRegistry().shortcutID(app.processIdentifier, target);
     if (!isTemporaryShortcutKeyAvailable(keyCode, existing)) {
         const std::string message = localized("Key already used");
-        services_.transientNoticePresenter.present(warning(message, "exclamationmark.triangle.fill"),
+        services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(message, "exclamationmark.triangle.fill"),
                                                    TransientNoticeDisplayDuration::untilReplaced, std::nullopt);
         setLastActionSummary(message);
         return TemporaryShortcutAssignmentResult::keyUnavailable;
@@ -138,7 +134,7 @@ Task<AppSwitchResult> AppSwitchCoordinator::focusPinnedWindow(TransientAppShortc
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         const std::string message = localized("Pinned window needs Accessibility permission");
         setLastActionSummary(message);
-        services_.transientNoticePresenter.present(warning(message, "hand.raised"), TransientNoticeDisplayDuration::extended,
+        services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(message, "hand.raised"), TransientNoticeDisplayDuration::extended,
                                                    std::nullopt);
         co_return AppSwitchResult::activatedWithoutAccessibility();
     }
@@ -165,7 +161,7 @@ void AppSwitchCoordinator::removeTemporaryShortcut(Uuid id, std::optional<std::s
     temporaryShortcutRegistry_.update([&](TemporaryShortcutRegistry& registry) { registry.removeShortcut(id); });
     registerHotkeys();
     if (!message) return;
-    services_.transientNoticePresenter.present(warning(*message, "xmark.circle.fill"), TransientNoticeDisplayDuration::extended,
+    services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(*message, "xmark.circle.fill"), TransientNoticeDisplayDuration::extended,
                                                std::nullopt);
     setLastActionSummary(*message);
 }

@@ -79,6 +79,8 @@ public:
 
     // The stand-ins.
     Workspace& workspace() { return workspace_; }
+    // Names another file manager than the platform's own, or none.
+    void setFileManager(std::optional<FileManagerApplication> fileManager) { workspace_.setFileManager(std::move(fileManager)); }
     Accessibility& accessibility() { return accessibility_; }
     WindowServer& windowServer() { return windowServer_; }
     Screens& screens() { return screens_; }

@@ -80,6 +80,16 @@ std::optional<std::filesystem::path> SimulatedWorkspace::urlForApplication(std::
     return std::nullopt;
 }
 
+std::optional<FileManagerApplication> SimulatedWorkspace::fileManager() {
+    const std::lock_guard lock(fileManagerMutex_);
+    return fileManager_;
+}
+
+void SimulatedWorkspace::setFileManager(std::optional<FileManagerApplication> fileManager) {
+    const std::lock_guard lock(fileManagerMutex_);
+    fileManager_ = std::move(fileManager);
+}
+
 std::string SimulatedWorkspace::iconForFile(const std::filesystem::path& location) {
     if (const auto bundle = desktop_.applicationFolders_.bundle(location); bundle && bundle->icon) return *bundle->icon;
     return "icon:" + normalizedPathText(location);

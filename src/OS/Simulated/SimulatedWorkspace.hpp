@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <mutex>
 
 #include "Foundation/Signal.hpp"
 #include "OS/Workspace.hpp"
@@ -23,6 +24,9 @@ public:
     bool activateFromCurrentApplication(ProcessID pid, ActivationOptions options) override;
     bool activate(ProcessID pid, ActivationOptions options) override;
     std::optional<std::filesystem::path> urlForApplication(std::string_view bundleIdentifier) override;
+    // The platform's own file manager, unless a test named another (`setFileManager`).
+    std::optional<FileManagerApplication> fileManager() override;
+    void setFileManager(std::optional<FileManagerApplication> fileManager);
     std::string iconForFile(const std::filesystem::path& location) override;
     void openApplication(const std::filesystem::path& location, const OpenConfiguration& configuration,
                          OpenApplicationCompletion completion) override;
@@ -41,6 +45,8 @@ private:
     void later(std::function<void()> work);
 
     SimulatedDesktop& desktop_;
+    mutable std::mutex fileManagerMutex_;
+    std::optional<FileManagerApplication> fileManager_ = FileManagerApplication{"com.apple.finder", "Finder"};
     std::array<Signal<WorkspaceNotification>, 6> signals_;
 };
 

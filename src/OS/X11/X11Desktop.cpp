@@ -41,6 +41,13 @@ X11Desktop::~X11Desktop() {
     }
 }
 
+namespace {
+
+// A window manager answers a frame-extents request within a few milliseconds.
+constexpr auto frameExtentsProbeTimeout = std::chrono::milliseconds(500);
+
+}  // namespace
+
 void X11Desktop::start() {
     eventSubscription_ = connection_->addEventListener([this](const xcb_generic_event_t& event) { handleEvent(event); });
     connection_->setEventsPendingHandler([this] { postDrain(); });
@@ -75,6 +82,12 @@ void X11Desktop::startHelperWindow() {
             if (supported.atoms[i] == ewmh._NET_REQUEST_FRAME_EXTENTS) canAwaitWindowManager_ = true;
         }
         xcb_ewmh_get_atoms_reply_wipe(&supported);
+    }
+    connection_->noteRepliesTaken();
+    // Some window managers list the request but never answer it (fluxbox): asked once now, one
+    // that does not answer is never waited for, and requests are judged by what they changed.
+    if (canAwaitWindowManager_) {
+        canAwaitWindowManager_ = awaitWindowManager(std::chrono::steady_clock::now() + frameExtentsProbeTimeout);
     }
 }
 

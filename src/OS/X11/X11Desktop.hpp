@@ -40,6 +40,8 @@ struct X11DesktopOptions {
     std::filesystem::path homeDirectory;
     // This program's own process.
     ProcessID ownProcess = 0;
+    // The desktop's tool that names its default apps ("<tool> query default <type>").
+    std::string defaultApplicationTool = "xdg-mime";
 };
 
 // The real desktop of an X server, implementing the desktop stand-ins over it (see
@@ -94,7 +96,10 @@ private:
 
     struct TrackedWindow {
         xcb_window_t window = XCB_WINDOW_NONE;
+        // `identity.pid` is the app the window belongs to (see `TrackedApp`), `process` the process
+        // that owns it.
         X11WindowIdentity identity;
+        ProcessID process = 0;
         std::uint64_t elementID = 0;
         // What the window is for and whether it asks to stay off task lists: they decide whether its
         // app takes part in switching, and clients set them before they map the window.
@@ -107,8 +112,16 @@ private:
         std::uint64_t configureCount = 0;
         std::uint64_t syntheticConfigureCount = 0;
     };
+    // An app is its desktop entry (or, without one, its window class): every process of it is one
+    // app, as every xterm window is a process of its own. It goes by the process that showed its
+    // first window, for as long as any of its processes has a window.
     struct TrackedApp {
         ProcessID pid = 0;
+        // What the processes of one app share ("entry:<desktop id>" or "class:<identifier>"); empty
+        // for an app that shares with none (the program itself, a process known only by its number).
+        std::string groupKey;
+        // Its processes that have windows.
+        std::set<ProcessID> processes;
         std::uint64_t launchSequence = 0;
         // The window it last had focused: its focused and main window while it is not active.
         xcb_window_t mainWindow = XCB_WINDOW_NONE;
@@ -133,7 +146,10 @@ private:
     void refreshHidden(TrackedWindow& window, bool notifies);
     void trackWindows(const std::vector<xcb_window_t>& added, bool notifies);
     void forgetWindow(xcb_window_t window, bool notifies);
-    TrackedApp& trackApp(ProcessID pid, const X11WindowIdentity& identity);
+    // The app a window of `process` belongs to, tracked from now on (X11DesktopApps.cpp).
+    ProcessID trackAppOf(ProcessID process, const X11WindowIdentity& identity);
+    // Lets go of the app's processes that no longer have a window.
+    void dropProcessesWithoutWindows(ProcessID app);
     void notifyAccessibility(ProcessID pid, std::string_view notification, const AXElement& element);
     void notifyWorkspace(WorkspaceNotificationName name, std::optional<RunningApplication> application);
     void notifyScreensChanged();
@@ -183,6 +199,8 @@ private:
     // Origin and size of the frame, in root coordinates.
     bool moveResize(xcb_window_t window, std::optional<Point> origin, std::optional<Size> size,
                     std::chrono::steady_clock::time_point deadline);
+    // The ICCCM request to move and resize, for window managers that ignore the EWMH message.
+    void sendConfigureRequest(xcb_window_t window, Point frameOrigin, Size clientSize);
     bool setMinimized(xcb_window_t window, bool minimized, std::chrono::steady_clock::time_point deadline);
     bool hideApp(ProcessID pid, std::chrono::steady_clock::time_point deadline);
     bool unhideApp(ProcessID pid, std::chrono::steady_clock::time_point deadline);

@@ -25,6 +25,51 @@ std::string procText(ProcessID pid, const char* name) {
 
 }  // namespace
 
+ProcessID X11Desktop::trackAppOf(ProcessID process, const X11WindowIdentity& identity) {
+    if (process == 0) return 0;
+    for (const auto& [pid, app] : apps_) {
+        if (app.processes.contains(process)) return pid;
+    }
+    TrackedApp app;
+    app.pid = process;
+    app.processes.insert(process);
+    app.entry = matchRunningApplication(applicationIndex_->applications(), identity.instanceName, identity.className,
+                                        executableNames(process));
+    app.name = app.entry ? app.entry->name : processName(process, identity);
+    if (process != options_.ownProcess) {
+        if (app.entry) {
+            app.groupKey = "entry:" + app.entry->desktopID;
+        } else if (app.name != std::string("pid-") + std::to_string(process)) {
+            if (const auto identifier = windowClassAppIdentifier(app.name); !identifier.empty()) app.groupKey = "class:" + identifier;
+        }
+    }
+    // Another process of an app that runs already: its windows are that app's.
+    for (auto& [pid, running] : apps_) {
+        if (app.groupKey.empty() || running.groupKey != app.groupKey) continue;
+        running.processes.insert(process);
+        return pid;
+    }
+    if (auto* stale = findApp(process)) {
+        // The process number once led an app whose other processes still show windows: the number
+        // was given again, so the newcomer is taken into that app rather than named twice.
+        stale->processes.insert(process);
+        return process;
+    }
+    app.launchSequence = nextLaunchSequence_++;
+    apps_.emplace(process, std::move(app));
+    return process;
+}
+
+void X11Desktop::dropProcessesWithoutWindows(ProcessID appPID) {
+    auto* app = findApp(appPID);
+    if (!app) return;
+    std::erase_if(app->processes, [this, appPID](ProcessID process) {
+        return std::ranges::none_of(windows_, [&](const auto& entry) {
+            return entry.second.identity.pid == appPID && entry.second.process == process;
+        });
+    });
+}
+
 std::vector<std::string> X11Desktop::executableNames(ProcessID pid) {
     std::error_code error;
     const auto executable = fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "exe", error);

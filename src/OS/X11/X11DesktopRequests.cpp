@@ -19,6 +19,10 @@ constexpr auto userSource = XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER;
 
 bool near(double left, double right) { return std::abs(left - right) < 1.0; }
 
+// How long a window manager that cannot be asked whether it is done has to act on a move/resize
+// message before it is taken to ignore it.
+constexpr auto ignoredMessageWait = std::chrono::milliseconds(250);
+
 }  // namespace
 
 bool X11Desktop::awaitWindowManager(std::chrono::steady_clock::time_point deadline) {
@@ -48,7 +52,18 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
     // Also for a window that takes no focus: window managers restore a minimized window so.
     xcb_ewmh_request_change_active_window(&connection_->ewmh(), connection_->screenNumber(), window, userSource,
                                           connection_->lastTimestamp(), activeWindow_);
-    if (!refusesFocus) return connection_->waitUntil([&] { return activeWindow_ == window; }, deadline);
+    // Some restore it only when it is mapped again, as ICCCM has a client leave the iconic state
+    // (jwm names a minimized window active and leaves it hidden).
+    if (properties.hidden) xcb_map_window(connection_->raw(), window);
+    // A focus counts only once the window is shown: named active and no longer minimized.
+    if (!refusesFocus) {
+        return connection_->waitUntil(
+            [&] {
+                const auto* now = findWindow(window);
+                return activeWindow_ == window && now && !now->hidden;
+            },
+            deadline);
+    }
     // A window that never takes the keyboard focus never becomes the window manager's active
     // window: shown on the current desktop and raised, it is as focused as it can be.
     xcb_ewmh_request_restack_window(&connection_->ewmh(), connection_->screenNumber(), window, XCB_WINDOW_NONE,
@@ -131,10 +146,11 @@ bool X11Desktop::moveResize(xcb_window_t window, std::optional<Point> origin, st
     };
     if (reached(frame)) return true;
 
-    // The request names the frame's outer corner (north-west gravity) and the client's own size.
-    std::uint32_t flags = 0;
-    if (origin) flags |= XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y;
-    if (size) flags |= XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT;
+    // The request names the frame's outer corner (north-west gravity) and the client's own size,
+    // always all four (the current ones where nothing was asked): some window managers (fluxbox)
+    // move nothing on a request that names only the position.
+    const std::uint32_t flags = XCB_EWMH_MOVERESIZE_WINDOW_X | XCB_EWMH_MOVERESIZE_WINDOW_Y |
+                                XCB_EWMH_MOVERESIZE_WINDOW_WIDTH | XCB_EWMH_MOVERESIZE_WINDOW_HEIGHT;
     const auto client = clientSizeInFrame(wantedSize, properties);
     const auto configured = tracked->configureCount;
     const auto confirmed = tracked->syntheticConfigureCount;
@@ -144,18 +160,50 @@ bool X11Desktop::moveResize(xcb_window_t window, std::optional<Point> origin, st
         static_cast<std::uint32_t>(std::lround(wantedOrigin.y)), static_cast<std::uint32_t>(std::lround(client.width)),
         static_cast<std::uint32_t>(std::lround(client.height)));
     // Done when the window manager has handled the request (it may have kept the window on screen
-    // or to its size steps): then the frame reads as it left it.
-    if (canAwaitWindowManager_) return awaitWindowManager(deadline);
+    // or to its size steps): then the frame reads as it left it. A window manager that ignores the
+    // message (some have none) is asked again the way ICCCM has clients ask, with a configure request.
+    const auto reachedNow = [&] {
+        const auto* now = findWindow(window);
+        return !now || (now->frame && reached(*now->frame));
+    };
+    if (canAwaitWindowManager_) {
+        if (!awaitWindowManager(deadline)) return false;
+        if (reachedNow()) return true;
+        // Asked again the other way; what the window manager then leaves (kept on screen, to its
+        // size steps) is its answer.
+        sendConfigureRequest(window, wantedOrigin, client);
+        return awaitWindowManager(deadline);
+    }
     // A window manager that cannot be asked: done when the frame is where it was asked to be, or
     // when the window manager, having configured the window, says it is done with it.
-    return connection_->waitUntil(
-        [&] {
-            const auto* now = findWindow(window);
-            if (!now) return true;
-            if (now->frame && reached(*now->frame)) return true;
-            return now->configureCount != configured && now->syntheticConfigureCount != confirmed;
-        },
-        deadline);
+    std::uint64_t configuredBefore = configured;
+    std::uint64_t confirmedBefore = confirmed;
+    const auto done = [&] {
+        const auto* now = findWindow(window);
+        if (!now) return true;
+        if (now->frame && reached(*now->frame)) return true;
+        return now->configureCount != configuredBefore && now->syntheticConfigureCount != confirmedBefore;
+    };
+    const auto messageDeadline = std::min(deadline, std::chrono::steady_clock::now() + ignoredMessageWait);
+    if (connection_->waitUntil(done, messageDeadline) && reachedNow()) return true;
+    if (const auto* now = findWindow(window)) {
+        configuredBefore = now->configureCount;
+        confirmedBefore = now->syntheticConfigureCount;
+    }
+    sendConfigureRequest(window, wantedOrigin, client);
+    return connection_->waitUntil(done, deadline);
+}
+
+void X11Desktop::sendConfigureRequest(xcb_window_t window, Point frameOrigin, Size clientSize) {
+    // With the north-west gravity clients have by default, the window manager puts the frame's
+    // outer corner where the request puts the window's.
+    const std::uint32_t values[] = {
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(frameOrigin.x))),
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(frameOrigin.y))),
+        static_cast<std::uint32_t>(std::max(1L, std::lround(clientSize.width))),
+        static_cast<std::uint32_t>(std::max(1L, std::lround(clientSize.height)))};
+    xcb_configure_window(connection_->raw(), window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
 }
 
 bool X11Desktop::setMinimized(xcb_window_t window, bool minimized, std::chrono::steady_clock::time_point deadline) {

@@ -113,9 +113,16 @@ void X11Desktop::trackWindows(const std::vector<xcb_window_t>& added, bool notif
     for (const auto window : added) xcb_change_window_attributes(raw, window, XCB_CW_EVENT_MASK, &windowEventMask);
     // Read after the events are asked for, so no change between the read and the first event is lost.
     const auto identities = readWindowIdentities(*connection_, added);
-    for (std::size_t i = 0; i < added.size(); ++i) windowCache_.watch(added[i], identities[i].pid);
-    const auto properties = readWindows(added, X11WindowPart::frame | X11WindowPart::state | X11WindowPart::kind);
+    // Windows are counted by app, as the window server's owners are.
+    std::vector<ProcessID> appPIDs(added.size(), 0);
     std::vector<ProcessID> launched;
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        const auto appsBefore = apps_.size();
+        appPIDs[i] = trackAppOf(identities[i].pid, identities[i]);
+        if (apps_.size() > appsBefore) launched.push_back(appPIDs[i]);
+        windowCache_.watch(added[i], appPIDs[i]);
+    }
+    const auto properties = readWindows(added, X11WindowPart::frame | X11WindowPart::state | X11WindowPart::kind);
     for (std::size_t i = 0; i < added.size(); ++i) {
         if (!properties[i].exists) {
             windowCache_.forget(added[i]);
@@ -124,18 +131,22 @@ void X11Desktop::trackWindows(const std::vector<xcb_window_t>& added, bool notif
         TrackedWindow tracked;
         tracked.window = added[i];
         tracked.identity = identities[i];
+        tracked.identity.pid = appPIDs[i];
+        tracked.process = identities[i].pid;
         tracked.kind = properties[i].kind;
         tracked.skipTaskbar = properties[i].skipTaskbar;
         tracked.frame = properties[i].frame;
         tracked.hidden = properties[i].hidden;
-        const auto pid = tracked.identity.pid;
-        if (pid != 0) {
-            tracked.elementID = nextElementIDs_[pid]++ + 1;
-            if (!apps_.contains(pid)) launched.push_back(pid);
-            trackApp(pid, tracked.identity);
-        }
+        if (appPIDs[i] != 0) tracked.elementID = nextElementIDs_[appPIDs[i]]++ + 1;
         windows_[added[i]] = tracked;
     }
+    // Windows gone before they were read leave neither an app nor a process behind.
+    for (const auto pid : std::set(appPIDs.begin(), appPIDs.end())) {
+        if (pid == 0) continue;
+        dropProcessesWithoutWindows(pid);
+        if (const auto* app = findApp(pid); app && app->processes.empty()) apps_.erase(pid);
+    }
+    std::erase_if(launched, [this](ProcessID pid) { return !findApp(pid); });
     if (!notifies) return;
     for (const auto pid : launched) {
         if (auto record = runningApplicationRecord(pid)) {
@@ -157,18 +168,6 @@ void X11Desktop::trackWindows(const std::vector<xcb_window_t>& added, bool notif
     }
 }
 
-X11Desktop::TrackedApp& X11Desktop::trackApp(ProcessID pid, const X11WindowIdentity& identity) {
-    const auto found = apps_.find(pid);
-    if (found != apps_.end()) return found->second;
-    TrackedApp app;
-    app.pid = pid;
-    app.launchSequence = nextLaunchSequence_++;
-    app.entry = matchRunningApplication(applicationIndex_->applications(), identity.instanceName, identity.className,
-                                        executableNames(pid));
-    app.name = app.entry ? app.entry->name : processName(pid, identity);
-    return apps_.emplace(pid, std::move(app)).first->second;
-}
-
 void X11Desktop::forgetWindow(xcb_window_t window, bool notifies) {
     const auto found = windows_.find(window);
     if (found == windows_.end()) return;
@@ -184,8 +183,8 @@ void X11Desktop::forgetWindow(xcb_window_t window, bool notifies) {
     if (!app) return;
     std::erase(app->hiddenWindows, window);
     if (app->mainWindow == window) app->mainWindow = XCB_WINDOW_NONE;
-    const bool hasWindows = std::ranges::any_of(windows_, [pid](const auto& entry) { return entry.second.identity.pid == pid; });
-    if (hasWindows) return;
+    dropProcessesWithoutWindows(pid);
+    if (!app->processes.empty()) return;
     auto record = runningApplicationRecord(pid);
     apps_.erase(pid);
     messagingTimeouts_.erase(AXElement::application(pid));

@@ -14,6 +14,7 @@ public:
     bool requestAccessibilityTrust(bool /*prompt*/) override { return true; }
     bool isInputMonitoringGranted() override { return true; }
     bool requestInputMonitoring() override { return true; }
+    bool answersCanChange() const override { return false; }
 };
 
 }  // namespace torvane::os

@@ -117,17 +117,53 @@ void readState(X11Connection& connection, const Cookies& cookies, X11WindowPrope
     decodeWindowStates(connection.ewmh(), states, window);
 }
 
+// A window manager that sets no frame extents (blackbox) still draws its frame as a window of its
+// own around the client: its outermost ancestor below the root. The extents are measured from it,
+// so a frame is never taken for the client alone.
+void measureFrameWindow(X11Connection& connection, xcb_window_t client, const xcb_translate_coordinates_reply_t& position,
+                        const xcb_get_geometry_reply_t& geometry, X11WindowProperties& window) {
+    auto* raw = connection.raw();
+    xcb_window_t frame = client;
+    // Reparenting managers nest a client two or three windows deep; a deeper chain is not a frame.
+    for (int depth = 0; depth < 8; ++depth) {
+        const auto tree = adoptReply(xcb_query_tree_reply(raw, xcb_query_tree(raw, frame), nullptr));
+        if (!tree || tree->parent == XCB_WINDOW_NONE) return;
+        if (tree->parent == connection.root()) break;
+        frame = tree->parent;
+    }
+    if (frame == client) return;
+    const auto outer = adoptReply(xcb_get_geometry_reply(raw, xcb_get_geometry(raw, frame), nullptr));
+    if (!outer) return;
+    const auto border = static_cast<int>(outer->border_width);
+    const int frameLeft = outer->x;
+    const int frameTop = outer->y;
+    const int frameRight = outer->x + outer->width + 2 * border;
+    const int frameBottom = outer->y + outer->height + 2 * border;
+    const int clientLeft = position.dst_x - geometry.border_width;
+    const int clientTop = position.dst_y - geometry.border_width;
+    const int clientRight = position.dst_x + geometry.width + geometry.border_width;
+    const int clientBottom = position.dst_y + geometry.height + geometry.border_width;
+    // Only a frame that holds the client is one.
+    if (clientLeft < frameLeft || clientTop < frameTop || clientRight > frameRight || clientBottom > frameBottom) return;
+    window.extentLeft = static_cast<double>(clientLeft - frameLeft);
+    window.extentTop = static_cast<double>(clientTop - frameTop);
+    window.extentRight = static_cast<double>(frameRight - clientRight);
+    window.extentBottom = static_cast<double>(frameBottom - clientBottom);
+}
+
 void readFrame(X11Connection& connection, const Cookies& cookies, const xcb_get_geometry_reply_t& geometry,
                X11WindowProperties& window) {
     const auto position = adoptReply(xcb_translate_coordinates_reply(connection.raw(), cookies.position, nullptr));
     xcb_ewmh_get_extents_reply_t extents{};
-    if (xcb_ewmh_get_frame_extents_reply(&connection.ewmh(), cookies.extents, &extents, nullptr) != 0) {
+    const bool hasExtents = xcb_ewmh_get_frame_extents_reply(&connection.ewmh(), cookies.extents, &extents, nullptr) != 0;
+    if (hasExtents) {
         window.extentLeft = extents.left;
         window.extentRight = extents.right;
         window.extentTop = extents.top;
         window.extentBottom = extents.bottom;
     }
     if (!position) return;
+    if (!hasExtents) measureFrameWindow(connection, window.window, *position, geometry, window);
     window.frame = frameAroundClient(Point{static_cast<double>(position->dst_x), static_cast<double>(position->dst_y)},
                                      Size{static_cast<double>(geometry.width), static_cast<double>(geometry.height)},
                                      geometry.border_width, window);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "OS/Linux/DefaultApplicationQuery.hpp"
 #include "OS/Linux/DesktopEntryExec.hpp"
 #include "OS/Linux/DetachedProcess.hpp"
 #include "OS/X11/X11Desktop.hpp"
@@ -76,6 +77,19 @@ std::optional<std::filesystem::path> X11Workspace::urlForApplication(std::string
     const auto app = desktop_.applicationIndex_->applicationWithID(bundleIdentifier);
     if (!app) return std::nullopt;
     return app->location;
+}
+
+std::optional<FileManagerApplication> X11Workspace::fileManager() {
+    std::optional<std::string> desktopID;
+    {
+        const std::lock_guard lock(fileManagerMutex_);
+        if (!fileManagerID_) fileManagerID_ = queryDefaultApplication("inode/directory", desktop_.options_.defaultApplicationTool);
+        desktopID = *fileManagerID_;
+    }
+    if (!desktopID) return std::nullopt;
+    const auto app = desktop_.applicationIndex_->applicationWithID(*desktopID);
+    if (!app) return std::nullopt;
+    return FileManagerApplication{app->desktopID, app->name};
 }
 
 std::string X11Workspace::iconForFile(const std::filesystem::path& location) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <mutex>
 
 #include "Foundation/Clock.hpp"
 #include "Foundation/Signal.hpp"
@@ -30,6 +31,9 @@ public:
     bool activateFromCurrentApplication(ProcessID pid, ActivationOptions options) override;
     bool activate(ProcessID pid, ActivationOptions options) override;
     std::optional<std::filesystem::path> urlForApplication(std::string_view bundleIdentifier) override;
+    // The desktop's default app for folders ("xdg-mime query default inode/directory"), asked once
+    // and then kept; nothing when it names no installed entry.
+    std::optional<FileManagerApplication> fileManager() override;
     // "xdg-icon:" and the entry's "Icon" (a theme icon name or a file), else "icon:" and the path.
     std::string iconForFile(const std::filesystem::path& location) override;
     void openApplication(const std::filesystem::path& location, const OpenConfiguration& configuration,
@@ -57,6 +61,8 @@ private:
     void finishLaunch(std::uint64_t id, std::optional<RunningApplication> application, std::optional<WorkspaceError> error);
 
     X11Desktop& desktop_;
+    std::mutex fileManagerMutex_;
+    std::optional<std::optional<std::string>> fileManagerID_;
     std::array<Signal<WorkspaceNotification>, 6> signals_;
     std::map<std::uint64_t, PendingLaunch> launches_;
     std::uint64_t nextLaunchID_ = 1;

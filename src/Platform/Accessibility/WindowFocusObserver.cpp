@@ -7,12 +7,13 @@
 namespace torvane {
 WindowFocusObserver::WindowFocusObserver(os::Workspace& workspace, os::Accessibility& accessibility,
                                          TaskContext context, Logger logger,
-                                         std::function<PermissionStatus()> permissionStatus)
+                                         std::function<PermissionStatus()> permissionStatus, bool permissionCanChange)
     : workspace_(workspace),
       accessibility_(accessibility),
       context_(context),
       logger_(std::move(logger)),
-      permissionStatus_(std::move(permissionStatus)) {}
+      permissionStatus_(std::move(permissionStatus)),
+      permissionCanChange_(permissionCanChange) {}
 
 WindowFocusObserver::~WindowFocusObserver() { stop(); }
 
@@ -32,7 +33,7 @@ void WindowFocusObserver::start() {
     }
     refreshPermission();
     // A callback may have stopped the observer already.
-    if (!isStarted()) return;
+    if (!isStarted() || !permissionCanChange_) return;
     permissionMonitorTask_ = spawn(context_, [alive = std::weak_ptr<int>(alive_), this]() -> Task<void> {
         while (true) {
             try {

@@ -21,7 +21,7 @@ namespace torvane {
 // each regular app's accessibility notifications ("AXFocusedWindowChanged", "AXMainWindowChanged")
 // and to the workspace (launch, activation, termination, Space change, wake, session), reports
 // only about the frontmost app and only while the accessibility permission is granted, which it
-// polls every 2 s. An activation is checked 75 ms later and a Space change, wake or session change
+// polls every 2 s where it can change. An activation is checked 75 ms later and a Space change, wake or session change
 // 350 ms later; only the newest scheduled check can fire.
 //
 // Main thread. Destroying it stops it.
@@ -32,9 +32,10 @@ public:
     static constexpr Duration reconciliationObservationDelay = std::chrono::milliseconds(350);
 
     // `logger` is the "Switching" logger. The stand-ins and the task context must outlive the
-    // observer.
+    // observer. Where the permission cannot change (`permissionCanChange` false, as on X11) it is
+    // read once and not polled, so an idle program does not wake for it.
     WindowFocusObserver(os::Workspace& workspace, os::Accessibility& accessibility, TaskContext context, Logger logger,
-                        std::function<PermissionStatus()> permissionStatus);
+                        std::function<PermissionStatus()> permissionStatus, bool permissionCanChange = true);
     ~WindowFocusObserver();
     WindowFocusObserver(const WindowFocusObserver&) = delete;
     WindowFocusObserver& operator=(const WindowFocusObserver&) = delete;
@@ -78,6 +79,7 @@ private:
     TaskContext context_;
     Logger logger_;
     std::function<PermissionStatus()> permissionStatus_;
+    bool permissionCanChange_ = true;
 
     std::map<os::ProcessID, std::unique_ptr<os::AXObserver>> registrationsByPID_;
     std::vector<Subscription> workspaceObservers_;

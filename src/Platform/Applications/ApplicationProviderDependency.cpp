@@ -39,6 +39,7 @@ ApplicationProviderDependency ApplicationProviderDependency::live(std::shared_pt
         },
         .appIcon = [provider](const AppIdentity& identity) { return provider->appIcon(identity); },
         .cachedAppIcon = [provider](const AppIdentity& identity) { return provider->cachedAppIcon(identity); },
+        .fileManagerIdentity = [provider] { return provider->fileManagerIdentity(); },
     };
 }
 
@@ -57,6 +58,7 @@ ApplicationProviderDependency ApplicationProviderDependency::inert() {
         .openURLs = [](std::vector<std::string>, AppIdentity, AppOpenActivation) { return answer(false); },
         .appIcon = [](const AppIdentity&) { return std::string(placeholderAppIcon); },
         .cachedAppIcon = [](const AppIdentity&) { return std::optional<std::string>{}; },
+        .fileManagerIdentity = [] { return std::optional<AppIdentity>{}; },
     };
 }
 

@@ -53,11 +53,14 @@ struct ApplicationProviderDependency {
     std::function<std::string(const AppIdentity&)> appIcon;
     // The icon only when it is cached already.
     std::function<std::optional<std::string>(const AppIdentity&)> cachedAppIcon;
+    // The desktop's file manager, which shows and opens folder destinations; nothing when the
+    // desktop names none.
+    std::function<std::optional<AppIdentity>()> fileManagerIdentity;
 
     // Every operation forwards to `provider`, which the table keeps alive.
     static ApplicationProviderDependency live(std::shared_ptr<LiveApplicationProvider> provider);
     // Lists are empty, lookups find nothing, activating and launching succeed without doing
-    // anything, reopening and opening fail, and every icon is the placeholder.
+    // anything, reopening and opening fail, every icon is the placeholder, and there is no file manager.
     static ApplicationProviderDependency inert();
 };
 

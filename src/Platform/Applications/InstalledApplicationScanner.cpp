@@ -14,7 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view fileManagerBundleIdentifier = "com.apple.finder";
 constexpr std::string_view deviceSimulatorBundleIdentifier = "com.apple.iphonesimulator";
 
 // "." and ".." resolved, no trailing separator: how two locations are compared.
@@ -151,7 +150,10 @@ std::vector<InstalledAppSnapshot> InstalledApplicationScanner::scan() const {
             return os::FolderWalkStep::skipDescendants;
         });
     }
-    for (const auto identifier : {fileManagerBundleIdentifier, deviceSimulatorBundleIdentifier}) {
+    std::vector<std::string> identifiers;
+    if (const auto fileManager = workspace_->fileManager()) identifiers.push_back(fileManager->bundleIdentifier);
+    identifiers.emplace_back(deviceSimulatorBundleIdentifier);
+    for (const auto& identifier : identifiers) {
         if (collector.hasBundleIdentifier(identifier)) continue;
         if (const auto location = workspace_->urlForApplication(identifier)) collector.insert(*location);
     }

@@ -73,6 +73,12 @@ std::string LiveApplicationProvider::appIcon(const AppIdentity& identity) {
     return icon;
 }
 
+std::optional<AppIdentity> LiveApplicationProvider::fileManagerIdentity() const {
+    const auto fileManager = services_.workspace.fileManager();
+    if (!fileManager) return std::nullopt;
+    return AppIdentity{fileManager->bundleIdentifier, std::nullopt, fileManager->name};
+}
+
 std::optional<std::string> LiveApplicationProvider::cachedAppIcon(const AppIdentity& identity) const {
     const auto found = iconsByIdentityKey_.find(identity.identityKey());
     if (found == iconsByIdentityKey_.end()) return std::nullopt;

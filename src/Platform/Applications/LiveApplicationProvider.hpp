@@ -69,6 +69,8 @@ public:
     // cannot be located.
     std::string appIcon(const AppIdentity& identity);
     std::optional<std::string> cachedAppIcon(const AppIdentity& identity) const;
+    // The workspace's file manager, by its bundle identifier.
+    std::optional<AppIdentity> fileManagerIdentity() const;
 
     // Brings a running app forward: the cooperative request, the process manager's front-process
     // request, then (only when both failed) the plain request. True when one reported success.

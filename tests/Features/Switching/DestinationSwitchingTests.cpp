@@ -18,6 +18,8 @@ constexpr std::string_view finderLocation = "/System/Library/CoreServices/Finder
 os::DesktopBuilder desktopWithFinder() {
     auto builder = testing::twoDisplayDesktop();
     builder.app("Finder", "com.apple.finder", 610).withApp([](os::AppDescription& app) { app.location = std::string(finderLocation); });
+    // Another file manager, which another desktop may name.
+    builder.installedApp("Files", "org.example.Files", "/usr/share/applications/org.example.Files.app");
     builder.frontmost("Notes");
     return builder;
 }
@@ -80,6 +82,28 @@ TEST_F(DestinationSwitchingTest, AFolderThatIsNotOpenIsOpenedAndItsWindowFocused
     EXPECT_EQ(focusedDocument(), FileURL::fromPath(projects, true).absoluteString());
     EXPECT_EQ(coordinator->lastActionSummary(), "Opened Projects");
     EXPECT_EQ(destinationResults(), Strings{"opened"});
+}
+
+// The file manager is whichever app the desktop names for folders (on X11 its default for
+// "inode/directory"), not one app's identifier; a desktop that names none opens nothing.
+TEST_F(DestinationSwitchingTest, TheDesktopsOwnFileManagerOpensTheFolder) {
+    desktop.setFileManager(os::FileManagerApplication{"org.example.Files", "Files"});
+    auto handle = start(coordinator->switchToDestination(destination));
+    advance(std::chrono::milliseconds(800));
+    ASSERT_TRUE(handle.isDone());
+    EXPECT_EQ(handle.result().kind, Kind::focused);
+    EXPECT_EQ(frontmostName(), "Files");
+    EXPECT_EQ(focusedDocument(), FileURL::fromPath(projects, true).absoluteString());
+    EXPECT_EQ(destinationResults(), Strings{"opened"});
+
+    desktop.setFileManager(std::nullopt);
+    desktop.activateApp(*desktop.pidOfApp("Notes"));
+    settle();
+    const int opensBefore = opens();
+    EXPECT_EQ(switchToDestination().kind, Kind::openFailed);
+    EXPECT_EQ(coordinator->lastActionSummary(), "Could not open Projects");
+    EXPECT_EQ(opens(), opensBefore);
+    EXPECT_EQ(frontmostName(), "Notes");
 }
 
 TEST_F(DestinationSwitchingTest, AMovedFolderIsFoundAgainAndItsReferenceRefreshed) {

@@ -75,7 +75,7 @@ TEST_F(X11DesktopAppTest, AnAppLaunchesFromItsDesktopEntryWithItsArgumentsWhole)
     // The title has blanks and a shell's special characters: it must reach the app as one argument.
     std::ofstream(folder / "Launched.desktop")
         << "[Desktop Entry]\nType=Application\nName=Launched App\nIcon=launched\nStartupWMClass=Launched\n"
-        << "Exec=\"" << testing::X11TestServer::clientProgram().string()
+        << "Exec=\"" << torvane::testing::X11TestServer::clientProgram().string()
         << "\" --open \"Launched:0:120:140:420:320:Launched \\\\$(window) & more\"\n";
     std::ofstream(dataFolder() / "applications" / "Hidden.desktop")
         << "[Desktop Entry]\nType=Application\nName=Hidden\nExec=hidden\nNoDisplay=true\n";
@@ -141,6 +141,32 @@ TEST_F(X11DesktopAppTest, AnAppLaunchesFromItsDesktopEntryWithItsArgumentsWhole)
     ASSERT_TRUE(settle([&] { return completed; }));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code, 260);
+}
+
+// Folders open in the desktop's default app for "inode/directory", found among the entries; a
+// default that names no installed entry is no file manager.
+TEST_F(X11DesktopAppTest, TheFileManagerIsTheDesktopsDefaultAppForFolders) {
+    const auto folder = dataFolder() / "applications" / "org" / "example";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Files.desktop") << "[Desktop Entry]\nType=Application\nName=Files\nExec=files %U\n";
+    const auto writeTool = [&](const std::string& name, const std::string& answer) {
+        const auto path = dataFolder() / name;
+        std::ofstream(path) << "#!/bin/sh\n[ \"$*\" = \"query default inode/directory\" ] && echo " << answer << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path.string();
+    };
+    auto options = server().desktopOptions(dataFolder());
+    options.defaultApplicationTool = writeTool("answers-files", "org-example-Files.desktop");
+    ManualExecutor executor;
+    ManualClock clock{executor};
+    auto desktop = X11Desktop::open(clock, executor, options);
+    ASSERT_TRUE(desktop) << desktop.error();
+    EXPECT_EQ((*desktop)->workspace().fileManager(), (FileManagerApplication{"org-example-Files", "Files"}));
+
+    options.defaultApplicationTool = writeTool("answers-missing", "org.gnome.Nautilus.desktop");
+    auto another = X11Desktop::open(clock, executor, options);
+    ASSERT_TRUE(another) << another.error();
+    EXPECT_FALSE((*another)->workspace().fileManager());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // another desktop is found (by a remote-token scan, as the platform's quirks ask) and focused by
 // switching to its desktop first.
 
+#include <set>
+
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "Foundation/ManualWorkQueue.hpp"
 #include "OS/FakeProcessInfo.hpp"
@@ -156,6 +158,62 @@ TEST_P(X11DesktopCrossDesktopFocusTest, AWindowThatTakesNoFocusIsFocusedByBeingS
     EXPECT_TRUE(provider_->focus(otherWindows.front(), otherApp, activation(), GetParam().mode));
     EXPECT_EQ(serverState(server().displayName()).activeWindow, otherWindow);
     EXPECT_EQ(desktop().workspace().frontmostApplication()->processIdentifier, other.pid());
+}
+
+// Every xterm window is a process of its own: the processes of one app (one desktop entry, or one
+// window class without an entry) are one app, whose windows are all candidates, the shown desktop's
+// among them; it keeps running while any of its processes shows a window.
+TEST_F(X11DesktopFocusTest, TheProcessesOfOneAppAreOneAppWithEveryWindow) {
+    auto& first = startApp();
+    auto& second = startApp();
+    auto& third = startApp();
+    auto& other = startApp();
+    open(first, "XTerm", "1", Rect(50, 50, 500, 400), "Term far");
+    open(second, "XTerm", "0", Rect(90, 90, 500, 400), "Term here");
+    const auto thirdWindow = open(third, "XTerm", "0", Rect(130, 130, 500, 400), "Term also here");
+    const auto otherWindow = open(other, "Other", "0", Rect(300, 300, 500, 400), "Other here");
+    ASSERT_TRUE(settle([&] { return desktop().activeWindow() == otherWindow; }));
+    auto& workspace = desktop().workspace();
+    std::vector<WorkspaceNotification> terminated;
+    auto terminations = workspace.observe(WorkspaceNotificationName::didTerminateApplication,
+                                          [&](const WorkspaceNotification& note) { terminated.push_back(note); });
+
+    const auto running = workspace.runningApplications();
+    ASSERT_EQ(running.size(), 2U);
+    EXPECT_EQ(running[0].processIdentifier, first.pid());
+    EXPECT_EQ(running[0].bundleIdentifier, "xterm");
+    EXPECT_FALSE(workspace.runningApplication(second.pid()));
+    buildProvider();
+    const auto termApp = app(first.pid());
+    const auto titles = [&](bool otherDesktops) {
+        std::set<std::string> result;
+        for (const auto& window : provider_->windows(termApp, false, otherDesktops)) result.insert(window.title);
+        return result;
+    };
+    EXPECT_EQ(titles(true), (std::set<std::string>{"Term far", "Term here", "Term also here"}));
+    EXPECT_EQ(titles(false), (std::set<std::string>{"Term here", "Term also here"}));
+
+    // A window of another process of the app is focused as the app's.
+    const auto windows = provider_->windows(termApp, false, false);
+    const auto found = std::ranges::find(windows, std::string("Term also here"), &WindowSnapshot::title);
+    ASSERT_NE(found, windows.end());
+    EXPECT_TRUE(provider_->focus(*found, termApp, activation(), WindowFocusMode::precisePreferred));
+    EXPECT_EQ(serverState(server().displayName()).activeWindow, thirdWindow);
+    EXPECT_EQ(workspace.frontmostApplication()->processIdentifier, first.pid());
+
+    // The process the app goes by quits: the app lives on in the others.
+    first.writeLine("quit");
+    EXPECT_EQ(first.readLine(), "bye");
+    ASSERT_TRUE(settle([&] { return titles(true).size() == 2; }));
+    EXPECT_TRUE(terminated.empty());
+    EXPECT_TRUE(workspace.runningApplication(first.pid()));
+    for (auto* process : {&second, &third}) {
+        process->writeLine("quit");
+        EXPECT_EQ(process->readLine(), "bye");
+    }
+    ASSERT_TRUE(settle([&] { return terminated.size() == 1; }));
+    EXPECT_EQ(terminated[0].application->processIdentifier, first.pid());
+    EXPECT_EQ(workspace.runningApplications().size(), 1U);
 }
 
 TEST_F(X11DesktopFocusTest, ActivatingAnAppShowsItsMainWindowAndHidingMinimizesItsWindows) {

@@ -32,7 +32,7 @@ class X11DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string reason;
-        server_ = testing::X11TestServer::shared(reason);
+        server_ = chooseServer(reason);
         if (!server_) GTEST_SKIP() << reason;
         auto desktop = X11Desktop::open(clock_, executor_,
                                         server_->desktopOptions(data_.path()));
@@ -48,6 +48,9 @@ protected:
 
     X11Desktop& desktop() { return *desktop_; }
 
+    // The server the test runs on: the shared one under openbox, unless a test needs another.
+    virtual torvane::testing::X11TestServer* chooseServer(std::string& reason) { return torvane::testing::X11TestServer::shared(reason); }
+
     // Reads events and runs what they posted until `done` holds; false after `timeout`.
     bool settle(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -62,7 +65,7 @@ protected:
     }
 
     // A new app (a client process) with no windows yet.
-    testing::ChildProcess& startApp() {
+    torvane::testing::ChildProcess& startApp() {
         clients_.push_back(server_->startClient());
         auto& client = *clients_.back();
         const auto ready = client.readLine();
@@ -71,7 +74,7 @@ protected:
     }
 
     // "open" on a client; the window once the desktop lists it.
-    xcb_window_t open(testing::ChildProcess& client, const std::string& windowClass, const std::string& desktopNumber,
+    xcb_window_t open(torvane::testing::ChildProcess& client, const std::string& windowClass, const std::string& desktopNumber,
                       const Rect& frame, const std::string& title) {
         client.writeLine("open " + windowClass + " " + desktopNumber + " " + std::to_string(int(frame.origin.x)) + " " +
                          std::to_string(int(frame.origin.y)) + " " + std::to_string(int(frame.size.width)) + " " +
@@ -94,16 +97,16 @@ protected:
         ASSERT_TRUE(settle([&] { return desktop_->currentDesktop() == number; }));
     }
 
-    const testing::X11TestServer& server() const { return *server_; }
+    const torvane::testing::X11TestServer& server() const { return *server_; }
     ManualExecutor& executor() { return executor_; }
 
 private:
-    testing::X11TestServer* server_ = nullptr;
-    testing::TemporaryDirectory data_;
+    torvane::testing::X11TestServer* server_ = nullptr;
+    torvane::testing::TemporaryDirectory data_;
     ManualExecutor executor_;
     ManualClock clock_{executor_};
     std::unique_ptr<X11Desktop> desktop_;
-    std::vector<std::unique_ptr<testing::ChildProcess>> clients_;
+    std::vector<std::unique_ptr<torvane::testing::ChildProcess>> clients_;
 
 protected:
     const std::filesystem::path& dataFolder() const { return data_.path(); }

@@ -166,6 +166,26 @@ TEST_F(WindowFocusObserverTest, FollowsThePermissionByPollingEveryTwoSeconds) {
     EXPECT_TRUE(observed.empty());
 }
 
+// Where the permission cannot change (an X server grants it to every client) it is read once and
+// never polled: an idle program sets no timer for it.
+TEST_F(WindowFocusObserverTest, APermissionThatCannotChangeIsReadOnceAndNotPolled) {
+    int reads = 0;
+    observer = std::make_unique<WindowFocusObserver>(
+        desktop.workspace(), desktop.accessibility(), TaskContext{world.executor, world.clock},
+        Logger("Switching", logs, world.clock),
+        [&reads] {
+            ++reads;
+            return PermissionStatus::granted;
+        },
+        false);
+    start();
+    EXPECT_TRUE(observer->hasPermission());
+    EXPECT_EQ(observer->registeredProcesses(), (std::vector<os::ProcessID>{editor, viewer}));
+    EXPECT_EQ(world.clock.pendingTimerCount(), 0U);
+    advance(10s);
+    EXPECT_EQ(reads, 1);
+}
+
 TEST_F(WindowFocusObserverTest, AccessoryAppsAreNeverRegisteredOrReported) {
     start();
     takeObserved();

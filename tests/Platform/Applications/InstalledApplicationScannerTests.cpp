@@ -108,6 +108,23 @@ TEST(InstalledApplicationScannerTests, AddsTheFileManagerOnlyWhenTheFoldersLackI
     EXPECT_TRUE(empty.provider->installedApplications().empty());
 }
 
+// The file manager is the one the desktop names, wherever it is installed; one app's identifier
+// means nothing on a desktop that names another.
+TEST(InstalledApplicationScannerTests, TheFileManagerIsTheOneTheDesktopNames) {
+    testing::ApplicationProviderWorld world{
+        DesktopBuilder()
+            .display(Rect(0, 0, 1440, 900))
+            .installedApp("Finder", "com.apple.finder", "/System/Library/CoreServices/Finder.app")
+            .installedApp("Files", "org.example.Files", "/opt/Files.app")};
+    world.desktop.setFileManager(os::FileManagerApplication{"org.example.Files", "Files"});
+    EXPECT_EQ(listed(world.provider->installedApplications()),
+              (std::vector<std::pair<std::string, std::string>>{{"Files", "bundle:org.example.Files"}}));
+    EXPECT_EQ(world.provider->fileManagerIdentity(), (AppIdentity{"org.example.Files", std::nullopt, "Files"}));
+    world.desktop.setFileManager(std::nullopt);
+    EXPECT_TRUE(world.provider->installedApplications().empty());
+    EXPECT_FALSE(world.provider->fileManagerIdentity());
+}
+
 TEST(InstalledApplicationScannerTests, SnapshotsTakeTheFirstNonBlankName) {
     struct Case {
         nlohmann::json info;

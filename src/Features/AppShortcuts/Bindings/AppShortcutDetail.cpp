@@ -11,7 +11,8 @@ namespace torvane {
 AppShortcutDetail AppShortcutDetail::make(const InstalledAppSnapshot& app, const std::vector<AppBinding>& bindings,
                                           const std::vector<ShortcutConflict>& conflicts,
                                           const std::vector<ShortcutRegistrationFailure>& failures,
-                                          std::optional<std::string_view> runningBundleIdentifier) {
+                                          std::optional<std::string_view> runningBundleIdentifier,
+                                          std::optional<std::string_view> fileManagerBundleIdentifier) {
     auto ordered = bindings;
     sortAppBindingsByDisplayOrder(ordered);
     const auto marked = [&](const AppBinding& binding) {
@@ -38,7 +39,8 @@ AppShortcutDetail AppShortcutDetail::make(const InstalledAppSnapshot& app, const
     } else {
         detail.minimizedWindowFooter = localized("Assign a shortcut to configure minimized-window behavior.");
     }
-    detail.showsFinderDestinations = app.bundleIdentifier == "com.apple.finder";
+    detail.showsFinderDestinations =
+        fileManagerBundleIdentifier && app.bundleIdentifier && *app.bundleIdentifier == *fileManagerBundleIdentifier;
     detail.automationEntryPoints = AppShortcutAutomationEntryPoints::forRunningBuild(app, runningBundleIdentifier);
     return detail;
 }

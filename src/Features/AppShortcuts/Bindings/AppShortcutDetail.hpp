@@ -41,11 +41,13 @@ struct AppShortcutDetail {
 
     bool operator==(const AppShortcutDetail&) const = default;
 
-    // `runningBundleIdentifier`: the program's own, which decides the URL scheme.
+    // `runningBundleIdentifier`: the program's own, which decides the URL scheme;
+    // `fileManagerBundleIdentifier`: the desktop's file manager, whose page offers destinations.
     static AppShortcutDetail make(const InstalledAppSnapshot& app, const std::vector<AppBinding>& bindings,
                                   const std::vector<ShortcutConflict>& conflicts,
                                   const std::vector<ShortcutRegistrationFailure>& failures,
-                                  std::optional<std::string_view> runningBundleIdentifier);
+                                  std::optional<std::string_view> runningBundleIdentifier,
+                                  std::optional<std::string_view> fileManagerBundleIdentifier);
 };
 
 // The minimized-window options in menu order, and their titles.

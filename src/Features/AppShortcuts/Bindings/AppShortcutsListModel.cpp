@@ -1,6 +1,7 @@
 #include "Features/AppShortcuts/Bindings/AppShortcutsListModel.hpp"
 
 #include <algorithm>
+#include <map>
 #include <unordered_set>
 #include <utility>
 
@@ -126,10 +127,21 @@ std::vector<AppShortcutRowModel> makeAppShortcutRows(const std::vector<Installed
     auto orderedGroups = groups;
     sortShortcutGroupsByDisplayOrder(orderedGroups);
 
+    // Two entries may share a name ("Calculator", "XTerm"): their rows then say which is which.
+    std::map<std::string_view, int> nameCounts;
+    for (const auto& app : listedApps) ++nameCounts[app.localizedName];
+    const auto detailOf = [&](const InstalledAppSnapshot& app) -> std::optional<std::string> {
+        if (nameCounts[app.localizedName] < 2) return std::nullopt;
+        if (app.bundleIdentifier && !trimmed(*app.bundleIdentifier).empty()) return *app.bundleIdentifier;
+        if (app.bundleURL) return app.bundleURL->path().generic_string();
+        return std::nullopt;
+    };
+
     std::vector<AppShortcutRowModel> rows;
     rows.reserve(listedApps.size());
     const auto rowFor = [&](const InstalledAppSnapshot& app, std::optional<AppBinding> binding) {
         AppShortcutRowModel row{.app = app, .binding = std::move(binding)};
+        row.distinguishingDetail = detailOf(app);
         if (row.binding) {
             row.isConflicting = conflictingBindingIDs.contains(row.binding->id);
             row.hasRegistrationFailure = failedBindingIDs.contains(row.binding->id);

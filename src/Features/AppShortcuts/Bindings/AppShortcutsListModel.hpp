@@ -79,6 +79,9 @@ struct AppShortcutRowModel {
     // A further binding of the app of the row before it. It is registered as a hot key like the
     // app's own, so it is shown (marked) where it can be removed rather than working unseen.
     bool isDuplicateBinding = false;
+    // What tells the app apart from another listed app of the same name (its identifier, else its
+    // location), shown under its name; nothing when its name is its own.
+    std::optional<std::string> distinguishingDetail{};
 
     bool operator==(const AppShortcutRowModel&) const = default;
 

@@ -28,11 +28,56 @@ QPixmap plainTile(const QSize& size) {
     return pixmap;
 }
 
-QIcon themeIcon(const QString& reference) {
-    QString name = reference;
-    if (name.startsWith(QStringLiteral("theme:"))) name = name.mid(6);
-    if (name.isEmpty() || name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('/'))) return {};
-    return QIcon::fromTheme(name);
+// The image formats a desktop entry's icon comes in, most preferred first.
+const QStringList& iconExtensions() {
+    static const QStringList extensions{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("xpm")};
+    return extensions;
+}
+
+// An icon file: a regular file only (an entry may name a pipe or a device).
+QPixmap iconFile(const QString& path, const QSize& edge) {
+    if (!QFileInfo(path).isFile()) return {};
+    const QPixmap pixmap = QIcon(path).pixmap(edge);
+    // A small bitmap is drawn at the size asked for, as the views lay it out.
+    if (pixmap.isNull() || pixmap.size() == edge) return pixmap;
+    return pixmap.scaled(edge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// An icon name as desktop entries give it: looked up in the icon theme (which falls back to
+// "hicolor"), then as a file in the data folders' "pixmaps".
+QPixmap namedIcon(QString name, const QSize& edge) {
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))) return {};
+    // Some entries name the file ("app.png") where the name alone is meant.
+    QString bare = name;
+    for (const auto& extension : iconExtensions()) {
+        if (bare.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive)) bare.chop(extension.size() + 1);
+    }
+    if (const QIcon icon = QIcon::fromTheme(bare); !icon.isNull()) {
+        if (auto pixmap = icon.pixmap(edge); !pixmap.isNull()) return pixmap;
+    }
+    QStringList files;
+    if (bare != name) files.append(name);
+    for (const auto& extension : iconExtensions()) files.append(bare + QLatin1Char('.') + extension);
+    for (const auto& file : files) {
+        const QString found =
+            QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("pixmaps/") + file, QStandardPaths::LocateFile);
+        if (found.isEmpty()) continue;
+        if (auto pixmap = iconFile(found, edge); !pixmap.isNull()) return pixmap;
+    }
+    return {};
+}
+
+// "theme:" and a name, "xdg-icon:" and a desktop entry's "Icon" value (a name, or an absolute
+// path), or the absolute path of an image.
+QPixmap referencedIcon(const QString& reference, const QSize& edge) {
+    if (reference.startsWith(QLatin1Char('/'))) return iconFile(reference, edge);
+    if (reference.startsWith(QStringLiteral("theme:"))) return namedIcon(reference.mid(6), edge);
+    if (reference.startsWith(QStringLiteral("xdg-icon:"))) {
+        const QString value = reference.mid(9);
+        return value.startsWith(QLatin1Char('/')) ? iconFile(value, edge) : namedIcon(value, edge);
+    }
+    if (reference.contains(QLatin1Char(':'))) return {};
+    return namedIcon(reference, edge);
 }
 
 }  // namespace
@@ -50,13 +95,7 @@ QString AppIconImageProvider::iconSource(std::string_view reference) {
 QPixmap AppIconImageProvider::requestPixmap(const QString& id, QSize* size, const QSize& requestedSize) {
     const QString reference = QUrl::fromPercentEncoding(id.toUtf8());
     const QSize edge = requestedSize.isValid() && !requestedSize.isEmpty() ? requestedSize : QSize(defaultEdge, defaultEdge);
-    QPixmap pixmap;
-    if (reference.startsWith(QLatin1Char('/')) && QFileInfo(reference).isFile()) {
-        pixmap = QPixmap(reference).scaled(edge, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
-    if (pixmap.isNull()) {
-        if (const QIcon icon = themeIcon(reference); !icon.isNull()) pixmap = icon.pixmap(edge);
-    }
+    QPixmap pixmap = referencedIcon(reference, edge);
     if (pixmap.isNull()) {
         if (const QIcon generic = QIcon::fromTheme(QStringLiteral("application-x-executable")); !generic.isNull()) {
             pixmap = generic.pixmap(edge);

@@ -10,8 +10,9 @@ class QQmlEngine;
 namespace torvane {
 
 // Draws app icons for the views from the references the application provider hands out: an icon
-// theme name (what desktop entries name in "Icon"), "theme:" and a name, or the path of an image
-// file. Anything else, the placeholder reference included, draws the desktop's generic
+// theme name, "theme:" and a name, "xdg-icon:" and what a desktop entry names in "Icon", or the
+// path of an image file. Names are looked up as desktops do: the icon theme with its "hicolor"
+// fallback, then "pixmaps" in the data folders (PNG, SVG or XPM). Anything else, the placeholder reference included, draws the desktop's generic
 // application icon (or, where the icon theme has none, a plain tile). Views ask for
 // "image://appicon/" followed by `iconPath(reference)`.
 class AppIconImageProvider : public QQuickImageProvider {

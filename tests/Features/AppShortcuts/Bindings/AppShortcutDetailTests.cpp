@@ -33,7 +33,7 @@ TEST(AppShortcutDetailTest, MarksTheShownBindingAndListsTheAppsFurtherBindings) 
     const std::vector<ShortcutRegistrationFailure> failures{testing::failure(ShortcutRegistrationOwner::appBinding(uuid(1))),
                                                             testing::failure(ShortcutRegistrationOwner::shortcutGroup(uuid(2))),
                                                             testing::failure(ShortcutRegistrationOwner::appBinding(uuid(3)))};
-    const auto detail = AppShortcutDetail::make(mail, bindings, conflicts, failures, debugBuild);
+    const auto detail = AppShortcutDetail::make(mail, bindings, conflicts, failures, debugBuild, "com.apple.finder");
 
     ASSERT_TRUE(detail.shortcut);
     EXPECT_EQ(detail.shortcut->binding.id, uuid(2)) << "the first in display order";
@@ -49,14 +49,35 @@ TEST(AppShortcutDetailTest, MarksTheShownBindingAndListsTheAppsFurtherBindings) 
 }
 
 TEST(AppShortcutDetailTest, WithoutShortcutThePolicyIsOffAndExplained) {
-    const auto detail = AppShortcutDetail::make(installed("com.apple.finder", "com.apple.finder"), {}, {}, {}, debugBuild);
+    const auto detail = AppShortcutDetail::make(installed("com.apple.finder", "com.apple.finder"), {}, {}, {}, debugBuild,
+                                                "com.apple.finder");
     EXPECT_FALSE(detail.shortcut);
     EXPECT_EQ(detail.minimizedWindowPolicy, MinimizedWindowPolicy::ignoreWhenCycling);
     EXPECT_FALSE(detail.isMinimizedWindowPolicyEnabled);
     EXPECT_EQ(detail.minimizedWindowFooter, "Assign a shortcut to configure minimized-window behavior.");
     EXPECT_TRUE(detail.showsFinderDestinations);
-    EXPECT_FALSE(AppShortcutDetail::make(installed("Finder", "com.apple.Finder"), {}, {}, {}, debugBuild).showsFinderDestinations);
     EXPECT_EQ(minimizedWindowPolicyTitle(MinimizedWindowPolicy::includeWhenCycling), "Include when cycling");
+}
+
+// Destinations belong to the desktop's file manager, whichever app that is.
+TEST(AppShortcutDetailTest, TheDesktopsFileManagerOffersDestinations) {
+    struct Case {
+        const char* label;
+        InstalledAppSnapshot app;
+        std::optional<std::string_view> fileManager;
+        bool shows;
+    };
+    const std::vector<Case> cases{
+        {"theFileManager", installed("Files", "org.gnome.Nautilus"), "org.gnome.Nautilus", true},
+        {"anotherDesktopsFileManager", installed("Finder", "com.apple.finder"), "org.gnome.Nautilus", false},
+        {"identifiersDifferingInCase", installed("Finder", "com.apple.Finder"), "com.apple.finder", false},
+        {"noFileManager", installed("Files", "org.gnome.Nautilus"), std::nullopt, false},
+        {"noIdentifier", installed("Files", std::nullopt), "org.gnome.Nautilus", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AppShortcutDetail::make(c.app, {}, {}, {}, debugBuild, c.fileManager).showsFinderDestinations, c.shows)
+            << c.label;
+    }
 }
 
 struct EntryPointCase {
@@ -84,7 +105,7 @@ TEST(AppShortcutDetailTest, EntryPointsNameTheAppByIdentifierOrNameQuotedForTheS
     for (const auto& c : cases) {
         const auto runningBuild = c.runningBuild ? std::optional<std::string_view>(*c.runningBuild) : std::nullopt;
         EXPECT_EQ(AppShortcutAutomationEntryPoints::forRunningBuild(c.app, runningBuild), c.expected) << c.label;
-        EXPECT_EQ(AppShortcutDetail::make(c.app, {}, {}, {}, runningBuild).automationEntryPoints, c.expected) << c.label;
+        EXPECT_EQ(AppShortcutDetail::make(c.app, {}, {}, {}, runningBuild, std::nullopt).automationEntryPoints, c.expected) << c.label;
     }
 }
 

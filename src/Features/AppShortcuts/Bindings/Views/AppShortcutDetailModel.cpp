@@ -23,10 +23,13 @@ AppShortcutDetailModel::AppShortcutDetailModel(const AppShortcutsServices& servi
 }
 
 void AppShortcutDetailModel::refresh() {
+    const auto fileManager = services_.fileManagerIdentity ? services_.fileManagerIdentity() : std::nullopt;
     auto detail = AppShortcutDetail::make(
         app_, services_.store.settings().bindings, services_.store.shortcutConflicts(),
         services_.registrationFailures ? services_.registrationFailures() : std::vector<ShortcutRegistrationFailure>{},
-        services_.bundleIdentifier ? std::optional<std::string_view>(*services_.bundleIdentifier) : std::nullopt);
+        services_.bundleIdentifier ? std::optional<std::string_view>(*services_.bundleIdentifier) : std::nullopt,
+        fileManager && fileManager->bundleIdentifier ? std::optional<std::string_view>(*fileManager->bundleIdentifier)
+                                                     : std::nullopt);
     detail_ = std::move(detail);
     Q_EMIT changed();
 }

@@ -33,6 +33,8 @@ Item {
     required property var groupEntries
     required property bool isAccessibilityHidden
     required property bool showsDivider
+    // The app's identifier where another listed app has the same name; else empty.
+    required property string detailText
 
     property var appShortcutModifiers: null
 
@@ -67,7 +69,7 @@ Item {
     onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
     FocusRing { radiusOfControl: 0; anchors.margins: 1 }
     Accessible.role: Accessible.Button
-    Accessible.name: name
+    Accessible.name: detailText.length > 0 ? name + ", " + detailText : name
     Accessible.description: statusText
     Accessible.onPressAction: row.openApp(row.index)
 
@@ -82,7 +84,7 @@ Item {
             Layout.fillWidth: true
             spacing: 10
             Accessible.role: Accessible.StaticText
-            Accessible.name: row.name
+            Accessible.name: row.detailText.length > 0 ? row.name + ", " + row.detailText : row.name
             Accessible.description: row.statusText
             Accessible.ignored: row.isAccessibilityHidden
 
@@ -110,6 +112,16 @@ Item {
                     maximumLineCount: 1
                     font.pixelSize: 13
                     color: row.isDuplicate ? Theme.secondaryText : Theme.primaryText
+                }
+                Text {
+                    objectName: "appRowDetail"
+                    Layout.fillWidth: true
+                    visible: text.length > 0
+                    text: row.detailText
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                    font.pixelSize: 11
+                    color: Theme.secondaryText
                 }
                 Text {
                     objectName: "appRowStatus"

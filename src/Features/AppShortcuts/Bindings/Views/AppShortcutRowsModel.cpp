@@ -40,6 +40,7 @@ QHash<int, QByteArray> AppShortcutRowsModel::roleNames() const {
         {groupEntriesRole, "groupEntries"},
         {isAccessibilityHiddenRole, "isAccessibilityHidden"},
         {showsDividerRole, "showsDivider"},
+        {detailTextRole, "detailText"},
     };
 }
 
@@ -82,6 +83,7 @@ QVariant AppShortcutRowsModel::data(const QModelIndex& index, int role) const {
         }
         case isAccessibilityHiddenRole: return row.accessibilityIndex >= policy_.limit();
         case showsDividerRole: return static_cast<std::size_t>(index.row()) + 1 < rows_.size();
+        case detailTextRole: return qText(row.distinguishingDetail.value_or(""));
         default: return {};
     }
 }

@@ -43,6 +43,7 @@ public:
         groupEntriesRole,
         isAccessibilityHiddenRole,
         showsDividerRole,
+        detailTextRole,
     };
 
     explicit AppShortcutRowsModel(const AppShortcutsServices& services, QObject* parent = nullptr);

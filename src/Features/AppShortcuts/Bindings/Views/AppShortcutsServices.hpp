@@ -46,6 +46,8 @@ struct AppShortcutsServices {
     const os::FolderReferences* folderReferences = nullptr;
     // How the page writes a shortcut (the desktop's choice).
     ShortcutNaming shortcutNaming{};
+    // The desktop's file manager, whose page offers folder destinations; none without it.
+    std::function<std::optional<AppIdentity>()> fileManagerIdentity{};
 };
 
 // The image source of an app's icon: the cached one when there is one, else the loaded one.

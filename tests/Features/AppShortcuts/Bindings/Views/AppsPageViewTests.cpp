@@ -60,6 +60,46 @@ TEST_F(AppsPageViewTest, ListsTheAppsAndNarrowsThemBySearchAndFilter) {
     EXPECT_EQ(item("appsEmptyState")->property("text").toString(), "No assigned app shortcuts.");
 }
 
+// Two entries may share a name (GNOME's Calculator and xcalc's): each row then shows the entry's
+// identifier under the name and says it to screen readers; a name of its own shows nothing more.
+TEST_F(AppsPageViewTest, AppsOfOneNameAreToldApartByTheirIdentifiers) {
+    catalog.setInstalledApps({app("Calculator", "org.gnome.Calculator"), app("Calculator", "xcalc"),
+                              app("Mail", "org.example.mail")});
+    for (const bool dark : {false, true}) {
+        const std::string appearance = dark ? "dark" : "light";
+        SCOPED_TRACE(appearance);
+        if (dark) useDarkPalette();
+        qputenv("TORVANE_VIEW_APPEARANCE", QByteArray::fromStdString(appearance));
+        loadAt(SettingsSection::apps);
+        std::vector<QQuickItem*> calculators;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* from) {
+            if (from->objectName() == QStringLiteral("appRow_Calculator")) calculators.push_back(from);
+            for (auto* child : from->childItems()) collect(child);
+        };
+        collect(view->rootObject());
+        ASSERT_EQ(calculators.size(), 2U);
+        QStringList details;
+        QStringList names;
+        for (auto* calculator : calculators) {
+            auto* detail = find(calculator, QStringLiteral("appRowDetail"));
+            ASSERT_NE(detail, nullptr);
+            EXPECT_TRUE(detail->isVisible());
+            details.append(detail->property("text").toString());
+            names.append(accessibleName(calculator));
+        }
+        details.sort();
+        names.sort();
+        EXPECT_EQ(details, (QStringList{"org.gnome.Calculator", "xcalc"}));
+        EXPECT_EQ(names, (QStringList{"Calculator, org.gnome.Calculator", "Calculator, xcalc"}));
+        auto* mailDetail = find(row("Mail"), QStringLiteral("appRowDetail"));
+        ASSERT_NE(mailDetail, nullptr);
+        EXPECT_FALSE(mailDetail->isVisible());
+        EXPECT_EQ(accessibleName(row("Mail")), "Mail");
+        shoot("apps-page-same-names");
+    }
+    qunsetenv("TORVANE_VIEW_APPEARANCE");
+}
+
 // Shift+1 arrives from the keyboard as "!"; the recorder names the key from its physical key, so
 // Left Shift and 1 record "1" on the second layer (it used to be refused as unsupported).
 TEST_F(AppsPageViewTest, TheRecorderRecordsLeftShiftWithADigitOnTheSecondLayer) {

@@ -21,6 +21,13 @@ protected:
         catalog.setInstalledApps({app("Finder", "com.apple.finder"), app("Mail", "org.example.mail")});
     }
     FinderDestinationSectionModel* openFinder() {
+        // The desktop names the Finder its file manager, whose page has the destinations.
+        if (!store) makeStore();
+        if (!appsModel) {
+            auto services = appsServices();
+            services.fileManagerIdentity = [] { return std::optional<AppIdentity>(AppIdentity{"com.apple.finder", std::nullopt, "Finder"}); };
+            appsModel = std::make_unique<AppShortcutsPageModel>(std::move(services));
+        }
         loadAt(SettingsSection::apps);
         for (int row = 0; row < appsModel->rowCount(); ++row) {
             if (appsModel->viewData().rows[static_cast<std::size_t>(row)].app.localizedName == "Finder") appsModel->openApp(row);

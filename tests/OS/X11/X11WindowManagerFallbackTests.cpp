@@ -1,0 +1,81 @@
+// The X11 desktop under window managers other than openbox, each lacking something the desktop
+// would ask of it: fluxbox lists the frame-extents request but never answers it, jwm names a
+// minimized window active without showing it. Every request is judged by what it changed.
+
+#include <map>
+
+#include "OS/X11/X11DesktopTestSupport.hpp"
+
+namespace torvane::os::x11_window_manager_fallback_tests {
+namespace {
+
+Point pointValue(const std::expected<AXValue, AXError>& value) { return std::get<Point>(value.value()); }
+Size sizeValue(const std::expected<AXValue, AXError>& value) { return std::get<Size>(value.value()); }
+
+class X11WindowManagerFallbackTest : public X11DesktopTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // One server per window manager for the whole test program.
+    testing::X11TestServer* chooseServer(std::string& reason) override {
+        static std::map<std::string, std::pair<std::unique_ptr<testing::X11TestServer>, std::string>> servers;
+        auto& [server, why] = servers[GetParam()];
+        if (!server && why.empty()) {
+            server = testing::X11TestServer::start({.windowManager = GetParam()}, why);
+            if (!server && why.empty()) why = "unavailable";
+        }
+        reason = why;
+        return server.get();
+    }
+
+    AXElement onlyWindowOf(pid_t pid) {
+        auto& ax = desktop().accessibility();
+        const auto windows =
+            std::get<std::vector<AXElement>>(ax.copyAttributeValue(ax.applicationElement(pid), AXAttribute::windows).value());
+        EXPECT_EQ(windows.size(), 1U);
+        return windows.empty() ? AXElement{} : windows.front();
+    }
+};
+
+TEST_P(X11WindowManagerFallbackTest, AFrameWrittenIsReportedDoneAndReadsBack) {
+    auto& client = startApp();
+    open(client, "Placed", "0", Rect(100, 120, 600, 400), "Placed");
+    auto& ax = desktop().accessibility();
+    const auto window = onlyWindowOf(client.pid());
+    ASSERT_EQ(ax.setMessagingTimeout(window, 2.0F), AXError::success);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(ax.setAttributeValue(window, AXAttribute::size, Size{700, 450}), AXError::success);
+    EXPECT_EQ(ax.setAttributeValue(window, AXAttribute::position, Point{300, 200}), AXError::success);
+    // Not by running into the time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+    const auto position = pointValue(ax.copyAttributeValue(window, AXAttribute::position));
+    const auto size = sizeValue(ax.copyAttributeValue(window, AXAttribute::size));
+    EXPECT_NEAR(position.x, 300, 2.0);
+    EXPECT_NEAR(position.y, 200, 2.0);
+    EXPECT_NEAR(size.width, 700, 2.0);
+    EXPECT_NEAR(size.height, 450, 2.0);
+    // The frame holds the decorations the window manager draws, also where it names none.
+    const auto number = desktop().windowsFrontToBack().front();
+    const auto properties = readWindowProperties(desktop().connection(), std::span(&number, 1), X11WindowPart::frame);
+    EXPECT_GT(properties[0].extentTop, 0);
+}
+
+TEST_P(X11WindowManagerFallbackTest, AMinimizedWindowCountsAsFocusedOnlyOnceItIsShown) {
+    auto& client = startApp();
+    open(client, "Iconic", "0", Rect(100, 100, 400, 300), "Iconic");
+    auto& other = startApp();
+    const auto otherWindow = open(other, "Other", "0", Rect(300, 300, 400, 300), "Other");
+    auto& ax = desktop().accessibility();
+    const auto window = onlyWindowOf(client.pid());
+    ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::minimized, true), AXError::success);
+    ASSERT_TRUE(settle([&] { return desktop().activeWindow() == otherWindow || desktop().activeWindow() == XCB_WINDOW_NONE; },
+                       std::chrono::seconds(3)));
+
+    ASSERT_EQ(ax.setMessagingTimeout(ax.applicationElement(client.pid()), 2.0F), AXError::success);
+    EXPECT_TRUE(desktop().workspace().activate(client.pid(), ActivationOptions{}));
+    EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::minimized).value(), AXValue(false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, X11WindowManagerFallbackTest, ::testing::Values("fluxbox", "jwm", "icewm"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace torvane::os::x11_window_manager_fallback_tests
