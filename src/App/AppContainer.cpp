@@ -11,10 +11,8 @@
 #include "Features/Regression/RegressionSettingsConfiguration.hpp"
 #include "Features/CommandAPI/CommandSocketLocator.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
-#include "Features/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 #include "Foundation/ErrorDescription.hpp"
 #include "Features/Telemetry/ApplicationSupportDirectory.hpp"
-#include "Features/Diagnostics/DiagnosticLogExporter.hpp"
 #include "Features/Telemetry/AnalyticsBuildConfiguration.hpp"
 #include "Features/Telemetry/PostHogHttpSink.hpp"
 #include "Features/Telemetry/PostHogTelemetryClient.hpp"
@@ -142,13 +140,6 @@ AppContainer::AppContainer(AppContainerOptions options)
         .isRunning = [this] { return started_ && !stopped_; },
     });
     commandSocketPathOverride_ = options.commandSocketPath;
-}
-
-std::string AppContainer::exportDiagnosticLog(double lookbackSeconds) {
-    const DiagnosticLogExporter::Context context{clock_.wallNow(), mainBundle_,
-                                                 DiagnosticLogRedaction(processInfo_.homeDirectory().string())};
-    return DiagnosticLogExporter::exportText({{"system", logStore_.get()}}, *metricKitDiagnosticsRecorder_->store(),
-                                             lookbackSeconds, context);
 }
 
 std::filesystem::path AppContainer::settingsFileURL(const os::ProcessInfo& processInfo) {
@@ -302,54 +293,6 @@ void AppContainer::buildWindowCoordinator() {
         .processInfo = processInfo_,
     });
     logStep("build", "windowCoordinator");
-}
-
-void AppContainer::buildShortcutReplay() {
-    auto& desktop = *desktopBackend_;
-    const auto frontmostProcessIdentifier = [&workspace = desktop.workspace()]() -> std::optional<os::ProcessID> {
-        const auto front = workspace.frontmostApplication();
-        if (!front) return std::nullopt;
-        return front->processIdentifier;
-    };
-    focusedWindowScreenResolver_ = std::make_unique<FocusedWindowScreenResolver>(desktop.accessibility(), desktop.screens());
-    shortcutReplayKeystrokeOverlay_ = std::make_unique<ShortcutReplayKeystrokeOverlayController>(
-        ShortcutReplayKeystrokeOverlayController::Dependencies{
-            .panels = *keystrokePanelFactory_,
-            .accessibility = desktop.accessibility(),
-            .screens = desktop.screens(),
-            .focusedWindowScreenResolver = *focusedWindowScreenResolver_,
-            .isAccessibilityTrusted =
-                [this] { return permissionClient_->currentPermissionStatus() == PermissionStatus::granted; },
-            .frontmostProcessIdentifier = frontmostProcessIdentifier,
-            .context = TaskContext(mainExecutor_, clock_),
-        });
-    shortcutReplayKeystrokeMonitor_ = std::make_unique<ShortcutReplayKeystrokeMonitor>(
-        desktop.eventTaps(), mainExecutor_, shortcutReplayKeystrokeOverlay_.get(), loggers_.hotkeys);
-    shortcutReplayEventPoster_ = std::make_unique<ShortcutReplayEventPoster>(ShortcutReplayEventPoster::Dependencies{
-        .keyEvents = desktop.keyEvents(),
-        .hotkeyDriver = hotkeyEngine_.get(),
-        .keystrokeVisualizer = shortcutReplayKeystrokeOverlay_.get(),
-        .frontmostProcessIdentifier = frontmostProcessIdentifier,
-    });
-    // Replay files live beside the settings file; the folder is made when first listed.
-    shortcutReplayController_ = std::make_unique<ShortcutReplayController>(ShortcutReplayController::Dependencies{
-        .folderURL = settings_.settingsFileURL().parent_path() / "Shortcut Replays",
-        .eventPoster = *shortcutReplayEventPoster_,
-        .keystrokeVisualizer = shortcutReplayKeystrokeOverlay_.get(),
-        .keystrokeMonitor = *shortcutReplayKeystrokeMonitor_,
-        .startupDelayMs = 1000,
-        .userDefaults = userDefaults_,
-        .context = TaskContext(mainExecutor_, clock_),
-        .isReplayEnabled = settings_.settings().isShortcutReplayEnabled,
-        .openFolder = [](const std::filesystem::path& folder) { return openFolderInFileManager(folder); },
-        .revealFile = [](const std::filesystem::path& file) { revealInFileManager(file); },
-    });
-    // The always-on keystroke overlay shows typed keys only while the profile allows replay; a
-    // profile switch counts as well.
-    shortcutReplaySettingsSubscription_ = settings_.observeSettings([this](const AppSettings& settings) {
-        shortcutReplayController_->setReplayEnabled(settings.isShortcutReplayEnabled);
-    });
-    logStep("build", "shortcutReplayController");
 }
 
 void AppContainer::logMainThreadFailure(std::exception_ptr error) const {
@@ -564,29 +507,6 @@ void AppContainer::applicationDidBecomeActive() {
     logStep("activate", "accessibilityStatus");
     automaticProfileSwitchingController().scheduleReconciliation();
     logStep("activate", "automaticProfileSwitching");
-}
-
-void AppContainer::recordLaunchTelemetry() {
-    const AppSettings& settings = settings_.settings();
-    const bool launchAtLoginEnabled = launchAtLoginController_->status() == os::LoginItemStatus::enabled;
-    TelemetryParameters properties =
-        telemetrySettingsSnapshot(settings, static_cast<std::int64_t>(settings_.document().profiles.size()),
-                                  launchAtLoginEnabled)
-            .properties;
-    const auto automatic = TelemetrySettingsSnapshot::filteredProperties(
-        {{"automatic_profile_switching_enabled", automaticProfileSwitchingController().isEnabled()}});
-    for (const auto& [name, value] : automatic) properties.insert_or_assign(name, value);
-    if (!telemetry_.isTelemetryAllowedInProcess()) return;
-    const auto statusText = [](PermissionStatus status) { return std::string(rawValue(status)); };
-    properties.insert_or_assign("onboardingCompleted", settings.hasCompletedOnboarding);
-    properties.insert_or_assign("accessibilityStatus",
-                                statusText(permissionClient_->accessibilityPermission().status()));
-    properties.insert_or_assign("inputMonitoringStatus",
-                                statusText(inputMonitoringPermissionClient_->inputMonitoringPermission().status()));
-    properties.insert_or_assign("assignedShortcutCount",
-                                static_cast<std::int64_t>(settings.bindings.size() +
-                                                          settings_.assignedDestinationBindings().size()));
-    telemetry_.recordTelemetryAppLaunch(std::move(properties));
 }
 
 void AppContainer::stop() {
