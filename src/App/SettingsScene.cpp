@@ -79,6 +79,7 @@ SettingsScene::~SettingsScene() {
     }
     // The window's views hold the models: the window goes first.
     window_.reset();
+    welcomeStopping_.reset();
     welcomeModel_.reset();
     shortcutReplayModel_.reset();
     pagesModel_.reset();
@@ -275,6 +276,11 @@ void SettingsScene::makeWelcomeModel() {
             },
         .refreshHyperKey = [&controller] { controller.refresh(); },
         .recordSignal = [&container](TelemetrySignal signal) { container.telemetry().recordTelemetrySignal(std::move(signal)); },
+    });
+    // The stop turns the Hyper key off, which the welcome would follow and redraw while the services
+    // (and, after a lost display, Qt's own connection) go away; it lets go of them first.
+    welcomeStopping_ = container.observeStopping([this] {
+        if (welcomeModel_) welcomeModel_->shutDown();
     });
     // Coming back to the program (from the desktop's settings, say) reads the key and the permission again.
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, welcomeModel_.get(), [this](Qt::ApplicationState state) {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "App/AppViews.hpp"
+#include "Foundation/Subscription.hpp"
 
 class QQuickView;
 
@@ -88,6 +89,8 @@ private:
     std::unique_ptr<ProfileManagementModel> profilesModel_;
     std::unique_ptr<ShortcutReplaySettingsModel> shortcutReplayModel_;
     std::unique_ptr<WelcomeOnboardingModel> welcomeModel_;
+    // Shuts the welcome's model down as the container's stop begins.
+    Subscription welcomeStopping_;
     std::unique_ptr<QQuickView> window_;
     // The reduce-motion reading while it runs.
     QPointer<QProcess> reduceMotionReader_;

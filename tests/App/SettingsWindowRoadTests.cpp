@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QSignalSpy>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,7 @@
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutsPageModel.hpp"
 #include "Features/AppShortcuts/Bindings/Views/FinderDestinationSectionModel.hpp"
 #include "Features/AppShortcuts/Bindings/Views/ShortcutGroupEditorModel.hpp"
+#include "Features/Onboarding/Views/WelcomeOnboardingModel.hpp"
 #include "Features/Settings/Views/AdvancedSettingsModel.hpp"
 #include "Features/Settings/Views/LayoutSettingsModel.hpp"
 #include "Features/Settings/Views/ProfileManagementModel.hpp"
@@ -225,6 +227,30 @@ TEST_F(SettingsWindowRoadTest, ReloadAppliesAHandEditAndResetDefaultsBringsTheHy
     EXPECT_EQ(hyperKey.status(), CapsLockHyperKeyStatus::active);
     std::ifstream saved(store.settingsFileURL());
     EXPECT_TRUE(nlohmann::json::parse(saved, nullptr, false).is_object()) << "the defaults are written";
+}
+
+// The stop turns the Hyper key off last; the welcome, which follows the key's status and refreshes
+// the key every second on its Hyper page, has let go of it before: nothing of the window is
+// redrawn while the services (and, after a lost display, Qt's connection) go away, and no refresh
+// turns the key on again afterwards.
+TEST_F(SettingsWindowRoadTest, TheWelcomeLetsGoOfTheHyperKeyBeforeTheStopTurnsItOff) {
+    auto& container = launch();
+    auto& hyperKey = container.hyperKey().controller();
+    ASSERT_EQ(hyperKey.status(), CapsLockHyperKeyStatus::active);
+    auto* welcome = scene().welcomeModel();
+    ASSERT_NE(welcome, nullptr);
+    welcome->setShown(true);
+    welcome->primary();
+    ASSERT_EQ(welcome->page(), "hyperSetup");
+    QSignalSpy changes(welcome, &WelcomeOnboardingModel::changed);
+
+    container.stop();
+    EXPECT_EQ(hyperKey.status(), CapsLockHyperKeyStatus::disabled);
+    EXPECT_EQ(changes.count(), 0);
+    clock_.advance(3s);
+    settle();
+    EXPECT_EQ(hyperKey.status(), CapsLockHyperKeyStatus::disabled);
+    EXPECT_EQ(changes.count(), 0);
 }
 
 // One change in the window makes one registration pass, of what the change touches only: a

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "OS/Qt/XlibIOErrorGuard.hpp"
+
 namespace torvane::os {
 
 // Qt's xcb platform ends the process itself when its own connection to the X server breaks: it
@@ -12,7 +14,9 @@ namespace torvane::os {
 // warning (or Xlib's "The X11 connection broke: I/O error (code 1)", also followed by exit(1)) is
 // the last moment the program still runs, so this watches Qt's messages for it: each message goes
 // on to the handler that was installed before, and after the first such warning on the main
-// thread `onLoss` is called (once), where the caller stops its services.
+// thread `onLoss` is called (once), where the caller stops its services. Meanwhile Xlib's I/O
+// error on another thread (Qt Quick's render thread) waits for that orderly end instead of
+// racing it with an exit of its own (`XlibIOErrorGuard`).
 //
 // One instance at a time; the previous message handler comes back when it goes.
 class QtDisplayConnectionLoss {
@@ -31,6 +35,7 @@ private:
     std::function<void()> onLoss_;
     QtMessageHandler previous_ = nullptr;
     bool reported_ = false;
+    XlibIOErrorGuard xlibIOErrors_;
 };
 
 }  // namespace torvane::os

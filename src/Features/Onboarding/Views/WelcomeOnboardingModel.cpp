@@ -170,9 +170,16 @@ void WelcomeOnboardingModel::record(const std::vector<TelemetrySignal>& recorded
     for (const auto& signal : recorded) dependencies_.recordSignal(signal);
 }
 
+void WelcomeOnboardingModel::shutDown() {
+    isShutDown_ = true;
+    stopPageRun();
+    subscriptions_.clear();
+}
+
 void WelcomeOnboardingModel::startPageRun() {
     // A new page (or the view coming back) restarts the run; the previous one ends here.
     stopPageRun();
+    if (isShutDown_) return;
     record({welcomeOnboardingStep("viewed", journey_.page)});
     refreshKeyAndPermission();
     if (refreshesWhileShown(journey_.page)) {
@@ -194,6 +201,7 @@ void WelcomeOnboardingModel::tick() {
 }
 
 void WelcomeOnboardingModel::refreshKeyAndPermission() {
+    if (isShutDown_) return;
     if (dependencies_.refreshHyperKey) dependencies_.refreshHyperKey();
     readStatus();
 }

@@ -110,6 +110,10 @@ public:
     Q_INVOKABLE void finishLater();
     // The program became the active one again: the permission and the key may have changed meanwhile.
     Q_INVOKABLE void applicationDidBecomeActive();
+    // The program is stopping: the model lets go of the services for good. It neither follows the
+    // Hyper key's status (whose last change the stop itself makes) nor refreshes the key again, so
+    // the views are not redrawn while the services, and perhaps the display, go away.
+    void shutDown();
 
     // The indicator's width in a header of that inner width.
     Q_INVOKABLE double indicatorWidth(double headerInnerWidth) const;
@@ -147,6 +151,7 @@ private:
     bool reducesMotion_ = false;
     bool reducesTransparency_ = false;
     bool isShown_ = false;
+    bool isShutDown_ = false;
     std::optional<TimerId> timer_;
     std::vector<Subscription> subscriptions_;
 };

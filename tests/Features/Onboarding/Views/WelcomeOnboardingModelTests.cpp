@@ -224,6 +224,25 @@ TEST_F(WelcomeOnboardingModelTest, ANewWelcomeStartsOver) {
     EXPECT_FALSE(model->isAccessibilityGranted());
 }
 
+// Shut down as the program stops: the Hyper key's last change (the stop turns it off) redraws
+// nothing, and neither the running refresh nor a later showing touches the key again.
+TEST_F(WelcomeOnboardingModelTest, AShutDownModelNeitherFollowsNorRefreshesTheKey) {
+    model->setShown(true);
+    goTo(WelcomeOnboardingPage::hyperSetup);
+    const int before = refreshes;
+    model->shutDown();
+    QSignalSpy changes(model.get(), &WelcomeOnboardingModel::changed);
+    hyperKey.set(CapsLockHyperKeyStatus::disabled);
+    clock.advance(3s);
+    model->applicationDidBecomeActive();
+    EXPECT_EQ(changes.count(), 0);
+    model->setShown(false);
+    model->setShown(true);
+    model->begin();
+    EXPECT_EQ(refreshes, before);
+    EXPECT_EQ(clock.pendingTimerCount(), 0u);
+}
+
 TEST_F(WelcomeOnboardingModelTest, SurfacesAndKeycaps) {
     EXPECT_EQ(model->keycapPadding(QStringLiteral("S")), 12);
     EXPECT_EQ(model->keycapPadding(QStringLiteral("Hyper")), 16);
