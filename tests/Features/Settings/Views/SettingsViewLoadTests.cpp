@@ -71,6 +71,36 @@ TEST_F(SettingsViewLoadTest, TheWelcomeIsWalkedWithTheKeyboardAlone) {
     EXPECT_EQ(router.selection().value(), SettingsSection::apps);
 }
 
+// Every page of the welcome fits the window at its first size and at its smallest (760 wide while
+// the welcome shows): the bottom bar stays whole in the window and the pages take no sideways
+// scroll. With TORVANE_VIEW_SHOTS set, each is saved.
+TEST_F(SettingsViewLoadTest, EveryWelcomePageFitsTheWindowAtItsDefaultAndSmallestSizes) {
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
+    const QStringList pages{"intro", "hyperSetup", "firstShortcut", "windows", "ready"};
+    for (const int width : {960, 760}) {
+        load(620, width);
+        for (const auto& page : pages) {
+            ASSERT_EQ(welcomeModel->page(), page);
+            auto* bar = item("welcomeBottomBar");
+            ASSERT_NE(bar, nullptr);
+            const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+            EXPECT_LE(barRect.bottom(), 620.5) << page.toStdString();
+            EXPECT_LE(barRect.right(), width + 0.5) << page.toStdString();
+            shoot(QStringLiteral("welcome-%1-%2").arg(page).arg(width));
+            // On past the practice by skipping it, up to the last page.
+            if (page == QStringLiteral("firstShortcut")) {
+                welcomeModel->secondary();
+            } else if (page != QStringLiteral("ready")) {
+                welcomeModel->primary();
+            }
+            settle();
+            QTest::qWait(320);
+        }
+        view.reset();
+        welcomeModel.reset();
+    }
+}
+
 TEST_F(SettingsViewLoadTest, TheSidebarListsThePagesAndOpensTheLayoutPage) {
     completeOnboarding();
     load();
