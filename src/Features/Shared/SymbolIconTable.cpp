@@ -17,7 +17,7 @@ std::string utf8Encoded(char32_t codePoint) {
 
 // Symbol names, in the platform's spelling, to Material Icons code points. Filled variants share
 // the glyph of the plain one where the font has only one.
-constexpr std::array<std::pair<std::string_view, char32_t>, 62> systemSymbols{{
+constexpr std::array<std::pair<std::string_view, char32_t>, 64> systemSymbols{{
     {"arrow.up", 0xe5d8},                        // arrow_upward
     {"arrow.down", 0xe5db},                      // arrow_downward
     {"arrow.uturn.backward", 0xe166},            // undo
@@ -80,6 +80,8 @@ constexpr std::array<std::pair<std::string_view, char32_t>, 62> systemSymbols{{
     {"checkmark.seal", 0xef76},                  // verified
     {"arrow.counterclockwise", 0xe042},          // replay
     {"trash", 0xe872},                           // delete
+    {"arrow.left", 0xe5c4},                      // arrow_back
+    {"circle.fill", 0xe061},                     // fiber_manual_record
 }};
 
 }  // namespace
@@ -93,6 +95,8 @@ std::optional<SymbolGlyph> symbolGlyph(const SymbolImageSource& source) {
         if (source.name == "mastodon-logo") return SymbolGlyph{SymbolGlyph::Font::icons, utf8Encoded(0xe0e6)};
         return std::nullopt;
     }
+    // The icon font has no Shift key; the text font's arrow is the one on the key.
+    if (source.name == "shift") return SymbolGlyph{SymbolGlyph::Font::text, "\u21E7"};
     for (const auto& [name, codePoint] : systemSymbols) {
         if (name == source.name) return SymbolGlyph{SymbolGlyph::Font::icons, utf8Encoded(codePoint)};
     }

@@ -1,0 +1,233 @@
+#include "Features/Onboarding/Views/WelcomeQuickLayoutPracticePageModel.hpp"
+
+#include <QVariantMap>
+
+#include <chrono>
+
+#include "Features/Shared/Views/QtText.hpp"
+#include "Foundation/Localization.hpp"
+
+namespace torvane {
+
+namespace {
+
+using Step = WelcomeQuickLayoutPracticeStep;
+
+constexpr auto windowResetDelay = std::chrono::milliseconds(700);
+constexpr auto stepChangeDelay = std::chrono::milliseconds(280);
+
+struct CardText {
+    const char* title;
+    const char* instruction;
+};
+
+CardText cardText(Step step) {
+    switch (step) {
+        case Step::moveLeft: return {"Send it left", "Hold Hyper until Quick Layout appears around this window."};
+        case Step::maximize: return {"Maximize", "Press Shift, then release Hyper or Shift to maximize this window."};
+        case Step::restore:
+            return {"Restore the size", "Open Quick Layout again, press Shift, then release Hyper or Shift to restore."};
+        case Step::complete: break;
+    }
+    return {"Perfect fit.", "Now try the same gestures with any real window after onboarding."};
+}
+
+// Content slides the way the practice went: back to an earlier step, or on.
+WelcomePracticeNavigationDirection directionOfChange(Step before, Step after) {
+    return static_cast<int>(after) < static_cast<int>(before) ? WelcomePracticeNavigationDirection::backward
+                                                              : WelcomePracticeNavigationDirection::forward;
+}
+
+const char* stateText(WelcomeQuickLayoutInputState state) {
+    switch (state) {
+        case WelcomeQuickLayoutInputState::complete: return "Completed";
+        case WelcomeQuickLayoutInputState::current: return "Current step";
+        case WelcomeQuickLayoutInputState::upcoming: break;
+    }
+    return "Up next";
+}
+
+const char* stateName(WelcomeQuickLayoutInputState state) {
+    switch (state) {
+        case WelcomeQuickLayoutInputState::complete: return "complete";
+        case WelcomeQuickLayoutInputState::current: return "current";
+        case WelcomeQuickLayoutInputState::upcoming: break;
+    }
+    return "upcoming";
+}
+
+}  // namespace
+
+WelcomeQuickLayoutPracticePageModel::WelcomeQuickLayoutPracticePageModel(Dependencies dependencies, bool completedBefore,
+                                                                         QObject* parent)
+    : QObject(parent),
+      dependencies_(std::move(dependencies)),
+      practice_(completedBefore ? WelcomeQuickLayoutPracticeModel::finished() : WelcomeQuickLayoutPracticeModel{}) {
+    if (dependencies_.observeActivity) {
+        activitySubscription_ =
+            dependencies_.observeActivity([this](const AppSwitchCoordinatorActivity& activity) { handle(activity); });
+    }
+}
+
+WelcomeQuickLayoutPracticePageModel::~WelcomeQuickLayoutPracticePageModel() { cancelWindowReset(); }
+
+QString WelcomeQuickLayoutPracticePageModel::title() const { return qText(localized("Move a window with Hyper")); }
+QString WelcomeQuickLayoutPracticePageModel::subtitle() const {
+    return qText(localized("First send this window left. Then maximize it and restore its original size."));
+}
+
+QStringList WelcomeQuickLayoutPracticePageModel::progressTitles() const {
+    QStringList titles;
+    for (const auto& item : WelcomeQuickLayoutPracticeModel::progressItems()) titles << qText(localized(item.title));
+    return titles;
+}
+
+QString WelcomeQuickLayoutPracticePageModel::step() const {
+    switch (practice_.step) {
+        case Step::moveLeft: return QStringLiteral("moveLeft");
+        case Step::maximize: return QStringLiteral("maximize");
+        case Step::restore: return QStringLiteral("restore");
+        case Step::complete: break;
+    }
+    return QStringLiteral("complete");
+}
+
+QString WelcomeQuickLayoutPracticePageModel::cardTitle() const { return qText(localized(cardText(practice_.step).title)); }
+QString WelcomeQuickLayoutPracticePageModel::cardInstruction() const {
+    return qText(localized(cardText(practice_.step).instruction));
+}
+
+QVariantList WelcomeQuickLayoutPracticePageModel::inputs() const {
+    QVariantList rows;
+    const auto items = welcomeQuickLayoutInputItems(practice_.step);
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const auto state = practice_.inputState(index);
+        const auto& item = items[index];
+        // A done box shows the check mark in place of its own picture.
+        const SymbolImageSource symbol =
+            state == WelcomeQuickLayoutInputState::complete ? SymbolImageSource::system("checkmark.circle.fill") : item.symbol;
+        rows.append(QVariantMap{{"id", qText(item.id)},
+                                {"title", qText(localized(item.title))},
+                                {"symbol", qText(symbol.name)},
+                                {"symbolIsAsset", symbol.kind == SymbolImageSource::Kind::asset},
+                                {"state", QString::fromLatin1(stateName(state))},
+                                {"stateText", qText(localized(stateText(state)))}});
+    }
+    return rows;
+}
+
+QString WelcomeQuickLayoutPracticePageModel::navigationDirection() const {
+    return navigationDirection_ == WelcomePracticeNavigationDirection::backward ? QStringLiteral("backward")
+                                                                                : QStringLiteral("forward");
+}
+
+void WelcomeQuickLayoutPracticePageModel::setReducesMotion(bool reducesMotion) {
+    if (reducesMotion_ == reducesMotion) return;
+    reducesMotion_ = reducesMotion;
+    Q_EMIT changed();
+}
+
+void WelcomeQuickLayoutPracticePageModel::pageShown(bool isActive) {
+    isActive_ = !isActive;  // so that setActive takes the first value as a change
+    setActive(isActive);
+}
+
+void WelcomeQuickLayoutPracticePageModel::setActive(bool isActive) {
+    if (isActive_ == isActive) return;
+    isActive_ = isActive;
+    if (isActive) {
+        // Every reset restores the frame of the first time the page was active.
+        if (!initialWindowFrame_ && dependencies_.practiceWindowFrame) initialWindowFrame_ = dependencies_.practiceWindowFrame();
+        restartWindowReset();
+        Q_EMIT changed();
+        return;
+    }
+    auto practice = practice_;
+    practice.interrupt();
+    setPractice(practice);
+    if (dependencies_.onCompletionChange) dependencies_.onCompletionChange(practice_.step == Step::complete);
+    leave();
+    Q_EMIT changed();
+}
+
+void WelcomeQuickLayoutPracticePageModel::selectCompletedStep(int index) {
+    const auto target = welcomeQuickLayoutPracticeStep(index);
+    if (!target || static_cast<int>(*target) >= static_cast<int>(practice_.step)) return;
+    leave();
+    navigationDirection_ = WelcomePracticeNavigationDirection::backward;
+    auto practice = practice_;
+    practice.returnToStep(*target);
+    setPractice(practice);
+    if (dependencies_.onCompletionChange) dependencies_.onCompletionChange(false);
+}
+
+void WelcomeQuickLayoutPracticePageModel::pageDisappeared() {
+    cancelWindowReset();
+    leave();
+}
+
+void WelcomeQuickLayoutPracticePageModel::handle(const AppSwitchCoordinatorActivity& activity) {
+    // Only Quick Layout on the settings window counts; on another window the practice neither
+    // advances nor resets.
+    if (!isActive_ || !dependencies_.isPracticeWindowKey || !dependencies_.isPracticeWindowKey()) return;
+    const Step before = practice_.step;
+    auto practice = practice_;
+    const auto outcome = practice.handle(activity.kind);
+    if (practice.step != before) navigationDirection_ = directionOfChange(before, practice.step);
+    setPractice(practice);
+    if (outcome == WelcomeQuickLayoutPracticeOutcome::resetWindow) putWindowBack();
+    if (practice_.step == Step::complete && before != Step::complete) {
+        if (dependencies_.onCompletionChange) dependencies_.onCompletionChange(true);
+        if (dependencies_.announce) dependencies_.announce(localized("Quick Layout practice complete."));
+    }
+}
+
+void WelcomeQuickLayoutPracticePageModel::leave() {
+    if (dependencies_.dismissQuickLayout) dependencies_.dismissQuickLayout();
+    putWindowBack();
+}
+
+void WelcomeQuickLayoutPracticePageModel::putWindowBack() {
+    if (!initialWindowFrame_ || !dependencies_.putPracticeWindowBack) return;
+    dependencies_.putPracticeWindowBack(*initialWindowFrame_, !reducesMotion_);
+}
+
+void WelcomeQuickLayoutPracticePageModel::setPractice(const WelcomeQuickLayoutPracticeModel& practice) {
+    const bool waitingChanged = practice.isWaitingForWindowReset != practice_.isWaitingForWindowReset;
+    const bool practiceChanged = practice != practice_;
+    practice_ = practice;
+    if (waitingChanged) restartWindowReset();
+    if (practiceChanged) Q_EMIT changed();
+}
+
+void WelcomeQuickLayoutPracticePageModel::cancelWindowReset() {
+    if (!resetTimer_) return;
+    dependencies_.clock.cancelTimer(*resetTimer_);
+    resetTimer_.reset();
+}
+
+void WelcomeQuickLayoutPracticePageModel::restartWindowReset() {
+    cancelWindowReset();
+    if (!isActive_ || !practice_.isWaitingForWindowReset) return;
+    resetTimer_ = dependencies_.clock.scheduleAfter(windowResetDelay, [this] {
+        resetTimer_.reset();
+        if (!practice_.isWaitingForWindowReset) return;
+        putWindowBack();
+        const auto moveOn = [this] {
+            resetTimer_.reset();
+            if (!practice_.isWaitingForWindowReset) return;
+            const Step before = practice_.step;
+            auto practice = practice_;
+            practice.finishWindowReset();
+            navigationDirection_ = directionOfChange(before, practice.step);
+            setPractice(practice);
+        };
+        if (reducesMotion_) {
+            moveOn();
+        } else {
+            resetTimer_ = dependencies_.clock.scheduleAfter(stepChangeDelay, moveOn);
+        }
+    });
+}
+
+}  // namespace torvane
