@@ -69,5 +69,31 @@ TEST_F(AppContainerQuickLayoutTest, TheToolsWindowCommandsMoveTheFocusedWindowAn
     container.stop();
 }
 
+// A window its desktop refuses to move (as a tiling window manager does): the command says the
+// window manager did not place it, and the window stays where it was.
+TEST_F(AppContainerQuickLayoutTest, AWindowTheDesktopRefusesToPlaceIsReportedAsNotPlaced) {
+    AppContainer container(options());
+    container.start();
+    auto& desktop = container.desktop();
+    std::optional<os::WindowID> window;
+    for (const auto& app : desktop.description().apps) {
+        if (!app.pid || desktop.windowsOf(*app.pid).empty()) continue;
+        window = desktop.windowsOf(*app.pid).front();
+        ASSERT_TRUE(desktop.workspace().activate(*app.pid, os::ActivationOptions{}));
+        break;
+    }
+    ASSERT_TRUE(window);
+    desktop.focusWindow(*window);
+    desktop.setWindowRefusesFrameWrites(*window, true);
+    const Rect before = desktop.windowFrame(*window);
+
+    const auto answer = runTool({"window", "maximize"});
+    EXPECT_NE(answer.status, 0);
+    EXPECT_NE((answer.out + answer.err).find("The window manager did not place the window"), std::string::npos)
+        << answer.out << answer.err;
+    EXPECT_EQ(desktop.windowFrame(*window), before);
+    container.stop();
+}
+
 }  // namespace
 }  // namespace torvane::app_container_quick_layout_tests
