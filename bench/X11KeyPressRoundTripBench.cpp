@@ -33,6 +33,7 @@
 #include "SwitchWorld.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 #include "TestSupport/X11TestServer.hpp"
+#include "X11BenchDesktop.hpp"
 
 namespace torvane::x11_key_press_round_trip_bench {
 
@@ -77,7 +78,7 @@ std::uint32_t nextRequest(xcb_connection_t* connection) { return xcb_no_operatio
 
 // The server, two apps (a client process each) with a window on desktops 1 and 2, the program's
 // X11 desktop and keyboard, and the coordinator wired over them with a shortcut for each app.
-struct X11RoadWorld {
+struct X11RoadWorld : bench::X11BenchDesktop {
     X11RoadWorld() {
         server = testing::X11TestServer::start({.desktopCount = 4}, unavailableReason);
         if (!server) return;
@@ -92,18 +93,7 @@ struct X11RoadWorld {
             }
             windows.push_back(static_cast<xcb_window_t>(std::stoul(answer->substr(7))));
         }
-        auto opened = server->openDesktop(clock, executor, data.path(), windows.size());
-        if (!opened) {
-            unavailableReason = opened.error();
-            return;
-        }
-        desktop = std::move(*opened);
-        auto keys = os::X11Keyboard::open(clock, desktop->connection());
-        if (!keys) {
-            unavailableReason = keys.error();
-            return;
-        }
-        keyboard = std::move(*keys);
+        if (!openDesktop(true)) return;
         wiring = std::make_unique<bench::SwitchWiring>(bench::SwitchDesktopServices{
             desktop->workspace(), desktop->accessibility(), desktop->windowServer(), desktop->screens(),
             desktop->privateWindowServer(), desktop->permissions(), desktop->applicationFolders(), desktop->bundleReader(),
@@ -125,28 +115,10 @@ struct X11RoadWorld {
         }
         wiring->settings.setSettings(changed);
         wiring->coordinator->start();
-        user = xcb_connect(server->displayName().c_str(), nullptr);
         pump([] { return false; }, std::chrono::milliseconds(200));
         ready = true;
     }
-    ~X11RoadWorld() {
-        wiring.reset();
-        keyboard.reset();
-        if (user) xcb_disconnect(user);
-    }
-
-    // The user presses the modifiers and the key, and lets them go.
-    void typeChord(std::initializer_list<xcb_keycode_t> modifiers, xcb_keycode_t key) const {
-        for (const auto keycode : modifiers) {
-            xcb_test_fake_input(user, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-        }
-        xcb_test_fake_input(user, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-        xcb_test_fake_input(user, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-        for (const auto keycode : modifiers) {
-            xcb_test_fake_input(user, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-        }
-        xcb_flush(user);
-    }
+    ~X11RoadWorld() { wiring.reset(); }
 
     // Runs the program's loop (its events, what they posted, its clock) until `done` holds.
     bool pump(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
@@ -181,17 +153,8 @@ struct X11RoadWorld {
     }
 
     bool ready = false;
-    std::string unavailableReason;
-    std::unique_ptr<testing::X11TestServer> server;
     std::vector<std::unique_ptr<testing::ChildProcess>> clients;
-    std::vector<xcb_window_t> windows;
-    testing::TemporaryDirectory data;
-    ManualExecutor executor;
-    ManualClock clock{executor};
-    std::unique_ptr<os::X11Desktop> desktop;
-    std::unique_ptr<os::X11Keyboard> keyboard;
     std::unique_ptr<bench::SwitchWiring> wiring;
-    xcb_connection_t* user = nullptr;
 };
 
 X11RoadWorld* sharedWorld(benchmark::State& state) {

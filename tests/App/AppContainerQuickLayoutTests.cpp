@@ -18,23 +18,28 @@ namespace {
 class AppContainerQuickLayoutTest : public AppContainerTest {
 protected:
     testing::ToolAnswer runTool(std::vector<std::string> arguments) { return testing::runToolWhileLoopTurns(arguments, socketPath()); }
+
+    // The first running app of the program's desktop with a window is brought to the front with
+    // that window focused: the window every command without an app acts on.
+    static std::optional<os::WindowID> focusFirstAppWindow(AppContainer& container) {
+        auto& desktop = container.desktop();
+        for (const auto& app : desktop.description().apps) {
+            if (!app.pid || desktop.windowsOf(*app.pid).empty()) continue;
+            const auto window = desktop.windowsOf(*app.pid).front();
+            if (!desktop.workspace().activate(*app.pid, os::ActivationOptions{})) return std::nullopt;
+            desktop.focusWindow(window);
+            return window;
+        }
+        return std::nullopt;
+    }
 };
 
 TEST_F(AppContainerQuickLayoutTest, TheToolsWindowCommandsMoveTheFocusedWindowAndFailWhenNothingMoves) {
     AppContainer container(options());
     container.start();
     auto& desktop = container.desktop();
-    // The first running app of the program's desktop with a window is brought to the front with
-    // that window focused: the window every command without an app acts on.
-    std::optional<os::WindowID> window;
-    for (const auto& app : desktop.description().apps) {
-        if (!app.pid || desktop.windowsOf(*app.pid).empty()) continue;
-        window = desktop.windowsOf(*app.pid).front();
-        ASSERT_TRUE(desktop.workspace().activate(*app.pid, os::ActivationOptions{}));
-        break;
-    }
+    const auto window = focusFirstAppWindow(container);
     ASSERT_TRUE(window);
-    desktop.focusWindow(*window);
     const Rect original = desktop.windowFrame(*window);
 
     struct Step {
@@ -75,15 +80,8 @@ TEST_F(AppContainerQuickLayoutTest, AWindowTheDesktopRefusesToPlaceIsReportedAsN
     AppContainer container(options());
     container.start();
     auto& desktop = container.desktop();
-    std::optional<os::WindowID> window;
-    for (const auto& app : desktop.description().apps) {
-        if (!app.pid || desktop.windowsOf(*app.pid).empty()) continue;
-        window = desktop.windowsOf(*app.pid).front();
-        ASSERT_TRUE(desktop.workspace().activate(*app.pid, os::ActivationOptions{}));
-        break;
-    }
+    const auto window = focusFirstAppWindow(container);
     ASSERT_TRUE(window);
-    desktop.focusWindow(*window);
     desktop.setWindowRefusesFrameWrites(*window, true);
     const Rect before = desktop.windowFrame(*window);
 
