@@ -13,6 +13,7 @@
 #include "App/AppRegressionHarness.hpp"
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "ManualClockContainerTest.hpp"
+#include "OS/KeyCodes.hpp"
 
 namespace torvane::app_container_regression_tests {
 namespace {

@@ -90,7 +90,7 @@ TEST_F(AppContainerTest, RegressionCommandsReachTheRunnerOnlyInDevelopmentBuilds
     ASSERT_TRUE(list.regression);
     EXPECT_EQ(list.regression->categories->size(), 8u);
     EXPECT_FALSE(list.regression->cases->empty());
-    EXPECT_FALSE(list.regression->isRunning);
+    EXPECT_EQ(list.regression->isRunning, false);
     const auto status = send({.action = TorvaneRegressionAction::status});
     EXPECT_EQ(status.code, "regression-status");
     EXPECT_EQ(status.message, "No regression run is active.");
