@@ -95,6 +95,7 @@ RegressionController& AppContainer::regressionController() {
         harness->desktopEntryFixtures = std::make_unique<DesktopEntryFixtureLauncher>(
             os::XdgApplicationIndex::dataDirectories(processInfo_), processInfo_.environmentValue("DISPLAY").value_or(""),
             processInfo_.homeDirectory());
+        harness->focusAnchor = std::make_unique<os::X11FocusAnchor>(processInfo_.environmentValue("DISPLAY").value_or(""));
         harness->socketClient = std::make_unique<FixtureIPCSocketClient>(
             harness->sockets, FixtureIPCSocket::socketFolder(processInfo_, harness->sockets.currentUserID()));
         exchange = [client = harness->socketClient.get()](const FixtureIPCRequest& request, FixtureIPCAppIdentity fixture,
@@ -124,8 +125,16 @@ RegressionController& AppContainer::regressionController() {
         .beginRuntime = [this] { return beginRegressionRuntime(); },
         .prepareRuntime = [this](const RegressionSettingsOverrides& overrides) { return prepareRegressionRuntime(overrides); },
         .endRuntime = [this](const std::optional<std::string>& previous) { endRegressionRuntime(previous); },
-        .bringHarnessForward = [&backend] { backend.currentApplication().activate(); },
+        .bringHarnessForward =
+            [&backend, anchor = harness->focusAnchor.get()] {
+                if (anchor) anchor->show();
+                backend.currentApplication().activate();
+            },
         .makeRunID = [] { return Uuid::random().text(); },
+        .orderOutFocusAnchor =
+            [anchor = harness->focusAnchor.get()] {
+                if (anchor) anchor->hide();
+            },
     });
     logStep("build", "regressionController");
     regressionHarness_ = std::move(harness);

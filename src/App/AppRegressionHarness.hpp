@@ -15,6 +15,7 @@
 #include "Features/Regression/RegressionInputGuard.hpp"
 #include "Foundation/WorkQueue.hpp"
 #include "OS/Linux/LinuxLocalSockets.hpp"
+#include "OS/X11/X11FocusAnchor.hpp"
 
 namespace torvane {
 
@@ -31,6 +32,8 @@ struct AppRegressionHarness {
     std::unique_ptr<WorkQueue> exchangeQueue;
     std::unique_ptr<SimulatedRegressionFixtures> simulatedFixtures;
     std::unique_ptr<DesktopEntryFixtureLauncher> desktopEntryFixtures;
+    // On X11, the window of the program's own that is active while a case sets up.
+    std::unique_ptr<os::X11FocusAnchor> focusAnchor;
     os::LinuxLocalSockets sockets;
     std::unique_ptr<FixtureIPCSocketClient> socketClient;
     std::unique_ptr<RegressionFixtureClient> fixtureClient;

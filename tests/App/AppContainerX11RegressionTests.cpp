@@ -1,0 +1,88 @@
+// The regression harness in the program on a real X server (Xvfb with openbox): the run command
+// launches the fixture app from its desktop entries as real X clients, plays the cases through the
+// program's replay and hot keys, and judges what the fixtures read back from the server.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "App/AppContainer.hpp"
+#include "App/RegressionFixtureLaunchers.hpp"
+#include "AppContainerTestSupport.hpp"
+#include "TestSupport/X11TestServer.hpp"
+
+namespace torvane::app_container_x11_regression_tests {
+namespace {
+
+// Serves the event loop until `done` holds; a whole category of cases takes a while in real time.
+bool serveUntil(const std::function<bool()>& done, int boundMilliseconds) {
+    const QDeadlineTimer bound(boundMilliseconds);
+    QTimer wakeUp;
+    wakeUp.start(20);
+    while (!done()) {
+        if (bound.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+class AppContainerX11RegressionTest : public AppContainerTest {
+protected:
+    void SetUp() override {
+        AppContainerTest::SetUp();
+        std::string reason;
+        server_ = testing::X11TestServer::shared(reason);
+        if (!server_) GTEST_SKIP() << reason;
+        environment_.set("DISPLAY", server_->displayName());
+        environment_.set("XDG_SESSION_TYPE", "x11");
+        environment_.set("WAYLAND_DISPLAY", std::nullopt);
+        // The fixture app's desktop entries of this build, and nothing else installed.
+        environment_.set("XDG_DATA_DIRS", TORVANE_FIXTURE_DATA_DIRECTORY);
+        std::filesystem::create_directories(root_ / "runtime");
+        std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
+        environment_.set("XDG_RUNTIME_DIR", (root_ / "runtime").string());
+    }
+
+    TorvaneCommandResponse run(AppContainer& container, TorvaneRegressionCommand regression) {
+        TorvaneCommandRequest request;
+        request.command = TorvaneCommand::regression;
+        request.regression = std::move(regression);
+        std::optional<TorvaneCommandResponse> response;
+        spawn(TaskContext{container.mainExecutor(), container.clock()}, [&, request]() -> Task<void> {
+            response = co_await container.commandRouter()->handle(request, TorvaneCommandSource::commandLine);
+        });
+        EXPECT_TRUE(serveUntil([&] { return response.has_value(); }, 180'000)) << "no answer";
+        return response.value_or(TorvaneCommandResponse::failure("no answer", "none"));
+    }
+
+    testing::X11TestServer* server_ = nullptr;
+};
+
+TEST_F(AppContainerX11RegressionTest, AppSwitchingCasesRunAgainstRealFixtureClientsAndPass) {
+    auto options = this->options();
+    options.desktopBackend = DesktopBackendRequest::x11WhenAvailable;
+    AppContainer container(options);
+    container.start();
+
+    const auto response = run(container, {.action = TorvaneRegressionAction::run, .categoryID = "app-switching"});
+    ASSERT_TRUE(response.ok) << response.message << " (" << response.code << ")";
+    ASSERT_TRUE(response.regression && response.regression->report);
+    const auto& report = *response.regression->report;
+    EXPECT_GE(report.results.size(), 3u);
+    for (const auto& result : report.results) EXPECT_TRUE(result.passed) << result.caseID << ": " << result.message;
+    EXPECT_EQ(report.outcome, TorvaneRegressionOutcome::passed) << response.message;
+    // The fixture clients were real processes, and none is left running.
+    for (const auto fixture : allCases<FixtureIPCAppIdentity>()) {
+        EXPECT_TRUE(DesktopEntryFixtureLauncher({}, "", "").runningProcesses(fixture).empty()) << rawValue(fixture);
+    }
+    container.stop();
+}
+
+}  // namespace
+}  // namespace torvane::app_container_x11_regression_tests
