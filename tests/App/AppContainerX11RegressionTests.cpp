@@ -64,18 +64,26 @@ protected:
     testing::X11TestServer* server_ = nullptr;
 };
 
-TEST_F(AppContainerX11RegressionTest, AppSwitchingCasesRunAgainstRealFixtureClientsAndPass) {
+TEST_F(AppContainerX11RegressionTest, TheWholeCatalogRunsAgainstRealFixtureClientsAndPasses) {
     auto options = this->options();
     options.desktopBackend = DesktopBackendRequest::x11WhenAvailable;
     AppContainer container(options);
     container.start();
 
-    const auto response = run(container, {.action = TorvaneRegressionAction::run, .categoryID = "app-switching"});
+    const auto response = run(container, {.action = TorvaneRegressionAction::run});
     ASSERT_TRUE(response.ok) << response.message << " (" << response.code << ")";
     ASSERT_TRUE(response.regression && response.regression->report);
     const auto& report = *response.regression->report;
-    EXPECT_GE(report.results.size(), 3u);
-    for (const auto& result : report.results) EXPECT_TRUE(result.passed) << result.caseID << ": " << result.message;
+    EXPECT_EQ(report.results.size(), static_cast<std::size_t>(report.totalCaseCount));
+    for (const auto& result : report.results) {
+        std::string events;
+        if (result.evidence) {
+            for (const auto& snapshot : result.evidence->finalSnapshots) {
+                for (const auto& event : snapshot.recentEvents) events += " " + snapshot.application + ":" + event.name;
+            }
+        }
+        EXPECT_TRUE(result.passed) << result.caseID << ": " << result.message << " (events during the case:" << events << ")";
+    }
     EXPECT_EQ(report.outcome, TorvaneRegressionOutcome::passed) << response.message;
     // The fixture clients were real processes, and none is left running.
     for (const auto fixture : allCases<FixtureIPCAppIdentity>()) {
