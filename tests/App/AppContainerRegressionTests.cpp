@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "App/AppRegressionHarness.hpp"
+#include "Features/Telemetry/AppVariant.hpp"
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "ManualClockContainerTest.hpp"
 #include "OS/KeyCodes.hpp"
@@ -44,6 +45,9 @@ class AppContainerRegressionTest : public testing::ManualClockContainerTest {
 protected:
     void SetUp() override {
         ManualClockContainerTest::SetUp();
+        if (currentAppVariant() != AppVariant::debug && currentAppVariant() != AppVariant::visualInspection) {
+            GTEST_SKIP() << "the regression harness runs only in development builds";
+        }
         startOn(regressionDesktop, "Editor", "Draft");
     }
 

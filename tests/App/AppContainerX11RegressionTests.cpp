@@ -4,38 +4,27 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTimer>
-
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "App/AppContainer.hpp"
+#include "Features/Telemetry/AppVariant.hpp"
 #include "App/RegressionFixtureLaunchers.hpp"
 #include "AppContainerTestSupport.hpp"
+#include "OS/Qt/QtEventLoopWaiting.hpp"
 #include "TestSupport/X11TestServer.hpp"
 
 namespace torvane::app_container_x11_regression_tests {
 namespace {
 
-// Serves the event loop until `done` holds; a whole category of cases takes a while in real time.
-bool serveUntil(const std::function<bool()>& done, int boundMilliseconds) {
-    const QDeadlineTimer bound(boundMilliseconds);
-    QTimer wakeUp;
-    wakeUp.start(20);
-    while (!done()) {
-        if (bound.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
 class AppContainerX11RegressionTest : public AppContainerTest {
 protected:
     void SetUp() override {
         AppContainerTest::SetUp();
+        if (currentAppVariant() != AppVariant::debug && currentAppVariant() != AppVariant::visualInspection) {
+            GTEST_SKIP() << "the regression harness runs only in development builds";
+        }
         std::string reason;
         server_ = testing::X11TestServer::shared(reason);
         if (!server_) GTEST_SKIP() << reason;
@@ -57,7 +46,7 @@ protected:
         spawn(TaskContext{container.mainExecutor(), container.clock()}, [&, request]() -> Task<void> {
             response = co_await container.commandRouter()->handle(request, TorvaneCommandSource::commandLine);
         });
-        EXPECT_TRUE(serveUntil([&] { return response.has_value(); }, 180'000)) << "no answer";
+        EXPECT_TRUE(testing::processEventsUntil([&] { return response.has_value(); }, 180'000)) << "no answer";
         return response.value_or(TorvaneCommandResponse::failure("no answer", "none"));
     }
 
