@@ -80,9 +80,9 @@ Popup {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            Item { Layout.preferredHeight: Spacing.medium }
             SettingsFormSection {
                 objectName: "reportSummarySection"
+                Layout.topMargin: Spacing.extraLarge
                 SettingsRow {
                     RowLayout {
                         width: parent.width
@@ -91,6 +91,7 @@ Popup {
                         Accessible.name: (sheet.report.headline || "") + ". " + (sheet.report.detail || "")
                         SymbolImage {
                             Layout.preferredWidth: 44
+                            Layout.maximumWidth: 44
                             Layout.preferredHeight: 50
                             name: sheet.report.symbol || ""
                             pixelSize: 36
@@ -102,6 +103,7 @@ Popup {
                             spacing: 2
                             Text {
                                 objectName: "reportHeadline"
+                                Layout.fillWidth: true
                                 text: sheet.report.headline || ""
                                 font.pixelSize: 17
                                 font.weight: Font.Bold
@@ -109,6 +111,7 @@ Popup {
                             }
                             Text {
                                 objectName: "reportDetail"
+                                Layout.fillWidth: true
                                 text: sheet.report.detail || ""
                                 font.pixelSize: 13
                                 color: Theme.secondaryText

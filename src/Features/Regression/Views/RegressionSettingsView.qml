@@ -75,13 +75,24 @@ Item {
                         Accessible.role: Accessible.StaticText
                         Accessible.name: page.model.summary.title + ". " + page.model.summary.subtitle
                         SymbolImage {
+                            id: summarySymbol
                             objectName: "summarySymbol"
                             Layout.preferredWidth: 36
+                            Layout.maximumWidth: 36
                             Layout.preferredHeight: 42
                             name: page.model.summary.symbol
                             pixelSize: 25
                             color: page.model.summary.isRunning ? Theme.accentVivid : Theme.secondaryText
                             Accessible.ignored: true
+                            // While a case runs the symbol turns, unless the desktop asks for less motion.
+                            RotationAnimator on rotation {
+                                running: page.model.summary.isRunning && !Theme.reducesMotion
+                                from: 0
+                                to: 360
+                                duration: 1600
+                                loops: Animation.Infinite
+                                onRunningChanged: if (!running) summarySymbol.rotation = 0
+                            }
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
