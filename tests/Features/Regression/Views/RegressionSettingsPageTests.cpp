@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -325,6 +326,21 @@ TEST_F(RegressionSettingsModelTest, SavingWritesTheArchiveBuiltAtExportWhereTheU
     EXPECT_TRUE(fs::is_directory(folder.path() / "taken.json"));
     model->dismissExportError();
     EXPECT_EQ(model->exportErrorMessage(), "The report could not be written.");
+}
+
+TEST_F(RegressionSettingsModelTest, AReportThatCannotBeEncodedShowsCouldNotExportReport) {
+    harness.loaded = sampleCatalog();
+    auto model = makeModel(&harness);
+    model->runAll();
+    auto report = failedReport();
+    report.results[0].evidence->frameTolerance = std::numeric_limits<double>::infinity();
+    harness.finish(report);
+    EXPECT_FALSE(model->exportReport());
+    EXPECT_TRUE(model->showsExportError());
+    EXPECT_NE(model->exportErrorMessage(), "The report could not be written.");
+    const testing::TemporaryDirectory folder;
+    model->saveReport(QUrl::fromLocalFile(QString::fromStdString((folder.path() / "run.json").string())));
+    EXPECT_FALSE(fs::exists(folder.path() / "run.json")) << "nothing is written";
 }
 
 class RegressionSettingsPageTest : public testing::SettingsViewFixture {
