@@ -26,6 +26,7 @@
 #include "Features/Settings/Views/ProfileManagementModel.hpp"
 #include "Features/Settings/Views/SettingsSidebarModel.hpp"
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
+#include "Features/Regression/Views/RegressionSettingsModel.hpp"
 #include "Features/ShortcutReplay/Views/ShortcutReplaySettingsModel.hpp"
 #include "Features/Telemetry/TelemetryScreen.hpp"
 #include "OS/Qt/QtAppWindows.hpp"
@@ -78,6 +79,8 @@ SettingsScene::~SettingsScene() {
     }
     // The window's views hold the models: the window goes first.
     window_.reset();
+    regressionModel_.reset();
+    regressionHarness_.reset();
     shortcutReplayModel_.reset();
     pagesModel_.reset();
     profilesModel_.reset();
@@ -297,6 +300,7 @@ void SettingsScene::makeWindow() {
     makeShortcutPageModels();
     makeEverydayPageModels();
     makeShortcutReplayModel();
+    makeRegressionModel();
     window_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     installSharedViewServices(*window_->engine());
     if (auto* keyboard = ShortcutKeyboard::of(*window_->engine())) {
@@ -319,6 +323,7 @@ void SettingsScene::makeWindow() {
         {QStringLiteral("pagesModel"), QVariant::fromValue(pagesModel_.get())},
         {QStringLiteral("profilesModel"), QVariant::fromValue(profilesModel_.get())},
         {QStringLiteral("shortcutReplayModel"), QVariant::fromValue(shortcutReplayModel_.get())},
+        {QStringLiteral("regressionModel"), QVariant::fromValue(regressionModel_.get())},
     });
     window_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));
     if (window_->status() == QQuickView::Error) {

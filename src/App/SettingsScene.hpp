@@ -24,6 +24,8 @@ class ProfileManagementModel;
 class SettingsSidebarModel;
 class SettingsWindowModel;
 class ShortcutReplaySettingsModel;
+class RegressionHarness;
+class RegressionSettingsModel;
 
 // The settings window's scene: it makes the window when first asked and shows it again
 // afterwards, so there is never a second one. The window is 960 by 620 at first, carries the
@@ -59,6 +61,7 @@ public:
     SettingsPagesModel* pagesModel() const { return pagesModel_.get(); }
     ProfileManagementModel* profilesModel() const { return profilesModel_.get(); }
     ShortcutReplaySettingsModel* shortcutReplayModel() const { return shortcutReplayModel_.get(); }
+    RegressionSettingsModel* regressionModel() const { return regressionModel_.get(); }
 
 private:
     void makeWindow();
@@ -69,6 +72,8 @@ private:
     void makeEverydayPageModels();
     // The Shortcut Replay page's model, over the container's replay controller.
     void makeShortcutReplayModel();
+    // The Regression page's model over the container's regression runner, in development variants.
+    void makeRegressionModel();
     // Reads the desktop's reduce-motion setting, without waiting for it.
     void readReduceMotion();
 
@@ -83,6 +88,8 @@ private:
     std::unique_ptr<SettingsPagesModel> pagesModel_;
     std::unique_ptr<ProfileManagementModel> profilesModel_;
     std::unique_ptr<ShortcutReplaySettingsModel> shortcutReplayModel_;
+    std::unique_ptr<RegressionHarness> regressionHarness_;
+    std::unique_ptr<RegressionSettingsModel> regressionModel_;
     std::unique_ptr<QQuickView> window_;
     // The reduce-motion reading while it runs.
     QPointer<QProcess> reduceMotionReader_;
