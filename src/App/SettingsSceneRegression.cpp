@@ -18,11 +18,7 @@ void SettingsScene::makeRegressionModel() {
     const auto variant = currentAppVariant();
     if (variant != AppVariant::debug && variant != AppVariant::visualInspection) return;
     auto& container = *container_;
-    // Whichever runner the container holds; one that cannot run cases leaves the page without a
-    // controller, where its actions do nothing.
-    if (auto* controller = dynamic_cast<RegressionController*>(&container.regressionController())) {
-        regressionHarness_ = std::make_unique<RegressionControllerHarness>(*controller);
-    }
+    regressionHarness_ = std::make_unique<RegressionControllerHarness>(container.regressionController());
     regressionModel_ = std::make_unique<RegressionSettingsModel>(RegressionSettingsServices{
         .harness = regressionHarness_.get(),
         .announcer = &container.accessibilityAnnouncer(),
