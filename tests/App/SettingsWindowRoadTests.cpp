@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "App/AppRegressionHarness.hpp"
 #include "App/AppShell.hpp"
 #include "App/MenuBarMenu.hpp"
 #include "App/SettingsScene.hpp"
@@ -24,6 +25,7 @@
 #include "Features/AppShortcuts/Bindings/Views/FinderDestinationSectionModel.hpp"
 #include "Features/AppShortcuts/Bindings/Views/ShortcutGroupEditorModel.hpp"
 #include "Features/CommandAPI/CommandLineToolName.hpp"
+#include "Features/Regression/RegressionCatalog.hpp"
 #include "Features/Regression/Views/RegressionSettingsModel.hpp"
 #include "Features/Settings/Views/AdvancedSettingsModel.hpp"
 #include "Features/Settings/Views/LayoutSettingsModel.hpp"
@@ -302,6 +304,30 @@ TEST_F(SettingsWindowRoadTest, TheRegressionPageIsMadeInDevelopmentVariantsWithT
     const auto tool = commandLineToolName(std::optional<std::string_view>(currentBundleIdentifier()));
     EXPECT_NE(tool, "torvane");
     EXPECT_EQ(regression->terminalLines().first().toStdString(), tool + " regression run [case-id]");
+
+    // The page lists the shipped catalog by category and runs one category through the program's
+    // own runner, showing the report once it ends.
+    ASSERT_TRUE(regression->hasController());
+    const auto catalog = RegressionCatalog::load(regressionResourceDirectory());
+    std::size_t listed = 0;
+    QString switching;
+    for (const auto& entry : regression->categories()) {
+        const auto category = entry.toMap();
+        listed += static_cast<std::size_t>(category.value("cases").toList().size());
+        if (category.value("id") == QStringLiteral("app-switching")) switching = category.value("id").toString();
+    }
+    EXPECT_EQ(listed, catalog.cases.size());
+    ASSERT_FALSE(switching.isEmpty());
+    regression->runCategory(switching);
+    // A category runs for a minute or so on the program's clock: the clock moves in bigger steps
+    // than a key press needs, every timer still firing at its own time.
+    for (int turn = 0; turn < 3000 && !regression->showsReport(); ++turn) {
+        settle();
+        clock_.advance(100ms);
+    }
+    ASSERT_TRUE(regression->showsReport());
+    EXPECT_EQ(regression->report().value("outcome").toString(), QStringLiteral("passed"))
+        << regression->report().value("detail").toString().toStdString();
 }
 
 }  // namespace
