@@ -276,6 +276,14 @@ void SettingsScene::makeWelcomeModel() {
             },
         .refreshHyperKey = [&controller] { controller.refresh(); },
         .recordSignal = [&container](TelemetrySignal signal) { container.telemetry().recordTelemetrySignal(std::move(signal)); },
+        .runningApps = [&container] { return container.applicationCatalog().runningApps(); },
+        .observeRunningApps =
+            [&container](std::function<void()> handler) {
+                return container.applicationCatalog().observeRunningApps(
+                    [handler = std::move(handler)](const std::vector<RunningAppSnapshot>&) { handler(); });
+            },
+        .refreshRunningApps = [&container] { container.coordinator().refreshRunningApps(); },
+        .appIconSource = [](const RunningAppSnapshot& app) { return AppIconImageProvider::iconSource(app.icon); },
     });
     // The stop turns the Hyper key off, which the welcome would follow and redraw while the services
     // (and, after a lost display, Qt's own connection) go away; it lets go of them first.

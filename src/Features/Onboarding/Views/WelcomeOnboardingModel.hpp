@@ -12,6 +12,7 @@
 #include "Features/Onboarding/WelcomeOnboardingChrome.hpp"
 #include "Features/Onboarding/WelcomeOnboardingFlow.hpp"
 #include "Features/Onboarding/WelcomeOnboardingJourney.hpp"
+#include "Features/Onboarding/Views/WelcomeIntroModel.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
 #include "Features/Telemetry/TelemetrySignal.hpp"
 #include "Foundation/Clock.hpp"
@@ -55,6 +56,7 @@ class WelcomeOnboardingModel : public QObject {
     Q_PROPERTY(bool isAccessibilityGranted READ isAccessibilityGranted NOTIFY changed)
     Q_PROPERTY(bool isHyperKeyReady READ isHyperKeyReady NOTIFY changed)
     Q_PROPERTY(bool isShown READ isShown NOTIFY changed)
+    Q_PROPERTY(WelcomeIntroModel* intro READ intro CONSTANT)
 
 public:
     struct Dependencies {
@@ -68,6 +70,11 @@ public:
         std::function<Subscription(std::function<void()>)> observeHyperKeyStatus;
         std::function<void()> refreshHyperKey;
         std::function<void(TelemetrySignal)> recordSignal;
+        // The running apps the intro shows.
+        std::function<std::vector<RunningAppSnapshot>()> runningApps;
+        std::function<Subscription(std::function<void()>)> observeRunningApps;
+        std::function<void()> refreshRunningApps;
+        std::function<QString(const RunningAppSnapshot&)> appIconSource;
     };
 
     explicit WelcomeOnboardingModel(Dependencies dependencies, QObject* parent = nullptr);
@@ -96,6 +103,7 @@ public:
     bool isAccessibilityGranted() const { return accessibilityStatus_ == PermissionStatus::granted; }
     bool isHyperKeyReady() const;
     bool isShown() const { return isShown_; }
+    WelcomeIntroModel* intro() const { return intro_; }
 
     const WelcomeOnboardingJourney& journey() const { return journey_; }
 
@@ -144,6 +152,8 @@ private:
     void refreshKeyAndPermission();
     void tick();
     void readStatus();
+    // The intro's cycle runs while it is the page on screen.
+    void updateIntro();
 
     Dependencies dependencies_;
     WelcomeOnboardingJourney journey_;
@@ -154,6 +164,7 @@ private:
     bool isShutDown_ = false;
     std::optional<TimerId> timer_;
     std::vector<Subscription> subscriptions_;
+    WelcomeIntroModel* intro_;
 };
 
 }  // namespace torvane

@@ -15,7 +15,11 @@ Item {
     readonly property int duration: model.pageChangeAnimates ? 280 : 0
 
     function pageProperties() {
-        return { pageName: model.page, title: model.pageTitle }
+        return { pageName: model.page, title: model.pageTitle, model: pager.model }
+    }
+    // The page's own view, or the plain page with its name where it has none yet.
+    function pageComponent(name) {
+        return name === "intro" ? introPage : plainPage
     }
     function focusPage(name) {
         Qt.callLater(() => {
@@ -28,7 +32,7 @@ Item {
 
     Component.onCompleted: {
         shownPage = model.page
-        stack.replace(null, plainPage, pageProperties(), StackView.Immediate)
+        stack.replace(null, pageComponent(model.page), pageProperties(), StackView.Immediate)
         focusPage(model.page)
     }
     Connections {
@@ -36,7 +40,7 @@ Item {
         function onChanged() {
             if (pager.model.page === pager.shownPage) return
             pager.shownPage = pager.model.page
-            stack.replace(plainPage, pager.pageProperties())
+            stack.replace(pager.pageComponent(pager.shownPage), pager.pageProperties())
             pager.focusPage(pager.shownPage)
         }
     }
@@ -62,6 +66,13 @@ Item {
 
     Component {
         id: plainPage
-        WelcomeOnboardingPlainPage {}
+        WelcomeOnboardingPlainPage {
+            // Taken for the pages with views of their own.
+            property var model
+        }
+    }
+    Component {
+        id: introPage
+        WelcomeIntroPage {}
     }
 }

@@ -39,6 +39,10 @@ protected:
                 },
             .refreshHyperKey = [this] { ++refreshes; },
             .recordSignal = [this](TelemetrySignal signal) { recorded.push_back(std::move(signal)); },
+            .runningApps = [this] { return apps; },
+            .observeRunningApps = {},
+            .refreshRunningApps = [this] { ++appRefreshes; },
+            .appIconSource = {},
         });
         model->begin();
     }
@@ -67,6 +71,8 @@ protected:
     PermissionStatus accessibility = PermissionStatus::deniedOrNotDetermined;
     Observable<CapsLockHyperKeyStatus> hyperKey{CapsLockHyperKeyStatus::active};
     int refreshes = 0;
+    std::vector<RunningAppSnapshot> apps;
+    int appRefreshes = 0;
     int statusReads = 0;
     std::vector<TelemetrySignal> recorded;
     std::unique_ptr<WelcomeOnboardingModel> model;
@@ -241,6 +247,40 @@ TEST_F(WelcomeOnboardingModelTest, AShutDownModelNeitherFollowsNorRefreshesTheKe
     model->begin();
     EXPECT_EQ(refreshes, before);
     EXPECT_EQ(clock.pendingTimerCount(), 0u);
+}
+
+// The intro cycles only while it is the page on screen; each time it comes back it reads the
+// running apps again.
+TEST_F(WelcomeOnboardingModelTest, TheIntroRunsWhileItIsThePageOnScreen) {
+    for (const char* name : {"Files", "Web"}) {
+        RunningAppSnapshot app;
+        app.localizedName = name;
+        app.bundleIdentifier = std::string("org.example.") + name;
+        apps.push_back(app);
+    }
+    model->begin();
+    auto* intro = model->intro();
+    EXPECT_FALSE(intro->hasAppeared());
+    model->setShown(true);
+    EXPECT_TRUE(intro->hasAppeared());
+    EXPECT_EQ(appRefreshes, 1);
+    EXPECT_EQ(intro->activeKey(), "F");
+    clock.advance(1300ms);
+    EXPECT_EQ(intro->activeKey(), "W");
+
+    model->primary();
+    clock.advance(2600ms);
+    EXPECT_EQ(intro->activeKey(), "W") << "another page stops the cycle";
+    model->back();
+    EXPECT_EQ(appRefreshes, 2);
+    EXPECT_EQ(intro->activeKey(), "F") << "coming back starts it again at the first app";
+    model->setShown(false);
+    clock.advance(2600ms);
+    EXPECT_EQ(intro->activeKey(), "F");
+    model->setShown(true);
+    model->shutDown();
+    clock.advance(2600ms);
+    EXPECT_EQ(intro->activeKey(), "F") << "no cycle after the stop";
 }
 
 TEST_F(WelcomeOnboardingModelTest, SurfacesAndKeycaps) {

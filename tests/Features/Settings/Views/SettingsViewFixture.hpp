@@ -111,6 +111,13 @@ protected:
                 },
             .refreshHyperKey = [this] { calls.push_back("refreshHyperKey"); },
             .recordSignal = [this](TelemetrySignal signal) { recordedSignals.push_back(std::move(signal)); },
+            .runningApps = [this] { return runningApps.value(); },
+            .observeRunningApps =
+                [this](std::function<void()> handler) {
+                    return runningApps.subscribe([handler = std::move(handler)](const auto&) { handler(); });
+                },
+            .refreshRunningApps = [this] { calls.push_back("refreshRunningApps"); },
+            .appIconSource = [](const RunningAppSnapshot&) { return AppIconImageProvider::iconSource("web-browser"); },
         };
     }
 
@@ -407,6 +414,7 @@ protected:
     // What the welcome reads of the machine, and what it records.
     PermissionStatus accessibilityStatus = PermissionStatus::deniedOrNotDetermined;
     Observable<CapsLockHyperKeyStatus> hyperKeyStatus{CapsLockHyperKeyStatus::disabled};
+    Observable<std::vector<RunningAppSnapshot>> runningApps;
     std::vector<TelemetrySignal> recordedSignals;
     std::unique_ptr<WelcomeOnboardingModel> welcomeModel;
     std::unique_ptr<SettingsWindowModel> windowModel;

@@ -76,11 +76,27 @@ TEST_F(SettingsViewLoadTest, TheWelcomeIsWalkedWithTheKeyboardAlone) {
 // scroll. With TORVANE_VIEW_SHOTS set, each is saved.
 TEST_F(SettingsViewLoadTest, EveryWelcomePageFitsTheWindowAtItsDefaultAndSmallestSizes) {
     hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
+    std::vector<RunningAppSnapshot> apps;
+    for (const char* name : {"Files", "Firefox", "Terminal", "Text Editor", "Calendar", "Settings"}) {
+        RunningAppSnapshot app;
+        app.localizedName = name;
+        app.bundleIdentifier = std::string("org.example.") + name;
+        apps.push_back(app);
+    }
+    runningApps.set(apps);
     const QStringList pages{"intro", "hyperSetup", "firstShortcut", "windows", "ready"};
     for (const int width : {960, 760}) {
         load(620, width);
         for (const auto& page : pages) {
             ASSERT_EQ(welcomeModel->page(), page);
+            if (page == QStringLiteral("intro")) {
+                QTest::qWait(900);
+                // The picture is one element for a screen reader; its letter is the featured app's.
+                EXPECT_EQ(accessibleName(item("welcomeIntroHero")), "Press Hyper plus a letter to open an app.");
+                ASSERT_NE(item("welcomeIntroLetter"), nullptr);
+                EXPECT_EQ(item("welcomeIntroLetter")->property("label").toString(), welcomeModel->intro()->activeKey());
+                EXPECT_EQ(welcomeModel->intro()->examples().size(), 5);
+            }
             auto* bar = item("welcomeBottomBar");
             ASSERT_NE(bar, nullptr);
             const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
