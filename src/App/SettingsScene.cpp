@@ -284,6 +284,20 @@ void SettingsScene::makeWelcomeModel() {
             },
         .refreshRunningApps = [&container] { container.coordinator().refreshRunningApps(); },
         .appIconSource = [](const RunningAppSnapshot& app) { return AppIconImageProvider::iconSource(app.icon); },
+        .detectedToolNames =
+            [&container] {
+                std::vector<std::string> names;
+                for (const auto& found : container.hyperKey().externalShortcutToolDetector().detectedTools()) {
+                    names.push_back(found.tool.displayName);
+                }
+                return names;
+            },
+        .observeDetectedTools =
+            [&container](std::function<void()> handler) {
+                return container.hyperKey().externalShortcutToolDetector().observeDetectedTools(
+                    [handler = std::move(handler)](const std::vector<DetectedShortcutTool>&) { handler(); });
+            },
+        .refreshExternalShortcutTools = [&container] { container.hyperKey().externalShortcutToolDetector().refresh(); },
     });
     // The stop turns the Hyper key off, which the welcome would follow and redraw while the services
     // (and, after a lost display, Qt's own connection) go away; it lets go of them first.

@@ -32,7 +32,16 @@ WelcomeOnboardingModel::WelcomeOnboardingModel(Dependencies dependencies, QObjec
                                                                    .observeRunningApps = dependencies_.observeRunningApps,
                                                                    .refreshRunningApps = dependencies_.refreshRunningApps,
                                                                    .iconSource = dependencies_.appIconSource},
-                                   this)) {
+                                   this)),
+      hyperSetup_(new WelcomeHyperSetupModel(WelcomeHyperSetupModel::Dependencies{.store = dependencies_.store,
+                                                                                 .hyperKeyStatus = dependencies_.hyperKeyStatus,
+                                                                                 .observeHyperKeyStatus = dependencies_.observeHyperKeyStatus,
+                                                                                 .refreshHyperKey = dependencies_.refreshHyperKey,
+                                                                                 .permission = dependencies_.permission,
+                                                                                 .detectedToolNames = dependencies_.detectedToolNames,
+                                                                                 .observeDetectedTools = dependencies_.observeDetectedTools,
+                                                                                 .recordSignal = dependencies_.recordSignal},
+                                             this)) {
     // The Hyper key's readiness reads the setting and the key's status: either may change under
     // the bottom bar.
     subscriptions_.push_back(dependencies_.store.observeSettings([this](const AppSettings&) { Q_EMIT changed(); }));
@@ -187,6 +196,7 @@ void WelcomeOnboardingModel::shutDown() {
     stopPageRun();
     subscriptions_.clear();
     intro_->shutDown();
+    hyperSetup_->shutDown();
 }
 
 void WelcomeOnboardingModel::updateIntro() {
@@ -198,6 +208,10 @@ void WelcomeOnboardingModel::startPageRun() {
     stopPageRun();
     if (isShutDown_) return;
     record({welcomeOnboardingStep("viewed", journey_.page)});
+    // The Hyper page looks for other keyboard tools first, then at the key.
+    if (journey_.page == WelcomeOnboardingPage::hyperSetup && dependencies_.refreshExternalShortcutTools) {
+        dependencies_.refreshExternalShortcutTools();
+    }
     refreshKeyAndPermission();
     if (refreshesWhileShown(journey_.page)) {
         timer_ = dependencies_.clock.scheduleAfter(std::chrono::seconds(1), [this] { tick(); });

@@ -12,6 +12,7 @@
 #include "Features/Onboarding/WelcomeOnboardingChrome.hpp"
 #include "Features/Onboarding/WelcomeOnboardingFlow.hpp"
 #include "Features/Onboarding/WelcomeOnboardingJourney.hpp"
+#include "Features/Onboarding/Views/WelcomeHyperSetupModel.hpp"
 #include "Features/Onboarding/Views/WelcomeIntroModel.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
 #include "Features/Telemetry/TelemetrySignal.hpp"
@@ -57,6 +58,7 @@ class WelcomeOnboardingModel : public QObject {
     Q_PROPERTY(bool isHyperKeyReady READ isHyperKeyReady NOTIFY changed)
     Q_PROPERTY(bool isShown READ isShown NOTIFY changed)
     Q_PROPERTY(WelcomeIntroModel* intro READ intro CONSTANT)
+    Q_PROPERTY(WelcomeHyperSetupModel* hyperSetup READ hyperSetup CONSTANT)
 
 public:
     struct Dependencies {
@@ -75,6 +77,11 @@ public:
         std::function<Subscription(std::function<void()>)> observeRunningApps;
         std::function<void()> refreshRunningApps;
         std::function<QString(const RunningAppSnapshot&)> appIconSource;
+        // The other keyboard tools the Hyper page names: their display names, their changes, and
+        // a fresh look for them, each time that page shows.
+        std::function<std::vector<std::string>()> detectedToolNames;
+        std::function<Subscription(std::function<void()>)> observeDetectedTools;
+        std::function<void()> refreshExternalShortcutTools;
     };
 
     explicit WelcomeOnboardingModel(Dependencies dependencies, QObject* parent = nullptr);
@@ -104,6 +111,7 @@ public:
     bool isHyperKeyReady() const;
     bool isShown() const { return isShown_; }
     WelcomeIntroModel* intro() const { return intro_; }
+    WelcomeHyperSetupModel* hyperSetup() const { return hyperSetup_; }
 
     const WelcomeOnboardingJourney& journey() const { return journey_; }
 
@@ -165,6 +173,7 @@ private:
     std::optional<TimerId> timer_;
     std::vector<Subscription> subscriptions_;
     WelcomeIntroModel* intro_;
+    WelcomeHyperSetupModel* hyperSetup_;
 };
 
 }  // namespace torvane

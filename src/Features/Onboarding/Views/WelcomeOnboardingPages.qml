@@ -11,15 +11,19 @@ Item {
 
     // A WelcomeOnboardingModel.
     required property var model
+    // The General page's model, for the Hyper page's key controls.
+    property var hyperKeyControls: null
 
     readonly property int duration: model.pageChangeAnimates ? 280 : 0
 
     function pageProperties() {
-        return { pageName: model.page, title: model.pageTitle, model: pager.model }
+        const properties = { pageName: model.page, title: model.pageTitle, model: pager.model }
+        if (model.page === "hyperSetup") properties.hyperKeyControls = pager.hyperKeyControls
+        return properties
     }
     // The page's own view, or the plain page with its name where it has none yet.
     function pageComponent(name) {
-        return name === "intro" ? introPage : plainPage
+        return name === "intro" ? introPage : name === "hyperSetup" ? hyperSetupPage : plainPage
     }
     function focusPage(name) {
         Qt.callLater(() => {
@@ -74,5 +78,9 @@ Item {
     Component {
         id: introPage
         WelcomeIntroPage {}
+    }
+    Component {
+        id: hyperSetupPage
+        WelcomeHyperSetupPage {}
     }
 }

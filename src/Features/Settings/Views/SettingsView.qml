@@ -51,7 +51,8 @@ Rectangle {
                 focus: true
                 active: root.welcomeModel !== null
                 Component.onCompleted: setSource("qrc:/qt/qml/Torvane/Onboarding/WelcomeSettingsView.qml",
-                                                 { model: root.welcomeModel })
+                                                 { model: root.welcomeModel,
+                                                   hyperKeyControls: root.pagesModel ? root.pagesModel.general : null })
             }
         }
     }

@@ -43,6 +43,9 @@ protected:
             .observeRunningApps = {},
             .refreshRunningApps = [this] { ++appRefreshes; },
             .appIconSource = {},
+            .detectedToolNames = [this] { return tools; },
+            .observeDetectedTools = {},
+            .refreshExternalShortcutTools = [this] { ++toolRefreshes; },
         });
         model->begin();
     }
@@ -73,6 +76,8 @@ protected:
     int refreshes = 0;
     std::vector<RunningAppSnapshot> apps;
     int appRefreshes = 0;
+    std::vector<std::string> tools;
+    int toolRefreshes = 0;
     int statusReads = 0;
     std::vector<TelemetrySignal> recorded;
     std::unique_ptr<WelcomeOnboardingModel> model;
@@ -281,6 +286,39 @@ TEST_F(WelcomeOnboardingModelTest, TheIntroRunsWhileItIsThePageOnScreen) {
     model->shutDown();
     clock.advance(2600ms);
     EXPECT_EQ(intro->activeKey(), "F") << "no cycle after the stop";
+}
+
+// The Hyper page looks for other keyboard tools when it shows (not at every second's refresh),
+// and its permission buttons: the request looks at the key again, the settings do not; both are
+// recorded with the permission's status.
+TEST_F(WelcomeOnboardingModelTest, TheHyperPageLooksForToolsAndAsksForThePermission) {
+    model->setShown(true);
+    EXPECT_EQ(toolRefreshes, 0);
+    model->primary();
+    EXPECT_EQ(toolRefreshes, 1);
+    clock.advance(3s);
+    EXPECT_EQ(toolRefreshes, 1);
+
+    auto* hyper = model->hyperSetup();
+    tools = {"keyd"};
+    EXPECT_EQ(hyper->toolsSentence(), "Torvane found keyd. Keep your current setup, or let Torvane manage your Hyper key.");
+    QSignalSpy changes(hyper, &WelcomeHyperSetupModel::changed);
+    hyperKey.set(CapsLockHyperKeyStatus::permissionRequired);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_TRUE(hyper->offersPermissionActions());
+    EXPECT_FALSE(hyper->isReady());
+
+    const int before = refreshes;
+    recorded.clear();
+    hyper->openSettings();
+    EXPECT_EQ(refreshes, before);
+    hyper->requestAccess();
+    EXPECT_EQ(refreshes, before + 1);
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0].name, "permission.action");
+    EXPECT_EQ(parameter(recorded[0], "action"), "openSettings");
+    EXPECT_EQ(parameter(recorded[1], "action"), "requestPrompt");
+    EXPECT_EQ(parameter(recorded[1], "status"), "deniedOrNotDetermined");
 }
 
 TEST_F(WelcomeOnboardingModelTest, SurfacesAndKeycaps) {

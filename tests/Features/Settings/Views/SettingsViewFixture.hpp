@@ -118,6 +118,12 @@ protected:
                 },
             .refreshRunningApps = [this] { calls.push_back("refreshRunningApps"); },
             .appIconSource = [](const RunningAppSnapshot&) { return AppIconImageProvider::iconSource("web-browser"); },
+            .detectedToolNames = [this] { return detectedToolNames.value(); },
+            .observeDetectedTools =
+                [this](std::function<void()> handler) {
+                    return detectedToolNames.subscribe([handler = std::move(handler)](const auto&) { handler(); });
+                },
+            .refreshExternalShortcutTools = [this] { calls.push_back("refreshExternalShortcutTools"); },
         };
     }
 
@@ -415,6 +421,7 @@ protected:
     PermissionStatus accessibilityStatus = PermissionStatus::deniedOrNotDetermined;
     Observable<CapsLockHyperKeyStatus> hyperKeyStatus{CapsLockHyperKeyStatus::disabled};
     Observable<std::vector<RunningAppSnapshot>> runningApps;
+    Observable<std::vector<std::string>> detectedToolNames;
     std::vector<TelemetrySignal> recordedSignals;
     std::unique_ptr<WelcomeOnboardingModel> welcomeModel;
     std::unique_ptr<SettingsWindowModel> windowModel;

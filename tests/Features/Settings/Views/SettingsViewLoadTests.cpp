@@ -117,6 +117,36 @@ TEST_F(SettingsViewLoadTest, EveryWelcomePageFitsTheWindowAtItsDefaultAndSmalles
     }
 }
 
+// The Hyper page waiting for the permission: its card is orange with the two permission buttons,
+// both reached with Tab and named; the request looks at the key again. A tool found is named.
+TEST_F(SettingsViewLoadTest, TheHyperPageAsksForThePermissionFromTheKeyboard) {
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::permissionRequired);
+    detectedToolNames.set({"keyd", "xcape"});
+    load();
+    welcomeModel->primary();
+    settle();
+    QTest::qWait(400);
+    ASSERT_NE(item("welcomePage_hyperSetup"), nullptr);
+    EXPECT_TRUE(item("welcomeHyperPermissionActions")->isVisible());
+    EXPECT_EQ(accessibleName(item("welcomeHyperToolsCard")),
+              "Torvane found keyd and xcape. Keep your current setup, or let Torvane manage your Hyper key.");
+    shoot("welcome-hyperSetup-permission");
+    const auto stops = walkEveryControl("welcomePage");
+    auto* request = stopNamed(stops, QStringLiteral("Allow Accessibility Access"));
+    ASSERT_NE(request, nullptr);
+    EXPECT_NE(stopNamed(stops, QStringLiteral("Open Desktop Settings")), nullptr);
+    calls.clear();
+    ASSERT_TRUE(focusByTab(request));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(calls, std::vector<std::string>{"refreshHyperKey"});
+
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
+    settle();
+    EXPECT_FALSE(item("welcomeHyperPermissionActions")->isVisible()) << "granted, the buttons go without leaving the page";
+    EXPECT_NE(item("welcomePage_hyperSetup"), nullptr);
+}
+
 TEST_F(SettingsViewLoadTest, TheSidebarListsThePagesAndOpensTheLayoutPage) {
     completeOnboarding();
     load();
