@@ -4,6 +4,7 @@
 #include <wctype.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -87,6 +88,15 @@ void append(std::string& out, char32_t codepoint) {
 bool isValid(std::string_view text, std::size_t& badOffset) {
     std::size_t pos = 0;
     while (pos < text.size()) {
+        // Settings files and most titles are ASCII: eight such bytes are passed at once.
+        if (text.size() - pos >= sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + pos, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                pos += sizeof word;
+                continue;
+            }
+        }
         if (static_cast<unsigned char>(text[pos]) < 0x80) {
             ++pos;
         } else if (decode(text, pos) == invalid) {

@@ -8,7 +8,7 @@ namespace {
 
 // Command, Option and Control: what the Hyper key adds to the keys pressed with it. Shift is
 // left to the Shift keys themselves.
-constexpr os::EventFlags replayHyperFlags = os::EventFlag::command | os::EventFlag::option | os::EventFlag::control;
+constexpr os::EventFlags heldHyperFlags = os::EventFlag::command | os::EventFlag::option | os::EventFlag::control;
 
 bool isModifier(const ShortcutReplayPhysicalKey& key) { return key.flag.has_value(); }
 
@@ -58,7 +58,7 @@ void ShortcutReplayEventPoster::post(const ShortcutReplayPhysicalKey& key, bool 
             activeFlags_ &= ~*key.flag;
         }
     }
-    const os::EventFlags flags = activeFlags_ | (isHyperDown_ ? replayHyperFlags : 0);
+    const os::EventFlags flags = activeFlags_ | (isHyperDown_ ? heldHyperFlags : 0);
     const auto shifts = physicalShiftSnapshot(key, isDown);
 
     if (isDown) {

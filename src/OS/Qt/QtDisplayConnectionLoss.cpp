@@ -15,7 +15,8 @@ QtDisplayConnectionLoss* installed = nullptr;
 
 }  // namespace
 
-QtDisplayConnectionLoss::QtDisplayConnectionLoss(std::function<void()> onLoss) : onLoss_(std::move(onLoss)) {
+QtDisplayConnectionLoss::QtDisplayConnectionLoss(std::function<void()> onLoss, std::chrono::milliseconds mainThreadWait)
+    : onLoss_(std::move(onLoss)), mainThreadWait_(mainThreadWait) {
     if (installed != nullptr) throw std::logic_error("Only one QtDisplayConnectionLoss may exist at a time.");
     installed = this;
     previous_ = qInstallMessageHandler(&QtDisplayConnectionLoss::handleMessage);
@@ -36,12 +37,31 @@ void QtDisplayConnectionLoss::handleMessage(QtMsgType type, const QMessageLogCon
     // Qt's own words first (Qt hands back its default handler when none was installed), so the
     // output reads in the order things happened.
     if (previous != nullptr) previous(type, context, message);
-    if (self == nullptr || self->reported_ || !isConnectionLossMessage(type, message)) return;
+    if (self == nullptr || !isConnectionLossMessage(type, message)) return;
+    auto* application = QCoreApplication::instance();
+    if (application == nullptr) return;
+    {
+        std::lock_guard lock(self->mutex_);
+        if (self->reported_) return;
+        self->reported_ = true;
+    }
     // The services are the main thread's to stop.
-    const auto* application = QCoreApplication::instance();
-    if (application == nullptr || QThread::currentThread() != application->thread()) return;
-    self->reported_ = true;
-    if (self->onLoss_) self->onLoss_();
+    if (QThread::currentThread() == application->thread()) {
+        self->reportOnMainThread();
+        return;
+    }
+    QMetaObject::invokeMethod(&self->mainThreadContext_, [self] { self->reportOnMainThread(); }, Qt::QueuedConnection);
+    std::unique_lock lock(self->mutex_);
+    self->stopped_.wait_for(lock, self->mainThreadWait_, [self] { return self->handled_; });
+}
+
+void QtDisplayConnectionLoss::reportOnMainThread() {
+    if (onLoss_) onLoss_();
+    {
+        std::lock_guard lock(mutex_);
+        handled_ = true;
+    }
+    stopped_.notify_all();
 }
 
 }  // namespace torvane::os

@@ -9,6 +9,9 @@ Item {
 
     // A user guide page's raw value ("quickLayout").
     property string page
+    // The setting the link explains: many links share one name, and a screen reader tells them
+    // apart by it.
+    property string subject
 
     implicitWidth: symbol.implicitWidth
     implicitHeight: symbol.implicitHeight
@@ -44,5 +47,6 @@ Item {
 
     Accessible.role: Accessible.Link
     Accessible.name: qsTr("Open User Guide")
+    Accessible.description: subject
     Accessible.onPressAction: SettingsEnvironment.openUserGuide(link.page)
 }

@@ -31,6 +31,7 @@ ColumnLayout {
         SettingsGuideLink {
             visible: label.guidePage.length > 0
             page: label.guidePage
+            subject: label.title
         }
         Item { Layout.fillWidth: true }
     }

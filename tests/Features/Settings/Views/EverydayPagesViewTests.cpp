@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Features/Settings/Views/SettingsPagesModel.hpp"
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
@@ -84,6 +85,18 @@ protected:
     PermissionStatus permission = PermissionStatus::deniedOrNotDetermined;
     std::vector<std::string> signals;
     std::unique_ptr<SettingsPagesModel> pages;
+
+    // Texts and controls shown whose drawing ends past `width` (a text drawn wider than its box too).
+    static void collectCutAtTheRight(QQuickItem* from, double width, std::vector<QQuickItem*>& cut) {
+        if (from == nullptr || !from->isVisible() || from->opacity() <= 0) return;
+        const bool text = from->inherits("QQuickText") || from->inherits("QQuickTextInput");
+        if (text || from->inherits("QQuickAbstractButton")) {
+            const double drawn = text ? std::max(from->width(), from->property("contentWidth").toDouble()) : from->width();
+            if (drawn > 0 && from->mapToScene(QPointF(drawn, 0)).x() > width + 1) cut.push_back(from);
+            if (text) return;
+        }
+        for (auto* child : from->childItems()) collectCutAtTheRight(child, width, cut);
+    }
     // What the diagnostic log export gives, or why it cannot.
     std::string exportText = "Torvane diagnostics\n";
     std::optional<std::string> exportFailure;
@@ -476,6 +489,24 @@ TEST_F(EverydayPagesViewTest, TheAutomationPageIsReachedAndUsedWithTheKeyboardAl
     settle();
     EXPECT_EQ(automationModel->actionIndex(), before + 1) << "the arrow keys and Return choose the next action";
     EXPECT_EQ(view->activeFocusItem(), action) << "the focus comes back to the menu's button";
+}
+
+// The window's smallest size is also its default one: there every page keeps its texts and
+// controls inside the window's width (what does not fit below scrolls, nothing is cut at the side).
+TEST_F(EverydayPagesViewTest, EveryPageFitsTheWidthOfTheSmallestWindow) {
+    for (const auto section : {SettingsSection::general, SettingsSection::apps, SettingsSection::shortcuts,
+                               SettingsSection::layout, SettingsSection::automation, SettingsSection::permissions,
+                               SettingsSection::advanced}) {
+        const std::string name(rawValue(section));
+        SCOPED_TRACE(name);
+        open(section);
+        ASSERT_EQ(view->width(), windowModel->minimumWidth());
+        ASSERT_EQ(view->height(), windowModel->minimumHeight());
+        shoot(QString::fromStdString("settings-" + name + "-smallest"));
+        std::vector<QQuickItem*> cut;
+        collectCutAtTheRight(view->rootObject(), view->width(), cut);
+        for (auto* item : cut) ADD_FAILURE() << describe(item) << " runs past the window's right edge";
+    }
 }
 
 }  // namespace

@@ -316,6 +316,15 @@ protected:
             EXPECT_GE(y, lastY - 16) << describe(focused) << " breaks the reading order";
             lastY = std::max(lastY, y);
         }
+        // Stops that share a name (the many user guide links) are told apart by what else a
+        // screen reader reads of them.
+        for (std::size_t at = 0; at < stops.size(); ++at) {
+            for (std::size_t other = at + 1; other < stops.size(); ++other) {
+                if (accessibleName(stops[at]) != accessibleName(stops[other])) continue;
+                EXPECT_NE(accessibleDescription(stops[at]), accessibleDescription(stops[other]))
+                    << describe(stops[at]) << " and " << describe(stops[other]) << " read alike";
+            }
+        }
         EXPECT_EQ(tabChain(true).size(), chain.size()) << "Shift+Tab walks the same controls";
         if (wholeChain) *wholeChain = chain;
         return stops;
@@ -382,6 +391,10 @@ protected:
     static QString accessibleName(QQuickItem* target) {
         auto* interface = QAccessible::queryAccessibleInterface(target);
         return interface ? interface->text(QAccessible::Name) : QString();
+    }
+    static QString accessibleDescription(QQuickItem* target) {
+        auto* interface = QAccessible::queryAccessibleInterface(target);
+        return interface ? interface->text(QAccessible::Description) : QString();
     }
     static QAccessible::Role accessibleRole(QQuickItem* target) {
         auto* interface = QAccessible::queryAccessibleInterface(target);
