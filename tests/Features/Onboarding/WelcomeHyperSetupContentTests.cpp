@@ -8,6 +8,13 @@
 namespace torvane::welcome_hyper_setup_content_tests {
 namespace {
 
+WelcomeHyperSetupFacts facts(CapsLockHyperKeyStatus status, bool usesBuiltInKey = true,
+                             BuiltInHyperKeySource source = BuiltInHyperKeySource::capsLock,
+                             std::vector<std::string> tools = {}) {
+    return WelcomeHyperSetupFacts{
+        .usesBuiltInKey = usesBuiltInKey, .source = source, .status = status, .detectedToolNames = std::move(tools)};
+}
+
 // The status card per key status, with the built-in key on Caps Lock.
 TEST(WelcomeHyperSetupContentTest, TheStatusCardFollowsTheBuiltInKeysStatus) {
     const struct {
@@ -26,7 +33,7 @@ TEST(WelcomeHyperSetupContentTest, TheStatusCardFollowsTheBuiltInKeysStatus) {
         {CapsLockHyperKeyStatus::physicalKeyHeld, false, "Release the Physical Hyper Key", "exclamationmark.triangle.fill", true, false},
     };
     for (const auto& entry : cases) {
-        const auto content = welcomeHyperSetupContent({.usesBuiltInKey = true, .status = entry.status});
+        const auto content = welcomeHyperSetupContent(facts(entry.status));
         const std::string name(rawValue(entry.status));
         EXPECT_EQ(content.isReady, entry.isReady) << name;
         EXPECT_EQ(content.statusHeadline, entry.headline) << name;
@@ -35,20 +42,20 @@ TEST(WelcomeHyperSetupContentTest, TheStatusCardFollowsTheBuiltInKeysStatus) {
         EXPECT_EQ(content.offersPermissionActions, entry.offersPermissionActions) << name;
         EXPECT_EQ(content.subtitle, "Press Caps Lock with a letter to jump straight to an app.") << name;
     }
-    EXPECT_EQ(welcomeHyperSetupContent({.usesBuiltInKey = true, .status = CapsLockHyperKeyStatus::permissionRequired}).statusDetail,
+    EXPECT_EQ(welcomeHyperSetupContent(facts(CapsLockHyperKeyStatus::permissionRequired)).statusDetail,
               "Your desktop must allow Torvane to read and send input before it can use Caps Lock as Hyper.");
 }
 
 // Another tool's Hyper key is taken as ready whatever the built-in key's status; the right
 // Command source goes by its one display name.
 TEST(WelcomeHyperSetupContentTest, TheKeyIsNamedAsTheSettingsChooseIt) {
-    const auto external = welcomeHyperSetupContent({.usesBuiltInKey = false, .status = CapsLockHyperKeyStatus::noKeyboard});
+    const auto external = welcomeHyperSetupContent(facts(CapsLockHyperKeyStatus::noKeyboard, false));
     EXPECT_TRUE(external.isReady);
     EXPECT_EQ(external.statusHeadline, "Your Hyper key is ready.");
     EXPECT_EQ(external.subtitle, "Press your Hyper key with a letter to jump straight to an app.");
 
     const auto rightKey = welcomeHyperSetupContent(
-        {.usesBuiltInKey = true, .source = BuiltInHyperKeySource::rightCommand, .status = CapsLockHyperKeyStatus::active});
+        facts(CapsLockHyperKeyStatus::active, true, BuiltInHyperKeySource::rightCommand));
     const auto name = displayName(BuiltInHyperKeySource::rightCommand);
     EXPECT_EQ(rightKey.statusHeadline, name + " is ready as your Hyper key.");
     EXPECT_EQ(rightKey.subtitle, "Press " + name + " with a letter to jump straight to an app.");
@@ -56,7 +63,7 @@ TEST(WelcomeHyperSetupContentTest, TheKeyIsNamedAsTheSettingsChooseIt) {
 
 TEST(WelcomeHyperSetupContentTest, TheToolsSentenceNamesTheToolsFound) {
     EXPECT_FALSE(welcomeHyperSetupContent({}).toolsSentence.has_value());
-    EXPECT_EQ(welcomeHyperSetupContent({.detectedToolNames = {"xcape"}}).toolsSentence,
+    EXPECT_EQ(welcomeHyperSetupContent(facts(CapsLockHyperKeyStatus::active, true, BuiltInHyperKeySource::capsLock, {"xcape"})).toolsSentence,
               "Torvane found xcape. Keep your current setup, or let Torvane manage your Hyper key.");
     EXPECT_EQ(welcomeJoinedList({"keyd", "kmonad"}), "keyd and kmonad");
     EXPECT_EQ(welcomeJoinedList({"keyd", "kmonad", "xcape"}), "keyd, kmonad, and xcape");
