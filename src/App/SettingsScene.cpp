@@ -27,6 +27,7 @@
 #include "Features/Settings/Views/ProfileManagementModel.hpp"
 #include "Features/Settings/Views/SettingsSidebarModel.hpp"
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
+#include "Features/Regression/Views/RegressionSettingsModel.hpp"
 #include "Features/ShortcutReplay/Views/ShortcutReplaySettingsModel.hpp"
 #include "Features/Telemetry/TelemetryScreen.hpp"
 #include "OS/Qt/QtAppWindows.hpp"
@@ -81,6 +82,8 @@ SettingsScene::~SettingsScene() {
     window_.reset();
     welcomeStopping_.reset();
     welcomeModel_.reset();
+    regressionModel_.reset();
+    regressionHarness_.reset();
     shortcutReplayModel_.reset();
     pagesModel_.reset();
     profilesModel_.reset();
@@ -350,6 +353,7 @@ void SettingsScene::makeWindow() {
     makeEverydayPageModels();
     makeShortcutReplayModel();
     makeWelcomeModel();
+    makeRegressionModel();
     window_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     installSharedViewServices(*window_->engine());
     if (auto* keyboard = ShortcutKeyboard::of(*window_->engine())) {
@@ -373,6 +377,7 @@ void SettingsScene::makeWindow() {
         {QStringLiteral("profilesModel"), QVariant::fromValue(profilesModel_.get())},
         {QStringLiteral("shortcutReplayModel"), QVariant::fromValue(shortcutReplayModel_.get())},
         {QStringLiteral("welcomeModel"), QVariant::fromValue(welcomeModel_.get())},
+        {QStringLiteral("regressionModel"), QVariant::fromValue(regressionModel_.get())},
     });
     window_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));
     if (window_->status() == QQuickView::Error) {

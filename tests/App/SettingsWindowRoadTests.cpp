@@ -29,10 +29,13 @@
 #include "Features/AppShortcuts/Bindings/Views/FinderDestinationSectionModel.hpp"
 #include "Features/AppShortcuts/Bindings/Views/ShortcutGroupEditorModel.hpp"
 #include "Features/Onboarding/Views/WelcomeOnboardingModel.hpp"
+#include "Features/CommandAPI/CommandLineToolName.hpp"
+#include "Features/Regression/Views/RegressionSettingsModel.hpp"
 #include "Features/Settings/Views/AdvancedSettingsModel.hpp"
 #include "Features/Settings/Views/LayoutSettingsModel.hpp"
 #include "Features/Settings/Views/ProfileManagementModel.hpp"
 #include "Features/Settings/Views/SettingsPagesModel.hpp"
+#include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/ManualClock.hpp"
 #include "Foundation/ManualExecutor.hpp"
 #include "OS/FakeProcessInfo.hpp"
@@ -350,6 +353,22 @@ TEST_F(SettingsWindowRoadTest, EachChangeRunsOneRegistrationPassOfWhatItTouches)
     for (const char* typed : {"W", "Wr", "Wri"}) editor->setName(typed);
     settle();
     EXPECT_EQ(engine.nextNumericID(), numberBeforeName) << "typing a group's name registers nothing";
+}
+
+// The Regression page's model is made with the window in the development variants only, and its
+// terminal lines drive this variant's own tool, which answers regression commands.
+TEST_F(SettingsWindowRoadTest, TheRegressionPageIsMadeInDevelopmentVariantsWithTheirOwnTool) {
+    launch();
+    const auto variant = currentAppVariant();
+    if (variant != AppVariant::debug && variant != AppVariant::visualInspection) {
+        EXPECT_EQ(scene().regressionModel(), nullptr);
+        return;
+    }
+    auto* regression = scene().regressionModel();
+    ASSERT_NE(regression, nullptr);
+    const auto tool = commandLineToolName(std::optional<std::string_view>(currentBundleIdentifier()));
+    EXPECT_NE(tool, "torvane");
+    EXPECT_EQ(regression->terminalLines().first().toStdString(), tool + " regression run [case-id]");
 }
 
 }  // namespace

@@ -163,6 +163,7 @@ protected:
         if (profilesModel) properties.insert("profilesModel", QVariant::fromValue(profilesModel));
         if (shortcutReplayModel) properties.insert("shortcutReplayModel", QVariant::fromValue(shortcutReplayModel));
         if (feedbackModel) properties.insert("feedbackModel", QVariant::fromValue(feedbackModel));
+        if (regressionModel) properties.insert("regressionModel", QVariant::fromValue(regressionModel));
         view->setInitialProperties(properties);
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(width, height);
@@ -182,6 +183,8 @@ protected:
     QObject* shortcutReplayModel = nullptr;
     // The Feedback page's model, when a test shows that page.
     QObject* feedbackModel = nullptr;
+    // The Regression page's model, when a test shows that page.
+    QObject* regressionModel = nullptr;
 
     // Onboarding done and the window on a page.
     QQuickView& loadAt(SettingsSection section, int height = 620, int width = 960) {
