@@ -30,6 +30,8 @@ packages=(
   xfwm4 fluxbox icewm jwm blackbox x11-utils
   # The real keyboard over an X server: raw input, posting keys, the keymap and its key names.
   libxcb-xinput-dev libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-x11-dev
+  # Xlib, whose I/O error handler Qt's xcb platform shares with the program.
+  libx11-dev
   # A dark desktop palette for the screenshots of the dark appearance.
   qt6ct
   # The fuzz preset: libFuzzer and the sanitizer runtimes of Debian's clang (only recommended by

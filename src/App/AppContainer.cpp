@@ -517,6 +517,8 @@ void AppContainer::applicationDidBecomeActive() {
 void AppContainer::stop() {
     if (stopped_) return;
     stopped_ = true;
+    stopping_.emit();
+    logStep("stop", "views");
     // Services built on first use are stopped only when something built them.
     // First of all: no command may reach a service that is stopping.
     if (commandServer_) commandServer_->stop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -47,6 +48,7 @@
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
 #include "Foundation/SerialQueue.hpp"
+#include "Foundation/Signal.hpp"
 #include "Foundation/TimerOwningClock.hpp"
 #include "Foundation/Subscription.hpp"
 #include "OS/KeyboardLayout.hpp"
@@ -142,6 +144,9 @@ public:
     void applicationDidBecomeActive();
     bool hasStarted() const { return started_; }
     bool hasStopped() const { return stopped_; }
+    // Called once, as `stop` begins and before any service stops: views that follow services
+    // (and would redraw on every change the stop makes) let go of them here.
+    Subscription observeStopping(std::function<void()> handler) { return stopping_.subscribe(std::move(handler)); }
 
     MainExecutor& mainExecutor() { return mainExecutor_; }
     Clock& clock() { return clock_; }
@@ -381,6 +386,7 @@ private:
     Subscription frontmostAppSubscription_;
     bool started_ = false;
     bool stopped_ = false;
+    Signal<> stopping_;
 };
 
 }  // namespace torvane

@@ -19,6 +19,7 @@
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutsPageModel.hpp"
 #include "Features/CommandAPI/Views/AutomationSettingsModel.hpp"
 #include "Features/Feedback/Views/FeedbackSettingsModel.hpp"
+#include "Features/Onboarding/Views/WelcomeOnboardingModel.hpp"
 #include "Features/Settings/Views/LayoutSettingsModel.hpp"
 #include "Features/Shared/Views/AppIconImageProvider.hpp"
 #include "Features/Shared/Views/ShortcutKeyboard.hpp"
@@ -79,6 +80,8 @@ SettingsScene::~SettingsScene() {
     }
     // The window's views hold the models: the window goes first.
     window_.reset();
+    welcomeStopping_.reset();
+    welcomeModel_.reset();
     regressionModel_.reset();
     regressionHarness_.reset();
     shortcutReplayModel_.reset();
@@ -261,6 +264,55 @@ void SettingsScene::makeShortcutReplayModel() {
     });
 }
 
+void SettingsScene::makeWelcomeModel() {
+    auto& container = *container_;
+    auto& controller = container.hyperKey().controller();
+    welcomeModel_ = std::make_unique<WelcomeOnboardingModel>(WelcomeOnboardingModel::Dependencies{
+        .store = container.settings(),
+        .router = container.settingsRouter(),
+        .clock = container.clock(),
+        .permission = container.permissionClient().accessibilityPermission(),
+        .hyperKeyStatus = [&controller] { return controller.status(); },
+        .observeHyperKeyStatus =
+            [&controller](std::function<void()> handler) {
+                return controller.observeStatus([handler = std::move(handler)](const CapsLockHyperKeyStatus&) { handler(); });
+            },
+        .refreshHyperKey = [&controller] { controller.refresh(); },
+        .recordSignal = [&container](TelemetrySignal signal) { container.telemetry().recordTelemetrySignal(std::move(signal)); },
+        .runningApps = [&container] { return container.applicationCatalog().runningApps(); },
+        .observeRunningApps =
+            [&container](std::function<void()> handler) {
+                return container.applicationCatalog().observeRunningApps(
+                    [handler = std::move(handler)](const std::vector<RunningAppSnapshot>&) { handler(); });
+            },
+        .refreshRunningApps = [&container] { container.coordinator().refreshRunningApps(); },
+        .appIconSource = [](const RunningAppSnapshot& app) { return AppIconImageProvider::iconSource(app.icon); },
+        .detectedToolNames =
+            [&container] {
+                std::vector<std::string> names;
+                for (const auto& found : container.hyperKey().externalShortcutToolDetector().detectedTools()) {
+                    names.push_back(found.tool.displayName);
+                }
+                return names;
+            },
+        .observeDetectedTools =
+            [&container](std::function<void()> handler) {
+                return container.hyperKey().externalShortcutToolDetector().observeDetectedTools(
+                    [handler = std::move(handler)](const std::vector<DetectedShortcutTool>&) { handler(); });
+            },
+        .refreshExternalShortcutTools = [&container] { container.hyperKey().externalShortcutToolDetector().refresh(); },
+    });
+    // The stop turns the Hyper key off, which the welcome would follow and redraw while the services
+    // (and, after a lost display, Qt's own connection) go away; it lets go of them first.
+    welcomeStopping_ = container.observeStopping([this] {
+        if (welcomeModel_) welcomeModel_->shutDown();
+    });
+    // Coming back to the program (from the desktop's settings, say) reads the key and the permission again.
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, welcomeModel_.get(), [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && welcomeModel_) welcomeModel_->applicationDidBecomeActive();
+    });
+}
+
 void SettingsScene::makeWindow() {
     static const bool styleChosen = [] {
         // Fusion draws the controls from the desktop's palette, light or dark.
@@ -300,6 +352,7 @@ void SettingsScene::makeWindow() {
     makeShortcutPageModels();
     makeEverydayPageModels();
     makeShortcutReplayModel();
+    makeWelcomeModel();
     makeRegressionModel();
     window_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     installSharedViewServices(*window_->engine());
@@ -323,6 +376,7 @@ void SettingsScene::makeWindow() {
         {QStringLiteral("pagesModel"), QVariant::fromValue(pagesModel_.get())},
         {QStringLiteral("profilesModel"), QVariant::fromValue(profilesModel_.get())},
         {QStringLiteral("shortcutReplayModel"), QVariant::fromValue(shortcutReplayModel_.get())},
+        {QStringLiteral("welcomeModel"), QVariant::fromValue(welcomeModel_.get())},
         {QStringLiteral("regressionModel"), QVariant::fromValue(regressionModel_.get())},
     });
     window_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "App/AppViews.hpp"
+#include "Foundation/Subscription.hpp"
 
 class QQuickView;
 
@@ -24,6 +25,7 @@ class ProfileManagementModel;
 class SettingsSidebarModel;
 class SettingsWindowModel;
 class ShortcutReplaySettingsModel;
+class WelcomeOnboardingModel;
 class RegressionHarness;
 class RegressionSettingsModel;
 
@@ -61,6 +63,7 @@ public:
     SettingsPagesModel* pagesModel() const { return pagesModel_.get(); }
     ProfileManagementModel* profilesModel() const { return profilesModel_.get(); }
     ShortcutReplaySettingsModel* shortcutReplayModel() const { return shortcutReplayModel_.get(); }
+    WelcomeOnboardingModel* welcomeModel() const { return welcomeModel_.get(); }
     RegressionSettingsModel* regressionModel() const { return regressionModel_.get(); }
 
 private:
@@ -72,6 +75,8 @@ private:
     void makeEverydayPageModels();
     // The Shortcut Replay page's model, over the container's replay controller.
     void makeShortcutReplayModel();
+    // The welcome onboarding's model, over the permission, the Hyper key and the container's clock.
+    void makeWelcomeModel();
     // The Regression page's model over the container's regression runner, in development variants.
     void makeRegressionModel();
     // Reads the desktop's reduce-motion setting, without waiting for it.
@@ -88,6 +93,9 @@ private:
     std::unique_ptr<SettingsPagesModel> pagesModel_;
     std::unique_ptr<ProfileManagementModel> profilesModel_;
     std::unique_ptr<ShortcutReplaySettingsModel> shortcutReplayModel_;
+    std::unique_ptr<WelcomeOnboardingModel> welcomeModel_;
+    // Shuts the welcome's model down as the container's stop begins.
+    Subscription welcomeStopping_;
     std::unique_ptr<RegressionHarness> regressionHarness_;
     std::unique_ptr<RegressionSettingsModel> regressionModel_;
     std::unique_ptr<QQuickView> window_;

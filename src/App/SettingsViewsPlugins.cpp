@@ -9,6 +9,7 @@ Q_IMPORT_QML_PLUGIN(Torvane_CommandAPIPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_ShortcutReplayPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_RegressionPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_FeedbackPlugin)
+Q_IMPORT_QML_PLUGIN(Torvane_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_PanelsPlugin)
 
 // The modules' type registrations, generated beside their static libraries.
@@ -19,6 +20,7 @@ void qml_register_types_Torvane_CommandAPI();
 void qml_register_types_Torvane_ShortcutReplay();
 void qml_register_types_Torvane_Regression();
 void qml_register_types_Torvane_Feedback();
+void qml_register_types_Torvane_Onboarding();
 
 namespace torvane {
 
@@ -33,6 +35,7 @@ void importSettingsViews() {
     volatile auto shortcutReplay = &qml_register_types_Torvane_ShortcutReplay;
     volatile auto regression = &qml_register_types_Torvane_Regression;
     volatile auto feedback = &qml_register_types_Torvane_Feedback;
+    volatile auto onboarding = &qml_register_types_Torvane_Onboarding;
     static_cast<void>(shared);
     static_cast<void>(settings);
     static_cast<void>(appShortcuts);
@@ -40,6 +43,7 @@ void importSettingsViews() {
     static_cast<void>(shortcutReplay);
     static_cast<void>(regression);
     static_cast<void>(feedback);
+    static_cast<void>(onboarding);
 }
 
 }  // namespace torvane

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +29,7 @@
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutsPageModel.hpp"
 #include "Features/AppShortcuts/Bindings/Views/FinderDestinationSectionModel.hpp"
 #include "Features/AppShortcuts/Bindings/Views/ShortcutGroupEditorModel.hpp"
+#include "Features/Onboarding/Views/WelcomeOnboardingModel.hpp"
 #include "Features/CommandAPI/CommandLineToolName.hpp"
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "Features/Regression/Views/RegressionSettingsModel.hpp"
@@ -230,6 +236,67 @@ TEST_F(SettingsWindowRoadTest, ReloadAppliesAHandEditAndResetDefaultsBringsTheHy
     EXPECT_EQ(hyperKey.status(), CapsLockHyperKeyStatus::active);
     std::ifstream saved(store.settingsFileURL());
     EXPECT_TRUE(nlohmann::json::parse(saved, nullptr, false).is_object()) << "the defaults are written";
+}
+
+// The stop turns the Hyper key off last; the welcome, which follows the key's status and refreshes
+// the key every second on its Hyper page, has let go of it before: nothing of the window is
+// redrawn while the services (and, after a lost display, Qt's connection) go away, and no refresh
+// turns the key on again afterwards.
+TEST_F(SettingsWindowRoadTest, TheWelcomeLetsGoOfTheHyperKeyBeforeTheStopTurnsItOff) {
+    auto& container = launch();
+    auto& hyperKey = container.hyperKey().controller();
+    ASSERT_EQ(hyperKey.status(), CapsLockHyperKeyStatus::active);
+    auto* welcome = scene().welcomeModel();
+    ASSERT_NE(welcome, nullptr);
+    welcome->setShown(true);
+    welcome->primary();
+    ASSERT_EQ(welcome->page(), "hyperSetup");
+    QSignalSpy changes(welcome, &WelcomeOnboardingModel::changed);
+
+    container.stop();
+    EXPECT_EQ(hyperKey.status(), CapsLockHyperKeyStatus::disabled);
+    EXPECT_EQ(changes.count(), 0);
+    clock_.advance(3s);
+    settle();
+    EXPECT_EQ(hyperKey.status(), CapsLockHyperKeyStatus::disabled);
+    EXPECT_EQ(changes.count(), 0);
+}
+
+// The Hyper page of the real window embeds the General page's key controls, and its refresh every
+// second leaves an active key as it is: a user holding Caps Lock through three refreshes keeps
+// Hyper held, and nothing is posted meanwhile (no modifier let go and pressed again).
+TEST_F(SettingsWindowRoadTest, TheHyperPageRefreshLeavesAHeldHyperKeyAlone) {
+    auto& container = launch();
+    ASSERT_EQ(container.hyperKey().controller().status(), CapsLockHyperKeyStatus::active);
+    auto* welcome = scene().welcomeModel();
+    ASSERT_NE(welcome, nullptr);
+    welcome->setShown(true);
+    welcome->primary();
+    settle();
+    ASSERT_EQ(welcome->page(), "hyperSetup");
+    auto* window = scene().window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(runUntil([&] { return window->rootObject()->findChild<QQuickItem*>("hyperKeyAuthorityRow") != nullptr; }));
+    if (const auto folder = qEnvironmentVariable("TORVANE_VIEW_SHOTS"); !folder.isEmpty()) {
+        QTest::qWait(400);
+        window->grabWindow().save(QDir(folder).filePath("welcome-hyperSetup-program.png"));
+    }
+
+    auto& keyboard = container.desktop().keyboard();
+    keyboard.pressKey(vk::capsLock);
+    settle();
+    const auto commandHeld = [&] { return keyboard.keyState(os::EventSourceStateID::combinedSessionState, vk::command); };
+    ASSERT_TRUE(commandHeld()) << "Caps Lock holds Hyper";
+    const auto posted = keyboard.postedEvents().size();
+    for (int second = 0; second < 3; ++second) {
+        clock_.advance(1s);
+        settle();
+    }
+    EXPECT_TRUE(commandHeld());
+    EXPECT_EQ(keyboard.postedEvents().size(), posted);
+    EXPECT_EQ(container.hyperKey().controller().status(), CapsLockHyperKeyStatus::active);
+    keyboard.releaseKey(vk::capsLock);
+    EXPECT_TRUE(runUntil([&] { return !commandHeld(); })) << "let go, Hyper is released";
 }
 
 // One change in the window makes one registration pass, of what the change touches only: a

@@ -26,6 +26,8 @@ Rectangle {
     property var regressionModel: null
     // A `ProfileManagementModel`; the sidebar presents profile management with it.
     property var profilesModel: null
+    // The welcome onboarding's model (a WelcomeOnboardingModel), shown until onboarding is completed.
+    property var welcomeModel: null
 
     color: Theme.windowBackground
     Component.onCompleted: {
@@ -35,6 +37,7 @@ Rectangle {
 
     Loader {
         anchors.fill: parent
+        focus: !root.windowModel.onboardingCompleted
         sourceComponent: root.windowModel.onboardingCompleted ? navigationRoot : welcome
     }
 
@@ -43,9 +46,15 @@ Rectangle {
         Rectangle {
             objectName: "welcomePage"
             color: Theme.windowBackground
-            WelcomePlaceholderPage {
+            focus: true
+            // The welcome's own module draws with this one's kit, so it is reached by address.
+            Loader {
                 anchors.fill: parent
-                model: root.windowModel
+                focus: true
+                active: root.welcomeModel !== null
+                Component.onCompleted: setSource("qrc:/qt/qml/Torvane/Onboarding/WelcomeSettingsView.qml",
+                                                 { model: root.welcomeModel,
+                                                   hyperKeyControls: root.pagesModel ? root.pagesModel.general : null })
             }
         }
     }

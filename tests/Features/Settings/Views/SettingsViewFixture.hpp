@@ -25,6 +25,7 @@
 #include "App/SettingsViewsPlugins.hpp"
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutsPageModel.hpp"
 #include "Features/CommandAPI/Views/AutomationSettingsModel.hpp"
+#include "Features/Onboarding/Views/WelcomeOnboardingModel.hpp"
 #include "Features/Settings/Views/LayoutSettingsModel.hpp"
 #include "Features/Settings/Views/SettingsSidebarModel.hpp"
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
@@ -49,6 +50,7 @@ protected:
     }
     void TearDown() override {
         view.reset();
+        welcomeModel.reset();
         if (originalPalette) QGuiApplication::setPalette(*originalPalette);
         automationModel.reset();
         appsModel.reset();
@@ -95,8 +97,39 @@ protected:
         };
     }
 
+    // The welcome's model over the test's permission, Hyper key status and clock.
+    WelcomeOnboardingModel::Dependencies welcomeServices() {
+        return WelcomeOnboardingModel::Dependencies{
+            .store = *store,
+            .router = router,
+            .clock = clock,
+            .permission = {.status = [this] { return accessibilityStatus; }, .requestPrompt = {}, .openSystemSettings = {}},
+            .hyperKeyStatus = [this] { return hyperKeyStatus.value(); },
+            .observeHyperKeyStatus =
+                [this](std::function<void()> handler) {
+                    return hyperKeyStatus.subscribe([handler = std::move(handler)](const auto&) { handler(); });
+                },
+            .refreshHyperKey = [this] { calls.push_back("refreshHyperKey"); },
+            .recordSignal = [this](TelemetrySignal signal) { recordedSignals.push_back(std::move(signal)); },
+            .runningApps = [this] { return runningApps.value(); },
+            .observeRunningApps =
+                [this](std::function<void()> handler) {
+                    return runningApps.subscribe([handler = std::move(handler)](const auto&) { handler(); });
+                },
+            .refreshRunningApps = [this] { calls.push_back("refreshRunningApps"); },
+            .appIconSource = [](const RunningAppSnapshot&) { return AppIconImageProvider::iconSource("web-browser"); },
+            .detectedToolNames = [this] { return detectedToolNames.value(); },
+            .observeDetectedTools =
+                [this](std::function<void()> handler) {
+                    return detectedToolNames.subscribe([handler = std::move(handler)](const auto&) { handler(); });
+                },
+            .refreshExternalShortcutTools = [this] { calls.push_back("refreshExternalShortcutTools"); },
+        };
+    }
+
     void makeModels() {
         if (!store) makeStore();
+        if (!welcomeModel) welcomeModel = std::make_unique<WelcomeOnboardingModel>(welcomeServices());
         if (!appsModel) appsModel = std::make_unique<AppShortcutsPageModel>(appsServices());
         if (!automationModel) automationModel = std::make_unique<AutomationSettingsModel>(automationServices());
     }
@@ -125,7 +158,8 @@ protected:
                                {"sidebarModel", QVariant::fromValue(sidebarModel.get())},
                                {"layoutModel", QVariant::fromValue(layoutModel.get())},
                                {"appsModel", QVariant::fromValue(appsModel.get())},
-                               {"automationModel", QVariant::fromValue(automationModel.get())}};
+                               {"automationModel", QVariant::fromValue(automationModel.get())},
+                               {"welcomeModel", QVariant::fromValue(welcomeModel.get())}};
         if (profilesModel) properties.insert("profilesModel", QVariant::fromValue(profilesModel));
         if (shortcutReplayModel) properties.insert("shortcutReplayModel", QVariant::fromValue(shortcutReplayModel));
         if (feedbackModel) properties.insert("feedbackModel", QVariant::fromValue(feedbackModel));
@@ -399,6 +433,13 @@ protected:
     std::vector<std::string> calls;
     std::unique_ptr<AppShortcutsPageModel> appsModel;
     std::unique_ptr<AutomationSettingsModel> automationModel;
+    // What the welcome reads of the machine, and what it records.
+    PermissionStatus accessibilityStatus = PermissionStatus::deniedOrNotDetermined;
+    Observable<CapsLockHyperKeyStatus> hyperKeyStatus{CapsLockHyperKeyStatus::disabled};
+    Observable<std::vector<RunningAppSnapshot>> runningApps;
+    Observable<std::vector<std::string>> detectedToolNames;
+    std::vector<TelemetrySignal> recordedSignals;
+    std::unique_ptr<WelcomeOnboardingModel> welcomeModel;
     std::unique_ptr<SettingsWindowModel> windowModel;
     std::unique_ptr<SettingsSidebarModel> sidebarModel;
     std::unique_ptr<LayoutSettingsModel> layoutModel;

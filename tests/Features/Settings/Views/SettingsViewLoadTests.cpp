@@ -14,29 +14,137 @@ protected:
     }
 };
 
-TEST_F(SettingsViewLoadTest, BeforeOnboardingTheWelcomePageContinuesToTheSettings) {
+// Before onboarding the window shows the welcome alone; its "Skip setup" ends it at the General page.
+TEST_F(SettingsViewLoadTest, BeforeOnboardingTheWelcomeShowsAndSkippingItOpensTheSettings) {
     load();
     EXPECT_NE(item("welcomePage"), nullptr);
+    EXPECT_NE(item("welcomePage_intro"), nullptr);
     EXPECT_EQ(item("settingsSidebar"), nullptr);
+    EXPECT_FALSE(item("finishLaterButton")->isVisible()) << "the intro offers no \"Finish later\"";
+    EXPECT_FALSE(item("welcomeBackButton")->isVisible());
 
-    click(item("continueToSettingsButton"));
+    click(item("welcomeSecondaryButton"));
     EXPECT_TRUE(store->settings().hasCompletedOnboarding);
     EXPECT_NE(item("settingsSidebar"), nullptr);
     EXPECT_EQ(router.selection().value(), SettingsSection::general);
-    EXPECT_NE(item("placeholderPage"), nullptr);
+    EXPECT_NE(item("generalPage") != nullptr ? item("generalPage") : item("placeholderPage"), nullptr);
 }
 
-// The keyboard alone: Tab reaches the welcome page's button, named, and Return presses it.
-TEST_F(SettingsViewLoadTest, TheWelcomePageContinuesWithTheKeyboardAlone) {
+// The keyboard alone: every control of each page is reached with Tab, named, and works with
+// Return; the walk goes through every page of the journey to its last step, which opens the Apps page.
+TEST_F(SettingsViewLoadTest, TheWelcomeIsWalkedWithTheKeyboardAlone) {
+    accessibilityStatus = PermissionStatus::granted;
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
     load();
-    const auto stops = walkEveryControl("welcomePage");
-    auto* next = stopNamed(stops, QStringLiteral("Continue to Settings"));
-    ASSERT_NE(next, nullptr);
-    ASSERT_TRUE(focusByTab(next));
+    const auto press = [this](const std::vector<QQuickItem*>& stops, const QString& name) {
+        auto* button = stopNamed(stops, name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        ASSERT_TRUE(focusByTab(button));
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        settle();
+    };
+    auto stops = walkEveryControl("welcomePage");
+    EXPECT_NE(stopNamed(stops, QStringLiteral("Skip setup")), nullptr);
     shoot("settings-welcome-focus-ring");
-    QTest::keyClick(view.get(), Qt::Key_Return);
-    settle();
+    press(stops, QStringLiteral("Set up my first shortcut"));
+    EXPECT_NE(item("welcomePage_hyperSetup"), nullptr);
+
+    stops = walkEveryControl("welcomePage");
+    EXPECT_NE(stopNamed(stops, QStringLiteral("Finish later")), nullptr);
+    EXPECT_NE(stopNamed(stops, QStringLiteral("Back")), nullptr);
+    press(stops, QStringLiteral("Create my shortcut"));
+    EXPECT_NE(item("welcomePage_firstShortcut"), nullptr);
+
+    stops = walkEveryControl("welcomePage");
+    EXPECT_EQ(stopNamed(stops, QStringLiteral("Continue")), nullptr) << "disabled until a shortcut was pressed";
+    press(stops, QStringLiteral("Skip practice"));
+    EXPECT_NE(item("welcomePage_windows"), nullptr);
+
+    stops = walkEveryControl("welcomePage");
+    press(stops, QStringLiteral("Skip window practice"));
+    ASSERT_NE(item("welcomePage_ready"), nullptr);
+
+    stops = walkEveryControl("welcomePage");
+    EXPECT_EQ(stopNamed(stops, QStringLiteral("Finish later")), nullptr);
+    press(stops, QStringLiteral("Start switching"));
     EXPECT_TRUE(store->settings().hasCompletedOnboarding);
+    EXPECT_EQ(router.selection().value(), SettingsSection::apps);
+}
+
+// Every page of the welcome fits the window at its first size and at its smallest (760 wide while
+// the welcome shows): the bottom bar stays whole in the window and the pages take no sideways
+// scroll. With TORVANE_VIEW_SHOTS set, each is saved.
+TEST_F(SettingsViewLoadTest, EveryWelcomePageFitsTheWindowAtItsDefaultAndSmallestSizes) {
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
+    std::vector<RunningAppSnapshot> apps;
+    for (const char* name : {"Files", "Firefox", "Terminal", "Text Editor", "Calendar", "Settings"}) {
+        RunningAppSnapshot app;
+        app.localizedName = name;
+        app.bundleIdentifier = std::string("org.example.") + name;
+        apps.push_back(app);
+    }
+    runningApps.set(apps);
+    const QStringList pages{"intro", "hyperSetup", "firstShortcut", "windows", "ready"};
+    for (const int width : {960, 760}) {
+        load(620, width);
+        for (const auto& page : pages) {
+            ASSERT_EQ(welcomeModel->page(), page);
+            if (page == QStringLiteral("intro")) {
+                QTest::qWait(900);
+                // The picture is one element for a screen reader; its letter is the featured app's.
+                EXPECT_EQ(accessibleName(item("welcomeIntroHero")), "Press Hyper plus a letter to open an app.");
+                ASSERT_NE(item("welcomeIntroLetter"), nullptr);
+                EXPECT_EQ(item("welcomeIntroLetter")->property("label").toString(), welcomeModel->intro()->activeKey());
+                EXPECT_EQ(welcomeModel->intro()->examples().size(), 5);
+            }
+            auto* bar = item("welcomeBottomBar");
+            ASSERT_NE(bar, nullptr);
+            const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+            EXPECT_LE(barRect.bottom(), 620.5) << page.toStdString();
+            EXPECT_LE(barRect.right(), width + 0.5) << page.toStdString();
+            shoot(QStringLiteral("welcome-%1-%2").arg(page).arg(width));
+            // On past the practice by skipping it, up to the last page.
+            if (page == QStringLiteral("firstShortcut")) {
+                welcomeModel->secondary();
+            } else if (page != QStringLiteral("ready")) {
+                welcomeModel->primary();
+            }
+            settle();
+            QTest::qWait(320);
+        }
+        view.reset();
+        welcomeModel.reset();
+    }
+}
+
+// The Hyper page waiting for the permission: its card is orange with the two permission buttons,
+// both reached with Tab and named; the request looks at the key again. A tool found is named.
+TEST_F(SettingsViewLoadTest, TheHyperPageAsksForThePermissionFromTheKeyboard) {
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::permissionRequired);
+    detectedToolNames.set({"keyd", "xcape"});
+    load();
+    welcomeModel->primary();
+    settle();
+    QTest::qWait(400);
+    ASSERT_NE(item("welcomePage_hyperSetup"), nullptr);
+    EXPECT_TRUE(item("welcomeHyperPermissionActions")->isVisible());
+    EXPECT_EQ(accessibleName(item("welcomeHyperToolsCard")),
+              "Torvane found keyd and xcape. Keep your current setup, or let Torvane manage your Hyper key.");
+    shoot("welcome-hyperSetup-permission");
+    const auto stops = walkEveryControl("welcomePage");
+    auto* request = stopNamed(stops, QStringLiteral("Allow Accessibility Access"));
+    ASSERT_NE(request, nullptr);
+    EXPECT_NE(stopNamed(stops, QStringLiteral("Open Desktop Settings")), nullptr);
+    calls.clear();
+    ASSERT_TRUE(focusByTab(request));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(calls, std::vector<std::string>{"refreshHyperKey"});
+
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
+    settle();
+    EXPECT_FALSE(item("welcomeHyperPermissionActions")->isVisible()) << "granted, the buttons go without leaving the page";
+    EXPECT_NE(item("welcomePage_hyperSetup"), nullptr);
 }
 
 TEST_F(SettingsViewLoadTest, TheSidebarListsThePagesAndOpensTheLayoutPage) {

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Torvane.Settings
+import Torvane.Shared
+
+// The buttons under the pages, on a translucent bar pinned to the window's bottom edge: Back where
+// the page has one before it, then at the trailing edge the secondary action when there is one and
+// the primary action, the default one, dimmed and inert while it cannot be used.
+Rectangle {
+    id: bar
+
+    // A WelcomeOnboardingModel.
+    required property var model
+
+    implicitHeight: row.implicitHeight + 2 * 12
+    color: Qt.rgba(Theme.windowBackground.r, Theme.windowBackground.g, Theme.windowBackground.b, 0.82)
+
+    Rectangle {
+        anchors.top: parent.top
+        width: parent.width
+        height: 1
+        color: Theme.separator
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.topMargin: 12
+        anchors.bottomMargin: 12
+        spacing: 12
+
+        SettingsButton {
+            objectName: "welcomeBackButton"
+            visible: bar.model.showsBack
+            text: qsTr("Back")
+            implicitHeight: 32
+            onClicked: bar.model.back()
+        }
+        Item { Layout.fillWidth: true }
+        SettingsButton {
+            objectName: "welcomeSecondaryButton"
+            visible: bar.model.secondaryTitle !== ""
+            text: bar.model.secondaryTitle
+            implicitHeight: 32
+            onClicked: bar.model.secondary()
+        }
+        SettingsButton {
+            objectName: "welcomePrimaryButton"
+            prominent: true
+            enabled: bar.model.isPrimaryEnabled
+            text: bar.model.primaryTitle
+            implicitHeight: 32
+            onClicked: bar.model.primary()
+        }
+    }
+}

@@ -1,0 +1,248 @@
+#include "Features/Onboarding/Views/WelcomeOnboardingModel.hpp"
+
+#include <chrono>
+
+#include "Features/Onboarding/WelcomeOnboardingChrome.hpp"
+#include "Features/Shared/Views/QtText.hpp"
+#include "Foundation/Localization.hpp"
+#include "Settings/SettingsStore.hpp"
+
+namespace torvane {
+
+namespace {
+
+QString localizedQText(std::string_view english) { return QString::fromStdString(localized(english)); }
+
+QString stepStateName(WelcomeOnboardingStepState state) {
+    switch (state) {
+        case WelcomeOnboardingStepState::done: return QStringLiteral("done");
+        case WelcomeOnboardingStepState::current: return QStringLiteral("current");
+        case WelcomeOnboardingStepState::upcoming: return QStringLiteral("upcoming");
+    }
+    return {};
+}
+
+}  // namespace
+
+WelcomeOnboardingModel::WelcomeOnboardingModel(Dependencies dependencies, QObject* parent)
+    : QObject(parent),
+      dependencies_(std::move(dependencies)),
+      intro_(new WelcomeIntroModel(WelcomeIntroModel::Dependencies{.clock = dependencies_.clock,
+                                                                   .runningApps = dependencies_.runningApps,
+                                                                   .observeRunningApps = dependencies_.observeRunningApps,
+                                                                   .refreshRunningApps = dependencies_.refreshRunningApps,
+                                                                   .iconSource = dependencies_.appIconSource},
+                                   this)),
+      hyperSetup_(new WelcomeHyperSetupModel(WelcomeHyperSetupModel::Dependencies{.store = dependencies_.store,
+                                                                                 .hyperKeyStatus = dependencies_.hyperKeyStatus,
+                                                                                 .observeHyperKeyStatus = dependencies_.observeHyperKeyStatus,
+                                                                                 .refreshHyperKey = dependencies_.refreshHyperKey,
+                                                                                 .permission = dependencies_.permission,
+                                                                                 .detectedToolNames = dependencies_.detectedToolNames,
+                                                                                 .observeDetectedTools = dependencies_.observeDetectedTools,
+                                                                                 .recordSignal = dependencies_.recordSignal},
+                                             this)) {
+    // The Hyper key's readiness reads the setting and the key's status: either may change under
+    // the bottom bar.
+    subscriptions_.push_back(dependencies_.store.observeSettings([this](const AppSettings&) { Q_EMIT changed(); }));
+    if (dependencies_.observeHyperKeyStatus) {
+        subscriptions_.push_back(dependencies_.observeHyperKeyStatus([this] { Q_EMIT changed(); }));
+    }
+}
+
+WelcomeOnboardingModel::~WelcomeOnboardingModel() { stopPageRun(); }
+
+QString WelcomeOnboardingModel::page() const { return qText(telemetryStage(journey_.page)); }
+
+QString WelcomeOnboardingModel::pageTitle() const { return localizedQText(title(journey_.page)); }
+
+QStringList WelcomeOnboardingModel::pageTitles() const {
+    QStringList titles;
+    for (const auto page : EnumCases<WelcomeOnboardingPage>::all) titles.push_back(localizedQText(title(page)));
+    return titles;
+}
+
+QStringList WelcomeOnboardingModel::stepStates() const {
+    QStringList states;
+    for (const auto page : EnumCases<WelcomeOnboardingPage>::all) {
+        states.push_back(stepStateName(welcomeOnboardingStepState(page, journey_.page)));
+    }
+    return states;
+}
+
+QString WelcomeOnboardingModel::indicatorAccessibleName() const {
+    return QString::fromStdString(welcomeOnboardingIndicatorAccessibilityLabel(journey_.page));
+}
+
+QString WelcomeOnboardingModel::primaryTitle() const { return localizedQText(bar().primaryTitle); }
+
+QString WelcomeOnboardingModel::secondaryTitle() const {
+    const auto content = bar();
+    return content.secondaryTitle ? localizedQText(*content.secondaryTitle) : QString();
+}
+
+void WelcomeOnboardingModel::setReducesMotion(bool reducesMotion) {
+    if (reducesMotion_ == reducesMotion) return;
+    reducesMotion_ = reducesMotion;
+    intro_->setReducesMotion(reducesMotion);
+    Q_EMIT changed();
+}
+
+void WelcomeOnboardingModel::setReducesTransparency(bool reducesTransparency) {
+    if (reducesTransparency_ == reducesTransparency) return;
+    reducesTransparency_ = reducesTransparency;
+    Q_EMIT changed();
+}
+
+bool WelcomeOnboardingModel::isHyperKeyReady() const {
+    const auto status = dependencies_.hyperKeyStatus ? dependencies_.hyperKeyStatus() : CapsLockHyperKeyStatus::disabled;
+    return isWelcomeHyperKeyReady(dependencies_.store.settings().usesInternalHyperKey, status);
+}
+
+WelcomeOnboardingFacts WelcomeOnboardingModel::facts() const {
+    return WelcomeOnboardingFacts{.accessibilityStatus = accessibilityStatus_, .isHyperKeyReady = isHyperKeyReady()};
+}
+
+void WelcomeOnboardingModel::begin() {
+    stopPageRun();
+    journey_ = WelcomeOnboardingJourney{};
+    accessibilityStatus_ = PermissionStatus::deniedOrNotDetermined;
+    Q_EMIT changed();
+    if (isShown_) startPageRun();
+    updateIntro();
+}
+
+void WelcomeOnboardingModel::setShown(bool isShown) {
+    if (isShown_ == isShown) return;
+    isShown_ = isShown;
+    if (isShown_) {
+        startPageRun();
+    } else {
+        stopPageRun();
+    }
+    updateIntro();
+    Q_EMIT changed();
+}
+
+void WelcomeOnboardingModel::back() { perform(WelcomeOnboardingAction::back); }
+
+void WelcomeOnboardingModel::primary() {
+    // Return reaches the primary action from anywhere in the welcome; a disabled button does nothing.
+    if (!isPrimaryEnabled()) return;
+    perform(WelcomeOnboardingAction::primary);
+}
+
+void WelcomeOnboardingModel::secondary() {
+    if (!bar().secondaryTitle) return;
+    perform(WelcomeOnboardingAction::secondary);
+}
+
+void WelcomeOnboardingModel::finishLater() {
+    if (!offersFinishLater()) return;
+    perform(WelcomeOnboardingAction::finishLater);
+}
+
+void WelcomeOnboardingModel::perform(WelcomeOnboardingAction action) {
+    if (action == WelcomeOnboardingAction::back && !showsBack()) return;
+    const auto before = journey_.page;
+    const auto outcome = performWelcomeOnboardingAction(journey_, action, facts());
+    record(outcome.signals);
+    if (outcome.completesAt) {
+        // Ends the welcome: the window leaves it for its normal layout, and this run with it.
+        stopPageRun();
+        intro_->setActive(false);
+        completeWelcomeOnboarding(dependencies_.router, dependencies_.store, *outcome.completesAt);
+        return;
+    }
+    Q_EMIT changed();
+    if (journey_.page != before && isShown_) startPageRun();
+    updateIntro();
+}
+
+void WelcomeOnboardingModel::applicationDidBecomeActive() {
+    if (!isShown_) return;
+    refreshKeyAndPermission();
+}
+
+double WelcomeOnboardingModel::indicatorWidth(double headerInnerWidth) const {
+    return welcomeOnboardingIndicatorWidth(headerInnerWidth);
+}
+
+double WelcomeOnboardingModel::keycapPadding(const QString& label) const {
+    return welcomeKeycapHorizontalPadding(label.toStdString());
+}
+
+double WelcomeOnboardingModel::surfaceTintOpacity(bool hasTint) const {
+    return welcomeOnboardingSurfaceFill(reducesTransparency_, hasTint).tintOpacity;
+}
+
+void WelcomeOnboardingModel::reportShortcutSummary(std::optional<WelcomeAppShortcutSummary> summary) {
+    record(reportWelcomeShortcutSummary(journey_, std::move(summary)));
+    Q_EMIT changed();
+}
+
+void WelcomeOnboardingModel::reportWindowPractice(bool completed) {
+    record(reportWelcomeWindowPractice(journey_, completed));
+    Q_EMIT changed();
+}
+
+void WelcomeOnboardingModel::record(const std::vector<TelemetrySignal>& recorded) {
+    if (!dependencies_.recordSignal) return;
+    for (const auto& signal : recorded) dependencies_.recordSignal(signal);
+}
+
+void WelcomeOnboardingModel::shutDown() {
+    isShutDown_ = true;
+    stopPageRun();
+    subscriptions_.clear();
+    intro_->shutDown();
+    hyperSetup_->shutDown();
+}
+
+void WelcomeOnboardingModel::updateIntro() {
+    intro_->setActive(!isShutDown_ && isShown_ && journey_.page == WelcomeOnboardingPage::intro);
+}
+
+void WelcomeOnboardingModel::startPageRun() {
+    // A new page (or the view coming back) restarts the run; the previous one ends here.
+    stopPageRun();
+    if (isShutDown_) return;
+    record({welcomeOnboardingStep("viewed", journey_.page)});
+    // The Hyper page looks for other keyboard tools first, then at the key.
+    if (journey_.page == WelcomeOnboardingPage::hyperSetup && dependencies_.refreshExternalShortcutTools) {
+        dependencies_.refreshExternalShortcutTools();
+    }
+    refreshKeyAndPermission();
+    if (refreshesWhileShown(journey_.page)) {
+        timer_ = dependencies_.clock.scheduleAfter(std::chrono::seconds(1), [this] { tick(); });
+    }
+}
+
+void WelcomeOnboardingModel::stopPageRun() {
+    if (!timer_) return;
+    dependencies_.clock.cancelTimer(*timer_);
+    timer_.reset();
+}
+
+void WelcomeOnboardingModel::tick() {
+    timer_.reset();
+    if (!isShown_ || !refreshesWhileShown(journey_.page)) return;
+    refreshKeyAndPermission();
+    timer_ = dependencies_.clock.scheduleAfter(std::chrono::seconds(1), [this] { tick(); });
+}
+
+void WelcomeOnboardingModel::refreshKeyAndPermission() {
+    if (isShutDown_) return;
+    if (dependencies_.refreshHyperKey) dependencies_.refreshHyperKey();
+    readStatus();
+}
+
+void WelcomeOnboardingModel::readStatus() {
+    if (!dependencies_.permission.status) return;
+    const auto status = dependencies_.permission.status();
+    if (status == accessibilityStatus_) return;
+    accessibilityStatus_ = status;
+    Q_EMIT changed();
+}
+
+}  // namespace torvane

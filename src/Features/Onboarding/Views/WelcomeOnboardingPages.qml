@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import Torvane.Settings
+import Torvane.Shared
+
+// The pager: the current page in a vertical scroll view, replaced with a slide and a fade in the
+// direction of the latest page change (a fade alone, without motion, when motion is reduced). The
+// new page takes the focus once it is laid out, unless the user has already moved on.
+Item {
+    id: pager
+
+    // A WelcomeOnboardingModel.
+    required property var model
+    // The General page's model, for the Hyper page's key controls.
+    property var hyperKeyControls: null
+
+    readonly property int duration: model.pageChangeAnimates ? 280 : 0
+
+    function pageProperties() {
+        const properties = { pageName: model.page, title: model.pageTitle, model: pager.model }
+        if (model.page === "hyperSetup") properties.hyperKeyControls = pager.hyperKeyControls
+        return properties
+    }
+    // The page's own view, or the plain page with its name where it has none yet.
+    function pageComponent(name) {
+        return name === "intro" ? introPage : name === "hyperSetup" ? hyperSetupPage : plainPage
+    }
+    function focusPage(name) {
+        Qt.callLater(() => {
+            if (pager.model.page === name && stack.currentItem) stack.currentItem.forceActiveFocus()
+        })
+    }
+
+    // The page the stack shows; set only when it replaces its page.
+    property string shownPage
+
+    Component.onCompleted: {
+        shownPage = model.page
+        stack.replace(null, pageComponent(model.page), pageProperties(), StackView.Immediate)
+        focusPage(model.page)
+    }
+    Connections {
+        target: pager.model
+        function onChanged() {
+            if (pager.model.page === pager.shownPage) return
+            pager.shownPage = pager.model.page
+            stack.replace(pager.pageComponent(pager.shownPage), pager.pageProperties())
+            pager.focusPage(pager.shownPage)
+        }
+    }
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+        clip: true
+
+        replaceEnter: Transition {
+            ParallelAnimation {
+                NumberAnimation { property: "x"; from: pager.model.incomingOffset; to: 0; duration: pager.duration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: pager.duration; easing.type: Easing.OutCubic }
+            }
+        }
+        replaceExit: Transition {
+            ParallelAnimation {
+                NumberAnimation { property: "x"; from: 0; to: pager.model.outgoingOffset; duration: pager.duration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "opacity"; from: 1; to: 0; duration: pager.duration; easing.type: Easing.OutCubic }
+            }
+        }
+    }
+
+    Component {
+        id: plainPage
+        WelcomeOnboardingPlainPage {
+            // Taken for the pages with views of their own.
+            property var model
+        }
+    }
+    Component {
+        id: introPage
+        WelcomeIntroPage {}
+    }
+    Component {
+        id: hyperSetupPage
+        WelcomeHyperSetupPage {}
+    }
+}

@@ -1,0 +1,28 @@
+import QtQuick
+import Torvane.Settings
+import Torvane.Shared
+
+// The rounded panel behind an onboarding card or tile: a translucent material with the tint (if
+// any) over it, or, when the desktop reduces transparency, an opaque control background whatever
+// the tint.
+Rectangle {
+    id: surface
+
+    // A WelcomeOnboardingModel: whether transparency is reduced and the tint's strength.
+    required property var model
+    property color tint: "transparent"
+    property bool hasTint: false
+    property real cornerRadius: CornerRadius.extraExtraLarge
+
+    radius: cornerRadius
+    color: model.reducesTransparency
+           ? Theme.controlBackground
+           : Qt.rgba(Theme.groupBackground.r, Theme.groupBackground.g, Theme.groupBackground.b, 0.72)
+
+    Rectangle {
+        anchors.fill: parent
+        radius: parent.radius
+        visible: surface.hasTint && !surface.model.reducesTransparency
+        color: Qt.rgba(surface.tint.r, surface.tint.g, surface.tint.b, surface.model.surfaceTintOpacity(surface.hasTint))
+    }
+}
