@@ -32,19 +32,38 @@
 
 namespace torvane::bench {
 
+// What the wiring takes of a desktop: its stand-ins, its keyboard, and the loop it runs on.
+struct SwitchDesktopServices {
+    os::Workspace& workspace;
+    os::Accessibility& accessibility;
+    os::WindowServer& windowServer;
+    os::Screens& screens;
+    os::PrivateWindowServer& privateWindowServer;
+    os::Permissions& permissions;
+    const os::ApplicationFolders& applicationFolders;
+    const os::BundleReader& bundleReader;
+    os::KeyEventService& keyEvents;
+    os::EventMonitorService& eventMonitors;
+    os::HotKeyService& hotKeys;
+    os::EventTapService& eventTaps;
+    os::CurrentApplication& currentApplication;
+    MainExecutor& executor;
+    Clock& clock;
+};
+
 // The coordinator over the real window and application layers, the hot-key engine, the telemetry
 // record path and the workspaces (wired as the program wires them), with recording panels and a
-// recording Quick Layout; logs go nowhere. The engine listens to the
-// desktop's keyboard, so a key press takes the program's own road.
-struct SwitchWorld {
-    explicit SwitchWorld(const os::DesktopDescription& description = busyDesktop()) : world(description) {
+// recording Quick Layout; logs go nowhere. The engine listens to the desktop's keyboard, so a key
+// press takes the program's own road.
+struct SwitchWiring {
+    explicit SwitchWiring(const SwitchDesktopServices& services) : services(services) {
         coordinator = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
             .settingsStore = settings,
             .appProvider = applications,
             .permissionClient = permission,
             .windowProvider = provider,
             .spaceDiagnostics = spaces,
-            .screens = desktop.screens(),
+            .screens = services.screens,
             .windowFocusObserver = focusObserver,
             .layoutPlacementPresenter = overlay,
             .focusedWindowFlashPresenter = flashes,
@@ -57,43 +76,38 @@ struct SwitchWorld {
             .switchingLog = loggers.switching,
             .spaceDiagnosticsLog = loggers.spaceDiagnostics,
             .telemetry = telemetrySignalSink(telemetry),
-            .eventMonitors = desktop.keyboard().eventMonitors(),
-            .windowServer = desktop.windowServer(),
-            .currentApplication = currentApplication,
+            .eventMonitors = services.eventMonitors,
+            .windowServer = services.windowServer,
+            .currentApplication = services.currentApplication,
             .hotkeysLog = loggers.hotkeys,
             .folderReferences = folderReferences,
-            .workspace = desktop.workspace(),
+            .workspace = services.workspace,
         });
         workspaceHost = std::make_unique<AppSwitchWorkspaceHost>(*coordinator);
         workspaces.attach(*workspaceHost);
     }
-    ~SwitchWorld() {
+    ~SwitchWiring() {
         workspaceHost.reset();
         coordinator.reset();
     }
+    SwitchWiring(const SwitchWiring&) = delete;
+    SwitchWiring& operator=(const SwitchWiring&) = delete;
 
-    AppIdentity identity(int app) const {
-        const auto& simulated = desktop.app(firstPID + app);
-        return AppIdentity{simulated.state.bundleIdentifier, std::nullopt, simulated.state.name.value_or("")};
-    }
-
-    os::SimulatedWorld world;
-    os::SimulatedDesktop& desktop = world.desktop;
-    os::SimulatedCurrentApplication currentApplication{desktop};
+    SwitchDesktopServices services;
     os::LinuxFolderReferences folderReferences{std::filesystem::temp_directory_path()};
-    TaskContext context{world.executor, world.clock};
+    TaskContext context{services.executor, services.clock};
     AppLoggers loggers = AppLoggers::make(Logger());
     os::FakeProcessInfo processInfo;
     DiscardingWorkQueue queue;
-    AXWindowAnimationAttributeClient animations{desktop.accessibility(), "AXEnhancedUserInterface"};
-    PrivateSpaceDiagnostics spaces{desktop.privateWindowServer(), desktop.screens(), loggers.spaceDiagnostics};
-    PrivateWindowFocusBackend backend{desktop.privateWindowServer(), desktop.accessibility(), world.clock,
+    AXWindowAnimationAttributeClient animations{services.accessibility, "AXEnhancedUserInterface"};
+    PrivateSpaceDiagnostics spaces{services.privateWindowServer, services.screens, loggers.spaceDiagnostics};
+    PrivateWindowFocusBackend backend{services.privateWindowServer, services.accessibility, services.clock,
                                       loggers.accessibility, loggers.spaceDiagnostics, TelemetrySignalSink{}};
     SpaceWindowCacheStore cache{std::filesystem::temp_directory_path() / "torvane-bench-none" / "space-window-cache.json",
-                                queue, [] {}, world.clock, processInfo, loggers.spaceDiagnostics};
+                                queue, [] {}, services.clock, processInfo, loggers.spaceDiagnostics};
     AccessibilityWindowProvider provider{AccessibilityWindowProviderServices{
-        desktop.accessibility(), desktop.windowServer(), desktop.screens(), desktop.workspace(), backend, spaces, cache,
-        animations, world.clock, loggers.accessibility, loggers.spaceDiagnostics, TelemetrySignalSink{}}};
+        services.accessibility, services.windowServer, services.screens, services.workspace, backend, spaces, cache,
+        animations, services.clock, loggers.accessibility, loggers.spaceDiagnostics, TelemetrySignalSink{}}};
     os::InMemoryUserDefaults userDefaults;
     TelemetryRecorder telemetry{processInfo, queue, [](auto) { return nullptr; }};
     os::SelectedKeyboardLayoutProvider keyboardLayouts{std::make_shared<os::UsKeyboardLayout>()};
@@ -101,23 +115,23 @@ struct SwitchWorld {
     SettingsStore settings{SettingsDocumentRepository(SettingsFile::at(std::filesystem::temp_directory_path() /
                                                                        "torvane-bench-none" / "settings.json"),
                                                       keyboardLayouts),
-                           userDefaults, telemetry, loggers.app, world.clock};
+                           userDefaults, telemetry, loggers.app, services.clock};
     ApplicationProvider applications{ApplicationProviderDependency::live(LiveApplicationProvider::make(LiveApplicationProviderServices{
-        .workspace = desktop.workspace(),
-        .privateWindowServer = desktop.privateWindowServer(),
-        .applicationFolders = desktop.applicationFolders(),
-        .bundleReader = desktop.bundleReader(),
-        .keyEvents = desktop.keyboard(),
-        .eventMonitors = desktop.keyboard().eventMonitors(),
+        .workspace = services.workspace,
+        .privateWindowServer = services.privateWindowServer,
+        .applicationFolders = services.applicationFolders,
+        .bundleReader = services.bundleReader,
+        .keyEvents = services.keyEvents,
+        .eventMonitors = services.eventMonitors,
         .scanQueue = queue,
         .logger = loggers.switching,
     }))};
-    AccessibilityPermissionClient permission{AccessibilityPermissionDependency::live(desktop.permissions(), desktop.workspace())};
-    WindowFocusObserver focusObserver{desktop.workspace(), desktop.accessibility(), context, loggers.switching,
+    AccessibilityPermissionClient permission{AccessibilityPermissionDependency::live(services.permissions, services.workspace)};
+    WindowFocusObserver focusObserver{services.workspace, services.accessibility, context, loggers.switching,
                                       [this] { return permission.accessibilityPermission().status(); }};
-    GlobalHotkeyEngine engine{GlobalHotkeyEngineEnvironment{desktop.keyboard().hotKeys(), desktop.keyboard().eventTaps(),
-                                                            desktop.keyboard().eventMonitors(), desktop.keyboard(),
-                                                            world.executor, world.clock, loggers.hotkeys},
+    GlobalHotkeyEngine engine{GlobalHotkeyEngineEnvironment{services.hotKeys, services.eventTaps, services.eventMonitors,
+                                                            services.keyEvents, services.executor, services.clock,
+                                                            loggers.hotkeys},
                               true};
     RecordingLayoutPlacementPanelPresenter overlay;
     RecordingFocusedWindowFlashPresenter flashes;
@@ -126,14 +140,14 @@ struct SwitchWorld {
     // The program's own: one maximize/restore store, and a transaction over the window provider
     // with an animator, timing and settler of its own.
     WindowMaximizeRestoreStore maximizeRestoreStore;
-    WindowFrameAnimator workspaceAnimator{provider, makeContinuousWindowFrameAnimationTiming(world.clock)};
+    WindowFrameAnimator workspaceAnimator{provider, makeContinuousWindowFrameAnimationTiming(services.clock)};
     ContinuousWindowFrameSettler workspaceSettler;
     WorkspaceWindowTransaction workspaceTransaction{provider, &provider, workspaceAnimator, workspaceSettler};
     WorkspaceCoordinator workspaces{WorkspaceCoordinatorServices{
         .store = {.settingsStore = settings,
                   .windowProvider = provider,
                   .spaces = spaces,
-                  .screens = desktop.screens(),
+                  .screens = services.screens,
                   .maximizeRestoreStore = maximizeRestoreStore,
                   .runningApps = {},
                   .log = loggers.switching},
@@ -148,6 +162,35 @@ struct SwitchWorld {
     DiagnosticStateReporter diagnosticStates;
     std::unique_ptr<AppSwitchCoordinator> coordinator;
     std::unique_ptr<AppSwitchWorkspaceHost> workspaceHost;
+};
+
+// The busy simulated desktop the switching benchmarks share, held before the wiring over it.
+struct SimulatedSwitchDesktop {
+    explicit SimulatedSwitchDesktop(const os::DesktopDescription& description) : world(description) {}
+
+    SwitchDesktopServices desktopServices() {
+        auto& keyboard = desktop.keyboard();
+        return SwitchDesktopServices{
+            desktop.workspace(), desktop.accessibility(), desktop.windowServer(), desktop.screens(),
+            desktop.privateWindowServer(), desktop.permissions(), desktop.applicationFolders(), desktop.bundleReader(),
+            keyboard, keyboard.eventMonitors(), keyboard.hotKeys(), keyboard.eventTaps(), currentApplication,
+            world.executor, world.clock};
+    }
+
+    os::SimulatedWorld world;
+    os::SimulatedDesktop& desktop = world.desktop;
+    os::SimulatedCurrentApplication currentApplication{desktop};
+};
+
+// The coordinator on the busy simulated desktop.
+struct SwitchWorld : SimulatedSwitchDesktop, SwitchWiring {
+    explicit SwitchWorld(const os::DesktopDescription& description = busyDesktop())
+        : SimulatedSwitchDesktop(description), SwitchWiring(desktopServices()) {}
+
+    AppIdentity identity(int app) const {
+        const auto& simulated = desktop.app(firstPID + app);
+        return AppIdentity{simulated.state.bundleIdentifier, std::nullopt, simulated.state.name.value_or("")};
+    }
 };
 
 }  // namespace torvane::bench

@@ -28,6 +28,7 @@
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 #include "TestSupport/X11TestServer.hpp"
+#include "X11BenchDesktop.hpp"
 
 namespace torvane::x11_desktop_bench {
 namespace {
@@ -37,7 +38,7 @@ constexpr int clientCount = 20;
 
 // The server, `windowCount` windows of 20 apps spread over the 10 desktops, and the desktop over
 // them.
-struct X11BenchWorld {
+struct X11BenchWorld : bench::X11BenchDesktop {
     explicit X11BenchWorld(int windowCount) {
         server = testing::X11TestServer::start({.desktopCount = desktopCount}, unavailableReason);
         if (!server) return;
@@ -59,12 +60,7 @@ struct X11BenchWorld {
                 if (answer && answer->starts_with("opened ")) windows.push_back(static_cast<xcb_window_t>(std::stoul(answer->substr(7))));
             }
         }
-        auto opened = server->openDesktop(clock, executor, data.path(), windows.size());
-        if (!opened) {
-            unavailableReason = opened.error();
-            return;
-        }
-        desktop = std::move(*opened);
+        openDesktop(false);
     }
 
     // Two windows of app 3 on different desktops (3 and 7), focused in turn.
@@ -72,14 +68,7 @@ struct X11BenchWorld {
         return {windows[3], windows[4 * clientCount + 3]};
     }
 
-    std::string unavailableReason;
-    std::unique_ptr<testing::X11TestServer> server;
     std::vector<std::unique_ptr<testing::ChildProcess>> clients;
-    std::vector<xcb_window_t> windows;
-    testing::TemporaryDirectory data;
-    ManualExecutor executor;
-    ManualClock clock{executor};
-    std::unique_ptr<os::X11Desktop> desktop;
 };
 
 // One world a size, kept for the whole run (each has a server of its own).

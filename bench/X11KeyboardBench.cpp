@@ -23,6 +23,7 @@
 #include "OS/X11/X11Keyboard.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 #include "TestSupport/X11TestServer.hpp"
+#include "X11BenchDesktop.hpp"
 
 namespace torvane::x11_keyboard_bench {
 namespace {
@@ -30,7 +31,7 @@ namespace {
 constexpr xcb_keycode_t controlKey = 37, altKey = 64, kKey = 45, jKey = 44;
 
 // The server, one app with a window on desktop 1 and one on desktop 2, and the user's connection.
-struct KeyboardBenchWorld {
+struct KeyboardBenchWorld : bench::X11BenchDesktop {
     KeyboardBenchWorld() {
         server = testing::X11TestServer::start({.desktopCount = 4}, unavailableReason);
         if (!server) return;
@@ -41,47 +42,13 @@ struct KeyboardBenchWorld {
             const auto answer = client->readLine();
             if (answer && answer->starts_with("opened ")) windows.push_back(static_cast<xcb_window_t>(std::stoul(answer->substr(7))));
         }
-        auto opened = server->openDesktop(clock, executor, data.path(), windows.size());
-        if (!opened) {
-            unavailableReason = opened.error();
-            return;
-        }
-        desktop = std::move(*opened);
-        auto keys = os::X11Keyboard::open(clock, desktop->connection());
-        if (!keys) {
-            unavailableReason = keys.error();
-            desktop.reset();
-            return;
-        }
-        keyboard = std::move(*keys);
-        user = xcb_connect(server->displayName().c_str(), nullptr);
-    }
-    ~KeyboardBenchWorld() {
-        keyboard.reset();
-        if (user) xcb_disconnect(user);
+        openDesktop(true);
     }
 
     // The user presses Control, Alt and the key, and lets them go.
-    void typeChord(xcb_keycode_t key) const {
-        for (const auto keycode : {controlKey, altKey, key}) {
-            xcb_test_fake_input(user, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-        }
-        for (const auto keycode : {key, altKey, controlKey}) {
-            xcb_test_fake_input(user, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
-        }
-        xcb_flush(user);
-    }
+    void typeChord(xcb_keycode_t key) const { X11BenchDesktop::typeChord({controlKey, altKey}, key); }
 
-    std::string unavailableReason;
-    std::unique_ptr<testing::X11TestServer> server;
     std::unique_ptr<testing::ChildProcess> client;
-    std::vector<xcb_window_t> windows;
-    testing::TemporaryDirectory data;
-    ManualExecutor executor;
-    ManualClock clock{executor};
-    std::unique_ptr<os::X11Desktop> desktop;
-    std::unique_ptr<os::X11Keyboard> keyboard;
-    xcb_connection_t* user = nullptr;
 };
 
 KeyboardBenchWorld& world() {

@@ -25,8 +25,9 @@ packages=(
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-res0-dev
   openbox wmctrl
   # Further window managers the X11 tests run under: each lacks something openbox has (fluxbox never
-  # answers a frame-extents request, jwm leaves a window it names active minimized).
-  xfwm4 fluxbox icewm jwm
+  # answers a frame-extents request, jwm leaves a window it names active minimized, blackbox names
+  # no frame extents); the window tools their black-box test reads frames and the work area with.
+  xfwm4 fluxbox icewm jwm blackbox x11-utils
   # The real keyboard over an X server: raw input, posting keys, the keymap and its key names.
   libxcb-xinput-dev libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-x11-dev
   # Xlib, whose I/O error handler Qt's xcb platform shares with the program.

@@ -7,6 +7,7 @@
 #include <exception>
 #include <system_error>
 
+#include "App/AppRegressionHarness.hpp"
 #include "App/DesktopIntegration.hpp"
 #include "Features/Regression/RegressionSettingsConfiguration.hpp"
 #include "Features/CommandAPI/CommandSocketLocator.hpp"
@@ -383,6 +384,10 @@ AppSwitchCoordinator& AppContainer::coordinator() {
 void AppContainer::startCommandServer() {
     const std::string bundleIdentifier = mainBundle_.bundleIdentifier.value_or("dev.brandvik.Torvane");
     const std::string socketPath = commandSocketPathOverride_.value_or(ownCommandSocketPath(bundleIdentifier, processInfo_));
+    if (isDevelopmentVariant()) {
+        regressionCommands_ = std::make_unique<RegressionCommandForwarder>(
+            [this]() -> RegressionCommandHandling& { return regressionController(); });
+    }
     commandRouter_ = std::make_shared<TorvaneCommandRouter>(TorvaneCommandRouterServices{
         .settingsStore = settings_,
         .coordinator = coordinator(),
@@ -391,8 +396,8 @@ void AppContainer::startCommandServer() {
         .bundle = mainBundle_,
         .socketPath = socketPath,
         .profileSwitcher = [this](const std::string& profileID) { return switchToProfile(profileID); },
-        // Development builds answer regression commands, saying so until their harness exists.
-        .regressionHandler = isDevelopmentVariant() ? &unavailableRegressionHarness_ : nullptr,
+        // Only development builds answer regression commands; the router refuses them in others.
+        .regressionHandler = regressionCommands_.get(),
         .keyboardLayouts = keyboardLayouts_,
         .folderReferences = folderReferences(),
         .diagnosticStateReporter = hyperKey_->diagnosticStateReporter(),
@@ -530,7 +535,7 @@ void AppContainer::stop() {
     frontmostAppSubscription_.reset();
     if (coordinator_) coordinator_->stop();
     logStep("stop", "coordinator");
-    if (regressionController_) regressionController_->shutdown();
+    if (regressionHarness_) regressionHarness_->controller->shutdown();
     logStep("stop", "regression");
     shortcutReplayController_->shutdown();
     logStep("stop", "shortcutReplay");
@@ -572,11 +577,6 @@ AppHealthCenter& AppContainer::healthCenter() {
         .isRunningForPreviews = isRunningForPreviews(processInfo_),
     });
     return *healthCenter_;
-}
-
-RegressionControlling& AppContainer::regressionController() {
-    if (!regressionController_) regressionController_ = std::make_unique<RecordingRegressionController>();
-    return *regressionController_;
 }
 
 const os::FolderReferences& AppContainer::folderReferences() {

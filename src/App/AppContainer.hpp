@@ -20,14 +20,12 @@
 #include "Features/CommandAPI/URLActionBatchRunner.hpp"
 #include "Features/Diagnostics/MetricKitDiagnosticsRecorder.hpp"
 #include "Features/Feedback/FeedbackContactClient.hpp"
-#include "Features/Regression/RegressionControlling.hpp"
 #include "Features/Regression/RegressionRuntime.hpp"
 #include "Features/Settings/AutomaticProfileSwitchingController.hpp"
 #include "Features/Settings/ProfileRuntimeController.hpp"
 #include "Features/Settings/ProfileSwitching.hpp"
 #include "Features/CommandAPI/TorvaneCommandRouter.hpp"
 #include "Features/CommandAPI/TorvaneCommandServer.hpp"
-#include "Features/CommandAPI/UnavailableRegressionHarness.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
 #include "Features/ShortcutReplay/ShortcutReplayController.hpp"
 #include "Features/ShortcutReplay/ShortcutReplayEventPoster.hpp"
@@ -79,6 +77,10 @@
 #include "Settings/SettingsStore.hpp"
 
 namespace torvane {
+
+struct AppRegressionHarness;
+class RegressionCommandForwarder;
+class RegressionController;
 
 struct AppContainerOptions {
     // The description the simulated desktop is seeded from; `AppContainer::defaultDesktopFile()`
@@ -197,7 +199,8 @@ public:
     AppHealthCenter& healthCenter();
     ProfileRuntimeController& profileRuntimeController();
     AutomaticProfileSwitchingController& automaticProfileSwitchingController();
-    RegressionControlling& regressionController();
+    // The regression runner, with its fixture apps and input guard; built on first use.
+    RegressionController& regressionController();
     HyperKeyRecoveryCoordinator& hyperKeyRecoveryCoordinator() { return hyperKey_->recoveryCoordinator(); }
     MetricKitDiagnosticsRecorder& metricKitDiagnosticsRecorder() { return *metricKitDiagnosticsRecorder_; }
     ShortcutReplayController& shortcutReplayController() { return *shortcutReplayController_; }
@@ -364,14 +367,15 @@ private:
     // Built on first use; they hold the coordinator, so they go before it.
     std::unique_ptr<ProfileRuntimeController> profileRuntimeController_;
     std::unique_ptr<AutomaticProfileSwitchingController> automaticProfileSwitchingController_;
-    std::unique_ptr<RecordingRegressionController> regressionController_;
+    std::unique_ptr<AppRegressionHarness> regressionHarness_;
     std::unique_ptr<RegressionRuntime> regressionRuntime_;
     std::unique_ptr<AppHealthCenter> healthCenter_;
     // The command interface; the server goes before the router it calls.
     std::optional<std::string> commandSocketPathOverride_;
     os::LinuxLocalSockets localSockets_;
     std::unique_ptr<os::LinuxFolderReferences> folderReferences_;
-    UnavailableRegressionHarness unavailableRegressionHarness_;
+    // Development builds only: the router's way to the regression runner.
+    std::unique_ptr<RegressionCommandForwarder> regressionCommands_;
     // Only on the simulated desktop: the command tool plugs and unplugs its screens through it.
     std::unique_ptr<SimulatedDesktopCommands> simulatedDesktopCommands_;
     // Shared so that a request already handed to the main thread when the server stops finds it gone.

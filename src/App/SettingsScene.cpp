@@ -27,6 +27,7 @@
 #include "Features/Settings/Views/ProfileManagementModel.hpp"
 #include "Features/Settings/Views/SettingsSidebarModel.hpp"
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
+#include "Features/Regression/Views/RegressionSettingsModel.hpp"
 #include "Features/ShortcutReplay/Views/ShortcutReplaySettingsModel.hpp"
 #include "Features/Telemetry/TelemetryScreen.hpp"
 #include "OS/Qt/QtAppWindows.hpp"
@@ -81,6 +82,8 @@ SettingsScene::~SettingsScene() {
     window_.reset();
     welcomeStopping_.reset();
     welcomeModel_.reset();
+    regressionModel_.reset();
+    regressionHarness_.reset();
     shortcutReplayModel_.reset();
     pagesModel_.reset();
     profilesModel_.reset();
@@ -276,6 +279,28 @@ void SettingsScene::makeWelcomeModel() {
             },
         .refreshHyperKey = [&controller] { controller.refresh(); },
         .recordSignal = [&container](TelemetrySignal signal) { container.telemetry().recordTelemetrySignal(std::move(signal)); },
+        .runningApps = [&container] { return container.applicationCatalog().runningApps(); },
+        .observeRunningApps =
+            [&container](std::function<void()> handler) {
+                return container.applicationCatalog().observeRunningApps(
+                    [handler = std::move(handler)](const std::vector<RunningAppSnapshot>&) { handler(); });
+            },
+        .refreshRunningApps = [&container] { container.coordinator().refreshRunningApps(); },
+        .appIconSource = [](const RunningAppSnapshot& app) { return AppIconImageProvider::iconSource(app.icon); },
+        .detectedToolNames =
+            [&container] {
+                std::vector<std::string> names;
+                for (const auto& found : container.hyperKey().externalShortcutToolDetector().detectedTools()) {
+                    names.push_back(found.tool.displayName);
+                }
+                return names;
+            },
+        .observeDetectedTools =
+            [&container](std::function<void()> handler) {
+                return container.hyperKey().externalShortcutToolDetector().observeDetectedTools(
+                    [handler = std::move(handler)](const std::vector<DetectedShortcutTool>&) { handler(); });
+            },
+        .refreshExternalShortcutTools = [&container] { container.hyperKey().externalShortcutToolDetector().refresh(); },
     });
     // The stop turns the Hyper key off, which the welcome would follow and redraw while the services
     // (and, after a lost display, Qt's own connection) go away; it lets go of them first.
@@ -328,6 +353,7 @@ void SettingsScene::makeWindow() {
     makeEverydayPageModels();
     makeShortcutReplayModel();
     makeWelcomeModel();
+    makeRegressionModel();
     window_->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     installSharedViewServices(*window_->engine());
     if (auto* keyboard = ShortcutKeyboard::of(*window_->engine())) {
@@ -351,6 +377,7 @@ void SettingsScene::makeWindow() {
         {QStringLiteral("profilesModel"), QVariant::fromValue(profilesModel_.get())},
         {QStringLiteral("shortcutReplayModel"), QVariant::fromValue(shortcutReplayModel_.get())},
         {QStringLiteral("welcomeModel"), QVariant::fromValue(welcomeModel_.get())},
+        {QStringLiteral("regressionModel"), QVariant::fromValue(regressionModel_.get())},
     });
     window_->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Settings/SettingsView.qml")));
     if (window_->status() == QQuickView::Error) {

@@ -26,6 +26,8 @@ class SettingsSidebarModel;
 class SettingsWindowModel;
 class ShortcutReplaySettingsModel;
 class WelcomeOnboardingModel;
+class RegressionHarness;
+class RegressionSettingsModel;
 
 // The settings window's scene: it makes the window when first asked and shows it again
 // afterwards, so there is never a second one. The window is 960 by 620 at first, carries the
@@ -62,6 +64,7 @@ public:
     ProfileManagementModel* profilesModel() const { return profilesModel_.get(); }
     ShortcutReplaySettingsModel* shortcutReplayModel() const { return shortcutReplayModel_.get(); }
     WelcomeOnboardingModel* welcomeModel() const { return welcomeModel_.get(); }
+    RegressionSettingsModel* regressionModel() const { return regressionModel_.get(); }
 
 private:
     void makeWindow();
@@ -74,6 +77,8 @@ private:
     void makeShortcutReplayModel();
     // The welcome onboarding's model, over the permission, the Hyper key and the container's clock.
     void makeWelcomeModel();
+    // The Regression page's model over the container's regression runner, in development variants.
+    void makeRegressionModel();
     // Reads the desktop's reduce-motion setting, without waiting for it.
     void readReduceMotion();
 
@@ -91,6 +96,8 @@ private:
     std::unique_ptr<WelcomeOnboardingModel> welcomeModel_;
     // Shuts the welcome's model down as the container's stop begins.
     Subscription welcomeStopping_;
+    std::unique_ptr<RegressionHarness> regressionHarness_;
+    std::unique_ptr<RegressionSettingsModel> regressionModel_;
     std::unique_ptr<QQuickView> window_;
     // The reduce-motion reading while it runs.
     QPointer<QProcess> reduceMotionReader_;

@@ -7,6 +7,7 @@ Q_IMPORT_QML_PLUGIN(Torvane_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_AppShortcutsPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_CommandAPIPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_ShortcutReplayPlugin)
+Q_IMPORT_QML_PLUGIN(Torvane_RegressionPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_FeedbackPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_OnboardingPlugin)
 Q_IMPORT_QML_PLUGIN(Torvane_PanelsPlugin)
@@ -17,6 +18,7 @@ void qml_register_types_Torvane_Settings();
 void qml_register_types_Torvane_AppShortcuts();
 void qml_register_types_Torvane_CommandAPI();
 void qml_register_types_Torvane_ShortcutReplay();
+void qml_register_types_Torvane_Regression();
 void qml_register_types_Torvane_Feedback();
 void qml_register_types_Torvane_Onboarding();
 
@@ -31,6 +33,7 @@ void importSettingsViews() {
     volatile auto appShortcuts = &qml_register_types_Torvane_AppShortcuts;
     volatile auto commandAPI = &qml_register_types_Torvane_CommandAPI;
     volatile auto shortcutReplay = &qml_register_types_Torvane_ShortcutReplay;
+    volatile auto regression = &qml_register_types_Torvane_Regression;
     volatile auto feedback = &qml_register_types_Torvane_Feedback;
     volatile auto onboarding = &qml_register_types_Torvane_Onboarding;
     static_cast<void>(shared);
@@ -38,6 +41,7 @@ void importSettingsViews() {
     static_cast<void>(appShortcuts);
     static_cast<void>(commandAPI);
     static_cast<void>(shortcutReplay);
+    static_cast<void>(regression);
     static_cast<void>(feedback);
     static_cast<void>(onboarding);
 }

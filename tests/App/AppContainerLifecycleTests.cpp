@@ -41,8 +41,9 @@ TEST_F(AppContainerTest, ServicesAreBuiltStartedAndStoppedInTheirOrder) {
                                             "externalShortcutToolDetector", "hyperKey", "coordinator", "healthCenter",
                                             "commandServer", "launchTelemetry", "automaticProfileSwitching", "onboarding"}));
         EXPECT_EQ(container.settingsRouter().selection().value(), SettingsSection::welcome);
+        // First the views let go of the services, then the command server stops.
         EXPECT_EQ(steps(container, "stop"),
-                  (std::vector<std::string>{"commandServer", "urlActions", "hyperKeyRecovery", "automaticProfileSwitching",
+                  (std::vector<std::string>{"views", "commandServer", "urlActions", "hyperKeyRecovery", "automaticProfileSwitching",
                                             "coordinator", "regression", "shortcutReplay", "hotkeyEngine",
                                             "metricKitDiagnosticsRecorder", "healthCenter", "hyperKey"}));
     }
@@ -74,7 +75,7 @@ TEST_F(AppContainerTest, StartAndStopRunOnceAndStopNeedsNoStart) {
     EXPECT_TRUE(container.healthCenter().isStarted());
     container.stop();
     container.stop();
-    EXPECT_EQ(steps(container, "stop").size(), 11u);
+    EXPECT_EQ(steps(container, "stop").size(), 12u);
     EXPECT_TRUE(container.metricKitDiagnosticsRecorder().hasStopped());
     EXPECT_FALSE(container.healthCenter().isStarted());
     // The replay controller shut down: nothing plays and no key stays held.
@@ -84,7 +85,7 @@ TEST_F(AppContainerTest, StartAndStopRunOnceAndStopNeedsNoStart) {
     AppContainer unstarted;
     unstarted.stop();
     EXPECT_TRUE(steps(unstarted, "start").empty());
-    EXPECT_EQ(steps(unstarted, "stop").size(), 11u);
+    EXPECT_EQ(steps(unstarted, "stop").size(), 12u);
     EXPECT_FALSE(unstarted.metricKitDiagnosticsRecorder().hasStopped());
 }
 

@@ -18,23 +18,28 @@ namespace {
 class AppContainerQuickLayoutTest : public AppContainerTest {
 protected:
     testing::ToolAnswer runTool(std::vector<std::string> arguments) { return testing::runToolWhileLoopTurns(arguments, socketPath()); }
+
+    // The first running app of the program's desktop with a window is brought to the front with
+    // that window focused: the window every command without an app acts on.
+    static std::optional<os::WindowID> focusFirstAppWindow(AppContainer& container) {
+        auto& desktop = container.desktop();
+        for (const auto& app : desktop.description().apps) {
+            if (!app.pid || desktop.windowsOf(*app.pid).empty()) continue;
+            const auto window = desktop.windowsOf(*app.pid).front();
+            if (!desktop.workspace().activate(*app.pid, os::ActivationOptions{})) return std::nullopt;
+            desktop.focusWindow(window);
+            return window;
+        }
+        return std::nullopt;
+    }
 };
 
 TEST_F(AppContainerQuickLayoutTest, TheToolsWindowCommandsMoveTheFocusedWindowAndFailWhenNothingMoves) {
     AppContainer container(options());
     container.start();
     auto& desktop = container.desktop();
-    // The first running app of the program's desktop with a window is brought to the front with
-    // that window focused: the window every command without an app acts on.
-    std::optional<os::WindowID> window;
-    for (const auto& app : desktop.description().apps) {
-        if (!app.pid || desktop.windowsOf(*app.pid).empty()) continue;
-        window = desktop.windowsOf(*app.pid).front();
-        ASSERT_TRUE(desktop.workspace().activate(*app.pid, os::ActivationOptions{}));
-        break;
-    }
+    const auto window = focusFirstAppWindow(container);
     ASSERT_TRUE(window);
-    desktop.focusWindow(*window);
     const Rect original = desktop.windowFrame(*window);
 
     struct Step {
@@ -66,6 +71,25 @@ TEST_F(AppContainerQuickLayoutTest, TheToolsWindowCommandsMoveTheFocusedWindowAn
     EXPECT_NE(answer.status, 0) << answer.out << answer.err;
     EXPECT_EQ(desktop.windowFrame(*window), before);
     EXPECT_FALSE(container.quickLayout().visibleLayoutPlacementMode());
+    container.stop();
+}
+
+// A window its desktop refuses to move (as a tiling window manager does): the command says the
+// window manager did not place it, and the window stays where it was.
+TEST_F(AppContainerQuickLayoutTest, AWindowTheDesktopRefusesToPlaceIsReportedAsNotPlaced) {
+    AppContainer container(options());
+    container.start();
+    auto& desktop = container.desktop();
+    const auto window = focusFirstAppWindow(container);
+    ASSERT_TRUE(window);
+    desktop.setWindowRefusesFrameWrites(*window, true);
+    const Rect before = desktop.windowFrame(*window);
+
+    const auto answer = runTool({"window", "maximize"});
+    EXPECT_NE(answer.status, 0);
+    EXPECT_NE((answer.out + answer.err).find("The window manager did not place the window"), std::string::npos)
+        << answer.out << answer.err;
+    EXPECT_EQ(desktop.windowFrame(*window), before);
     container.stop();
 }
 

@@ -7,7 +7,6 @@
 
 #include "App/AppContainer.hpp"
 #include "AppContainerTestSupport.hpp"
-#include "Features/CommandAPI/UnavailableRegressionHarness.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 
@@ -57,29 +56,48 @@ TEST_F(AppContainerTest, NoticesGoToTheLogAndNothingOfThemIsKept) {
     container.stop();
 }
 
-TEST_F(AppContainerTest, RegressionCommandsSayWhetherTheBuildOrOnlyTheHarnessLacksThem) {
+TEST_F(AppContainerTest, RegressionCommandsReachTheRunnerOnlyInDevelopmentBuilds) {
     AppContainer container(options());
     container.start();
     auto* router = container.commandRouter();
     ASSERT_NE(router, nullptr);
     const bool development = currentAppVariant() == AppVariant::debug || currentAppVariant() == AppVariant::visualInspection;
-    const auto expected = development
-                              ? TorvaneCommandResponse::failure(std::string(regressionHarnessUnavailableMessage),
-                                                                "regression-unavailable")
-                              : TorvaneCommandResponse::failure(
-                                    "Regression commands are available only in Torvane development builds.",
-                                    "regression-unavailable");
-    for (const auto action : {TorvaneRegressionAction::list, TorvaneRegressionAction::run, TorvaneRegressionAction::status,
-                              TorvaneRegressionAction::stop}) {
+    const auto send = [&](TorvaneRegressionCommand command) {
         TorvaneCommandRequest request;
         request.command = TorvaneCommand::regression;
-        request.regression = TorvaneRegressionCommand{.action = action};
+        request.regression = std::move(command);
         std::optional<TorvaneCommandResponse> response;
         spawn(TaskContext{container.mainExecutor(), container.clock()},
               [&]() -> Task<void> { response = co_await router->handle(request, TorvaneCommandSource::commandLine); });
-        ASSERT_TRUE(testing::processEventsUntil([&] { return response.has_value(); }));
-        EXPECT_EQ(*response, expected) << rawValue(action);
+        EXPECT_TRUE(testing::processEventsUntil([&] { return response.has_value(); }));
+        return response.value_or(TorvaneCommandResponse::failure("no answer", "none"));
+    };
+    if (!development) {
+        for (const auto action : {TorvaneRegressionAction::list, TorvaneRegressionAction::run,
+                                  TorvaneRegressionAction::status, TorvaneRegressionAction::stop}) {
+            EXPECT_EQ(send({.action = action}),
+                      TorvaneCommandResponse::failure(
+                          "Regression commands are available only in Torvane development builds.", "regression-unavailable"))
+                << rawValue(action);
+        }
+        container.stop();
+        return;
     }
+    // The shipped catalog is listed; nothing runs, so there is nothing to stop.
+    const auto list = send({.action = TorvaneRegressionAction::list});
+    EXPECT_TRUE(list.ok) << list.message;
+    EXPECT_EQ(list.code, "ok");
+    ASSERT_TRUE(list.regression);
+    EXPECT_EQ(list.regression->categories->size(), 8u);
+    EXPECT_FALSE(list.regression->cases->empty());
+    EXPECT_EQ(list.regression->isRunning, false);
+    const auto status = send({.action = TorvaneRegressionAction::status});
+    EXPECT_EQ(status.code, "regression-status");
+    EXPECT_EQ(status.message, "No regression run is active.");
+    EXPECT_EQ(send({.action = TorvaneRegressionAction::stop}),
+              TorvaneCommandResponse::failure("No regression run is active.", "regression-not-running"));
+    EXPECT_EQ(send({.action = TorvaneRegressionAction::run, .caseID = "no-such-case", .categoryID = "tidy-up"}),
+              TorvaneCommandResponse::failure("No matching regression case or category was found.", "regression-not-found"));
     container.stop();
 }
 

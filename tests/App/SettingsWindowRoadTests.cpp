@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "App/AppRegressionHarness.hpp"
 #include "App/AppShell.hpp"
 #include "App/MenuBarMenu.hpp"
 #include "App/SettingsScene.hpp"
@@ -25,10 +30,14 @@
 #include "Features/AppShortcuts/Bindings/Views/FinderDestinationSectionModel.hpp"
 #include "Features/AppShortcuts/Bindings/Views/ShortcutGroupEditorModel.hpp"
 #include "Features/Onboarding/Views/WelcomeOnboardingModel.hpp"
+#include "Features/CommandAPI/CommandLineToolName.hpp"
+#include "Features/Regression/RegressionCatalog.hpp"
+#include "Features/Regression/Views/RegressionSettingsModel.hpp"
 #include "Features/Settings/Views/AdvancedSettingsModel.hpp"
 #include "Features/Settings/Views/LayoutSettingsModel.hpp"
 #include "Features/Settings/Views/ProfileManagementModel.hpp"
 #include "Features/Settings/Views/SettingsPagesModel.hpp"
+#include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/ManualClock.hpp"
 #include "Foundation/ManualExecutor.hpp"
 #include "OS/FakeProcessInfo.hpp"
@@ -253,6 +262,43 @@ TEST_F(SettingsWindowRoadTest, TheWelcomeLetsGoOfTheHyperKeyBeforeTheStopTurnsIt
     EXPECT_EQ(changes.count(), 0);
 }
 
+// The Hyper page of the real window embeds the General page's key controls, and its refresh every
+// second leaves an active key as it is: a user holding Caps Lock through three refreshes keeps
+// Hyper held, and nothing is posted meanwhile (no modifier let go and pressed again).
+TEST_F(SettingsWindowRoadTest, TheHyperPageRefreshLeavesAHeldHyperKeyAlone) {
+    auto& container = launch();
+    ASSERT_EQ(container.hyperKey().controller().status(), CapsLockHyperKeyStatus::active);
+    auto* welcome = scene().welcomeModel();
+    ASSERT_NE(welcome, nullptr);
+    welcome->setShown(true);
+    welcome->primary();
+    settle();
+    ASSERT_EQ(welcome->page(), "hyperSetup");
+    auto* window = scene().window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(runUntil([&] { return window->rootObject()->findChild<QQuickItem*>("hyperKeyAuthorityRow") != nullptr; }));
+    if (const auto folder = qEnvironmentVariable("TORVANE_VIEW_SHOTS"); !folder.isEmpty()) {
+        QTest::qWait(400);
+        window->grabWindow().save(QDir(folder).filePath("welcome-hyperSetup-program.png"));
+    }
+
+    auto& keyboard = container.desktop().keyboard();
+    keyboard.pressKey(vk::capsLock);
+    settle();
+    const auto commandHeld = [&] { return keyboard.keyState(os::EventSourceStateID::combinedSessionState, vk::command); };
+    ASSERT_TRUE(commandHeld()) << "Caps Lock holds Hyper";
+    const auto posted = keyboard.postedEvents().size();
+    for (int second = 0; second < 3; ++second) {
+        clock_.advance(1s);
+        settle();
+    }
+    EXPECT_TRUE(commandHeld());
+    EXPECT_EQ(keyboard.postedEvents().size(), posted);
+    EXPECT_EQ(container.hyperKey().controller().status(), CapsLockHyperKeyStatus::active);
+    keyboard.releaseKey(vk::capsLock);
+    EXPECT_TRUE(runUntil([&] { return !commandHeld(); })) << "let go, Hyper is released";
+}
+
 // One change in the window makes one registration pass, of what the change touches only: a
 // recorded shortcut and Reset Defaults one full pass each, a hold-duration step only the
 // modifier-only shortcut, an animation-duration step and a group's name nothing at all. The engine
@@ -309,6 +355,46 @@ TEST_F(SettingsWindowRoadTest, EachChangeRunsOneRegistrationPassOfWhatItTouches)
     for (const char* typed : {"W", "Wr", "Wri"}) editor->setName(typed);
     settle();
     EXPECT_EQ(engine.nextNumericID(), numberBeforeName) << "typing a group's name registers nothing";
+}
+
+// The Regression page's model is made with the window in the development variants only, and its
+// terminal lines drive this variant's own tool, which answers regression commands.
+TEST_F(SettingsWindowRoadTest, TheRegressionPageIsMadeInDevelopmentVariantsWithTheirOwnTool) {
+    launch();
+    const auto variant = currentAppVariant();
+    if (variant != AppVariant::debug && variant != AppVariant::visualInspection) {
+        EXPECT_EQ(scene().regressionModel(), nullptr);
+        return;
+    }
+    auto* regression = scene().regressionModel();
+    ASSERT_NE(regression, nullptr);
+    const auto tool = commandLineToolName(std::optional<std::string_view>(currentBundleIdentifier()));
+    EXPECT_NE(tool, "torvane");
+    EXPECT_EQ(regression->terminalLines().first().toStdString(), tool + " regression run [case-id]");
+
+    // The page lists the shipped catalog by category and runs one category through the program's
+    // own runner, showing the report once it ends.
+    ASSERT_TRUE(regression->hasController());
+    const auto catalog = RegressionCatalog::load(regressionResourceDirectory());
+    std::size_t listed = 0;
+    QString switching;
+    for (const auto& entry : regression->categories()) {
+        const auto category = entry.toMap();
+        listed += static_cast<std::size_t>(category.value("cases").toList().size());
+        if (category.value("id") == QStringLiteral("app-switching")) switching = category.value("id").toString();
+    }
+    EXPECT_EQ(listed, catalog.cases.size());
+    ASSERT_FALSE(switching.isEmpty());
+    regression->runCategory(switching);
+    // A category runs for a minute or so on the program's clock: the clock moves in bigger steps
+    // than a key press needs, every timer still firing at its own time.
+    for (int turn = 0; turn < 3000 && !regression->showsReport(); ++turn) {
+        settle();
+        clock_.advance(100ms);
+    }
+    ASSERT_TRUE(regression->showsReport());
+    EXPECT_EQ(regression->report().value("outcome").toString(), QStringLiteral("passed"))
+        << regression->report().value("detail").toString().toStdString();
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The program on X servers of this test's own under several window managers (openbox, xfwm4,
-# fluxbox and icewm): under each, the command-line tool
-# lists the apps, "focus --name" brings a window forward from another desktop, and an app made of
-# several processes (as every xterm window is a process of its own) is one app, whose shortcut,
-# pressed twice at normal speed, goes from one process's window to the other's. A manager that is
-# not installed is left out; the test is skipped (status 77) when none is.
+# fluxbox, icewm, and blackbox, which names no frame extents): under each, the command-line tool
+# lists the apps, "focus --name" brings a window forward from another desktop, both one that takes
+# the keyboard focus and one that never does (xclock's), an app made of several processes (as
+# every xterm window is a process of its own) is one app, whose shortcut, pressed twice at normal
+# speed, goes from one process's window to the other's, the window commands place, maximize and
+# restore its window as the window manager then draws it, and Caps Lock held opens Quick Layout.
+# A manager that is not installed is left out; the test is skipped (status 77) when none is.
 #
 # usage: X11WindowManagersBlackBoxTest.sh <program> <tool> <test client> <openbox configuration> <bundle identifier>
 set -uo pipefail
@@ -16,7 +18,7 @@ configuration=$4
 bundle_identifier=$5
 source "$(dirname "${BASH_SOURCE[0]}")/ProgramAnswers.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/X11TestDisplay.sh"
-require_commands Xvfb xdotool wmctrl
+require_commands Xvfb xdotool wmctrl xwininfo xprop
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/torvane-x11-managers.XXXXXX")
 cleanup() {
@@ -41,10 +43,48 @@ manager_command() {
     esac
 }
 
+# The frame the window manager draws around client window $1: its top-level ancestor, as
+# "x y width height" (border included), in root coordinates.
+frame_of() {
+    local window=$1 parent depth
+    for depth in 1 2 3 4 5 6 7 8; do
+        [[ -n "$window" ]] || return
+        parent=$(run_isolated xwininfo -children -id "$window" 2>/dev/null | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+        [[ -z "$parent" || "$parent" == "$root_window" ]] && break
+        window=$parent
+    done
+    run_isolated xwininfo -id "$window" 2>/dev/null | awk '
+        /Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {y = $NF}
+        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} /Border width:/ {b = $NF}
+        END {print x - b, y - b, w + 2 * b, h + 2 * b}'
+}
+
+# Whether two rectangles ("x y width height") agree within $3 pixels on every side.
+near_frame() {
+    local -a a=($1) b=($2)
+    local i d
+    ((${#a[@]} == 4 && ${#b[@]} == 4)) || return 1
+    for i in 0 1 2 3; do
+        d=$((a[i] - b[i]))
+        ((d < 0)) && d=$((-d))
+        ((d <= $3)) || return 1
+    done
+}
+
+# Waits (up to 3 s) until the frame of window $1 is near $2; leaves the last one read in `frame`.
+await_frame() {
+    for _ in $(seq 1 60); do
+        frame=$(frame_of "$1")
+        near_frame "$frame" "$2" "$3" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 
 variant=$(variant_folder_name "$bundle_identifier")
 ran=0
-for manager in ${TORVANE_WINDOW_MANAGERS:-openbox xfwm4 fluxbox icewm}; do
+for manager in ${TORVANE_WINDOW_MANAGERS:-openbox xfwm4 fluxbox icewm blackbox}; do
     command -v "$manager" >/dev/null || { echo "$manager is not installed; left out."; continue; }
     ran=$((ran + 1))
     run_root="$root/$manager"
@@ -67,8 +107,9 @@ for manager in ${TORVANE_WINDOW_MANAGERS:-openbox xfwm4 fluxbox icewm}; do
     echo "Win95Keys=0" >"$run_root/home/.icewm/preferences"
 
     # Term has a shortcut of its own: the Hyper chord (Control, Alt and Super by default) with T.
+    # Windows are placed without gaps, so a placed frame is read against the work area itself.
     cat >"$run_root/config/$variant/settings.json" <<'JSON'
-{"schemaVersion": 2, "global": {}, "profiles": [{"id": "home", "name": "Home", "settings": {"bindings": [
+{"schemaVersion": 2, "global": {}, "profiles": [{"id": "home", "name": "Home", "settings": {"windowLayoutGap": "none", "bindings": [
   {"id": "22222222-2222-4222-8222-222222222222", "app": {"bundleIdentifier": "term", "fallbackName": "Term"},
    "keyBinding": "t", "isPinned": false, "displayOrder": 1}]}}]}
 JSON
@@ -124,6 +165,57 @@ JSON
     run_isolated xdotool key ctrl+alt+super+t
     await_window_manager_state "desktop 0 active $other" ||
         fail "Term's shortcut pressed again shows \"$state\", not its other process's window $other"
+
+    # The window commands on the focused window (Term's), read back from the frame the window
+    # manager draws: maximized it fills the work area, restored it is back, placed left it is the
+    # work area's left half.
+    root_window=$(run_isolated xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
+    read -r -a area < <(run_isolated xprop -root _NET_WORKAREA | sed 's/^[^=]*= //; s/,//g')
+    work_area="${area[0]:-0} ${area[1]:-0} ${area[2]:-1600} ${area[3]:-1000}"
+    before=$(frame_of "$other")
+    ask window maximize
+    [[ $status -eq 0 ]] || fail "window maximize said ($status): $out $err"
+    await_frame "$other" "$work_area" 4 || fail "maximized, Term's frame is \"$frame\", not the work area \"$work_area\""
+    ask window restore
+    [[ $status -eq 0 ]] || fail "window restore said ($status): $out $err"
+    await_frame "$other" "$before" 4 || fail "restored, Term's frame is \"$frame\", not \"$before\""
+    ask window place left
+    [[ $status -eq 0 ]] || fail "window place left said ($status): $out $err"
+    read -r -a whole <<<"$work_area"
+    left_half="${whole[0]} ${whole[1]} $((whole[2] / 2)) ${whole[3]}"
+    await_frame "$other" "$left_half" 4 || fail "placed left, Term's frame is \"$frame\", not \"$left_half\""
+
+    # xclock's window takes no keyboard focus; on the second desktop, "focus" shows it there.
+    if command -v xclock >/dev/null; then
+        run_isolated xclock -geometry 200x200+300+300 </dev/null >"$run_root/xclock.out" 2>&1 &
+        pids+=($!)
+        clock_window=$(run_isolated timeout 5 xdotool search --sync --onlyvisible --class XClock 2>/dev/null | head -n1)
+        if [[ -z "$clock_window" ]]; then
+            fail "xclock's window did not show"
+        else
+            run_isolated wmctrl -i -r "$clock_window" -t 1
+            run_isolated wmctrl -s 0
+            for _ in $(seq 1 60); do
+                [[ "$(window_manager_state)" == "desktop 0 "* ]] && break
+                sleep 0.05
+            done
+            ask focus --name xclock
+            [[ $status -eq 0 && "$out" == *"Focused"* ]] || fail "focus --name xclock said ($status): $out $err"
+            state=$(window_manager_state)
+            [[ "$state" == "desktop 1 "* ]] || fail "after focusing xclock the window manager shows \"$state\", not desktop 1"
+        fi
+    fi
+
+    # Caps Lock held (the Hyper key's own key, F18 in the keymap while the program runs) past the
+    # hold time opens Quick Layout on the focused window.
+    run_isolated xdotool keydown F18
+    opened=
+    for _ in $(seq 1 40); do
+        grep -q "Quick Layout hold opened" "$log" && opened=1 && break
+        sleep 0.05
+    done
+    run_isolated xdotool keyup F18
+    [[ -n "$opened" ]] || fail "Caps Lock held did not open Quick Layout"
 
     if [[ $failures -ne 0 ]]; then
         echo "--- program log ($manager) ---" >&2

@@ -79,7 +79,7 @@ fs::path X11TestServer::clientProgram() { return TORVANE_X11_TEST_CLIENT; }
 
 std::unique_ptr<X11TestServer> X11TestServer::start(const Options& options, std::string& unavailableReason) {
     for (const auto& program : {std::string("Xvfb"), options.windowManager}) {
-        if (!onPath(program)) {
+        if (!program.empty() && !onPath(program)) {
             unavailableReason = program + " is not installed (scripts/setup.sh installs it).";
             return nullptr;
         }
@@ -119,6 +119,7 @@ std::unique_ptr<X11TestServer> X11TestServer::start(const Options& options, std:
     }
     const auto configurationFile = server->folder() / "rc.xml";
     std::ofstream(configurationFile) << configuration;
+    if (options.windowManager.empty()) return server;
     auto environment = server->environment();
     const bool isOpenbox = options.windowManager == "openbox";
     server->windowManager_ = std::make_unique<ChildProcess>(ChildProcess::Options{

@@ -29,6 +29,7 @@ public:
         int height = 1080;
         // Another window manager than openbox runs with its own defaults (its desktops included);
         // one that needs more (xfwm4 reads its settings over a session bus) does not start here.
+        // Empty: none, for a test that plays the window manager itself.
         std::string windowManager = "openbox";
     };
 

@@ -120,12 +120,18 @@ int main(int argc, char** argv) {
         }
     });
 
+    // Each look at the state reads replies from the server and may queue the next change of focus
+    // behind them: looked at until no change is left, so no activation goes unseen.
+    const auto observeFocusChanges = [&] {
+        while (windows->dispatchEvents()) session.observe();
+    };
+
     std::cout << "ready " << ::getpid() << std::endl;
     int status = 0;
     while (!stopRequested) {
         pollfd descriptors[2] = {{windows->fileDescriptor(), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
         ::poll(descriptors, 2, -1);
-        if (windows->dispatchEvents()) session.observe();
+        observeFocusChanges();
         if (windows->hasConnectionError()) {
             status = 3;
             break;
@@ -149,6 +155,9 @@ int main(int argc, char** argv) {
             (void)connection->writeAll(session.answer(request.bytes));
             connection->finishWriting();
         }
+        // An answer reads the server's state, and events that arrived meanwhile wait in the
+        // connection's queue, where the poll above would not see them.
+        observeFocusChanges();
     }
     listener->close();
     acceptor.join();

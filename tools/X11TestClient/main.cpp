@@ -35,6 +35,7 @@ struct Client {
     xcb_screen_t* screen = nullptr;
     xcb_ewmh_connection_t ewmh{};
     xcb_atom_t wmDeleteWindow = XCB_ATOM_NONE;
+    xcb_atom_t wmState = XCB_ATOM_NONE;
     std::set<xcb_window_t> windows;
 };
 
@@ -50,12 +51,14 @@ void say(const std::string& line) {
 }
 
 // Serves the events that matter here: the window manager managing a window (it sets the frame's
-// widths on every window it manages, shown or on another desktop) and asking to close one.
+// widths on every window it manages, shown or on another desktop, or, one that names no frame
+// widths (blackbox), the window's ICCCM state) and asking to close one.
 void handle(Client& client, xcb_generic_event_t* event, xcb_window_t awaited, bool& managed) {
     const auto type = event->response_type & 0x7F;
     if (type == XCB_PROPERTY_NOTIFY) {
         const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
-        if (notify->window == awaited && notify->atom == client.ewmh._NET_FRAME_EXTENTS &&
+        if (notify->window == awaited &&
+            (notify->atom == client.ewmh._NET_FRAME_EXTENTS || notify->atom == client.wmState) &&
             notify->state == XCB_PROPERTY_NEW_VALUE) {
             managed = true;
         }
@@ -193,6 +196,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     client.wmDeleteWindow = atom(client.connection, "WM_DELETE_WINDOW");
+    client.wmState = atom(client.connection, "WM_STATE");
 
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) != "--open") continue;

@@ -87,6 +87,9 @@ Response windowPlacementResponse(DirectWindowCommandResult result, TorvaneWindow
         case R::windowNotFound: return fail("No eligible window found.", "window-not-found");
         case R::restoreUnavailable: return fail("No remembered window frame is available.", "window-restore-unavailable");
         case R::busy: return fail("Finish the current Workspace edit first.", "window-action-busy");
+        case R::notPlaced:
+            return fail("The window manager did not place the window; it may arrange its windows itself.",
+                        "window-not-placed");
         case R::failed: break;
     }
     return fail("Could not complete the window action.", "window-action-failed");

@@ -344,7 +344,9 @@ void QuickLayoutCoordinator::reportQuickLayoutWindowPlacement(const LayoutPlacem
         record("layout.quick.applied", {{"result", TelemetryValue(std::move(value))}});
     };
     if (result.status == WindowPlacementStatus::unavailable) {
-        publish(Activity::QuickLayoutCancelled{});
+        // A window still there whose frame could not be written was refused by its window
+        // manager; one gone or unreadable says nothing of it.
+        publish(Activity::QuickLayoutCancelled{.windowNotPlaced = services_.windowProvider.currentFrame(target.window).has_value()});
         clearVisibleLayoutPlacement();
         services_.panel.hide(LayoutPlacementOverlayDismissal::animated);
         setSummary(localized("Could not place ") + title);
@@ -374,7 +376,10 @@ void QuickLayoutCoordinator::reportQuickLayoutWindowPlacement(const LayoutPlacem
         summary = localized("Moved ") + title;
         value = "moved";
     } else {
-        publish(Activity::QuickLayoutCancelled{});
+        // A window left exactly where it was was not placed at all: its window manager refused.
+        const bool leftInPlace = result.observed && placement.currentWindowFrame &&
+                                 isWithinOnePoint(*placement.currentWindowFrame, *result.observed);
+        publish(Activity::QuickLayoutCancelled{.windowNotPlaced = leftInPlace});
         clearVisibleLayoutPlacement();
         services_.panel.hide(LayoutPlacementOverlayDismissal::animated);
         const std::string message = localized("Window cannot fit that region");

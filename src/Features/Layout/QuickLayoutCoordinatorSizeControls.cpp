@@ -274,7 +274,8 @@ void QuickLayoutCoordinator::applyQuickLayoutWindowFrameDirectly(const LayoutPla
             record("layout.quick.applied", {{"result", TelemetryValue(std::move(value))}});
         };
         if (change.placement.status == WindowPlacementStatus::unavailable) {
-            publish(Activity::QuickLayoutCancelled{});
+            // A window still there whose frame could not be written was refused by its window manager.
+            publish(Activity::QuickLayoutCancelled{.windowNotPlaced = services_.windowProvider.currentFrame(target.window).has_value()});
             setSummary(localized("Could not place ") + title);
             applied("failed");
             co_return;

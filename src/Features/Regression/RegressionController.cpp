@@ -141,6 +141,7 @@ Task<void> RegressionController::runTask(std::vector<RegressionCase> cases,
   runTask_.reset();
   runningCaseTitle_.set(std::nullopt);
   isRunning_.set(false);
+  dependencies_.orderOutFocusAnchor();
   dependencies_.inputGuard.stop();
   waitingCommands_.clear();
   if (completion)
@@ -166,6 +167,7 @@ void RegressionController::shutdown() {
   isRunning_.set(false);
   dependencies_.stopReplay();
   dependencies_.inputGuard.stop();
+  dependencies_.orderOutFocusAnchor();
   endRuntimeSession();
   auto launched = std::exchange(launchedApplications_, {});
   for (const auto &[fixture, process] : launched) {

@@ -106,6 +106,8 @@ public:
     // active.
     std::function<void()> bringHarnessForward;
     std::function<std::string()> makeRunID;
+    // Takes away what `bringHarnessForward` showed, when a run ends or the program quits.
+    std::function<void()> orderOutFocusAnchor = [] {};
   };
 
   explicit RegressionController(Dependencies dependencies);

@@ -10,14 +10,4 @@ public:
     virtual void shutdown() = 0;
 };
 
-// Stands in for the regression runner until it exists: it only counts the shutdowns.
-class RecordingRegressionController final : public RegressionControlling {
-public:
-    void shutdown() override { ++shutdownCount_; }
-    int shutdownCount() const { return shutdownCount_; }
-
-private:
-    int shutdownCount_ = 0;
-};
-
 }  // namespace torvane

@@ -17,7 +17,7 @@ std::string utf8Encoded(char32_t codePoint) {
 
 // Symbol names, in the platform's spelling, to Material Icons code points. Filled variants share
 // the glyph of the plain one where the font has only one.
-constexpr std::array<std::pair<std::string_view, char32_t>, 64> systemSymbols{{
+constexpr std::array<std::pair<std::string_view, char32_t>, 93> systemSymbols{{
     {"arrow.up", 0xe5d8},                        // arrow_upward
     {"arrow.down", 0xe5db},                      // arrow_downward
     {"arrow.uturn.backward", 0xe166},            // undo
@@ -80,6 +80,36 @@ constexpr std::array<std::pair<std::string_view, char32_t>, 64> systemSymbols{{
     {"checkmark.seal", 0xef76},                  // verified
     {"arrow.counterclockwise", 0xe042},          // replay
     {"trash", 0xe872},                           // delete
+    // The regression pages.
+    {"play.circle",                           0xe039},  // play_circle_outline
+    {"progress.indicator",                    0xe863},  // autorenew
+    {"arrow.forward.app",                     0xe89e},  // open_in_new
+    {"square.stack.3d.up",                    0xe53b},  // layers
+    {"pin",                                   0xf10d},  // push_pin
+    {"wand.and.sparkles",                     0xe663},  // auto_fix_high
+    {"shield.checkered",                      0xe8e8},  // verified_user
+    {"app.fill",                              0xe1bd},  // widgets
+    {"scope",                                 0xe1b3},  // gps_fixed
+    {"minus.square",                          0xe909},  // indeterminate_check_box
+    {"eye.slash",                             0xe8f5},  // visibility_off
+    {"bolt.fill",                             0xea0b},  // bolt
+    {"clock",                                 0xe8b5},  // schedule
+    {"arrow.down.to.line",                    0xe258},  // vertical_align_bottom
+    {"arrow.up.to.line",                      0xe25a},  // vertical_align_top
+    {"note.text",                             0xe26c},  // notes
+    {"checkmark.circle",                      0xe92d},  // check_circle_outline
+    {"xmark.circle",                          0xe888},  // highlight_off
+    {"stop.circle.fill",                      0xef71},  // stop_circle
+    {"equal",                                 0xe25d},  // drag_handle
+    {"arrow.up.left.and.arrow.down.right",    0xe5d0},  // fullscreen
+    {"rectangle.inset.filled",                0xe3c6},  // crop_square
+    {"rectangle.lefthalf.filled",             0xe949},  // vertical_split
+    {"rectangle.righthalf.filled",            0xe949},  // vertical_split
+    {"rectangle.center.inset.filled",         0xe3b4},  // center_focus_strong
+    {"rectangle.tophalf.inset.filled",        0xe947},  // horizontal_split
+    {"display",                               0xe30c},  // desktop_windows
+    {"rectangle.2.swap",                      0xe8d4},  // swap_horiz
+    {"square.and.arrow.down",                 0xe2c4},  // file_download
     {"arrow.left", 0xe5c4},                      // arrow_back
     {"circle.fill", 0xe061},                     // fiber_manual_record
 }};

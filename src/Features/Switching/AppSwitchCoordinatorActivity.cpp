@@ -49,7 +49,9 @@ std::string description(const Activity::Kind& kind) {
         }
         std::string operator()(const Activity::QuickLayoutHoldStarted&) const { return "quickLayoutHoldStarted"; }
         std::string operator()(const Activity::QuickLayoutPresented&) const { return "quickLayoutPresented"; }
-        std::string operator()(const Activity::QuickLayoutCancelled&) const { return "quickLayoutCancelled"; }
+        std::string operator()(const Activity::QuickLayoutCancelled& k) const {
+            return k.windowNotPlaced ? "quickLayoutCancelled(windowNotPlaced)" : "quickLayoutCancelled";
+        }
     };
     return std::visit(Describe{}, kind);
 }

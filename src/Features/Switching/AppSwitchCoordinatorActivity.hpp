@@ -48,6 +48,9 @@ struct AppSwitchCoordinatorActivity {
     };
     // Quick Layout ended without applying a placement.
     struct QuickLayoutCancelled {
+        // The desktop left the window where it was (a window manager that tiles its windows
+        // itself refuses every frame), rather than the user or a newer command ending it.
+        bool windowNotPlaced = false;
         bool operator==(const QuickLayoutCancelled&) const = default;
     };
 

@@ -204,8 +204,10 @@ DirectWindowCommandResult AppSwitchCoordinator::directWindowCommandOutcome(const
     const auto& latest = latestActivity();
     const bool somethingHappened = latest && latest->sequence > sequence;
     // Quick Layout was cancelled under the command: whatever moved, the command did not complete.
-    if (somethingHappened && std::holds_alternative<AppSwitchCoordinatorActivity::QuickLayoutCancelled>(latest->kind)) {
-        return DirectWindowCommandResult::failed;
+    // Said apart when the desktop refused to place the window, which no retry changes.
+    if (const auto* cancelled = somethingHappened ? std::get_if<AppSwitchCoordinatorActivity::QuickLayoutCancelled>(&latest->kind)
+                                                  : nullptr) {
+        return cancelled->windowNotPlaced ? DirectWindowCommandResult::notPlaced : DirectWindowCommandResult::failed;
     }
     const auto frameNow = services_.windowProvider.currentFrame(target.window);
     if (frameBefore && frameNow) {

@@ -69,6 +69,8 @@ enum class DirectWindowCommandResult {
     restoreUnavailable,
     // The Layout Creator is open.
     busy,
+    // The desktop left the window where it was: its window manager refused the frame.
+    notPlaced,
     failed,
 };
 
@@ -82,6 +84,7 @@ constexpr std::string_view rawValue(DirectWindowCommandResult result) {
         case R::windowNotFound: return "windowNotFound";
         case R::restoreUnavailable: return "restoreUnavailable";
         case R::busy: return "busy";
+        case R::notPlaced: return "notPlaced";
         case R::failed: return "failed";
     }
     return "";

@@ -23,9 +23,9 @@ namespace torvane::os {
 // Xlib's handler runs on whichever thread made the failing call (the scene graph's render thread
 // draws through GLX), and exits as soon as the message returns. That thread hands `onLoss` to the
 // main thread and waits for it, at most `mainThreadWait` (the main thread may itself be waiting
-// for the render thread), so the services stop before the process ends.
-// Before that, `XlibIOErrorGuard` holds such an I/O error on another thread back for a while, so
-// the main thread usually meets the loss itself and ends the process alone.
+// for the render thread), so the services stop before the process ends. Before Xlib even gets
+// to that message on another thread, `XlibIOErrorGuard` keeps it waiting for the main thread's
+// own orderly exit, so two threads never run the process's exit handlers at once.
 //
 // One instance at a time; the previous message handler comes back when it goes.
 class QtDisplayConnectionLoss {

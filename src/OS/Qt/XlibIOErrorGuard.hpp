@@ -18,7 +18,7 @@ namespace torvane::os {
 // handler before runs at once. One guard at a time; the handler before comes back when it goes.
 class XlibIOErrorGuard {
 public:
-    explicit XlibIOErrorGuard(std::chrono::milliseconds grace = std::chrono::seconds(10));
+    explicit XlibIOErrorGuard(std::chrono::milliseconds grace = std::chrono::seconds(5));
     ~XlibIOErrorGuard();
     XlibIOErrorGuard(const XlibIOErrorGuard&) = delete;
     XlibIOErrorGuard& operator=(const XlibIOErrorGuard&) = delete;

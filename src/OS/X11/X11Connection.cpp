@@ -2,7 +2,12 @@
 
 #include <poll.h>
 
+#include <algorithm>
+
 #include <fmt/format.h>
+
+#include "OS/X11/Decoding/X11TextDecoding.hpp"
+#include "OS/X11/X11WindowManagerSupport.hpp"
 
 namespace torvane::os {
 
@@ -20,6 +25,19 @@ xcb_timestamp_t timeOf(const xcb_generic_event_t& event) {
     case XCB_LEAVE_NOTIFY: return reinterpret_cast<const xcb_enter_notify_event_t&>(event).time;
     default: return XCB_CURRENT_TIME;
     }
+}
+
+// More hints than the specification defines; a longer list is cut there.
+constexpr std::size_t maximumSupportedHints = 4096;
+
+// The name the window manager gives itself on its check window, for the log.
+std::string windowManagerName(xcb_ewmh_connection_t& ewmh, xcb_window_t check) {
+    xcb_ewmh_get_utf8_strings_reply_t name{};
+    if (xcb_ewmh_get_wm_name_reply(&ewmh, xcb_ewmh_get_wm_name(&ewmh, check), &name, nullptr) == 0) return {};
+    const auto length = std::min<std::size_t>(name.strings_len, 256);
+    auto decoded = decodeX11Text(std::string_view(name.strings, length), X11TextEncoding::utf8);
+    xcb_ewmh_get_utf8_strings_reply_wipe(&name);
+    return decoded;
 }
 
 }  // namespace
@@ -69,12 +87,28 @@ std::expected<std::unique_ptr<X11Connection>, std::string> X11Connection::open(c
             fmt::format("No window manager that speaks EWMH runs on the X display \"{}\".", displayName));
     }
 
+    // What the window manager supports, read once: the program needs some of it, and asks the
+    // rest only of a manager that lists it.
+    xcb_ewmh_get_atoms_reply_t supported{};
+    if (xcb_ewmh_get_supported_reply(&ewmh, xcb_ewmh_get_supported(&ewmh, connection->screenNumber()), &supported,
+                                     nullptr) != 0) {
+        const auto count = std::min<std::size_t>(supported.atoms_len, maximumSupportedHints);
+        connection->supported_.assign(supported.atoms, supported.atoms + count);
+        std::ranges::sort(connection->supported_);
+        xcb_ewmh_get_atoms_reply_wipe(&supported);
+    }
+    if (const auto missing = missingNeededWindowManagerHints(ewmh, connection->supported_); !missing.empty()) {
+        return std::unexpected(unsupportedWindowManagerReason(windowManagerName(ewmh, check), missing));
+    }
+
     // The root's properties tell of the window list, focus and Spaces; screen changes come from RandR.
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(raw, connection->root(), XCB_CW_EVENT_MASK, &mask);
     xcb_flush(raw);
     return connection;
 }
+
+bool X11Connection::supports(xcb_atom_t hint) const { return std::ranges::binary_search(supported_, hint); }
 
 X11Connection::~X11Connection() {
     if (ewmhReady_) xcb_ewmh_connection_wipe(&ewmh_);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Foundation/Signal.hpp"
 #include "Foundation/Subscription.hpp"
@@ -43,7 +44,8 @@ struct X11ExtraAtoms {
 class X11Connection {
 public:
     // Opens the named display (`DISPLAY`'s form, ":1"); the full sentence of why it cannot be used
-    // otherwise: no server there, or no window manager that speaks EWMH on it.
+    // otherwise: no server there, no window manager that speaks EWMH on it, or one that lacks a
+    // hint the program cannot do without.
     static std::expected<std::unique_ptr<X11Connection>, std::string> open(const std::string& displayName);
     ~X11Connection();
     X11Connection(const X11Connection&) = delete;
@@ -58,6 +60,8 @@ public:
     xcb_window_t root() const { return screen_->root; }
     int screenNumber() const { return screenNumber_; }
     const std::string& displayName() const { return displayName_; }
+    // Whether the window manager lists `hint` in its "_NET_SUPPORTED" (as read at the start).
+    bool supports(xcb_atom_t hint) const;
     // For the main loop to watch.
     int fileDescriptor() const;
     // The server went away; every later request fails.
@@ -103,6 +107,8 @@ private:
     std::function<void()> connectionLost_;
     bool lossReported_ = false;
     xcb_atom_t compoundText_ = XCB_ATOM_NONE;
+    // Sorted.
+    std::vector<xcb_atom_t> supported_;
 };
 
 // One atom by name, interned (created when missing); `XCB_ATOM_NONE` when the server does not answer.

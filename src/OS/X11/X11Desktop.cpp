@@ -75,15 +75,7 @@ void X11Desktop::startHelperWindow() {
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(raw, 0, helperWindow_, connection_->root(), -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-    xcb_ewmh_get_atoms_reply_t supported{};
-    if (xcb_ewmh_get_supported_reply(&ewmh, xcb_ewmh_get_supported(&ewmh, connection_->screenNumber()), &supported,
-                                     nullptr) != 0) {
-        for (std::uint32_t i = 0; i < supported.atoms_len; ++i) {
-            if (supported.atoms[i] == ewmh._NET_REQUEST_FRAME_EXTENTS) canAwaitWindowManager_ = true;
-        }
-        xcb_ewmh_get_atoms_reply_wipe(&supported);
-    }
-    connection_->noteRepliesTaken();
+    canAwaitWindowManager_ = connection_->supports(ewmh._NET_REQUEST_FRAME_EXTENTS);
     // Some window managers list the request but never answer it (fluxbox): asked once now, one
     // that does not answer is never waited for, and requests are judged by what they changed.
     if (canAwaitWindowManager_) {

@@ -345,6 +345,8 @@ TEST_F(CommandHandlerTest, AnswersEachWindowOutcome) {
         {R::windowNotFound, {false, "window-not-found", "No eligible window found."}},
         {R::restoreUnavailable, {false, "window-restore-unavailable", "No remembered window frame is available."}},
         {R::busy, {false, "window-action-busy", "Finish the current Workspace edit first."}},
+        {R::notPlaced,
+         {false, "window-not-placed", "The window manager did not place the window; it may arrange its windows itself."}},
         {R::failed, {false, "window-action-failed", "Could not complete the window action."}},
     };
     for (const auto& [result, answer] : placements) {

@@ -356,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](LayoutPlacementCreator& m, const WindowLayoutContext&) {
                         m.previewMode = LayoutPlacementPreviewMode::maximize;
                     },
-                    "Could not place Pinned", "failed", "quickLayoutCancelled"}),
+                    "Could not place Pinned", "failed", "quickLayoutCancelled(windowNotPlaced)"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

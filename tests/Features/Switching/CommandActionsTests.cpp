@@ -176,6 +176,22 @@ TEST_F(CommandActionsTest, AQuickLayoutCancelledWhileTheCommandRunsCountsAsFaile
     EXPECT_TRUE(alphaFrame().isApproximatelyEqual(Rect(0, 0, 1440, 875), 0.5));
 }
 
+// A window manager that arranges its windows itself leaves the window where it was: said as such,
+// not as a command that could not complete.
+TEST_F(CommandActionsTest, APlacementTheDesktopRefusedIsReportedAsNotPlaced) {
+    const Rect before = alphaFrame();
+    quickLayout.maximizedFrame = Rect(0, 0, 1440, 875);
+    quickLayout.appliedFrame = before;
+    quickLayout.onCall = [this](const std::string& call) {
+        if (call.starts_with("applyQuickLayoutPlacement")) {
+            coordinator->publishActivity(AppSwitchCoordinatorActivity::QuickLayoutCancelled{.windowNotPlaced = true});
+        }
+    };
+    EXPECT_EQ(place(DirectWindowCommand::maximize()), Result::notPlaced);
+    EXPECT_TRUE(alphaFrame().isApproximatelyEqual(before, 0.5));
+    expectClosed();
+}
+
 TEST_F(CommandActionsTest, AVisibleQuickLayoutIsCancelledQuietlyFirst) {
     quickLayout.openQuickLayout(SelectedWindow{windowSnapshot("Mail", "Inbox"), runningApp("Mail")}, true);
     quickLayout.appliedFrame = Rect(300, 300, 400, 300);

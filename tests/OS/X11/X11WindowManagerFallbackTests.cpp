@@ -1,6 +1,7 @@
 // The X11 desktop under window managers other than openbox, each lacking something the desktop
 // would ask of it: fluxbox lists the frame-extents request but never answers it, jwm names a
-// minimized window active without showing it. Every request is judged by what it changed.
+// minimized window active without showing it, blackbox names no frame extents at all. Every
+// request is judged by what it changed.
 
 #include <map>
 
@@ -74,7 +75,7 @@ TEST_P(X11WindowManagerFallbackTest, AMinimizedWindowCountsAsFocusedOnlyOnceItIs
     EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::minimized).value(), AXValue(false));
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, X11WindowManagerFallbackTest, ::testing::Values("fluxbox", "jwm", "icewm"),
+INSTANTIATE_TEST_SUITE_P(Managers, X11WindowManagerFallbackTest, ::testing::Values("fluxbox", "jwm", "icewm", "blackbox"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

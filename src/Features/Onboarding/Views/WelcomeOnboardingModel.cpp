@@ -25,7 +25,23 @@ QString stepStateName(WelcomeOnboardingStepState state) {
 }  // namespace
 
 WelcomeOnboardingModel::WelcomeOnboardingModel(Dependencies dependencies, QObject* parent)
-    : QObject(parent), dependencies_(std::move(dependencies)) {
+    : QObject(parent),
+      dependencies_(std::move(dependencies)),
+      intro_(new WelcomeIntroModel(WelcomeIntroModel::Dependencies{.clock = dependencies_.clock,
+                                                                   .runningApps = dependencies_.runningApps,
+                                                                   .observeRunningApps = dependencies_.observeRunningApps,
+                                                                   .refreshRunningApps = dependencies_.refreshRunningApps,
+                                                                   .iconSource = dependencies_.appIconSource},
+                                   this)),
+      hyperSetup_(new WelcomeHyperSetupModel(WelcomeHyperSetupModel::Dependencies{.store = dependencies_.store,
+                                                                                 .hyperKeyStatus = dependencies_.hyperKeyStatus,
+                                                                                 .observeHyperKeyStatus = dependencies_.observeHyperKeyStatus,
+                                                                                 .refreshHyperKey = dependencies_.refreshHyperKey,
+                                                                                 .permission = dependencies_.permission,
+                                                                                 .detectedToolNames = dependencies_.detectedToolNames,
+                                                                                 .observeDetectedTools = dependencies_.observeDetectedTools,
+                                                                                 .recordSignal = dependencies_.recordSignal},
+                                             this)) {
     // The Hyper key's readiness reads the setting and the key's status: either may change under
     // the bottom bar.
     subscriptions_.push_back(dependencies_.store.observeSettings([this](const AppSettings&) { Q_EMIT changed(); }));
@@ -68,6 +84,7 @@ QString WelcomeOnboardingModel::secondaryTitle() const {
 void WelcomeOnboardingModel::setReducesMotion(bool reducesMotion) {
     if (reducesMotion_ == reducesMotion) return;
     reducesMotion_ = reducesMotion;
+    intro_->setReducesMotion(reducesMotion);
     Q_EMIT changed();
 }
 
@@ -92,6 +109,7 @@ void WelcomeOnboardingModel::begin() {
     accessibilityStatus_ = PermissionStatus::deniedOrNotDetermined;
     Q_EMIT changed();
     if (isShown_) startPageRun();
+    updateIntro();
 }
 
 void WelcomeOnboardingModel::setShown(bool isShown) {
@@ -102,6 +120,7 @@ void WelcomeOnboardingModel::setShown(bool isShown) {
     } else {
         stopPageRun();
     }
+    updateIntro();
     Q_EMIT changed();
 }
 
@@ -131,11 +150,13 @@ void WelcomeOnboardingModel::perform(WelcomeOnboardingAction action) {
     if (outcome.completesAt) {
         // Ends the welcome: the window leaves it for its normal layout, and this run with it.
         stopPageRun();
+        intro_->setActive(false);
         completeWelcomeOnboarding(dependencies_.router, dependencies_.store, *outcome.completesAt);
         return;
     }
     Q_EMIT changed();
     if (journey_.page != before && isShown_) startPageRun();
+    updateIntro();
 }
 
 void WelcomeOnboardingModel::applicationDidBecomeActive() {
@@ -174,6 +195,12 @@ void WelcomeOnboardingModel::shutDown() {
     isShutDown_ = true;
     stopPageRun();
     subscriptions_.clear();
+    intro_->shutDown();
+    hyperSetup_->shutDown();
+}
+
+void WelcomeOnboardingModel::updateIntro() {
+    intro_->setActive(!isShutDown_ && isShown_ && journey_.page == WelcomeOnboardingPage::intro);
 }
 
 void WelcomeOnboardingModel::startPageRun() {
@@ -181,6 +208,10 @@ void WelcomeOnboardingModel::startPageRun() {
     stopPageRun();
     if (isShutDown_) return;
     record({welcomeOnboardingStep("viewed", journey_.page)});
+    // The Hyper page looks for other keyboard tools first, then at the key.
+    if (journey_.page == WelcomeOnboardingPage::hyperSetup && dependencies_.refreshExternalShortcutTools) {
+        dependencies_.refreshExternalShortcutTools();
+    }
     refreshKeyAndPermission();
     if (refreshesWhileShown(journey_.page)) {
         timer_ = dependencies_.clock.scheduleAfter(std::chrono::seconds(1), [this] { tick(); });

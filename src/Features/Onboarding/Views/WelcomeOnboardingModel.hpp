@@ -12,6 +12,8 @@
 #include "Features/Onboarding/WelcomeOnboardingChrome.hpp"
 #include "Features/Onboarding/WelcomeOnboardingFlow.hpp"
 #include "Features/Onboarding/WelcomeOnboardingJourney.hpp"
+#include "Features/Onboarding/Views/WelcomeHyperSetupModel.hpp"
+#include "Features/Onboarding/Views/WelcomeIntroModel.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
 #include "Features/Telemetry/TelemetrySignal.hpp"
 #include "Foundation/Clock.hpp"
@@ -55,6 +57,8 @@ class WelcomeOnboardingModel : public QObject {
     Q_PROPERTY(bool isAccessibilityGranted READ isAccessibilityGranted NOTIFY changed)
     Q_PROPERTY(bool isHyperKeyReady READ isHyperKeyReady NOTIFY changed)
     Q_PROPERTY(bool isShown READ isShown NOTIFY changed)
+    Q_PROPERTY(WelcomeIntroModel* intro READ intro CONSTANT)
+    Q_PROPERTY(WelcomeHyperSetupModel* hyperSetup READ hyperSetup CONSTANT)
 
 public:
     struct Dependencies {
@@ -68,6 +72,16 @@ public:
         std::function<Subscription(std::function<void()>)> observeHyperKeyStatus;
         std::function<void()> refreshHyperKey;
         std::function<void(TelemetrySignal)> recordSignal;
+        // The running apps the intro shows.
+        std::function<std::vector<RunningAppSnapshot>()> runningApps;
+        std::function<Subscription(std::function<void()>)> observeRunningApps;
+        std::function<void()> refreshRunningApps;
+        std::function<QString(const RunningAppSnapshot&)> appIconSource;
+        // The other keyboard tools the Hyper page names: their display names, their changes, and
+        // a fresh look for them, each time that page shows.
+        std::function<std::vector<std::string>()> detectedToolNames;
+        std::function<Subscription(std::function<void()>)> observeDetectedTools;
+        std::function<void()> refreshExternalShortcutTools;
     };
 
     explicit WelcomeOnboardingModel(Dependencies dependencies, QObject* parent = nullptr);
@@ -96,6 +110,8 @@ public:
     bool isAccessibilityGranted() const { return accessibilityStatus_ == PermissionStatus::granted; }
     bool isHyperKeyReady() const;
     bool isShown() const { return isShown_; }
+    WelcomeIntroModel* intro() const { return intro_; }
+    WelcomeHyperSetupModel* hyperSetup() const { return hyperSetup_; }
 
     const WelcomeOnboardingJourney& journey() const { return journey_; }
 
@@ -144,6 +160,8 @@ private:
     void refreshKeyAndPermission();
     void tick();
     void readStatus();
+    // The intro's cycle runs while it is the page on screen.
+    void updateIntro();
 
     Dependencies dependencies_;
     WelcomeOnboardingJourney journey_;
@@ -154,6 +172,8 @@ private:
     bool isShutDown_ = false;
     std::optional<TimerId> timer_;
     std::vector<Subscription> subscriptions_;
+    WelcomeIntroModel* intro_;
+    WelcomeHyperSetupModel* hyperSetup_;
 };
 
 }  // namespace torvane

@@ -11,11 +11,19 @@ Item {
 
     // A WelcomeOnboardingModel.
     required property var model
+    // The General page's model, for the Hyper page's key controls.
+    property var hyperKeyControls: null
 
     readonly property int duration: model.pageChangeAnimates ? 280 : 0
 
     function pageProperties() {
-        return { pageName: model.page, title: model.pageTitle }
+        const properties = { pageName: model.page, title: model.pageTitle, model: pager.model }
+        if (model.page === "hyperSetup") properties.hyperKeyControls = pager.hyperKeyControls
+        return properties
+    }
+    // The page's own view, or the plain page with its name where it has none yet.
+    function pageComponent(name) {
+        return name === "intro" ? introPage : name === "hyperSetup" ? hyperSetupPage : plainPage
     }
     function focusPage(name) {
         Qt.callLater(() => {
@@ -28,7 +36,7 @@ Item {
 
     Component.onCompleted: {
         shownPage = model.page
-        stack.replace(null, plainPage, pageProperties(), StackView.Immediate)
+        stack.replace(null, pageComponent(model.page), pageProperties(), StackView.Immediate)
         focusPage(model.page)
     }
     Connections {
@@ -36,7 +44,7 @@ Item {
         function onChanged() {
             if (pager.model.page === pager.shownPage) return
             pager.shownPage = pager.model.page
-            stack.replace(plainPage, pager.pageProperties())
+            stack.replace(pager.pageComponent(pager.shownPage), pager.pageProperties())
             pager.focusPage(pager.shownPage)
         }
     }
@@ -62,6 +70,17 @@ Item {
 
     Component {
         id: plainPage
-        WelcomeOnboardingPlainPage {}
+        WelcomeOnboardingPlainPage {
+            // Taken for the pages with views of their own.
+            property var model
+        }
+    }
+    Component {
+        id: introPage
+        WelcomeIntroPage {}
+    }
+    Component {
+        id: hyperSetupPage
+        WelcomeHyperSetupPage {}
     }
 }

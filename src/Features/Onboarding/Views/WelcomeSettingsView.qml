@@ -12,6 +12,8 @@ Rectangle {
 
     // A WelcomeOnboardingModel.
     required property var model
+    // The General page's model, for the Hyper page's key controls (none before the pages exist).
+    property var hyperKeyControls: null
     // The window is on screen: the page's refresh runs only then.
     readonly property bool isShown: Window.window !== null && Window.window.visible
 
@@ -136,6 +138,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             model: root.model
+            hyperKeyControls: root.hyperKeyControls
         }
 
         WelcomeOnboardingBottomBar {

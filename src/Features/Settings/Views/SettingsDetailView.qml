@@ -17,6 +17,8 @@ Rectangle {
     property var pagesModel: null
     // The Shortcut Replay page's model; without it the section shows its placeholder.
     property var shortcutReplayModel: null
+    // The Regression page's model (development variants); without it the section shows its placeholder.
+    property var regressionModel: null
     // The listed sections, for the placeholder pages' icons.
     required property var sections
 
@@ -34,11 +36,13 @@ Rectangle {
         "apps": { address: "qrc:/qt/qml/Torvane/AppShortcuts/AppShortcutsSettingsView.qml", objectName: "appsPage" },
         "automation": { address: "qrc:/qt/qml/Torvane/CommandAPI/AutomationSettingsView.qml", objectName: "automationPage" },
         "feedback": { address: "qrc:/qt/qml/Torvane/Feedback/FeedbackSettingsView.qml", objectName: "feedbackPage" },
-        "shortcutReplay": { address: "qrc:/qt/qml/Torvane/ShortcutReplay/ShortcutReplaySettingsView.qml", objectName: "shortcutReplayPage" }
+        "shortcutReplay": { address: "qrc:/qt/qml/Torvane/ShortcutReplay/ShortcutReplaySettingsView.qml", objectName: "shortcutReplayPage" },
+        "regression": { address: "qrc:/qt/qml/Torvane/Regression/RegressionSettingsView.qml", objectName: "regressionPage" }
     })
     // A page whose model the window was not given shows its placeholder.
     readonly property var addressedModels: ({
-        "apps": appsModel, "automation": automationModel, "feedback": feedbackModel, "shortcutReplay": shortcutReplayModel
+        "apps": appsModel, "automation": automationModel, "feedback": feedbackModel, "shortcutReplay": shortcutReplayModel,
+        "regression": regressionModel
     })
     readonly property var addressedPage: pagesByAddress[selection] !== undefined && addressedModels[selection] === null
                                          ? undefined : pagesByAddress[selection]

@@ -22,6 +22,8 @@ Rectangle {
     property SettingsPagesModel pagesModel: null
     // The Shortcut Replay page's model (a ShortcutReplaySettingsModel).
     property var shortcutReplayModel: null
+    // The Regression page's model (a RegressionSettingsModel), in development variants.
+    property var regressionModel: null
     // A `ProfileManagementModel`; the sidebar presents profile management with it.
     property var profilesModel: null
     // The welcome onboarding's model (a WelcomeOnboardingModel), shown until onboarding is completed.
@@ -51,7 +53,8 @@ Rectangle {
                 focus: true
                 active: root.welcomeModel !== null
                 Component.onCompleted: setSource("qrc:/qt/qml/Torvane/Onboarding/WelcomeSettingsView.qml",
-                                                 { model: root.welcomeModel })
+                                                 { model: root.welcomeModel,
+                                                   hyperKeyControls: root.pagesModel ? root.pagesModel.general : null })
             }
         }
     }
@@ -86,6 +89,7 @@ Rectangle {
                 feedbackModel: root.feedbackModel
                 pagesModel: root.pagesModel
                 shortcutReplayModel: root.shortcutReplayModel
+                regressionModel: root.regressionModel
                 sections: root.sidebarModel.sections
             }
         }

@@ -39,6 +39,13 @@ protected:
                 },
             .refreshHyperKey = [this] { ++refreshes; },
             .recordSignal = [this](TelemetrySignal signal) { recorded.push_back(std::move(signal)); },
+            .runningApps = [this] { return apps; },
+            .observeRunningApps = {},
+            .refreshRunningApps = [this] { ++appRefreshes; },
+            .appIconSource = {},
+            .detectedToolNames = [this] { return tools; },
+            .observeDetectedTools = {},
+            .refreshExternalShortcutTools = [this] { ++toolRefreshes; },
         });
         model->begin();
     }
@@ -67,6 +74,10 @@ protected:
     PermissionStatus accessibility = PermissionStatus::deniedOrNotDetermined;
     Observable<CapsLockHyperKeyStatus> hyperKey{CapsLockHyperKeyStatus::active};
     int refreshes = 0;
+    std::vector<RunningAppSnapshot> apps;
+    int appRefreshes = 0;
+    std::vector<std::string> tools;
+    int toolRefreshes = 0;
     int statusReads = 0;
     std::vector<TelemetrySignal> recorded;
     std::unique_ptr<WelcomeOnboardingModel> model;
@@ -241,6 +252,73 @@ TEST_F(WelcomeOnboardingModelTest, AShutDownModelNeitherFollowsNorRefreshesTheKe
     model->begin();
     EXPECT_EQ(refreshes, before);
     EXPECT_EQ(clock.pendingTimerCount(), 0u);
+}
+
+// The intro cycles only while it is the page on screen; each time it comes back it reads the
+// running apps again.
+TEST_F(WelcomeOnboardingModelTest, TheIntroRunsWhileItIsThePageOnScreen) {
+    for (const char* name : {"Files", "Web"}) {
+        RunningAppSnapshot app;
+        app.localizedName = name;
+        app.bundleIdentifier = std::string("org.example.") + name;
+        apps.push_back(app);
+    }
+    model->begin();
+    auto* intro = model->intro();
+    EXPECT_FALSE(intro->hasAppeared());
+    model->setShown(true);
+    EXPECT_TRUE(intro->hasAppeared());
+    EXPECT_EQ(appRefreshes, 1);
+    EXPECT_EQ(intro->activeKey(), "F");
+    clock.advance(1300ms);
+    EXPECT_EQ(intro->activeKey(), "W");
+
+    model->primary();
+    clock.advance(2600ms);
+    EXPECT_EQ(intro->activeKey(), "W") << "another page stops the cycle";
+    model->back();
+    EXPECT_EQ(appRefreshes, 2);
+    EXPECT_EQ(intro->activeKey(), "F") << "coming back starts it again at the first app";
+    model->setShown(false);
+    clock.advance(2600ms);
+    EXPECT_EQ(intro->activeKey(), "F");
+    model->setShown(true);
+    model->shutDown();
+    clock.advance(2600ms);
+    EXPECT_EQ(intro->activeKey(), "F") << "no cycle after the stop";
+}
+
+// The Hyper page looks for other keyboard tools when it shows (not at every second's refresh),
+// and its permission buttons: the request looks at the key again, the settings do not; both are
+// recorded with the permission's status.
+TEST_F(WelcomeOnboardingModelTest, TheHyperPageLooksForToolsAndAsksForThePermission) {
+    model->setShown(true);
+    EXPECT_EQ(toolRefreshes, 0);
+    model->primary();
+    EXPECT_EQ(toolRefreshes, 1);
+    clock.advance(3s);
+    EXPECT_EQ(toolRefreshes, 1);
+
+    auto* hyper = model->hyperSetup();
+    tools = {"keyd"};
+    EXPECT_EQ(hyper->toolsSentence(), "Torvane found keyd. Keep your current setup, or let Torvane manage your Hyper key.");
+    QSignalSpy changes(hyper, &WelcomeHyperSetupModel::changed);
+    hyperKey.set(CapsLockHyperKeyStatus::permissionRequired);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_TRUE(hyper->offersPermissionActions());
+    EXPECT_FALSE(hyper->isReady());
+
+    const int before = refreshes;
+    recorded.clear();
+    hyper->openSettings();
+    EXPECT_EQ(refreshes, before);
+    hyper->requestAccess();
+    EXPECT_EQ(refreshes, before + 1);
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0].name, "permission.action");
+    EXPECT_EQ(parameter(recorded[0], "action"), "openSettings");
+    EXPECT_EQ(parameter(recorded[1], "action"), "requestPrompt");
+    EXPECT_EQ(parameter(recorded[1], "status"), "deniedOrNotDetermined");
 }
 
 TEST_F(WelcomeOnboardingModelTest, SurfacesAndKeycaps) {

@@ -111,6 +111,19 @@ protected:
                 },
             .refreshHyperKey = [this] { calls.push_back("refreshHyperKey"); },
             .recordSignal = [this](TelemetrySignal signal) { recordedSignals.push_back(std::move(signal)); },
+            .runningApps = [this] { return runningApps.value(); },
+            .observeRunningApps =
+                [this](std::function<void()> handler) {
+                    return runningApps.subscribe([handler = std::move(handler)](const auto&) { handler(); });
+                },
+            .refreshRunningApps = [this] { calls.push_back("refreshRunningApps"); },
+            .appIconSource = [](const RunningAppSnapshot&) { return AppIconImageProvider::iconSource("web-browser"); },
+            .detectedToolNames = [this] { return detectedToolNames.value(); },
+            .observeDetectedTools =
+                [this](std::function<void()> handler) {
+                    return detectedToolNames.subscribe([handler = std::move(handler)](const auto&) { handler(); });
+                },
+            .refreshExternalShortcutTools = [this] { calls.push_back("refreshExternalShortcutTools"); },
         };
     }
 
@@ -150,6 +163,7 @@ protected:
         if (profilesModel) properties.insert("profilesModel", QVariant::fromValue(profilesModel));
         if (shortcutReplayModel) properties.insert("shortcutReplayModel", QVariant::fromValue(shortcutReplayModel));
         if (feedbackModel) properties.insert("feedbackModel", QVariant::fromValue(feedbackModel));
+        if (regressionModel) properties.insert("regressionModel", QVariant::fromValue(regressionModel));
         view->setInitialProperties(properties);
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(width, height);
@@ -169,6 +183,8 @@ protected:
     QObject* shortcutReplayModel = nullptr;
     // The Feedback page's model, when a test shows that page.
     QObject* feedbackModel = nullptr;
+    // The Regression page's model, when a test shows that page.
+    QObject* regressionModel = nullptr;
 
     // Onboarding done and the window on a page.
     QQuickView& loadAt(SettingsSection section, int height = 620, int width = 960) {
@@ -420,6 +436,8 @@ protected:
     // What the welcome reads of the machine, and what it records.
     PermissionStatus accessibilityStatus = PermissionStatus::deniedOrNotDetermined;
     Observable<CapsLockHyperKeyStatus> hyperKeyStatus{CapsLockHyperKeyStatus::disabled};
+    Observable<std::vector<RunningAppSnapshot>> runningApps;
+    Observable<std::vector<std::string>> detectedToolNames;
     std::vector<TelemetrySignal> recordedSignals;
     std::unique_ptr<WelcomeOnboardingModel> welcomeModel;
     std::unique_ptr<SettingsWindowModel> windowModel;

@@ -76,11 +76,27 @@ TEST_F(SettingsViewLoadTest, TheWelcomeIsWalkedWithTheKeyboardAlone) {
 // scroll. With TORVANE_VIEW_SHOTS set, each is saved.
 TEST_F(SettingsViewLoadTest, EveryWelcomePageFitsTheWindowAtItsDefaultAndSmallestSizes) {
     hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
+    std::vector<RunningAppSnapshot> apps;
+    for (const char* name : {"Files", "Firefox", "Terminal", "Text Editor", "Calendar", "Settings"}) {
+        RunningAppSnapshot app;
+        app.localizedName = name;
+        app.bundleIdentifier = std::string("org.example.") + name;
+        apps.push_back(app);
+    }
+    runningApps.set(apps);
     const QStringList pages{"intro", "hyperSetup", "firstShortcut", "windows", "ready"};
     for (const int width : {960, 760}) {
         load(620, width);
         for (const auto& page : pages) {
             ASSERT_EQ(welcomeModel->page(), page);
+            if (page == QStringLiteral("intro")) {
+                QTest::qWait(900);
+                // The picture is one element for a screen reader; its letter is the featured app's.
+                EXPECT_EQ(accessibleName(item("welcomeIntroHero")), "Press Hyper plus a letter to open an app.");
+                ASSERT_NE(item("welcomeIntroLetter"), nullptr);
+                EXPECT_EQ(item("welcomeIntroLetter")->property("label").toString(), welcomeModel->intro()->activeKey());
+                EXPECT_EQ(welcomeModel->intro()->examples().size(), 5);
+            }
             auto* bar = item("welcomeBottomBar");
             ASSERT_NE(bar, nullptr);
             const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
@@ -99,6 +115,36 @@ TEST_F(SettingsViewLoadTest, EveryWelcomePageFitsTheWindowAtItsDefaultAndSmalles
         view.reset();
         welcomeModel.reset();
     }
+}
+
+// The Hyper page waiting for the permission: its card is orange with the two permission buttons,
+// both reached with Tab and named; the request looks at the key again. A tool found is named.
+TEST_F(SettingsViewLoadTest, TheHyperPageAsksForThePermissionFromTheKeyboard) {
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::permissionRequired);
+    detectedToolNames.set({"keyd", "xcape"});
+    load();
+    welcomeModel->primary();
+    settle();
+    QTest::qWait(400);
+    ASSERT_NE(item("welcomePage_hyperSetup"), nullptr);
+    EXPECT_TRUE(item("welcomeHyperPermissionActions")->isVisible());
+    EXPECT_EQ(accessibleName(item("welcomeHyperToolsCard")),
+              "Torvane found keyd and xcape. Keep your current setup, or let Torvane manage your Hyper key.");
+    shoot("welcome-hyperSetup-permission");
+    const auto stops = walkEveryControl("welcomePage");
+    auto* request = stopNamed(stops, QStringLiteral("Allow Accessibility Access"));
+    ASSERT_NE(request, nullptr);
+    EXPECT_NE(stopNamed(stops, QStringLiteral("Open Desktop Settings")), nullptr);
+    calls.clear();
+    ASSERT_TRUE(focusByTab(request));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(calls, std::vector<std::string>{"refreshHyperKey"});
+
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
+    settle();
+    EXPECT_FALSE(item("welcomeHyperPermissionActions")->isVisible()) << "granted, the buttons go without leaving the page";
+    EXPECT_NE(item("welcomePage_hyperSetup"), nullptr);
 }
 
 TEST_F(SettingsViewLoadTest, TheSidebarListsThePagesAndOpensTheLayoutPage) {

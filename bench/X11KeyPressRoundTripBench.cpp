@@ -1,0 +1,285 @@
+// The X round trips of one app shortcut on the real desktop of an X server of the benchmark's own
+// (the tests' Xvfb with openbox, 4 desktops): a key press posted through XTest, through the
+// program's keyboard, the hot-key engine, the switching coordinator, the window and application
+// layers to the window manager's active window on another desktop, the two apps' shortcuts
+// pressed in turn so every press crosses desktops. "roundTrips" counts the requests whose reply
+// the program waited for per press (every `xcb_wait_for_reply` on its connection, counted by
+// interposing libxcb's own function), "requests" every request it sent. The baseline is a bare
+// libxcb switcher that grabs a chord of its own and, on its press, sends the fewest EWMH messages
+// the same switch takes (the desktop, then the active window), reading "_NET_ACTIVE_WINDOW" only
+// to see it done.
+
+#include <dlfcn.h>
+#include <poll.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_ewmh.h>
+#include <xcb/xtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "OS/KeyCodes.hpp"
+#include "OS/X11/X11Desktop.hpp"
+#include "OS/X11/X11Keyboard.hpp"
+#include "SwitchWorld.hpp"
+#include "TestSupport/TemporaryDirectory.hpp"
+#include "TestSupport/X11TestServer.hpp"
+#include "X11BenchDesktop.hpp"
+
+namespace torvane::x11_key_press_round_trip_bench {
+
+// The connection whose waits are counted, and their number.
+std::atomic<xcb_connection_t*> countedConnection{nullptr};
+std::atomic<std::uint64_t> roundTrips{0};
+
+void noteWait(xcb_connection_t* connection) {
+    if (connection == countedConnection.load(std::memory_order_relaxed)) roundTrips.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace torvane::x11_key_press_round_trip_bench
+
+// libxcb's reply waits, seen before libxcb's own: the executable's definitions come first in the
+// dynamic linker's search, also for the calls of libxcb and its helper libraries.
+extern "C" void* xcb_wait_for_reply(xcb_connection_t* connection, unsigned int request, xcb_generic_error_t** error) {
+    using Real = void* (*)(xcb_connection_t*, unsigned int, xcb_generic_error_t**);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "xcb_wait_for_reply"));
+    torvane::x11_key_press_round_trip_bench::noteWait(connection);
+    return real(connection, request, error);
+}
+
+extern "C" void* xcb_wait_for_reply64(xcb_connection_t* connection, std::uint64_t request, xcb_generic_error_t** error) {
+    using Real = void* (*)(xcb_connection_t*, std::uint64_t, xcb_generic_error_t**);
+    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "xcb_wait_for_reply64"));
+    torvane::x11_key_press_round_trip_bench::noteWait(connection);
+    return real(connection, request, error);
+}
+
+namespace torvane::x11_key_press_round_trip_bench {
+namespace {
+
+constexpr xcb_keycode_t controlKey = 37, altKey = 64, superKey = 133;
+// The program's two shortcuts (Hyper + A, Hyper + B: Control, Alt and Super) and the baseline's own
+// (Control + Alt + J, Control + Alt + K), which no shortcut of the program takes.
+constexpr std::array<xcb_keycode_t, 2> programKeys{38, 56};
+constexpr std::array<xcb_keycode_t, 2> baselineKeys{44, 45};
+constexpr auto pressTimeout = std::chrono::seconds(3);
+
+// The sequence number of the connection's next request, its own left out of later differences.
+std::uint32_t nextRequest(xcb_connection_t* connection) { return xcb_no_operation(connection).sequence + 1; }
+
+// The server, two apps (a client process each) with a window on desktops 1 and 2, the program's
+// X11 desktop and keyboard, and the coordinator wired over them with a shortcut for each app.
+struct X11RoadWorld : bench::X11BenchDesktop {
+    X11RoadWorld() {
+        server = testing::X11TestServer::start({.desktopCount = 4}, unavailableReason);
+        if (!server) return;
+        for (const auto* app : {"BenchOne 1", "BenchTwo 2"}) {
+            clients.push_back(server->startClient());
+            clients.back()->readLine();
+            clients.back()->writeLine(std::string("open ") + app + " 40 40 640 480 Bench window");
+            const auto answer = clients.back()->readLine();
+            if (!answer || !answer->starts_with("opened ")) {
+                unavailableReason = "the test client did not open its window";
+                return;
+            }
+            windows.push_back(static_cast<xcb_window_t>(std::stoul(answer->substr(7))));
+        }
+        if (!openDesktop(true)) return;
+        wiring = std::make_unique<bench::SwitchWiring>(bench::SwitchDesktopServices{
+            desktop->workspace(), desktop->accessibility(), desktop->windowServer(), desktop->screens(),
+            desktop->privateWindowServer(), desktop->permissions(), desktop->applicationFolders(), desktop->bundleReader(),
+            *keyboard, keyboard->eventMonitors(), keyboard->hotKeys(), keyboard->eventTaps(), desktop->currentApplication(),
+            executor, clock});
+        AppSettings changed = wiring->settings.settings();
+        for (std::size_t i = 0; i < 2; ++i) {
+            const auto record = desktop->workspace().runningApplication(clients[i]->pid());
+            if (!record || !record->bundleIdentifier) {
+                unavailableReason = "an app of the benchmark is not known to the desktop";
+                return;
+            }
+            AppBinding binding;
+            binding.id = Uuid::random();
+            binding.app = AppIdentity{*record->bundleIdentifier, std::nullopt, record->localizedName.value_or("")};
+            binding.keyBinding = KeyBinding{i == 0 ? os::vk::a : os::vk::b, i == 0 ? "A" : "B"};
+            binding.displayOrder = static_cast<int>(i);
+            changed.bindings.push_back(binding);
+        }
+        wiring->settings.setSettings(changed);
+        wiring->coordinator->start();
+        pump([] { return false; }, std::chrono::milliseconds(200));
+        ready = true;
+    }
+    ~X11RoadWorld() { wiring.reset(); }
+
+    // Runs the program's loop (its events, what they posted, its clock) until `done` holds.
+    bool pump(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (true) {
+            desktop->processEvents();
+            executor.runUntilIdle();
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            pollfd descriptor{desktop->connection().fileDescriptor(), POLLIN, 0};
+            // Nothing to read: the program's timers move on as the time would.
+            if (::poll(&descriptor, 1, 2) == 0) clock.advance(std::chrono::milliseconds(2));
+        }
+    }
+
+    // Presses app `which`'s shortcut; true once the coordinator reports the switch done and the
+    // window manager names that app's window active.
+    bool press(std::size_t which) {
+        using Activity = AppSwitchCoordinatorActivity;
+        const auto& coordinator = *wiring->coordinator;
+        const auto before = coordinator.latestActivity() ? coordinator.latestActivity()->sequence : 0;
+        typeChord({controlKey, altKey, superKey}, programKeys[which]);
+        return pump(
+            [&] {
+                const auto& latest = coordinator.latestActivity();
+                const auto* completed = latest && latest->sequence > before ? std::get_if<Activity::AppShortcutCompleted>(&latest->kind)
+                                                                            : nullptr;
+                return completed && completed->outcome == Activity::AppShortcutOutcome::succeeded &&
+                       desktop->activeWindow() == windows[which];
+            },
+            pressTimeout);
+    }
+
+    bool ready = false;
+    std::vector<std::unique_ptr<testing::ChildProcess>> clients;
+    std::unique_ptr<bench::SwitchWiring> wiring;
+};
+
+X11RoadWorld* sharedWorld(benchmark::State& state) {
+    static X11RoadWorld world;
+    if (world.ready) return &world;
+    state.SkipWithError(world.unavailableReason.c_str());
+    return nullptr;
+}
+
+// Counts the waits of one connection for the benchmark's timed loop.
+struct RoundTripCount {
+    explicit RoundTripCount(xcb_connection_t* connection) : connection(connection), firstRequest(nextRequest(connection)) {
+        roundTrips = 0;
+        countedConnection = connection;
+    }
+    ~RoundTripCount() { countedConnection = nullptr; }
+    void report(benchmark::State& state) const {
+        const auto iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        countedConnection = nullptr;
+        state.counters["roundTrips"] = static_cast<double>(roundTrips.load()) / iterations;
+        state.counters["requests"] = (static_cast<double>(nextRequest(connection) - firstRequest) - 1) / iterations;
+    }
+    xcb_connection_t* connection;
+    std::uint32_t firstRequest;
+};
+
+void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
+    auto* world = sharedWorld(state);
+    if (!world) return;
+    // A warm program has pressed both before.
+    for (std::size_t which : {0U, 1U}) {
+        if (!world->press(which)) {
+            state.SkipWithError("The key press did not focus the app's window.");
+            return;
+        }
+    }
+    const RoundTripCount count(world->desktop->connection().raw());
+    std::size_t round = 0;
+    for (auto _ : state) {
+        if (!world->press(round++ % 2)) {
+            state.SkipWithError("The key press did not focus the app's window.");
+            return;
+        }
+    }
+    count.report(state);
+}
+BENCHMARK(BM_X11KeyPressToFocusedWindowOnAnotherDesktop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline: a bare libxcb switcher on a connection of its own grabs Control + Alt + J and K; on
+// each press it sends "_NET_CURRENT_DESKTOP" and "_NET_ACTIVE_WINDOW" for its window, then reads
+// "_NET_ACTIVE_WINDOW" at each change of it until it names that window.
+void BM_BaselineBareXcbSwitcherKeyPress(benchmark::State& state) {
+    auto* world = sharedWorld(state);
+    if (!world) return;
+    xcb_connection_t* connection = xcb_connect(world->server->displayName().c_str(), nullptr);
+    xcb_ewmh_connection_t ewmh{};
+    if (xcb_connection_has_error(connection) != 0 ||
+        xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection, &ewmh), nullptr) == 0) {
+        xcb_disconnect(connection);
+        state.SkipWithError("The baseline's connection could not be opened.");
+        return;
+    }
+    const xcb_window_t root = ewmh.screens[0]->root;
+    const std::uint32_t rootEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &rootEvents);
+    for (const auto key : baselineKeys) {
+        xcb_grab_key(connection, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, key, XCB_GRAB_MODE_ASYNC,
+                     XCB_GRAB_MODE_ASYNC);
+    }
+    const std::array<std::uint32_t, 2> desktops{1, 2};
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    const auto switchOnPress = [&](std::size_t which) {
+        const auto deadline = std::chrono::steady_clock::now() + pressTimeout;
+        world->typeChord({controlKey, altKey}, baselineKeys[which]);
+        bool sent = false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            xcb_generic_event_t* event = xcb_poll_for_event(connection);
+            if (!event) {
+                pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+                ::poll(&descriptor, 1, 5);
+                continue;
+            }
+            const auto type = event->response_type & 0x7F;
+            bool done = false;
+            if (type == XCB_KEY_PRESS && !sent) {
+                xcb_ewmh_request_change_current_desktop(&ewmh, 0, desktops[which], XCB_CURRENT_TIME);
+                xcb_ewmh_request_change_active_window(&ewmh, 0, world->windows[which], XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                                      XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+                xcb_flush(connection);
+                sent = true;
+            } else if (type == XCB_PROPERTY_NOTIFY && sent &&
+                       reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == ewmh._NET_ACTIVE_WINDOW) {
+                xcb_window_t active = XCB_WINDOW_NONE;
+                xcb_ewmh_get_active_window_reply(&ewmh, xcb_ewmh_get_active_window(&ewmh, 0), &active, nullptr);
+                done = active == world->windows[which];
+            }
+            std::free(event);
+            if (done) return true;
+        }
+        return false;
+    };
+    // Each press changes the active window: the first one goes to the window not active now.
+    xcb_window_t active = XCB_WINDOW_NONE;
+    xcb_ewmh_get_active_window_reply(&ewmh, xcb_ewmh_get_active_window(&ewmh, 0), &active, nullptr);
+    std::size_t next = active == world->windows[0] ? 1 : 0;
+    bool failed = !switchOnPress(next) || !switchOnPress(1 - next);
+    {
+        const RoundTripCount count(connection);
+        for (auto _ : state) {
+            if (failed || !switchOnPress(next)) {
+                failed = true;
+                break;
+            }
+            next = 1 - next;
+        }
+        count.report(state);
+    }
+    if (failed) state.SkipWithError("The baseline's press did not focus the window.");
+    for (const auto key : baselineKeys) {
+        xcb_ungrab_key(connection, key, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+    }
+    xcb_ewmh_connection_wipe(&ewmh);
+    xcb_disconnect(connection);
+}
+BENCHMARK(BM_BaselineBareXcbSwitcherKeyPress)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace torvane::x11_key_press_round_trip_bench

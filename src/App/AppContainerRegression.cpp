@@ -1,0 +1,144 @@
+// The regression runner of development builds: the controller over the program's own services
+// (the replay, the managed profile, the permission client) and the fixture apps of the desktop the
+// program drives, built on first use.
+
+#include <unistd.h>
+
+#include <exception>
+
+#include "App/AppContainer.hpp"
+#include "App/AppRegressionHarness.hpp"
+#include "Features/Regression/RegressionCatalog.hpp"
+#include "Features/Telemetry/AppVariant.hpp"
+#include "Foundation/Uuid.hpp"
+#include "OS/Linux/XdgApplicationIndex.hpp"
+
+namespace torvane {
+
+namespace {
+
+constexpr auto regressionEscapeHoldDuration = std::chrono::seconds(2);
+
+// Runs each fixture exchange on the main thread, in a turn of its own: the simulated desktop's
+// fixtures read a desktop that lives there.
+class MainThreadWorkQueue final : public WorkQueue {
+public:
+    explicit MainThreadWorkQueue(MainExecutor& executor) : executor_(executor) {}
+    void async(std::function<void()> work) override { executor_.post(std::move(work)); }
+
+private:
+    MainExecutor& executor_;
+};
+
+// Keeps the title of the case that runs; the on-screen panels take it from here.
+class RegressionInputOverlayTitle final : public RegressionInputOverlayPresenting {
+public:
+    void show(const std::string& caseTitle, bool) override { caseTitle_ = caseTitle; }
+    void setCaseTitle(const std::string& caseTitle) override { caseTitle_ = caseTitle; }
+    void hide() override {}
+
+private:
+    std::string caseTitle_;
+};
+
+std::variant<RegressionCatalog, std::string> loadRegressionCatalog() {
+    try {
+        return RegressionCatalog::load(regressionResourceDirectory());
+    } catch (const std::exception& error) {
+        return std::string(error.what());
+    }
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> regressionResourceDirectory() {
+    std::vector<std::filesystem::path> candidates;
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) candidates.push_back(executable.parent_path().parent_path() / "share" / "torvane");
+    candidates.emplace_back(TORVANE_REGRESSION_RESOURCES);
+    for (const auto& candidate : candidates) {
+        if (std::filesystem::is_directory(candidate / "Scenarios", error)) return candidate;
+    }
+    return std::nullopt;
+}
+
+RegressionController& AppContainer::regressionController() {
+    if (regressionHarness_) return *regressionHarness_->controller;
+    auto harness = std::make_unique<AppRegressionHarness>();
+    auto& backend = *desktopBackend_;
+    // On X11 the simulated desktop carries only the keyboard; its workspace is not the one the
+    // program drives.
+    const bool simulated = &backend.workspace() == &backend.simulatedDesktop().workspace();
+
+    harness->inputTap = std::make_unique<RegressionInputEventTap>(backend.eventTaps(), clock_,
+                                                                  regressionEscapeHoldDuration, loggers_.app);
+    harness->inputOverlay = std::make_unique<RegressionInputOverlayTitle>();
+    harness->inputGuard = std::make_unique<RegressionInputGuard>(*harness->inputTap, *harness->inputOverlay,
+                                                                 backend.keyEvents(), mainExecutor_, loggers_.app);
+
+    RegressionFixtureClient::Exchange exchange;
+    if (simulated) {
+        harness->exchangeQueue = std::make_unique<MainThreadWorkQueue>(mainExecutor_);
+        harness->simulatedFixtures = std::make_unique<SimulatedRegressionFixtures>(
+            backend.simulatedDesktop(), [this] {
+                return static_cast<std::uint64_t>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(clock_.now().time_since_epoch()).count());
+            });
+        exchange = [fixtures = harness->simulatedFixtures.get()](const FixtureIPCRequest& request,
+                                                                  FixtureIPCAppIdentity fixture,
+                                                                  std::optional<std::int64_t> launched) {
+            return fixtures->exchange(request, fixture, launched);
+        };
+    } else {
+        harness->exchangeQueue = std::make_unique<SerialQueue>("dev.brandvik.Torvane.regression-fixtures");
+        harness->desktopEntryFixtures = std::make_unique<DesktopEntryFixtureLauncher>(
+            os::XdgApplicationIndex::dataDirectories(processInfo_), processInfo_.environmentValue("DISPLAY").value_or(""),
+            processInfo_.homeDirectory());
+        harness->focusAnchor = std::make_unique<os::X11FocusAnchor>(processInfo_.environmentValue("DISPLAY").value_or(""));
+        harness->socketClient = std::make_unique<FixtureIPCSocketClient>(
+            harness->sockets, FixtureIPCSocket::socketFolder(processInfo_, harness->sockets.currentUserID()));
+        exchange = [client = harness->socketClient.get()](const FixtureIPCRequest& request, FixtureIPCAppIdentity fixture,
+                                                          std::optional<std::int64_t> launched) {
+            return client->send(request, fixture, launched);
+        };
+    }
+    harness->fixtureClient = std::make_unique<RegressionFixtureClient>(std::move(exchange), *harness->exchangeQueue,
+                                                                       [] { return Uuid::random().text(); });
+    RegressionFixtureLaunching& launcher = simulated ? static_cast<RegressionFixtureLaunching&>(*harness->simulatedFixtures)
+                                                     : *harness->desktopEntryFixtures;
+
+    harness->controller = std::make_unique<RegressionController>(RegressionController::Dependencies{
+        .variant = currentAppVariant(),
+        .catalog = loadRegressionCatalog(),
+        .context = TaskContext(mainExecutor_, clock_),
+        .inputGuard = *harness->inputGuard,
+        .fixtureClient = *harness->fixtureClient,
+        .fixtureLauncher = launcher,
+        .hasWindowPermission = [this] { return permissionClient_->currentPermissionStatus() == PermissionStatus::granted; },
+        .playReplay = [this](ShortcutReplayScenario scenario) { return shortcutReplayController_->playAndWait(std::move(scenario)); },
+        .stopReplay = [this] { shortcutReplayController_->stop(); },
+        .setAllowedProcesses =
+            [this](std::optional<std::set<os::ProcessID>> processes) {
+                shortcutReplayEventPoster_->setRegressionAllowedProcessIdentifiers(std::move(processes));
+            },
+        .beginRuntime = [this] { return beginRegressionRuntime(); },
+        .prepareRuntime = [this](const RegressionSettingsOverrides& overrides) { return prepareRegressionRuntime(overrides); },
+        .endRuntime = [this](const std::optional<std::string>& previous) { endRegressionRuntime(previous); },
+        .bringHarnessForward =
+            [&backend, anchor = harness->focusAnchor.get()] {
+                if (anchor) anchor->show();
+                backend.currentApplication().activate();
+            },
+        .makeRunID = [] { return Uuid::random().text(); },
+        .orderOutFocusAnchor =
+            [anchor = harness->focusAnchor.get()] {
+                if (anchor) anchor->hide();
+            },
+    });
+    logStep("build", "regressionController");
+    regressionHarness_ = std::move(harness);
+    return *regressionHarness_->controller;
+}
+
+}  // namespace torvane

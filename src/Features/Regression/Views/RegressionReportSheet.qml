@@ -1,0 +1,230 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Torvane.Settings
+import Torvane.Shared
+import Torvane.Regression
+
+// The report of a finished run: the outcome, the run's facts, one row per case result with the
+// oracle's mismatches, Export Report (which asks where to save the archive) and Done (Return).
+Popup {
+    id: sheet
+
+    required property RegressionSettingsModel model
+    required property var tintOf
+    signal exportRequested()
+
+    readonly property var report: model.report
+
+    parent: Overlay.overlay
+    x: Math.round((parent.width - width) / 2)
+    y: Math.round((parent.height - height) / 2)
+    width: Math.min(680, parent.width - 40)
+    height: Math.min(560, parent.height - 40)
+    modal: true
+    focus: true
+    padding: 0
+    closePolicy: Popup.CloseOnEscape
+    onClosed: model.dismissReport()
+    onOpened: doneButton.forceActiveFocus()
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
+
+    // "Done" is the default action.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: sheet.visible
+        onActivated: sheet.close()
+    }
+
+    background: Rectangle {
+        radius: CornerRadius.large
+        color: Theme.windowBackground
+        border.width: 1
+        border.color: Theme.separator
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+        RowLayout {
+            Layout.margins: Spacing.extraLarge
+            spacing: Spacing.small
+            SettingsButton {
+                objectName: "exportReportButton"
+                text: qsTr("Export Report")
+                symbol: "square.and.arrow.down"
+                onClicked: sheet.exportRequested()
+            }
+            Text {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("Regression Report")
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: Theme.primaryText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            SettingsButton {
+                id: doneButton
+                objectName: "reportDoneButton"
+                text: qsTr("Done")
+                symbol: "checkmark"
+                prominent: true
+                onClicked: sheet.close()
+            }
+        }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
+
+        SettingsForm {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            SettingsFormSection {
+                objectName: "reportSummarySection"
+                Layout.topMargin: Spacing.extraLarge
+                SettingsRow {
+                    RowLayout {
+                        width: parent.width
+                        spacing: 12
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: (sheet.report.headline || "") + ". " + (sheet.report.detail || "")
+                        SymbolImage {
+                            Layout.preferredWidth: 44
+                            Layout.maximumWidth: 44
+                            Layout.preferredHeight: 50
+                            name: sheet.report.symbol || ""
+                            pixelSize: 36
+                            color: sheet.tintOf(sheet.report.tint || "")
+                            Accessible.ignored: true
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text {
+                                objectName: "reportHeadline"
+                                Layout.fillWidth: true
+                                text: sheet.report.headline || ""
+                                font.pixelSize: 17
+                                font.weight: Font.Bold
+                                color: Theme.primaryText
+                            }
+                            Text {
+                                objectName: "reportDetail"
+                                Layout.fillWidth: true
+                                text: sheet.report.detail || ""
+                                font.pixelSize: 13
+                                color: Theme.secondaryText
+                            }
+                        }
+                    }
+                }
+            }
+            SettingsFormSection {
+                objectName: "reportFactsSection"
+                Repeater {
+                    model: [
+                        { title: qsTr("Run ID"), value: sheet.report.id || "", monospaced: true },
+                        { title: qsTr("Cases"), value: sheet.report.caseCount || "", monospaced: false },
+                        { title: qsTr("Duration"), value: sheet.report.duration || "", monospaced: false }
+                    ]
+                    SettingsRow {
+                        id: fact
+                        required property var modelData
+                        RowLayout {
+                            width: parent.width
+                            Text { Layout.fillWidth: true; text: fact.modelData.title; font.pixelSize: 13; color: Theme.primaryText }
+                            TextEdit {
+                                text: fact.modelData.value
+                                readOnly: true
+                                selectByMouse: true
+                                activeFocusOnPress: false
+                                font.family: fact.modelData.monospaced ? "monospace" : Qt.application.font.family
+                                font.pixelSize: 13
+                                color: Theme.secondaryText
+                                selectionColor: Theme.selection
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: fact.modelData.title + ", " + text
+                            }
+                        }
+                    }
+                }
+            }
+            SettingsFormSection {
+                objectName: "reportResultsSection"
+                visible: (sheet.report.results || []).length > 0
+                Repeater {
+                    model: sheet.report.results || []
+                    SettingsRow {
+                        id: result
+                        required property var modelData
+                        RowLayout {
+                            width: parent.width
+                            spacing: Spacing.small
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: (result.modelData.passed ? qsTr("Passed") : qsTr("Failed")) + ", " + result.modelData.title
+                            SymbolImage {
+                                Layout.preferredWidth: 20
+                                Layout.alignment: Qt.AlignTop
+                                name: result.modelData.passed ? "checkmark.circle.fill" : "xmark.circle.fill"
+                                pixelSize: 15
+                                color: result.modelData.passed ? Theme.success : Theme.destructive
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Text { text: result.modelData.title; font.pixelSize: 13; color: Theme.primaryText }
+                                TextEdit {
+                                    Layout.fillWidth: true
+                                    text: result.modelData.message
+                                    readOnly: true
+                                    selectByMouse: true
+                                    activeFocusOnPress: false
+                                    wrapMode: TextEdit.Wrap
+                                    font.pixelSize: 12
+                                    color: Theme.secondaryText
+                                    selectionColor: Theme.selection
+                                }
+                                Repeater {
+                                    model: result.modelData.mismatches
+                                    ColumnLayout {
+                                        id: mismatch
+                                        required property var modelData
+                                        Layout.fillWidth: true
+                                        spacing: 0
+                                        Repeater {
+                                            model: [mismatch.modelData.field, mismatch.modelData.expected, mismatch.modelData.actual]
+                                            TextEdit {
+                                                required property string modelData
+                                                required property int index
+                                                Layout.fillWidth: true
+                                                text: modelData
+                                                textFormat: TextEdit.PlainText
+                                                readOnly: true
+                                                selectByMouse: true
+                                                activeFocusOnPress: false
+                                                wrapMode: TextEdit.Wrap
+                                                font.family: index === 0 ? "monospace" : Qt.application.font.family
+                                                font.weight: index === 0 ? Font.DemiBold : Font.Normal
+                                                font.pixelSize: 12
+                                                color: Theme.secondaryText
+                                                selectionColor: Theme.selection
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                            Text {
+                                Layout.alignment: Qt.AlignTop
+                                text: result.modelData.duration
+                                font.pixelSize: 11
+                                color: Theme.secondaryText
+                            }
+                        }
+                    }
+                }
+            }
+            Item { Layout.preferredHeight: Spacing.extraLarge }
+        }
+    }
+}
