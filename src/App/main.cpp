@@ -24,6 +24,11 @@ int main(int argc, char** argv) {
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The windows are drawn on the main thread. Xlib ends the process on whichever thread meets a
+    // broken connection to the X server; drawing there too makes that the thread where the
+    // program stops its services in order when the server goes away. The settings window is
+    // small enough not to need a render thread of its own.
+    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
     QApplication app(argc, argv);
     QApplication::setApplicationName("Torvane");
 
