@@ -75,13 +75,6 @@ for platform in offscreen xcb; do
         [[ $program_status -eq 1 ]] || fail "the program ended with status $program_status, not 1"
     fi
     losses=$(grep -c "Torvane lost the X11 display \"$display\", so it quits." "$log")
-    if [[ "$platform" == xcb && "$losses" == 0 && -n "$ended" ]] && grep -q "The X11 connection broke" "$log"; then
-        # Under load Qt's xcb platform can end the process from Xlib's I/O error handler before
-        # the loss reaches the program's main thread, where it stops itself. Known and left: the
-        # socket stays behind in that case.
-        echo "xcb: Qt ended the process from Xlib's I/O error handler before the program saw the loss."
-        continue
-    fi
     [[ -e "$socket" ]] && fail "the command socket $socket was left behind"
     [[ "$losses" == 1 ]] || fail "the log says $losses times that the display was lost, not once"
     grep -q "Torvane stopped." "$log" || fail "the log does not say \"Torvane stopped.\""
