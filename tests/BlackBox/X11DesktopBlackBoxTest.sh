@@ -18,18 +18,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/ProgramAnswers.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/X11TestDisplay.sh"
 require_commands Xvfb openbox xdotool wmctrl
 
-root=$(mktemp -d "${TMPDIR:-/tmp}/torvane-x11-blackbox.XXXXXX")
-cleanup() {
-    stop_started_processes
-    [[ -n "${KEEP_ROOT:-}" ]] || rm -rf "$root"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
+begin_x11_test x11-blackbox
 
 start_x_server "$root" 1600x1000
 

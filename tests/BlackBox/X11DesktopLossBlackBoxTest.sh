@@ -16,20 +16,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/ProgramAnswers.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/X11TestDisplay.sh"
 require_commands Xvfb openbox wmctrl
 
-base=$(mktemp -d "${TMPDIR:-/tmp}/torvane-x11-loss.XXXXXX")
-cleanup() {
-    stop_started_processes
-    [[ -n "${KEEP_ROOT:-}" ]] || rm -rf "$base"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-    echo "FAILED ($platform): $*" >&2
-    failures=$((failures + 1))
-}
+begin_x11_test x11-loss
+base=$root
 
 for platform in offscreen xcb; do
+    failure_context=$platform
     root="$base/$platform"
     mkdir -p "$root/home" "$root/runtime" "$root/config" "$root/data" "$root/state" "$root/cache"
     chmod 700 "$root/runtime"

@@ -11,6 +11,24 @@ require_commands() {
     done
 }
 
+# Makes the test's scratch folder (in `root`, named after $1), removed at the end with whatever
+# the test started (kept when KEEP_ROOT is set), and `fail`, which reports a failure and counts it
+# in `failures`; a failure names `failure_context` (the manager or platform under test) when set.
+begin_x11_test() {
+    root=$(mktemp -d "${TMPDIR:-/tmp}/torvane-$1.XXXXXX")
+    x11_test_scratch=$root
+    failures=0
+    trap end_x11_test EXIT
+}
+end_x11_test() {
+    stop_started_processes
+    [[ -n "${KEEP_ROOT:-}" ]] || rm -rf "$x11_test_scratch"
+}
+fail() {
+    echo "FAILED${failure_context:+ ($failure_context)}: $*" >&2
+    failures=$((failures + 1))
+}
+
 # What the test started, killed by `stop_started_processes` (the test's exit trap).
 pids=()
 stop_started_processes() {

@@ -20,18 +20,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/ProgramAnswers.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/X11TestDisplay.sh"
 require_commands Xvfb xdotool wmctrl xwininfo xprop
 
-root=$(mktemp -d "${TMPDIR:-/tmp}/torvane-x11-managers.XXXXXX")
-cleanup() {
-    stop_started_processes
-    [[ -n "${KEEP_ROOT:-}" ]] || rm -rf "$root"
-}
-trap cleanup EXIT
-
-failures=0
-fail() {
-    echo "FAILED ($manager): $*" >&2
-    failures=$((failures + 1))
-}
+begin_x11_test x11-managers
 
 # The command that starts a manager: openbox with the tests' configuration, xfwm4 with a session bus
 # of its own for its settings, the others with their defaults.
@@ -85,6 +74,7 @@ await_frame() {
 variant=$(variant_folder_name "$bundle_identifier")
 ran=0
 for manager in ${TORVANE_WINDOW_MANAGERS:-openbox xfwm4 fluxbox icewm blackbox}; do
+    failure_context=$manager
     command -v "$manager" >/dev/null || { echo "$manager is not installed; left out."; continue; }
     ran=$((ran + 1))
     run_root="$root/$manager"

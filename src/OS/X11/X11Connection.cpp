@@ -27,7 +27,7 @@ xcb_timestamp_t timeOf(const xcb_generic_event_t& event) {
     }
 }
 
-// More hints than the specification defines; a longer list is cut there.
+// Far more hints than the window manager standard defines; a longer list is cut there.
 constexpr std::size_t maximumSupportedHints = 4096;
 
 // The name the window manager gives itself on its check window, for the log.
