@@ -128,14 +128,18 @@ void WelcomeQuickLayoutPracticePageModel::setReducesMotion(bool reducesMotion) {
 }
 
 void WelcomeQuickLayoutPracticePageModel::pageShown(bool isActive) {
-    isActive_ = !isActive;  // so that setActive takes the first value as a change
-    setActive(isActive);
+    isActive_ = isActive;
+    followActivity();
 }
 
 void WelcomeQuickLayoutPracticePageModel::setActive(bool isActive) {
     if (isActive_ == isActive) return;
     isActive_ = isActive;
-    if (isActive) {
+    followActivity();
+}
+
+void WelcomeQuickLayoutPracticePageModel::followActivity() {
+    if (isActive_) {
         // Every reset restores the frame of the first time the page was active.
         if (!initialWindowFrame_ && dependencies_.practiceWindowFrame) initialWindowFrame_ = dependencies_.practiceWindowFrame();
         restartWindowReset();

@@ -100,6 +100,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // What the page does on being shown and whenever it becomes active or inactive.
+    void followActivity();
     void handle(const AppSwitchCoordinatorActivity& activity);
     void leave();
     void putWindowBack();
