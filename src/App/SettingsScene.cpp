@@ -68,6 +68,16 @@ std::optional<SettingsSidebarIssueBar> sidebarIssueBar(const std::vector<AppHeal
     return bar;
 }
 
+// The image source of an installed app's icon: the cached one, else one loaded now.
+std::function<QString(const AppIdentity&)> installedAppIconSource(AppContainer& container) {
+    const auto& icons = container.applicationProvider().applicationProvider();
+    return [&icons](const AppIdentity& identity) {
+        auto reference = icons.cachedAppIcon ? icons.cachedAppIcon(identity) : std::nullopt;
+        if (!reference && icons.appIcon) reference = icons.appIcon(identity);
+        return AppIconImageProvider::iconSource(reference.value_or(""));
+    };
+}
+
 }  // namespace
 
 SettingsScene::SettingsScene(AppWindowCoordinator* coordinator, AppContainer* container)
@@ -195,12 +205,7 @@ void SettingsScene::makeShortcutPageModels() {
         .bundleIdentifier = bundleIdentifier,
         .commandLineLocations = CommandLineInstallLocations::forProgram(
             bundleIdentifier, QCoreApplication::applicationDirPath().toStdString(), home),
-        .appIconSource =
-            [&icons](const AppIdentity& identity) {
-                auto reference = icons.cachedAppIcon ? icons.cachedAppIcon(identity) : std::nullopt;
-                if (!reference && icons.appIcon) reference = icons.appIcon(identity);
-                return AppIconImageProvider::iconSource(reference.value_or(""));
-            },
+        .appIconSource = installedAppIconSource(container),
         .sourceOverride = std::nullopt,
     });
     feedbackModel_ = std::make_unique<FeedbackSettingsModel>(FeedbackSettingsModel::Dependencies{
@@ -301,6 +306,7 @@ void SettingsScene::makeWelcomeModel() {
                     [handler = std::move(handler)](const std::vector<DetectedShortcutTool>&) { handler(); });
             },
         .refreshExternalShortcutTools = [&container] { container.hyperKey().externalShortcutToolDetector().refresh(); },
+        .shortcutPractice = shortcutPracticeServices(),
     });
     // The stop turns the Hyper key off, which the welcome would follow and redraw while the services
     // (and, after a lost display, Qt's own connection) go away; it lets go of them first.
@@ -311,6 +317,46 @@ void SettingsScene::makeWelcomeModel() {
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, welcomeModel_.get(), [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && welcomeModel_) welcomeModel_->applicationDidBecomeActive();
     });
+}
+
+WelcomeShortcutPracticeServices SettingsScene::shortcutPracticeServices() {
+    auto& container = *container_;
+    auto& coordinator = container.coordinator();
+    auto& catalog = coordinator.applicationCatalog();
+    return WelcomeShortcutPracticeServices{
+        .installedApps = [&catalog] { return catalog.installedApps(); },
+        .isRescanningInstalledApps = [&catalog] { return catalog.isRefreshingInstalledApps(); },
+        .observeInstalledApps =
+            [&catalog](std::function<void()> handler) {
+                return catalog.observeInstalledApps(
+                    [handler = std::move(handler)](const std::vector<InstalledAppSnapshot>&) { handler(); });
+            },
+        .observeRescan = [&catalog](std::function<void()> handler) { return catalog.observeInstalledAppsRefreshTask(std::move(handler)); },
+        .runningApps = [&catalog] { return catalog.runningApps(); },
+        .refreshRunningApps = [&coordinator] { coordinator.refreshRunningApps(); },
+        .refreshInstalledApplications = [&coordinator](bool force) { coordinator.refreshInstalledApplications(force); },
+        .observeActivity =
+            [&coordinator](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
+                return coordinator.observeLatestActivity(
+                    [handler = std::move(handler)](const std::optional<AppSwitchCoordinatorActivity>& activity) {
+                        if (activity) handler(*activity);
+                    });
+            },
+        .registrationOutcome = [&coordinator] { return coordinator.registrationOutcome(); },
+        .observeRegistrationOutcome =
+            [&coordinator](std::function<void()> handler) {
+                return coordinator.observeRegistrationOutcome(
+                    [handler = std::move(handler)](const ShortcutRegistrationOutcome&) { handler(); });
+            },
+        .clearPendingShortcutGroupSelection = [&coordinator] { coordinator.setPendingShortcutGroupSelection(std::nullopt); },
+        .registerHotkeys = [&coordinator] { coordinator.registerHotkeys(); },
+        .showWelcome =
+            [coordinator = coordinator_] {
+                if (coordinator != nullptr) coordinator->showSettings(SettingsSection::welcome);
+            },
+        .appIconSource = installedAppIconSource(container),
+        .naming = container.shortcutNaming(),
+    };
 }
 
 void SettingsScene::makeWindow() {

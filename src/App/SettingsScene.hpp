@@ -26,6 +26,7 @@ class SettingsSidebarModel;
 class SettingsWindowModel;
 class ShortcutReplaySettingsModel;
 class WelcomeOnboardingModel;
+struct WelcomeShortcutPracticeServices;
 class RegressionHarness;
 class RegressionSettingsModel;
 
@@ -77,6 +78,8 @@ private:
     void makeShortcutReplayModel();
     // The welcome onboarding's model, over the permission, the Hyper key and the container's clock.
     void makeWelcomeModel();
+    // What the welcome's first-shortcut practice uses of the container.
+    WelcomeShortcutPracticeServices shortcutPracticeServices();
     // The Regression page's model over the container's regression runner, in development variants.
     void makeRegressionModel();
     // Reads the desktop's reduce-motion setting, without waiting for it.

@@ -29,6 +29,11 @@ bool isKeyOf(Step step, Activity::QuickLayoutInput input) {
     return input == Activity::QuickLayoutInput::actionModifierPressed;
 }
 
+// A Shift key shows the Shift arrow; a custom key shows a keyboard.
+SymbolImageSource actionKeySymbol(std::string_view actionKeyName) {
+    return actionKeyName.ends_with("Shift") ? SymbolImageSource::system("shift") : SymbolImageSource::system("keyboard");
+}
+
 }  // namespace
 
 std::optional<WelcomeQuickLayoutPracticeStep> welcomeQuickLayoutPracticeStep(int rawValue) {
@@ -94,7 +99,8 @@ void WelcomeQuickLayoutPracticeModel::interrupt() {
 }
 
 std::size_t WelcomeQuickLayoutPracticeModel::currentInputIndex() const {
-    const std::size_t count = welcomeQuickLayoutInputItems(step).size();
+    // Every step but the last has three boxes.
+    const std::size_t count = step == Step::complete ? 1 : 3;
     if (step == Step::complete || isWaitingForWindowReset) return count;
     return std::min(count, static_cast<std::size_t>(inputPhase));
 }
@@ -111,13 +117,15 @@ const std::vector<WelcomePracticeProgressItem>& WelcomeQuickLayoutPracticeModel:
     return items;
 }
 
-std::vector<WelcomeQuickLayoutInputItem> welcomeQuickLayoutInputItems(WelcomeQuickLayoutPracticeStep step) {
+std::vector<WelcomeQuickLayoutInputItem> welcomeQuickLayoutInputItems(WelcomeQuickLayoutPracticeStep step,
+                                                                      std::string_view actionKeyName) {
     if (step == Step::complete) {
         return {{"complete", "Practice complete", SymbolImageSource::system("checkmark.circle.fill")}};
     }
     WelcomeQuickLayoutInputItem action = step == Step::moveLeft
                                              ? WelcomeQuickLayoutInputItem{"action", "Press Left", SymbolImageSource::system("arrow.left")}
-                                             : WelcomeQuickLayoutInputItem{"action", "Press Shift", SymbolImageSource::system("shift")};
+                                             : WelcomeQuickLayoutInputItem{"action", "Press " + std::string(actionKeyName),
+                                                                           actionKeySymbol(actionKeyName)};
     return {{"hyper", "Hold Hyper", SymbolImageSource::asset("hyper.key")},
             std::move(action),
             {"release", "Let go", SymbolImageSource::system("hand.raised.fill")}};

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Features/Onboarding/WelcomePracticeProgressItem.hpp"
@@ -74,7 +75,9 @@ struct WelcomeQuickLayoutPracticeModel {
 };
 
 // The input boxes of a step: hold Hyper, the step's key, let go; a complete practice has one box.
-// The texts name Shift whatever layout action key is set, as the practice teaches the default.
-std::vector<WelcomeQuickLayoutInputItem> welcomeQuickLayoutInputItems(WelcomeQuickLayoutPracticeStep step);
+// The action key's box names the layout action key the settings configure (`actionKeyName`:
+// "Shift", "Right Shift" or a custom key's name); its symbol is Shift's only for Shift itself.
+std::vector<WelcomeQuickLayoutInputItem> welcomeQuickLayoutInputItems(WelcomeQuickLayoutPracticeStep step,
+                                                                      std::string_view actionKeyName);
 
 }  // namespace torvane

@@ -42,6 +42,16 @@ WelcomeOnboardingModel::WelcomeOnboardingModel(Dependencies dependencies, QObjec
                                                                                  .observeDetectedTools = dependencies_.observeDetectedTools,
                                                                                  .recordSignal = dependencies_.recordSignal},
                                              this)) {
+    if (dependencies_.shortcutPractice) {
+        shortcutPractice_ = new WelcomeShortcutPracticePageModel(
+            WelcomeShortcutPracticePageModel::Dependencies{
+                .store = dependencies_.store,
+                .clock = dependencies_.clock,
+                .services = *dependencies_.shortcutPractice,
+                .onCompletionChange = [this](std::optional<WelcomeAppShortcutSummary> summary) { reportShortcutSummary(std::move(summary)); },
+            },
+            this);
+    }
     // The Hyper key's readiness reads the setting and the key's status: either may change under
     // the bottom bar.
     subscriptions_.push_back(dependencies_.store.observeSettings([this](const AppSettings&) { Q_EMIT changed(); }));
@@ -85,6 +95,7 @@ void WelcomeOnboardingModel::setReducesMotion(bool reducesMotion) {
     if (reducesMotion_ == reducesMotion) return;
     reducesMotion_ = reducesMotion;
     intro_->setReducesMotion(reducesMotion);
+    if (shortcutPractice_) shortcutPractice_->setReducesMotion(reducesMotion);
     Q_EMIT changed();
 }
 
@@ -151,8 +162,13 @@ void WelcomeOnboardingModel::perform(WelcomeOnboardingAction action) {
         // Ends the welcome: the window leaves it for its normal layout, and this run with it.
         stopPageRun();
         intro_->setActive(false);
+        if (shortcutPractice_ && shortcutPractice_->isActive()) shortcutPractice_->setActive(false);
         completeWelcomeOnboarding(dependencies_.router, dependencies_.store, *outcome.completesAt);
         return;
+    }
+    // A new first-shortcut page starts over, or complete with the summary kept from before.
+    if (journey_.page != before && journey_.page == WelcomeOnboardingPage::firstShortcut && shortcutPractice_) {
+        shortcutPractice_->begin(journey_.shortcutSummary);
     }
     Q_EMIT changed();
     if (journey_.page != before && isShown_) startPageRun();
@@ -197,10 +213,18 @@ void WelcomeOnboardingModel::shutDown() {
     subscriptions_.clear();
     intro_->shutDown();
     hyperSetup_->shutDown();
+    if (shortcutPractice_) shortcutPractice_->shutDown();
 }
 
 void WelcomeOnboardingModel::updateIntro() {
     intro_->setActive(!isShutDown_ && isShown_ && journey_.page == WelcomeOnboardingPage::intro);
+    updateShortcutPractice();
+}
+
+void WelcomeOnboardingModel::updateShortcutPractice() {
+    if (!shortcutPractice_) return;
+    const bool isActive = !isShutDown_ && isShown_ && journey_.page == WelcomeOnboardingPage::firstShortcut;
+    if (shortcutPractice_->isActive() != isActive) shortcutPractice_->setActive(isActive);
 }
 
 void WelcomeOnboardingModel::startPageRun() {

@@ -14,6 +14,7 @@
 #include "Features/Onboarding/WelcomeOnboardingJourney.hpp"
 #include "Features/Onboarding/Views/WelcomeHyperSetupModel.hpp"
 #include "Features/Onboarding/Views/WelcomeIntroModel.hpp"
+#include "Features/Onboarding/Views/WelcomeShortcutPracticePageModel.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
 #include "Features/Telemetry/TelemetrySignal.hpp"
 #include "Foundation/Clock.hpp"
@@ -59,6 +60,8 @@ class WelcomeOnboardingModel : public QObject {
     Q_PROPERTY(bool isShown READ isShown NOTIFY changed)
     Q_PROPERTY(WelcomeIntroModel* intro READ intro CONSTANT)
     Q_PROPERTY(WelcomeHyperSetupModel* hyperSetup READ hyperSetup CONSTANT)
+    // The first-shortcut practice; none where the welcome is drawn without the program's services.
+    Q_PROPERTY(WelcomeShortcutPracticePageModel* shortcutPractice READ shortcutPractice CONSTANT)
 
 public:
     struct Dependencies {
@@ -82,6 +85,8 @@ public:
         std::function<std::vector<std::string>()> detectedToolNames;
         std::function<Subscription(std::function<void()>)> observeDetectedTools;
         std::function<void()> refreshExternalShortcutTools;
+        // What the first-shortcut practice uses of the program; without it that page shows its name alone.
+        std::optional<WelcomeShortcutPracticeServices> shortcutPractice;
     };
 
     explicit WelcomeOnboardingModel(Dependencies dependencies, QObject* parent = nullptr);
@@ -112,6 +117,7 @@ public:
     bool isShown() const { return isShown_; }
     WelcomeIntroModel* intro() const { return intro_; }
     WelcomeHyperSetupModel* hyperSetup() const { return hyperSetup_; }
+    WelcomeShortcutPracticePageModel* shortcutPractice() const { return shortcutPractice_; }
 
     const WelcomeOnboardingJourney& journey() const { return journey_; }
 
@@ -162,6 +168,8 @@ private:
     void readStatus();
     // The intro's cycle runs while it is the page on screen.
     void updateIntro();
+    // The practice listens while its page is the one on screen.
+    void updateShortcutPractice();
 
     Dependencies dependencies_;
     WelcomeOnboardingJourney journey_;
@@ -174,6 +182,7 @@ private:
     std::vector<Subscription> subscriptions_;
     WelcomeIntroModel* intro_;
     WelcomeHyperSetupModel* hyperSetup_;
+    WelcomeShortcutPracticePageModel* shortcutPractice_ = nullptr;
 };
 
 }  // namespace torvane

@@ -23,6 +23,7 @@ Item {
     }
     // The page's own view, or the plain page with its name where it has none yet.
     function pageComponent(name) {
+        if (name === "firstShortcut" && model.shortcutPractice) return firstShortcutPage
         return name === "intro" ? introPage : name === "hyperSetup" ? hyperSetupPage : plainPage
     }
     function focusPage(name) {
@@ -82,5 +83,9 @@ Item {
     Component {
         id: hyperSetupPage
         WelcomeHyperSetupPage {}
+    }
+    Component {
+        id: firstShortcutPage
+        WelcomeFirstShortcutPracticePage {}
     }
 }

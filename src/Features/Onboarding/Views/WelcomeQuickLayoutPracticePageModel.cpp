@@ -17,19 +17,24 @@ constexpr auto windowResetDelay = std::chrono::milliseconds(700);
 constexpr auto stepChangeDelay = std::chrono::milliseconds(280);
 
 struct CardText {
-    const char* title;
-    const char* instruction;
+    std::string title;
+    std::string instruction;
 };
 
-CardText cardText(Step step) {
+// The texts name the layout action key the settings configure.
+CardText cardText(Step step, std::string_view actionKey) {
     switch (step) {
-        case Step::moveLeft: return {"Send it left", "Hold Hyper until Quick Layout appears around this window."};
-        case Step::maximize: return {"Maximize", "Press Shift, then release Hyper or Shift to maximize this window."};
+        case Step::moveLeft:
+            return {localized("Send it left"), localized("Hold Hyper until Quick Layout appears around this window.")};
+        case Step::maximize:
+            return {localized("Maximize"),
+                    localizedFormat("Press %@, then release Hyper or %@ to maximize this window.", {actionKey, actionKey})};
         case Step::restore:
-            return {"Restore the size", "Open Quick Layout again, press Shift, then release Hyper or Shift to restore."};
+            return {localized("Restore the size"),
+                    localizedFormat("Open Quick Layout again, press %@, then release Hyper or %@ to restore.", {actionKey, actionKey})};
         case Step::complete: break;
     }
-    return {"Perfect fit.", "Now try the same gestures with any real window after onboarding."};
+    return {localized("Perfect fit."), localized("Now try the same gestures with any real window after onboarding.")};
 }
 
 // Content slides the way the practice went: back to an earlier step, or on.
@@ -92,14 +97,21 @@ QString WelcomeQuickLayoutPracticePageModel::step() const {
     return QStringLiteral("complete");
 }
 
-QString WelcomeQuickLayoutPracticePageModel::cardTitle() const { return qText(localized(cardText(practice_.step).title)); }
+QString WelcomeQuickLayoutPracticePageModel::cardTitle() const { return qText(cardText(practice_.step, actionKeyName()).title); }
 QString WelcomeQuickLayoutPracticePageModel::cardInstruction() const {
-    return qText(localized(cardText(practice_.step).instruction));
+    return qText(cardText(practice_.step, actionKeyName()).instruction);
+}
+
+std::string WelcomeQuickLayoutPracticePageModel::actionKeyName() const {
+    if (dependencies_.actionKeyName) {
+        if (auto name = dependencies_.actionKeyName(); !name.empty()) return name;
+    }
+    return localized("Shift");
 }
 
 QVariantList WelcomeQuickLayoutPracticePageModel::inputs() const {
     QVariantList rows;
-    const auto items = welcomeQuickLayoutInputItems(practice_.step);
+    const auto items = welcomeQuickLayoutInputItems(practice_.step, actionKeyName());
     for (std::size_t index = 0; index < items.size(); ++index) {
         const auto state = practice_.inputState(index);
         const auto& item = items[index];

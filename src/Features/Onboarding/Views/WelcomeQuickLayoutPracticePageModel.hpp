@@ -63,6 +63,9 @@ public:
         std::function<void(const std::string&)> announce;
         // Told whether the practice is complete (the host's windows page).
         std::function<void(bool)> onCompletionChange;
+        // The name of the layout action key the settings configure ("Shift", "Right Shift" or a
+        // custom key's); Shift when not given.
+        std::function<std::string()> actionKeyName;
     };
 
     WelcomeQuickLayoutPracticePageModel(Dependencies dependencies, bool completedBefore, QObject* parent = nullptr);
@@ -110,6 +113,7 @@ private:
     void restartWindowReset();
     void cancelWindowReset();
     void setPractice(const WelcomeQuickLayoutPracticeModel& practice);
+    std::string actionKeyName() const;
 
     Dependencies dependencies_;
     WelcomeQuickLayoutPracticeModel practice_;

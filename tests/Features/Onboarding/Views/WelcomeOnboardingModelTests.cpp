@@ -46,6 +46,7 @@ protected:
             .detectedToolNames = [this] { return tools; },
             .observeDetectedTools = {},
             .refreshExternalShortcutTools = [this] { ++toolRefreshes; },
+            .shortcutPractice = std::nullopt,
         });
         model->begin();
     }

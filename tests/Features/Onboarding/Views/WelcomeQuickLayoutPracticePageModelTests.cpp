@@ -40,6 +40,7 @@ protected:
                 .dismissQuickLayout = [this] { events.push_back("dismiss"); },
                 .announce = [this](const std::string& text) { events.push_back("announce " + text); },
                 .onCompletionChange = [this](bool complete) { events.push_back(complete ? "complete" : "not complete"); },
+                .actionKeyName = [this] { return actionKeyName; },
             },
             completedBefore);
     }
@@ -60,6 +61,7 @@ protected:
     bool windowIsKey = true;
     std::optional<Rect> windowFrame = Rect(200, 150, 960, 620);
     std::vector<std::string> events;
+    std::string actionKeyName;
     std::unique_ptr<WelcomeQuickLayoutPracticePageModel> model;
 };
 
@@ -92,6 +94,25 @@ TEST_F(WelcomeQuickLayoutPracticePageModelTest, ThePracticeRunsOnTheSettingsWind
     EXPECT_TRUE(takeEvents().empty()) << "a later activity repeats neither";
     EXPECT_FALSE(model->allowsCompletedSelection());
     EXPECT_EQ(model->inputs().size(), 1);
+}
+
+// The maximize and restore steps name the layout action key the settings configure; Shift when
+// nothing names one.
+TEST_F(WelcomeQuickLayoutPracticePageModelTest, TheTextsNameTheConfiguredActionKey) {
+    make();
+    model->pageShown(true);
+    gesture(Activity::QuickLayoutInput::leftPressed, Activity::QuickLayoutPlacement::leftHalf);
+    clock.advance(1s);
+    ASSERT_EQ(model->cardTitle(), QStringLiteral("Maximize"));
+    EXPECT_EQ(model->cardInstruction(), QStringLiteral("Press Shift, then release Hyper or Shift to maximize this window."));
+    actionKeyName = "Right Shift";
+    EXPECT_EQ(model->cardInstruction(),
+              QStringLiteral("Press Right Shift, then release Hyper or Right Shift to maximize this window."));
+    EXPECT_EQ(model->inputs().at(1).toMap().value("title"), QStringLiteral("Press Right Shift"));
+    actionKeyName = "F13";
+    gesture(Activity::QuickLayoutInput::actionModifierPressed, Activity::QuickLayoutPlacement::maximized);
+    EXPECT_EQ(model->cardInstruction(), QStringLiteral("Open Quick Layout again, press F13, then release Hyper or F13 to restore."));
+    EXPECT_EQ(model->inputs().at(1).toMap().value("title"), QStringLiteral("Press F13"));
 }
 
 // Quick Layout on another window changes nothing; a wrong placement puts the window back at once.

@@ -38,6 +38,7 @@ protected:
                 .dismissQuickLayout = {},
                 .announce = {},
                 .onCompletionChange = {},
+                .actionKeyName = {},
             },
             false);
         practice->pageShown(true);

@@ -124,7 +124,45 @@ protected:
                     return detectedToolNames.subscribe([handler = std::move(handler)](const auto&) { handler(); });
                 },
             .refreshExternalShortcutTools = [this] { calls.push_back("refreshExternalShortcutTools"); },
+            .shortcutPractice = shortcutPracticeServices(),
         };
+    }
+
+    // The first-shortcut practice over the test's catalog and running apps; the switching hub's
+    // activities are the test's to publish.
+    WelcomeShortcutPracticeServices shortcutPracticeServices() {
+        return WelcomeShortcutPracticeServices{
+            .installedApps = [this] { return catalog.installedApps(); },
+            .isRescanningInstalledApps = [this] { return catalog.isRefreshingInstalledApps(); },
+            .observeInstalledApps =
+                [this](std::function<void()> handler) {
+                    return catalog.observeInstalledApps([handler = std::move(handler)](const auto&) { handler(); });
+                },
+            .observeRescan = {},
+            .runningApps = [this] { return runningApps.value(); },
+            .refreshRunningApps = [this] { calls.push_back("refreshRunningApps"); },
+            .refreshInstalledApplications = [this](bool force) { calls.push_back(force ? "refreshApps(force)" : "refreshApps"); },
+            .observeActivity =
+                [this](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
+                    return activities.subscribe([handler = std::move(handler)](const auto& activity) {
+                        if (activity) handler(*activity);
+                    });
+                },
+            .registrationOutcome = [this] { return ShortcutRegistrationOutcome{failures.value()}; },
+            .observeRegistrationOutcome =
+                [this](std::function<void()> handler) {
+                    return failures.subscribe([handler = std::move(handler)](const auto&) { handler(); });
+                },
+            .clearPendingShortcutGroupSelection = [this] { calls.push_back("clearPendingShortcutGroupSelection"); },
+            .registerHotkeys = [this] { calls.push_back("registerHotkeys"); },
+            .showWelcome = [this] { calls.push_back("showWelcome"); },
+            .appIconSource = [](const AppIdentity&) { return AppIconImageProvider::iconSource("web-browser"); },
+            .naming = shortcutNaming,
+        };
+    }
+    // Publishes an activity of the switching hub, numbered as the hub numbers them.
+    void publishActivity(AppSwitchCoordinatorActivity::Kind kind) {
+        activities.set(AppSwitchCoordinatorActivity{++activitySequence, std::move(kind)});
     }
 
     void makeModels() {
@@ -438,6 +476,8 @@ protected:
     Observable<CapsLockHyperKeyStatus> hyperKeyStatus{CapsLockHyperKeyStatus::disabled};
     Observable<std::vector<RunningAppSnapshot>> runningApps;
     Observable<std::vector<std::string>> detectedToolNames;
+    Observable<std::optional<AppSwitchCoordinatorActivity>> activities;
+    std::uint64_t activitySequence = 0;
     std::vector<TelemetrySignal> recordedSignals;
     std::unique_ptr<WelcomeOnboardingModel> welcomeModel;
     std::unique_ptr<SettingsWindowModel> windowModel;
