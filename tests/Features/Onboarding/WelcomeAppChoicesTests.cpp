@@ -11,7 +11,9 @@ namespace {
 using namespace welcomeAppChoices;
 
 InstalledAppSnapshot app(std::string name, std::optional<std::string> identifier, std::optional<std::string> path = std::nullopt) {
-    InstalledAppSnapshot snapshot{.localizedName = std::move(name), .bundleIdentifier = std::move(identifier)};
+    InstalledAppSnapshot snapshot;
+    snapshot.localizedName = std::move(name);
+    snapshot.bundleIdentifier = std::move(identifier);
     if (path) {
         snapshot.bundleURL = FileURL::fromPath(*path, true);
         snapshot.usesBundleURLForIdentity = true;
@@ -20,7 +22,10 @@ InstalledAppSnapshot app(std::string name, std::optional<std::string> identifier
 }
 
 RunningAppSnapshot running(std::string name, std::optional<std::string> identifier) {
-    return RunningAppSnapshot{.localizedName = std::move(name), .bundleIdentifier = std::move(identifier)};
+    RunningAppSnapshot snapshot;
+    snapshot.localizedName = std::move(name);
+    snapshot.bundleIdentifier = std::move(identifier);
+    return snapshot;
 }
 
 std::vector<std::string> names(const std::vector<InstalledAppSnapshot>& apps) {

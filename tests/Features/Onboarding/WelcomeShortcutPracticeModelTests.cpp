@@ -19,16 +19,23 @@ const Uuid safariBinding = *Uuid::parse("00000000-0000-4000-8000-0000000000A1");
 const Uuid mailBinding = *Uuid::parse("00000000-0000-4000-8000-0000000000A2");
 
 InstalledAppSnapshot app(std::string name, std::optional<std::string> identifier) {
-    return InstalledAppSnapshot{.localizedName = std::move(name), .bundleIdentifier = std::move(identifier)};
+    InstalledAppSnapshot snapshot;
+    snapshot.localizedName = std::move(name);
+    snapshot.bundleIdentifier = std::move(identifier);
+    return snapshot;
 }
 
 AppBinding binding(Uuid id, const std::string& identifier, std::string key, std::uint32_t keyCode,
                    HyperShortcutLayer layer = HyperShortcutLayer::base, std::int64_t order = 0) {
-    return AppBinding{.id = id,
-                      .app = AppIdentity{.bundleIdentifier = identifier, .fallbackName = identifier},
-                      .keyBinding = KeyBinding{.keyCode = keyCode, .key = std::move(key)},
-                      .shortcutLayer = layer,
-                      .displayOrder = order};
+    AppBinding result;
+    result.id = id;
+    result.app.bundleIdentifier = identifier;
+    result.app.fallbackName = identifier;
+    result.keyBinding.keyCode = keyCode;
+    result.keyBinding.key = std::move(key);
+    result.shortcutLayer = layer;
+    result.displayOrder = order;
+    return result;
 }
 
 // Safari bound to K on the base layer, Mail installed without a shortcut, Caps Lock as Hyper.
@@ -102,7 +109,9 @@ TEST(WelcomeShortcutPracticeModelTest, TheTransitionTable) {
         EXPECT_EQ(effects.report, testCase.report) << testCase.name;
         EXPECT_EQ(practice.navigationDirection, testCase.direction) << testCase.name;
         EXPECT_FALSE(effects.bringsSettingsBack) << testCase.name;
-        if (practice.step != Step::complete) EXPECT_EQ(practice.completedSummary, std::nullopt) << testCase.name;
+        if (practice.step != Step::complete) {
+            EXPECT_EQ(practice.completedSummary, std::nullopt) << testCase.name;
+        }
     }
 }
 
@@ -164,8 +173,16 @@ TEST(WelcomeShortcutPracticeModelTest, AConflictOrARefusalKeepsRecording) {
     const auto safari = app("Safari", "org.example.safari");
     ASSERT_EQ(welcomeShortcutPracticeNextStep(safari, src), Step::pressShortcut);
 
-    src.conflicts = {ShortcutConflict{.bindingIDs = {safariBinding}}};
-    src.registrationFailures = {ShortcutRegistrationFailure{.owner = ShortcutRegistrationOwner::appBinding(safariBinding)}};
+    ShortcutConflict conflict;
+    conflict.bindingIDs = {safariBinding};
+    src.conflicts = {conflict};
+    const auto failureOf = [](const Uuid& id) {
+        return ShortcutRegistrationFailure{.owner = ShortcutRegistrationOwner::appBinding(id),
+                                           .label = "Safari",
+                                           .shortcutDisplayText = "Ctrl+Alt+Super+K",
+                                           .reason = ShortcutRegistrationFailureReason::systemRejected};
+    };
+    src.registrationFailures = {failureOf(safariBinding)};
     EXPECT_EQ(welcomeShortcutPracticeNextStep(safari, src), Step::recordKey);
     EXPECT_EQ(welcomeShortcutPracticeCard(at(Step::recordKey), WelcomeShortcutPracticeFacts::of(at(Step::recordKey), src)).recordKeyNotice,
               "Key already used") << "a conflict wins";
@@ -173,7 +190,7 @@ TEST(WelcomeShortcutPracticeModelTest, AConflictOrARefusalKeepsRecording) {
     EXPECT_EQ(welcomeShortcutPracticeNextStep(safari, src), Step::recordKey);
     EXPECT_EQ(welcomeShortcutPracticeCard(at(Step::recordKey), WelcomeShortcutPracticeFacts::of(at(Step::recordKey), src)).recordKeyNotice,
               "Key unavailable");
-    src.registrationFailures = {ShortcutRegistrationFailure{.owner = ShortcutRegistrationOwner::appBinding(mailBinding)}};
+    src.registrationFailures = {failureOf(mailBinding)};
     EXPECT_EQ(welcomeShortcutPracticeNextStep(safari, src), Step::pressShortcut) << "another binding's failure";
 
     // An app without a desktop-entry id cannot take a shortcut.
@@ -237,7 +254,11 @@ TEST(WelcomeShortcutPracticeModelTest, TheBindingOfAnInstalledApp) {
     const auto second = binding(mailBinding, "org.example.safari", "j", 38, HyperShortcutLayer::base, 1);
     EXPECT_EQ(welcomeBindingFor(app("Safari", "org.example.safari"), {first, second}), first);
 
-    AppBinding byName{.id = mailBinding, .app = AppIdentity{.fallbackName = "Notes"}, .keyBinding = {.keyCode = 45, .key = "n"}};
+    AppBinding byName;
+    byName.id = mailBinding;
+    byName.app.fallbackName = "Notes";
+    byName.keyBinding.keyCode = 45;
+    byName.keyBinding.key = "n";
     EXPECT_EQ(welcomeBindingFor(app("Notes", std::nullopt), {byName}), byName);
     EXPECT_EQ(welcomeBindingFor(app("Notes", "org.example.notes"), {byName}), std::nullopt);
 }

@@ -155,7 +155,6 @@ WelcomeOnboardingPlainPage {
         WelcomePracticeListeningIndicator {
             objectName: "welcomeListeningIndicator"
             visible: page.practice.step === "pressShortcut"
-            Layout.maximumWidth: parent ? parent.width : implicitWidth
             label: page.practice.indicatorLabel
             emphasizedText: page.practice.indicatorEmphasis
             completeLabel: qsTr("Shortcut detected")

@@ -25,13 +25,20 @@ Rectangle {
     function escaped(text) {
         return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
     }
+    function hex(value) {
+        const text = Math.round(value * 255).toString(16)
+        return text.length < 2 ? "0" + text : text
+    }
+    // "#aarrggbb", the form the styled text takes a translucent colour in.
+    function argb(color) {
+        return "#" + hex(color.a) + hex(color.r) + hex(color.g) + hex(color.b)
+    }
     // The label with the emphasized part in the primary colour and the rest in the secondary one;
     // plain when there is nothing (found) to emphasize.
     function styledText() {
         const at = isComplete || emphasizedText.length === 0 ? -1 : label.indexOf(emphasizedText)
         if (at < 0) return escaped(shownText)
-        const secondary = Theme.secondaryText
-        const rest = "<font color=\"" + Qt.rgba(secondary.r, secondary.g, secondary.b, 1) + "\">"
+        const rest = "<font color=\"" + argb(Theme.secondaryText) + "\">"
         return rest + escaped(label.substring(0, at)) + "</font>" + escaped(emphasizedText) + rest
                + escaped(label.substring(at + emphasizedText.length)) + "</font>"
     }
@@ -76,7 +83,8 @@ Rectangle {
         }
         Text {
             objectName: "welcomeListeningText"
-            Layout.maximumWidth: Math.max(0, (pill.parent ? pill.parent.width : 600) - 70)
+            // Long enough for any shortcut; a longer label shrinks, then ends in an ellipsis.
+            Layout.maximumWidth: 480
             text: pill.styledText()
             textFormat: Text.StyledText
             font.pixelSize: 17

@@ -70,6 +70,11 @@ protected:
         send(Activity::QuickLayoutInputTaken{key});
         send(Activity::QuickLayoutApplied{placement});
     }
+    // Saved once the card's step change has played.
+    void shootSettled(const char* name) {
+        QTest::qWait(300);
+        shoot(name);
+    }
     QString description(QQuickItem* item) const {
         auto* interface = QAccessible::queryAccessibleInterface(item);
         return interface ? interface->text(QAccessible::Description) : QString();
@@ -84,14 +89,14 @@ protected:
 // to its step, and tiles of the current or a later step are not stops.
 TEST_F(WelcomeQuickLayoutPracticeViewTest, TheGestureIsReadAndADoneTileIsUsedWithTheKeyboard) {
     send(Activity::QuickLayoutHoldStarted{});
-    shoot("welcome-quick-layout-press-left");
+    shootSettled("welcome-quick-layout-press-left");
     EXPECT_FALSE(item("welcomeQuickLayoutTile_0")->activeFocusOnTab()) << "the current step's tile is no stop";
 
     gesture(Activity::QuickLayoutInput::leftPressed, Activity::QuickLayoutPlacement::leftHalf);
     clock.advance(std::chrono::seconds(1));
     gesture(Activity::QuickLayoutInput::actionModifierPressed, Activity::QuickLayoutPlacement::maximized);
     send(Activity::QuickLayoutPresented{});
-    shoot("welcome-quick-layout-restore");
+    shootSettled("welcome-quick-layout-restore");
 
     auto* left = item("welcomeQuickLayoutTile_0");
     ASSERT_NE(left, nullptr);
@@ -111,7 +116,7 @@ TEST_F(WelcomeQuickLayoutPracticeViewTest, TheGestureIsReadAndADoneTileIsUsedWit
     gesture(Activity::QuickLayoutInput::actionModifierPressed, Activity::QuickLayoutPlacement::restored);
     clock.advance(std::chrono::seconds(1));
     settle();
-    shoot("welcome-quick-layout-complete");
+    shootSettled("welcome-quick-layout-complete");
     EXPECT_EQ(practice->practice().step, WelcomeQuickLayoutPracticeStep::complete);
     EXPECT_FALSE(left->activeFocusOnTab()) << "a complete practice's tiles are not chosen ";
 }
