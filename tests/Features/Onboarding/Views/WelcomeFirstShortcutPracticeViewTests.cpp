@@ -142,6 +142,44 @@ TEST_F(WelcomeFirstShortcutPracticeViewTest, TheKeyboardAloneMakesTheFirstShortc
     EXPECT_FALSE(welcomeModel->isPrimaryEnabled());
 }
 
+// The page follows the catalog while it shows: a chosen app uninstalled (once no rescan runs)
+// takes the page back to the app choice; an app with a working shortcut goes straight to trying
+// it; leaving the page closes the picker and stops listening.
+TEST_F(WelcomeFirstShortcutPracticeViewTest, ThePageFollowsTheCatalogAndItsActivePage) {
+    auto& practice = open();
+    EXPECT_NE(std::ranges::find(calls, "refreshRunningApps"), calls.end()) << "the running apps are read as the page shows";
+    EXPECT_NE(std::ranges::find(calls, "refreshApps"), calls.end()) << "and the installed ones rescanned when due";
+    practice.chooseApp("bundle:org.gnome.TextEditor");
+    ASSERT_EQ(practice.step(), "recordKey");
+    catalog.setInstalledApps({app("Files", "org.gnome.Nautilus"), app("Firefox", "firefox")});
+    settle();
+    EXPECT_EQ(practice.step(), "chooseApp");
+    EXPECT_EQ(practice.selectedAppId(), "");
+    EXPECT_EQ(practice.pickerApps().size(), 2);
+
+    store->assignShortcut(AppIdentity{.bundleIdentifier = "firefox", .bundleURL = std::nullopt, .fallbackName = "Firefox"},
+                          os::vk::f, "f", HyperShortcutLayer::base);
+    practice.chooseApp("bundle:firefox");
+    EXPECT_EQ(practice.step(), "pressShortcut") << "a working shortcut is tried at once";
+    EXPECT_EQ(practice.cardText(), "Press Caps Lock + F to bring Firefox forward.");
+    failures.set({ShortcutRegistrationFailure{.owner = ShortcutRegistrationOwner::appBinding(bindingOf("firefox")->id),
+                                              .label = "Firefox",
+                                              .shortcutDisplayText = "Ctrl+Alt+Super+F",
+                                              .reason = ShortcutRegistrationFailureReason::systemRejected}});
+    practice.selectCompletedStep(0);
+    practice.chooseApp("bundle:firefox");
+    EXPECT_EQ(practice.step(), "recordKey") << "a refused shortcut is recorded again";
+    EXPECT_EQ(practice.recordKeyNotice(), "Key unavailable");
+
+    practice.setPickerPresented(true);
+    welcomeModel->back();
+    settle();
+    EXPECT_FALSE(practice.isActive());
+    EXPECT_FALSE(practice.isPickerPresented());
+    publishActivity(Activity::AppShortcutTriggered{bindingOf("firefox")->id});
+    EXPECT_FALSE(practice.practice().isAwaitingSwitchResult) << "an inactive page ignores the feed";
+}
+
 // Every state of the practice, drawn at the window's first and smallest widths; with
 // TORVANE_VIEW_SHOTS set each is saved. The notes and the pill read as they should.
 TEST_F(WelcomeFirstShortcutPracticeViewTest, EveryStateIsDrawn) {
