@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDBusConnection>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickView>
@@ -57,23 +56,14 @@ protected:
         AppContainerTest::SetUp();
         for (const char* name : {"XCODE_RUNNING_FOR_PREVIEWS", "XCODE_RUNNING_FOR_PLAYGROUNDS"}) environment_.set(name, std::nullopt);
     }
-    void TearDown() override {
-        if (shell_) shell_->requestQuit();
-        shell_.reset();
-        QDBusConnection::disconnectFromBus("no-bus");
-    }
+    void TearDown() override { testing::quitShell(shell_); }
 
     // Launches the program (no session bus, no desktop entry) and opens its settings window,
     // which makes the views' models.
     AppContainer& launch() {
-        shell_ = std::make_unique<AppShell>(processInfo_, AppShellOptions{
-            .bus = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "no-bus"),
-            .installsDesktopEntry = false,
-            .handlesTerminationSignals = false,
-        });
         auto containerOptions = options();
         containerOptions.clock = &clock_;
-        EXPECT_EQ(shell_->launch(LaunchArguments{.containerOptions = containerOptions}), std::nullopt);
+        shell_ = testing::launchShellWithoutBus(processInfo_, containerOptions);
         auto& container = *shell_->container();
         container.windowCoordinator().showSettings(SettingsSection::apps);
         settle();

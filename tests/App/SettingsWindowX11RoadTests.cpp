@@ -7,8 +7,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-#include <QDBusConnection>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,6 +19,7 @@
 #include "OS/FakeProcessInfo.hpp"
 #include "OS/KeyCodes.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
+#include "ProgramDriving.hpp"
 
 namespace torvane::settings_window_x11_road_tests {
 namespace {
@@ -50,21 +49,14 @@ protected:
             for (const auto key : {kKey, capsLockKey, superKey, altKey, controlKey}) userKey(key, false);
             xcb_disconnect(user_);
         }
-        if (shell_) shell_->requestQuit();
-        shell_.reset();
-        QDBusConnection::disconnectFromBus("no-bus");
+        testing::quitShell(shell_);
     }
 
     // The program on the X11 desktop, its settings window open at the welcome.
     AppContainer& launch() {
-        shell_ = std::make_unique<AppShell>(processInfo_, AppShellOptions{
-            .bus = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "no-bus"),
-            .installsDesktopEntry = false,
-            .handlesTerminationSignals = false,
-        });
         auto containerOptions = options();
         containerOptions.desktopBackend = DesktopBackendRequest::x11WhenAvailable;
-        EXPECT_EQ(shell_->launch(LaunchArguments{.containerOptions = containerOptions}), std::nullopt);
+        shell_ = testing::launchShellWithoutBus(processInfo_, containerOptions);
         return *shell_->container();
     }
 
