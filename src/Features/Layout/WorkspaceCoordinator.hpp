@@ -275,10 +275,23 @@ private:
     // Focus confirmed by polling: three polls in a row 10 ms apart see the member focused, within 10.
     Task<bool> waitForWorkspaceFocusConfirmation(LiveWindowReference member, WorkspaceFocusTransaction transaction,
                                                  std::uint64_t explicitFocusSequence);
-    // Focus confirmed from the desktop's focus notices (`wakeUps`): the member is seen focused and
-    // stays so, with no notice against it, for `focusHoldTime`, within the same bound as the polls.
+    // Which focus notices are worth a look while a member's focus is awaited: those that say
+    // otherwise than the last look saw (another app active, another window focused, once the member
+    // was seen focused; the member's app or window, while it was not).
+    struct FocusNoticeFilter {
+        os::ProcessID ownerPID = 0;
+        // The member window's element, when the provider holds its handle.
+        std::optional<os::AXElement> element;
+        bool sawFocused = false;
+        bool changesWhatWasSeen(const FocusNotice& notice) const;
+    };
+    FocusNoticeFilter memberNoticeFilter(const LiveWindowReference& member, const WindowSnapshot& window) const;
+    // Focus confirmed from the desktop's focus notices (`wakeUps`, fed through `notices`): the
+    // member is seen focused and stays so, with no notice against it, for `focusHoldTime`, within
+    // the same bound as the polls.
     Task<bool> waitForNotifiedFocusConfirmation(LiveWindowReference member, WorkspaceFocusTransaction transaction,
-                                                std::uint64_t explicitFocusSequence, std::shared_ptr<WakeUps> wakeUps);
+                                                std::uint64_t explicitFocusSequence, std::shared_ptr<WakeUps> wakeUps,
+                                                std::shared_ptr<FocusNoticeFilter> notices);
     // --- Placement (WorkspaceWindowPlacement.cpp) ---
     void recordPlacementResult(std::string_view result);
     void storeSessionAndUpdateOverlay(LayoutPlacementCreator session);

@@ -68,6 +68,21 @@ std::optional<SelectedWindow> WorkspaceCoordinator::resolveFocusMember(const Wor
     return window;
 }
 
+bool WorkspaceCoordinator::FocusNoticeFilter::changesWhatWasSeen(const FocusNotice& notice) const {
+    if (notice.activatedApp) return (*notice.activatedApp == ownerPID) != sawFocused;
+    // A window the run cannot name for itself may be the member's: looked at in any case.
+    if (!element || !notice.window) return true;
+    return (*notice.window == *element) != sawFocused;
+}
+
+WorkspaceCoordinator::FocusNoticeFilter WorkspaceCoordinator::memberNoticeFilter(const LiveWindowReference& member,
+                                                                                 const WindowSnapshot& window) const {
+    FocusNoticeFilter filter{member.ownerProcessIdentifier, std::nullopt, false};
+    const auto& handles = services_.store.windowProvider.handlesByID();
+    if (const auto handle = handles.find(window.id); handle != handles.end()) filter.element = handle->second.element;
+    return filter;
+}
+
 bool WorkspaceCoordinator::isFocusedMember(const LiveWindowReference& member) {
     const auto app = host_->activeApplication();
     if (!app || app->processIdentifier != member.ownerProcessIdentifier) return false;
@@ -98,7 +113,8 @@ Task<bool> WorkspaceCoordinator::waitForWorkspaceFocusConfirmation(LiveWindowRef
 Task<bool> WorkspaceCoordinator::waitForNotifiedFocusConfirmation(LiveWindowReference member,
                                                                   WorkspaceFocusTransaction transaction,
                                                                   std::uint64_t explicitFocusSequence,
-                                                                  std::shared_ptr<WakeUps> wakeUps) {
+                                                                  std::shared_ptr<WakeUps> wakeUps,
+                                                                  std::shared_ptr<FocusNoticeFilter> notices) {
     const auto& clock = (co_await currentContext()).clock();
     const MonotonicTime deadline = deadlineAfter(clock.now(), confirmationBound);
     std::optional<MonotonicTime> focusedSince;
@@ -115,6 +131,7 @@ Task<bool> WorkspaceCoordinator::waitForNotifiedFocusConfirmation(LiveWindowRefe
         } else {
             focusedSince.reset();
         }
+        notices->sawFocused = focusedSince.has_value();
         if (now >= deadline) break;
         // Looked at again on the next notice, and when the hold time or the bound is up.
         wakeUps->wakeAt(focusedSince ? std::min(deadlineAfter(*focusedSince, focusHoldTime), deadline) : deadline);
@@ -169,9 +186,12 @@ Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTran
         if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, sequence)) co_return;
         // Watched before the first request, so that the notice of that very focus is not missed.
         const auto wakeUps = std::make_shared<WakeUps>((co_await currentContext()).clock());
+        const auto notices = std::make_shared<FocusNoticeFilter>(memberNoticeFilter(member, window->window));
         std::optional<FocusChangeNotices::Watch> watch;
         if (services_.focusNotices) {
-            watch = services_.focusNotices->watch(member.ownerProcessIdentifier, [wakeUps] { wakeUps->signal(); });
+            watch = services_.focusNotices->watch(member.ownerProcessIdentifier, [wakeUps, notices](const FocusNotice& notice) {
+                if (notices->changesWhatWasSeen(notice)) wakeUps->signal();
+            });
         }
         int confirmedAttempt = 0;
         for (int attempt = 1; attempt <= maximumFocusAttempts; ++attempt) {
@@ -179,7 +199,7 @@ Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTran
             // Two awaits, not one over a conditional: g++ 12 destroys such a temporary task twice.
             if (host_->requestWindowFocus(window->window, window->owner, mode)) {
                 if (watch) {
-                    confirmed = co_await waitForNotifiedFocusConfirmation(member, transaction, sequence, wakeUps);
+                    confirmed = co_await waitForNotifiedFocusConfirmation(member, transaction, sequence, wakeUps, notices);
                 } else {
                     confirmed = co_await waitForWorkspaceFocusConfirmation(member, transaction, sequence);
                 }

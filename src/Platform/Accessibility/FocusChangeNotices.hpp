@@ -10,6 +10,13 @@
 
 namespace torvane {
 
+// What one notice says: an app became active, or the watched app's focused or main window is now
+// `window`.
+struct FocusNotice {
+    std::optional<os::ProcessID> activatedApp;
+    std::optional<os::AXElement> window;
+};
+
 // Tells a waiter as soon as the desktop says that the focus may have moved: any app's activation
 // (the workspace's notice) and a change of one app's focused or main window (that app's
 // accessibility notices). Where the desktop gives no window notices for the app, `watch` says so
@@ -30,10 +37,10 @@ public:
     FocusChangeNotices(os::Workspace& workspace, os::Accessibility& accessibility)
         : workspace_(workspace), accessibility_(accessibility) {}
 
-    // Calls `changed` after every notice of an activation or of a change of `pid`'s focused or
-    // main window, until the watch is dropped; none when the app's focused-window notices cannot
-    // be observed (no observer for it, or the notice refused).
-    std::optional<Watch> watch(os::ProcessID pid, std::function<void()> changed);
+    // Calls `changed` with every notice of an activation or of a change of `pid`'s focused or main
+    // window, until the watch is dropped; none when the app's focused-window notices cannot be
+    // observed (no observer for it, or the notice refused).
+    std::optional<Watch> watch(os::ProcessID pid, std::function<void(const FocusNotice&)> changed);
 
 private:
     os::Workspace& workspace_;
