@@ -185,6 +185,49 @@ BENCHMARK(BM_WorkspaceShowSixWindows)->Unit(benchmark::kMicrosecond);
 void BM_WorkspaceShowSixWindowsRealClock(benchmark::State& state) { showSixWindows<RealClockShowDesktop>(state); }
 BENCHMARK(BM_WorkspaceShowSixWindowsRealClock)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// For counting instructions (bench/workspace-show-instructions.sh): 20 shows, and 20 runs of the
+// bare transaction, each group in a function of its own; the layout flips inside (a small part of
+// either). A warm-up round comes first, uncounted.
+constexpr int countedRounds = 20;
+
+[[gnu::noinline]] bool countedWorkspaceShows(WorkspaceShowWorld<ManualClockSwitchDesktop>& world) {
+    bool shown = true;
+    for (int round = 0; round < countedRounds; ++round) {
+        world.flipLayout();
+        shown = world.show() == WorkspaceShowResult::shown && shown;
+    }
+    return shown;
+}
+
+[[gnu::noinline]] bool countedWorkspaceTransactions(WorkspaceShowWorld<ManualClockSwitchDesktop>& world) {
+    bool placed = true;
+    const Rect bounds = world.layoutContext.availableFrame();
+    for (int round = 0; round < countedRounds; ++round) {
+        world.wide = !world.wide;
+        const auto frames = world.frames();
+        std::vector<WorkspaceWindowTransactionRequest> requests;
+        for (std::size_t i = 0; i < world.windows.size(); ++i) {
+            requests.push_back({WorkspaceWindowTransactionRole::workspaceMember, world.windows[i],
+                                WorkspaceWindowTransactionDestination::exactFrame(frames[i]), true, bounds});
+        }
+        auto prepared = world.workspaceTransaction.prepare(requests);
+        placed = prepared && !world.workspaceTransaction.applyFrames(*prepared).failure && placed;
+    }
+    return placed;
+}
+
+void BM_CountedWorkspaceShow(benchmark::State& state, bool transactionOnly) {
+    WorkspaceShowWorld<ManualClockSwitchDesktop> world;
+    world.flipLayout();
+    if (world.show() != WorkspaceShowResult::shown) state.SkipWithError("The warm-up show failed.");
+    for (auto _ : state) {
+        const bool done = transactionOnly ? countedWorkspaceTransactions(world) : countedWorkspaceShows(world);
+        if (!done) state.SkipWithError("A counted round failed.");
+    }
+}
+BENCHMARK_CAPTURE(BM_CountedWorkspaceShow, show, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CountedWorkspaceShow, transaction, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Baseline: the workspace transaction alone writing the same 6 frames, flipping the same way.
 void BM_BaselineWorkspaceTransactionSixFrames(benchmark::State& state) {
     WorkspaceShowWorld<ManualClockSwitchDesktop> world;

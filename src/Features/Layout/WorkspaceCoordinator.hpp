@@ -283,6 +283,8 @@ private:
         // The member window's element, when the provider holds its handle.
         std::optional<os::AXElement> element;
         bool sawFocused = false;
+        // Notices that changed what was seen, so far.
+        std::uint64_t signalled = 0;
         bool changesWhatWasSeen(const FocusNotice& notice) const;
     };
     FocusNoticeFilter memberNoticeFilter(const LiveWindowReference& member, const WindowSnapshot& window) const;

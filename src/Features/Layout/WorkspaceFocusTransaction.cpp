@@ -118,10 +118,18 @@ Task<bool> WorkspaceCoordinator::waitForNotifiedFocusConfirmation(LiveWindowRefe
     const auto& clock = (co_await currentContext()).clock();
     const MonotonicTime deadline = deadlineAfter(clock.now(), confirmationBound);
     std::optional<MonotonicTime> focusedSince;
+    std::uint64_t signalledAtLook = 0;
     bool confirmed = false;
     for (;;) {
         if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, explicitFocusSequence)) break;
         const auto now = clock.now();
+        // The hold is over and no notice has said otherwise since the member was seen focused: the
+        // desktop tells of every focus change, so it is focused still.
+        if (focusedSince && notices->signalled == signalledAtLook && now - *focusedSince >= focusHoldTime) {
+            confirmed = true;
+            break;
+        }
+        signalledAtLook = notices->signalled;
         if (isFocusedMember(member)) {
             if (!focusedSince) focusedSince = now;
             if (now - *focusedSince >= focusHoldTime) {
@@ -162,24 +170,24 @@ Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTran
     const auto& log = services_.store.log;
     const std::string workspace = transaction.workspaceID.text();
     const auto backgroundCount = static_cast<long>(transaction.orderedMembers.size()) - 1;
-    log.info(fmt::format("workspace-focus transaction-start trigger=show workspace={} backgroundCount={} app={} window={}",
-                         workspace, backgroundCount, transaction.targetMember.ownerName,
-                         transaction.targetMember.fingerprint.title));
+    log.info("workspace-focus transaction-start trigger=show workspace={} backgroundCount={} app={} window={}",
+             workspace, backgroundCount, transaction.targetMember.ownerName,
+             transaction.targetMember.fingerprint.title);
     std::optional<SelectedWindow> focusedTarget;
     long foregrounded = 0;
     for (std::size_t index = 0; index < transaction.orderedMembers.size(); ++index) {
         const auto member = transaction.orderedMembers[index];
         if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, sequence)) {
-            log.info(fmt::format("workspace-focus transaction-cancelled workspace={} index={}", workspace, index));
+            log.info("workspace-focus transaction-cancelled workspace={} index={}", workspace, index);
             co_return;
         }
         const bool isTarget = member.id == transaction.targetMember.id;
         const std::string_view role = isTarget ? "target" : "background";
         const auto window = resolveFocusMember(transaction, member, carried);
         if (!window) {
-            log.info(fmt::format("workspace-focus transaction-step workspace={} index={} role={} result=unavailable "
-                                 "app={} window={}",
-                                 workspace, index, role, member.ownerName, member.fingerprint.title));
+            log.info("workspace-focus transaction-step workspace={} index={} role={} result=unavailable "
+                     "app={} window={}",
+                     workspace, index, role, member.ownerName, member.fingerprint.title);
             if (isTarget) co_return;
             continue;
         }
@@ -190,7 +198,9 @@ Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTran
         std::optional<FocusChangeNotices::Watch> watch;
         if (services_.focusNotices) {
             watch = services_.focusNotices->watch(member.ownerProcessIdentifier, [wakeUps, notices](const FocusNotice& notice) {
-                if (notices->changesWhatWasSeen(notice)) wakeUps->signal();
+                if (!notices->changesWhatWasSeen(notice)) return;
+                ++notices->signalled;
+                wakeUps->signal();
             });
         }
         int confirmedAttempt = 0;
@@ -213,11 +223,11 @@ Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTran
         }
         if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, sequence)) co_return;
         const bool confirmed = confirmedAttempt > 0;
-        log.info(fmt::format("workspace-focus transaction-step workspace={} index={} role={} result={} attempts={} "
-                             "app={} window={}",
-                             workspace, index, role, confirmed ? "confirmed" : "failed",
-                             confirmed ? confirmedAttempt : maximumFocusAttempts, window->owner.localizedName,
-                             window->window.title));
+        log.info("workspace-focus transaction-step workspace={} index={} role={} result={} attempts={} "
+                 "app={} window={}",
+                 workspace, index, role, confirmed ? "confirmed" : "failed",
+                 confirmed ? confirmedAttempt : maximumFocusAttempts, window->owner.localizedName,
+                 window->window.title);
         if (confirmed) {
             if (isTarget) {
                 focusedTarget = window;
@@ -230,8 +240,8 @@ Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTran
         }
     }
     if (!focusedTarget || co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, sequence)) co_return;
-    log.info(fmt::format("workspace-focus transaction-complete workspace={} foregrounded={}/{} app={} window={}", workspace,
-                         foregrounded, backgroundCount, focusedTarget->owner.localizedName, focusedTarget->window.title));
+    log.info("workspace-focus transaction-complete workspace={} foregrounded={}/{} app={} window={}", workspace,
+             foregrounded, backgroundCount, focusedTarget->owner.localizedName, focusedTarget->window.title);
     host_->completeWindowFocus(*focusedTarget, flashesWindow);
 }
 
