@@ -77,7 +77,7 @@ Task<void> WorkspaceCoordinator::runCommandShowRequest(Uuid requestID, Workspace
         }
     }
     const auto isCurrent = [&] {
-        const auto stored = store_.workspace(context);
+        const auto* stored = store_.find(context);
         return showRequestID_ == requestID && !session_ && stored && stored->id == workspaceID;
     };
     if (co_await isCancelled() || !isCurrent()) co_return finishWorkspaceShowRequest(requestID);
@@ -133,7 +133,11 @@ Task<void> WorkspaceCoordinator::runCommandShowRequest(Uuid requestID, Workspace
         // How the run ended is read from the focus below.
     }
     if (host_->explicitFocusSequence() != sequence) co_return;  // a newer action took over: cancelled
-    const auto focused = focusedPlacementTarget(true);
+    // The focused window of the app in front, as the run's last look read it.
+    std::optional<SelectedWindow> focused;
+    if (const auto app = host_->activeApplication()) {
+        if (auto window = services_.store.windowProvider.focusedWindow(*app, true)) focused = SelectedWindow{*window, *app};
+    }
     *result = focused && isWorkspaceMember(targetMember, *focused) ? R::shown : R::focusFailed;
 }
 

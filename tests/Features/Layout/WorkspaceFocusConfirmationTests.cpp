@@ -112,7 +112,7 @@ TEST_F(WorkspaceFocusConfirmationTests, ANotifiedWaitIsBoundedLikeThePolls) {
 
 // A show resolves each member's window once, not at every stage (prune, restore, focus plan, focus
 // run). Resolving a member reads every window of its app, Note A too, which nothing else in the
-// show reads but the answer's own look at the focused app's windows at the end.
+// show reads.
 TEST_F(WorkspaceFocusConfirmationTests, AShowResolvesEachMemberOnce) {
     auto workspace = twoMembers();
     forgetWindowNumbers(workspace);
@@ -127,7 +127,7 @@ TEST_F(WorkspaceFocusConfirmationTests, AShowResolvesEachMemberOnce) {
     for (const auto& event : desktop.journal(os::DesktopEventKind::attributeRead)) {
         if (event.window == window("Note A") && event.detail.starts_with("AXTitle ")) ++noteAReads;
     }
-    EXPECT_EQ(noteAReads, 3U) << "one read for each of the two members, one for the answer";
+    EXPECT_EQ(noteAReads, 2U) << "one read for each of the two members";
 }
 
 // A carried window is taken again only while its app's windows did not change: a target closed
