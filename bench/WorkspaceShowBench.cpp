@@ -144,6 +144,19 @@ struct WorkspaceShowWorld : Desktop, bench::SwitchWiring {
         return Desktop::run([this] { return workspaces.showWorkspaceForCommand(std::nullopt, false, workspaceID); });
     }
 
+    // The other weighting, and the transaction's requests that put every member into it.
+    std::vector<WorkspaceWindowTransactionRequest> flippedRequests() {
+        wide = !wide;
+        const Rect bounds = layoutContext.availableFrame();
+        const auto regionFrames = frames();
+        std::vector<WorkspaceWindowTransactionRequest> requests;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            requests.push_back({WorkspaceWindowTransactionRole::workspaceMember, windows[i],
+                                WorkspaceWindowTransactionDestination::exactFrame(regionFrames[i]), true, bounds});
+        }
+        return requests;
+    }
+
     // The frames of the current weighting, one per member in region order.
     std::vector<Rect> frames() const {
         const auto regions = LayoutPlacementSelection::from(gridLayout(wide)).regions(layoutContext);
@@ -201,16 +214,8 @@ constexpr int countedRounds = 20;
 
 [[gnu::noinline]] bool countedWorkspaceTransactions(WorkspaceShowWorld<ManualClockSwitchDesktop>& world) {
     bool placed = true;
-    const Rect bounds = world.layoutContext.availableFrame();
     for (int round = 0; round < countedRounds; ++round) {
-        world.wide = !world.wide;
-        const auto frames = world.frames();
-        std::vector<WorkspaceWindowTransactionRequest> requests;
-        for (std::size_t i = 0; i < world.windows.size(); ++i) {
-            requests.push_back({WorkspaceWindowTransactionRole::workspaceMember, world.windows[i],
-                                WorkspaceWindowTransactionDestination::exactFrame(frames[i]), true, bounds});
-        }
-        auto prepared = world.workspaceTransaction.prepare(requests);
+        auto prepared = world.workspaceTransaction.prepare(world.flippedRequests());
         placed = prepared && !world.workspaceTransaction.applyFrames(*prepared).failure && placed;
     }
     return placed;
@@ -231,17 +236,10 @@ BENCHMARK_CAPTURE(BM_CountedWorkspaceShow, transaction, true)->Iterations(1)->Un
 // Baseline: the workspace transaction alone writing the same 6 frames, flipping the same way.
 void BM_BaselineWorkspaceTransactionSixFrames(benchmark::State& state) {
     WorkspaceShowWorld<ManualClockSwitchDesktop> world;
-    const Rect bounds = world.layoutContext.availableFrame();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        world.wide = !world.wide;
-        const auto frames = world.frames();
-        std::vector<WorkspaceWindowTransactionRequest> requests;
-        for (std::size_t i = 0; i < world.windows.size(); ++i) {
-            requests.push_back({WorkspaceWindowTransactionRole::workspaceMember, world.windows[i],
-                                WorkspaceWindowTransactionDestination::exactFrame(frames[i]), true, bounds});
-        }
+        const auto requests = world.flippedRequests();
         state.ResumeTiming();
         auto prepared = world.workspaceTransaction.prepare(requests);
         if (!prepared) {
