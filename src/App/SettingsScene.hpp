@@ -26,6 +26,7 @@ class SettingsSidebarModel;
 class SettingsWindowModel;
 class ShortcutReplaySettingsModel;
 class WelcomeOnboardingModel;
+class WelcomePracticeWindow;
 class RegressionHarness;
 class RegressionSettingsModel;
 
@@ -93,6 +94,8 @@ private:
     std::unique_ptr<SettingsPagesModel> pagesModel_;
     std::unique_ptr<ProfileManagementModel> profilesModel_;
     std::unique_ptr<ShortcutReplaySettingsModel> shortcutReplayModel_;
+    // The settings window as the welcome's Quick Layout practice reads and moves it.
+    std::unique_ptr<WelcomePracticeWindow> practiceWindow_;
     std::unique_ptr<WelcomeOnboardingModel> welcomeModel_;
     // Shuts the welcome's model down as the container's stop begins.
     Subscription welcomeStopping_;

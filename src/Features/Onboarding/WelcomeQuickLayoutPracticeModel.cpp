@@ -111,13 +111,16 @@ const std::vector<WelcomePracticeProgressItem>& WelcomeQuickLayoutPracticeModel:
     return items;
 }
 
-std::vector<WelcomeQuickLayoutInputItem> welcomeQuickLayoutInputItems(WelcomeQuickLayoutPracticeStep step) {
+std::vector<WelcomeQuickLayoutInputItem> welcomeQuickLayoutInputItems(WelcomeQuickLayoutPracticeStep step,
+                                                                      const LayoutPlacementActionKey& actionKey) {
     if (step == Step::complete) {
         return {{"complete", "Practice complete", SymbolImageSource::system("checkmark.circle.fill")}};
     }
-    WelcomeQuickLayoutInputItem action = step == Step::moveLeft
-                                             ? WelcomeQuickLayoutInputItem{"action", "Press Left", SymbolImageSource::system("arrow.left")}
-                                             : WelcomeQuickLayoutInputItem{"action", "Press Shift", SymbolImageSource::system("shift")};
+    WelcomeQuickLayoutInputItem action{"action", "Press Left", SymbolImageSource::system("arrow.left")};
+    if (step != Step::moveLeft) {
+        action.title = "Press " + actionKey.displayName();
+        action.symbol = SymbolImageSource::system(actionKey.customKey ? "keyboard" : "shift");
+    }
     return {{"hyper", "Hold Hyper", SymbolImageSource::asset("hyper.key")},
             std::move(action),
             {"release", "Let go", SymbolImageSource::system("hand.raised.fill")}};

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "Features/Onboarding/WelcomeOnboardingJourney.hpp"
 #include "Features/Onboarding/Views/WelcomeHyperSetupModel.hpp"
 #include "Features/Onboarding/Views/WelcomeIntroModel.hpp"
+#include "Features/Onboarding/Views/WelcomeQuickLayoutPracticePageModel.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
 #include "Features/Telemetry/TelemetrySignal.hpp"
 #include "Foundation/Clock.hpp"
@@ -59,6 +61,13 @@ class WelcomeOnboardingModel : public QObject {
     Q_PROPERTY(bool isShown READ isShown NOTIFY changed)
     Q_PROPERTY(WelcomeIntroModel* intro READ intro CONSTANT)
     Q_PROPERTY(WelcomeHyperSetupModel* hyperSetup READ hyperSetup CONSTANT)
+    // The windows page's Quick Layout practice: made each time the page shows with the permission
+    // granted, gone otherwise (the page then asks for the permission).
+    Q_PROPERTY(WelcomeQuickLayoutPracticePageModel* windowPractice READ windowPractice NOTIFY changed)
+    // The ready page: its subtitle and its two cards, each {title, detail, symbol, color}, where
+    // color is "blue", "green" or "orange".
+    Q_PROPERTY(QString readySubtitle READ readySubtitle NOTIFY changed)
+    Q_PROPERTY(QVariantList readyCards READ readyCards NOTIFY changed)
 
 public:
     struct Dependencies {
@@ -82,6 +91,21 @@ public:
         std::function<std::vector<std::string>()> detectedToolNames;
         std::function<Subscription(std::function<void()>)> observeDetectedTools;
         std::function<void()> refreshExternalShortcutTools;
+        // What the windows page's practice works with: the settings window, Quick Layout's
+        // activities and the screen reader (the clock is the welcome's own).
+        struct WindowPractice {
+            std::function<Subscription(std::function<void(const AppSwitchCoordinatorActivity&)>)> observeActivity;
+            std::function<bool()> isPracticeWindowKey;
+            std::function<std::optional<Rect>()> practiceWindowFrame;
+            std::function<void(const Rect&, bool animated)> putPracticeWindowBack;
+            std::function<void()> dismissQuickLayout;
+            std::function<void(const std::string&)> announce;
+            std::function<LayoutPlacementActionKey()> actionKey;
+            // Told when the practice comes on screen and when it goes: meanwhile Quick Layout
+            // places the program's own window in front, which it otherwise leaves alone.
+            std::function<void(bool)> setPracticeShown;
+        };
+        WindowPractice windowPractice{};
     };
 
     explicit WelcomeOnboardingModel(Dependencies dependencies, QObject* parent = nullptr);
@@ -112,6 +136,9 @@ public:
     bool isShown() const { return isShown_; }
     WelcomeIntroModel* intro() const { return intro_; }
     WelcomeHyperSetupModel* hyperSetup() const { return hyperSetup_; }
+    WelcomeQuickLayoutPracticePageModel* windowPractice() const { return windowPractice_; }
+    QString readySubtitle() const;
+    QVariantList readyCards() const;
 
     const WelcomeOnboardingJourney& journey() const { return journey_; }
 
@@ -126,6 +153,10 @@ public:
     Q_INVOKABLE void finishLater();
     // The program became the active one again: the permission and the key may have changed meanwhile.
     Q_INVOKABLE void applicationDidBecomeActive();
+    // The windows page's permission buttons: ask for the permission and open the desktop's
+    // settings, or only look again; either reads the status anew.
+    Q_INVOKABLE void requestAccessibility();
+    Q_INVOKABLE void checkAccessibility();
     // The program is stopping: the model lets go of the services for good. It neither follows the
     // Hyper key's status (whose last change the stop itself makes) nor refreshes the key again, so
     // the views are not redrawn while the services, and perhaps the display, go away.
@@ -162,6 +193,9 @@ private:
     void readStatus();
     // The intro's cycle runs while it is the page on screen.
     void updateIntro();
+    // The windows page's practice exists while that page shows with the permission granted.
+    void updateWindowPractice();
+    void recordPermissionAction(const char* action);
 
     Dependencies dependencies_;
     WelcomeOnboardingJourney journey_;
@@ -170,10 +204,13 @@ private:
     bool reducesTransparency_ = false;
     bool isShown_ = false;
     bool isShutDown_ = false;
+    // The welcome was finished or left; it shows nothing more until it begins again.
+    bool hasEnded_ = false;
     std::optional<TimerId> timer_;
     std::vector<Subscription> subscriptions_;
     WelcomeIntroModel* intro_;
     WelcomeHyperSetupModel* hyperSetup_;
+    WelcomeQuickLayoutPracticePageModel* windowPractice_ = nullptr;
 };
 
 }  // namespace torvane

@@ -23,6 +23,8 @@ Item {
     }
     // The page's own view, or the plain page with its name where it has none yet.
     function pageComponent(name) {
+        if (name === "windows") return windowFeaturesPage
+        if (name === "ready") return readyPage
         return name === "intro" ? introPage : name === "hyperSetup" ? hyperSetupPage : plainPage
     }
     function focusPage(name) {
@@ -82,5 +84,13 @@ Item {
     Component {
         id: hyperSetupPage
         WelcomeHyperSetupPage {}
+    }
+    Component {
+        id: windowFeaturesPage
+        WelcomeWindowFeaturesPage {}
+    }
+    Component {
+        id: readyPage
+        WelcomeReadyPage {}
     }
 }

@@ -17,19 +17,25 @@ constexpr auto windowResetDelay = std::chrono::milliseconds(700);
 constexpr auto stepChangeDelay = std::chrono::milliseconds(280);
 
 struct CardText {
-    const char* title;
-    const char* instruction;
+    std::string title;
+    std::string instruction;
 };
 
-CardText cardText(Step step) {
+// The maximize and restore steps name the layout action key as Quick Layout waits for it.
+CardText cardText(Step step, const LayoutPlacementActionKey& actionKey) {
+    const std::string key = actionKey.displayName();
     switch (step) {
-        case Step::moveLeft: return {"Send it left", "Hold Hyper until Quick Layout appears around this window."};
-        case Step::maximize: return {"Maximize", "Press Shift, then release Hyper or Shift to maximize this window."};
+        case Step::moveLeft:
+            return {localized("Send it left"), localized("Hold Hyper until Quick Layout appears around this window.")};
+        case Step::maximize:
+            return {localized("Maximize"),
+                    localizedFormat("Press %@, then release Hyper or %@ to maximize this window.", {key, key})};
         case Step::restore:
-            return {"Restore the size", "Open Quick Layout again, press Shift, then release Hyper or Shift to restore."};
+            return {localized("Restore the size"),
+                    localizedFormat("Open Quick Layout again, press %@, then release Hyper or %@ to restore.", {key, key})};
         case Step::complete: break;
     }
-    return {"Perfect fit.", "Now try the same gestures with any real window after onboarding."};
+    return {localized("Perfect fit."), localized("Now try the same gestures with any real window after onboarding.")};
 }
 
 // Content slides the way the practice went: back to an earlier step, or on.
@@ -92,14 +98,18 @@ QString WelcomeQuickLayoutPracticePageModel::step() const {
     return QStringLiteral("complete");
 }
 
-QString WelcomeQuickLayoutPracticePageModel::cardTitle() const { return qText(localized(cardText(practice_.step).title)); }
+QString WelcomeQuickLayoutPracticePageModel::cardTitle() const { return qText(cardText(practice_.step, actionKey()).title); }
 QString WelcomeQuickLayoutPracticePageModel::cardInstruction() const {
-    return qText(localized(cardText(practice_.step).instruction));
+    return qText(cardText(practice_.step, actionKey()).instruction);
+}
+
+LayoutPlacementActionKey WelcomeQuickLayoutPracticePageModel::actionKey() const {
+    return dependencies_.actionKey ? dependencies_.actionKey() : LayoutPlacementActionKey{};
 }
 
 QVariantList WelcomeQuickLayoutPracticePageModel::inputs() const {
     QVariantList rows;
-    const auto items = welcomeQuickLayoutInputItems(practice_.step);
+    const auto items = welcomeQuickLayoutInputItems(practice_.step, actionKey());
     for (std::size_t index = 0; index < items.size(); ++index) {
         const auto state = practice_.inputState(index);
         const auto& item = items[index];
@@ -128,6 +138,7 @@ void WelcomeQuickLayoutPracticePageModel::setReducesMotion(bool reducesMotion) {
 }
 
 void WelcomeQuickLayoutPracticePageModel::pageShown(bool isActive) {
+    isShown_ = true;
     isActive_ = isActive;
     followActivity();
 }
@@ -168,12 +179,13 @@ void WelcomeQuickLayoutPracticePageModel::selectCompletedStep(int index) {
 void WelcomeQuickLayoutPracticePageModel::pageDisappeared() {
     cancelWindowReset();
     leave();
+    isShown_ = false;
 }
 
 void WelcomeQuickLayoutPracticePageModel::handle(const AppSwitchCoordinatorActivity& activity) {
     // Only Quick Layout on the settings window counts; on another window the practice neither
     // advances nor resets.
-    if (!isActive_ || !dependencies_.isPracticeWindowKey || !dependencies_.isPracticeWindowKey()) return;
+    if (!isShown_ || !isActive_ || !dependencies_.isPracticeWindowKey || !dependencies_.isPracticeWindowKey()) return;
     const Step before = practice_.step;
     auto practice = practice_;
     const auto outcome = practice.handle(activity.kind);

@@ -63,6 +63,8 @@ public:
         std::function<void(const std::string&)> announce;
         // Told whether the practice is complete (the host's windows page).
         std::function<void(bool)> onCompletionChange;
+        // The layout action key the settings configure, which the texts name; Shift without it.
+        std::function<LayoutPlacementActionKey()> actionKey;
     };
 
     WelcomeQuickLayoutPracticePageModel(Dependencies dependencies, bool completedBefore, QObject* parent = nullptr);
@@ -110,12 +112,15 @@ private:
     void restartWindowReset();
     void cancelWindowReset();
     void setPractice(const WelcomeQuickLayoutPracticeModel& practice);
+    LayoutPlacementActionKey actionKey() const;
 
     Dependencies dependencies_;
     WelcomeQuickLayoutPracticeModel practice_;
     std::optional<Rect> initialWindowFrame_;
     WelcomePracticeNavigationDirection navigationDirection_ = WelcomePracticeNavigationDirection::forward;
     bool isActive_ = false;
+    // A page gone from the screen follows no activity until it is shown again.
+    bool isShown_ = false;
     bool reducesMotion_ = false;
     std::optional<TimerId> resetTimer_;
     Subscription activitySubscription_;

@@ -38,6 +38,7 @@ protected:
                 .dismissQuickLayout = {},
                 .announce = {},
                 .onCompletionChange = {},
+                .actionKey = {},
             },
             false);
         practice->pageShown(true);

@@ -355,8 +355,9 @@ protected:
             controls.push_back(from);
             return;
         }
+        // A mouse area's own "enabled" (which the item's does not reflect) says whether it takes clicks.
         if (from->inherits("QQuickMouseArea") && from->parentItem() != nullptr && from->property("acceptedButtons").toInt() != 0) {
-            controls.push_back(from->parentItem());
+            if (from->property("enabled").toBool()) controls.push_back(from->parentItem());
             return;
         }
         for (auto* child : from->childItems()) collectControls(child, controls);
