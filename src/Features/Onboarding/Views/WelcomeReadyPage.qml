@@ -21,6 +21,66 @@ WelcomeOnboardingPlainPage {
 
     Component.onCompleted: hasAppeared = true
 
+    // One summary card: a tinted symbol tile, the title and the detail; one element for a screen reader.
+    component WelcomeReadyCard: WelcomeOnboardingSurface {
+        id: readyCard
+        // {title, detail, symbol, color}
+        property var card: ({ title: "", detail: "", symbol: "", color: "blue" })
+        property color tone
+
+        Layout.fillWidth: true
+        Layout.alignment: Qt.AlignVCenter
+        implicitHeight: cardRow.implicitHeight + 32
+        cornerRadius: CornerRadius.extraLarge
+        Accessible.role: Accessible.StaticText
+        Accessible.name: card.title + ", " + card.detail
+
+        RowLayout {
+            id: cardRow
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.margins: 16
+            spacing: 12
+            Rectangle {
+                Layout.alignment: Qt.AlignVCenter
+                implicitWidth: 36
+                implicitHeight: 36
+                radius: 10
+                color: Qt.rgba(readyCard.tone.r, readyCard.tone.g, readyCard.tone.b, 0.12)
+                Accessible.ignored: true
+                SymbolImage {
+                    anchors.centerIn: parent
+                    name: readyCard.card.symbol
+                    pixelSize: 20
+                    color: readyCard.tone
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                Text {
+                    Layout.fillWidth: true
+                    text: readyCard.card.title
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: Theme.primaryText
+                    Accessible.ignored: true
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: readyCard.card.detail
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13
+                    color: Theme.secondaryText
+                    Accessible.ignored: true
+                }
+            }
+        }
+    }
+
     ColumnLayout {
         Layout.fillWidth: true
         Layout.maximumWidth: 860 - 96
@@ -131,71 +191,24 @@ WelcomeOnboardingPlainPage {
             Layout.maximumWidth: 680
             Layout.alignment: Qt.AlignHCenter
             // Two in a row where each gets room for its texts, else one above the other.
-            columns: page.width - 96 >= 2 * 280 + 12 ? 2 : 1
+            columns: page.width - 96 >= 2 * 300 + 12 ? 2 : 1
             columnSpacing: 12
             rowSpacing: 12
 
-            Repeater {
-                model: page.model.readyCards
-                delegate: WelcomeOnboardingSurface {
-                    id: card
-                    required property var modelData
-                    required property int index
-                    readonly property color tone: page.cardColor(modelData.color)
-
-                    objectName: "welcomeReadyCard_" + index
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    Layout.fillHeight: true
-                    implicitHeight: cardRow.implicitHeight + 32
-                    model: page.model
-                    cornerRadius: CornerRadius.extraLarge
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: modelData.title + ", " + modelData.detail
-
-                    RowLayout {
-                        id: cardRow
-                        anchors.fill: parent
-                        anchors.margins: 16
-                        spacing: 12
-                        Rectangle {
-                            Layout.alignment: Qt.AlignVCenter
-                            implicitWidth: 36
-                            implicitHeight: 36
-                            radius: 10
-                            color: Qt.rgba(card.tone.r, card.tone.g, card.tone.b, 0.12)
-                            Accessible.ignored: true
-                            SymbolImage {
-                                anchors.centerIn: parent
-                                name: card.modelData.symbol
-                                pixelSize: 20
-                                color: card.tone
-                            }
-                        }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 4
-                            Text {
-                                Layout.fillWidth: true
-                                text: card.modelData.title
-                                wrapMode: Text.Wrap
-                                font.pixelSize: 15
-                                font.weight: Font.DemiBold
-                                color: Theme.primaryText
-                                Accessible.ignored: true
-                            }
-                            Text {
-                                Layout.fillWidth: true
-                                text: card.modelData.detail
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                font.pixelSize: 13
-                                color: Theme.secondaryText
-                                Accessible.ignored: true
-                            }
-                        }
-                    }
-                }
+            // Two cards made once: their texts follow the model without the cards being made again.
+            WelcomeReadyCard {
+                objectName: "welcomeReadyCard_0"
+                model: page.model
+                card: page.model.readyCards[0]
+                tone: page.cardColor(card.color)
+                Layout.preferredWidth: (cards.width - (cards.columns - 1) * cards.columnSpacing) / cards.columns
+            }
+            WelcomeReadyCard {
+                objectName: "welcomeReadyCard_1"
+                model: page.model
+                card: page.model.readyCards[1]
+                tone: page.cardColor(card.color)
+                Layout.preferredWidth: (cards.width - (cards.columns - 1) * cards.columnSpacing) / cards.columns
             }
         }
     }

@@ -124,7 +124,27 @@ protected:
                     return detectedToolNames.subscribe([handler = std::move(handler)](const auto&) { handler(); });
                 },
             .refreshExternalShortcutTools = [this] { calls.push_back("refreshExternalShortcutTools"); },
+            .windowPractice =
+                {
+                    .observeActivity =
+                        [this](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
+                            publishActivity = std::move(handler);
+                            return Subscription();
+                        },
+                    .isPracticeWindowKey = [] { return true; },
+                    .practiceWindowFrame = [] { return Rect(0, 0, 960, 620); },
+                    .putPracticeWindowBack = {},
+                    .dismissQuickLayout = {},
+                    .announce = {},
+                    .actionKey = {},
+                    .setPracticeShown = {},
+                },
         };
+    }
+    // Publishes a Quick Layout activity to the welcome's window practice.
+    void sendActivity(AppSwitchCoordinatorActivity::Kind kind) {
+        if (publishActivity) publishActivity(AppSwitchCoordinatorActivity{++activitySequence, std::move(kind)});
+        settle();
     }
 
     void makeModels() {
@@ -440,6 +460,8 @@ protected:
     Observable<std::vector<RunningAppSnapshot>> runningApps;
     Observable<std::vector<std::string>> detectedToolNames;
     std::vector<TelemetrySignal> recordedSignals;
+    std::function<void(const AppSwitchCoordinatorActivity&)> publishActivity;
+    std::uint64_t activitySequence = 0;
     std::unique_ptr<WelcomeOnboardingModel> welcomeModel;
     std::unique_ptr<SettingsWindowModel> windowModel;
     std::unique_ptr<SettingsSidebarModel> sidebarModel;
