@@ -16,6 +16,7 @@
 #include "App/AppWindowCoordinator.hpp"
 #include "App/DesktopIntegration.hpp"
 #include "App/SettingsViewsPlugins.hpp"
+#include "App/SimulatedSettingsWindow.hpp"
 #include "App/WelcomePracticeWindow.hpp"
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutsPageModel.hpp"
 #include "Features/CommandAPI/Views/AutomationSettingsModel.hpp"
@@ -81,6 +82,8 @@ SettingsScene::~SettingsScene() {
         reduceMotionReader_->waitForFinished(200);
     }
     // The window's views hold the models: the window goes first.
+    followsSimulatedRecord_.reset();
+    simulatedWindow_.reset();
     window_.reset();
     welcomeStopping_.reset();
     welcomeModel_.reset();
@@ -323,7 +326,11 @@ void SettingsScene::makeWelcomeModel() {
                     },
                 .isPracticeWindowKey = [&practiceWindow] { return practiceWindow.isKey(); },
                 .practiceWindowFrame = [&practiceWindow] { return practiceWindow.frame(); },
-                .putPracticeWindowBack = [&practiceWindow](const Rect& frame, bool) { practiceWindow.putBack(frame); },
+                .putPracticeWindowBack =
+                    [this, &practiceWindow](const Rect& frame, bool) {
+                        practiceWindow.putBack(frame);
+                        if (simulatedWindow_) simulatedWindow_->followRecord();
+                    },
                 .dismissQuickLayout = [&container] { container.quickLayout().dismissQuickLayout(); },
                 .announce =
                     [&container](const std::string& text) {
@@ -378,6 +385,15 @@ void SettingsScene::makeWindow() {
         });
     }
     if (container_ == nullptr) return;
+    if (container_->desktopBackend().drivesSimulatedDesktop()) {
+        simulatedWindow_ = std::make_unique<SimulatedSettingsWindow>(*window_, container_->desktop(),
+                                                                     container_->currentApplication().processIdentifier());
+        // Quick Layout places the record; the window on screen goes where it went.
+        followsSimulatedRecord_ = container_->coordinator().observeLatestActivity(
+            [this](const std::optional<AppSwitchCoordinatorActivity>&) {
+                if (simulatedWindow_) simulatedWindow_->followRecord();
+            });
+    }
 
     makeModels();
     makeShortcutPageModels();

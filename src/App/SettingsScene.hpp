@@ -27,6 +27,7 @@ class SettingsWindowModel;
 class ShortcutReplaySettingsModel;
 class WelcomeOnboardingModel;
 class WelcomePracticeWindow;
+class SimulatedSettingsWindow;
 class RegressionHarness;
 class RegressionSettingsModel;
 
@@ -102,6 +103,10 @@ private:
     std::unique_ptr<RegressionHarness> regressionHarness_;
     std::unique_ptr<RegressionSettingsModel> regressionModel_;
     std::unique_ptr<QQuickView> window_;
+    // The window's record on the simulated desktop, when the program drives that desktop, and
+    // what moves the window to where the desktop moved its record.
+    std::unique_ptr<SimulatedSettingsWindow> simulatedWindow_;
+    Subscription followsSimulatedRecord_;
     // The reduce-motion reading while it runs.
     QPointer<QProcess> reduceMotionReader_;
 };
