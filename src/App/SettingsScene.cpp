@@ -317,26 +317,29 @@ void SettingsScene::makeWelcomeModel() {
         .refreshExternalShortcutTools = [&container] { container.hyperKey().externalShortcutToolDetector().refresh(); },
         .windowPractice =
             {
-                .observeActivity =
-                    [&switching](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
-                        return switching.observeLatestActivity(
-                            [handler = std::move(handler)](const std::optional<AppSwitchCoordinatorActivity>& activity) {
-                                if (activity) handler(*activity);
-                            });
+                .practice =
+                    {
+                        .observeActivity =
+                            [&switching](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
+                                return switching.observeLatestActivity(
+                                    [handler = std::move(handler)](const std::optional<AppSwitchCoordinatorActivity>& activity) {
+                                        if (activity) handler(*activity);
+                                    });
+                            },
+                        .isPracticeWindowKey = [&practiceWindow] { return practiceWindow.isKey(); },
+                        .practiceWindowFrame = [&practiceWindow] { return practiceWindow.frame(); },
+                        .putPracticeWindowBack =
+                            [this, &practiceWindow](const Rect& frame, bool) {
+                                practiceWindow.putBack(frame);
+                                if (simulatedWindow_) simulatedWindow_->followRecord();
+                            },
+                        .dismissQuickLayout = [&container] { container.quickLayout().dismissQuickLayout(); },
+                        .announce =
+                            [&container](const std::string& text) {
+                                postAccessibilityAnnouncement(container.accessibilityAnnouncer(), text, os::announcementPriority::medium);
+                            },
+                        .actionKey = [&switching] { return switching.layoutPlacementActionKey(); },
                     },
-                .isPracticeWindowKey = [&practiceWindow] { return practiceWindow.isKey(); },
-                .practiceWindowFrame = [&practiceWindow] { return practiceWindow.frame(); },
-                .putPracticeWindowBack =
-                    [this, &practiceWindow](const Rect& frame, bool) {
-                        practiceWindow.putBack(frame);
-                        if (simulatedWindow_) simulatedWindow_->followRecord();
-                    },
-                .dismissQuickLayout = [&container] { container.quickLayout().dismissQuickLayout(); },
-                .announce =
-                    [&container](const std::string& text) {
-                        postAccessibilityAnnouncement(container.accessibilityAnnouncer(), text, os::announcementPriority::medium);
-                    },
-                .actionKey = [&switching] { return switching.layoutPlacementActionKey(); },
                 .setPracticeShown = [&switching](bool shown) { switching.setTargetsOwnFrontWindow(shown); },
             },
     });

@@ -267,14 +267,8 @@ void WelcomeOnboardingModel::updateWindowPractice() {
         windowPractice_ = new WelcomeQuickLayoutPracticePageModel(
             WelcomeQuickLayoutPracticePageModel::Dependencies{
                 .clock = dependencies_.clock,
-                .observeActivity = services.observeActivity,
-                .isPracticeWindowKey = services.isPracticeWindowKey,
-                .practiceWindowFrame = services.practiceWindowFrame,
-                .putPracticeWindowBack = services.putPracticeWindowBack,
-                .dismissQuickLayout = services.dismissQuickLayout,
-                .announce = services.announce,
+                .services = services.practice,
                 .onCompletionChange = [this](bool completed) { reportWindowPractice(completed); },
-                .actionKey = services.actionKey,
             },
             journey_.completedWindowPractice, this);
         windowPractice_->setReducesMotion(reducesMotion_);

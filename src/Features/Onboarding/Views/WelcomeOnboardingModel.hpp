@@ -91,16 +91,9 @@ public:
         std::function<std::vector<std::string>()> detectedToolNames;
         std::function<Subscription(std::function<void()>)> observeDetectedTools;
         std::function<void()> refreshExternalShortcutTools;
-        // What the windows page's practice works with: the settings window, Quick Layout's
-        // activities and the screen reader (the clock is the welcome's own).
+        // What the windows page's practice works with (the clock is the welcome's own).
         struct WindowPractice {
-            std::function<Subscription(std::function<void(const AppSwitchCoordinatorActivity&)>)> observeActivity;
-            std::function<bool()> isPracticeWindowKey;
-            std::function<std::optional<Rect>()> practiceWindowFrame;
-            std::function<void(const Rect&, bool animated)> putPracticeWindowBack;
-            std::function<void()> dismissQuickLayout;
-            std::function<void(const std::string&)> announce;
-            std::function<LayoutPlacementActionKey()> actionKey;
+            WelcomeQuickLayoutPracticePageModel::Services practice{};
             // Told when the practice comes on screen and when it goes: meanwhile Quick Layout
             // places the program's own window in front, which it otherwise leaves alone.
             std::function<void(bool)> setPracticeShown;

@@ -69,9 +69,9 @@ WelcomeQuickLayoutPracticePageModel::WelcomeQuickLayoutPracticePageModel(Depende
     : QObject(parent),
       dependencies_(std::move(dependencies)),
       practice_(completedBefore ? WelcomeQuickLayoutPracticeModel::finished() : WelcomeQuickLayoutPracticeModel{}) {
-    if (dependencies_.observeActivity) {
+    if (dependencies_.services.observeActivity) {
         activitySubscription_ =
-            dependencies_.observeActivity([this](const AppSwitchCoordinatorActivity& activity) { handle(activity); });
+            dependencies_.services.observeActivity([this](const AppSwitchCoordinatorActivity& activity) { handle(activity); });
     }
 }
 
@@ -104,7 +104,7 @@ QString WelcomeQuickLayoutPracticePageModel::cardInstruction() const {
 }
 
 LayoutPlacementActionKey WelcomeQuickLayoutPracticePageModel::actionKey() const {
-    return dependencies_.actionKey ? dependencies_.actionKey() : LayoutPlacementActionKey{};
+    return dependencies_.services.actionKey ? dependencies_.services.actionKey() : LayoutPlacementActionKey{};
 }
 
 QVariantList WelcomeQuickLayoutPracticePageModel::inputs() const {
@@ -152,7 +152,7 @@ void WelcomeQuickLayoutPracticePageModel::setActive(bool isActive) {
 void WelcomeQuickLayoutPracticePageModel::followActivity() {
     if (isActive_) {
         // Every reset restores the frame of the first time the page was active.
-        if (!initialWindowFrame_ && dependencies_.practiceWindowFrame) initialWindowFrame_ = dependencies_.practiceWindowFrame();
+        if (!initialWindowFrame_ && dependencies_.services.practiceWindowFrame) initialWindowFrame_ = dependencies_.services.practiceWindowFrame();
         restartWindowReset();
         Q_EMIT changed();
         return;
@@ -185,7 +185,7 @@ void WelcomeQuickLayoutPracticePageModel::pageDisappeared() {
 void WelcomeQuickLayoutPracticePageModel::handle(const AppSwitchCoordinatorActivity& activity) {
     // Only Quick Layout on the settings window counts; on another window the practice neither
     // advances nor resets.
-    if (!isShown_ || !isActive_ || !dependencies_.isPracticeWindowKey || !dependencies_.isPracticeWindowKey()) return;
+    if (!isShown_ || !isActive_ || !dependencies_.services.isPracticeWindowKey || !dependencies_.services.isPracticeWindowKey()) return;
     const Step before = practice_.step;
     auto practice = practice_;
     const auto outcome = practice.handle(activity.kind);
@@ -194,18 +194,18 @@ void WelcomeQuickLayoutPracticePageModel::handle(const AppSwitchCoordinatorActiv
     if (outcome == WelcomeQuickLayoutPracticeOutcome::resetWindow) putWindowBack();
     if (practice_.step == Step::complete && before != Step::complete) {
         if (dependencies_.onCompletionChange) dependencies_.onCompletionChange(true);
-        if (dependencies_.announce) dependencies_.announce(localized("Quick Layout practice complete."));
+        if (dependencies_.services.announce) dependencies_.services.announce(localized("Quick Layout practice complete."));
     }
 }
 
 void WelcomeQuickLayoutPracticePageModel::leave() {
-    if (dependencies_.dismissQuickLayout) dependencies_.dismissQuickLayout();
+    if (dependencies_.services.dismissQuickLayout) dependencies_.services.dismissQuickLayout();
     putWindowBack();
 }
 
 void WelcomeQuickLayoutPracticePageModel::putWindowBack() {
-    if (!initialWindowFrame_ || !dependencies_.putPracticeWindowBack) return;
-    dependencies_.putPracticeWindowBack(*initialWindowFrame_, !reducesMotion_);
+    if (!initialWindowFrame_ || !dependencies_.services.putPracticeWindowBack) return;
+    dependencies_.services.putPracticeWindowBack(*initialWindowFrame_, !reducesMotion_);
 }
 
 void WelcomeQuickLayoutPracticePageModel::setPractice(const WelcomeQuickLayoutPracticeModel& practice) {

@@ -50,21 +50,24 @@ protected:
             .refreshExternalShortcutTools = [this] { ++toolRefreshes; },
             .windowPractice =
                 {
-                    .observeActivity =
-                        [this](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
-                            publish = std::move(handler);
-                            return Subscription();
+                    .practice =
+                        {
+                            .observeActivity =
+                                [this](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
+                                    publish = std::move(handler);
+                                    return Subscription();
+                                },
+                            .isPracticeWindowKey = [] { return true; },
+                            .practiceWindowFrame = [this] { return windowFrame; },
+                            .putPracticeWindowBack =
+                                [this](const Rect& frame, bool) {
+                                    windowFrame = frame;
+                                    practiceEvents.push_back("window back");
+                                },
+                            .dismissQuickLayout = [this] { practiceEvents.push_back("dismiss"); },
+                            .announce = [this](const std::string& text) { practiceEvents.push_back("announce " + text); },
+                            .actionKey = {},
                         },
-                    .isPracticeWindowKey = [] { return true; },
-                    .practiceWindowFrame = [this] { return windowFrame; },
-                    .putPracticeWindowBack =
-                        [this](const Rect& frame, bool) {
-                            windowFrame = frame;
-                            practiceEvents.push_back("window back");
-                        },
-                    .dismissQuickLayout = [this] { practiceEvents.push_back("dismiss"); },
-                    .announce = [this](const std::string& text) { practiceEvents.push_back("announce " + text); },
-                    .actionKey = {},
                     .setPracticeShown =
                         [this](bool shown) { practiceEvents.push_back(shown ? "practice shown" : "practice gone"); },
                 },

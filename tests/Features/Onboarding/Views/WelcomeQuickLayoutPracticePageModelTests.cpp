@@ -25,22 +25,25 @@ protected:
         model = std::make_unique<WelcomeQuickLayoutPracticePageModel>(
             WelcomeQuickLayoutPracticePageModel::Dependencies{
                 .clock = clock,
-                .observeActivity =
-                    [this](std::function<void(const Activity&)> handler) {
-                        publish = std::move(handler);
-                        return Subscription();
+                .services =
+                    {
+                        .observeActivity =
+                            [this](std::function<void(const Activity&)> handler) {
+                                publish = std::move(handler);
+                                return Subscription();
+                            },
+                        .isPracticeWindowKey = [this] { return windowIsKey; },
+                        .practiceWindowFrame = [this] { return windowFrame; },
+                        .putPracticeWindowBack =
+                            [this](const Rect& frame, bool) {
+                                windowFrame = frame;
+                                events.push_back("window back");
+                            },
+                        .dismissQuickLayout = [this] { events.push_back("dismiss"); },
+                        .announce = [this](const std::string& text) { events.push_back("announce " + text); },
+                        .actionKey = [this] { return actionKey; },
                     },
-                .isPracticeWindowKey = [this] { return windowIsKey; },
-                .practiceWindowFrame = [this] { return windowFrame; },
-                .putPracticeWindowBack =
-                    [this](const Rect& frame, bool) {
-                        windowFrame = frame;
-                        events.push_back("window back");
-                    },
-                .dismissQuickLayout = [this] { events.push_back("dismiss"); },
-                .announce = [this](const std::string& text) { events.push_back("announce " + text); },
                 .onCompletionChange = [this](bool complete) { events.push_back(complete ? "complete" : "not complete"); },
-                .actionKey = [this] { return actionKey; },
             },
             completedBefore);
     }

@@ -126,17 +126,20 @@ protected:
             .refreshExternalShortcutTools = [this] { calls.push_back("refreshExternalShortcutTools"); },
             .windowPractice =
                 {
-                    .observeActivity =
-                        [this](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
-                            publishActivity = std::move(handler);
-                            return Subscription();
+                    .practice =
+                        {
+                            .observeActivity =
+                                [this](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
+                                    publishActivity = std::move(handler);
+                                    return Subscription();
+                                },
+                            .isPracticeWindowKey = [] { return true; },
+                            .practiceWindowFrame = [] { return Rect(0, 0, 960, 620); },
+                            .putPracticeWindowBack = {},
+                            .dismissQuickLayout = {},
+                            .announce = {},
+                            .actionKey = {},
                         },
-                    .isPracticeWindowKey = [] { return true; },
-                    .practiceWindowFrame = [] { return Rect(0, 0, 960, 620); },
-                    .putPracticeWindowBack = {},
-                    .dismissQuickLayout = {},
-                    .announce = {},
-                    .actionKey = {},
                     .setPracticeShown = {},
                 },
         };
