@@ -16,6 +16,8 @@
 #include "App/AppWindowCoordinator.hpp"
 #include "App/DesktopIntegration.hpp"
 #include "App/SettingsViewsPlugins.hpp"
+#include "App/SimulatedSettingsWindow.hpp"
+#include "App/WelcomePracticeWindow.hpp"
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutsPageModel.hpp"
 #include "Features/CommandAPI/Views/AutomationSettingsModel.hpp"
 #include "Features/Feedback/Views/FeedbackSettingsModel.hpp"
@@ -29,6 +31,7 @@
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
 #include "Features/Regression/Views/RegressionSettingsModel.hpp"
 #include "Features/ShortcutReplay/Views/ShortcutReplaySettingsModel.hpp"
+#include "Features/Telemetry/AccessibilityAnnouncement.hpp"
 #include "Features/Telemetry/TelemetryScreen.hpp"
 #include "OS/Qt/QtAppWindows.hpp"
 
@@ -89,9 +92,12 @@ SettingsScene::~SettingsScene() {
         reduceMotionReader_->waitForFinished(200);
     }
     // The window's views hold the models: the window goes first.
+    followsSimulatedRecord_.reset();
+    simulatedWindow_.reset();
     window_.reset();
     welcomeStopping_.reset();
     welcomeModel_.reset();
+    practiceWindow_.reset();
     regressionModel_.reset();
     regressionHarness_.reset();
     shortcutReplayModel_.reset();
@@ -272,6 +278,14 @@ void SettingsScene::makeShortcutReplayModel() {
 void SettingsScene::makeWelcomeModel() {
     auto& container = *container_;
     auto& controller = container.hyperKey().controller();
+    auto& switching = container.coordinator();
+    practiceWindow_ = std::make_unique<WelcomePracticeWindow>(WelcomePracticeWindow::Services{
+        .catalog = container.applicationCatalog(),
+        .windows = container.windowProvider(),
+        .currentApplication = container.currentApplication(),
+        .windowCoordinator = container.windowCoordinator(),
+    });
+    auto& practiceWindow = *practiceWindow_;
     welcomeModel_ = std::make_unique<WelcomeOnboardingModel>(WelcomeOnboardingModel::Dependencies{
         .store = container.settings(),
         .router = container.settingsRouter(),
@@ -307,6 +321,33 @@ void SettingsScene::makeWelcomeModel() {
             },
         .refreshExternalShortcutTools = [&container] { container.hyperKey().externalShortcutToolDetector().refresh(); },
         .shortcutPractice = shortcutPracticeServices(),
+        .windowPractice =
+            {
+                .practice =
+                    {
+                        .observeActivity =
+                            [&switching](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
+                                return switching.observeLatestActivity(
+                                    [handler = std::move(handler)](const std::optional<AppSwitchCoordinatorActivity>& activity) {
+                                        if (activity) handler(*activity);
+                                    });
+                            },
+                        .isPracticeWindowKey = [&practiceWindow] { return practiceWindow.isKey(); },
+                        .practiceWindowFrame = [&practiceWindow] { return practiceWindow.frame(); },
+                        .putPracticeWindowBack =
+                            [this, &practiceWindow](const Rect& frame, bool) {
+                                practiceWindow.putBack(frame);
+                                if (simulatedWindow_) simulatedWindow_->followRecord();
+                            },
+                        .dismissQuickLayout = [&container] { container.quickLayout().dismissQuickLayout(); },
+                        .announce =
+                            [&container](const std::string& text) {
+                                postAccessibilityAnnouncement(container.accessibilityAnnouncer(), text, os::announcementPriority::medium);
+                            },
+                        .actionKey = [&switching] { return switching.layoutPlacementActionKey(); },
+                    },
+                .setPracticeShown = [&switching](bool shown) { switching.setTargetsOwnFrontWindow(shown); },
+            },
     });
     // The stop turns the Hyper key off, which the welcome would follow and redraw while the services
     // (and, after a lost display, Qt's own connection) go away; it lets go of them first.
@@ -393,6 +434,15 @@ void SettingsScene::makeWindow() {
         });
     }
     if (container_ == nullptr) return;
+    if (container_->desktopBackend().drivesSimulatedDesktop()) {
+        simulatedWindow_ = std::make_unique<SimulatedSettingsWindow>(*window_, container_->desktop(),
+                                                                     container_->currentApplication().processIdentifier());
+        // Quick Layout places the record; the window on screen goes where it went.
+        followsSimulatedRecord_ = container_->coordinator().observeLatestActivity(
+            [this](const std::optional<AppSwitchCoordinatorActivity>&) {
+                if (simulatedWindow_) simulatedWindow_->followRecord();
+            });
+    }
 
     makeModels();
     makeShortcutPageModels();

@@ -27,6 +27,8 @@ class SettingsWindowModel;
 class ShortcutReplaySettingsModel;
 class WelcomeOnboardingModel;
 struct WelcomeShortcutPracticeServices;
+class WelcomePracticeWindow;
+class SimulatedSettingsWindow;
 class RegressionHarness;
 class RegressionSettingsModel;
 
@@ -96,12 +98,18 @@ private:
     std::unique_ptr<SettingsPagesModel> pagesModel_;
     std::unique_ptr<ProfileManagementModel> profilesModel_;
     std::unique_ptr<ShortcutReplaySettingsModel> shortcutReplayModel_;
+    // The settings window as the welcome's Quick Layout practice reads and moves it.
+    std::unique_ptr<WelcomePracticeWindow> practiceWindow_;
     std::unique_ptr<WelcomeOnboardingModel> welcomeModel_;
     // Shuts the welcome's model down as the container's stop begins.
     Subscription welcomeStopping_;
     std::unique_ptr<RegressionHarness> regressionHarness_;
     std::unique_ptr<RegressionSettingsModel> regressionModel_;
     std::unique_ptr<QQuickView> window_;
+    // The window's record on the simulated desktop, when the program drives that desktop, and
+    // what moves the window to where the desktop moved its record.
+    std::unique_ptr<SimulatedSettingsWindow> simulatedWindow_;
+    Subscription followsSimulatedRecord_;
     // The reduce-motion reading while it runs.
     QPointer<QProcess> reduceMotionReader_;
 };

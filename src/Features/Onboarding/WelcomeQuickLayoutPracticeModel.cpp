@@ -29,11 +29,6 @@ bool isKeyOf(Step step, Activity::QuickLayoutInput input) {
     return input == Activity::QuickLayoutInput::actionModifierPressed;
 }
 
-// A Shift key shows the Shift arrow; a custom key shows a keyboard.
-SymbolImageSource actionKeySymbol(std::string_view actionKeyName) {
-    return actionKeyName.ends_with("Shift") ? SymbolImageSource::system("shift") : SymbolImageSource::system("keyboard");
-}
-
 }  // namespace
 
 std::optional<WelcomeQuickLayoutPracticeStep> welcomeQuickLayoutPracticeStep(int rawValue) {
@@ -118,14 +113,15 @@ const std::vector<WelcomePracticeProgressItem>& WelcomeQuickLayoutPracticeModel:
 }
 
 std::vector<WelcomeQuickLayoutInputItem> welcomeQuickLayoutInputItems(WelcomeQuickLayoutPracticeStep step,
-                                                                      std::string_view actionKeyName) {
+                                                                      const LayoutPlacementActionKey& actionKey) {
     if (step == Step::complete) {
         return {{"complete", "Practice complete", SymbolImageSource::system("checkmark.circle.fill")}};
     }
-    WelcomeQuickLayoutInputItem action = step == Step::moveLeft
-                                             ? WelcomeQuickLayoutInputItem{"action", "Press Left", SymbolImageSource::system("arrow.left")}
-                                             : WelcomeQuickLayoutInputItem{"action", "Press " + std::string(actionKeyName),
-                                                                           actionKeySymbol(actionKeyName)};
+    WelcomeQuickLayoutInputItem action{"action", "Press Left", SymbolImageSource::system("arrow.left")};
+    if (step != Step::moveLeft) {
+        action.title = "Press " + actionKey.displayName();
+        action.symbol = SymbolImageSource::system(actionKey.customKey ? "keyboard" : "shift");
+    }
     return {{"hyper", "Hold Hyper", SymbolImageSource::asset("hyper.key")},
             std::move(action),
             {"release", "Let go", SymbolImageSource::system("hand.raised.fill")}};

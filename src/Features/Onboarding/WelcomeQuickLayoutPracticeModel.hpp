@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "Features/Layout/LayoutPlacementActionKey.hpp"
 #include "Features/Onboarding/WelcomePracticeProgressItem.hpp"
 #include "Features/Shared/SymbolImageSource.hpp"
 #include "Features/Switching/AppSwitchCoordinatorActivity.hpp"
@@ -75,9 +75,9 @@ struct WelcomeQuickLayoutPracticeModel {
 };
 
 // The input boxes of a step: hold Hyper, the step's key, let go; a complete practice has one box.
-// The action key's box names the layout action key the settings configure (`actionKeyName`:
-// "Shift", "Right Shift" or a custom key's name); its symbol is Shift's only for Shift itself.
+// Maximizing and restoring name the layout action key the settings configure (Shift, Right Shift
+// or a key of its own), the key Quick Layout waits for.
 std::vector<WelcomeQuickLayoutInputItem> welcomeQuickLayoutInputItems(WelcomeQuickLayoutPracticeStep step,
-                                                                      std::string_view actionKeyName);
+                                                                      const LayoutPlacementActionKey& actionKey = {});
 
 }  // namespace torvane

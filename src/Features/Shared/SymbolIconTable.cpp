@@ -17,7 +17,7 @@ std::string utf8Encoded(char32_t codePoint) {
 
 // Symbol names, in the platform's spelling, to Material Icons code points. Filled variants share
 // the glyph of the plain one where the font has only one.
-constexpr std::array<std::pair<std::string_view, char32_t>, 96> systemSymbols{{
+constexpr std::array<std::pair<std::string_view, char32_t>, 102> systemSymbols{{
     {"arrow.up", 0xe5d8},                        // arrow_upward
     {"arrow.down", 0xe5db},                      // arrow_downward
     {"arrow.uturn.backward", 0xe166},            // undo
@@ -116,6 +116,12 @@ constexpr std::array<std::pair<std::string_view, char32_t>, 96> systemSymbols{{
     {"circle.inset.filled", 0xe837},             // radio_button_checked
     {"waveform", 0xe1b8},                        // graphic_eq
     {"arrow.forward.app.fill", 0xe89e},          // open_in_new
+    {"keyboard.fill", 0xe312},                   // keyboard
+    {"rectangle.dashed", 0xe162},                // select_all
+    {"rectangle.inset.filled.and.person.filled", 0xe069},  // web_asset
+    {"rectangle.stack", 0xe3e0},                 // filter_none
+    {"hand.raised.circle.fill", 0xe769},         // front_hand
+    {"lock.shield", 0xe32a},                     // security
 }};
 
 }  // namespace

@@ -24,6 +24,8 @@ Item {
     // The page's own view, or the plain page with its name where it has none yet.
     function pageComponent(name) {
         if (name === "firstShortcut" && model.shortcutPractice) return firstShortcutPage
+        if (name === "windows") return windowFeaturesPage
+        if (name === "ready") return readyPage
         return name === "intro" ? introPage : name === "hyperSetup" ? hyperSetupPage : plainPage
     }
     function focusPage(name) {
@@ -87,5 +89,13 @@ Item {
     Component {
         id: firstShortcutPage
         WelcomeFirstShortcutPracticePage {}
+    }
+    Component {
+        id: windowFeaturesPage
+        WelcomeWindowFeaturesPage {}
+    }
+    Component {
+        id: readyPage
+        WelcomeReadyPage {}
     }
 }

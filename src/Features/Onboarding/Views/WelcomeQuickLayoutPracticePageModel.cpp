@@ -21,17 +21,18 @@ struct CardText {
     std::string instruction;
 };
 
-// The texts name the layout action key the settings configure.
-CardText cardText(Step step, std::string_view actionKey) {
+// The maximize and restore steps name the layout action key as Quick Layout waits for it.
+CardText cardText(Step step, const LayoutPlacementActionKey& actionKey) {
+    const std::string key = actionKey.displayName();
     switch (step) {
         case Step::moveLeft:
             return {localized("Send it left"), localized("Hold Hyper until Quick Layout appears around this window.")};
         case Step::maximize:
             return {localized("Maximize"),
-                    localizedFormat("Press %@, then release Hyper or %@ to maximize this window.", {actionKey, actionKey})};
+                    localizedFormat("Press %@, then release Hyper or %@ to maximize this window.", {key, key})};
         case Step::restore:
             return {localized("Restore the size"),
-                    localizedFormat("Open Quick Layout again, press %@, then release Hyper or %@ to restore.", {actionKey, actionKey})};
+                    localizedFormat("Open Quick Layout again, press %@, then release Hyper or %@ to restore.", {key, key})};
         case Step::complete: break;
     }
     return {localized("Perfect fit."), localized("Now try the same gestures with any real window after onboarding.")};
@@ -68,9 +69,9 @@ WelcomeQuickLayoutPracticePageModel::WelcomeQuickLayoutPracticePageModel(Depende
     : QObject(parent),
       dependencies_(std::move(dependencies)),
       practice_(completedBefore ? WelcomeQuickLayoutPracticeModel::finished() : WelcomeQuickLayoutPracticeModel{}) {
-    if (dependencies_.observeActivity) {
+    if (dependencies_.services.observeActivity) {
         activitySubscription_ =
-            dependencies_.observeActivity([this](const AppSwitchCoordinatorActivity& activity) { handle(activity); });
+            dependencies_.services.observeActivity([this](const AppSwitchCoordinatorActivity& activity) { handle(activity); });
     }
 }
 
@@ -97,21 +98,18 @@ QString WelcomeQuickLayoutPracticePageModel::step() const {
     return QStringLiteral("complete");
 }
 
-QString WelcomeQuickLayoutPracticePageModel::cardTitle() const { return qText(cardText(practice_.step, actionKeyName()).title); }
+QString WelcomeQuickLayoutPracticePageModel::cardTitle() const { return qText(cardText(practice_.step, actionKey()).title); }
 QString WelcomeQuickLayoutPracticePageModel::cardInstruction() const {
-    return qText(cardText(practice_.step, actionKeyName()).instruction);
+    return qText(cardText(practice_.step, actionKey()).instruction);
 }
 
-std::string WelcomeQuickLayoutPracticePageModel::actionKeyName() const {
-    if (dependencies_.actionKeyName) {
-        if (auto name = dependencies_.actionKeyName(); !name.empty()) return name;
-    }
-    return localized("Shift");
+LayoutPlacementActionKey WelcomeQuickLayoutPracticePageModel::actionKey() const {
+    return dependencies_.services.actionKey ? dependencies_.services.actionKey() : LayoutPlacementActionKey{};
 }
 
 QVariantList WelcomeQuickLayoutPracticePageModel::inputs() const {
     QVariantList rows;
-    const auto items = welcomeQuickLayoutInputItems(practice_.step, actionKeyName());
+    const auto items = welcomeQuickLayoutInputItems(practice_.step, actionKey());
     for (std::size_t index = 0; index < items.size(); ++index) {
         const auto state = practice_.inputState(index);
         const auto& item = items[index];
@@ -140,6 +138,7 @@ void WelcomeQuickLayoutPracticePageModel::setReducesMotion(bool reducesMotion) {
 }
 
 void WelcomeQuickLayoutPracticePageModel::pageShown(bool isActive) {
+    isShown_ = true;
     isActive_ = isActive;
     followActivity();
 }
@@ -153,7 +152,7 @@ void WelcomeQuickLayoutPracticePageModel::setActive(bool isActive) {
 void WelcomeQuickLayoutPracticePageModel::followActivity() {
     if (isActive_) {
         // Every reset restores the frame of the first time the page was active.
-        if (!initialWindowFrame_ && dependencies_.practiceWindowFrame) initialWindowFrame_ = dependencies_.practiceWindowFrame();
+        if (!initialWindowFrame_ && dependencies_.services.practiceWindowFrame) initialWindowFrame_ = dependencies_.services.practiceWindowFrame();
         restartWindowReset();
         Q_EMIT changed();
         return;
@@ -180,12 +179,13 @@ void WelcomeQuickLayoutPracticePageModel::selectCompletedStep(int index) {
 void WelcomeQuickLayoutPracticePageModel::pageDisappeared() {
     cancelWindowReset();
     leave();
+    isShown_ = false;
 }
 
 void WelcomeQuickLayoutPracticePageModel::handle(const AppSwitchCoordinatorActivity& activity) {
     // Only Quick Layout on the settings window counts; on another window the practice neither
     // advances nor resets.
-    if (!isActive_ || !dependencies_.isPracticeWindowKey || !dependencies_.isPracticeWindowKey()) return;
+    if (!isShown_ || !isActive_ || !dependencies_.services.isPracticeWindowKey || !dependencies_.services.isPracticeWindowKey()) return;
     const Step before = practice_.step;
     auto practice = practice_;
     const auto outcome = practice.handle(activity.kind);
@@ -194,18 +194,18 @@ void WelcomeQuickLayoutPracticePageModel::handle(const AppSwitchCoordinatorActiv
     if (outcome == WelcomeQuickLayoutPracticeOutcome::resetWindow) putWindowBack();
     if (practice_.step == Step::complete && before != Step::complete) {
         if (dependencies_.onCompletionChange) dependencies_.onCompletionChange(true);
-        if (dependencies_.announce) dependencies_.announce(localized("Quick Layout practice complete."));
+        if (dependencies_.services.announce) dependencies_.services.announce(localized("Quick Layout practice complete."));
     }
 }
 
 void WelcomeQuickLayoutPracticePageModel::leave() {
-    if (dependencies_.dismissQuickLayout) dependencies_.dismissQuickLayout();
+    if (dependencies_.services.dismissQuickLayout) dependencies_.services.dismissQuickLayout();
     putWindowBack();
 }
 
 void WelcomeQuickLayoutPracticePageModel::putWindowBack() {
-    if (!initialWindowFrame_ || !dependencies_.putPracticeWindowBack) return;
-    dependencies_.putPracticeWindowBack(*initialWindowFrame_, !reducesMotion_);
+    if (!initialWindowFrame_ || !dependencies_.services.putPracticeWindowBack) return;
+    dependencies_.services.putPracticeWindowBack(*initialWindowFrame_, !reducesMotion_);
 }
 
 void WelcomeQuickLayoutPracticePageModel::setPractice(const WelcomeQuickLayoutPracticeModel& practice) {

@@ -27,18 +27,21 @@ protected:
         practice = std::make_unique<WelcomeQuickLayoutPracticePageModel>(
             WelcomeQuickLayoutPracticePageModel::Dependencies{
                 .clock = clock,
-                .observeActivity =
-                    [this](std::function<void(const Activity&)> handler) {
-                        publish = std::move(handler);
-                        return Subscription();
+                .services =
+                    {
+                        .observeActivity =
+                            [this](std::function<void(const Activity&)> handler) {
+                                publish = std::move(handler);
+                                return Subscription();
+                            },
+                        .isPracticeWindowKey = [] { return true; },
+                        .practiceWindowFrame = [] { return Rect(0, 0, 960, 620); },
+                        .putPracticeWindowBack = {},
+                        .dismissQuickLayout = {},
+                        .announce = {},
+                        .actionKey = {},
                     },
-                .isPracticeWindowKey = [] { return true; },
-                .practiceWindowFrame = [] { return Rect(0, 0, 960, 620); },
-                .putPracticeWindowBack = {},
-                .dismissQuickLayout = {},
-                .announce = {},
                 .onCompletionChange = {},
-                .actionKeyName = {},
             },
             false);
         practice->pageShown(true);

@@ -125,7 +125,31 @@ protected:
                 },
             .refreshExternalShortcutTools = [this] { calls.push_back("refreshExternalShortcutTools"); },
             .shortcutPractice = shortcutPracticeServices(),
+            .windowPractice =
+                {
+                    .practice =
+                        {
+                            .observeActivity =
+                                [this](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
+                                    return activities.subscribe([handler = std::move(handler)](const auto& activity) {
+                                        if (activity) handler(*activity);
+                                    });
+                                },
+                            .isPracticeWindowKey = [] { return true; },
+                            .practiceWindowFrame = [] { return Rect(0, 0, 960, 620); },
+                            .putPracticeWindowBack = {},
+                            .dismissQuickLayout = {},
+                            .announce = {},
+                            .actionKey = {},
+                        },
+                    .setPracticeShown = {},
+                },
         };
+    }
+    // Publishes a Quick Layout activity to the welcome's window practice.
+    void sendActivity(AppSwitchCoordinatorActivity::Kind kind) {
+        publishActivity(std::move(kind));
+        settle();
     }
 
     // The first-shortcut practice over the test's catalog and running apps; the switching hub's
@@ -393,8 +417,9 @@ protected:
             controls.push_back(from);
             return;
         }
+        // A mouse area's own "enabled" (which the item's does not reflect) says whether it takes clicks.
         if (from->inherits("QQuickMouseArea") && from->parentItem() != nullptr && from->property("acceptedButtons").toInt() != 0) {
-            controls.push_back(from->parentItem());
+            if (from->property("enabled").toBool()) controls.push_back(from->parentItem());
             return;
         }
         for (auto* child : from->childItems()) collectControls(child, controls);
