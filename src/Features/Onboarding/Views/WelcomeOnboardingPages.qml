@@ -64,6 +64,8 @@ Item {
             }
         }
         replaceExit: Transition {
+            // The leaving page takes no more focus while it fades: Tab goes to the new page only.
+            PropertyAction { property: "enabled"; value: false }
             ParallelAnimation {
                 NumberAnimation { property: "x"; from: 0; to: pager.model.outgoingOffset; duration: pager.duration; easing.type: Easing.OutCubic }
                 NumberAnimation { property: "opacity"; from: 1; to: 0; duration: pager.duration; easing.type: Easing.OutCubic }
