@@ -7,8 +7,10 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QScreen>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <functional>
 
 #include "App/AppContainer.hpp"
@@ -346,7 +348,12 @@ void SettingsScene::makeWelcomeModel() {
                             },
                         .actionKey = [&switching] { return switching.layoutPlacementActionKey(); },
                     },
-                .setPracticeShown = [&switching](bool shown) { switching.setTargetsOwnFrontWindow(shown); },
+                .setPracticeShown =
+                    [this, &switching](bool shown) {
+                        switching.setTargetsOwnFrontWindow(shown);
+                        practiceShown_ = shown;
+                        applyMinimumSize();
+                    },
             },
     });
     // The stop turns the Hyper key off, which the welcome would follow and redraw while the services
@@ -458,7 +465,7 @@ void SettingsScene::makeWindow() {
     }
     const auto followModel = [this] {
         window_->setTitle(windowModel_->windowTitle());
-        window_->setMinimumSize(QSize(windowModel_->minimumWidth(), windowModel_->minimumHeight()));
+        applyMinimumSize();
     };
     followModel();
     QObject::connect(windowModel_.get(), &SettingsWindowModel::stateChanged, window_.get(), followModel);
@@ -502,6 +509,18 @@ void SettingsScene::readReduceMotion() {
 void SettingsScene::openWindow() {
     if (!window_) makeWindow();
     os::QtAppWindows::showAndRaise(*window_);
+}
+
+void SettingsScene::applyMinimumSize() {
+    if (!window_ || !windowModel_) return;
+    int width = windowModel_->minimumWidth();
+    // While the window practice shows, Quick Layout must be able to put the window in half the
+    // screen: on a screen narrower than twice the welcome's smallest width the window manager
+    // would keep the window wider and the practice could never complete.
+    if (practiceShown_) {
+        if (const auto* screen = window_->screen()) width = std::min(width, screen->availableGeometry().width() / 2);
+    }
+    window_->setMinimumSize(QSize(width, windowModel_->minimumHeight()));
 }
 
 }  // namespace torvane

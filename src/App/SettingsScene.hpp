@@ -80,6 +80,8 @@ private:
     void makeShortcutReplayModel();
     // The welcome onboarding's model, over the permission, the Hyper key and the container's clock.
     void makeWelcomeModel();
+    // The window's smallest size: the model's, narrower while the window practice shows.
+    void applyMinimumSize();
     // What the welcome's first-shortcut practice uses of the container.
     WelcomeShortcutPracticeServices shortcutPracticeServices();
     // The Regression page's model over the container's regression runner, in development variants.
@@ -112,6 +114,8 @@ private:
     Subscription followsSimulatedRecord_;
     // The reduce-motion reading while it runs.
     QPointer<QProcess> reduceMotionReader_;
+    // Whether the welcome's window practice is on screen: the window may then be narrower.
+    bool practiceShown_ = false;
 };
 
 }  // namespace torvane
