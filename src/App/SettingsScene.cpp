@@ -515,10 +515,10 @@ void SettingsScene::applyMinimumSize() {
     if (!window_ || !windowModel_) return;
     int width = windowModel_->minimumWidth();
     // While the window practice shows, Quick Layout must be able to put the window in half the
-    // screen: on a screen narrower than twice the welcome's smallest width the window manager
-    // would keep the window wider and the practice could never complete.
+    // screen, less the layout gaps: on a screen narrower than twice the welcome's smallest width
+    // the window manager would keep the window wider and the practice could never complete.
     if (practiceShown_) {
-        if (const auto* screen = window_->screen()) width = std::min(width, screen->availableGeometry().width() / 2);
+        if (const auto* screen = window_->screen()) width = std::min(width, screen->availableGeometry().width() * 2 / 5);
     }
     window_->setMinimumSize(QSize(width, windowModel_->minimumHeight()));
 }
