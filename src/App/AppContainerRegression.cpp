@@ -8,6 +8,7 @@
 
 #include "App/AppContainer.hpp"
 #include "App/AppRegressionHarness.hpp"
+#include "App/AppViews.hpp"
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/Uuid.hpp"
@@ -30,15 +31,29 @@ private:
     MainExecutor& executor_;
 };
 
-// Keeps the title of the case that runs; the on-screen panels take it from here.
-class RegressionInputOverlayTitle final : public RegressionInputOverlayPresenting {
+// The overlay's panels, made with the views when the overlay first shows. Without the views the
+// overlay stays away and the run goes on: the guard holds the input all the same.
+class LazyRegressionInputOverlayPanelFactory final : public RegressionInputOverlayPanelFactory {
 public:
-    void show(const std::string& caseTitle, bool) override { caseTitle_ = caseTitle; }
-    void setCaseTitle(const std::string& caseTitle) override { caseTitle_ = caseTitle; }
-    void hide() override {}
+    explicit LazyRegressionInputOverlayPanelFactory(Logger& log) : log_(log) {}
+
+    std::unique_ptr<os::Panel> makePanel(const Rect& screenFrame, RegressionInputOverlayModel& model,
+                                         bool interceptsMouse) override {
+        if (!factory_ && !unavailable_) {
+            try {
+                factory_ = loadAppViews().makeRegressionInputOverlayPanelFactory();
+            } catch (const AppViewsUnavailableError& error) {
+                log_.error(error.what());
+                unavailable_ = true;
+            }
+        }
+        return factory_ ? factory_->makePanel(screenFrame, model, interceptsMouse) : nullptr;
+    }
 
 private:
-    std::string caseTitle_;
+    Logger& log_;
+    bool unavailable_ = false;
+    std::unique_ptr<RegressionInputOverlayPanelFactory> factory_;
 };
 
 std::variant<RegressionCatalog, std::string> loadRegressionCatalog() {
@@ -73,7 +88,9 @@ RegressionController& AppContainer::regressionController() {
 
     harness->inputTap = std::make_unique<RegressionInputEventTap>(backend.eventTaps(), clock_,
                                                                   regressionEscapeHoldDuration, loggers_.app);
-    harness->inputOverlay = std::make_unique<RegressionInputOverlayTitle>();
+    harness->inputOverlayPanels = std::make_unique<LazyRegressionInputOverlayPanelFactory>(loggers_.app);
+    harness->inputOverlay = std::make_unique<RegressionInputOverlayPresenter>(harness->inputOverlayModel, backend.screens(),
+                                                                              *harness->inputOverlayPanels);
     harness->inputGuard = std::make_unique<RegressionInputGuard>(*harness->inputTap, *harness->inputOverlay,
                                                                  backend.keyEvents(), mainExecutor_, loggers_.app);
 

@@ -13,6 +13,7 @@
 #include "Features/Regression/RegressionFixtureClient.hpp"
 #include "Features/Regression/RegressionInputEventTap.hpp"
 #include "Features/Regression/RegressionInputGuard.hpp"
+#include "Features/Regression/RegressionInputOverlayPresenter.hpp"
 #include "Foundation/WorkQueue.hpp"
 #include "OS/Linux/LinuxLocalSockets.hpp"
 #include "OS/X11/X11FocusAnchor.hpp"
@@ -25,7 +26,9 @@ namespace torvane {
 // first.
 struct AppRegressionHarness {
     std::unique_ptr<RegressionInputEventTap> inputTap;
-    std::unique_ptr<RegressionInputOverlayPresenting> inputOverlay;
+    RegressionInputOverlayModel inputOverlayModel;
+    std::unique_ptr<RegressionInputOverlayPanelFactory> inputOverlayPanels;
+    std::unique_ptr<RegressionInputOverlayPresenter> inputOverlay;
     std::unique_ptr<RegressionInputGuard> inputGuard;
     // Where each fixture exchange runs: a queue of its own for the sockets of a real X server; the
     // main thread for the fixtures of the simulated desktop, which live on it.
