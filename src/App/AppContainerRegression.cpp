@@ -86,7 +86,7 @@ RegressionController& AppContainer::regressionController() {
     // program drives.
     const bool simulated = &backend.workspace() == &backend.simulatedDesktop().workspace();
 
-    harness->inputTap = std::make_unique<RegressionInputEventTap>(backend.eventTaps(), clock_,
+    harness->inputTap = std::make_unique<RegressionInputEventTap>(backend.eventTaps(), backend.physicalInputHold(), clock_,
                                                                   regressionEscapeHoldDuration, loggers_.app);
     harness->inputOverlayPanels = std::make_unique<LazyRegressionInputOverlayPanelFactory>(loggers_.app);
     harness->inputOverlay = std::make_unique<RegressionInputOverlayPresenter>(harness->inputOverlayModel, backend.screens(),
