@@ -102,6 +102,9 @@ RegressionController& AppContainer::regressionController() {
                 return static_cast<std::uint64_t>(
                     std::chrono::duration_cast<std::chrono::nanoseconds>(clock_.now().time_since_epoch()).count());
             });
+        harness->hostedWindows = std::make_unique<os::SimulatedHostedWindows>(backend.simulatedDesktop());
+        harness->hostedFocusAnchor =
+            std::make_unique<RegressionHostedFocusAnchor>(*harness->hostedWindows, backend.currentApplication());
         exchange = [fixtures = harness->simulatedFixtures.get()](const FixtureIPCRequest& request,
                                                                   FixtureIPCAppIdentity fixture,
                                                                   std::optional<std::int64_t> launched) {
@@ -143,14 +146,16 @@ RegressionController& AppContainer::regressionController() {
         .prepareRuntime = [this](const RegressionSettingsOverrides& overrides) { return prepareRegressionRuntime(overrides); },
         .endRuntime = [this](const std::optional<std::string>& previous) { endRegressionRuntime(previous); },
         .bringHarnessForward =
-            [&backend, anchor = harness->focusAnchor.get()] {
+            [&backend, anchor = harness->focusAnchor.get(), hosted = harness->hostedFocusAnchor.get()] {
                 if (anchor) anchor->show();
+                if (hosted && hosted->show()) return;
                 backend.currentApplication().activate();
             },
         .makeRunID = [] { return Uuid::random().text(); },
         .orderOutFocusAnchor =
-            [anchor = harness->focusAnchor.get()] {
+            [anchor = harness->focusAnchor.get(), hosted = harness->hostedFocusAnchor.get()] {
                 if (anchor) anchor->hide();
+                if (hosted) hosted->hide();
             },
     });
     logStep("build", "regressionController");
