@@ -136,7 +136,11 @@ RegressionController& AppContainer::regressionController() {
         .fixtureClient = *harness->fixtureClient,
         .fixtureLauncher = launcher,
         .hasWindowPermission = [this] { return permissionClient_->currentPermissionStatus() == PermissionStatus::granted; },
-        .playReplay = [this](ShortcutReplayScenario scenario) { return shortcutReplayController_->playAndWait(std::move(scenario)); },
+        // A case plays at once: the start delay gives a person time to let go of the menu.
+        .playReplay =
+            [this](ShortcutReplayScenario scenario) {
+                return shortcutReplayController_->playAndWait(std::move(scenario), 0);
+            },
         .stopReplay = [this] { shortcutReplayController_->stop(); },
         .setAllowedProcesses =
             [this](std::optional<std::set<os::ProcessID>> processes) {

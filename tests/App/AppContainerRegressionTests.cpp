@@ -99,6 +99,12 @@ TEST_F(AppContainerRegressionTest, TheShippedCatalogRunsThroughTheProgramAndPass
         EXPECT_TRUE(result.passed) << result.caseID << ": " << result.message;
     }
     EXPECT_EQ(report.outcome, TorvaneRegressionOutcome::passed);
+    // Each case plays at once: beyond its script it waits only for its set-up and judgement (two
+    // precondition passes of 50 ms when nothing is wrong), never for the replay's start delay.
+    for (std::size_t index = 0; index < report.results.size(); ++index) {
+        EXPECT_LT(report.results[index].durationMilliseconds, catalog.cases[index].replay.playingMilliseconds() + 500)
+            << report.results[index].caseID;
+    }
     EXPECT_EQ(response.message, "All " + std::to_string(catalog.cases.size()) + " regression cases passed.");
     // Everything is given back: no fixture app runs, the user's profile is active again.
     EXPECT_TRUE(runningFixtures().empty());
