@@ -494,6 +494,8 @@ private:
     void reportWindowHistoryMessage(const std::string& message);
     // Leaves a placement command's Quick Layout closed.
     void closeCommandQuickLayout();
+    // Whether a display shows one of the window's Spaces (or they are unknown).
+    bool isOnAShownSpace(const WindowSnapshot& window);
     // The windows of the app (minimized ones included), inside one batch of Space-cache writes.
     std::vector<WindowSnapshot> windowsOf(const RunningAppSnapshot& app, bool includeOtherSpaces);
 

@@ -73,7 +73,13 @@ Task<AppSwitchResult> AppSwitchCoordinator::switchToRunningApp(RunningAppSnapsho
     const auto windows = candidateWindows(app, request.minimizedWindowPolicy, cycling);
     const bool isCycle = request.source == AppSwitchSource::cycleFocusedApp;
 
-    if (app.isActive) {
+    // An app whose focused window is on a Space no display shows is not in front of the user,
+    // whatever the desktop says: some X11 window managers name a window mapped onto another desktop
+    // active.
+    const bool inFront = app.isActive && std::ranges::none_of(windows, [&](const WindowSnapshot& w) {
+        return w.isFocused && !isOnAShownSpace(w);
+    });
+    if (inFront) {
         const auto focused = std::ranges::find_if(windows, [](const WindowSnapshot& w) { return w.isFocused; });
         if (focused != windows.end() && (windows.size() == 1 || isFinal)) {
             if (windows.size() == 1) logSingleWindowSelection(app, *focused);
@@ -111,6 +117,14 @@ Task<AppSwitchResult> AppSwitchCoordinator::switchToRunningApp(RunningAppSnapsho
     recordSwitchingResult(isCycle ? "cycleFocusedAppFocusFailed"
                                   : (windows.size() == 1 ? "focusFailedSingleWindow" : "focusFailedDirectShortcut"));
     co_return AppSwitchResult::focusFailed(selected);
+}
+
+bool AppSwitchCoordinator::isOnAShownSpace(const WindowSnapshot& window) {
+    // Without its Spaces (a minimized window, a desktop that does not tell) it is taken as shown.
+    if (window.spaceIDs.empty()) return true;
+    const auto shown = services_.spaceDiagnostics.currentSpaceIDs();
+    if (shown.empty()) return true;
+    return std::ranges::any_of(window.spaceIDs, [&](os::SpaceID space) { return shown.contains(space); });
 }
 
 std::vector<WindowSnapshot> AppSwitchCoordinator::windowsOf(const RunningAppSnapshot& app, bool includeOtherSpaces) {

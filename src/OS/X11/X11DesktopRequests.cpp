@@ -55,12 +55,14 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
     // Some restore it only when it is mapped again, as ICCCM has a client leave the iconic state
     // (jwm names a minimized window active and leaves it hidden).
     if (properties.hidden) xcb_map_window(connection_->raw(), window);
-    // A focus counts only once the window is shown: named active and no longer minimized.
+    // A focus counts only once the window is shown: named active, no longer minimized, and on the
+    // desktop shown (a manager may name a window on another desktop active before it switches).
+    const auto desktop = properties.isOnAllDesktops() ? std::nullopt : properties.desktop;
     if (!refusesFocus) {
         return connection_->waitUntil(
             [&] {
                 const auto* now = findWindow(window);
-                return activeWindow_ == window && now && !now->hidden;
+                return activeWindow_ == window && now && !now->hidden && (!desktop || *desktop == currentDesktop_);
             },
             deadline);
     }
@@ -71,7 +73,6 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
     // The window manager handles requests in order: once it answered, the window is where those
     // requests left it.
     if (!awaitWindowManager(deadline)) return false;
-    const auto desktop = properties.isOnAllDesktops() ? std::nullopt : properties.desktop;
     const bool shown = connection_->waitUntil(
         [&] {
             const auto* now = findWindow(window);

@@ -132,6 +132,24 @@ TEST_F(AppSwitchingTest, TheOnlyWindowOfTheAppInFrontIsAlreadyFocused) {
     EXPECT_TRUE(flashes.flashes().empty());
 }
 
+// Some X11 window managers name a window active while it sits on a desktop they do not show (a
+// window mapped straight onto another desktop): its app is in front and the window focused, yet
+// the user sees neither, so the switch shows it rather than answering "Already focused".
+TEST_F(AppSwitchingTest, AFocusedWindowOnASpaceNotShownIsBroughtToItsSpace) {
+    for (const auto title : {"Note B", "Note C"}) desktop.closeWindow(*desktop.windowTitled(title));
+    const auto window = *desktop.windowTitled("Note A");
+    desktop.moveWindowToSpace(window, 2);
+    desktop.overrideAttribute(desktop.accessibility().applicationElement(601), "AXFocusedWindow",
+                              desktop.windowElement(window));
+    settle();
+    ASSERT_EQ(desktop.currentSpace(1), 1u);
+    const auto result = switchTo(notes);
+    ASSERT_EQ(result.kind(), Kind::focused);
+    EXPECT_EQ(coordinator->lastActionSummary(), "Focused Note A");
+    EXPECT_EQ(switchingResults(), Strings{"focusedSingleWindow"});
+    EXPECT_EQ(desktop.currentSpace(1), 2u);
+}
+
 TEST_F(AppSwitchingTest, TheAppInFrontWithoutAFocusedCandidateCountsAsAlreadyFocusedWhenSwitchingIsDisabled) {
     changeSettings([](AppSettings& s) { s.focusedAppWindowSwitchingMode = FocusedAppWindowSwitchingMode::disabled; });
     // The app reports no focused window among those it lists.
