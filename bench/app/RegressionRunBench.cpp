@@ -25,30 +25,13 @@
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "Foundation/ManualClock.hpp"
 #include "Foundation/ManualExecutor.hpp"
+#include "App/RegressionTestDesktop.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
 namespace torvane::regression_run_bench {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr const char* benchDesktop = R"(displays:
-  - id: 1
-    frame: [0, 0, 1440, 900]
-    visibleFrame: [0, 0, 1440, 875]
-    spaces: [1]
-    currentSpace: 1
-apps:
-  - name: Editor
-    bundleIdentifier: org.example.editor
-    pid: 701
-    windows:
-      - title: Draft
-        frame: [100, 100, 800, 600]
-        space: 1
-        focused: true
-        main: true
-)";
 
 void BM_ShippedCatalogRunOnTheSimulatedDesktop(benchmark::State& state) {
     const auto catalog = RegressionCatalog::load(regressionResourceDirectory());
@@ -63,7 +46,7 @@ void BM_ShippedCatalogRunOnTheSimulatedDesktop(benchmark::State& state) {
         testing::TemporaryDirectory root;
         ::setenv("XDG_CONFIG_HOME", (root.path() / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (root.path() / "data").c_str(), 1);
-        std::ofstream(root.path() / "desktop.yaml") << benchDesktop;
+        std::ofstream(root.path() / "desktop.yaml") << testing::regressionDesktop;
         ManualExecutor executor;
         ManualClock clock{executor};
         auto container = std::make_unique<AppContainer>(AppContainerOptions{

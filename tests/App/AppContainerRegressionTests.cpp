@@ -15,31 +15,13 @@
 #include "Features/Telemetry/AppVariant.hpp"
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "ManualClockContainerTest.hpp"
+#include "RegressionTestDesktop.hpp"
 #include "OS/KeyCodes.hpp"
 
 namespace torvane::app_container_regression_tests {
 namespace {
 
 using namespace std::chrono_literals;
-
-// One display with a menu bar, and an editor the user works in.
-constexpr const char* regressionDesktop = R"(displays:
-  - id: 1
-    frame: [0, 0, 1440, 900]
-    visibleFrame: [0, 0, 1440, 875]
-    spaces: [1]
-    currentSpace: 1
-apps:
-  - name: Editor
-    bundleIdentifier: org.example.editor
-    pid: 701
-    windows:
-      - title: Draft
-        frame: [100, 100, 800, 600]
-        space: 1
-        focused: true
-        main: true
-)";
 
 class AppContainerRegressionTest : public testing::ManualClockContainerTest {
 protected:
@@ -48,7 +30,7 @@ protected:
         if (currentAppVariant() != AppVariant::debug && currentAppVariant() != AppVariant::visualInspection) {
             GTEST_SKIP() << "the regression harness runs only in development builds";
         }
-        startOn(regressionDesktop, "Editor", "Draft");
+        startOn(testing::regressionDesktop, "Editor", "Draft");
     }
 
     // Sends one regression command through the router; its answer lands in the result once given.

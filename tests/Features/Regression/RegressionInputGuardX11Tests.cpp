@@ -99,6 +99,14 @@ private:
 
 class RegressionInputGuardX11Test : public os::X11KeyboardTest {
 protected:
+    // A server of its own: its devices' grabs and the keys typed through them stay out of the
+    // state the other keyboard tests start from.
+    testing::X11TestServer* acquireServer(std::string& reason) override {
+        static std::unique_ptr<testing::X11TestServer> server = testing::X11TestServer::start({}, reason);
+        if (!server && reason.empty()) reason = "no X server of its own could be started";
+        return server.get();
+    }
+
     void SetUp() override {
         os::X11KeyboardTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
