@@ -46,6 +46,12 @@ void desktopSizes(benchmark::internal::Benchmark* benchmark) {
     }
 }
 
+// The counted presses also at 10,000 windows, where the growth per window is read.
+void countedSizes(benchmark::internal::Benchmark* benchmark) {
+    desktopSizes(benchmark);
+    benchmark->Args({10000, 20});
+}
+
 // Presses -----------------------------------------------------------------------------------------
 
 void runPresses(benchmark::State& state, const std::array<std::string, 2>& apps) {
@@ -100,9 +106,9 @@ void BM_CountedPresses(benchmark::State& state, PressKind kind) {
         }
     }
 }
-BENCHMARK_CAPTURE(BM_CountedPresses, sameSpace, PressKind::sameSpace)->Apply(desktopSizes)->Iterations(1);
-BENCHMARK_CAPTURE(BM_CountedPresses, crossSpace, PressKind::crossSpace)->Apply(desktopSizes)->Iterations(1);
-BENCHMARK_CAPTURE(BM_CountedPresses, engineClient, PressKind::engineClient)->Apply(desktopSizes)->Iterations(1);
+BENCHMARK_CAPTURE(BM_CountedPresses, sameSpace, PressKind::sameSpace)->Apply(countedSizes)->Iterations(1);
+BENCHMARK_CAPTURE(BM_CountedPresses, crossSpace, PressKind::crossSpace)->Apply(countedSizes)->Iterations(1);
+BENCHMARK_CAPTURE(BM_CountedPresses, engineClient, PressKind::engineClient)->Apply(countedSizes)->Iterations(1);
 
 // Listing -----------------------------------------------------------------------------------------
 

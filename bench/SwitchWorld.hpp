@@ -143,6 +143,7 @@ struct SwitchWiring {
     WindowFrameAnimator workspaceAnimator{provider, makeContinuousWindowFrameAnimationTiming(services.clock)};
     ContinuousWindowFrameSettler workspaceSettler;
     WorkspaceWindowTransaction workspaceTransaction{provider, &provider, workspaceAnimator, workspaceSettler};
+    FocusChangeNotices focusNotices{services.workspace, services.accessibility};
     WorkspaceCoordinator workspaces{WorkspaceCoordinatorServices{
         .store = {.settingsStore = settings,
                   .windowProvider = provider,
@@ -158,6 +159,7 @@ struct SwitchWiring {
         .transaction = workspaceTransaction,
         .telemetry = telemetrySignalSink(telemetry),
         .context = context,
+        .focusNotices = &focusNotices,
     }};
     DiagnosticStateReporter diagnosticStates;
     std::unique_ptr<AppSwitchCoordinator> coordinator;

@@ -2,7 +2,8 @@
 // their regions in one transaction, then the focus run raising each with the target last), against
 // the workspace transaction alone writing the same 6 frames. The workspace's layout flips between
 // two weightings before each show (untimed), so every show moves every window. Unanimated, as with
-// reduce motion; the focus run's confirmation polls run on the manual clock.
+// reduce motion; the focus run's confirmation waits run on the manual clock, and once more on the
+// real clock, where the show's wall time counts them too.
 
 #include <array>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "Foundation/RunLoop.hpp"
 #include "SwitchWorld.hpp"
 
 namespace torvane::workspace_show_bench {
@@ -49,8 +51,58 @@ LayoutPlacementSnapshot gridLayout(bool wide) {
             1, 7};
 }
 
-struct WorkspaceShowWorld : bench::SwitchWorld {
-    WorkspaceShowWorld() : SwitchWorld(showDesktop()) {
+// The simulated desktop and the program on the real clock: a run loop serves both, and a show ends
+// the loop's run once it has answered.
+struct RealClockSwitchDesktop {
+    RealClockSwitchDesktop() : desktop(loop, loop, showDesktop()) {}
+
+    bench::SwitchDesktopServices desktopServices() {
+        auto& keyboard = desktop.keyboard();
+        return bench::SwitchDesktopServices{
+            desktop.workspace(), desktop.accessibility(), desktop.windowServer(), desktop.screens(),
+            desktop.privateWindowServer(), desktop.permissions(), desktop.applicationFolders(), desktop.bundleReader(),
+            keyboard, keyboard.eventMonitors(), keyboard.hotKeys(), keyboard.eventTaps(), currentApplication, loop, loop};
+    }
+
+    RunLoop loop;
+    os::SimulatedDesktop desktop;
+    os::SimulatedCurrentApplication currentApplication{desktop};
+};
+
+struct ManualClockSwitchDesktop : bench::SimulatedSwitchDesktop {
+    ManualClockSwitchDesktop() : SimulatedSwitchDesktop(showDesktop()) {}
+
+    // Runs one show to its end: the manual clock moves on in 10 ms steps while the focus run waits.
+    template <typename Show>
+    WorkspaceShowResult run(Show show) {
+        auto handle = spawn(TaskContext(world.executor, world.clock), show());
+        world.runUntilIdle();
+        while (!handle.isDone()) {
+            world.advance(std::chrono::milliseconds(10));
+            world.runUntilIdle();
+        }
+        return handle.result();
+    }
+};
+
+struct RealClockShowDesktop : RealClockSwitchDesktop {
+    // Runs one show to its end on the run loop, waiting as long as it waits.
+    template <typename Show>
+    WorkspaceShowResult run(Show show) {
+        auto result = std::make_shared<WorkspaceShowResult>(WorkspaceShowResult::cancelled);
+        auto handle = spawn(TaskContext(loop, loop), [show, result, this]() -> Task<void> {
+            *result = co_await show();
+            loop.stop();
+        });
+        loop.run();
+        return *result;
+    }
+};
+
+template <typename Desktop>
+struct WorkspaceShowWorld : Desktop, bench::SwitchWiring {
+    using Desktop::desktop;
+    WorkspaceShowWorld() : SwitchWiring(Desktop::desktopServices()) {
         AppSettings changed = settings.settings();
         changed.animatesQuickLayoutPlacement = false;
         settings.setSettings(changed);
@@ -61,7 +113,9 @@ struct WorkspaceShowWorld : bench::SwitchWorld {
         auto workspace = WindowWorkspace::make(context, gridLayout(false));
         for (int a = 0; a < appCount; ++a) {
             const RunningAppSnapshot owner = *applications.applicationProvider().runningApplicationForPID(firstPID + a);
-            for (const auto& window : provider.windows(owner, true, false)) {
+            // Read as the program reads the windows it places, on every Space: each carries its
+            // window number, by which a show finds it again.
+            for (const auto& window : provider.windows(owner, true, true)) {
                 SelectedWindow selected{window, owner};
                 auto fingerprint = windowFingerprint(selected);
                 fingerprint.bounds = provider.currentFrame(window);
@@ -86,15 +140,21 @@ struct WorkspaceShowWorld : bench::SwitchWorld {
         store.setWorkspace(workspace);
     }
 
-    // Runs one show to its end: the manual clock moves on in 10 ms steps while the focus run polls.
     WorkspaceShowResult show() {
-        auto handle = spawn(context, workspaces.showWorkspaceForCommand(std::nullopt, false, workspaceID));
-        world.runUntilIdle();
-        while (!handle.isDone()) {
-            world.advance(std::chrono::milliseconds(10));
-            world.runUntilIdle();
+        return Desktop::run([this] { return workspaces.showWorkspaceForCommand(std::nullopt, false, workspaceID); });
+    }
+
+    // The other weighting, and the transaction's requests that put every member into it.
+    std::vector<WorkspaceWindowTransactionRequest> flippedRequests() {
+        wide = !wide;
+        const Rect bounds = layoutContext.availableFrame();
+        const auto regionFrames = frames();
+        std::vector<WorkspaceWindowTransactionRequest> requests;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            requests.push_back({WorkspaceWindowTransactionRole::workspaceMember, windows[i],
+                                WorkspaceWindowTransactionDestination::exactFrame(regionFrames[i]), true, bounds});
         }
-        return handle.result();
+        return requests;
     }
 
     // The frames of the current weighting, one per member in region order.
@@ -113,8 +173,9 @@ struct WorkspaceShowWorld : bench::SwitchWorld {
     bool wide = false;
 };
 
-void BM_WorkspaceShowSixWindows(benchmark::State& state) {
-    WorkspaceShowWorld world;
+template <typename Desktop>
+void showSixWindows(benchmark::State& state) {
+    WorkspaceShowWorld<Desktop> world;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -129,22 +190,56 @@ void BM_WorkspaceShowSixWindows(benchmark::State& state) {
     }
     state.counters["windows"] = memberCount;
 }
+
+void BM_WorkspaceShowSixWindows(benchmark::State& state) { showSixWindows<ManualClockSwitchDesktop>(state); }
 BENCHMARK(BM_WorkspaceShowSixWindows)->Unit(benchmark::kMicrosecond);
+
+// The same show on the real clock: its wall time holds every confirmation wait of the focus run.
+void BM_WorkspaceShowSixWindowsRealClock(benchmark::State& state) { showSixWindows<RealClockShowDesktop>(state); }
+BENCHMARK(BM_WorkspaceShowSixWindowsRealClock)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// For counting instructions (bench/workspace-show-instructions.sh): 20 shows, and 20 runs of the
+// bare transaction, each group in a function of its own; the layout flips inside (a small part of
+// either). A warm-up round comes first, uncounted.
+constexpr int countedRounds = 20;
+
+[[gnu::noinline]] bool countedWorkspaceShows(WorkspaceShowWorld<ManualClockSwitchDesktop>& world) {
+    bool shown = true;
+    for (int round = 0; round < countedRounds; ++round) {
+        world.flipLayout();
+        shown = world.show() == WorkspaceShowResult::shown && shown;
+    }
+    return shown;
+}
+
+[[gnu::noinline]] bool countedWorkspaceTransactions(WorkspaceShowWorld<ManualClockSwitchDesktop>& world) {
+    bool placed = true;
+    for (int round = 0; round < countedRounds; ++round) {
+        auto prepared = world.workspaceTransaction.prepare(world.flippedRequests());
+        placed = prepared && !world.workspaceTransaction.applyFrames(*prepared).failure && placed;
+    }
+    return placed;
+}
+
+void BM_CountedWorkspaceShow(benchmark::State& state, bool transactionOnly) {
+    WorkspaceShowWorld<ManualClockSwitchDesktop> world;
+    world.flipLayout();
+    if (world.show() != WorkspaceShowResult::shown) state.SkipWithError("The warm-up show failed.");
+    for (auto _ : state) {
+        const bool done = transactionOnly ? countedWorkspaceTransactions(world) : countedWorkspaceShows(world);
+        if (!done) state.SkipWithError("A counted round failed.");
+    }
+}
+BENCHMARK_CAPTURE(BM_CountedWorkspaceShow, show, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CountedWorkspaceShow, transaction, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Baseline: the workspace transaction alone writing the same 6 frames, flipping the same way.
 void BM_BaselineWorkspaceTransactionSixFrames(benchmark::State& state) {
-    WorkspaceShowWorld world;
-    const Rect bounds = world.layoutContext.availableFrame();
+    WorkspaceShowWorld<ManualClockSwitchDesktop> world;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        world.wide = !world.wide;
-        const auto frames = world.frames();
-        std::vector<WorkspaceWindowTransactionRequest> requests;
-        for (std::size_t i = 0; i < world.windows.size(); ++i) {
-            requests.push_back({WorkspaceWindowTransactionRole::workspaceMember, world.windows[i],
-                                WorkspaceWindowTransactionDestination::exactFrame(frames[i]), true, bounds});
-        }
+        const auto requests = world.flippedRequests();
         state.ResumeTiming();
         auto prepared = world.workspaceTransaction.prepare(requests);
         if (!prepared) {

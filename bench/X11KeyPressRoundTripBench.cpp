@@ -2,7 +2,8 @@
 // (the tests' Xvfb with openbox, 4 desktops): a key press posted through XTest, through the
 // program's keyboard, the hot-key engine, the switching coordinator, the window and application
 // layers to the window manager's active window on another desktop, the two apps' shortcuts
-// pressed in turn so every press crosses desktops. "roundTrips" counts the requests whose reply
+// pressed in turn so every press crosses desktops, among as many windows in all as the argument
+// says (those of 18 more apps spread over the desktops). "roundTrips" counts the requests whose reply
 // the program waited for per press (every `xcb_wait_for_reply` on its connection, counted by
 // interposing libxcb's own function), "requests" every request it sent. The baseline is a bare
 // libxcb switcher that grabs a chord of its own and, on its press, sends the fewest EWMH messages
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,10 +78,13 @@ constexpr auto pressTimeout = std::chrono::seconds(3);
 // The sequence number of the connection's next request, its own left out of later differences.
 std::uint32_t nextRequest(xcb_connection_t* connection) { return xcb_no_operation(connection).sequence + 1; }
 
-// The server, two apps (a client process each) with a window on desktops 1 and 2, the program's
-// X11 desktop and keyboard, and the coordinator wired over them with a shortcut for each app.
+constexpr int fillerAppCount = 18;
+
+// The server, two apps (a client process each) with a window on desktops 1 and 2, more apps whose
+// windows make up `windowCount` in all, the program's X11 desktop and keyboard, and the
+// coordinator wired over them with a shortcut for each of the two apps.
 struct X11RoadWorld : bench::X11BenchDesktop {
-    X11RoadWorld() {
+    explicit X11RoadWorld(int windowCount) {
         server = testing::X11TestServer::start({.desktopCount = 4}, unavailableReason);
         if (!server) return;
         for (const auto* app : {"BenchOne 1", "BenchTwo 2"}) {
@@ -93,6 +98,7 @@ struct X11RoadWorld : bench::X11BenchDesktop {
             }
             windows.push_back(static_cast<xcb_window_t>(std::stoul(answer->substr(7))));
         }
+        if (!openFillers(windowCount - 2)) return;
         if (!openDesktop(true)) return;
         wiring = std::make_unique<bench::SwitchWiring>(bench::SwitchDesktopServices{
             desktop->workspace(), desktop->accessibility(), desktop->windowServer(), desktop->screens(),
@@ -119,6 +125,34 @@ struct X11RoadWorld : bench::X11BenchDesktop {
         ready = true;
     }
     ~X11RoadWorld() { wiring.reset(); }
+
+    // `count` windows of the filler apps, going round the desktops; their ids are not kept.
+    bool openFillers(int count) {
+        if (count <= 0) return true;
+        std::vector<std::unique_ptr<testing::ChildProcess>> fillers;
+        for (int c = 0; c < fillerAppCount; ++c) {
+            fillers.push_back(server->startClient());
+            fillers.back()->readLine();
+        }
+        for (int opened = 0; opened < count; opened += fillerAppCount) {
+            const int inRound = std::min(fillerAppCount, count - opened);
+            for (int c = 0; c < inRound; ++c) {
+                const int number = opened + c;
+                fillers[c]->writeLine("open Filler" + std::to_string(c) + " " + std::to_string(number % 4) + " " +
+                                      std::to_string(20 + number % 37 * 10) + " " + std::to_string(20 + number % 23 * 10) +
+                                      " 320 240 Filler " + std::to_string(number));
+            }
+            for (int c = 0; c < inRound; ++c) {
+                const auto answer = fillers[c]->readLine();
+                if (!answer || !answer->starts_with("opened ")) {
+                    unavailableReason = "a filler client did not open its window";
+                    return false;
+                }
+            }
+        }
+        for (auto& filler : fillers) clients.push_back(std::move(filler));
+        return true;
+    }
 
     // Runs the program's loop (its events, what they posted, its clock) until `done` holds.
     bool pump(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
@@ -157,10 +191,14 @@ struct X11RoadWorld : bench::X11BenchDesktop {
     std::unique_ptr<bench::SwitchWiring> wiring;
 };
 
+// One world a size, kept for the whole run (each has a server of its own).
 X11RoadWorld* sharedWorld(benchmark::State& state) {
-    static X11RoadWorld world;
-    if (world.ready) return &world;
-    state.SkipWithError(world.unavailableReason.c_str());
+    static std::map<int, std::unique_ptr<X11RoadWorld>> worlds;
+    const int windowCount = static_cast<int>(state.range(0));
+    auto& world = worlds[windowCount];
+    if (!world) world = std::make_unique<X11RoadWorld>(windowCount);
+    if (world->ready) return world.get();
+    state.SkipWithError(world->unavailableReason.c_str());
     return nullptr;
 }
 
@@ -201,7 +239,8 @@ void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
     }
     count.report(state);
 }
-BENCHMARK(BM_X11KeyPressToFocusedWindowOnAnotherDesktop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_X11KeyPressToFocusedWindowOnAnotherDesktop)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->ArgName("windows")->Arg(2)->Arg(250)->Arg(1000);
 
 // Baseline: a bare libxcb switcher on a connection of its own grabs Control + Alt + J and K; on
 // each press it sends "_NET_CURRENT_DESKTOP" and "_NET_ACTIVE_WINDOW" for its window, then reads
@@ -279,7 +318,8 @@ void BM_BaselineBareXcbSwitcherKeyPress(benchmark::State& state) {
     xcb_ewmh_connection_wipe(&ewmh);
     xcb_disconnect(connection);
 }
-BENCHMARK(BM_BaselineBareXcbSwitcherKeyPress)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BaselineBareXcbSwitcherKeyPress)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->ArgName("windows")->Arg(2)->Arg(250)->Arg(1000);
 
 }  // namespace
 }  // namespace torvane::x11_key_press_round_trip_bench

@@ -7,18 +7,14 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bench="${1:-$here/build/release}/bench/torvane_bench"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+. "$here/bench/count-instructions.sh"
 
 count() {  # kind windows spaces
-    local out="$scratch/$1-$2.out"
-    valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='*countedPresses*' "$bench" \
-        --benchmark_filter="BM_CountedPresses/$1/windows:$2/spaces:$3/" >/dev/null 2>&1
-    callgrind_annotate "$out" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); printf "%d", $1 / 20 }'
+    count_instructions "$bench" countedPresses "BM_CountedPresses/$1/windows:$2/spaces:$3/" 20
 }
 
 printf '%-22s %14s %14s %14s %12s\n' "desktop" "same Space" "cross Space" "baseline" "cross/same"
-for size in "400 10" "500 10" "2000 20" "5000 20"; do
+for size in "400 10" "500 10" "2000 20" "5000 20" "10000 20"; do
     set -- $size
     same="$(count sameSpace "$1" "$2")"
     cross="$(count crossSpace "$1" "$2")"

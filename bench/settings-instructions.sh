@@ -6,14 +6,10 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bench="${1:-$here/build/release}/bench/torvane_bench"
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
+. "$here/bench/count-instructions.sh"
 
 count() {  # counted function, benchmark
-    local out="$scratch/$2.out"
-    valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect="*$1*" "$bench" \
-        --benchmark_filter="BM_CountedYaml/$2/" >/dev/null 2>&1
-    callgrind_annotate "$out" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); printf "%d", $1 / 10 }'
+    count_instructions "$bench" "$1" "BM_CountedYaml/$2/" 10
 }
 
 load="$(count countedYamlLoads load)"

@@ -330,6 +330,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .maximizeRestoreStore = maximizeRestoreStore_,
         .reducesMotion = [] { return desktopReducesMotion(); },
     });
+    focusChangeNotices_ = std::make_unique<FocusChangeNotices>(desktop.workspace(), desktop.accessibility());
     workspaces_ = std::make_unique<WorkspaceCoordinator>(WorkspaceCoordinatorServices{
         .store = {.settingsStore = settings_,
                   .windowProvider = *windowProvider_,
@@ -345,6 +346,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .transaction = *workspaceWindowTransaction_,
         .telemetry = telemetrySignalSink(telemetry_),
         .context = TaskContext(mainExecutor_, clock_),
+        .focusNotices = focusChangeNotices_.get(),
     });
     coordinator_ = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
         .settingsStore = settings_,

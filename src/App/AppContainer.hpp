@@ -359,6 +359,7 @@ private:
     std::unique_ptr<WindowLayoutEngine> layoutEngine_;
     std::unique_ptr<QuickLayoutCoordinator> quickLayout_;
     std::unique_ptr<AppSwitchQuickLayoutSwitching> quickLayoutSwitching_;
+    std::unique_ptr<FocusChangeNotices> focusChangeNotices_;
     std::unique_ptr<WorkspaceCoordinator> workspaces_;
     // Last, so that it goes first: it holds most of the services above.
     std::unique_ptr<AppSwitchCoordinator> coordinator_;

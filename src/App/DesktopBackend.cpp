@@ -64,6 +64,7 @@ public:
     void followKeyboardLayout(std::function<void(std::shared_ptr<const os::KeyboardLayout>)>) override {}
     os::PowerSources& powerSources() override { return desktop_.powerSources(); }
     os::SimulatedDesktop& simulatedDesktop() override { return desktop_; }
+    bool drivesSimulatedDesktop() const override { return true; }
     ShortcutNaming shortcutNaming() const override { return {}; }
     std::string description() const override { return description_; }
     void setDesktopLostHandler(std::function<void()>) override {}
@@ -118,6 +119,7 @@ public:
     }
     os::PowerSources& powerSources() override { return powerSources_; }
     os::SimulatedDesktop& simulatedDesktop() override { return keyboardDesktop_; }
+    bool drivesSimulatedDesktop() const override { return false; }
     ShortcutNaming shortcutNaming() const override { return {ShortcutNamingStyle::desktopNames}; }
     std::string description() const override { return description_; }
     void setDesktopLostHandler(std::function<void()> handler) override {

@@ -81,6 +81,9 @@ public:
     // The machine's power sources: the simulated desktop's own, else sysfs.
     virtual os::PowerSources& powerSources() = 0;
     virtual os::SimulatedDesktop& simulatedDesktop() = 0;
+    // Whether the program drives the simulated desktop (not an X server): its own windows then
+    // stand there as records of its app.
+    virtual bool drivesSimulatedDesktop() const = 0;
     // How this desktop's user reads a shortcut: the settings' symbols on the simulated desktop,
     // the desktop's modifier names on X11 ("Ctrl+Alt+Super+Space").
     virtual ShortcutNaming shortcutNaming() const = 0;

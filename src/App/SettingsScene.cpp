@@ -16,6 +16,8 @@
 #include "App/AppWindowCoordinator.hpp"
 #include "App/DesktopIntegration.hpp"
 #include "App/SettingsViewsPlugins.hpp"
+#include "App/SimulatedSettingsWindow.hpp"
+#include "App/WelcomePracticeWindow.hpp"
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutsPageModel.hpp"
 #include "Features/CommandAPI/Views/AutomationSettingsModel.hpp"
 #include "Features/Feedback/Views/FeedbackSettingsModel.hpp"
@@ -29,6 +31,7 @@
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
 #include "Features/Regression/Views/RegressionSettingsModel.hpp"
 #include "Features/ShortcutReplay/Views/ShortcutReplaySettingsModel.hpp"
+#include "Features/Telemetry/AccessibilityAnnouncement.hpp"
 #include "Features/Telemetry/TelemetryScreen.hpp"
 #include "OS/Qt/QtAppWindows.hpp"
 
@@ -68,6 +71,16 @@ std::optional<SettingsSidebarIssueBar> sidebarIssueBar(const std::vector<AppHeal
     return bar;
 }
 
+// The image source of an installed app's icon: the cached one, else one loaded now.
+std::function<QString(const AppIdentity&)> installedAppIconSource(AppContainer& container) {
+    const auto& icons = container.applicationProvider().applicationProvider();
+    return [&icons](const AppIdentity& identity) {
+        auto reference = icons.cachedAppIcon ? icons.cachedAppIcon(identity) : std::nullopt;
+        if (!reference && icons.appIcon) reference = icons.appIcon(identity);
+        return AppIconImageProvider::iconSource(reference.value_or(""));
+    };
+}
+
 }  // namespace
 
 SettingsScene::SettingsScene(AppWindowCoordinator* coordinator, AppContainer* container)
@@ -79,9 +92,12 @@ SettingsScene::~SettingsScene() {
         reduceMotionReader_->waitForFinished(200);
     }
     // The window's views hold the models: the window goes first.
+    followsSimulatedRecord_.reset();
+    simulatedWindow_.reset();
     window_.reset();
     welcomeStopping_.reset();
     welcomeModel_.reset();
+    practiceWindow_.reset();
     regressionModel_.reset();
     regressionHarness_.reset();
     shortcutReplayModel_.reset();
@@ -195,12 +211,7 @@ void SettingsScene::makeShortcutPageModels() {
         .bundleIdentifier = bundleIdentifier,
         .commandLineLocations = CommandLineInstallLocations::forProgram(
             bundleIdentifier, QCoreApplication::applicationDirPath().toStdString(), home),
-        .appIconSource =
-            [&icons](const AppIdentity& identity) {
-                auto reference = icons.cachedAppIcon ? icons.cachedAppIcon(identity) : std::nullopt;
-                if (!reference && icons.appIcon) reference = icons.appIcon(identity);
-                return AppIconImageProvider::iconSource(reference.value_or(""));
-            },
+        .appIconSource = installedAppIconSource(container),
         .sourceOverride = std::nullopt,
     });
     feedbackModel_ = std::make_unique<FeedbackSettingsModel>(FeedbackSettingsModel::Dependencies{
@@ -267,6 +278,14 @@ void SettingsScene::makeShortcutReplayModel() {
 void SettingsScene::makeWelcomeModel() {
     auto& container = *container_;
     auto& controller = container.hyperKey().controller();
+    auto& switching = container.coordinator();
+    practiceWindow_ = std::make_unique<WelcomePracticeWindow>(WelcomePracticeWindow::Services{
+        .catalog = container.applicationCatalog(),
+        .windows = container.windowProvider(),
+        .currentApplication = container.currentApplication(),
+        .windowCoordinator = container.windowCoordinator(),
+    });
+    auto& practiceWindow = *practiceWindow_;
     welcomeModel_ = std::make_unique<WelcomeOnboardingModel>(WelcomeOnboardingModel::Dependencies{
         .store = container.settings(),
         .router = container.settingsRouter(),
@@ -301,6 +320,34 @@ void SettingsScene::makeWelcomeModel() {
                     [handler = std::move(handler)](const std::vector<DetectedShortcutTool>&) { handler(); });
             },
         .refreshExternalShortcutTools = [&container] { container.hyperKey().externalShortcutToolDetector().refresh(); },
+        .shortcutPractice = shortcutPracticeServices(),
+        .windowPractice =
+            {
+                .practice =
+                    {
+                        .observeActivity =
+                            [&switching](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
+                                return switching.observeLatestActivity(
+                                    [handler = std::move(handler)](const std::optional<AppSwitchCoordinatorActivity>& activity) {
+                                        if (activity) handler(*activity);
+                                    });
+                            },
+                        .isPracticeWindowKey = [&practiceWindow] { return practiceWindow.isKey(); },
+                        .practiceWindowFrame = [&practiceWindow] { return practiceWindow.frame(); },
+                        .putPracticeWindowBack =
+                            [this, &practiceWindow](const Rect& frame, bool) {
+                                practiceWindow.putBack(frame);
+                                if (simulatedWindow_) simulatedWindow_->followRecord();
+                            },
+                        .dismissQuickLayout = [&container] { container.quickLayout().dismissQuickLayout(); },
+                        .announce =
+                            [&container](const std::string& text) {
+                                postAccessibilityAnnouncement(container.accessibilityAnnouncer(), text, os::announcementPriority::medium);
+                            },
+                        .actionKey = [&switching] { return switching.layoutPlacementActionKey(); },
+                    },
+                .setPracticeShown = [&switching](bool shown) { switching.setTargetsOwnFrontWindow(shown); },
+            },
     });
     // The stop turns the Hyper key off, which the welcome would follow and redraw while the services
     // (and, after a lost display, Qt's own connection) go away; it lets go of them first.
@@ -311,6 +358,46 @@ void SettingsScene::makeWelcomeModel() {
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, welcomeModel_.get(), [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && welcomeModel_) welcomeModel_->applicationDidBecomeActive();
     });
+}
+
+WelcomeShortcutPracticeServices SettingsScene::shortcutPracticeServices() {
+    auto& container = *container_;
+    auto& coordinator = container.coordinator();
+    auto& catalog = coordinator.applicationCatalog();
+    return WelcomeShortcutPracticeServices{
+        .installedApps = [&catalog] { return catalog.installedApps(); },
+        .isRescanningInstalledApps = [&catalog] { return catalog.isRefreshingInstalledApps(); },
+        .observeInstalledApps =
+            [&catalog](std::function<void()> handler) {
+                return catalog.observeInstalledApps(
+                    [handler = std::move(handler)](const std::vector<InstalledAppSnapshot>&) { handler(); });
+            },
+        .observeRescan = [&catalog](std::function<void()> handler) { return catalog.observeInstalledAppsRefreshTask(std::move(handler)); },
+        .runningApps = [&catalog] { return catalog.runningApps(); },
+        .refreshRunningApps = [&coordinator] { coordinator.refreshRunningApps(); },
+        .refreshInstalledApplications = [&coordinator](bool force) { coordinator.refreshInstalledApplications(force); },
+        .observeActivity =
+            [&coordinator](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
+                return coordinator.observeLatestActivity(
+                    [handler = std::move(handler)](const std::optional<AppSwitchCoordinatorActivity>& activity) {
+                        if (activity) handler(*activity);
+                    });
+            },
+        .registrationOutcome = [&coordinator] { return coordinator.registrationOutcome(); },
+        .observeRegistrationOutcome =
+            [&coordinator](std::function<void()> handler) {
+                return coordinator.observeRegistrationOutcome(
+                    [handler = std::move(handler)](const ShortcutRegistrationOutcome&) { handler(); });
+            },
+        .clearPendingShortcutGroupSelection = [&coordinator] { coordinator.setPendingShortcutGroupSelection(std::nullopt); },
+        .registerHotkeys = [&coordinator] { coordinator.registerHotkeys(); },
+        .showWelcome =
+            [coordinator = coordinator_] {
+                if (coordinator != nullptr) coordinator->showSettings(SettingsSection::welcome);
+            },
+        .appIconSource = installedAppIconSource(container),
+        .naming = container.shortcutNaming(),
+    };
 }
 
 void SettingsScene::makeWindow() {
@@ -347,6 +434,15 @@ void SettingsScene::makeWindow() {
         });
     }
     if (container_ == nullptr) return;
+    if (container_->desktopBackend().drivesSimulatedDesktop()) {
+        simulatedWindow_ = std::make_unique<SimulatedSettingsWindow>(*window_, container_->desktop(),
+                                                                     container_->currentApplication().processIdentifier());
+        // Quick Layout places the record; the window on screen goes where it went.
+        followsSimulatedRecord_ = container_->coordinator().observeLatestActivity(
+            [this](const std::optional<AppSwitchCoordinatorActivity>&) {
+                if (simulatedWindow_) simulatedWindow_->followRecord();
+            });
+    }
 
     makeModels();
     makeShortcutPageModels();

@@ -26,6 +26,9 @@ class SettingsSidebarModel;
 class SettingsWindowModel;
 class ShortcutReplaySettingsModel;
 class WelcomeOnboardingModel;
+struct WelcomeShortcutPracticeServices;
+class WelcomePracticeWindow;
+class SimulatedSettingsWindow;
 class RegressionHarness;
 class RegressionSettingsModel;
 
@@ -77,6 +80,8 @@ private:
     void makeShortcutReplayModel();
     // The welcome onboarding's model, over the permission, the Hyper key and the container's clock.
     void makeWelcomeModel();
+    // What the welcome's first-shortcut practice uses of the container.
+    WelcomeShortcutPracticeServices shortcutPracticeServices();
     // The Regression page's model over the container's regression runner, in development variants.
     void makeRegressionModel();
     // Reads the desktop's reduce-motion setting, without waiting for it.
@@ -93,12 +98,18 @@ private:
     std::unique_ptr<SettingsPagesModel> pagesModel_;
     std::unique_ptr<ProfileManagementModel> profilesModel_;
     std::unique_ptr<ShortcutReplaySettingsModel> shortcutReplayModel_;
+    // The settings window as the welcome's Quick Layout practice reads and moves it.
+    std::unique_ptr<WelcomePracticeWindow> practiceWindow_;
     std::unique_ptr<WelcomeOnboardingModel> welcomeModel_;
     // Shuts the welcome's model down as the container's stop begins.
     Subscription welcomeStopping_;
     std::unique_ptr<RegressionHarness> regressionHarness_;
     std::unique_ptr<RegressionSettingsModel> regressionModel_;
     std::unique_ptr<QQuickView> window_;
+    // The window's record on the simulated desktop, when the program drives that desktop, and
+    // what moves the window to where the desktop moved its record.
+    std::unique_ptr<SimulatedSettingsWindow> simulatedWindow_;
+    Subscription followsSimulatedRecord_;
     // The reduce-motion reading while it runs.
     QPointer<QProcess> reduceMotionReader_;
 };

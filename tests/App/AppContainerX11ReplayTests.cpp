@@ -10,10 +10,8 @@
 #include <string>
 
 #include "App/AppContainer.hpp"
-#include "AppContainerTestSupport.hpp"
+#include "AppContainerX11Test.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
-#include "TestSupport/ChildProcess.hpp"
-#include "TestSupport/X11TestServer.hpp"
 
 namespace torvane::app_container_x11_replay_tests {
 namespace {
@@ -21,41 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::processEventsUntil;
 
-class AppContainerX11ReplayTest : public AppContainerTest {
-protected:
-    void SetUp() override {
-        AppContainerTest::SetUp();
-        std::string reason;
-        server_ = testing::X11TestServer::shared(reason);
-        if (!server_) GTEST_SKIP() << reason;
-        environment_.set("DISPLAY", server_->displayName());
-        environment_.set("XDG_SESSION_TYPE", "x11");
-        environment_.set("WAYLAND_DISPLAY", std::nullopt);
-        // Only the desktop entries the test writes.
-        environment_.set("XDG_DATA_DIRS", (root_ / "none").string());
-    }
-
-    // A client of the test's own that opens one window; its window id.
-    std::string openWindow(const std::string& line) {
-        clients_.push_back(server_->startClient());
-        auto& client = *clients_.back();
-        const auto ready = client.readLine();
-        EXPECT_TRUE(ready && ready->starts_with("ready")) << ready.value_or("no answer");
-        client.writeLine(line);
-        const auto opened = client.readLine();
-        EXPECT_TRUE(opened && opened->starts_with("opened ")) << opened.value_or("no answer");
-        return opened && opened->starts_with("opened ") ? opened->substr(7) : std::string();
-    }
-    // What the window manager says: "desktop <n> active <window>".
-    std::string windowManagerState() {
-        auto& client = *clients_.front();
-        client.writeLine("state");
-        return client.readLine().value_or("");
-    }
-
-    testing::X11TestServer* server_ = nullptr;
-    std::vector<std::unique_ptr<testing::ChildProcess>> clients_;
-};
+using AppContainerX11ReplayTest = testing::AppContainerX11Test;
 
 TEST_F(AppContainerX11ReplayTest, AReplayOfTheShortcutTheSettingsGiveWriterBringsItsWindowForward) {
     fs::create_directories(root_ / "data" / "applications");

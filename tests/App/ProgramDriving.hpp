@@ -10,6 +10,11 @@
 #include <thread>
 #include <vector>
 
+#include <QDBusConnection>
+
+#include <memory>
+
+#include "App/AppShell.hpp"
 #include "Features/CommandAPI/CommandLineToolRunner.hpp"
 #include "Foundation/ManualClock.hpp"
 #include "OS/Linux/LinuxLocalSockets.hpp"
@@ -57,6 +62,25 @@ inline bool processEventsWhileClockRuns(ManualClock& clock, const std::function<
         clock.advance(std::chrono::milliseconds(10));
         return false;
     });
+}
+
+// The program's shell, launched as the program starts, without a session bus (its bus name is
+// "no-bus") or a desktop entry of its own and without taking the termination signals.
+inline std::unique_ptr<AppShell> launchShellWithoutBus(const os::ProcessInfo& processInfo, const AppContainerOptions& options) {
+    auto shell = std::make_unique<AppShell>(processInfo, AppShellOptions{
+        .bus = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "no-bus"),
+        .installsDesktopEntry = false,
+        .handlesTerminationSignals = false,
+    });
+    EXPECT_EQ(shell->launch(LaunchArguments{.containerOptions = options}), std::nullopt);
+    return shell;
+}
+
+// Quits the program as the user would and lets go of its shell and its bus connection.
+inline void quitShell(std::unique_ptr<AppShell>& shell) {
+    if (shell) shell->requestQuit();
+    shell.reset();
+    QDBusConnection::disconnectFromBus("no-bus");
 }
 
 }  // namespace torvane::testing

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDBusConnection>
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickView>
@@ -57,23 +56,14 @@ protected:
         AppContainerTest::SetUp();
         for (const char* name : {"XCODE_RUNNING_FOR_PREVIEWS", "XCODE_RUNNING_FOR_PLAYGROUNDS"}) environment_.set(name, std::nullopt);
     }
-    void TearDown() override {
-        if (shell_) shell_->requestQuit();
-        shell_.reset();
-        QDBusConnection::disconnectFromBus("no-bus");
-    }
+    void TearDown() override { testing::quitShell(shell_); }
 
     // Launches the program (no session bus, no desktop entry) and opens its settings window,
     // which makes the views' models.
     AppContainer& launch() {
-        shell_ = std::make_unique<AppShell>(processInfo_, AppShellOptions{
-            .bus = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), "no-bus"),
-            .installsDesktopEntry = false,
-            .handlesTerminationSignals = false,
-        });
         auto containerOptions = options();
         containerOptions.clock = &clock_;
-        EXPECT_EQ(shell_->launch(LaunchArguments{.containerOptions = containerOptions}), std::nullopt);
+        shell_ = testing::launchShellWithoutBus(processInfo_, containerOptions);
         auto& container = *shell_->container();
         container.windowCoordinator().showSettings(SettingsSection::apps);
         settle();
@@ -297,6 +287,80 @@ TEST_F(SettingsWindowRoadTest, TheHyperPageRefreshLeavesAHeldHyperKeyAlone) {
     EXPECT_EQ(container.hyperKey().controller().status(), CapsLockHyperKeyStatus::active);
     keyboard.releaseKey(vk::capsLock);
     EXPECT_TRUE(runUntil([&] { return !commandHeld(); })) << "let go, Hyper is released";
+}
+
+// The first-shortcut practice in the program's own window on the simulated desktop: the user
+// chooses an app, records a key (a real app shortcut, registered at once), presses Caps Lock with
+// it on the simulated keyboard, and the hot-key engine's firing brings the app forward and
+// completes the practice; 0.65 s later the settings window is back at the welcome, whose
+// "Continue" now leads on. The shortcut stays in the settings afterwards.
+TEST_F(SettingsWindowRoadTest, TheFirstShortcutPracticeBringsTheChosenAppForward) {
+    auto& container = launch();
+    auto* welcome = scene().welcomeModel();
+    ASSERT_NE(welcome, nullptr);
+    welcome->setShown(true);
+    welcome->primary();
+    welcome->primary();
+    settle();
+    ASSERT_EQ(welcome->page(), "firstShortcut");
+    auto* practice = welcome->shortcutPractice();
+    ASSERT_NE(practice, nullptr);
+    ASSERT_TRUE(runUntil([&] { return !practice->pickerApps().isEmpty(); })) << "the installed apps are listed";
+    ASSERT_FALSE(welcome->isPrimaryEnabled());
+
+    practice->chooseApp(QStringLiteral("bundle:org.example.texteditor"));
+    ASSERT_EQ(practice->step(), "recordKey");
+    EXPECT_EQ(practice->cardTitle(), "Give Text Editor a key");
+    practice->recordShortcut(static_cast<int>(vk::y), QStringLiteral("y"), 0);
+    ASSERT_EQ(practice->step(), "pressShortcut") << practice->recordKeyNotice().toStdString();
+    EXPECT_EQ(practice->cardText(), "Press Caps Lock + Y to bring Text Editor forward.");
+    ASSERT_NE(frontmostName(), "Text Editor");
+
+    auto& keyboard = container.desktop().keyboard();
+    keyboard.pressKey(vk::capsLock);
+    settle();
+    keyboard.tapKey(vk::y);
+    settle();
+    keyboard.releaseKey(vk::capsLock);
+    ASSERT_TRUE(runUntil([&] { return practice->step() == "complete"; })) << "the engine's firing completes the practice";
+    EXPECT_EQ(frontmostName(), "Text Editor");
+    ASSERT_TRUE(welcome->journey().shortcutSummary.has_value());
+    EXPECT_EQ(*welcome->journey().shortcutSummary,
+              (WelcomeAppShortcutSummary{"bundle:org.example.texteditor", "Text Editor", "Caps Lock + Y"}));
+    EXPECT_TRUE(welcome->isPrimaryEnabled());
+    EXPECT_EQ(practice->cardText(), "From any app, Caps Lock + Y now brings Text Editor forward.");
+
+    ASSERT_TRUE(runUntil([&] {
+        return container.settingsRouter().selection().value() == SettingsSection::welcome && frontmostName() == "Torvane";
+    })) << "the settings window comes back at the welcome";
+
+    welcome->primary();
+    EXPECT_EQ(welcome->page(), "windows");
+    const auto& bindings = container.settings().settings().bindings;
+    EXPECT_TRUE(std::ranges::any_of(bindings, [](const AppBinding& binding) {
+        return binding.app.bundleIdentifier == "org.example.texteditor" && binding.keyBinding.keyCode == vk::y;
+    })) << "the practised shortcut stays";
+}
+
+// "Skip practice" leaves the page without a summary; the windows page follows, and going back
+// opens the practice anew at the app choice.
+TEST_F(SettingsWindowRoadTest, SkippingTheFirstShortcutPracticeMovesOnWithoutASummary) {
+    launch();
+    auto* welcome = scene().welcomeModel();
+    ASSERT_NE(welcome, nullptr);
+    welcome->setShown(true);
+    welcome->primary();
+    welcome->primary();
+    ASSERT_EQ(welcome->page(), "firstShortcut");
+    EXPECT_EQ(welcome->secondaryTitle(), "Skip practice");
+    welcome->secondary();
+    EXPECT_EQ(welcome->page(), "windows");
+    EXPECT_TRUE(welcome->journey().skippedShortcutPractice);
+    EXPECT_EQ(welcome->journey().shortcutSummary, std::nullopt);
+    EXPECT_FALSE(welcome->shortcutPractice()->isActive()) << "the practice stops listening";
+    welcome->back();
+    EXPECT_EQ(welcome->shortcutPractice()->step(), "chooseApp");
+    EXPECT_TRUE(welcome->shortcutPractice()->isActive());
 }
 
 // One change in the window makes one registration pass, of what the change touches only: a

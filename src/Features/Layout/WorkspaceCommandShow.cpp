@@ -77,21 +77,24 @@ Task<void> WorkspaceCoordinator::runCommandShowRequest(Uuid requestID, Workspace
         }
     }
     const auto isCurrent = [&] {
-        const auto stored = store_.workspace(context);
+        const auto* stored = store_.find(context);
         return showRequestID_ == requestID && !session_ && stored && stored->id == workspaceID;
     };
     if (co_await isCancelled() || !isCurrent()) co_return finishWorkspaceShowRequest(requestID);
     host_->refreshRunningApps();
     WindowWorkspace workspace = *store_.workspace(context);
-    store_.prune(workspace);
+    // Each member is resolved once here and carried through the restore, the plan and the run.
+    WorkspaceMemberWindows carried;
+    store_.prune(workspace, carried);
     store_.setWorkspace(workspace);
     const auto layoutContext = store_.layoutContext(context);
-    auto targets = showRestoreTargets(workspace);
+    auto targets = showRestoreTargets(workspace, carried);
     if (!layoutContext || targets.empty()) {
         *result = R::noWindows;
         co_return finishWorkspaceShowRequest(requestID);
     }
-    const bool committed = co_await restoreWorkspace(workspace, *layoutContext, std::move(targets), showRestoreDuration(),
+    const auto duration = showRestoreDuration();
+    const bool committed = co_await restoreWorkspace(workspace, *layoutContext, std::move(targets), duration,
                                                      WorkspaceTransactionOperation::showRestore);
     if (co_await isCancelled() || !isCurrent()) co_return finishWorkspaceShowRequest(requestID);
     if (!committed) {
@@ -101,6 +104,7 @@ Task<void> WorkspaceCoordinator::runCommandShowRequest(Uuid requestID, Workspace
     }
     services_.store.maximizeRestoreStore.removeWorkspaceRecords(workspace.id, std::nullopt);
     store_.setWorkspace(workspace);
+    adoptRestoredFrames(workspace, duration, carried);
 
     // The window the command named (or the focused one) is the target when it is a member, before
     // any member that is merely its own app's focused window.
@@ -112,14 +116,14 @@ Task<void> WorkspaceCoordinator::runCommandShowRequest(Uuid requestID, Workspace
         if (member != workspace.placements.end()) targetRegions = member->regionIDs;
     }
     bool noWindows = false;
-    auto plan = workspaceFocusPlan(workspace, targetRegions, preferred, noWindows);
+    auto plan = workspaceFocusPlan(workspace, targetRegions, preferred, noWindows, carried);
     if (!plan) {
         *result = R::noWindows;
         co_return finishWorkspaceShowRequest(requestID);
     }
     const auto targetMember = plan->transaction.targetMember;
     finishWorkspaceShowRequest(requestID);
-    startWorkspaceFocusRun(std::move(plan->transaction), plan->flashesWindow);
+    startWorkspaceFocusRun(std::move(plan->transaction), plan->flashesWindow, std::move(carried));
     const auto sequence = host_->explicitFocusSequence();
     host_->setLastActionSummary(localized("Workspace shown"));
     const auto run = focusTask_;
@@ -129,7 +133,11 @@ Task<void> WorkspaceCoordinator::runCommandShowRequest(Uuid requestID, Workspace
         // How the run ended is read from the focus below.
     }
     if (host_->explicitFocusSequence() != sequence) co_return;  // a newer action took over: cancelled
-    const auto focused = focusedPlacementTarget(true);
+    // The focused window of the app in front, as the run's last look read it.
+    std::optional<SelectedWindow> focused;
+    if (const auto app = host_->activeApplication()) {
+        if (auto window = services_.store.windowProvider.focusedWindow(*app, true)) focused = SelectedWindow{*window, *app};
+    }
     *result = focused && isWorkspaceMember(targetMember, *focused) ? R::shown : R::focusFailed;
 }
 

@@ -58,10 +58,12 @@ WorkspaceCycleResult WorkspaceCoordinator::reportCycleRefusal(WorkspaceCycleResu
     return result;
 }
 
-std::vector<WorkspaceCoordinator::LiveMember> WorkspaceCoordinator::focusableMembers(const WindowWorkspace& workspace) {
+std::vector<WorkspaceCoordinator::LiveMember> WorkspaceCoordinator::focusableMembers(const WindowWorkspace& workspace,
+                                                                                    WorkspaceMemberWindows* carried) {
     std::vector<LiveMember> members;
     for (const auto& placement : workspace.placementsInRegionOrder()) {
-        auto window = store_.resolveLiveWindow(placement.member, false);
+        auto window = carried ? store_.resolveLiveWindow(placement.member, false, *carried)
+                              : store_.resolveLiveWindow(placement.member, false);
         if (window && store_.isWindowInWorkspaceContext(*window, workspace, false)) {
             members.emplace_back(placement, std::move(*window));
         }

@@ -16,10 +16,13 @@
 #include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Features/Layout/WorkspaceCoordinating.hpp"
 #include "Features/Layout/WorkspaceFocusTransaction.hpp"
+#include "Features/Layout/WorkspaceMemberWindows.hpp"
 #include "Features/Layout/WorkspaceTransactionLog.hpp"
 #include "Features/Layout/WorkspaceStore.hpp"
 #include "Features/Layout/WorkspaceSwitchingHost.hpp"
 #include "Foundation/Task.hpp"
+#include "Foundation/WakeUps.hpp"
+#include "Platform/Accessibility/FocusChangeNotices.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
 
 namespace torvane {
@@ -35,6 +38,9 @@ struct WorkspaceCoordinatorServices {
     WorkspaceWindowTransaction& transaction;
     TelemetrySignalSink telemetry;
     TaskContext context;
+    // The desktop's focus notices, which confirm a show's focus without polling; without them, or
+    // where they do not reach an app, the focus run polls.
+    FocusChangeNotices* focusNotices = nullptr;
 };
 
 // The workspaces of this run and the Layout Creator's state, behind what app switching asks of
@@ -145,8 +151,9 @@ public:
                                                                        const MemberIDSet& availableMemberIDs) const;
     // The focus run; its task is switching's workspace focus task, which it clears at the end while
     // no newer explicit focus took over.
+    // `carried` holds the members' windows as the show resolved them before the run.
     Task<void> showWorkspace(WorkspaceFocusTransaction transaction, std::uint64_t explicitFocusSequence,
-                             WindowFocusMode mode, bool flashesWindow);
+                             WindowFocusMode mode, bool flashesWindow, WorkspaceMemberWindows carried = {});
     // Whether no explicit focus happened since the run began and the workspace still holds the target.
     bool isWorkspaceFocusTransactionCurrent(const WorkspaceFocusTransaction& transaction,
                                             std::uint64_t explicitFocusSequence) const;
@@ -205,7 +212,8 @@ private:
     using LiveMember = std::pair<WorkspacePlacement, SelectedWindow>;
     // The members that can take the focus now (not minimized, on the workspace's display and
     // Space), in region order.
-    std::vector<LiveMember> focusableMembers(const WindowWorkspace& workspace);
+    // Through `carried` when given.
+    std::vector<LiveMember> focusableMembers(const WindowWorkspace& workspace, WorkspaceMemberWindows* carried = nullptr);
     // The member the user is on: the one that is `window`, else the active app's focused window.
     static std::vector<LiveMember>::const_iterator currentMember(const std::vector<LiveMember>& members,
                                                                 const std::optional<SelectedWindow>& window);
@@ -218,10 +226,15 @@ private:
     // focused, else the first in region order; `noWindows` when no member is available.
     std::optional<WorkspaceFocusPlan> workspaceFocusPlan(const WindowWorkspace& workspace,
                                                          const LayoutRegionIDSet& selectedRegions,
-                                                         const std::optional<SelectedWindow>& preferred, bool& noWindows);
+                                                         const std::optional<SelectedWindow>& preferred, bool& noWindows,
+                                                         WorkspaceMemberWindows& carried);
     // The members a show restores (minimized ones too) and how long the restore animates.
-    std::map<Uuid, SelectedWindow> showRestoreTargets(const WindowWorkspace& workspace);
+    std::map<Uuid, SelectedWindow> showRestoreTargets(const WindowWorkspace& workspace, WorkspaceMemberWindows& carried);
     std::optional<double> showRestoreDuration() const;
+    // After a restore that ran without waiting, the members' carried windows stand where the
+    // restore wrote them (`workspace`'s remembered bounds) and stay good for the focus plan and run.
+    void adoptRestoredFrames(const WindowWorkspace& workspace, const std::optional<double>& duration,
+                             WorkspaceMemberWindows& carried);
     // --- The workspace command's show (WorkspaceCommandShow.cpp) ---
     std::optional<WindowWorkspace> commandShowWorkspace(const std::optional<SelectedWindow>& target,
                                                         bool fallsBackToCurrentDisplay,
@@ -252,13 +265,35 @@ private:
     void reportWorkspaceDisplayMoveFailure(const WindowWorkspace& workspace, const WorkspaceContext& source,
                                            const WorkspaceContext& destination, std::string_view reason, bool logs);
     void presentShowFailure(std::string_view summary, std::string_view symbol);
-    void startWorkspaceFocusRun(WorkspaceFocusTransaction transaction, bool flashesWindow);
+    void startWorkspaceFocusRun(WorkspaceFocusTransaction transaction, bool flashesWindow, WorkspaceMemberWindows carried);
     Task<void> runWorkspaceFocusTransaction(WorkspaceFocusTransaction transaction, std::uint64_t sequence,
-                                            WindowFocusMode mode, bool flashesWindow);
+                                            WindowFocusMode mode, bool flashesWindow, WorkspaceMemberWindows carried);
     std::optional<SelectedWindow> resolveFocusMember(const WorkspaceFocusTransaction& transaction,
-                                                     const LiveWindowReference& member);
+                                                     const LiveWindowReference& member, WorkspaceMemberWindows& carried);
+    // Whether the active app is the member's and its focused window the member's window.
+    bool isFocusedMember(const LiveWindowReference& member);
+    // Focus confirmed by polling: three polls in a row 10 ms apart see the member focused, within 10.
     Task<bool> waitForWorkspaceFocusConfirmation(LiveWindowReference member, WorkspaceFocusTransaction transaction,
                                                  std::uint64_t explicitFocusSequence);
+    // Which focus notices are worth a look while a member's focus is awaited: those that say
+    // otherwise than the last look saw (another app active, another window focused, once the member
+    // was seen focused; the member's app or window, while it was not).
+    struct FocusNoticeFilter {
+        os::ProcessID ownerPID = 0;
+        // The member window's element, when the provider holds its handle.
+        std::optional<os::AXElement> element;
+        bool sawFocused = false;
+        // Notices that changed what was seen, so far.
+        std::uint64_t signalled = 0;
+        bool changesWhatWasSeen(const FocusNotice& notice) const;
+    };
+    FocusNoticeFilter memberNoticeFilter(const LiveWindowReference& member, const WindowSnapshot& window) const;
+    // Focus confirmed from the desktop's focus notices (`wakeUps`, fed through `notices`): the
+    // member is seen focused and stays so, with no notice against it, for `focusHoldTime`, within
+    // the same bound as the polls.
+    Task<bool> waitForNotifiedFocusConfirmation(LiveWindowReference member, WorkspaceFocusTransaction transaction,
+                                                std::uint64_t explicitFocusSequence, std::shared_ptr<WakeUps> wakeUps,
+                                                std::shared_ptr<FocusNoticeFilter> notices);
     // --- Placement (WorkspaceWindowPlacement.cpp) ---
     void recordPlacementResult(std::string_view result);
     void storeSessionAndUpdateOverlay(LayoutPlacementCreator session);

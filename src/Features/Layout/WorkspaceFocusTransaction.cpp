@@ -1,6 +1,8 @@
-// The focus run of a shown workspace: each member in turn is focused and must be seen focused for
-// three polls in a row before the next one; the target comes last. Any explicit focus, or the
-// workspace changing under the run, stops it, so an older show never fights a newer action.
+// The focus run of a shown workspace: each member in turn is focused and must be seen to keep the
+// focus before the next one; the target comes last. Where the desktop sends focus notices the run
+// looks when one arrives and once the hold time has passed; elsewhere it polls three times in a row.
+// Any explicit focus, or the workspace changing under the run, stops it, so an older show never
+// fights a newer action.
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -15,6 +17,11 @@ constexpr int maximumFocusAttempts = 3;
 constexpr int confirmationPolls = 10;
 constexpr int confirmationsNeeded = 3;
 constexpr Duration confirmationPollDelay = std::chrono::milliseconds(10);
+// How long the member must stay focused, with no notice saying otherwise, to count as confirmed:
+// long enough to see an app that takes the focus straight back.
+constexpr Duration focusHoldTime = std::chrono::milliseconds(10);
+// A notified wait ends unconfirmed when the polls would have: after 10 polls of 10 ms.
+constexpr Duration confirmationBound = confirmationPollDelay * confirmationPolls;
 
 }  // namespace
 
@@ -47,22 +54,41 @@ bool WorkspaceCoordinator::isWorkspaceFocusTransactionCurrent(const WorkspaceFoc
 }
 
 std::optional<SelectedWindow> WorkspaceCoordinator::resolveFocusMember(const WorkspaceFocusTransaction& transaction,
-                                                                       const LiveWindowReference& member) {
-    const auto workspace = store_.workspace(transaction.workspaceContext);
+                                                                       const LiveWindowReference& member,
+                                                                       WorkspaceMemberWindows& carried) {
+    const auto* workspace = store_.find(transaction.workspaceContext);
     if (!workspace || workspace->id != transaction.workspaceID) return std::nullopt;
     if (std::ranges::none_of(workspace->placements, [&](const WorkspacePlacement& p) { return p.id() == member.id; })) {
         return std::nullopt;
     }
-    const auto& apps = host_->runningApps();
-    const auto app = std::ranges::find_if(apps, [&](const RunningAppSnapshot& a) {
-        return a.processIdentifier == member.ownerProcessIdentifier;
-    });
-    if (app == apps.end()) return std::nullopt;
-    const auto resolution = services_.store.windowProvider.resolveFocusCandidate(member.fingerprint, *app, false);
-    if (!resolution.window()) return std::nullopt;
-    SelectedWindow window{*resolution.window(), *app};
-    if (!store_.isWindowInWorkspaceContext(window, *workspace, false)) return std::nullopt;
+    // The show resolved the member before the run; its window holds while its app's windows did
+    // not change since.
+    auto window = store_.resolveLiveWindow(member, false, carried);
+    if (!window || !store_.isWindowInWorkspaceContext(*window, *workspace, false)) return std::nullopt;
     return window;
+}
+
+bool WorkspaceCoordinator::FocusNoticeFilter::changesWhatWasSeen(const FocusNotice& notice) const {
+    if (notice.activatedApp) return (*notice.activatedApp == ownerPID) != sawFocused;
+    // A window the run cannot name for itself may be the member's: looked at in any case.
+    if (!element || !notice.window) return true;
+    return (*notice.window == *element) != sawFocused;
+}
+
+WorkspaceCoordinator::FocusNoticeFilter WorkspaceCoordinator::memberNoticeFilter(const LiveWindowReference& member,
+                                                                                 const WindowSnapshot& window) const {
+    FocusNoticeFilter filter{member.ownerProcessIdentifier, std::nullopt, false};
+    const auto& handles = services_.store.windowProvider.handlesByID();
+    if (const auto handle = handles.find(window.id); handle != handles.end()) filter.element = handle->second.element;
+    return filter;
+}
+
+bool WorkspaceCoordinator::isFocusedMember(const LiveWindowReference& member) {
+    const auto app = host_->activeApplication();
+    if (!app || app->processIdentifier != member.ownerProcessIdentifier) return false;
+    const auto focused = services_.store.windowProvider.focusedWindow(*app, true);
+    return focused && focused->ownerPID == member.ownerProcessIdentifier &&
+           member.fingerprint.matches(windowFingerprint(SelectedWindow{*focused, *app}));
 }
 
 Task<bool> WorkspaceCoordinator::waitForWorkspaceFocusConfirmation(LiveWindowReference member,
@@ -78,21 +104,60 @@ Task<bool> WorkspaceCoordinator::waitForWorkspaceFocusConfirmation(LiveWindowRef
         if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, explicitFocusSequence)) {
             co_return false;
         }
-        bool matched = false;
-        if (const auto app = host_->activeApplication(); app && app->processIdentifier == member.ownerProcessIdentifier) {
-            const auto focused = services_.store.windowProvider.focusedWindow(*app, true);
-            matched = focused && focused->ownerPID == member.ownerProcessIdentifier &&
-                      member.fingerprint.matches(windowFingerprint(SelectedWindow{*focused, *app}));
-        }
-        matches = matched ? matches + 1 : 0;
+        matches = isFocusedMember(member) ? matches + 1 : 0;
         if (matches == confirmationsNeeded) co_return true;
     }
     co_return false;
 }
 
+Task<bool> WorkspaceCoordinator::waitForNotifiedFocusConfirmation(LiveWindowReference member,
+                                                                  WorkspaceFocusTransaction transaction,
+                                                                  std::uint64_t explicitFocusSequence,
+                                                                  std::shared_ptr<WakeUps> wakeUps,
+                                                                  std::shared_ptr<FocusNoticeFilter> notices) {
+    const auto& clock = (co_await currentContext()).clock();
+    const MonotonicTime deadline = deadlineAfter(clock.now(), confirmationBound);
+    std::optional<MonotonicTime> focusedSince;
+    std::uint64_t signalledAtLook = 0;
+    bool confirmed = false;
+    for (;;) {
+        if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, explicitFocusSequence)) break;
+        const auto now = clock.now();
+        // The hold is over and no notice has said otherwise since the member was seen focused: the
+        // desktop tells of every focus change, so it is focused still.
+        if (focusedSince && notices->signalled == signalledAtLook && now - *focusedSince >= focusHoldTime) {
+            confirmed = true;
+            break;
+        }
+        signalledAtLook = notices->signalled;
+        if (isFocusedMember(member)) {
+            if (!focusedSince) focusedSince = now;
+            if (now - *focusedSince >= focusHoldTime) {
+                confirmed = true;
+                break;
+            }
+        } else {
+            focusedSince.reset();
+        }
+        notices->sawFocused = focusedSince.has_value();
+        if (now >= deadline) break;
+        // Looked at again on the next notice, and when the hold time or the bound is up.
+        wakeUps->wakeAt(focusedSince ? std::min(deadlineAfter(*focusedSince, focusHoldTime), deadline) : deadline);
+        try {
+            co_await wakeUps->next();
+        } catch (const CancellationError&) {
+            break;
+        }
+    }
+    wakeUps->cancelTimer();
+    wakeUps->stopWaiting();
+    co_return confirmed;
+}
+
 Task<void> WorkspaceCoordinator::showWorkspace(WorkspaceFocusTransaction transaction, std::uint64_t explicitFocusSequence,
-                                               WindowFocusMode mode, bool flashesWindow) {
-    co_await runWorkspaceFocusTransaction(std::move(transaction), explicitFocusSequence, mode, flashesWindow);
+                                               WindowFocusMode mode, bool flashesWindow, WorkspaceMemberWindows carried) {
+    co_await runWorkspaceFocusTransaction(std::move(transaction), explicitFocusSequence, mode, flashesWindow,
+                                          std::move(carried));
     // A newer action owns the task slot once the sequence moved on.
     if (host_->explicitFocusSequence() == explicitFocusSequence && host_->hasWorkspaceFocusTask()) {
         host_->setWorkspaceFocusTask({});
@@ -101,36 +166,55 @@ Task<void> WorkspaceCoordinator::showWorkspace(WorkspaceFocusTransaction transac
 
 Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTransaction transaction,
                                                               std::uint64_t sequence, WindowFocusMode mode,
-                                                              bool flashesWindow) {
+                                                              bool flashesWindow, WorkspaceMemberWindows carried) {
     const auto& log = services_.store.log;
     const std::string workspace = transaction.workspaceID.text();
     const auto backgroundCount = static_cast<long>(transaction.orderedMembers.size()) - 1;
-    log.info(fmt::format("workspace-focus transaction-start trigger=show workspace={} backgroundCount={} app={} window={}",
-                         workspace, backgroundCount, transaction.targetMember.ownerName,
-                         transaction.targetMember.fingerprint.title));
+    log.info("workspace-focus transaction-start trigger=show workspace={} backgroundCount={} app={} window={}",
+             workspace, backgroundCount, transaction.targetMember.ownerName,
+             transaction.targetMember.fingerprint.title);
     std::optional<SelectedWindow> focusedTarget;
     long foregrounded = 0;
     for (std::size_t index = 0; index < transaction.orderedMembers.size(); ++index) {
         const auto member = transaction.orderedMembers[index];
         if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, sequence)) {
-            log.info(fmt::format("workspace-focus transaction-cancelled workspace={} index={}", workspace, index));
+            log.info("workspace-focus transaction-cancelled workspace={} index={}", workspace, index);
             co_return;
         }
         const bool isTarget = member.id == transaction.targetMember.id;
         const std::string_view role = isTarget ? "target" : "background";
-        const auto window = resolveFocusMember(transaction, member);
+        const auto window = resolveFocusMember(transaction, member, carried);
         if (!window) {
-            log.info(fmt::format("workspace-focus transaction-step workspace={} index={} role={} result=unavailable "
-                                 "app={} window={}",
-                                 workspace, index, role, member.ownerName, member.fingerprint.title));
+            log.info("workspace-focus transaction-step workspace={} index={} role={} result=unavailable "
+                     "app={} window={}",
+                     workspace, index, role, member.ownerName, member.fingerprint.title);
             if (isTarget) co_return;
             continue;
         }
         if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, sequence)) co_return;
+        // Watched before the first request, so that the notice of that very focus is not missed.
+        const auto wakeUps = std::make_shared<WakeUps>((co_await currentContext()).clock());
+        const auto notices = std::make_shared<FocusNoticeFilter>(memberNoticeFilter(member, window->window));
+        std::optional<FocusChangeNotices::Watch> watch;
+        if (services_.focusNotices) {
+            watch = services_.focusNotices->watch(member.ownerProcessIdentifier, [wakeUps, notices](const FocusNotice& notice) {
+                if (!notices->changesWhatWasSeen(notice)) return;
+                ++notices->signalled;
+                wakeUps->signal();
+            });
+        }
         int confirmedAttempt = 0;
         for (int attempt = 1; attempt <= maximumFocusAttempts; ++attempt) {
-            if (host_->requestWindowFocus(window->window, window->owner, mode) &&
-                co_await waitForWorkspaceFocusConfirmation(member, transaction, sequence)) {
+            bool confirmed = false;
+            // Two awaits, not one over a conditional: g++ 12 destroys such a temporary task twice.
+            if (host_->requestWindowFocus(window->window, window->owner, mode)) {
+                if (watch) {
+                    confirmed = co_await waitForNotifiedFocusConfirmation(member, transaction, sequence, wakeUps, notices);
+                } else {
+                    confirmed = co_await waitForWorkspaceFocusConfirmation(member, transaction, sequence);
+                }
+            }
+            if (confirmed) {
                 confirmedAttempt = attempt;
                 break;
             }
@@ -139,11 +223,11 @@ Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTran
         }
         if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, sequence)) co_return;
         const bool confirmed = confirmedAttempt > 0;
-        log.info(fmt::format("workspace-focus transaction-step workspace={} index={} role={} result={} attempts={} "
-                             "app={} window={}",
-                             workspace, index, role, confirmed ? "confirmed" : "failed",
-                             confirmed ? confirmedAttempt : maximumFocusAttempts, window->owner.localizedName,
-                             window->window.title));
+        log.info("workspace-focus transaction-step workspace={} index={} role={} result={} attempts={} "
+                 "app={} window={}",
+                 workspace, index, role, confirmed ? "confirmed" : "failed",
+                 confirmed ? confirmedAttempt : maximumFocusAttempts, window->owner.localizedName,
+                 window->window.title);
         if (confirmed) {
             if (isTarget) {
                 focusedTarget = window;
@@ -156,8 +240,8 @@ Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTran
         }
     }
     if (!focusedTarget || co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, sequence)) co_return;
-    log.info(fmt::format("workspace-focus transaction-complete workspace={} foregrounded={}/{} app={} window={}", workspace,
-                         foregrounded, backgroundCount, focusedTarget->owner.localizedName, focusedTarget->window.title));
+    log.info("workspace-focus transaction-complete workspace={} foregrounded={}/{} app={} window={}", workspace,
+             foregrounded, backgroundCount, focusedTarget->owner.localizedName, focusedTarget->window.title);
     host_->completeWindowFocus(*focusedTarget, flashesWindow);
 }
 

@@ -27,8 +27,8 @@ Task<bool> WorkspaceCoordinator::restoreWorkspace(WindowWorkspace& workspace, Wi
         requests.push_back({WorkspaceWindowTransactionRole::workspaceMember, target->second,
                             WorkspaceWindowTransactionDestination::exactFrame(*frame), true, bounds});
     }
-    log.info(fmt::format("workspace-placement transaction workspace={} operation={} memberCount={}", workspace.id.text(),
-                         rawValue(operation), requests.size()));
+    log.info("workspace-placement transaction workspace={} operation={} memberCount={}", workspace.id.text(),
+             rawValue(operation), requests.size());
 
     auto& transaction = services_.transaction;
     WorkspaceWindowTransactionResult outcome;
@@ -55,8 +55,8 @@ Task<bool> WorkspaceCoordinator::restoreWorkspace(WindowWorkspace& workspace, Wi
         placement.member.fingerprint.bounds = observed.value_or(frame->second);
     }
     const auto repairedCount = std::ranges::count_if(outcome.steps, [](const auto& step) { return step.attemptCount > 0; });
-    log.info(fmt::format("workspace-placement committed workspace={} operation={} memberCount={} repairedCount={}",
-                         workspace.id.text(), rawValue(operation), workspace.placements.size(), repairedCount));
+    log.info("workspace-placement committed workspace={} operation={} memberCount={} repairedCount={}",
+             workspace.id.text(), rawValue(operation), workspace.placements.size(), repairedCount);
     co_return true;
 }
 

@@ -69,11 +69,14 @@ Task<void> WorkspaceCoordinator::showEditedWorkspace(Uuid requestID) {
     if (!stored) co_return finishWorkspaceShowRequest(requestID);
     WindowWorkspace workspace = std::move(*stored);
     workspace.layout = session.selection.snapshot();
-    store_.prune(workspace);
+    // Each member is resolved once here and carried through the restore, the plan and the run.
+    WorkspaceMemberWindows carried;
+    store_.prune(workspace, carried);
     store_.setWorkspace(workspace);
 
-    const bool committed = co_await restoreWorkspace(workspace, session.context, showRestoreTargets(workspace),
-                                                     showRestoreDuration(), WorkspaceTransactionOperation::showRestore);
+    const auto duration = showRestoreDuration();
+    const bool committed = co_await restoreWorkspace(workspace, session.context, showRestoreTargets(workspace, carried),
+                                                     duration, WorkspaceTransactionOperation::showRestore);
     if (co_await isCancelled() || !isWorkspaceShowRequestCurrent(requestID, workspace.id, context)) {
         co_return finishWorkspaceShowRequest(requestID);
     }
@@ -83,12 +86,13 @@ Task<void> WorkspaceCoordinator::showEditedWorkspace(Uuid requestID) {
     }
     services_.store.maximizeRestoreStore.removeWorkspaceRecords(workspace.id, std::nullopt);
     store_.setWorkspace(workspace);
+    adoptRestoredFrames(workspace, duration, carried);
 
     const auto& selection = session.selection;
     const auto selected = selection.combinedSelection ? selection.combinedSelection->regionIDs
                                                       : LayoutRegionIDSet{selection.selectedRegionID};
     bool noWindows = false;
-    auto plan = workspaceFocusPlan(workspace, selected, focusedPlacementTarget(true), noWindows);
+    auto plan = workspaceFocusPlan(workspace, selected, focusedPlacementTarget(true), noWindows, carried);
     if (noWindows) {
         presentShowFailure("No workspace windows are available", "rectangle.3.offgrid");
         co_return finishWorkspaceShowRequest(requestID);
@@ -97,14 +101,15 @@ Task<void> WorkspaceCoordinator::showEditedWorkspace(Uuid requestID) {
 
     finishWorkspaceShowRequest(requestID);
     hideWorkspace();
-    startWorkspaceFocusRun(std::move(plan->transaction), plan->flashesWindow);
+    startWorkspaceFocusRun(std::move(plan->transaction), plan->flashesWindow, std::move(carried));
     host_->setLastActionSummary(localized("Workspace shown"));
 }
 
-std::map<Uuid, SelectedWindow> WorkspaceCoordinator::showRestoreTargets(const WindowWorkspace& workspace) {
+std::map<Uuid, SelectedWindow> WorkspaceCoordinator::showRestoreTargets(const WindowWorkspace& workspace,
+                                                                        WorkspaceMemberWindows& carried) {
     std::map<Uuid, SelectedWindow> targets;
     for (const auto& placement : workspace.placementsInRegionOrder()) {
-        auto window = store_.resolveLiveWindow(placement.member, true);
+        auto window = store_.resolveLiveWindow(placement.member, true, carried);
         if (window && store_.isWindowInWorkspaceContext(*window, workspace, true)) {
             targets.emplace(placement.id(), std::move(*window));
         }
@@ -117,10 +122,22 @@ std::optional<double> WorkspaceCoordinator::showRestoreDuration() const {
     return settings.animatesQuickLayoutPlacement ? std::optional(settings.quickLayoutAnimationDuration) : std::nullopt;
 }
 
+void WorkspaceCoordinator::adoptRestoredFrames(const WindowWorkspace& workspace, const std::optional<double>& duration,
+                                               WorkspaceMemberWindows& carried) {
+    // An animated restore waited, and anything may have changed meanwhile: the plan resolves again.
+    if (duration) return;
+    std::map<Uuid, Rect> frames;
+    for (const auto& placement : workspace.placements) {
+        if (placement.member.fingerprint.bounds) frames.emplace(placement.id(), *placement.member.fingerprint.bounds);
+    }
+    auto& provider = services_.store.windowProvider;
+    carried.adoptOwnWrites(frames, [&provider](os::ProcessID pid) { return provider.windowChangeCount(pid); });
+}
+
 std::optional<WorkspaceCoordinator::WorkspaceFocusPlan> WorkspaceCoordinator::workspaceFocusPlan(
     const WindowWorkspace& workspace, const LayoutRegionIDSet& selectedRegions,
-    const std::optional<SelectedWindow>& preferred, bool& noWindows) {
-    const auto pairs = focusableMembers(workspace);
+    const std::optional<SelectedWindow>& preferred, bool& noWindows, WorkspaceMemberWindows& carried) {
+    const auto pairs = focusableMembers(workspace, &carried);
     noWindows = pairs.empty();
     if (noWindows) return std::nullopt;
     const auto preferredPair = currentMember(pairs, preferred);
@@ -136,10 +153,12 @@ std::optional<WorkspaceCoordinator::WorkspaceFocusPlan> WorkspaceCoordinator::wo
     return WorkspaceFocusPlan{std::move(*transaction), !(target.owner.isActive && target.window.isFocused)};
 }
 
-void WorkspaceCoordinator::startWorkspaceFocusRun(WorkspaceFocusTransaction transaction, bool flashesWindow) {
+void WorkspaceCoordinator::startWorkspaceFocusRun(WorkspaceFocusTransaction transaction, bool flashesWindow,
+                                                  WorkspaceMemberWindows carried) {
     host_->beginExplicitFocus();
     const auto sequence = host_->explicitFocusSequence();
-    focusTask_ = spawn(services_.context, showWorkspace(std::move(transaction), sequence, host_->windowFocusMode(), flashesWindow));
+    focusTask_ = spawn(services_.context, showWorkspace(std::move(transaction), sequence, host_->windowFocusMode(),
+                                                        flashesWindow, std::move(carried)));
     // The run may already have finished and cleared its slot; a finished task needs no slot.
     if (!focusTask_.isDone()) host_->setWorkspaceFocusTask(focusTask_);
 }

@@ -105,6 +105,21 @@ std::optional<SelectedWindow> WorkspaceStore::resolveLiveWindow(const LiveWindow
     return SelectedWindow{*resolution.window(), *app};
 }
 
+std::optional<SelectedWindow> WorkspaceStore::resolveLiveWindow(const LiveWindowReference& member,
+                                                                bool includingMinimized, WorkspaceMemberWindows& carried) {
+    const auto changeCount = services_.windowProvider.windowChangeCount(member.ownerProcessIdentifier);
+    std::optional<SelectedWindow> window;
+    if (const auto* entry = carried.current(member.id, changeCount)) {
+        window = entry->window;
+    } else {
+        window = resolveLiveWindow(member, true);
+        carried.remember(member.id, {window, member.ownerProcessIdentifier, changeCount});
+    }
+    if (!window || includingMinimized || !window->window.isMinimized) return window;
+    // Where minimized windows do not count, another window of the app may match the member.
+    return resolveLiveWindow(member, false);
+}
+
 std::optional<Rect> WorkspaceStore::currentFrame(const SelectedWindow& window) {
     if (auto frame = services_.windowProvider.currentFrame(window.window)) return frame;
     return window.window.bounds;
@@ -152,8 +167,9 @@ std::vector<RecentLayoutPlacement> WorkspaceStore::rememberedPlacements(const Wi
 }
 
 bool WorkspaceStore::isStale(const WorkspacePlacement& placement, const WindowWorkspace& workspace,
-                             const std::optional<WindowLayoutContext>& layoutContext) {
-    const auto window = resolveLiveWindow(placement.member, true);
+                             const std::optional<WindowLayoutContext>& layoutContext, WorkspaceMemberWindows* carried) {
+    const auto window =
+        carried ? resolveLiveWindow(placement.member, true, *carried) : resolveLiveWindow(placement.member, true);
     if (!window) return true;
     if (!isWindowInWorkspaceContext(*window, workspace, true)) return true;
     const auto frame = currentFrame(*window);
@@ -172,11 +188,17 @@ bool WorkspaceStore::isStale(const WorkspacePlacement& placement, const WindowWo
     return !remembered || !frame->isApproximatelyEqual(*remembered, 1);
 }
 
-bool WorkspaceStore::prune(WindowWorkspace& workspace) {
+bool WorkspaceStore::prune(WindowWorkspace& workspace) { return pruneMembers(workspace, nullptr); }
+
+bool WorkspaceStore::prune(WindowWorkspace& workspace, WorkspaceMemberWindows& carried) {
+    return pruneMembers(workspace, &carried);
+}
+
+bool WorkspaceStore::pruneMembers(WindowWorkspace& workspace, WorkspaceMemberWindows* carried) {
     const auto layout = layoutContext(workspace.context);
     MemberIDSet stale;
     for (const auto& placement : workspace.placements) {
-        if (isStale(placement, workspace, layout)) stale.insert(placement.id());
+        if (isStale(placement, workspace, layout, carried)) stale.insert(placement.id());
     }
     for (const auto& memberID : stale) services_.maximizeRestoreStore.removeWorkspaceRecords(workspace.id, memberID);
     workspace.removePlacements(stale);

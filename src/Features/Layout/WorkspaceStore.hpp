@@ -9,6 +9,7 @@
 #include "Features/Layout/WindowLayoutEngine.hpp"
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
 #include "Features/Layout/WindowWorkspace.hpp"
+#include "Features/Layout/WorkspaceMemberWindows.hpp"
 #include "Foundation/Logger.hpp"
 #include "OS/Screens.hpp"
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
@@ -67,6 +68,10 @@ public:
     // The member's window now: its app among the running apps, then the window that matches its
     // fingerprint.
     std::optional<SelectedWindow> resolveLiveWindow(const LiveWindowReference& member, bool includingMinimized);
+    // The same, taken from `carried` while the owner's windows have not changed since the member
+    // was resolved there; a member resolved afresh is kept in `carried` for the next stage.
+    std::optional<SelectedWindow> resolveLiveWindow(const LiveWindowReference& member, bool includingMinimized,
+                                                    WorkspaceMemberWindows& carried);
     // Whether the window lies on the workspace's display and Space: its Spaces name the workspace's
     // (or are unknown), it is a standard window, and the display holds its centre or at least half
     // of it.
@@ -78,6 +83,8 @@ public:
     // or whose workspace maximize record no longer holds; does not store the workspace. True when
     // a member went.
     bool prune(WindowWorkspace& workspace);
+    // The same, resolving the members through `carried`.
+    bool prune(WindowWorkspace& workspace, WorkspaceMemberWindows& carried);
 
     // --- Membership ending elsewhere ---
 
@@ -92,9 +99,10 @@ public:
     void removeApp(os::ProcessID processIdentifier);
 
 private:
+    bool pruneMembers(WindowWorkspace& workspace, WorkspaceMemberWindows* carried);
     std::optional<Rect> currentFrame(const SelectedWindow& window);
     bool isStale(const WorkspacePlacement& placement, const WindowWorkspace& workspace,
-                 const std::optional<WindowLayoutContext>& layoutContext);
+                 const std::optional<WindowLayoutContext>& layoutContext, WorkspaceMemberWindows* carried);
 
     WorkspaceStoreServices services_;
     WindowLayoutEngine layoutEngine_;

@@ -31,6 +31,8 @@ std::string standardRectangleText(const Rect& rect) {
 
 void logWorkspaceTransactionStep(const Logger& log, const WorkspaceWindowTransactionStep& step,
                                  WorkspaceTransactionPhase phase, const Uuid& workspaceID) {
+    // Its frames are costly to write out: not for a line nobody keeps.
+    if (!log.records(LogLevel::info)) return;
     log.info(fmt::format(
         "workspace-placement step workspace={} phase={} role={} status={} attempts={} original={} requested={} "
         "observed={}",

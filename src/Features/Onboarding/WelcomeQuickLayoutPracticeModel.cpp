@@ -94,7 +94,8 @@ void WelcomeQuickLayoutPracticeModel::interrupt() {
 }
 
 std::size_t WelcomeQuickLayoutPracticeModel::currentInputIndex() const {
-    const std::size_t count = welcomeQuickLayoutInputItems(step).size();
+    // Every step but the last has three boxes.
+    const std::size_t count = step == Step::complete ? 1 : 3;
     if (step == Step::complete || isWaitingForWindowReset) return count;
     return std::min(count, static_cast<std::size_t>(inputPhase));
 }
@@ -111,13 +112,16 @@ const std::vector<WelcomePracticeProgressItem>& WelcomeQuickLayoutPracticeModel:
     return items;
 }
 
-std::vector<WelcomeQuickLayoutInputItem> welcomeQuickLayoutInputItems(WelcomeQuickLayoutPracticeStep step) {
+std::vector<WelcomeQuickLayoutInputItem> welcomeQuickLayoutInputItems(WelcomeQuickLayoutPracticeStep step,
+                                                                      const LayoutPlacementActionKey& actionKey) {
     if (step == Step::complete) {
         return {{"complete", "Practice complete", SymbolImageSource::system("checkmark.circle.fill")}};
     }
-    WelcomeQuickLayoutInputItem action = step == Step::moveLeft
-                                             ? WelcomeQuickLayoutInputItem{"action", "Press Left", SymbolImageSource::system("arrow.left")}
-                                             : WelcomeQuickLayoutInputItem{"action", "Press Shift", SymbolImageSource::system("shift")};
+    WelcomeQuickLayoutInputItem action{"action", "Press Left", SymbolImageSource::system("arrow.left")};
+    if (step != Step::moveLeft) {
+        action.title = "Press " + actionKey.displayName();
+        action.symbol = SymbolImageSource::system(actionKey.customKey ? "keyboard" : "shift");
+    }
     return {{"hyper", "Hold Hyper", SymbolImageSource::asset("hyper.key")},
             std::move(action),
             {"release", "Let go", SymbolImageSource::system("hand.raised.fill")}};

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Features/Layout/LayoutPlacementActionKey.hpp"
 #include "Features/Onboarding/WelcomePracticeProgressItem.hpp"
 #include "Features/Shared/SymbolImageSource.hpp"
 #include "Features/Switching/AppSwitchCoordinatorActivity.hpp"
@@ -74,7 +75,9 @@ struct WelcomeQuickLayoutPracticeModel {
 };
 
 // The input boxes of a step: hold Hyper, the step's key, let go; a complete practice has one box.
-// The texts name Shift whatever layout action key is set, as the practice teaches the default.
-std::vector<WelcomeQuickLayoutInputItem> welcomeQuickLayoutInputItems(WelcomeQuickLayoutPracticeStep step);
+// Maximizing and restoring name the layout action key the settings configure (Shift, Right Shift
+// or a key of its own), the key Quick Layout waits for.
+std::vector<WelcomeQuickLayoutInputItem> welcomeQuickLayoutInputItems(WelcomeQuickLayoutPracticeStep step,
+                                                                      const LayoutPlacementActionKey& actionKey = {});
 
 }  // namespace torvane

@@ -17,7 +17,7 @@ std::string utf8Encoded(char32_t codePoint) {
 
 // Symbol names, in the platform's spelling, to Material Icons code points. Filled variants share
 // the glyph of the plain one where the font has only one.
-constexpr std::array<std::pair<std::string_view, char32_t>, 95> systemSymbols{{
+constexpr std::array<std::pair<std::string_view, char32_t>, 104> systemSymbols{{
     {"arrow.up", 0xe5d8},                        // arrow_upward
     {"arrow.down", 0xe5db},                      // arrow_downward
     {"arrow.uturn.backward", 0xe166},            // undo
@@ -114,6 +114,16 @@ constexpr std::array<std::pair<std::string_view, char32_t>, 95> systemSymbols{{
     {"square.and.arrow.down",                 0xe2c4},  // file_download
     {"arrow.left", 0xe5c4},                      // arrow_back
     {"circle.fill", 0xe061},                     // fiber_manual_record
+    // The welcome's practices.
+    {"circle.inset.filled", 0xe837},             // radio_button_checked
+    {"waveform", 0xe1b8},                        // graphic_eq
+    {"arrow.forward.app.fill", 0xe89e},          // open_in_new
+    {"keyboard.fill", 0xe312},                   // keyboard
+    {"rectangle.dashed", 0xe162},                // select_all
+    {"rectangle.inset.filled.and.person.filled", 0xe069},  // web_asset
+    {"rectangle.stack", 0xe3e0},                 // filter_none
+    {"hand.raised.circle.fill", 0xe769},         // front_hand
+    {"lock.shield", 0xe32a},                     // security
 }};
 
 }  // namespace

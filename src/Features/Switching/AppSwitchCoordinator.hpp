@@ -237,6 +237,10 @@ public:
     // The app a command acts on (refreshing the running apps first): the request's, else the app in
     // front unless it is this program, else the app of the history's current entry.
     std::optional<RunningAppSnapshot> commandTargetApplication(const std::optional<AppSwitchRequest>& request);
+    // While the welcome's window practice shows, the program in front is a target too: the user
+    // practises Quick Layout on the settings window itself.
+    void setTargetsOwnFrontWindow(bool targetsOwnFrontWindow) { targetsOwnFrontWindow_ = targetsOwnFrontWindow; }
+    bool targetsOwnFrontWindow() const { return targetsOwnFrontWindow_; }
     // The window a command acts on: the app's focused candidate, else the one window selection picks.
     DirectWindowTargetResolution resolveDirectWindowTarget(const std::optional<AppSwitchRequest>& request);
     // Judges a placement from the activity feed and the window's frame before and now.
@@ -508,6 +512,7 @@ private:
     std::uint64_t activitySequence_ = 0;
     Observable<std::map<std::string, std::vector<Uuid>>> windowCycleOrderByAppID_;
     std::optional<PendingShortcutGroupSelection> pendingShortcutGroupSelection_;
+    bool targetsOwnFrontWindow_ = false;
     Observable<PointerWindowCycleMemory> pointerWindowCycleMemoryByKey_;
     TaskHandle<void> crossSpaceFocusVerificationTask_;
     TaskHandle<void> workspaceFocusTask_;

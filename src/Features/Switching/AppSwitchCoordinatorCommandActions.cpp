@@ -35,7 +35,7 @@ std::optional<RunningAppSnapshot> AppSwitchCoordinator::commandTargetApplication
     }
     const os::ProcessID own = services_.currentApplication.processIdentifier();
     for (const auto& app : apps) {
-        if (app.isActive && app.processIdentifier != own) return app;
+        if (app.isActive && (app.processIdentifier != own || targetsOwnFrontWindow_)) return app;
     }
     // This program is in front (a script run from its own window, say): the window the user was
     // last at is the one the history's cursor names.

@@ -148,6 +148,11 @@ public:
     // would record again) a cache entry that recording it would not refresh. Always false where
     // the window server keeps no change count.
     bool holdsCurrentWindowsOf(const RunningAppSnapshot& app);
+    // The window server's count of changes to `pid`'s windows (`os::WindowServer::windowChangeCount`):
+    // equal counts mean a window read then would read the same now. Nothing where it keeps none.
+    std::optional<std::uint64_t> windowChangeCount(os::ProcessID pid) {
+        return services_.windowServer.windowChangeCount(pid);
+    }
 
     // Remote handles ----------------------------------------------------------------------------
     std::optional<WindowSnapshot> restoreRemoteWindowHandle(const WindowSnapshot& candidate,

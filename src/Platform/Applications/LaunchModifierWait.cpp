@@ -3,46 +3,22 @@
 #include <memory>
 #include <optional>
 
-#include "Foundation/Completion.hpp"
+#include "Foundation/WakeUps.hpp"
 
 namespace torvane {
 namespace {
-
-// Wake-ups from the event monitors to the waiting task. Only the newest unread wake-up is kept:
-// the waiter reads the flags afresh anyway.
-struct WakeUps {
-    bool pending = false;
-    std::optional<Completion<bool>> waiter;
-
-    void signal() {
-        if (auto next = std::exchange(waiter, std::nullopt)) {
-            (*next)(true);
-            return;
-        }
-        pending = true;
-    }
-};
 
 // Removes the monitors and the poll timer however the wait ends, even when its task is destroyed
 // mid-wait.
 class InstalledMonitors {
 public:
-    InstalledMonitors(os::EventMonitorService& monitors, Clock& clock) : monitors_(monitors), clock_(clock) {}
+    InstalledMonitors(os::EventMonitorService& monitors, WakeUps& wakeUps) : monitors_(monitors), wakeUps_(wakeUps) {}
     InstalledMonitors(const InstalledMonitors&) = delete;
     InstalledMonitors& operator=(const InstalledMonitors&) = delete;
     ~InstalledMonitors() {
         if (local) monitors_.removeMonitor(*local);
         if (global) monitors_.removeMonitor(*global);
-        stopPolling();
-    }
-
-    // The next reading on the clock, whether or not a monitor hears anything before it.
-    void pollAfter(Duration interval, const std::shared_ptr<WakeUps>& wakeUps) {
-        stopPolling();
-        poll_ = clock_.scheduleAfter(interval, [wakeUps] { wakeUps->signal(); });
-    }
-    void stopPolling() {
-        if (poll_) clock_.cancelTimer(*std::exchange(poll_, std::nullopt));
+        wakeUps_.cancelTimer();
     }
 
     std::optional<os::EventMonitorToken> local;
@@ -50,8 +26,7 @@ public:
 
 private:
     os::EventMonitorService& monitors_;
-    Clock& clock_;
-    std::optional<TimerId> poll_;
+    WakeUps& wakeUps_;
 };
 
 }  // namespace
@@ -64,11 +39,11 @@ Task<void> waitForLaunchModifiersRelease(os::KeyEventService& keyEvents, os::Eve
     if (!held() || co_await isCancelled()) co_return;
     logger.info("Cold launch waiting for shortcut modifiers to release");
 
-    const auto wakeUps = std::make_shared<WakeUps>();
     const TaskContext context = co_await currentContext();
+    const auto wakeUps = std::make_shared<WakeUps>(context.clock());
     bool released = false;
     {
-        InstalledMonitors monitors(eventMonitors, context.clock());
+        InstalledMonitors monitors(eventMonitors, *wakeUps);
         const auto mask = os::eventMaskBit(os::EventType::flagsChanged);
         monitors.local = eventMonitors.addLocalMonitor(mask, [wakeUps](const os::KeyEvent& event) {
             wakeUps->signal();
@@ -79,17 +54,10 @@ Task<void> waitForLaunchModifiersRelease(os::KeyEventService& keyEvents, os::Eve
         // Read again: the keys may have been let go while the monitors were being installed.
         released = !held();
         while (!released) {
-            monitors.pollAfter(launchModifierPollInterval, wakeUps);
-            // Named: g++ 12 destroys a lambda written inside a co_await expression twice.
-            auto nextWakeUp = [&wakeUps](Completion<bool> done) {
-                if (std::exchange(wakeUps->pending, false)) {
-                    done(true);
-                } else {
-                    wakeUps->waiter = std::move(done);
-                }
-            };
+            // The next reading on the clock, whether or not a monitor hears anything before it.
+            wakeUps->wakeAt(deadlineAfter(context.clock().now(), launchModifierPollInterval));
             try {
-                co_await withCompletion<bool>(std::move(nextWakeUp));
+                co_await wakeUps->next();
             } catch (const CancellationError&) {
                 break;
             }
@@ -97,7 +65,7 @@ Task<void> waitForLaunchModifiersRelease(os::KeyEventService& keyEvents, os::Eve
         }
         if (released) logger.info("Cold launch shortcut modifiers released");
     }
-    wakeUps->waiter.reset();
+    wakeUps->stopWaiting();
 }
 
 }  // namespace torvane

@@ -117,15 +117,24 @@ TEST(WelcomeQuickLayoutPracticeModelTest, StepsGoOnlyBackAndInterruptsKeepTheSte
 }
 
 TEST(WelcomeQuickLayoutPracticeModelTest, TheInputBoxesOfEachStep) {
-    const auto titles = [](Step step) {
+    const auto titles = [](Step step, const LayoutPlacementActionKey& actionKey = {}) {
         std::vector<std::string> result;
-        for (const auto& item : welcomeQuickLayoutInputItems(step)) result.push_back(item.id + ":" + item.title);
+        for (const auto& item : welcomeQuickLayoutInputItems(step, actionKey)) result.push_back(item.id + ":" + item.title);
         return result;
     };
     EXPECT_EQ(titles(Step::moveLeft), (std::vector<std::string>{"hyper:Hold Hyper", "action:Press Left", "release:Let go"}));
     EXPECT_EQ(titles(Step::restore), (std::vector<std::string>{"hyper:Hold Hyper", "action:Press Shift", "release:Let go"}));
     EXPECT_EQ(titles(Step::complete), (std::vector<std::string>{"complete:Practice complete"}));
     EXPECT_EQ(welcomeQuickLayoutInputItems(Step::moveLeft).front().symbol, SymbolImageSource::asset("hyper.key"));
+    // The action key's box names the key the settings configure, not always Shift.
+    const LayoutPlacementActionKey rightShift{.customKey = std::nullopt, .usesPhysicalShiftDetection = false,
+                                              .requiresRightShift = true};
+    const LayoutPlacementActionKey space{.customKey = KeyBinding{49, "SPACE"}, .usesPhysicalShiftDetection = false,
+                                         .requiresRightShift = false};
+    EXPECT_EQ(titles(Step::maximize, rightShift).at(1), "action:Press Right Shift");
+    EXPECT_EQ(welcomeQuickLayoutInputItems(Step::maximize, rightShift).at(1).symbol, SymbolImageSource::system("shift"));
+    EXPECT_EQ(titles(Step::restore, space).at(1), "action:Press Space");
+    EXPECT_EQ(welcomeQuickLayoutInputItems(Step::restore, space).at(1).symbol, SymbolImageSource::system("keyboard"));
 
     Model model{Step::maximize, Phase::pressAction, false};
     EXPECT_EQ(model.inputState(0), WelcomeQuickLayoutInputState::complete);

@@ -71,6 +71,7 @@ public:
                                                                             *workspaceFrameAnimator, workspaceFrameSettler);
         if (realQuickLayout) buildQuickLayout();
         if (usesWorkspaceCoordinator) {
+            focusNotices = std::make_unique<FocusChangeNotices>(desktop.workspace(), desktop.accessibility());
             workspaceCoordinator = std::make_unique<WorkspaceCoordinator>(WorkspaceCoordinatorServices{
                 .store = {.settingsStore = *settingsStore,
                           .windowProvider = *provider,
@@ -87,6 +88,7 @@ public:
                 .transaction = *workspaceTransaction,
                 .telemetry = signals.sink(),
                 .context = context,
+                .focusNotices = focusNotices.get(),
             });
         }
         coordinator = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
@@ -295,6 +297,7 @@ public:
     std::unique_ptr<ApplicationProvider> applicationProvider;
     std::unique_ptr<AccessibilityPermissionClient> permissionClient;
     std::unique_ptr<WindowFocusObserver> focusObserver;
+    std::unique_ptr<FocusChangeNotices> focusNotices;
     std::unique_ptr<GlobalHotkeyEngine> hotkeyEngine;
     // Quick Layout itself, when the world was asked for it.
     bool reducesMotion = false;

@@ -1,8 +1,11 @@
 #include "Features/Onboarding/Views/WelcomeOnboardingModel.hpp"
 
+#include <QVariantMap>
+
 #include <chrono>
 
 #include "Features/Onboarding/WelcomeOnboardingChrome.hpp"
+#include "Features/Onboarding/WelcomeReadyPageContent.hpp"
 #include "Features/Shared/Views/QtText.hpp"
 #include "Foundation/Localization.hpp"
 #include "Settings/SettingsStore.hpp"
@@ -12,6 +15,15 @@ namespace torvane {
 namespace {
 
 QString localizedQText(std::string_view english) { return QString::fromStdString(localized(english)); }
+
+QString readyColorName(WelcomeReadyCardColor color) {
+    switch (color) {
+        case WelcomeReadyCardColor::blue: return QStringLiteral("blue");
+        case WelcomeReadyCardColor::green: return QStringLiteral("green");
+        case WelcomeReadyCardColor::orange: break;
+    }
+    return QStringLiteral("orange");
+}
 
 QString stepStateName(WelcomeOnboardingStepState state) {
     switch (state) {
@@ -42,6 +54,16 @@ WelcomeOnboardingModel::WelcomeOnboardingModel(Dependencies dependencies, QObjec
                                                                                  .observeDetectedTools = dependencies_.observeDetectedTools,
                                                                                  .recordSignal = dependencies_.recordSignal},
                                              this)) {
+    if (dependencies_.shortcutPractice) {
+        shortcutPractice_ = new WelcomeShortcutPracticePageModel(
+            WelcomeShortcutPracticePageModel::Dependencies{
+                .store = dependencies_.store,
+                .clock = dependencies_.clock,
+                .services = *dependencies_.shortcutPractice,
+                .onCompletionChange = [this](std::optional<WelcomeAppShortcutSummary> summary) { reportShortcutSummary(std::move(summary)); },
+            },
+            this);
+    }
     // The Hyper key's readiness reads the setting and the key's status: either may change under
     // the bottom bar.
     subscriptions_.push_back(dependencies_.store.observeSettings([this](const AppSettings&) { Q_EMIT changed(); }));
@@ -50,7 +72,10 @@ WelcomeOnboardingModel::WelcomeOnboardingModel(Dependencies dependencies, QObjec
     }
 }
 
-WelcomeOnboardingModel::~WelcomeOnboardingModel() { stopPageRun(); }
+WelcomeOnboardingModel::~WelcomeOnboardingModel() {
+    stopPageRun();
+    delete windowPractice_;
+}
 
 QString WelcomeOnboardingModel::page() const { return qText(telemetryStage(journey_.page)); }
 
@@ -81,10 +106,29 @@ QString WelcomeOnboardingModel::secondaryTitle() const {
     return content.secondaryTitle ? localizedQText(*content.secondaryTitle) : QString();
 }
 
+QString WelcomeOnboardingModel::readySubtitle() const {
+    return qText(welcomeReadyPageContent(journey_.shortcutSummary, isAccessibilityGranted(), journey_.completedWindowPractice).subtitle);
+}
+
+QVariantList WelcomeOnboardingModel::readyCards() const {
+    const auto content =
+        welcomeReadyPageContent(journey_.shortcutSummary, isAccessibilityGranted(), journey_.completedWindowPractice);
+    QVariantList cards;
+    for (const auto* card : {&content.shortcutCard, &content.windowFeaturesCard}) {
+        cards.append(QVariantMap{{"title", qText(card->title)},
+                                 {"detail", qText(card->detail)},
+                                 {"symbol", qText(card->systemImage)},
+                                 {"color", readyColorName(card->color)}});
+    }
+    return cards;
+}
+
 void WelcomeOnboardingModel::setReducesMotion(bool reducesMotion) {
     if (reducesMotion_ == reducesMotion) return;
     reducesMotion_ = reducesMotion;
     intro_->setReducesMotion(reducesMotion);
+    if (shortcutPractice_) shortcutPractice_->setReducesMotion(reducesMotion);
+    if (windowPractice_) windowPractice_->setReducesMotion(reducesMotion);
     Q_EMIT changed();
 }
 
@@ -105,8 +149,10 @@ WelcomeOnboardingFacts WelcomeOnboardingModel::facts() const {
 
 void WelcomeOnboardingModel::begin() {
     stopPageRun();
+    hasEnded_ = false;
     journey_ = WelcomeOnboardingJourney{};
     accessibilityStatus_ = PermissionStatus::deniedOrNotDetermined;
+    updateWindowPractice();
     Q_EMIT changed();
     if (isShown_) startPageRun();
     updateIntro();
@@ -121,6 +167,7 @@ void WelcomeOnboardingModel::setShown(bool isShown) {
         stopPageRun();
     }
     updateIntro();
+    updateWindowPractice();
     Q_EMIT changed();
 }
 
@@ -151,9 +198,19 @@ void WelcomeOnboardingModel::perform(WelcomeOnboardingAction action) {
         // Ends the welcome: the window leaves it for its normal layout, and this run with it.
         stopPageRun();
         intro_->setActive(false);
+        if (shortcutPractice_ && shortcutPractice_->isActive()) shortcutPractice_->setActive(false);
+        hasEnded_ = true;
+        // The practice lets go of Quick Layout and puts the window back before the window turns
+        // to its settings pages.
+        updateWindowPractice();
         completeWelcomeOnboarding(dependencies_.router, dependencies_.store, *outcome.completesAt);
         return;
     }
+    // A new first-shortcut page starts over, or complete with the summary kept from before.
+    if (journey_.page != before && journey_.page == WelcomeOnboardingPage::firstShortcut && shortcutPractice_) {
+        shortcutPractice_->begin(journey_.shortcutSummary);
+    }
+    updateWindowPractice();
     Q_EMIT changed();
     if (journey_.page != before && isShown_) startPageRun();
     updateIntro();
@@ -162,6 +219,23 @@ void WelcomeOnboardingModel::perform(WelcomeOnboardingAction action) {
 void WelcomeOnboardingModel::applicationDidBecomeActive() {
     if (!isShown_) return;
     refreshKeyAndPermission();
+}
+
+void WelcomeOnboardingModel::requestAccessibility() {
+    if (dependencies_.permission.requestPrompt) dependencies_.permission.requestPrompt();
+    if (dependencies_.permission.openSystemSettings) dependencies_.permission.openSystemSettings();
+    readStatus();
+    recordPermissionAction("openSettings");
+}
+
+void WelcomeOnboardingModel::checkAccessibility() {
+    readStatus();
+    recordPermissionAction("checkAgain");
+}
+
+void WelcomeOnboardingModel::recordPermissionAction(const char* action) {
+    // The status just read, which the page now shows.
+    record({TelemetrySignal::permissionAction(action, "accessibility", std::string(rawValue(accessibilityStatus_)))});
 }
 
 double WelcomeOnboardingModel::indicatorWidth(double headerInnerWidth) const {
@@ -197,10 +271,46 @@ void WelcomeOnboardingModel::shutDown() {
     subscriptions_.clear();
     intro_->shutDown();
     hyperSetup_->shutDown();
+    if (shortcutPractice_) shortcutPractice_->shutDown();
+    updateWindowPractice();
+}
+
+void WelcomeOnboardingModel::updateWindowPractice() {
+    const bool shows = !isShutDown_ && !hasEnded_ && isShown_ && journey_.page == WelcomeOnboardingPage::windows &&
+                       accessibilityStatus_ == PermissionStatus::granted;
+    auto& services = dependencies_.windowPractice;
+    if (shows && !windowPractice_) {
+        // A new practice each time: it starts where the journey says, done or from the left half.
+        windowPractice_ = new WelcomeQuickLayoutPracticePageModel(
+            WelcomeQuickLayoutPracticePageModel::Dependencies{
+                .clock = dependencies_.clock,
+                .services = services.practice,
+                .onCompletionChange = [this](bool completed) { reportWindowPractice(completed); },
+            },
+            journey_.completedWindowPractice, this);
+        windowPractice_->setReducesMotion(reducesMotion_);
+        if (services.setPracticeShown) services.setPracticeShown(true);
+        windowPractice_->pageShown(true);
+        Q_EMIT changed();
+    } else if (!shows && windowPractice_) {
+        // The views let go of it first; it goes once the views are done with it.
+        auto* leaving = std::exchange(windowPractice_, nullptr);
+        Q_EMIT changed();
+        leaving->pageDisappeared();
+        if (services.setPracticeShown) services.setPracticeShown(false);
+        leaving->deleteLater();
+    }
 }
 
 void WelcomeOnboardingModel::updateIntro() {
     intro_->setActive(!isShutDown_ && isShown_ && journey_.page == WelcomeOnboardingPage::intro);
+    updateShortcutPractice();
+}
+
+void WelcomeOnboardingModel::updateShortcutPractice() {
+    if (!shortcutPractice_) return;
+    const bool isActive = !isShutDown_ && isShown_ && journey_.page == WelcomeOnboardingPage::firstShortcut;
+    if (shortcutPractice_->isActive() != isActive) shortcutPractice_->setActive(isActive);
 }
 
 void WelcomeOnboardingModel::startPageRun() {
@@ -242,6 +352,7 @@ void WelcomeOnboardingModel::readStatus() {
     const auto status = dependencies_.permission.status();
     if (status == accessibilityStatus_) return;
     accessibilityStatus_ = status;
+    updateWindowPractice();
     Q_EMIT changed();
 }
 

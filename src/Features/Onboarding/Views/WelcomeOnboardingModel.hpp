@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -14,6 +15,8 @@
 #include "Features/Onboarding/WelcomeOnboardingJourney.hpp"
 #include "Features/Onboarding/Views/WelcomeHyperSetupModel.hpp"
 #include "Features/Onboarding/Views/WelcomeIntroModel.hpp"
+#include "Features/Onboarding/Views/WelcomeShortcutPracticePageModel.hpp"
+#include "Features/Onboarding/Views/WelcomeQuickLayoutPracticePageModel.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
 #include "Features/Telemetry/TelemetrySignal.hpp"
 #include "Foundation/Clock.hpp"
@@ -59,6 +62,15 @@ class WelcomeOnboardingModel : public QObject {
     Q_PROPERTY(bool isShown READ isShown NOTIFY changed)
     Q_PROPERTY(WelcomeIntroModel* intro READ intro CONSTANT)
     Q_PROPERTY(WelcomeHyperSetupModel* hyperSetup READ hyperSetup CONSTANT)
+    // The first-shortcut practice; none where the welcome is drawn without the program's services.
+    Q_PROPERTY(WelcomeShortcutPracticePageModel* shortcutPractice READ shortcutPractice CONSTANT)
+    // The windows page's Quick Layout practice: made each time the page shows with the permission
+    // granted, gone otherwise (the page then asks for the permission).
+    Q_PROPERTY(WelcomeQuickLayoutPracticePageModel* windowPractice READ windowPractice NOTIFY changed)
+    // The ready page: its subtitle and its two cards, each {title, detail, symbol, color}, where
+    // color is "blue", "green" or "orange".
+    Q_PROPERTY(QString readySubtitle READ readySubtitle NOTIFY changed)
+    Q_PROPERTY(QVariantList readyCards READ readyCards NOTIFY changed)
 
 public:
     struct Dependencies {
@@ -82,6 +94,16 @@ public:
         std::function<std::vector<std::string>()> detectedToolNames;
         std::function<Subscription(std::function<void()>)> observeDetectedTools;
         std::function<void()> refreshExternalShortcutTools;
+        // What the first-shortcut practice uses of the program; without it that page shows its name alone.
+        std::optional<WelcomeShortcutPracticeServices> shortcutPractice;
+        // What the windows page's practice works with (the clock is the welcome's own).
+        struct WindowPractice {
+            WelcomeQuickLayoutPracticePageModel::Services practice{};
+            // Told when the practice comes on screen and when it goes: meanwhile Quick Layout
+            // places the program's own window in front, which it otherwise leaves alone.
+            std::function<void(bool)> setPracticeShown;
+        };
+        WindowPractice windowPractice{};
     };
 
     explicit WelcomeOnboardingModel(Dependencies dependencies, QObject* parent = nullptr);
@@ -112,6 +134,10 @@ public:
     bool isShown() const { return isShown_; }
     WelcomeIntroModel* intro() const { return intro_; }
     WelcomeHyperSetupModel* hyperSetup() const { return hyperSetup_; }
+    WelcomeShortcutPracticePageModel* shortcutPractice() const { return shortcutPractice_; }
+    WelcomeQuickLayoutPracticePageModel* windowPractice() const { return windowPractice_; }
+    QString readySubtitle() const;
+    QVariantList readyCards() const;
 
     const WelcomeOnboardingJourney& journey() const { return journey_; }
 
@@ -126,6 +152,10 @@ public:
     Q_INVOKABLE void finishLater();
     // The program became the active one again: the permission and the key may have changed meanwhile.
     Q_INVOKABLE void applicationDidBecomeActive();
+    // The windows page's permission buttons: ask for the permission and open the desktop's
+    // settings, or only look again; either reads the status anew.
+    Q_INVOKABLE void requestAccessibility();
+    Q_INVOKABLE void checkAccessibility();
     // The program is stopping: the model lets go of the services for good. It neither follows the
     // Hyper key's status (whose last change the stop itself makes) nor refreshes the key again, so
     // the views are not redrawn while the services, and perhaps the display, go away.
@@ -162,6 +192,11 @@ private:
     void readStatus();
     // The intro's cycle runs while it is the page on screen.
     void updateIntro();
+    // The practice listens while its page is the one on screen.
+    void updateShortcutPractice();
+    // The windows page's practice exists while that page shows with the permission granted.
+    void updateWindowPractice();
+    void recordPermissionAction(const char* action);
 
     Dependencies dependencies_;
     WelcomeOnboardingJourney journey_;
@@ -170,10 +205,14 @@ private:
     bool reducesTransparency_ = false;
     bool isShown_ = false;
     bool isShutDown_ = false;
+    // The welcome was finished or left; it shows nothing more until it begins again.
+    bool hasEnded_ = false;
     std::optional<TimerId> timer_;
     std::vector<Subscription> subscriptions_;
     WelcomeIntroModel* intro_;
     WelcomeHyperSetupModel* hyperSetup_;
+    WelcomeShortcutPracticePageModel* shortcutPractice_ = nullptr;
+    WelcomeQuickLayoutPracticePageModel* windowPractice_ = nullptr;
 };
 
 }  // namespace torvane

@@ -23,6 +23,9 @@ Item {
     }
     // The page's own view, or the plain page with its name where it has none yet.
     function pageComponent(name) {
+        if (name === "firstShortcut" && model.shortcutPractice) return firstShortcutPage
+        if (name === "windows") return windowFeaturesPage
+        if (name === "ready") return readyPage
         return name === "intro" ? introPage : name === "hyperSetup" ? hyperSetupPage : plainPage
     }
     function focusPage(name) {
@@ -61,6 +64,8 @@ Item {
             }
         }
         replaceExit: Transition {
+            // The leaving page takes no more focus while it fades: Tab goes to the new page only.
+            PropertyAction { property: "enabled"; value: false }
             ParallelAnimation {
                 NumberAnimation { property: "x"; from: 0; to: pager.model.outgoingOffset; duration: pager.duration; easing.type: Easing.OutCubic }
                 NumberAnimation { property: "opacity"; from: 1; to: 0; duration: pager.duration; easing.type: Easing.OutCubic }
@@ -82,5 +87,17 @@ Item {
     Component {
         id: hyperSetupPage
         WelcomeHyperSetupPage {}
+    }
+    Component {
+        id: firstShortcutPage
+        WelcomeFirstShortcutPracticePage {}
+    }
+    Component {
+        id: windowFeaturesPage
+        WelcomeWindowFeaturesPage {}
+    }
+    Component {
+        id: readyPage
+        WelcomeReadyPage {}
     }
 }

@@ -8,21 +8,23 @@ import Torvane.Shared
 Rectangle {
     id: surface
 
-    // A WelcomeOnboardingModel: whether transparency is reduced and the tint's strength.
-    required property var model
+    // A WelcomeOnboardingModel: whether transparency is reduced and the tint's strength. A view
+    // drawn without the welcome (a practice page alone) leaves it out and draws translucent.
+    property var model: null
+    readonly property bool reducesTransparency: !!model && model.reducesTransparency
     property color tint: "transparent"
     property bool hasTint: false
     property real cornerRadius: CornerRadius.extraExtraLarge
 
     radius: cornerRadius
-    color: model.reducesTransparency
+    color: reducesTransparency
            ? Theme.controlBackground
            : Qt.rgba(Theme.groupBackground.r, Theme.groupBackground.g, Theme.groupBackground.b, 0.72)
 
     Rectangle {
         anchors.fill: parent
         radius: parent.radius
-        visible: surface.hasTint && !surface.model.reducesTransparency
-        color: Qt.rgba(surface.tint.r, surface.tint.g, surface.tint.b, surface.model.surfaceTintOpacity(surface.hasTint))
+        visible: surface.hasTint && !!surface.model && !surface.reducesTransparency
+        color: Qt.rgba(surface.tint.r, surface.tint.g, surface.tint.b, visible ? surface.model.surfaceTintOpacity(surface.hasTint) : 0)
     }
 }

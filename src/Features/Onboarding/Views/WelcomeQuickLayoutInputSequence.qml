@@ -15,11 +15,14 @@ RowLayout {
     Accessible.role: Accessible.Grouping
     Accessible.name: qsTr("Quick Layout gesture")
 
+    // Three boxes made once and shown as the gesture has inputs: a box made again at every change
+    // would be taken from the row while the card slides it (and its pulse would start over).
     Repeater {
-        model: sequence.inputs
+        model: 3
         delegate: WelcomeQuickLayoutInputBox {
-            required property var modelData
-            input: modelData
+            required property int index
+            visible: index < sequence.inputs.length
+            input: visible ? sequence.inputs[index] : ({ id: "", title: "", symbol: "", symbolIsAsset: false, state: "upcoming", stateText: "" })
             isActive: sequence.isActive
             reducesMotion: sequence.reducesMotion
             Layout.fillWidth: sequence.inputs.length > 1

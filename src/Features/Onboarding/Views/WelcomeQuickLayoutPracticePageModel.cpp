@@ -17,19 +17,25 @@ constexpr auto windowResetDelay = std::chrono::milliseconds(700);
 constexpr auto stepChangeDelay = std::chrono::milliseconds(280);
 
 struct CardText {
-    const char* title;
-    const char* instruction;
+    std::string title;
+    std::string instruction;
 };
 
-CardText cardText(Step step) {
+// The maximize and restore steps name the layout action key as Quick Layout waits for it.
+CardText cardText(Step step, const LayoutPlacementActionKey& actionKey) {
+    const std::string key = actionKey.displayName();
     switch (step) {
-        case Step::moveLeft: return {"Send it left", "Hold Hyper until Quick Layout appears around this window."};
-        case Step::maximize: return {"Maximize", "Press Shift, then release Hyper or Shift to maximize this window."};
+        case Step::moveLeft:
+            return {localized("Send it left"), localized("Hold Hyper until Quick Layout appears around this window.")};
+        case Step::maximize:
+            return {localized("Maximize"),
+                    localizedFormat("Press %@, then release Hyper or %@ to maximize this window.", {key, key})};
         case Step::restore:
-            return {"Restore the size", "Open Quick Layout again, press Shift, then release Hyper or Shift to restore."};
+            return {localized("Restore the size"),
+                    localizedFormat("Open Quick Layout again, press %@, then release Hyper or %@ to restore.", {key, key})};
         case Step::complete: break;
     }
-    return {"Perfect fit.", "Now try the same gestures with any real window after onboarding."};
+    return {localized("Perfect fit."), localized("Now try the same gestures with any real window after onboarding.")};
 }
 
 // Content slides the way the practice went: back to an earlier step, or on.
@@ -63,9 +69,9 @@ WelcomeQuickLayoutPracticePageModel::WelcomeQuickLayoutPracticePageModel(Depende
     : QObject(parent),
       dependencies_(std::move(dependencies)),
       practice_(completedBefore ? WelcomeQuickLayoutPracticeModel::finished() : WelcomeQuickLayoutPracticeModel{}) {
-    if (dependencies_.observeActivity) {
+    if (dependencies_.services.observeActivity) {
         activitySubscription_ =
-            dependencies_.observeActivity([this](const AppSwitchCoordinatorActivity& activity) { handle(activity); });
+            dependencies_.services.observeActivity([this](const AppSwitchCoordinatorActivity& activity) { handle(activity); });
     }
 }
 
@@ -92,14 +98,18 @@ QString WelcomeQuickLayoutPracticePageModel::step() const {
     return QStringLiteral("complete");
 }
 
-QString WelcomeQuickLayoutPracticePageModel::cardTitle() const { return qText(localized(cardText(practice_.step).title)); }
+QString WelcomeQuickLayoutPracticePageModel::cardTitle() const { return qText(cardText(practice_.step, actionKey()).title); }
 QString WelcomeQuickLayoutPracticePageModel::cardInstruction() const {
-    return qText(localized(cardText(practice_.step).instruction));
+    return qText(cardText(practice_.step, actionKey()).instruction);
+}
+
+LayoutPlacementActionKey WelcomeQuickLayoutPracticePageModel::actionKey() const {
+    return dependencies_.services.actionKey ? dependencies_.services.actionKey() : LayoutPlacementActionKey{};
 }
 
 QVariantList WelcomeQuickLayoutPracticePageModel::inputs() const {
     QVariantList rows;
-    const auto items = welcomeQuickLayoutInputItems(practice_.step);
+    const auto items = welcomeQuickLayoutInputItems(practice_.step, actionKey());
     for (std::size_t index = 0; index < items.size(); ++index) {
         const auto state = practice_.inputState(index);
         const auto& item = items[index];
@@ -128,6 +138,7 @@ void WelcomeQuickLayoutPracticePageModel::setReducesMotion(bool reducesMotion) {
 }
 
 void WelcomeQuickLayoutPracticePageModel::pageShown(bool isActive) {
+    isShown_ = true;
     isActive_ = isActive;
     followActivity();
 }
@@ -141,7 +152,7 @@ void WelcomeQuickLayoutPracticePageModel::setActive(bool isActive) {
 void WelcomeQuickLayoutPracticePageModel::followActivity() {
     if (isActive_) {
         // Every reset restores the frame of the first time the page was active.
-        if (!initialWindowFrame_ && dependencies_.practiceWindowFrame) initialWindowFrame_ = dependencies_.practiceWindowFrame();
+        if (!initialWindowFrame_ && dependencies_.services.practiceWindowFrame) initialWindowFrame_ = dependencies_.services.practiceWindowFrame();
         restartWindowReset();
         Q_EMIT changed();
         return;
@@ -168,12 +179,13 @@ void WelcomeQuickLayoutPracticePageModel::selectCompletedStep(int index) {
 void WelcomeQuickLayoutPracticePageModel::pageDisappeared() {
     cancelWindowReset();
     leave();
+    isShown_ = false;
 }
 
 void WelcomeQuickLayoutPracticePageModel::handle(const AppSwitchCoordinatorActivity& activity) {
     // Only Quick Layout on the settings window counts; on another window the practice neither
     // advances nor resets.
-    if (!isActive_ || !dependencies_.isPracticeWindowKey || !dependencies_.isPracticeWindowKey()) return;
+    if (!isShown_ || !isActive_ || !dependencies_.services.isPracticeWindowKey || !dependencies_.services.isPracticeWindowKey()) return;
     const Step before = practice_.step;
     auto practice = practice_;
     const auto outcome = practice.handle(activity.kind);
@@ -182,18 +194,18 @@ void WelcomeQuickLayoutPracticePageModel::handle(const AppSwitchCoordinatorActiv
     if (outcome == WelcomeQuickLayoutPracticeOutcome::resetWindow) putWindowBack();
     if (practice_.step == Step::complete && before != Step::complete) {
         if (dependencies_.onCompletionChange) dependencies_.onCompletionChange(true);
-        if (dependencies_.announce) dependencies_.announce(localized("Quick Layout practice complete."));
+        if (dependencies_.services.announce) dependencies_.services.announce(localized("Quick Layout practice complete."));
     }
 }
 
 void WelcomeQuickLayoutPracticePageModel::leave() {
-    if (dependencies_.dismissQuickLayout) dependencies_.dismissQuickLayout();
+    if (dependencies_.services.dismissQuickLayout) dependencies_.services.dismissQuickLayout();
     putWindowBack();
 }
 
 void WelcomeQuickLayoutPracticePageModel::putWindowBack() {
-    if (!initialWindowFrame_ || !dependencies_.putPracticeWindowBack) return;
-    dependencies_.putPracticeWindowBack(*initialWindowFrame_, !reducesMotion_);
+    if (!initialWindowFrame_ || !dependencies_.services.putPracticeWindowBack) return;
+    dependencies_.services.putPracticeWindowBack(*initialWindowFrame_, !reducesMotion_);
 }
 
 void WelcomeQuickLayoutPracticePageModel::setPractice(const WelcomeQuickLayoutPracticeModel& practice) {

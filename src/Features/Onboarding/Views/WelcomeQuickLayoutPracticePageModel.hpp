@@ -48,9 +48,9 @@ class WelcomeQuickLayoutPracticePageModel : public QObject {
     Q_PROPERTY(bool reducesMotion READ reducesMotion WRITE setReducesMotion NOTIFY changed)
 
 public:
-    struct Dependencies {
-        // The window reset's waits run on it.
-        Clock& clock;
+    // What the practice works with besides its clock and its host: the settings window, Quick
+    // Layout's activities and the screen reader.
+    struct Services {
         // The hub's activity feed: the handler gets each new activity.
         std::function<Subscription(std::function<void(const AppSwitchCoordinatorActivity&)>)> observeActivity;
         // Whether the settings window exists and is the key window, and its frame.
@@ -61,6 +61,13 @@ public:
         std::function<void()> dismissQuickLayout;
         // Speaks a text to the screen reader.
         std::function<void(const std::string&)> announce;
+        // The layout action key the settings configure, which the texts name; Shift without it.
+        std::function<LayoutPlacementActionKey()> actionKey;
+    };
+    struct Dependencies {
+        // The window reset's waits run on it.
+        Clock& clock;
+        Services services;
         // Told whether the practice is complete (the host's windows page).
         std::function<void(bool)> onCompletionChange;
     };
@@ -110,12 +117,15 @@ private:
     void restartWindowReset();
     void cancelWindowReset();
     void setPractice(const WelcomeQuickLayoutPracticeModel& practice);
+    LayoutPlacementActionKey actionKey() const;
 
     Dependencies dependencies_;
     WelcomeQuickLayoutPracticeModel practice_;
     std::optional<Rect> initialWindowFrame_;
     WelcomePracticeNavigationDirection navigationDirection_ = WelcomePracticeNavigationDirection::forward;
     bool isActive_ = false;
+    // A page gone from the screen follows no activity until it is shown again.
+    bool isShown_ = false;
     bool reducesMotion_ = false;
     std::optional<TimerId> resetTimer_;
     Subscription activitySubscription_;

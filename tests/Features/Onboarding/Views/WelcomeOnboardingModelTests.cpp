@@ -31,7 +31,9 @@ protected:
             .store = *store,
             .router = router,
             .clock = clock,
-            .permission = {.status = [this] { ++statusReads; return accessibility; }, .requestPrompt = {}, .openSystemSettings = {}},
+            .permission = {.status = [this] { ++statusReads; return accessibility; },
+                           .requestPrompt = [this] { practiceEvents.push_back("prompt"); },
+                           .openSystemSettings = [this] { practiceEvents.push_back("open settings"); }},
             .hyperKeyStatus = [this] { return hyperKey.value(); },
             .observeHyperKeyStatus =
                 [this](std::function<void()> handler) {
@@ -46,6 +48,30 @@ protected:
             .detectedToolNames = [this] { return tools; },
             .observeDetectedTools = {},
             .refreshExternalShortcutTools = [this] { ++toolRefreshes; },
+            .shortcutPractice = std::nullopt,
+            .windowPractice =
+                {
+                    .practice =
+                        {
+                            .observeActivity =
+                                [this](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
+                                    publish = std::move(handler);
+                                    return Subscription();
+                                },
+                            .isPracticeWindowKey = [] { return true; },
+                            .practiceWindowFrame = [this] { return windowFrame; },
+                            .putPracticeWindowBack =
+                                [this](const Rect& frame, bool) {
+                                    windowFrame = frame;
+                                    practiceEvents.push_back("window back");
+                                },
+                            .dismissQuickLayout = [this] { practiceEvents.push_back("dismiss"); },
+                            .announce = [this](const std::string& text) { practiceEvents.push_back("announce " + text); },
+                            .actionKey = {},
+                        },
+                    .setPracticeShown =
+                        [this](bool shown) { practiceEvents.push_back(shown ? "practice shown" : "practice gone"); },
+                },
         });
         model->begin();
     }
@@ -78,6 +104,19 @@ protected:
     int appRefreshes = 0;
     std::vector<std::string> tools;
     int toolRefreshes = 0;
+    // The windows page's practice: the activity feed the test publishes to, the settings window's
+    // frame, and what the practice did, in order.
+    std::function<void(const AppSwitchCoordinatorActivity&)> publish;
+    std::uint64_t sequence = 0;
+    std::optional<Rect> windowFrame = Rect(200, 150, 960, 620);
+    std::vector<std::string> practiceEvents;
+    void send(AppSwitchCoordinatorActivity::Kind kind) { publish(AppSwitchCoordinatorActivity{++sequence, std::move(kind)}); }
+    void gesture(AppSwitchCoordinatorActivity::QuickLayoutInput key, AppSwitchCoordinatorActivity::QuickLayoutPlacement placement) {
+        send(AppSwitchCoordinatorActivity::QuickLayoutHoldStarted{});
+        send(AppSwitchCoordinatorActivity::QuickLayoutInputTaken{key});
+        windowFrame = Rect(0, 0, 640, 800);
+        send(AppSwitchCoordinatorActivity::QuickLayoutApplied{placement});
+    }
     int statusReads = 0;
     std::vector<TelemetrySignal> recorded;
     std::unique_ptr<WelcomeOnboardingModel> model;
@@ -328,6 +367,103 @@ TEST_F(WelcomeOnboardingModelTest, SurfacesAndKeycaps) {
     model->setReducesTransparency(true);
     EXPECT_EQ(model->surfaceTintOpacity(true), 0) << "an opaque fill whatever the tint";
     EXPECT_EQ(model->indicatorWidth(1200), 500);
+}
+
+// The windows page's practice exists while that page shows with the permission granted: made when
+// the poll finds the permission, it runs on the activity feed and its completion enables
+// "Continue"; the permission taken away, it lets go of Quick Layout and puts the window back; given
+// again, a new practice starts where the journey says (done); leaving the page ends it likewise.
+TEST_F(WelcomeOnboardingModelTest, TheWindowsPageRunsItsPracticeWhileThePermissionIsGranted) {
+    model->setShown(true);
+    goTo(WelcomeOnboardingPage::windows);
+    EXPECT_EQ(model->windowPractice(), nullptr) << "without the permission the page asks for it";
+    EXPECT_TRUE(practiceEvents.empty());
+
+    accessibility = PermissionStatus::granted;
+    clock.advance(1s);
+    ASSERT_NE(model->windowPractice(), nullptr);
+    EXPECT_EQ(std::exchange(practiceEvents, {}), std::vector<std::string>{"practice shown"});
+    EXPECT_EQ(model->windowPractice()->step(), QStringLiteral("moveLeft"));
+    EXPECT_FALSE(model->isPrimaryEnabled());
+
+    using Input = AppSwitchCoordinatorActivity::QuickLayoutInput;
+    using Placement = AppSwitchCoordinatorActivity::QuickLayoutPlacement;
+    gesture(Input::leftPressed, Placement::leftHalf);
+    clock.advance(1s);
+    gesture(Input::actionModifierPressed, Placement::maximized);
+    recorded.clear();
+    gesture(Input::actionModifierPressed, Placement::restored);
+    EXPECT_TRUE(model->journey().completedWindowPractice);
+    EXPECT_TRUE(model->isPrimaryEnabled());
+    EXPECT_EQ(model->primaryTitle(), QStringLiteral("Continue"));
+    EXPECT_EQ(actions(), std::vector<std::string>{"completed@windows"});
+    practiceEvents.clear();
+
+    accessibility = PermissionStatus::deniedOrNotDetermined;
+    clock.advance(1s);
+    EXPECT_EQ(model->windowPractice(), nullptr);
+    EXPECT_EQ(std::exchange(practiceEvents, {}), (std::vector<std::string>{"dismiss", "window back", "practice gone"}));
+    EXPECT_EQ(windowFrame, Rect(200, 150, 960, 620)) << "the frame of the first time the practice was active";
+    EXPECT_EQ(model->primaryTitle(), QStringLiteral("Continue without window features"));
+
+    accessibility = PermissionStatus::granted;
+    clock.advance(1s);
+    ASSERT_NE(model->windowPractice(), nullptr);
+    EXPECT_EQ(model->windowPractice()->step(), QStringLiteral("complete")) << "the journey keeps the completion";
+    practiceEvents.clear();
+
+    model->back();
+    EXPECT_EQ(model->windowPractice(), nullptr);
+    EXPECT_EQ(practiceEvents, (std::vector<std::string>{"dismiss", "window back", "practice gone"}));
+}
+
+// "Finish later" on the windows page ends the practice (Quick Layout let go of, the window back)
+// before the settings window turns to the General page; a hidden window ends it too.
+TEST_F(WelcomeOnboardingModelTest, LeavingTheWelcomeEndsThePracticeFirst) {
+    accessibility = PermissionStatus::granted;
+    model->setShown(true);
+    goTo(WelcomeOnboardingPage::windows);
+    ASSERT_NE(model->windowPractice(), nullptr);
+    practiceEvents.clear();
+    const auto completion = store->observeSettings([this](const AppSettings& settings) {
+        if (settings.hasCompletedOnboarding) practiceEvents.push_back("completed");
+    });
+    model->finishLater();
+    EXPECT_EQ(model->windowPractice(), nullptr);
+    EXPECT_EQ(practiceEvents, (std::vector<std::string>{"dismiss", "window back", "practice gone", "completed"}));
+    EXPECT_EQ(router.selection().value(), SettingsSection::general);
+
+    store->setHasCompletedOnboarding(false);
+    model->begin();
+    goTo(WelcomeOnboardingPage::windows);
+    ASSERT_NE(model->windowPractice(), nullptr);
+    EXPECT_EQ(model->windowPractice()->step(), QStringLiteral("moveLeft")) << "a new welcome, a new journey";
+    practiceEvents.clear();
+    model->setShown(false);
+    EXPECT_EQ(model->windowPractice(), nullptr);
+    EXPECT_EQ(practiceEvents, (std::vector<std::string>{"dismiss", "window back", "practice gone"}));
+}
+
+// The windows page's two buttons: the request prompts, opens the desktop's settings and reads the
+// status, the check only reads it; each is recorded with the status just read.
+TEST_F(WelcomeOnboardingModelTest, TheWindowsPageAsksForThePermissionAndChecksAgain) {
+    model->setShown(true);
+    goTo(WelcomeOnboardingPage::windows);
+    recorded.clear();
+    model->checkAccessibility();
+    EXPECT_EQ(model->windowPractice(), nullptr) << "nothing changed";
+    accessibility = PermissionStatus::granted;
+    model->requestAccessibility();
+    EXPECT_EQ(std::vector<std::string>(practiceEvents.begin(), practiceEvents.begin() + 2),
+              (std::vector<std::string>{"prompt", "open settings"}));
+    EXPECT_NE(model->windowPractice(), nullptr) << "the status read after the request shows the practice";
+    ASSERT_EQ(recorded.size(), 2U);
+    EXPECT_EQ(recorded[0].name, "permission.action");
+    EXPECT_EQ(parameter(recorded[0], "action"), "checkAgain");
+    EXPECT_EQ(parameter(recorded[0], "status"), "deniedOrNotDetermined");
+    EXPECT_EQ(parameter(recorded[1], "action"), "openSettings");
+    EXPECT_EQ(parameter(recorded[1], "permission"), "accessibility");
+    EXPECT_EQ(parameter(recorded[1], "status"), "granted");
 }
 
 }  // namespace

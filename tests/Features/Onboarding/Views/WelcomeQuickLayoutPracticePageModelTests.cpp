@@ -25,20 +25,24 @@ protected:
         model = std::make_unique<WelcomeQuickLayoutPracticePageModel>(
             WelcomeQuickLayoutPracticePageModel::Dependencies{
                 .clock = clock,
-                .observeActivity =
-                    [this](std::function<void(const Activity&)> handler) {
-                        publish = std::move(handler);
-                        return Subscription();
+                .services =
+                    {
+                        .observeActivity =
+                            [this](std::function<void(const Activity&)> handler) {
+                                publish = std::move(handler);
+                                return Subscription();
+                            },
+                        .isPracticeWindowKey = [this] { return windowIsKey; },
+                        .practiceWindowFrame = [this] { return windowFrame; },
+                        .putPracticeWindowBack =
+                            [this](const Rect& frame, bool) {
+                                windowFrame = frame;
+                                events.push_back("window back");
+                            },
+                        .dismissQuickLayout = [this] { events.push_back("dismiss"); },
+                        .announce = [this](const std::string& text) { events.push_back("announce " + text); },
+                        .actionKey = [this] { return actionKey; },
                     },
-                .isPracticeWindowKey = [this] { return windowIsKey; },
-                .practiceWindowFrame = [this] { return windowFrame; },
-                .putPracticeWindowBack =
-                    [this](const Rect& frame, bool) {
-                        windowFrame = frame;
-                        events.push_back("window back");
-                    },
-                .dismissQuickLayout = [this] { events.push_back("dismiss"); },
-                .announce = [this](const std::string& text) { events.push_back("announce " + text); },
                 .onCompletionChange = [this](bool complete) { events.push_back(complete ? "complete" : "not complete"); },
             },
             completedBefore);
@@ -58,6 +62,7 @@ protected:
     std::function<void(const Activity&)> publish;
     std::uint64_t sequence = 0;
     bool windowIsKey = true;
+    LayoutPlacementActionKey actionKey;
     std::optional<Rect> windowFrame = Rect(200, 150, 960, 620);
     std::vector<std::string> events;
     std::unique_ptr<WelcomeQuickLayoutPracticePageModel> model;
@@ -92,6 +97,41 @@ TEST_F(WelcomeQuickLayoutPracticePageModelTest, ThePracticeRunsOnTheSettingsWind
     EXPECT_TRUE(takeEvents().empty()) << "a later activity repeats neither";
     EXPECT_FALSE(model->allowsCompletedSelection());
     EXPECT_EQ(model->inputs().size(), 1);
+}
+
+// The maximize and restore steps name the layout action key the settings configure, the one
+// Quick Layout waits for, not always Shift.
+TEST_F(WelcomeQuickLayoutPracticePageModelTest, TheStepsNameTheConfiguredActionKey) {
+    struct Case {
+        LayoutPlacementActionKey key;
+        QString input;
+        QString symbol;
+        QString maximize;
+        QString restore;
+    };
+    const std::vector<Case> cases{
+        {{}, "Press Shift", "shift", "Press Shift, then release Hyper or Shift to maximize this window.",
+         "Open Quick Layout again, press Shift, then release Hyper or Shift to restore."},
+        {{.customKey = std::nullopt, .usesPhysicalShiftDetection = false, .requiresRightShift = true}, "Press Right Shift", "shift",
+         "Press Right Shift, then release Hyper or Right Shift to maximize this window.",
+         "Open Quick Layout again, press Right Shift, then release Hyper or Right Shift to restore."},
+        {{.customKey = KeyBinding{49, "SPACE"}, .usesPhysicalShiftDetection = false, .requiresRightShift = false}, "Press Space", "keyboard",
+         "Press Space, then release Hyper or Space to maximize this window.",
+         "Open Quick Layout again, press Space, then release Hyper or Space to restore."},
+    };
+    for (const auto& entry : cases) {
+        actionKey = entry.key;
+        make();
+        model->pageShown(true);
+        gesture(Activity::QuickLayoutInput::leftPressed, Activity::QuickLayoutPlacement::leftHalf);
+        clock.advance(1s);
+        ASSERT_EQ(model->step(), QStringLiteral("maximize"));
+        EXPECT_EQ(model->inputs().at(1).toMap().value("title"), entry.input);
+        EXPECT_EQ(model->inputs().at(1).toMap().value("symbol"), entry.symbol);
+        EXPECT_EQ(model->cardInstruction(), entry.maximize);
+        gesture(Activity::QuickLayoutInput::actionModifierPressed, Activity::QuickLayoutPlacement::maximized);
+        EXPECT_EQ(model->cardInstruction(), entry.restore);
+    }
 }
 
 // Quick Layout on another window changes nothing; a wrong placement puts the window back at once.

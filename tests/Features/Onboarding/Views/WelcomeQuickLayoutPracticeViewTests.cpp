@@ -27,16 +27,20 @@ protected:
         practice = std::make_unique<WelcomeQuickLayoutPracticePageModel>(
             WelcomeQuickLayoutPracticePageModel::Dependencies{
                 .clock = clock,
-                .observeActivity =
-                    [this](std::function<void(const Activity&)> handler) {
-                        publish = std::move(handler);
-                        return Subscription();
+                .services =
+                    {
+                        .observeActivity =
+                            [this](std::function<void(const Activity&)> handler) {
+                                publish = std::move(handler);
+                                return Subscription();
+                            },
+                        .isPracticeWindowKey = [] { return true; },
+                        .practiceWindowFrame = [] { return Rect(0, 0, 960, 620); },
+                        .putPracticeWindowBack = {},
+                        .dismissQuickLayout = {},
+                        .announce = {},
+                        .actionKey = {},
                     },
-                .isPracticeWindowKey = [] { return true; },
-                .practiceWindowFrame = [] { return Rect(0, 0, 960, 620); },
-                .putPracticeWindowBack = {},
-                .dismissQuickLayout = {},
-                .announce = {},
                 .onCompletionChange = {},
             },
             false);
@@ -69,6 +73,11 @@ protected:
         send(Activity::QuickLayoutInputTaken{key});
         send(Activity::QuickLayoutApplied{placement});
     }
+    // Saved once the card's step change has played.
+    void shootSettled(const char* name) {
+        QTest::qWait(300);
+        shoot(name);
+    }
     QString description(QQuickItem* item) const {
         auto* interface = QAccessible::queryAccessibleInterface(item);
         return interface ? interface->text(QAccessible::Description) : QString();
@@ -83,14 +92,14 @@ protected:
 // to its step, and tiles of the current or a later step are not stops.
 TEST_F(WelcomeQuickLayoutPracticeViewTest, TheGestureIsReadAndADoneTileIsUsedWithTheKeyboard) {
     send(Activity::QuickLayoutHoldStarted{});
-    shoot("welcome-quick-layout-press-left");
+    shootSettled("welcome-quick-layout-press-left");
     EXPECT_FALSE(item("welcomeQuickLayoutTile_0")->activeFocusOnTab()) << "the current step's tile is no stop";
 
     gesture(Activity::QuickLayoutInput::leftPressed, Activity::QuickLayoutPlacement::leftHalf);
     clock.advance(std::chrono::seconds(1));
     gesture(Activity::QuickLayoutInput::actionModifierPressed, Activity::QuickLayoutPlacement::maximized);
     send(Activity::QuickLayoutPresented{});
-    shoot("welcome-quick-layout-restore");
+    shootSettled("welcome-quick-layout-restore");
 
     auto* left = item("welcomeQuickLayoutTile_0");
     ASSERT_NE(left, nullptr);
@@ -110,7 +119,7 @@ TEST_F(WelcomeQuickLayoutPracticeViewTest, TheGestureIsReadAndADoneTileIsUsedWit
     gesture(Activity::QuickLayoutInput::actionModifierPressed, Activity::QuickLayoutPlacement::restored);
     clock.advance(std::chrono::seconds(1));
     settle();
-    shoot("welcome-quick-layout-complete");
+    shootSettled("welcome-quick-layout-complete");
     EXPECT_EQ(practice->practice().step, WelcomeQuickLayoutPracticeStep::complete);
     EXPECT_FALSE(left->activeFocusOnTab()) << "a complete practice's tiles are not chosen ";
 }

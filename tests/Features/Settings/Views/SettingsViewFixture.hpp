@@ -124,7 +124,69 @@ protected:
                     return detectedToolNames.subscribe([handler = std::move(handler)](const auto&) { handler(); });
                 },
             .refreshExternalShortcutTools = [this] { calls.push_back("refreshExternalShortcutTools"); },
+            .shortcutPractice = shortcutPracticeServices(),
+            .windowPractice =
+                {
+                    .practice =
+                        {
+                            .observeActivity =
+                                [this](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
+                                    return activities.subscribe([handler = std::move(handler)](const auto& activity) {
+                                        if (activity) handler(*activity);
+                                    });
+                                },
+                            .isPracticeWindowKey = [] { return true; },
+                            .practiceWindowFrame = [] { return Rect(0, 0, 960, 620); },
+                            .putPracticeWindowBack = {},
+                            .dismissQuickLayout = {},
+                            .announce = {},
+                            .actionKey = {},
+                        },
+                    .setPracticeShown = {},
+                },
         };
+    }
+    // Publishes a Quick Layout activity to the welcome's window practice.
+    void sendActivity(AppSwitchCoordinatorActivity::Kind kind) {
+        publishActivity(std::move(kind));
+        settle();
+    }
+
+    // The first-shortcut practice over the test's catalog and running apps; the switching hub's
+    // activities are the test's to publish.
+    WelcomeShortcutPracticeServices shortcutPracticeServices() {
+        return WelcomeShortcutPracticeServices{
+            .installedApps = [this] { return catalog.installedApps(); },
+            .isRescanningInstalledApps = [this] { return catalog.isRefreshingInstalledApps(); },
+            .observeInstalledApps =
+                [this](std::function<void()> handler) {
+                    return catalog.observeInstalledApps([handler = std::move(handler)](const auto&) { handler(); });
+                },
+            .observeRescan = {},
+            .runningApps = [this] { return runningApps.value(); },
+            .refreshRunningApps = [this] { calls.push_back("refreshRunningApps"); },
+            .refreshInstalledApplications = [this](bool force) { calls.push_back(force ? "refreshApps(force)" : "refreshApps"); },
+            .observeActivity =
+                [this](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
+                    return activities.subscribe([handler = std::move(handler)](const auto& activity) {
+                        if (activity) handler(*activity);
+                    });
+                },
+            .registrationOutcome = [this] { return ShortcutRegistrationOutcome{failures.value()}; },
+            .observeRegistrationOutcome =
+                [this](std::function<void()> handler) {
+                    return failures.subscribe([handler = std::move(handler)](const auto&) { handler(); });
+                },
+            .clearPendingShortcutGroupSelection = [this] { calls.push_back("clearPendingShortcutGroupSelection"); },
+            .registerHotkeys = [this] { calls.push_back("registerHotkeys"); },
+            .showWelcome = [this] { calls.push_back("showWelcome"); },
+            .appIconSource = [](const AppIdentity&) { return AppIconImageProvider::iconSource("web-browser"); },
+            .naming = shortcutNaming,
+        };
+    }
+    // Publishes an activity of the switching hub, numbered as the hub numbers them.
+    void publishActivity(AppSwitchCoordinatorActivity::Kind kind) {
+        activities.set(AppSwitchCoordinatorActivity{++activitySequence, std::move(kind)});
     }
 
     void makeModels() {
@@ -355,8 +417,9 @@ protected:
             controls.push_back(from);
             return;
         }
+        // A mouse area's own "enabled" (which the item's does not reflect) says whether it takes clicks.
         if (from->inherits("QQuickMouseArea") && from->parentItem() != nullptr && from->property("acceptedButtons").toInt() != 0) {
-            controls.push_back(from->parentItem());
+            if (from->property("enabled").toBool()) controls.push_back(from->parentItem());
             return;
         }
         for (auto* child : from->childItems()) collectControls(child, controls);
@@ -438,6 +501,8 @@ protected:
     Observable<CapsLockHyperKeyStatus> hyperKeyStatus{CapsLockHyperKeyStatus::disabled};
     Observable<std::vector<RunningAppSnapshot>> runningApps;
     Observable<std::vector<std::string>> detectedToolNames;
+    Observable<std::optional<AppSwitchCoordinatorActivity>> activities;
+    std::uint64_t activitySequence = 0;
     std::vector<TelemetrySignal> recordedSignals;
     std::unique_ptr<WelcomeOnboardingModel> welcomeModel;
     std::unique_ptr<SettingsWindowModel> windowModel;

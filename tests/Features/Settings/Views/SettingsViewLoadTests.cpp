@@ -117,6 +117,93 @@ TEST_F(SettingsViewLoadTest, EveryWelcomePageFitsTheWindowAtItsDefaultAndSmalles
     }
 }
 
+// The windows page without the permission (its buttons reached and used with the keyboard), then
+// with it, through the practice's steps; the ready page for what the user did. Each state fits the
+// window at its first and smallest sizes; with TORVANE_VIEW_SHOTS set, each is saved.
+TEST_F(SettingsViewLoadTest, TheWindowsAndReadyPagesInEachState) {
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
+    using Activity = AppSwitchCoordinatorActivity;
+    const auto gesture = [this](Activity::QuickLayoutInput key, Activity::QuickLayoutPlacement placement) {
+        sendActivity(Activity::QuickLayoutHoldStarted{});
+        sendActivity(Activity::QuickLayoutInputTaken{key});
+        sendActivity(Activity::QuickLayoutApplied{placement});
+    };
+    const auto fits = [this](int width, const QString& name) {
+        QTest::qWait(320);
+        auto* bar = item("welcomeBottomBar");
+        ASSERT_NE(bar, nullptr);
+        const QRectF barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+        EXPECT_LE(barRect.bottom(), 620.5) << name.toStdString();
+        EXPECT_LE(barRect.right(), width + 0.5) << name.toStdString();
+        shoot(QStringLiteral("welcome-%1-%2").arg(name).arg(width));
+    };
+    for (const int width : {960, 760}) {
+        accessibilityStatus = PermissionStatus::deniedOrNotDetermined;
+        load(620, width);
+        welcomeModel->primary();
+        welcomeModel->primary();
+        welcomeModel->secondary();
+        settle();
+        ASSERT_EQ(welcomeModel->page(), QStringLiteral("windows"));
+        EXPECT_NE(item("welcomeWindowsPermission"), nullptr);
+        fits(width, "windows-permission");
+        if (width == 960) {
+            const auto stops = walkEveryControl("welcomePage");
+            auto* check = stopNamed(stops, QStringLiteral("Check Again"));
+            ASSERT_NE(check, nullptr);
+            EXPECT_NE(stopNamed(stops, QStringLiteral("Open Desktop Settings")), nullptr);
+            accessibilityStatus = PermissionStatus::granted;
+            ASSERT_TRUE(focusByTab(check));
+            QTest::keyClick(view.get(), Qt::Key_Space);
+            settle();
+        } else {
+            accessibilityStatus = PermissionStatus::granted;
+            welcomeModel->checkAccessibility();
+            settle();
+        }
+        ASSERT_NE(welcomeModel->windowPractice(), nullptr) << "the permission found, the practice shows";
+        EXPECT_FALSE(item("welcomeWindowsPermission")->isVisible());
+        ASSERT_NE(item("welcomeQuickLayoutPractice"), nullptr);
+        fits(width, "windows-practice-left");
+        gesture(Activity::QuickLayoutInput::leftPressed, Activity::QuickLayoutPlacement::leftHalf);
+        clock.advance(std::chrono::seconds(1));
+        sendActivity(Activity::QuickLayoutPresented{});
+        fits(width, "windows-practice-maximize");
+        gesture(Activity::QuickLayoutInput::actionModifierPressed, Activity::QuickLayoutPlacement::maximized);
+        gesture(Activity::QuickLayoutInput::actionModifierPressed, Activity::QuickLayoutPlacement::restored);
+        EXPECT_TRUE(welcomeModel->isPrimaryEnabled());
+        fits(width, "windows-practice-complete");
+
+        welcomeModel->primary();
+        settle();
+        ASSERT_EQ(welcomeModel->page(), QStringLiteral("ready"));
+        ASSERT_NE(item("welcomeReadyCard_1"), nullptr);
+        EXPECT_EQ(accessibleName(item("welcomeReadyCard_1")), QStringLiteral("Window features, Quick Layout is ready."));
+        EXPECT_EQ(accessibleName(item("welcomeReadyCard_0")), QStringLiteral("App shortcuts, Add your favorites anytime in Settings."));
+        // Side by side, each whole, at both sizes.
+        auto* first = item("welcomeReadyCard_0");
+        auto* second = item("welcomeReadyCard_1");
+        EXPECT_NEAR(first->mapToScene({0, 0}).y(), second->mapToScene({0, 0}).y(), 1);
+        EXPECT_GE(second->mapToScene({0, 0}).x(), first->mapToScene({first->width(), 0}).x() + 11);
+        EXPECT_GE(first->width(), 280);
+        fits(width, "ready-practised");
+        welcomeModel->reportShortcutSummary(WelcomeAppShortcutSummary{.appID = "bundle:org.mozilla.firefox",
+                                                                      .appName = "Firefox",
+                                                                      .shortcutText = "Ctrl+Alt+Super+F"});
+        accessibilityStatus = PermissionStatus::deniedOrNotDetermined;
+        welcomeModel->checkAccessibility();
+        settle();
+        EXPECT_EQ(accessibleName(item("welcomeReadyCard_0")), QStringLiteral("First shortcut, Ctrl+Alt+Super+F \u00B7 Firefox"));
+        EXPECT_EQ(accessibleName(item("welcomeReadyCard_1")),
+                  QStringLiteral("Window features, Turn on Accessibility anytime in Settings."));
+        EXPECT_EQ(item("welcomeReadySubtitle")->property("text").toString(),
+                  QStringLiteral("Press Hyper with an app key to jump straight to it."));
+        fits(width, "ready-shortcut-no-permission");
+        view.reset();
+        welcomeModel.reset();
+    }
+}
+
 // The Hyper page waiting for the permission: its card is orange with the two permission buttons,
 // both reached with Tab and named; the request looks at the key again. A tool found is named.
 TEST_F(SettingsViewLoadTest, TheHyperPageAsksForThePermissionFromTheKeyboard) {

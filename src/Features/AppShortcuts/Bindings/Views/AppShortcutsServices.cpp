@@ -11,17 +11,4 @@ QString appIconSource(const AppShortcutsServices& services, const AppIdentity& i
     return AppIconImageProvider::iconSource(reference.value_or(""));
 }
 
-QVariantMap modifierMap(const ShortcutModifierSet& modifiers) {
-    return {{QStringLiteral("command"), modifiers.command},
-            {QStringLiteral("control"), modifiers.control},
-            {QStringLiteral("option"), modifiers.option},
-            {QStringLiteral("shift"), modifiers.shift}};
-}
-
-QString layerName(HyperShortcutLayer layer) {
-    return layer == HyperShortcutLayer::second ? QStringLiteral("second") : QStringLiteral("base");
-}
-
-HyperShortcutLayer layerFromIndex(int layer) { return layer == 1 ? HyperShortcutLayer::second : HyperShortcutLayer::base; }
-
 }  // namespace torvane

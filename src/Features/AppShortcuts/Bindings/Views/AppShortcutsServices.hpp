@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Features/AppShortcuts/Bindings/AppShortcutRecorderControl.hpp"
+#include "Features/Shared/Views/ShortcutRecorderValues.hpp"
 #include "Foundation/Subscription.hpp"
 #include "Platform/Hotkeys/ShortcutRegistrationFailure.hpp"
 #include "Settings/AppIdentity.hpp"
@@ -52,12 +53,5 @@ struct AppShortcutsServices {
 
 // The image source of an app's icon: the cached one when there is one, else the loaded one.
 QString appIconSource(const AppShortcutsServices& services, const AppIdentity& identity);
-
-// {"command", "control", "option", "shift"} for the recorders' shared modifiers.
-QVariantMap modifierMap(const ShortcutModifierSet& modifiers);
-
-// "base" or "second".
-QString layerName(HyperShortcutLayer layer);
-HyperShortcutLayer layerFromIndex(int layer);
 
 }  // namespace torvane
