@@ -47,7 +47,7 @@ struct KeymapSnapshot {
 class X11KeyboardTest : public ::testing::Test {
 protected:
     // The server the test runs on: the test program's shared one, unless a fixture needs one of its own.
-    virtual testing::X11TestServer* acquireServer(std::string& reason) { return testing::X11TestServer::shared(reason); }
+    virtual torvane::testing::X11TestServer* acquireServer(std::string& reason) { return torvane::testing::X11TestServer::shared(reason); }
 
     void SetUp() override {
         std::string reason;
@@ -270,7 +270,7 @@ protected:
     }
 
 private:
-    testing::X11TestServer* server_ = nullptr;
+    torvane::testing::X11TestServer* server_ = nullptr;
     ManualExecutor executor_;
     ManualClock clock_{executor_};
     std::unique_ptr<X11Connection> connection_;
