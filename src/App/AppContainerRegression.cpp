@@ -8,6 +8,7 @@
 
 #include "App/AppContainer.hpp"
 #include "App/AppRegressionHarness.hpp"
+#include "App/AppViews.hpp"
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/Uuid.hpp"
@@ -30,15 +31,29 @@ private:
     MainExecutor& executor_;
 };
 
-// Keeps the title of the case that runs; the on-screen panels take it from here.
-class RegressionInputOverlayTitle final : public RegressionInputOverlayPresenting {
+// The overlay's panels, made with the views when the overlay first shows. Without the views the
+// overlay stays away and the run goes on: the guard holds the input all the same.
+class LazyRegressionInputOverlayPanelFactory final : public RegressionInputOverlayPanelFactory {
 public:
-    void show(const std::string& caseTitle, bool) override { caseTitle_ = caseTitle; }
-    void setCaseTitle(const std::string& caseTitle) override { caseTitle_ = caseTitle; }
-    void hide() override {}
+    explicit LazyRegressionInputOverlayPanelFactory(Logger& log) : log_(log) {}
+
+    std::unique_ptr<os::Panel> makePanel(const Rect& screenFrame, RegressionInputOverlayModel& model,
+                                         bool interceptsMouse) override {
+        if (!factory_ && !unavailable_) {
+            try {
+                factory_ = loadAppViews().makeRegressionInputOverlayPanelFactory();
+            } catch (const AppViewsUnavailableError& error) {
+                log_.error(error.what());
+                unavailable_ = true;
+            }
+        }
+        return factory_ ? factory_->makePanel(screenFrame, model, interceptsMouse) : nullptr;
+    }
 
 private:
-    std::string caseTitle_;
+    Logger& log_;
+    bool unavailable_ = false;
+    std::unique_ptr<RegressionInputOverlayPanelFactory> factory_;
 };
 
 std::variant<RegressionCatalog, std::string> loadRegressionCatalog() {
@@ -71,9 +86,11 @@ RegressionController& AppContainer::regressionController() {
     // program drives.
     const bool simulated = &backend.workspace() == &backend.simulatedDesktop().workspace();
 
-    harness->inputTap = std::make_unique<RegressionInputEventTap>(backend.eventTaps(), clock_,
+    harness->inputTap = std::make_unique<RegressionInputEventTap>(backend.eventTaps(), backend.physicalInputHold(), clock_,
                                                                   regressionEscapeHoldDuration, loggers_.app);
-    harness->inputOverlay = std::make_unique<RegressionInputOverlayTitle>();
+    harness->inputOverlayPanels = std::make_unique<LazyRegressionInputOverlayPanelFactory>(loggers_.app);
+    harness->inputOverlay = std::make_unique<RegressionInputOverlayPresenter>(harness->inputOverlayModel, backend.screens(),
+                                                                              *harness->inputOverlayPanels);
     harness->inputGuard = std::make_unique<RegressionInputGuard>(*harness->inputTap, *harness->inputOverlay,
                                                                  backend.keyEvents(), mainExecutor_, loggers_.app);
 
@@ -85,6 +102,9 @@ RegressionController& AppContainer::regressionController() {
                 return static_cast<std::uint64_t>(
                     std::chrono::duration_cast<std::chrono::nanoseconds>(clock_.now().time_since_epoch()).count());
             });
+        harness->hostedWindows = std::make_unique<os::SimulatedHostedWindows>(backend.simulatedDesktop());
+        harness->hostedFocusAnchor =
+            std::make_unique<RegressionHostedFocusAnchor>(*harness->hostedWindows, backend.currentApplication());
         exchange = [fixtures = harness->simulatedFixtures.get()](const FixtureIPCRequest& request,
                                                                   FixtureIPCAppIdentity fixture,
                                                                   std::optional<std::int64_t> launched) {
@@ -116,7 +136,11 @@ RegressionController& AppContainer::regressionController() {
         .fixtureClient = *harness->fixtureClient,
         .fixtureLauncher = launcher,
         .hasWindowPermission = [this] { return permissionClient_->currentPermissionStatus() == PermissionStatus::granted; },
-        .playReplay = [this](ShortcutReplayScenario scenario) { return shortcutReplayController_->playAndWait(std::move(scenario)); },
+        // A case plays at once: the start delay gives a person time to let go of the menu.
+        .playReplay =
+            [this](ShortcutReplayScenario scenario) {
+                return shortcutReplayController_->playAndWait(std::move(scenario), 0);
+            },
         .stopReplay = [this] { shortcutReplayController_->stop(); },
         .setAllowedProcesses =
             [this](std::optional<std::set<os::ProcessID>> processes) {
@@ -126,14 +150,16 @@ RegressionController& AppContainer::regressionController() {
         .prepareRuntime = [this](const RegressionSettingsOverrides& overrides) { return prepareRegressionRuntime(overrides); },
         .endRuntime = [this](const std::optional<std::string>& previous) { endRegressionRuntime(previous); },
         .bringHarnessForward =
-            [&backend, anchor = harness->focusAnchor.get()] {
+            [&backend, anchor = harness->focusAnchor.get(), hosted = harness->hostedFocusAnchor.get()] {
                 if (anchor) anchor->show();
+                if (hosted && hosted->show()) return;
                 backend.currentApplication().activate();
             },
         .makeRunID = [] { return Uuid::random().text(); },
         .orderOutFocusAnchor =
-            [anchor = harness->focusAnchor.get()] {
+            [anchor = harness->focusAnchor.get(), hosted = harness->hostedFocusAnchor.get()] {
                 if (anchor) anchor->hide();
+                if (hosted) hosted->hide();
             },
     });
     logStep("build", "regressionController");

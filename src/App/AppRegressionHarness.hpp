@@ -12,7 +12,9 @@
 #include "Features/Regression/RegressionController.hpp"
 #include "Features/Regression/RegressionFixtureClient.hpp"
 #include "Features/Regression/RegressionInputEventTap.hpp"
+#include "Features/Regression/RegressionHostedFocusAnchor.hpp"
 #include "Features/Regression/RegressionInputGuard.hpp"
+#include "Features/Regression/RegressionInputOverlayPresenter.hpp"
 #include "Foundation/WorkQueue.hpp"
 #include "OS/Linux/LinuxLocalSockets.hpp"
 #include "OS/X11/X11FocusAnchor.hpp"
@@ -25,15 +27,20 @@ namespace torvane {
 // first.
 struct AppRegressionHarness {
     std::unique_ptr<RegressionInputEventTap> inputTap;
-    std::unique_ptr<RegressionInputOverlayPresenting> inputOverlay;
+    RegressionInputOverlayModel inputOverlayModel;
+    std::unique_ptr<RegressionInputOverlayPanelFactory> inputOverlayPanels;
+    std::unique_ptr<RegressionInputOverlayPresenter> inputOverlay;
     std::unique_ptr<RegressionInputGuard> inputGuard;
     // Where each fixture exchange runs: a queue of its own for the sockets of a real X server; the
     // main thread for the fixtures of the simulated desktop, which live on it.
     std::unique_ptr<WorkQueue> exchangeQueue;
     std::unique_ptr<SimulatedRegressionFixtures> simulatedFixtures;
     std::unique_ptr<DesktopEntryFixtureLauncher> desktopEntryFixtures;
-    // On X11, the window of the program's own that is active while a case sets up.
+    // The window of the program's own that is active while a case sets up: a client window of its
+    // own on X11, a window of the program's app record on the simulated desktop.
     std::unique_ptr<os::X11FocusAnchor> focusAnchor;
+    std::unique_ptr<os::SimulatedHostedWindows> hostedWindows;
+    std::unique_ptr<RegressionHostedFocusAnchor> hostedFocusAnchor;
     os::LinuxLocalSockets sockets;
     std::unique_ptr<FixtureIPCSocketClient> socketClient;
     std::unique_ptr<RegressionFixtureClient> fixtureClient;

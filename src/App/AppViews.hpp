@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Features/Layout/OnScreenPanelFactory.hpp"
+#include "Features/Regression/RegressionInputOverlayPresenter.hpp"
 #include "Features/ShortcutReplay/ShortcutReplayKeystrokePanel.hpp"
 #include "Settings/ShortcutNaming.hpp"
 
@@ -43,6 +44,8 @@ public:
                                                                            ShortcutNaming naming) = 0;
     // The keystroke overlay's panels.
     virtual std::unique_ptr<ShortcutReplayKeystrokePanelFactory> makeKeystrokePanelFactory() = 0;
+    // The regression input overlay's panels.
+    virtual std::unique_ptr<RegressionInputOverlayPanelFactory> makeRegressionInputOverlayPanelFactory() = 0;
 };
 
 // The views could not be loaded (a broken installation); `what()` says why.

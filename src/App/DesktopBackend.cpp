@@ -58,6 +58,7 @@ public:
     os::KeyEventService& keyEvents() override { return desktop_.keyboard(); }
     os::HotKeyService& hotKeys() override { return desktop_.keyboard().hotKeys(); }
     os::EventTapService& eventTaps() override { return desktop_.keyboard().eventTaps(); }
+    os::PhysicalInputHold& physicalInputHold() override { return desktop_.keyboard(); }
     os::EventMonitorService& eventMonitors() override { return desktop_.keyboard().eventMonitors(); }
     os::HIDEventSystem& hidEventSystem() override { return desktop_.keyboard().hidEventSystem(); }
     void followKeyboardLayout(std::function<void(std::shared_ptr<const os::KeyboardLayout>)>) override {}
@@ -109,6 +110,7 @@ public:
     os::KeyEventService& keyEvents() override { return *keyboard_; }
     os::HotKeyService& hotKeys() override { return keyboard_->hotKeys(); }
     os::EventTapService& eventTaps() override { return keyboard_->eventTaps(); }
+    os::PhysicalInputHold& physicalInputHold() override { return *keyboard_; }
     os::EventMonitorService& eventMonitors() override { return keyboard_->eventMonitors(); }
     os::HIDEventSystem& hidEventSystem() override { return keyboard_->hidEventSystem(); }
     void followKeyboardLayout(std::function<void(std::shared_ptr<const os::KeyboardLayout>)> handler) override {

@@ -13,6 +13,7 @@
 #include "OS/CurrentApplication.hpp"
 #include "OS/EventMonitors.hpp"
 #include "OS/EventTaps.hpp"
+#include "OS/PhysicalInputHold.hpp"
 #include "OS/HIDKeyMapping.hpp"
 #include "OS/HotKeys.hpp"
 #include "OS/KeyEvents.hpp"
@@ -70,6 +71,8 @@ public:
     virtual os::KeyEventService& keyEvents() = 0;
     virtual os::HotKeyService& hotKeys() = 0;
     virtual os::EventTapService& eventTaps() = 0;
+    // The person's keyboards and pointers, held for the regression run's input guard.
+    virtual os::PhysicalInputHold& physicalInputHold() = 0;
     virtual os::EventMonitorService& eventMonitors() = 0;
     virtual os::HIDEventSystem& hidEventSystem() = 0;
     // The keyboard layout the desktop reports, now and at every change; nothing happens on a

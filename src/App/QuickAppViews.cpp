@@ -2,6 +2,7 @@
 
 #include "App/SettingsScene.hpp"
 #include "Features/Layout/Views/QtOnScreenPanelFactory.hpp"
+#include "Features/Regression/Views/QtRegressionInputOverlayPanelFactory.hpp"
 #include "Features/ShortcutReplay/Views/QtShortcutReplayKeystrokePanel.hpp"
 
 namespace torvane {
@@ -22,6 +23,10 @@ public:
 
     std::unique_ptr<ShortcutReplayKeystrokePanelFactory> makeKeystrokePanelFactory() override {
         return std::make_unique<QtShortcutReplayKeystrokePanelFactory>();
+    }
+
+    std::unique_ptr<RegressionInputOverlayPanelFactory> makeRegressionInputOverlayPanelFactory() override {
+        return std::make_unique<QtRegressionInputOverlayPanelFactory>();
     }
 };
 

@@ -31,6 +31,19 @@ std::string processFile(std::int64_t process, const char* name) {
     return text;
 }
 
+// Whether a process was started on the display: its environment names it. Fixtures of another X
+// session of the same user (another display) belong to that session's runs.
+bool isOnDisplay(std::int64_t process, std::string_view display) {
+    std::ifstream stream("/proc/" + std::to_string(process) + "/environ", std::ios::binary);
+    const std::string wanted = "DISPLAY=" + std::string(display);
+    std::string variable;
+    // An environment is bounded by the system's argument limit; so is this reading.
+    for (int count = 0; count < 4096 && std::getline(stream, variable, '\0'); ++count) {
+        if (variable == wanted) return true;
+    }
+    return false;
+}
+
 // A process that ended but was not yet reaped by its parent has ended for the harness.
 bool isZombie(std::int64_t process) {
     const std::string stat = processFile(process, "stat");
@@ -164,7 +177,9 @@ std::vector<std::int64_t> DesktopEntryFixtureLauncher::runningProcesses(FixtureI
         std::int64_t process = 0;
         const auto [end, failure] = std::from_chars(name.data(), name.data() + name.size(), process);
         if (failure != std::errc{} || end != name.data() + name.size()) continue;
-        if (fixtureOfProcess(process) == fixture) processes.push_back(process);
+        if (fixtureOfProcess(process) != fixture) continue;
+        if (!displayName_.empty() && !isOnDisplay(process, displayName_)) continue;
+        processes.push_back(process);
     }
     std::ranges::sort(processes);
     return processes;

@@ -60,7 +60,7 @@ private:
 // The fixture apps of a real X server: each is "torvane-fixture-app <identity>", started from its
 // desktop entry ("dev.brandvik.Torvane.fixture.<identity>" in the XDG data folders) as a program
 // of its own on the program's display, and found again by its command line among this user's
-// processes. A process is signalled only while its command line still names that fixture, so a
+// processes on that display (with no display named, on any). A process is signalled only while its command line still names that fixture, so a
 // number the system gave to another program since is never touched.
 class DesktopEntryFixtureLauncher final : public RegressionFixtureLaunching {
 public:

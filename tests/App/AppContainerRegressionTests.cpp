@@ -15,31 +15,13 @@
 #include "Features/Telemetry/AppVariant.hpp"
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "ManualClockContainerTest.hpp"
+#include "RegressionTestDesktop.hpp"
 #include "OS/KeyCodes.hpp"
 
 namespace torvane::app_container_regression_tests {
 namespace {
 
 using namespace std::chrono_literals;
-
-// One display with a menu bar, and an editor the user works in.
-constexpr const char* regressionDesktop = R"(displays:
-  - id: 1
-    frame: [0, 0, 1440, 900]
-    visibleFrame: [0, 0, 1440, 875]
-    spaces: [1]
-    currentSpace: 1
-apps:
-  - name: Editor
-    bundleIdentifier: org.example.editor
-    pid: 701
-    windows:
-      - title: Draft
-        frame: [100, 100, 800, 600]
-        space: 1
-        focused: true
-        main: true
-)";
 
 class AppContainerRegressionTest : public testing::ManualClockContainerTest {
 protected:
@@ -48,7 +30,7 @@ protected:
         if (currentAppVariant() != AppVariant::debug && currentAppVariant() != AppVariant::visualInspection) {
             GTEST_SKIP() << "the regression harness runs only in development builds";
         }
-        startOn(regressionDesktop, "Editor", "Draft");
+        startOn(testing::regressionDesktop, "Editor", "Draft");
     }
 
     // Sends one regression command through the router; its answer lands in the result once given.
@@ -99,6 +81,12 @@ TEST_F(AppContainerRegressionTest, TheShippedCatalogRunsThroughTheProgramAndPass
         EXPECT_TRUE(result.passed) << result.caseID << ": " << result.message;
     }
     EXPECT_EQ(report.outcome, TorvaneRegressionOutcome::passed);
+    // Each case plays at once: beyond its script it waits only for its set-up and judgement (two
+    // precondition passes of 50 ms when nothing is wrong), never for the replay's start delay.
+    for (std::size_t index = 0; index < report.results.size(); ++index) {
+        EXPECT_LT(report.results[index].durationMilliseconds, catalog.cases[index].replay.playingMilliseconds() + 500)
+            << report.results[index].caseID;
+    }
     EXPECT_EQ(response.message, "All " + std::to_string(catalog.cases.size()) + " regression cases passed.");
     // Everything is given back: no fixture app runs, the user's profile is active again.
     EXPECT_TRUE(runningFixtures().empty());

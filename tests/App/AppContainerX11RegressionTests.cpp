@@ -4,15 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "App/AppContainer.hpp"
 #include "Features/Telemetry/AppVariant.hpp"
 #include "App/RegressionFixtureLaunchers.hpp"
 #include "AppContainerTestSupport.hpp"
+#include "Features/CommandAPI/CommandLineToolRunner.hpp"
+#include "OS/Linux/LinuxLocalSockets.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
+#include "TestSupport/ChildProcess.hpp"
+#include "TestSupport/X11DeviceGrabProbe.hpp"
 #include "TestSupport/X11TestServer.hpp"
 
 namespace torvane::app_container_x11_regression_tests {
@@ -38,7 +49,9 @@ protected:
         environment_.set("XDG_RUNTIME_DIR", (root_ / "runtime").string());
     }
 
-    TorvaneCommandResponse run(AppContainer& container, TorvaneRegressionCommand regression) {
+    // `duringRun` is called now and then while the program turns.
+    TorvaneCommandResponse run(AppContainer& container, TorvaneRegressionCommand regression,
+                               const std::function<void()>& duringRun = {}) {
         TorvaneCommandRequest request;
         request.command = TorvaneCommand::regression;
         request.regression = std::move(regression);
@@ -46,7 +59,17 @@ protected:
         spawn(TaskContext{container.mainExecutor(), container.clock()}, [&, request]() -> Task<void> {
             response = co_await container.commandRouter()->handle(request, TorvaneCommandSource::commandLine);
         });
-        EXPECT_TRUE(testing::processEventsUntil([&] { return response.has_value(); }, 180'000)) << "no answer";
+        auto nextLook = std::chrono::steady_clock::now();
+        EXPECT_TRUE(testing::processEventsUntil(
+            [&] {
+                if (duringRun && std::chrono::steady_clock::now() >= nextLook) {
+                    duringRun();
+                    nextLook = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+                }
+                return response.has_value();
+            },
+            180'000))
+            << "no answer";
         return response.value_or(TorvaneCommandResponse::failure("no answer", "none"));
     }
 
@@ -59,8 +82,16 @@ TEST_F(AppContainerX11RegressionTest, TheWholeCatalogRunsAgainstRealFixtureClien
     AppContainer container(options);
     container.start();
 
-    const auto response = run(container, {.action = TorvaneRegressionAction::run});
+    // The person's keyboard and mouse are held by the program for the run, and free after it.
+    testing::X11DeviceGrabProbe probe(server_->displayName());
+    ASSERT_FALSE(probe.deviceNames().empty()) << "Xvfb offers a physical keyboard and mouse";
+    ASSERT_EQ(probe.heldDeviceCount(), 0u);
+    std::size_t mostHeld = 0;
+    const auto response = run(container, {.action = TorvaneRegressionAction::run},
+                              [&] { mostHeld = std::max(mostHeld, probe.heldDeviceCount()); });
     ASSERT_TRUE(response.ok) << response.message << " (" << response.code << ")";
+    EXPECT_EQ(mostHeld, probe.deviceNames().size()) << "every physical device was held during the run";
+    EXPECT_EQ(probe.heldDeviceCount(), 0u) << "the devices were given back after the run";
     ASSERT_TRUE(response.regression && response.regression->report);
     const auto& report = *response.regression->report;
     EXPECT_EQ(report.results.size(), static_cast<std::size_t>(report.totalCaseCount));
@@ -79,6 +110,62 @@ TEST_F(AppContainerX11RegressionTest, TheWholeCatalogRunsAgainstRealFixtureClien
         EXPECT_TRUE(DesktopEntryFixtureLauncher({}, "", "").runningProcesses(fixture).empty()) << rawValue(fixture);
     }
     container.stop();
+}
+
+// The server ends a client's grabs when the client goes: a program killed in the middle of a run
+// leaves the person's devices free.
+TEST_F(AppContainerX11RegressionTest, AProgramKilledDuringARunLeavesTheDevicesFree) {
+    testing::X11DeviceGrabProbe probe(server_->displayName());
+    ASSERT_FALSE(probe.deviceNames().empty());
+    ASSERT_EQ(probe.heldDeviceCount(), 0u);
+    std::filesystem::create_directories(root_ / "home");
+    testing::ChildProcess program({.arguments = {TORVANE_PROGRAM, "--command-socket", socketPath()},
+                                   .environment = {{"HOME", (root_ / "home").string()}, {"QT_QPA_PLATFORM", "offscreen"}},
+                                   .pipesStandardInput = false,
+                                   .pipesStandardOutput = false});
+    const auto ask = [&](const std::vector<std::string>& arguments) {
+        os::LinuxLocalSockets sockets;
+        std::ostringstream out;
+        std::ostringstream err;
+        return runCommandLineTool(arguments, "torvane", socketPath(), sockets, out, err);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ask({"status"}) != 0) {
+        ASSERT_TRUE(program.isRunning()) << "the program ended before it answered";
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program never answered";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    std::atomic<int> runStatus = -1;
+    std::thread runner([&] { runStatus = ask({"regression", "run"}); });
+    bool held = false;
+    while (!held && std::chrono::steady_clock::now() < deadline && runStatus == -1) {
+        held = probe.heldDeviceCount() == probe.deviceNames().size();
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(held) << "the run never held the devices";
+    program.stop(SIGKILL, std::chrono::milliseconds(0));
+    runner.join();
+    EXPECT_NE(runStatus, 0) << "a killed program reports no passing run";
+    bool freed = false;
+    for (int attempt = 0; attempt < 100 && !freed; ++attempt) {
+        freed = probe.heldDeviceCount() == 0;
+        if (!freed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(freed) << "the devices stayed held after the program was killed";
+    // The fixture apps the killed program started on this server are not the next test's (those of
+    // other servers on the machine are left alone).
+    DesktopEntryFixtureLauncher launcher({}, "", "");
+    const std::string display = "DISPLAY=" + server_->displayName();
+    for (const auto fixture : allCases<FixtureIPCAppIdentity>()) {
+        for (const auto process : launcher.runningProcesses(fixture)) {
+            std::ifstream environ("/proc/" + std::to_string(process) + "/environ", std::ios::binary);
+            std::string variable;
+            while (std::getline(environ, variable, '\0')) {
+                if (variable == display) launcher.terminate(process, true);
+            }
+        }
+    }
 }
 
 }  // namespace

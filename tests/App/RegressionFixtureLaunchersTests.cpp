@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
+
+#include "TestSupport/ChildProcess.hpp"
+#include "TestSupport/TemporaryDirectory.hpp"
 
 namespace torvane::regression_fixture_launchers_tests {
 namespace {
@@ -52,6 +58,28 @@ TEST(RegressionFixtureLaunchersTest, ThisTestIsNoFixtureAndAMissingEntryFailsThe
     // Signalling a process that is no fixture does nothing.
     launcher.terminate(::getpid(), true);
     EXPECT_TRUE(launcher.hasTerminated(::getpid()));
+}
+
+// A run on one display ends and waits for that display's fixtures only: the fixtures of another
+// X session of the same user (another display) belong to that session's runs.
+TEST(RegressionFixtureLaunchersTest, OnlyTheFixturesOfTheLaunchersOwnDisplayAreItsOwn) {
+    testing::TemporaryDirectory folder;
+    // A process whose command line is the calendar fixture's, started on display ":4242": it waits
+    // for a writer on the pipe named "calendar" until it is killed.
+    ASSERT_EQ(::mkfifo((folder.path() / "calendar").c_str(), 0600), 0);
+    testing::ChildProcess fixture({.arguments = {"/bin/bash", "-c", "cd '" + folder.path().string() +
+                                                                     "' && exec -a torvane-fixture-app cat calendar"},
+                                   .environment = {{"DISPLAY", ":4242"}},
+                                   .pipesStandardInput = false,
+                                   .pipesStandardOutput = false});
+    std::vector<std::int64_t> listed;
+    for (int attempt = 0; attempt < 200 && listed.empty(); ++attempt) {
+        listed = DesktopEntryFixtureLauncher({}, ":4242", "/nonexistent").runningProcesses(FixtureIPCAppIdentity::calendar);
+        if (listed.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(listed, std::vector<std::int64_t>{fixture.pid()});
+    DesktopEntryFixtureLauncher other({}, ":4243", "/nonexistent");
+    EXPECT_TRUE(other.runningProcesses(FixtureIPCAppIdentity::calendar).empty());
 }
 
 }  // namespace

@@ -14,9 +14,9 @@ const os::EventMask RegressionInputEventTap::eventMask = os::eventMask(
      EventType::keyUp, EventType::flagsChanged, EventType::scrollWheel, EventType::tabletPointer,
      EventType::tabletProximity, EventType::otherMouseDown, EventType::otherMouseUp, EventType::otherMouseDragged});
 
-RegressionInputEventTap::RegressionInputEventTap(os::EventTapService& taps, Clock& clock, Duration escapeHoldDuration,
-                                                 Logger logger)
-    : taps_(taps), clock_(clock), escapeHoldDuration_(escapeHoldDuration), logger_(std::move(logger)) {}
+RegressionInputEventTap::RegressionInputEventTap(os::EventTapService& taps, os::PhysicalInputHold& hold, Clock& clock,
+                                                 Duration escapeHoldDuration, Logger logger)
+    : taps_(taps), hold_(hold), clock_(clock), escapeHoldDuration_(escapeHoldDuration), logger_(std::move(logger)) {}
 
 RegressionInputEventTap::~RegressionInputEventTap() { stop(); }
 
@@ -24,7 +24,9 @@ bool RegressionInputEventTap::install(std::function<void()> stopHandler) {
     if (tap_) return true;
     const auto tap = taps_.createSessionEventTap(os::EventTapPlacement::headInsert, os::EventTapOptions::active, eventMask,
                                                  [this](const os::KeyEvent& event) { return handle(event); });
-    if (!tap) {
+    // Where taps only observe, the person's input would pass the tap: the devices are held for it.
+    if (!tap || !hold_.holdPhysicalInput()) {
+        if (tap) taps_.invalidate(*tap);
         logger_.error("Regression input event tap could not be installed");
         return false;
     }
@@ -39,7 +41,9 @@ void RegressionInputEventTap::stop() {
     cancelHold();
     stopHandler_ = nullptr;
     didRequestStop_ = false;
-    if (tap) taps_.invalidate(*tap);
+    if (!tap) return;
+    taps_.invalidate(*tap);
+    hold_.releasePhysicalInput();
 }
 
 void RegressionInputEventTap::cancelHold() {

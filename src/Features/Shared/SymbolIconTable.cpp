@@ -17,7 +17,7 @@ std::string utf8Encoded(char32_t codePoint) {
 
 // Symbol names, in the platform's spelling, to Material Icons code points. Filled variants share
 // the glyph of the plain one where the font has only one.
-constexpr std::array<std::pair<std::string_view, char32_t>, 102> systemSymbols{{
+constexpr std::array<std::pair<std::string_view, char32_t>, 104> systemSymbols{{
     {"arrow.up", 0xe5d8},                        // arrow_upward
     {"arrow.down", 0xe5db},                      // arrow_downward
     {"arrow.uturn.backward", 0xe166},            // undo
@@ -47,6 +47,8 @@ constexpr std::array<std::pair<std::string_view, char32_t>, 102> systemSymbols{{
     {"heart.fill", 0xe87d},                      // favorite
     {"info.circle", 0xe88f},                     // info_outline
     {"keyboard", 0xe312},                        // keyboard
+    {"lock.shield.fill", 0xe32a},                // security
+    {"escape", 0xe879},                          // exit_to_app
     {"macwindow", 0xe069},                       // web_asset
     {"paperplane.fill", 0xe163},                 // send
     {"person.crop.square", 0xe851},              // account_box

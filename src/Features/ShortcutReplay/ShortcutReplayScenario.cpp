@@ -25,6 +25,22 @@ std::string stepRange(std::int64_t step, std::string_view label) {
 
 std::string ShortcutReplayScenario::defaultName() { return replayText("Untitled Replay"); }
 
+std::int64_t ShortcutReplayScenario::playingMilliseconds() const {
+    std::int64_t total = 0;
+    for (const auto& step : steps) {
+        if (const auto* wait = std::get_if<ShortcutReplayStep::Wait>(&step.action)) {
+            total += wait->milliseconds;
+            continue;
+        }
+        if (std::holds_alternative<ShortcutReplayStep::Note>(step.action)) continue;
+        if (const auto* press = std::get_if<ShortcutReplayStep::Press>(&step.action)) {
+            total += press->holdMs.value_or(defaults.pressMs);
+        }
+        total += defaults.betweenStepsMs;
+    }
+    return total;
+}
+
 std::vector<std::string> ShortcutReplayScenario::validationErrors() const {
     std::vector<std::string> problems;
     if (version != 1) problems.push_back(replayText("Unsupported version %lld. Use version 1.", {version}));

@@ -42,6 +42,10 @@ struct ShortcutReplayScenario {
     // "Untitled Replay", translated.
     static std::string defaultName();
 
+    // How long playing takes on the clock alone, the floor no playback beats: every wait, every
+    // press's hold, and the pause after each key step (the last one included).
+    std::int64_t playingMilliseconds() const;
+
     // The problems that keep the scenario from playing, in a fixed order; empty when it is valid.
     std::vector<std::string> validationErrors() const;
 

@@ -206,7 +206,7 @@ void SimulatedKeyboard::pressKey(KeyCode key) {
             producesFlagsChange(*produced) ? EventType::flagsChanged : EventType::keyDown,
             *produced);
     }
-    dispatchLater(event);
+    dispatchLater(event, true);
 }
 
 void SimulatedKeyboard::releaseKey(KeyCode key) {
@@ -224,7 +224,7 @@ void SimulatedKeyboard::releaseKey(KeyCode key) {
         event = makeEventLocked(
             producesFlagsChange(*produced) ? EventType::flagsChanged : EventType::keyUp, *produced);
     }
-    dispatchLater(event);
+    dispatchLater(event, true);
 }
 
 void SimulatedKeyboard::repeatKey(KeyCode key) {
@@ -239,7 +239,7 @@ void SimulatedKeyboard::repeatKey(KeyCode key) {
         event = makeEventLocked(EventType::keyDown, *found->second);
         event.isAutorepeat = true;
     }
-    dispatchLater(event);
+    dispatchLater(event, true);
 }
 
 void SimulatedKeyboard::tapKey(KeyCode key) {
@@ -265,7 +265,7 @@ void SimulatedKeyboard::pressMouseButton(MouseButton button) {
         event = makeEventLocked(mouseDownType(button), 0);
         event.mouseButton = button;
     }
-    dispatchLater(event);
+    dispatchLater(event, true);
 }
 
 void SimulatedKeyboard::releaseMouseButton(MouseButton button) {
@@ -278,7 +278,7 @@ void SimulatedKeyboard::releaseMouseButton(MouseButton button) {
         event = makeEventLocked(mouseUpType(button), 0);
         event.mouseButton = button;
     }
-    dispatchLater(event);
+    dispatchLater(event, true);
 }
 
 void SimulatedKeyboard::scrollWheel(ScrollMomentumPhase momentumPhase) {
@@ -288,7 +288,29 @@ void SimulatedKeyboard::scrollWheel(ScrollMomentumPhase momentumPhase) {
         event = makeEventLocked(EventType::scrollWheel, 0);
         event.momentumPhase = momentumPhase;
     }
-    dispatchLater(event);
+    dispatchLater(event, true);
+}
+
+bool SimulatedKeyboard::holdPhysicalInput() {
+    std::lock_guard lock(mutex_);
+    if (refusesPhysicalInputHold_) return false;
+    holdsPhysicalInput_ = true;
+    return true;
+}
+
+void SimulatedKeyboard::releasePhysicalInput() {
+    std::lock_guard lock(mutex_);
+    holdsPhysicalInput_ = false;
+}
+
+bool SimulatedKeyboard::isHoldingPhysicalInput() const {
+    std::lock_guard lock(mutex_);
+    return holdsPhysicalInput_;
+}
+
+void SimulatedKeyboard::setRefusesPhysicalInputHold(bool refuses) {
+    std::lock_guard lock(mutex_);
+    refusesPhysicalInputHold_ = refuses;
 }
 
 bool SimulatedKeyboard::isPhysicallyDown(KeyCode key) const {
@@ -400,13 +422,19 @@ void SimulatedKeyboard::updatePostedStateLocked(const KeyEvent& event) {
     }
 }
 
-void SimulatedKeyboard::dispatchLater(KeyEvent event) {
-    executor_.post([weak = std::weak_ptr<int>(alive_), this, event] {
-        if (!weak.expired()) dispatch(event);
+void SimulatedKeyboard::dispatchLater(KeyEvent event, bool isPhysical) {
+    bool isHeld = false;
+    if (isPhysical) {
+        // Held or not when it happened, as a device grab decides.
+        std::lock_guard lock(mutex_);
+        isHeld = holdsPhysicalInput_;
+    }
+    executor_.post([weak = std::weak_ptr<int>(alive_), this, event, isHeld] {
+        if (!weak.expired()) dispatch(event, isHeld);
     });
 }
 
-void SimulatedKeyboard::dispatch(KeyEvent event) {
+void SimulatedKeyboard::dispatch(KeyEvent event, bool isHeld) {
     if (isPointerEvent(event.type) && !event.location) {
         std::function<PointerPosition()> locator;
         {
@@ -420,7 +448,7 @@ void SimulatedKeyboard::dispatch(KeyEvent event) {
         }
     }
     auto passed = taps_.runChain(event);
-    if (!passed) return;
+    if (!passed || isHeld) return;
     if (hotKeys_.route(*passed)) return;
 
     std::function<bool()> isOwnProcessFrontmost;

@@ -13,6 +13,7 @@
 #include "Foundation/Clock.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "OS/KeyEvents.hpp"
+#include "OS/PhysicalInputHold.hpp"
 #include "OS/Simulated/SimulatedEventTaps.hpp"
 #include "OS/Simulated/SimulatedHotKeys.hpp"
 #include "OS/Simulated/SimulatedKeyboardHIDSystem.hpp"
@@ -46,7 +47,7 @@ struct PointerPosition {
 // a modifier that the program posted down and never up stays held for the keys typed after it.
 // Only physical modifiers set the device-level flags (which side's key is down). The Caps Lock
 // latch lives in the HID system, where the program can turn it off.
-class SimulatedKeyboard final : public KeyEventService {
+class SimulatedKeyboard final : public KeyEventService, public PhysicalInputHold {
 public:
     // How many processes' records `eventsPostedToProcess` keeps at most.
     static constexpr std::size_t recordedProcessCapacity = 64;
@@ -98,9 +99,16 @@ public:
     void scrollWheel(ScrollMomentumPhase momentumPhase = ScrollPhase::none);
     bool isPhysicallyDown(KeyCode key) const;
 
+    // While held, the physical keys, buttons and scrolls pass the taps and reach nothing else.
+    bool holdPhysicalInput() override;
+    void releasePhysicalInput() override;
+    bool isHoldingPhysicalInput() const override;
+
     // Faults.
     void setRefusesEventSources(bool refuses);
     void setRefusesKeyboardEvents(bool refuses);
+    // Another program holds the devices: a hold is refused.
+    void setRefusesPhysicalInputHold(bool refuses);
 
     // Journal, oldest first.
     std::vector<PostedKeyEvent> postedEvents() const;
@@ -121,8 +129,9 @@ private:
     EventFlags flagsLocked(bool includesPostedKeys) const;
     KeyEvent makeEventLocked(EventType type, KeyCode keyCode) const;
     void updatePostedStateLocked(const KeyEvent& event);
-    void dispatchLater(KeyEvent event);
-    void dispatch(KeyEvent event);
+    // `isPhysical`: the person's own input, which a hold keeps from everything but the taps.
+    void dispatchLater(KeyEvent event, bool isPhysical = false);
+    void dispatch(KeyEvent event, bool isHeld);
     void deliverToProcess(ProcessID processIdentifier, const KeyEvent& event);
 
     const Clock& clock_;
@@ -141,6 +150,8 @@ private:
     std::set<MouseButton> mouseButtons_;
     bool refusesEventSources_ = false;
     bool refusesKeyboardEvents_ = false;
+    bool refusesPhysicalInputHold_ = false;
+    bool holdsPhysicalInput_ = false;
     std::function<bool()> isOwnProcessFrontmost_;
     std::function<void(const KeyEvent&)> frontmostDeliveryHook_;
     std::function<void(ProcessID, const KeyEvent&)> processDeliveryHook_;

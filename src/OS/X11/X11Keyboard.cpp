@@ -5,7 +5,11 @@
 #include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-x11.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
 #include <map>
 
 namespace torvane::os {
@@ -13,6 +17,14 @@ namespace torvane::os {
 namespace {
 
 constexpr std::size_t postedKeysKept = 256;
+
+// The devices XTest posts through, one keyboard and one pointer per master, named after it.
+bool isXTestDeviceName(std::string_view name) { return name.contains("XTEST"); }
+
+std::string_view deviceName(const xcb_input_xi_device_info_t& info) {
+    return {xcb_input_xi_device_info_name(&info),
+            static_cast<std::size_t>(std::max(xcb_input_xi_device_info_name_length(&info), 0))};
+}
 
 struct XkbContext {
     xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -86,9 +98,7 @@ std::optional<std::string> X11Keyboard::start() {
     if (const auto devices = adoptReply(
             xcb_input_xi_query_device_reply(raw_, xcb_input_xi_query_device(raw_, XCB_INPUT_DEVICE_ALL), nullptr))) {
         for (auto it = xcb_input_xi_query_device_infos_iterator(devices.get()); it.rem; xcb_input_xi_device_info_next(&it)) {
-            const std::string_view name(xcb_input_xi_device_info_name(it.data),
-                                        static_cast<std::size_t>(xcb_input_xi_device_info_name_length(it.data)));
-            if (!name.contains("XTEST")) continue;
+            if (!isXTestDeviceName(deviceName(*it.data))) continue;
             if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD) xtestKeyboard_ = it.data->deviceid;
         }
     }
@@ -100,6 +110,12 @@ std::optional<std::string> X11Keyboard::start() {
                 XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
                     XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
     xcb_input_xi_select_events(raw_, connection_.root(), 1, &selection.head);
+    // Devices plugged in while the person's are held are held too.
+    struct {
+        xcb_input_event_mask_t head;
+        std::uint32_t mask;
+    } hierarchy{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_HIERARCHY};
+    xcb_input_xi_select_events(raw_, connection_.root(), 1, &hierarchy.head);
     // A held hot key repeats its press alone, without the release between.
     free(xcb_xkb_per_client_flags_reply(
         raw_,
@@ -193,6 +209,27 @@ void X11Keyboard::handleEvent(const xcb_generic_event_t& event) {
         case XCB_INPUT_RAW_BUTTON_RELEASE:
             handleRawButton(raw.detail, generic.event_type == XCB_INPUT_RAW_BUTTON_PRESS);
             break;
+        case XCB_INPUT_KEY_PRESS:
+        case XCB_INPUT_KEY_RELEASE: {
+            // Only a held device's events come to this client as device events (its grab).
+            const auto& key = reinterpret_cast<const xcb_input_key_press_event_t&>(event);
+            if (heldDevices_.contains(key.deviceid)) {
+                handleRawKey(static_cast<xcb_keycode_t>(key.detail), generic.event_type == XCB_INPUT_KEY_PRESS,
+                             key.sourceid, true);
+            }
+            break;
+        }
+        case XCB_INPUT_BUTTON_PRESS:
+        case XCB_INPUT_BUTTON_RELEASE: {
+            const auto& button = reinterpret_cast<const xcb_input_button_press_event_t&>(event);
+            if (heldDevices_.contains(button.deviceid)) {
+                handleRawButton(button.detail, generic.event_type == XCB_INPUT_BUTTON_PRESS, true);
+            }
+            break;
+        }
+        case XCB_INPUT_HIERARCHY:
+            if (isHolding_) static_cast<void>(grabPhysicalDevices());
+            break;
         default:
             break;
         }
@@ -241,7 +278,7 @@ void X11Keyboard::handleEvent(const xcb_generic_event_t& event) {
     if (type == XCB_MAPPING_NOTIFY || (xkbEventBase_ && type == xkbEventBase_)) refreshMapping();
 }
 
-void X11Keyboard::handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t sourceDevice) {
+void X11Keyboard::handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t sourceDevice, bool isHeld) {
     const bool isFromXTest = xtestKeyboard_ != 0 && sourceDevice == xtestKeyboard_;
     KeyEvent event;
     std::function<bool()> isOwnWindowFocused;
@@ -282,13 +319,18 @@ void X11Keyboard::handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t
         isOwnWindowFocused = isOwnWindowFocused_;
         modifiers = table_.modifierStateOfHeldKeys(sessionKeys_);
     }
+    if (isHeld) {
+        // It reached no other client, and no hot key: its grab is this client's.
+        static_cast<void>(eventTaps_->dispatch(event));
+        return;
+    }
     const bool isTakenByHotKey = hotKeys_->takes(keycode, isDown, modifiers);
     if (const auto passed = eventTaps_->dispatch(event); passed && !isTakenByHotKey) {
         eventMonitors_->dispatch(*passed, isOwnWindowFocused && isOwnWindowFocused());
     }
 }
 
-void X11Keyboard::handleRawButton(std::uint32_t button, bool isDown) {
+void X11Keyboard::handleRawButton(std::uint32_t button, bool isDown, bool isHeld) {
     // X numbers the buttons from 1 (left, middle, right); the wheel's steps are buttons 4 to 7.
     if (button == 0 || (button >= 4 && button <= 7)) return;
     const MouseButton number = button == 1 ? 0 : button == 3 ? 1 : button == 2 ? 2 : button - 5;
@@ -310,11 +352,72 @@ void X11Keyboard::handleRawButton(std::uint32_t button, bool isDown) {
                          .mouseButton = number};
         isOwnWindowFocused = isOwnWindowFocused_;
     }
-    deliver(event, isOwnWindowFocused && isOwnWindowFocused());
+    deliver(event, isOwnWindowFocused && isOwnWindowFocused(), isHeld);
 }
 
-void X11Keyboard::deliver(const KeyEvent& event, bool isOwnWindowFocused) {
-    if (const auto passed = eventTaps_->dispatch(event)) eventMonitors_->dispatch(*passed, isOwnWindowFocused);
+void X11Keyboard::deliver(const KeyEvent& event, bool isOwnWindowFocused, bool isHeld) {
+    const auto passed = eventTaps_->dispatch(event);
+    if (passed && !isHeld) eventMonitors_->dispatch(*passed, isOwnWindowFocused);
+}
+
+bool X11Keyboard::holdPhysicalInput() {
+    if (isHolding_) return true;
+    isHolding_ = true;
+    if (grabPhysicalDevices()) return true;
+    releasePhysicalInput();
+    return false;
+}
+
+void X11Keyboard::releasePhysicalInput() {
+    isHolding_ = false;
+    for (const auto device : std::exchange(heldDevices_, {})) xcb_input_xi_ungrab_device(raw_, XCB_CURRENT_TIME, device);
+    xcb_flush(raw_);
+}
+
+bool X11Keyboard::grabPhysicalDevices() {
+    const auto devices = adoptReply(
+        xcb_input_xi_query_device_reply(raw_, xcb_input_xi_query_device(raw_, XCB_INPUT_DEVICE_ALL), nullptr));
+    if (!devices) {
+        connection_.noteRepliesTaken();
+        return false;
+    }
+    struct Grab {
+        std::uint16_t device = 0;
+        xcb_input_xi_grab_device_cookie_t cookie{};
+    };
+    std::vector<Grab> grabs;
+    std::set<std::uint16_t> present;
+    for (auto it = xcb_input_xi_query_device_infos_iterator(devices.get()); it.rem; xcb_input_xi_device_info_next(&it)) {
+        const auto& info = *it.data;
+        present.insert(info.deviceid);
+        // A grabbed slave lists as floating, whoever grabbed it: floating ones are held too, so a
+        // device another client holds refuses the hold.
+        const bool isSlave = info.type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD ||
+                             info.type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER ||
+                             info.type == XCB_INPUT_DEVICE_TYPE_FLOATING_SLAVE;
+        if (!isSlave || !info.enabled || isXTestDeviceName(deviceName(info)) || heldDevices_.contains(info.deviceid)) {
+            continue;
+        }
+        // Only what the taps need comes to this client; the grab holds everything the device sends.
+        const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE |
+                                   XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE;
+        grabs.push_back({info.deviceid, xcb_input_xi_grab_device(raw_, connection_.root(), XCB_CURRENT_TIME, XCB_CURSOR_NONE,
+                                                                 info.deviceid, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                                                                 XCB_INPUT_GRAB_MODE_22_ASYNC, 0, 1, &mask)});
+    }
+    // A device unplugged meanwhile took its grab with it.
+    std::erase_if(heldDevices_, [&](std::uint16_t device) { return !present.contains(device); });
+    bool heldAll = true;
+    for (const auto& grab : grabs) {
+        const auto reply = adoptReply(xcb_input_xi_grab_device_reply(raw_, grab.cookie, nullptr));
+        if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS) {
+            heldDevices_.insert(grab.device);
+        } else {
+            heldAll = false;
+        }
+    }
+    connection_.noteRepliesTaken();
+    return heldAll;
 }
 
 void X11Keyboard::watchKeyRemaps(std::filesystem::path program) {

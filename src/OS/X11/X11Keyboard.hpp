@@ -17,6 +17,7 @@
 #include "Foundation/Subscription.hpp"
 #include "OS/KeyEvents.hpp"
 #include "OS/KeyboardLayout.hpp"
+#include "OS/PhysicalInputHold.hpp"
 #include "OS/X11/X11Connection.hpp"
 #include "OS/X11/X11EventTaps.hpp"
 #include "OS/X11/X11HotKeys.hpp"
@@ -35,9 +36,16 @@ namespace torvane::os {
 // holds the keys the user holds (any other client's XTest input included), the session state the
 // program's posted keys as well. Buttons have no synthetic source here.
 //
+// The person's devices can be held (`holdPhysicalInput`): an XInput 2 grab of every physical slave
+// keyboard and pointer (every slave but the XTest ones). A grabbed slave no longer sends through
+// its master, so no other client sees its keys, clicks or pointer moves; its key and button events
+// come to this client alone and pass the taps, and nothing else. The XTest devices stay attached,
+// so the program's own posted keys go on reaching the apps. The server ends the grabs when this
+// client's connection ends, however the program ends. Slaves added while held are held too.
+//
 // Input is read on the main thread from the shared connection; posting, key state and the tap
 // and hot-key registries may be used from any thread (libxcb is thread safe).
-class X11Keyboard final : public KeyEventService {
+class X11Keyboard final : public KeyEventService, public PhysicalInputHold {
 public:
     // The full sentence of why the keyboard cannot be driven otherwise (no XInput 2.2, no XTest).
     static std::expected<std::unique_ptr<X11Keyboard>, std::string> open(const Clock& clock, X11Connection& connection);
@@ -74,6 +82,11 @@ public:
     EventFlags flagsState(EventSourceStateID stateID) const override;
     bool buttonState(EventSourceStateID stateID, MouseButton button) const override;
 
+    // Main thread.
+    bool holdPhysicalInput() override;
+    void releasePhysicalInput() override;
+    bool isHoldingPhysicalInput() const override { return isHolding_; }
+
 private:
     struct PostedKey {
         xcb_keycode_t keycode = 0;
@@ -84,9 +97,12 @@ private:
     X11Keyboard(const Clock& clock, X11Connection& connection);
     std::optional<std::string> start();
     void handleEvent(const xcb_generic_event_t& event);
-    void handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t sourceDevice);
-    void handleRawButton(std::uint32_t button, bool isDown);
-    void deliver(const KeyEvent& event, bool isOwnWindowFocused);
+    // `isHeld`: from a held device, so it reaches the taps and nothing else.
+    void handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t sourceDevice, bool isHeld = false);
+    void handleRawButton(std::uint32_t button, bool isDown, bool isHeld = false);
+    void deliver(const KeyEvent& event, bool isOwnWindowFocused, bool isHeld);
+    // Grabs the physical slaves not held yet; false when one refused (the others stay held).
+    bool grabPhysicalDevices();
     void refreshMapping();
     // Grabs the key that sends F18 while an active tap exists, so the Hyper key reaches no app.
     void updateHyperGrabLocked();
@@ -99,6 +115,9 @@ private:
     std::uint8_t inputOpcode_ = 0;
     std::uint8_t xkbEventBase_ = 0;
     std::uint16_t xtestKeyboard_ = 0;
+    // Main thread: the devices are held, and the slaves whose grab this client has.
+    bool isHolding_ = false;
+    std::set<std::uint16_t> heldDevices_;
     Subscription subscription_;
 
     mutable std::mutex mutex_;

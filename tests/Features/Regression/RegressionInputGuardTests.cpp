@@ -51,7 +51,7 @@ protected:
     os::SimulatedWorld world{os::DesktopBuilder().display(Rect(0, 0, 1440, 900)).app("Editor", "org.example.editor", 501)};
     os::SimulatedKeyboard& keyboard = world.desktop.keyboard();
     std::shared_ptr<MemoryLogStore> logs = std::make_shared<MemoryLogStore>();
-    RegressionInputEventTap tap{keyboard.eventTaps(), world.clock, std::chrono::seconds(2), Logger("App", logs, world.clock)};
+    RegressionInputEventTap tap{keyboard.eventTaps(), keyboard, world.clock, std::chrono::seconds(2), Logger("App", logs, world.clock)};
     RecordingOverlay overlay;
     RegressionInputGuard guard{tap, overlay, keyboard, world.executor, Logger("App", logs, world.clock)};
     int stops = 0;
@@ -149,6 +149,42 @@ TEST_F(RegressionInputGuardTest, ARunDoesNotStartWhileAKeyOrButtonIsHeld) {
     EXPECT_EQ(start("Second"), RegressionInputGuardStartResult::started);
     EXPECT_EQ(overlay.title, "Second");
     EXPECT_EQ(keyboard.eventTaps().chain().size(), 1u);
+}
+
+// The person's devices are held for the length of the guard: what the taps pass reaches no app,
+// and a hold another program refuses keeps the run from starting, with nothing left installed.
+TEST_F(RegressionInputGuardTest, ThePersonsDevicesAreHeldWhileTheGuardRunsAndARefusedHoldRefusesTheRun) {
+    // A held device's key passes the taps and reaches nothing else; posted keys go on.
+    std::vector<os::KeyEvent> heard;
+    keyboard.eventTaps().createSessionEventTap(os::EventTapPlacement::tailAppend, os::EventTapOptions::listenOnly,
+                                               os::keyboardEventMask, [&](const os::KeyEvent& event) {
+                                                   heard.push_back(event);
+                                                   return event;
+                                               });
+    ASSERT_TRUE(keyboard.holdPhysicalInput());
+    keyboard.tapKey(keyA);
+    auto source = keyboard.createEventSource(os::EventSourceStateID::hidSystemState);
+    keyboard.post(*keyboard.createKeyboardEvent(source, keyA, true));
+    keyboard.post(*keyboard.createKeyboardEvent(source, keyA, false));
+    world.runUntilIdle();
+    EXPECT_EQ(heard.size(), 4u);
+    EXPECT_EQ(delivered(), 2u) << "only the posted key reached the app";
+    keyboard.releasePhysicalInput();
+    keyboard.clearJournal();
+
+    ASSERT_EQ(start(), RegressionInputGuardStartResult::started);
+    EXPECT_TRUE(keyboard.isHoldingPhysicalInput());
+    guard.stop();
+    EXPECT_FALSE(keyboard.isHoldingPhysicalInput());
+    keyboard.tapKey(keyA);
+    world.runUntilIdle();
+    EXPECT_EQ(delivered(), 2u);
+
+    keyboard.setRefusesPhysicalInputHold(true);
+    EXPECT_EQ(start(), RegressionInputGuardStartResult::tapUnavailable);
+    EXPECT_EQ(keyboard.eventTaps().chain().size(), 1u) << "only the listening tap is left";
+    EXPECT_FALSE(guard.isActive());
+    EXPECT_FALSE(overlay.shown);
 }
 
 // The system switching the tap off would let the person's input through: it is switched on again

@@ -101,6 +101,17 @@ TEST(ShortcutReplayScenarioValidationTest, ProblemsComeInTheirFixedOrder) {
     }
 }
 
+// The floor of a playback: waits, holds (the default where a press names none), and the pause after
+// every key step; notes take no time.
+TEST(ShortcutReplayScenarioTest, PlayingTakesTheWaitsHoldsAndPausesAfterKeySteps) {
+    ShortcutReplayScenario scenario;
+    scenario.defaults = {.pressMs = 100, .betweenStepsMs = 30};
+    scenario.steps = {Step::note("start"), Step::down("hyper"), Step::press({"j"}), Step::press({"k"}, 250),
+                      Step::wait(400), Step::up("hyper"), Step::releaseAll()};
+    EXPECT_EQ(scenario.playingMilliseconds(), 30 + (100 + 30) + (250 + 30) + 400 + 30 + 30);
+    EXPECT_EQ(ShortcutReplayScenario{}.playingMilliseconds(), 0);
+}
+
 TEST(ShortcutReplayScenarioTest, StepsDescribeThemselves) {
     EXPECT_EQ(Step::wait(5).displayDescription(), "Wait 5 ms");
     EXPECT_EQ(Step::down("cmd").displayDescription(), "Hold cmd");

@@ -68,7 +68,7 @@ protected:
     AppLoggers loggers_ = AppLoggers::make(Logger());
     FakeProcessInfo processInfo_;
     ManualWorkQueue queue_;
-    testing::TemporaryDirectory cacheFolder_;
+    torvane::testing::TemporaryDirectory cacheFolder_;
     std::unique_ptr<AXWindowAnimationAttributeClient> animations_;
     std::unique_ptr<PrivateSpaceDiagnostics> spaces_;
     std::unique_ptr<PrivateWindowFocusBackend> backend_;

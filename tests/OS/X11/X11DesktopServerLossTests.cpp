@@ -12,11 +12,11 @@ namespace {
 
 TEST(X11DesktopServerLossTest, CallsFailAtOnceOnceTheServerIsGone) {
     std::string reason;
-    auto server = testing::X11TestServer::start({}, reason);
+    auto server = torvane::testing::X11TestServer::start({}, reason);
     if (!server) GTEST_SKIP() << reason;
     ManualExecutor executor;
     ManualClock clock(executor);
-    testing::TemporaryDirectory data;
+    torvane::testing::TemporaryDirectory data;
     auto opened = X11Desktop::open(clock, executor,
                                    server->desktopOptions(data.path()));
     ASSERT_TRUE(opened) << opened.error();

@@ -41,7 +41,7 @@ TEST_F(X11DesktopWindowTest, WindowsOfThreeAppsOnFourDesktopsAreListedFrontToBac
     auto& beta = startApp();
     auto& gamma = startApp();
     struct Opened {
-        testing::ChildProcess* client;
+        torvane::testing::ChildProcess* client;
         const char* windowClass;
         const char* desktopNumber;
         const char* title;

@@ -43,9 +43,9 @@ class X11HostileClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string reason;
-        server_ = testing::X11TestServer::start({}, reason);
+        server_ = torvane::testing::X11TestServer::start({}, reason);
         if (!server_) GTEST_SKIP() << reason;
-        hostile_ = std::make_unique<testing::ChildProcess>(testing::ChildProcess::Options{
+        hostile_ = std::make_unique<torvane::testing::ChildProcess>(torvane::testing::ChildProcess::Options{
             .arguments = {TORVANE_X11_HOSTILE_CLIENT}, .environment = {{"DISPLAY", server_->displayName()}}});
         const auto ready = hostile_->readLine();
         ASSERT_TRUE(ready && ready->starts_with("ready ")) << ready.value_or("no answer");
@@ -102,9 +102,9 @@ protected:
         return window;
     }
 
-    std::unique_ptr<testing::X11TestServer> server_;
-    std::unique_ptr<testing::ChildProcess> hostile_;
-    testing::TemporaryDirectory data_;
+    std::unique_ptr<torvane::testing::X11TestServer> server_;
+    std::unique_ptr<torvane::testing::ChildProcess> hostile_;
+    torvane::testing::TemporaryDirectory data_;
     ManualExecutor executor_;
     ManualClock clock_{executor_};
     std::unique_ptr<X11Desktop> desktop_;

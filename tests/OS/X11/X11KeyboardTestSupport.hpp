@@ -46,9 +46,12 @@ struct KeymapSnapshot {
 
 class X11KeyboardTest : public ::testing::Test {
 protected:
+    // The server the test runs on: the test program's shared one, unless a fixture needs one of its own.
+    virtual torvane::testing::X11TestServer* acquireServer(std::string& reason) { return torvane::testing::X11TestServer::shared(reason); }
+
     void SetUp() override {
         std::string reason;
-        server_ = testing::X11TestServer::shared(reason);
+        server_ = acquireServer(reason);
         if (!server_) GTEST_SKIP() << reason;
         auto connection = X11Connection::open(server_->displayName());
         ASSERT_TRUE(connection) << connection.error();
@@ -267,7 +270,7 @@ protected:
     }
 
 private:
-    testing::X11TestServer* server_ = nullptr;
+    torvane::testing::X11TestServer* server_ = nullptr;
     ManualExecutor executor_;
     ManualClock clock_{executor_};
     std::unique_ptr<X11Connection> connection_;

@@ -76,7 +76,7 @@ protected:
     void SetUp() override {
         // One server without a window manager for the whole test program.
         static std::string reason;
-        static const auto server = testing::X11TestServer::start({.windowManager = ""}, reason);
+        static const auto server = torvane::testing::X11TestServer::start({.windowManager = ""}, reason);
         if (!server) GTEST_SKIP() << reason;
         server_ = server.get();
     }
@@ -85,8 +85,8 @@ protected:
         return X11Desktop::open(clock_, executor_, server_->desktopOptions(data_.path()));
     }
 
-    testing::X11TestServer* server_ = nullptr;
-    testing::TemporaryDirectory data_;
+    torvane::testing::X11TestServer* server_ = nullptr;
+    torvane::testing::TemporaryDirectory data_;
     ManualExecutor executor_;
     ManualClock clock_{executor_};
 };

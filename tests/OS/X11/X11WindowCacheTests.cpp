@@ -12,12 +12,12 @@ namespace {
 
 class X11WindowCacheTest : public X11DesktopTest {
 protected:
-    std::uint64_t count(const testing::ChildProcess& client) {
+    std::uint64_t count(const torvane::testing::ChildProcess& client) {
         return desktop().windowServer().windowChangeCount(client.pid()).value();
     }
     std::uint64_t reads() const { return const_cast<X11WindowCacheTest*>(this)->desktop().windowCache().windowsRead(); }
 
-    AXElement elementOf(const testing::ChildProcess& client) {
+    AXElement elementOf(const torvane::testing::ChildProcess& client) {
         auto& ax = desktop().accessibility();
         const auto windows = std::get<std::vector<AXElement>>(
             ax.copyAttributeValue(ax.applicationElement(client.pid()), AXAttribute::windows).value());
@@ -41,14 +41,14 @@ protected:
 struct ChangeCase {
     const char* name;
     // Changes `window` of `client` (its only window, on the current desktop).
-    std::function<void(X11WindowCacheTest&, testing::ChildProcess&, xcb_window_t)> change;
+    std::function<void(X11WindowCacheTest&, torvane::testing::ChildProcess&, xcb_window_t)> change;
 };
 
 class X11WindowCacheChangeTest : public X11WindowCacheTest, public ::testing::WithParamInterface<ChangeCase> {
 public:
-    AXElement element(testing::ChildProcess& client) { return elementOf(client); }
+    AXElement element(torvane::testing::ChildProcess& client) { return elementOf(client); }
     X11Desktop& desk() { return desktop(); }
-    void openAnother(testing::ChildProcess& client) { open(client, "Changed", "0", Rect(200, 150, 400, 300), "Another"); }
+    void openAnother(torvane::testing::ChildProcess& client) { open(client, "Changed", "0", Rect(200, 150, 400, 300), "Another"); }
 };
 
 TEST_P(X11WindowCacheChangeTest, AChangeMovesOnlyItsOwnersCountAndOnlyTheChangedWindowIsReadAgain) {
@@ -86,44 +86,44 @@ TEST_P(X11WindowCacheChangeTest, AChangeMovesOnlyItsOwnersCountAndOnlyTheChanged
 
 const ChangeCase changeCases[] = {
     {"retitled",
-     [](X11WindowCacheTest&, testing::ChildProcess& client, xcb_window_t window) {
+     [](X11WindowCacheTest&, torvane::testing::ChildProcess& client, xcb_window_t window) {
          client.writeLine("title " + std::to_string(window) + " Retitled");
          EXPECT_EQ(client.readLine(), "ok");
      }},
     {"minimized",
-     [](X11WindowCacheTest& test, testing::ChildProcess& client, xcb_window_t) {
+     [](X11WindowCacheTest& test, torvane::testing::ChildProcess& client, xcb_window_t) {
          auto& self = static_cast<X11WindowCacheChangeTest&>(test);
          EXPECT_EQ(self.desk().accessibility().setAttributeValue(self.element(client), AXAttribute::minimized, true),
                    AXError::success);
      }},
     {"moved",
-     [](X11WindowCacheTest& test, testing::ChildProcess& client, xcb_window_t) {
+     [](X11WindowCacheTest& test, torvane::testing::ChildProcess& client, xcb_window_t) {
          auto& self = static_cast<X11WindowCacheChangeTest&>(test);
          EXPECT_EQ(self.desk().accessibility().setAttributeValue(self.element(client), AXAttribute::position,
                                                                  Point{500, 400}),
                    AXError::success);
      }},
     {"resized",
-     [](X11WindowCacheTest& test, testing::ChildProcess& client, xcb_window_t) {
+     [](X11WindowCacheTest& test, torvane::testing::ChildProcess& client, xcb_window_t) {
          auto& self = static_cast<X11WindowCacheChangeTest&>(test);
          EXPECT_EQ(self.desk().accessibility().setAttributeValue(self.element(client), AXAttribute::size,
                                                                  Size{520, 330}),
                    AXError::success);
      }},
     {"movedToAnotherDesktop",
-     [](X11WindowCacheTest& test, testing::ChildProcess&, xcb_window_t window) {
+     [](X11WindowCacheTest& test, torvane::testing::ChildProcess&, xcb_window_t window) {
          auto& connection = static_cast<X11WindowCacheChangeTest&>(test).desk().connection();
          xcb_ewmh_request_change_wm_desktop(&connection.ewmh(), connection.screenNumber(), window, 2,
                                             XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER);
          connection.flush();
      }},
     {"closed",
-     [](X11WindowCacheTest&, testing::ChildProcess& client, xcb_window_t window) {
+     [](X11WindowCacheTest&, torvane::testing::ChildProcess& client, xcb_window_t window) {
          client.writeLine("close " + std::to_string(window));
          EXPECT_EQ(client.readLine(), "closed " + std::to_string(window));
      }},
     {"anotherOpened",
-     [](X11WindowCacheTest& test, testing::ChildProcess& client, xcb_window_t) {
+     [](X11WindowCacheTest& test, torvane::testing::ChildProcess& client, xcb_window_t) {
          static_cast<X11WindowCacheChangeTest&>(test).openAnother(client);
      }},
 };

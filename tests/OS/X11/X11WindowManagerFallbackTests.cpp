@@ -16,11 +16,11 @@ Size sizeValue(const std::expected<AXValue, AXError>& value) { return std::get<S
 class X11WindowManagerFallbackTest : public X11DesktopTest, public ::testing::WithParamInterface<const char*> {
 protected:
     // One server per window manager for the whole test program.
-    testing::X11TestServer* chooseServer(std::string& reason) override {
-        static std::map<std::string, std::pair<std::unique_ptr<testing::X11TestServer>, std::string>> servers;
+    torvane::testing::X11TestServer* chooseServer(std::string& reason) override {
+        static std::map<std::string, std::pair<std::unique_ptr<torvane::testing::X11TestServer>, std::string>> servers;
         auto& [server, why] = servers[GetParam()];
         if (!server && why.empty()) {
-            server = testing::X11TestServer::start({.windowManager = GetParam()}, why);
+            server = torvane::testing::X11TestServer::start({.windowManager = GetParam()}, why);
             if (!server && why.empty()) why = "unavailable";
         }
         reason = why;

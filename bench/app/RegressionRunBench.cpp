@@ -1,0 +1,108 @@
+// The shipped regression catalog run through the program on the simulated desktop and a manual
+// clock, against the floor no run can beat: the sum of its scripts' own durations (every wait,
+// every key's hold, the pause after each key step). Reported per run, besides the wall time the
+// program's own work takes (the benchmark's time):
+//   runSeconds      the clock time the run took (what the run waits on a real clock),
+//   scriptSeconds   the sum of the scripts' own durations,
+//   casesSeconds    the sum of the cases' own durations as the report gives them,
+//   overheadSeconds runSeconds less scriptSeconds: start-up delays, preconditions, settling,
+//                   launching and ending the fixture apps.
+// `torvane_app_bench [--benchmark_...]`; it makes its own offscreen application and folders.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "App/AppContainer.hpp"
+#include "App/AppRegressionHarness.hpp"
+#include "Features/Regression/RegressionCatalog.hpp"
+#include "Foundation/ManualClock.hpp"
+#include "Foundation/ManualExecutor.hpp"
+#include "App/RegressionTestDesktop.hpp"
+#include "TestSupport/TemporaryDirectory.hpp"
+
+namespace torvane::regression_run_bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+void BM_ShippedCatalogRunOnTheSimulatedDesktop(benchmark::State& state) {
+    const auto catalog = RegressionCatalog::load(regressionResourceDirectory());
+    std::int64_t scriptTotal = 0;
+    for (const auto& regressionCase : catalog.cases) scriptTotal += regressionCase.replay.playingMilliseconds();
+
+    double runSeconds = 0;
+    double casesSeconds = 0;
+    bool passed = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing::TemporaryDirectory root;
+        ::setenv("XDG_CONFIG_HOME", (root.path() / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root.path() / "data").c_str(), 1);
+        std::ofstream(root.path() / "desktop.yaml") << testing::regressionDesktop;
+        ManualExecutor executor;
+        ManualClock clock{executor};
+        auto container = std::make_unique<AppContainer>(AppContainerOptions{
+            .desktopFile = root.path() / "desktop.yaml",
+            .commandSocketPath = (root.path() / "command.sock").string(),
+            .mainExecutor = &executor,
+            .clock = &clock});
+        container->start();
+        executor.runUntilIdle();
+        state.ResumeTiming();
+
+        TorvaneCommandRequest request;
+        request.command = TorvaneCommand::regression;
+        request.regression = TorvaneRegressionCommand{.action = TorvaneRegressionAction::run};
+        std::optional<TorvaneCommandResponse> response;
+        spawn(TaskContext{executor, clock}, [&, request]() -> Task<void> {
+            response = co_await container->commandRouter()->handle(request, TorvaneCommandSource::commandLine);
+        });
+        executor.runUntilIdle();
+        const auto start = clock.now();
+        while (!response && clock.now() - start < 3600s) {
+            clock.advance(10ms);
+            executor.runUntilIdle();
+        }
+        runSeconds = std::chrono::duration<double>(clock.now() - start).count();
+
+        state.PauseTiming();
+        passed = response && response->ok && response->regression && response->regression->report &&
+                 response->regression->report->outcome == TorvaneRegressionOutcome::passed;
+        casesSeconds = 0;
+        if (passed) {
+            for (const auto& result : response->regression->report->results) casesSeconds += result.durationMilliseconds / 1000.0;
+        }
+        container->stop();
+        executor.runUntilIdle();
+        container.reset();
+        state.ResumeTiming();
+    }
+    if (!passed) state.SkipWithError("the shipped catalog did not pass");
+    state.counters["cases"] = static_cast<double>(catalog.cases.size());
+    state.counters["runSeconds"] = runSeconds;
+    state.counters["scriptSeconds"] = static_cast<double>(scriptTotal) / 1000.0;
+    state.counters["casesSeconds"] = casesSeconds;
+    state.counters["overheadSeconds"] = runSeconds - static_cast<double>(scriptTotal) / 1000.0;
+}
+BENCHMARK(BM_ShippedCatalogRunOnTheSimulatedDesktop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace torvane::regression_run_bench
+
+int main(int argc, char** argv) {
+    // Panels are drawn nowhere: the benchmark times the program's work, not a display's.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
