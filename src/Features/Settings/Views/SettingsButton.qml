@@ -21,10 +21,13 @@ AbstractButton {
 
     background: Rectangle {
         radius: CornerRadius.small
-        color: button.prominent
+        // A disabled default action loses its fill: a faded accent under white text still reads as
+        // a button to press, above all on a dark background.
+        readonly property bool filled: button.prominent && button.enabled
+        color: filled
                ? (button.down ? Qt.darker(button.fill, 1.2) : button.hovered ? Qt.lighter(button.fill, 1.08) : button.fill)
                : (button.down ? Qt.darker(Theme.controlBackground, 1.1) : Theme.controlBackground)
-        border.width: button.prominent ? 0 : 1
+        border.width: filled ? 0 : 1
         border.color: Theme.controlBorder
         opacity: button.enabled ? 1 : 0.5
     }
@@ -56,7 +59,7 @@ AbstractButton {
                 text: button.text
                 font.pixelSize: 13
                 font.weight: button.prominent ? Font.DemiBold : Font.Normal
-                color: button.prominent ? "#ffffff" : Theme.primaryText
+                color: !button.enabled ? Theme.tertiaryText : button.prominent ? "#ffffff" : Theme.primaryText
             }
         }
     }

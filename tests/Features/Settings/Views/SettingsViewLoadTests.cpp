@@ -57,6 +57,14 @@ TEST_F(SettingsViewLoadTest, TheWelcomeIsWalkedWithTheKeyboardAlone) {
 
     stops = walkEveryControl("welcomePage");
     EXPECT_EQ(stopNamed(stops, QStringLiteral("Continue")), nullptr) << "disabled until a shortcut was pressed";
+    // Disabled, the default action loses its accent fill and looks like any other button, so it
+    // does not read as one to press.
+    const auto backgroundColor = [this](const char* name) {
+        auto* button = item(name);
+        auto* background = button ? button->property("background").value<QQuickItem*>() : nullptr;
+        return background ? background->property("color").value<QColor>() : QColor();
+    };
+    EXPECT_EQ(backgroundColor("welcomePrimaryButton"), backgroundColor("welcomeBackButton"));
     press(stops, QStringLiteral("Skip practice"));
     EXPECT_NE(item("welcomePage_windows"), nullptr);
 
