@@ -83,6 +83,18 @@ std::function<QString(const AppIdentity&)> installedAppIconSource(AppContainer& 
     };
 }
 
+// The switching hub's activities as the welcome's practices follow them: each one as it comes,
+// without the hub's empty first value.
+std::function<Subscription(std::function<void(const AppSwitchCoordinatorActivity&)>)> switchingActivities(
+    AppSwitchCoordinator& coordinator) {
+    return [&coordinator](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
+        return coordinator.observeLatestActivity(
+            [handler = std::move(handler)](const std::optional<AppSwitchCoordinatorActivity>& activity) {
+                if (activity) handler(*activity);
+            });
+    };
+}
+
 }  // namespace
 
 SettingsScene::SettingsScene(AppWindowCoordinator* coordinator, AppContainer* container)
@@ -327,13 +339,7 @@ void SettingsScene::makeWelcomeModel() {
             {
                 .practice =
                     {
-                        .observeActivity =
-                            [&switching](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
-                                return switching.observeLatestActivity(
-                                    [handler = std::move(handler)](const std::optional<AppSwitchCoordinatorActivity>& activity) {
-                                        if (activity) handler(*activity);
-                                    });
-                            },
+                        .observeActivity = switchingActivities(switching),
                         .isPracticeWindowKey = [&practiceWindow] { return practiceWindow.isKey(); },
                         .practiceWindowFrame = [&practiceWindow] { return practiceWindow.frame(); },
                         .putPracticeWindowBack =
@@ -383,13 +389,7 @@ WelcomeShortcutPracticeServices SettingsScene::shortcutPracticeServices() {
         .runningApps = [&catalog] { return catalog.runningApps(); },
         .refreshRunningApps = [&coordinator] { coordinator.refreshRunningApps(); },
         .refreshInstalledApplications = [&coordinator](bool force) { coordinator.refreshInstalledApplications(force); },
-        .observeActivity =
-            [&coordinator](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
-                return coordinator.observeLatestActivity(
-                    [handler = std::move(handler)](const std::optional<AppSwitchCoordinatorActivity>& activity) {
-                        if (activity) handler(*activity);
-                    });
-            },
+        .observeActivity = switchingActivities(coordinator),
         .registrationOutcome = [&coordinator] { return coordinator.registrationOutcome(); },
         .observeRegistrationOutcome =
             [&coordinator](std::function<void()> handler) {

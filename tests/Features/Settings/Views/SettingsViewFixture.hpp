@@ -129,12 +129,7 @@ protected:
                 {
                     .practice =
                         {
-                            .observeActivity =
-                                [this](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
-                                    return activities.subscribe([handler = std::move(handler)](const auto& activity) {
-                                        if (activity) handler(*activity);
-                                    });
-                                },
+                            .observeActivity = [this](auto handler) { return observeActivities(std::move(handler)); },
                             .isPracticeWindowKey = [] { return true; },
                             .practiceWindowFrame = [] { return Rect(0, 0, 960, 620); },
                             .putPracticeWindowBack = {},
@@ -166,12 +161,7 @@ protected:
             .runningApps = [this] { return runningApps.value(); },
             .refreshRunningApps = [this] { calls.push_back("refreshRunningApps"); },
             .refreshInstalledApplications = [this](bool force) { calls.push_back(force ? "refreshApps(force)" : "refreshApps"); },
-            .observeActivity =
-                [this](std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
-                    return activities.subscribe([handler = std::move(handler)](const auto& activity) {
-                        if (activity) handler(*activity);
-                    });
-                },
+            .observeActivity = [this](auto handler) { return observeActivities(std::move(handler)); },
             .registrationOutcome = [this] { return ShortcutRegistrationOutcome{failures.value()}; },
             .observeRegistrationOutcome =
                 [this](std::function<void()> handler) {
@@ -183,6 +173,12 @@ protected:
             .appIconSource = [](const AppIdentity&) { return AppIconImageProvider::iconSource("web-browser"); },
             .naming = shortcutNaming,
         };
+    }
+    // The switching hub's activities the test publishes, as the practices follow them.
+    Subscription observeActivities(std::function<void(const AppSwitchCoordinatorActivity&)> handler) {
+        return activities.subscribe([handler = std::move(handler)](const auto& activity) {
+            if (activity) handler(*activity);
+        });
     }
     // Publishes an activity of the switching hub, numbered as the hub numbers them.
     void publishActivity(AppSwitchCoordinatorActivity::Kind kind) {
