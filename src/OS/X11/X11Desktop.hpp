@@ -230,6 +230,8 @@ private:
     std::map<ProcessID, std::uint64_t> nextElementIDs_;
     std::uint64_t nextLaunchSequence_ = 1;
     xcb_window_t activeWindow_ = XCB_WINDOW_NONE;
+    // The last window that takes no focus this desktop put in front (see `activateWindow`).
+    xcb_window_t shownWithoutFocus_ = XCB_WINDOW_NONE;
     std::uint32_t currentDesktop_ = 0;
     std::uint32_t desktopCount_ = 1;
     ActivationPolicy ownPolicy_ = ActivationPolicy::regular;

@@ -81,6 +81,7 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
         deadline);
     if (!shown || !findWindow(window)) return false;
     setActiveWindow(window, true);
+    shownWithoutFocus_ = window;
     return true;
 }
 

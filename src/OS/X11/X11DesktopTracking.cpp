@@ -173,6 +173,7 @@ void X11Desktop::forgetWindow(xcb_window_t window, bool notifies) {
     if (found == windows_.end()) return;
     const TrackedWindow tracked = found->second;
     windows_.erase(found);
+    if (shownWithoutFocus_ == window) shownWithoutFocus_ = XCB_WINDOW_NONE;
     windowCache_.forget(window);
     const auto pid = tracked.identity.pid;
     const auto element = elementOf(tracked);
@@ -203,6 +204,11 @@ void X11Desktop::refreshActiveWindow(bool notifies) {
         active = XCB_WINDOW_NONE;
     }
     connection_->noteRepliesTaken();
+    // A window that takes no focus is never the manager's active window, so the manager names none
+    // after it was shown: the one this desktop put in front stays so while it is still shown.
+    if (active == XCB_WINDOW_NONE && activeWindow_ != XCB_WINDOW_NONE && activeWindow_ == shownWithoutFocus_) {
+        if (isShown(readWindow(activeWindow_, X11WindowPart::desktop | X11WindowPart::state))) return;
+    }
     setActiveWindow(active, notifies);
 }
 
