@@ -117,6 +117,22 @@ public:
 // A settings file that cannot be read stays where it is: nothing is written over it until the
 // store sets it aside before a save the user asked for. In preview processes the settings live in
 // a scratch file ("app-container.json" in "TorvanePreviews" of the temporary folder).
+//
+// It builds the main executor and clock (Qt's, or those of `AppContainerOptions`), process
+// information, the support folder with its log store and loggers, the user defaults, the telemetry
+// queue and recorder, the settings store and the desktop the backend gives (the simulated one is
+// seeded from `resources/desktop/default-desktop.yaml` or `--desktop <file>`, with the program as
+// one of its apps), and hands them to the services through their constructors. Every service times
+// through one `TimerOwningClock` over that clock: the destructor drops the timers still pending
+// while the services are alive, since a task sleeping on a timer is held by it and would otherwise
+// unwind into freed services when the clock drops it.
+//
+// When one of the program's windows becomes active it reads again what may have changed meanwhile
+// (`applicationDidBecomeActive`: running apps, the Hyper key, the Accessibility status, automatic
+// profile switching; each logged as "AppContainer activate step=<name>"). Notices are also logged as
+// "Notice: <text>" (`LoggingTransientNoticePresenter`). The regression runner
+// (`AppContainerRegression.cpp`) is made at the first regression command and handed to the router
+// only in the development variants; the others answer "regression-unavailable".
 class AppContainer {
 public:
     // Throws `AppStartupError` when the desktop description cannot be used (after logging it).

@@ -39,6 +39,16 @@ struct AppShellOptions {
 // item and its menu, opens the settings window when asked, passes URLs on, and stops everything
 // exactly once at quit, from the menu or a termination signal. In preview processes it builds
 // nothing and only shows an empty settings window. Main thread, after the application object.
+//
+// A start that finds the program running hands its URLs over and ends: through the session bus
+// (`FreedesktopApplicationService`, which also takes `xdg-open` of the variant's URL scheme) or,
+// where the bus cannot tell, through the command socket (`handOverToRunningProgram`); a start
+// without URLs asks the running program to open its settings window. It never runs as a second
+// copy. A lost X server ends the program with status 1 and one log line: the X11 backend reports
+// the loss once and the quit runs on the next turn; under Qt's xcb platform, which exits by itself
+// right after its warning, the shell stops the container inside that warning
+// (`QtDisplayConnectionLoss`). The tray menu is the pure `makeMenuBarItems` over a `MenuBarState`,
+// drawn by `TrayIcon`.
 class AppShell {
 public:
     // `environment` decides preview mode and must outlive the shell.

@@ -30,6 +30,16 @@ public:
 // Quick is most of a start, and the start needs none of it until it shows a view, so the program
 // loads these (a module beside it) when it first shows one; tests and the panel gallery link
 // them in. Main thread.
+//
+// `loadAppViews` (`AppViewsLoader.cpp`) opens the module `libtorvane_views.so` beside the program:
+// `torvane_app_views` with the QML modules, which takes the program's own code from the program (it
+// exports its symbols and links `torvane_app`, `torvane_core` and `torvane_core_base` whole for it;
+// `TORVANE_TAKES_PROGRAM_CODE`). A start that shows no window neither loads Qt Quick nor answers its
+// command socket later for it. A module that cannot be loaded is logged ("Torvane cannot show its
+// windows, because ...") and the program runs on without windows. Tests and the panel gallery link
+// the views in (`LinkedAppViews.cpp`). The windows are drawn on the main thread
+// (`QSG_RENDER_LOOP=basic` unless set): Xlib ends the process on the thread that meets a broken X
+// connection, and the program stops in order only on the main thread.
 class AppViews {
 public:
     virtual ~AppViews() = default;

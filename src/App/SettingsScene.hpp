@@ -37,6 +37,11 @@ class RegressionSettingsModel;
 // identifier the window coordinator finds it by, and shows the settings views over the
 // container's services: their view models are made here, once, with the window. Its title and
 // minimum size follow the onboarding state. Main thread.
+//
+// The models are handed to `SettingsView.qml` as initial properties; pages of other modules (Apps,
+// Automation, Regression) are loaded by address and given their models untyped.
+// `SettingsViewsPlugins` links the static QML modules in; every QML file imports its own module by
+// name, because Qt 6.4 does not give a file's own directory import its C++ types.
 class SettingsScene final : public SettingsWindowScene {
 public:
     static constexpr const char* sceneIdentifier = "settings";

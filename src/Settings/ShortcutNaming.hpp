@@ -15,6 +15,14 @@ enum class ShortcutNamingStyle { symbols, desktopNames };
 
 // The one table through which every shown or logged shortcut is written. The desktop backend
 // chooses it and the container hands it to whatever shows or logs a shortcut.
+//
+// Symbols are "⌘⌃⌥K" (Command, Control, Option, Shift, the second layer as "L⇧" after them);
+// desktop names come in the order Ctrl, Alt, Super, Shift ("Ctrl+Alt+Super+Space", the second layer
+// as "Left Shift", a modifier-only shortcut without the trailing "+"). The simulated desktop uses
+// symbols, so the tests keep the settings' own texts; X11 uses names. `AppContainer::shortcutNaming`
+// hands it to the hot-key engine's environment (its log lines and registration failures), the
+// command router's services, the Apps page's services, the General page's model and the settings
+// window's `ShortcutKeyboard`; nothing reads it from anywhere else.
 struct ShortcutNaming {
     ShortcutNamingStyle style = ShortcutNamingStyle::symbols;
 

@@ -65,6 +65,22 @@ struct TorvaneCommandRouterServices {
 //
 // Main thread. Handlers that wait for the coordinator or the harness leave the main thread free
 // meanwhile, so other requests may be answered before them.
+//
+// Split over `TorvaneCommandRouter*.cpp` by command. It reads the settings through
+// `CommandRoutingSettingsProviding` (the `SettingsStore`), apps and permission through
+// `CommandRoutingApplicationProviding` and `CommandRoutingPermissionProviding`, drives switching
+// through `CommandRoutingCoordinating` (the `AppSwitchCoordinator`), and switches profiles through
+// the operation the container hands it. The decisions are pure and table-tested:
+// `resolveAppSelector` (bindings, running apps, then installed apps; equality before containment,
+// ambiguity gives nothing), the argument checks, and one outcome-to-response function per command
+// (`CommandOutcomeResponses`). The file manager's list judges a destination's folder through the
+// same `os::FolderReferences` the destination switch opens it through, so the two never disagree.
+//
+// The workspace command has three actions: none cycles (what every earlier request, URL and copied
+// terminal command means); "show" shows the workspace named by `workspace`, else the one holding the
+// app's window (or the focused window), else the current display and Space's, and answers once the
+// members stand in their regions and the focus run has ended ("workspace-shown", or a failure that
+// says why, from `WorkspaceShowResult`); "list" answers with every workspace, its regions and members.
 class TorvaneCommandRouter {
 public:
     explicit TorvaneCommandRouter(TorvaneCommandRouterServices services);

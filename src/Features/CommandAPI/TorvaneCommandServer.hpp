@@ -61,6 +61,12 @@ Duration responseDeadline(const TorvaneCommandRequest& request, const TorvaneCom
 //
 // Only processes of this user are answered: the socket file is owner-only from the moment it
 // exists, and every connection's peer is checked; a stranger's connection is closed unanswered.
+//
+// When every serving thread is busy, the next connections wait in the listen queue until one ends,
+// with a log line when the bound is reached. A failing accept (no descriptors left, say) is logged
+// once per episode and retried after a pause that doubles from 100 ms to 2 s
+// (`AcceptFailureBackoff`); the first accept after it logs how many failed. A live server's socket
+// is never taken, and a socket is removed at stop only while it is still the one this server made.
 class TorvaneCommandServer {
 public:
     // `bundleIdentifier` names the variant in the log; `socketPath` is normally

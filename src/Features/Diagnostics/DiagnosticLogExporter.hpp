@@ -32,6 +32,11 @@ struct DiagnosticLogEntry {
 // The text a user saves from the settings window and sends with a support request: the
 // program's own log lines of a recent period (all categories but "Telemetry"), redacted, then the
 // stored diagnostic reports, redacted and pretty-printed with sorted keys.
+//
+// Each line is redacted by `DiagnosticLogRedaction` (the program's sentence-form lines, home paths
+// up to a quote or the line's end, the key=value forms, values with line breaks whole). The reports
+// are those `MetricKitDiagnosticStore` keeps (regular files of its own names only, each read within
+// a size limit); Linux delivers no such reports, so the recorder's backend is inert.
 class DiagnosticLogExporter {
 public:
     struct Context {

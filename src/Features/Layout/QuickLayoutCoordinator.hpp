@@ -64,6 +64,22 @@ struct QuickLayoutCoordinatorServices {
 //
 // Main thread. Reaches app switching only through `QuickLayoutSwitching`, attached after both
 // are built. Destroying it cancels its task.
+//
+// It also runs Tidy Up: the enabled rules in their fixed order over the display under the pointer,
+// each window placed once. Its files by concern: `QuickLayoutCoordinator.cpp` (the hold's four
+// reports, control routing, cancel and dismiss), `…Presentation.cpp` (opening and revealing, arrows,
+// the action key, the next display), `…SizeControls.cpp` (plus, minus and zero; with the overlay
+// hidden a change is applied at once), `…Application.cpp` (the task slot and the outcome reports in
+// the order activity, clear and hide, focus, notice, summary, telemetry) and `…TidyUp.cpp`.
+//
+// On a member of a workspace of two or more, the size keys resize the workspace's regions instead
+// (`WorkspaceResizePreview`); applying it (`QuickLayoutWorkspaceResizeWorker.cpp`) moves every
+// member with the workspaces' `restoreWorkspace` and commits with `commitWorkspaceChange`, at most
+// one request waiting behind the running one. The selection mover is shared with the Layout
+// Creator: in a session bound to an established workspace an arrow steps from slot to slot,
+// otherwise it shapes the layout while keeping off the regions the session's remembered placements
+// hold. Maximizing or restoring a member runs a one-window member transaction while it still stands
+// where its workspace put it (else it leaves the workspace), so the member stays.
 class QuickLayoutCoordinator final : public QuickLayoutCoordinating {
 public:
     explicit QuickLayoutCoordinator(QuickLayoutCoordinatorServices services);

@@ -13,6 +13,12 @@ namespace torvane {
 // Animates window frames through the window provider: steps at a fixed rate with a quadratic
 // ease-out, late steps skipped (the last one, the exact end frame, always written), and one
 // animation-suppression lease for all the windows' apps, held from the first write to the last.
+//
+// The suppression lease ends once whichever way the animation ends
+// (a dropped task included). Time comes from a `WindowFrameAnimationTiming`
+// (`makeContinuousWindowFrameAnimationTiming`: the clock's uptime, which keeps counting while the
+// machine sleeps, so an animation slept through ends at the next step). The step count, ease and
+// step frames are pure functions beside it.
 class WindowFrameAnimator final : public WindowFrameAnimating {
 public:
     static constexpr double defaultFramesPerSecond = 60;

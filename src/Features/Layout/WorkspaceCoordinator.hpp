@@ -1,5 +1,36 @@
 #pragma once
 
+// Workspaces and the Layout Creator. `WorkspaceStore` keeps the workspaces (one per display and
+// Space, in memory only) and their rules: resolving a member to its live window, the context test,
+// the strict membership rule (`isWorkspaceMember`), pruning (a window gone, moved by hand, off its
+// display or Space, or whose maximize record broke; a frame that cannot be read never drops a member
+// by itself) and the removals when Quick Layout places a window or an app quits.
+//
+// The coordinator's files by concern: cycling and the focus state (`WorkspaceCoordinator.cpp`), the
+// maximize/restore anchors Quick Layout uses (`WorkspaceMaximizeRestore.cpp`), the editor's opening,
+// controls (serialised behind resize and show work), hide and delete (`WorkspaceLayoutCreator.cpp`),
+// placing a window into the selected slot (`WorkspaceWindowPlacement.cpp`), the editor's size keys
+// (`WorkspaceEditorResize.cpp`), moving to the next display (`WorkspaceDisplayMove.cpp`) and the
+// focus debounce (`WorkspaceLayoutCreatorFocus.cpp`: one preview refresh 0.12 s after a burst of
+// focus events, and the auto-fill of the selected free region 0.12 s later).
+//
+// A show (`WorkspaceShowRequest.cpp`; the command's show and list in `WorkspaceCommandShow.cpp`)
+// waits for earlier show and placement work, restores every member into its region in one
+// transaction (`WorkspaceRestore.cpp`), closes the editor and runs the focus run
+// (`WorkspaceFocusTransaction.cpp`): members focused in region order with the target last, each
+// confirmed from the desktop's focus notices (`FocusChangeNotices`) or, without them, by three
+// matching polls 10 ms apart. Each member's window is resolved once a show
+// (`WorkspaceMemberWindows`) while its app's `windowChangeCount` stands. The member the user is on
+// (`currentMember`) decides where cycling goes next. Changes are stored through
+// `commitWorkspaceChange` (`WorkspaceChangeCommit.cpp`): once a transaction moved the windows the
+// store follows them, merged into the workspace stored now; when that workspace is gone or changed
+// its regions the windows go back to the frames the store has.
+//
+// `RecordingWorkspaceCoordinator` stays for the switching tests; `SwitchingWorld(builder, true)` and
+// `bench/SwitchWorld.hpp` run switching over the real one. `bench/WorkspaceShowBench.cpp` measures a
+// command show against the transaction alone; `tests/App/AppContainerWorkspaceRoadTests.cpp` drives
+// the whole road through the container on the manual clock.
+
 #include <cstdint>
 #include <map>
 #include <memory>

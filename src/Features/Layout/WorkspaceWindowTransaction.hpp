@@ -1,5 +1,9 @@
 #pragma once
 
+// `AppContainer` builds one transaction and one `WindowPlacementCoordinator`, each with its own
+// animator, timing and settler, over the one window provider. `bench/WindowPlacementBench.cpp`
+// measures a transaction of 10 windows against the same 10 writes straight through the provider.
+
 #include <vector>
 
 #include "Features/Layout/WindowFrameAnimating.hpp"

@@ -18,6 +18,10 @@ class UserDefaults;
 
 // The switch to the managed regression profile at the start of a run and back to the user's
 // profile at its end, as the composition root hands them to the regression controller. Main thread.
+//
+// The persisted "activeProfileID" stays the user's during a run; each case's settings are applied
+// while the regression profile is active, and the end switches back to the first user profile when
+// the user's was deleted meanwhile.
 class RegressionRuntime {
 public:
     struct Dependencies {

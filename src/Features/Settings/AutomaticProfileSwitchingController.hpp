@@ -26,6 +26,15 @@ class Screens;
 // set-up really changed, so a profile picked by hand stays until the next plug or unplug. Starting
 // it, turning it on and choosing the profile of the current set-up switch at once ("forced").
 // On a machine without a battery of its own it never switches. Main thread.
+//
+// Its configuration (`AutomaticProfileSwitchingConfiguration`) is a JSON object in the user
+// defaults; anything malformed reads as the default and is not written back, and a configured
+// profile that was deleted is skipped and kept. It asks `DisplayEnvironmentClient` whether the
+// machine has a battery of its own (`os::PowerSources`: sysfs on X11, the description's
+// `internalBattery` on the simulated desktop) and for the set-up (`displaySetup`: external as soon
+// as one screen is not built in; X11 tells built-in panels by their RandR connector name). The
+// simulated desktop's displays are plugged and unplugged through the command protocol's `desktop`
+// command (`App/SimulatedDesktopCommands`).
 class AutomaticProfileSwitchingController {
 public:
     static constexpr Duration defaultSettleDelay = std::chrono::milliseconds(750);

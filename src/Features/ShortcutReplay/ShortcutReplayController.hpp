@@ -23,6 +23,13 @@ namespace torvane {
 // validation, the status line, the step being played, whether a replay plays, and the keystroke
 // overlay's three options (kept in user defaults). It plays replays through the event poster and
 // starts the keystroke monitor for the always-on overlay. Main thread.
+//
+// The replay files live in "Shortcut Replays" beside the settings file; only its regular files are
+// listed, each read within a size limit, and a file played from elsewhere (or a parsed scenario, as
+// the regression runner plays its cases with `playAndWait`) never joins the list. Each playback is a
+// `Task` carrying a generation: a stopped playback ends on a later turn, and its ending touches
+// nothing once a newer one has started. The always-on keystroke overlay follows the profile's
+// Shortcut Replay switch as well as its stored mode, so typed keys are shown only while replay is on.
 class ShortcutReplayController final : public ShortcutReplayControlling {
 public:
     // The user defaults keys of the overlay options.

@@ -17,6 +17,11 @@ namespace torvane {
 // key exists only inside the program, so it goes to the hot-key engine; so does every key the
 // engine claims (a shortcut, a Quick Layout or Layout Creator control key), which then never
 // reaches another app. It tells the keystroke overlay what went down and up. Main thread.
+//
+// In regression mode a key goes only to an allowed process in front, and its release to the same
+// process. `isReplayPosterEvent` is the one test for the replay's own events: on X11 the keyboard
+// gives posted events their marker back by their XTest source device, so the keystroke monitor and
+// the regression input guard tell them apart the same way on both desktops.
 class ShortcutReplayEventPoster final : public ShortcutReplayEventPosting {
 public:
     struct Dependencies {

@@ -19,6 +19,13 @@ namespace torvane {
 // Drives the keystroke overlay: the presentations of a replay and of the always-on mode, the keys
 // reported by the poster and the monitor, the minimum second a short press stays, and the screen
 // the panel covers (the one of the focused window, else the pointer's). Main thread.
+//
+// It asks the front app for its focused window with a short time-out and does not ask an app that
+// did not answer again while it stays in front, since every key the user types waits for that
+// query. The program's panel is `Views/QtShortcutReplayKeystrokePanel`: a click-through panel over
+// the whole screen whose view model steps the keycap animation at 60 Hz only while something moves.
+// The container builds this controller before the monitor, the poster and the replay controller,
+// and loads the views for the panel only when the overlay first shows.
 class ShortcutReplayKeystrokeOverlayController final : public ShortcutReplayKeystrokeVisualizing {
 public:
     // How long a short press stays on screen at least.

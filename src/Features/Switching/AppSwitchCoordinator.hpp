@@ -1,5 +1,37 @@
 #pragma once
 
+// The switching hub and its flows.
+//
+// - Entry: `handleHotkeyEvent` is the one entry for a fired shortcut. It begins an explicit focus
+//   as the press arrives, cancels Quick Layout's placement task and the pending workspace work
+//   through their interfaces and waits for both, then dispatches by owner; a press that a newer one
+//   overtook meanwhile (`explicitFocusSequence` moved on) ends there, so presses never land out of
+//   order. Switches are `Task`s that check after every suspension that the coordinator still exists
+//   and no newer explicit focus came; an overtaken switch ends `cancelled` and leaves nothing behind
+//   (no summary, notice or telemetry; an app it launched or reopened stays behind).
+// - Lifecycle: `start` refreshes the running apps, observes Space changes, activations and
+//   terminations (each handled on a later turn), runs the registration pass and installs the
+//   hot-key engine's and focus observer's callbacks, which hold the coordinator by its weak token.
+// - Registration is one pass (`registerHotkeys`): unregister everything, then register the
+//   settings' and the temporary shortcuts in a fixed order, skipping ineligible ones silently and
+//   publishing only the system's refusals as `registrationOutcome`. A settings change runs no pass by
+//   itself: whoever changes what shortcuts depend on asks for one, once.
+// - Window history: the focus history (`WindowFocusHistory`) is fed by the focus observer (this
+//   program's own windows left out); history steps run one at a time, and a
+//   `WindowHistoryInteractionMonitor` commits a navigated visit on the first work in that window.
+// - Quick Layout, workspaces and panels are reached only through interfaces in `Features/Layout`
+//   (`QuickLayoutCoordinating`, `WorkspaceCoordinating`, `LayoutPlacementPanelPresenting`,
+//   `FocusedWindowFlashPresenting`) and `TransientNoticePresenting`. The coordinator keeps the Quick
+//   Layout continuation (an app, destination or temporary shortcut pressed during a hold) and the
+//   deferred Quick Layout opening (`DeferredQuickLayoutOpeningReducer`), whose effects Quick Layout
+//   carries out; an opening whose placement task is no longer current is dropped. The window
+//   commands of the command interface drive Quick Layout with its overlay hidden and judge the
+//   outcome from the window's frame; after every wait they check that Quick Layout is still theirs.
+// - The decisions are pure and table-tested: `FocusedAppCycling`, `filterCandidateWindows`,
+//   `bindingMatching`, `orderedCycleWindows`, `TemporaryShortcutRegistry`,
+//   `decideShortcutGroupPress`, `resolveShortcutGroupAction`, `judgeWindowHistoryInteraction`, and in
+//   `Features/Layout` `PointerDisplayWindowPolicy` and `frameCarriedToDisplay`.
+
 #include <array>
 #include <chrono>
 #include <cstdint>

@@ -7,6 +7,13 @@
 namespace torvane {
 
 // The outside services this build was configured with (CMake cache variables); none is built in.
+//
+// They reach this one file only. Without a key and host the analytics client gets the inert sink
+// and counts nothing; with them `PostHogHttpSink` posts each event as JSON on its own queue through
+// `os::HttpClient` (libcurl: http and https only, no redirects, peers verified, answers capped).
+// Without a feedback address the feedback client is the unavailable one. Tests talk to a local
+// server on a free loopback port (`tests/TestSupport/LocalHttpServer.hpp`); nothing leaves the
+// machine.
 struct AnalyticsBuildConfiguration {
     std::optional<std::string> analyticsProjectKey;
     std::optional<std::string> analyticsHost;

@@ -27,6 +27,12 @@ class WorkQueue;
 // Its operations run one at a time: the record path calls it from its serial queue, and the
 // midnight rollover, timed on the clock, comes back through that same queue. A lock still
 // guards the state, so a stray call from elsewhere cannot interleave.
+//
+// The day's usage is kept in the user defaults (`PostHogTelemetryStore`). Days are compared by their
+// calendar date in the current time zone (`TelemetryCalendar`, ICU), taken at the stored day's
+// midday, so a change of zone neither splits nor misnames a day; a finished day goes out five
+// seconds after the next local midnight, on a timer made on the main executor. Opting out stops a
+// record half-way rather than storing it again.
 class PostHogTelemetryClient final : public AnalyticsClient, public std::enable_shared_from_this<PostHogTelemetryClient> {
 public:
     struct Dependencies {

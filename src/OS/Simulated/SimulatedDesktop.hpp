@@ -68,6 +68,29 @@ struct ProcessInput {
 // Time comes from the clock, and notifications and completions are posted to the main executor,
 // so a test decides when "later" is. Everything runs on the main thread except the installed-app
 // reads (any thread) and the keyboard's own entry points.
+//
+// Seed it from a description (YAML or JSON, `loadDesktopDescription`; see
+// `resources/desktop/default-desktop.yaml`, which the Linux program loads by default) or in code
+// with `DesktopBuilder`; `SimulatedWorld` bundles a desktop with its manual clock and executor.
+// Coordinates in a description are in the window server's space (top left of the first display).
+// A bad description fails with `DesktopDescriptionError` naming the place ("apps[1].windows[0].space
+// names Space 9, which no display has."); `description()` writes the live state back as a
+// description that seeds an equal desktop.
+//
+// Tests drive it as a user would (`activateApp`, `focusWindow`, `switchSpace`, `terminateApp`,
+// `movePointer`, ...) and inject faults: hung apps and elements (calls time out with
+// `cannotComplete`), failed or overridden attribute reads and writes, focus that does not stick,
+// refused activations, launches and opens, launch delays, missing private images or symbols
+// (`privateSymbols()`), no window list, no trust. What happened is read from the journal
+// (`journal()`, plain `DesktopEvent` records) and the per-process input journal (`processInput`).
+//
+// Its reads cost what changed: every journaled change naming an app (and a change of the active
+// app) marks that app in the count `runningApplicationChangesSince` answers from; every change of
+// what a reader sees of an app's windows moves its `windowChangeCount` on (showing another Space,
+// focusing and stacking do not; an app quitting moves every count); the window list is shared and
+// handed out again until something it shows changes, and a new list takes over the unchanged
+// entries of the last; development builds check every list against one built anew. Journals keep
+// their newest records only (`BoundedRecords`), so a long run stays flat in memory.
 class SimulatedDesktop {
 public:
     SimulatedDesktop(Clock& clock, MainExecutor& executor);

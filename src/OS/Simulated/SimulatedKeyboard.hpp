@@ -47,6 +47,11 @@ struct PointerPosition {
 // a modifier that the program posted down and never up stays held for the keys typed after it.
 // Only physical modifiers set the device-level flags (which side's key is down). The Caps Lock
 // latch lives in the HID system, where the program can turn it off.
+//
+// Tap creation needs Input Monitoring; active taps and global monitors' keyboard events also need
+// accessibility trust, and an active tap hears nothing while trust is withdrawn. Tests press and
+// chord keys, inject faults (a slow tap, a refused chord, a refused HID write) and read plain
+// journals: events per tap, hot-key firings, posted and delivered events.
 class SimulatedKeyboard final : public KeyEventService, public PhysicalInputHold {
 public:
     // How many processes' records `eventsPostedToProcess` keeps at most.

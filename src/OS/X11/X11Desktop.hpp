@@ -1,5 +1,51 @@
 #pragma once
 
+// The X11 desktop. `App/DesktopBackend` picks it at start (`chooseDesktopBackend` from
+// `--simulated-desktop`, `DISPLAY` and the session type; `makeDesktopBackend` falls back to the
+// simulated desktop, with the reason, when the display cannot be opened or lacks XInput 2, XTEST or
+// XKB); the log's first line names the desktop.
+//
+// - `X11Connection` is the one connection (libxcb, the EWMH atoms interned). The main loop reads
+//   events when the descriptor is readable; the first read that finds the server gone calls the
+//   connection-lost handler once. A request the window manager carries out is answered by
+//   `waitUntil` once its change arrives as an event, within the caller's time-out; frames and
+//   stacking wait for the answer to a frame-extents request for an unmapped window of our own
+//   (`awaitWindowManager`), since the manager handles requests in order.
+// - `X11WindowCache` holds what the server gives of each window between the events that change it
+//   (a property change drops what was read from that property, a configure the frame); mapping and
+//   unmapping drop nothing, so a desktop change reads nothing. What is missing is read for many
+//   windows in one round trip. Each owner has a change count (`windowChangeCount`); once the
+//   connection failed the cache keeps none and reads everything afresh.
+// - What other clients wrote is outside input: `OS/X11/Decoding/` (no xcb, in the core so the fuzz
+//   targets reach it) makes every text valid UTF-8 of a bounded size, bounds every count, chooses a
+//   window's pid, and decodes RandR monitors and the remap record. What must be compared over time
+//   is followed from events (`X11DesktopTracking.cpp`) and becomes accessibility and workspace
+//   notifications, posted to the main executor. `X11Coordinates` is the one conversion between
+//   root coordinates and the system's two spaces, anchored at the primary RandR monitor.
+// - A window element is (pid, element id), the id counted per process and never reused; an app's
+//   "AXWindows" lists what the current desktop shows (and its minimized windows), others are
+//   reached through remote tokens. Spaces are the desktops (id = number + 1).
+//   `X11PrivateWindowServer` focuses precisely through the window manager: switch to the window's
+//   desktop, then activate it.
+// - The window manager must list a client list and "_NET_ACTIVE_WINDOW" in "_NET_SUPPORTED"
+//   (`X11WindowManagerSupport`), else the program runs on the simulated desktop. Managers differ:
+//   one that never answers the frame-extents request is found at start, an ignored move/resize
+//   message is followed by an ICCCM configure request, and frame extents a manager does not set are
+//   measured from its frame window.
+// - Apps are processes with managed windows (X-Resource, else `_NET_WM_PID`; a pid that is not
+//   positive or names no process is ignored), named after their desktop entry
+//   (`OS/Linux/XdgApplicationIndex`) or, without one, their window class (`X11WindowClassIdentifier`).
+//   Every process of an app joins the app of the process that showed its first window. Installed
+//   apps are the XDG desktop entries (`XdgApplicationFolders`, `XdgBundleReader`); launching expands
+//   "Exec" without a shell (`DesktopEntryExec`) and starts it detached. The file manager is the
+//   desktop's default for "inode/directory" (`OS/Linux/DefaultApplicationQuery`).
+// - A window whose WM_HINTS refuse input never becomes the manager's active window: activating it
+//   raises it and takes it for the active window until the manager names another (`X11InputHint`).
+//
+// Tests start their own server (`tests/TestSupport/X11TestServer`: Xvfb and openbox) and open
+// windows with `tools/X11TestClient`; `bench/X11DesktopBench.cpp` measures the window list and a
+// press's window work beside a bare libxcb client and wmctrl.
+
 #include <chrono>
 #include <cstdint>
 #include "Foundation/Expected.hpp"
@@ -44,8 +90,8 @@ struct X11DesktopOptions {
     std::string defaultApplicationTool = "xdg-mime";
 };
 
-// The real desktop of an X server, implementing the desktop stand-ins over it (see
-// `ARCHITECTURE.md`, "The X11 desktop"): windows are the window manager's clients, Spaces its
+// The real desktop of an X server, implementing the desktop stand-ins over it (see the notes at
+// the top of this file): windows are the window manager's clients, Spaces its
 // virtual desktops, apps the processes that own windows, matched to their desktop entries. State
 // the server gives at any moment is read afresh; what must be compared over time (the window set,
 // the focused window, frames and minimized states for the notifications) is followed from the

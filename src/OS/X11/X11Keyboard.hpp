@@ -1,5 +1,27 @@
 #pragma once
 
+// The X11 keyboard's parts:
+// - `X11KeyTable` is the one table of keys and modifiers: virtual key codes to X key codes by
+//   position, except F13-F20, which follow the key symbol wherever a remap bound it; Command is
+//   Super, Option is Alt, their real modifiers read from the server's modifier map. Key names come
+//   from the server's keymap through xkbcommon-x11 and follow every mapping change.
+// - `X11HotKeys` are passive grabs on the root window, one per combination of Caps, Num and Scroll
+//   Lock; a combination another client holds fails the registration with `eventHotKeyExistsErr`.
+//   While a grab holds the keyboard the server sends no raw events, so the core events take their
+//   place and the key state stays true.
+// - The Hyper key: `X11KeyRemap` carries the user key-mapping list out in the server's keymap (Caps
+//   Lock gets the F18 symbol). What the key was is kept in the root window property
+//   "_TORVANE_KEY_REMAP", so a remap a killed program left behind is undone at the next start, and
+//   `X11KeyRemapWatcher`'s process ("torvane-keymap-watcher") removes it when the program ends
+//   however it ends; a key another client bound anew meanwhile is left alone. While an active tap
+//   exists the key that sends F18 is grabbed, so no app sees it.
+// - What X cannot give: an active tap cannot change or drop another client's events; keys pressed
+//   with the Hyper key that no hot key takes do not reach the apps; `postToProcess` sends the key to
+//   the focused window.
+//
+// `tests/OS/X11/X11KeyboardTests.cpp` types through XTest on a connection of its own (also the other
+// client that grabs and rebinds keys) and runs the Hyper key tap, remap and hot-key engine over it.
+
 #include <xcb/xcb.h>
 
 #include <deque>
@@ -27,7 +49,7 @@
 
 namespace torvane::os {
 
-// The keyboard of an X server (see `ARCHITECTURE.md`, "The X11 keyboard"): every key and button
+// The keyboard of an X server (see the notes at the top of this file): every key and button
 // any client sees arrives as an XInput 2 raw event on the root window (no grab needed), becomes a
 // `KeyEvent` and passes the event taps in chain order, then the event monitors. Hot keys are the
 // server's passive key grabs. Synthetic events are posted through XTest; their raw events come

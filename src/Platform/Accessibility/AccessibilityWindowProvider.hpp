@@ -60,6 +60,24 @@ struct AccessibilityWindowProviderServices {
 // live handle behind each snapshot's id in its registry, where every later operation on that
 // window looks it up. It reaches windows on other Spaces (which the accessibility list leaves out)
 // through handles it still holds, the Space window cache and remote-token scans. Main thread.
+//
+// Its parts, each built once by `AppContainer` and passed in: `PrivateSpaceDiagnostics` (Space
+// queries), `PrivateWindowFocusBackend` (window numbers, remote-token elements, precise focus),
+// `SpaceWindowCacheStore` ("space-window-cache.json" beside the settings file, written on its own
+// queue, flushed at stop) and `AXWindowAnimationAttributeClient`. The pure rules live apart and are
+// table-tested: `WindowSnapshotRules`, `WindowServerWindowList`, `WindowFingerprint`,
+// `PrivateWindowFocusBytes`. Activation is passed to `focus` as a function, so the provider does not
+// depend on the application provider; signals go through a `TelemetrySignalSink`.
+//
+// A discovery pass reads each window's Spaces once. Where the window server keeps a change count of
+// an app's windows (`windowChangeCount`; X11 keeps none), the provider keeps, per app, the Spaces of
+// each window while the count stands, so the warm-up after a Space change skips a read that would
+// change nothing (`holdsCurrentWindowsOf`). Lookups cost what one window needs: the registry is
+// indexed per app by element and window number, one app's entries are asked for apart
+// (`WindowServer::copyWindowInfoOfOwner`) where the window server answers that, and the cache store
+// indexes its entries by app and window and joins saves into the one write still queued. Every read
+// pass goes through `AccessibilityTimeOutGuard`: an app that times out once is not asked again until
+// the pass ends, is logged once, and none of its windows is made up from the reads it missed.
 class AccessibilityWindowProvider : public WindowPlacementProviding, public WindowMinimizationProviding {
 public:
     struct WindowHandle {

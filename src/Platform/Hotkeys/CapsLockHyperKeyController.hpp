@@ -36,6 +36,18 @@ namespace torvane {
 // pass reports "Disabled" over layers that are in force. A remap that cannot be taken away keeps
 // Caps Lock typing F18, so turning the key off then reports `unavailable` and tries again at every
 // re-check and refresh until the removal goes through.
+//
+// The two layers: `HIDKeyRemappingClient` edits the user key-mapping list of `HIDEventSystem`,
+// writing back every entry it cannot read and recording its own entry in the user defaults before
+// writing it, so a later run removes what an abnormally ended run left; `HyperKeyEventTap` is an
+// active tap at the head of the chain, whose pure `HyperKeyHoldEngine` decides the synthetic
+// modifiers. `HyperKeyRecoveryCoordinator` runs the user's reset; `App/HyperKeyServices` builds it
+// all, and the reset reaches switching through `App/AppSwitchHyperKeyRecoverySwitching`.
+//
+// No hold may outlive its key: the tap's `start` on an installed tap is a check (this controller's
+// 10-second re-check and every refresh make one), and a hold whose key is up is cancelled and its
+// modifiers released. `tests/Platform/Hotkeys/HyperKeySequenceTests.cpp` plays the odd sequences
+// (lost key-ups, taps switched off, resets mid-hold, Shift in the Hyper set) through the whole chain.
 class CapsLockHyperKeyController final : public BuiltInHyperKeyRecovering {
 public:
     static constexpr Duration reconcileInterval = std::chrono::seconds(10);

@@ -81,6 +81,14 @@ struct GlobalHotkeyEngineCallbackContext {
 // Main thread only, except the callbacks of the modifier-only tap: they copy the event, count key
 // events and read the physical Shift state (each under its own small lock) and hand everything
 // else to the main executor, so a busy main thread never holds the tap up.
+//
+// Split by concern over `GlobalHotkeyEngine*.cpp` (registration and hot-key dispatch, overlay
+// control keys, the modifier-only shortcut, firing and injected input). The decisions are pure and
+// table-tested: `ModifierOnlyHotkeyStateMachine` (holds and history taps; the engine applies its
+// effects, the hold timer is a `Task` on the clock), the control key tables
+// (`QuickLayoutControlHotkeys`, `LayoutCreatorControlHotkeys`) and `shortcutMatches`. Firing takes
+// the first matching registration in registration order; the key monitors fire only on an exact
+// chord (`ShortcutModifierMatch::exact`), as the system's hot key takes it.
 class GlobalHotkeyEngine final : public HotkeyInputDriving {
 public:
     using OwnerCallback = std::function<void(const ShortcutRegistrationOwner&)>;

@@ -13,6 +13,13 @@ class AccessibilityAnnouncer;
 
 // The program's on-screen panels: Qt Quick windows of the Torvane.Panels views over their view
 // models. `reducesMotion` is read when a panel is made. Main thread, after the application object.
+//
+// Each panel is an `os::QtPanel`: a frameless, always-on-top Qt Quick window that takes no focus,
+// click-through where asked, whose QML draws a view model holding every value it shows (screen space
+// becomes Qt's in `QtPanel::toQt`). The controllers (`LayoutPlacementPanelController`,
+// `TransientNoticePresenter`, `FocusedWindowFlashPanelController`) keep the models and time their
+// panels with tasks on the container's clock, so tests run them with `os::RecordingPanel`s on the
+// manual clock. `src/App/PanelGallery` draws every panel to PNG.
 class QtOnScreenPanelFactory final : public OnScreenPanelFactory {
 public:
     QtOnScreenPanelFactory(os::AccessibilityAnnouncer* announcer, std::function<bool()> reducesMotion,

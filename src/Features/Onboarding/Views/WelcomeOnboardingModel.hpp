@@ -32,6 +32,13 @@ class SettingsStore;
 // the five pages, the header's indicator and "Finish later", the bottom bar, the page transition
 // and the refresh of the permission and the Hyper key while a page shows. Every value the views
 // show comes from here; the decisions are the journey's and the flow's. Main thread.
+//
+// The Quick Layout practice is made while the windows page shows with the permission granted and
+// dropped otherwise. The practices work on the program's own focused window as the desktop reports
+// it (`App/WelcomePracticeWindow`); while one shows, switching lets Quick Layout place the program's
+// own window (`setTargetsOwnFrontWindow`). On the simulated desktop the settings window stands as a
+// window of the program's app (`App/SimulatedSettingsWindow`), so the practice runs there as on X11.
+// When the container's stop begins (`observeStopping`) the welcome lets go of the Hyper key for good.
 class WelcomeOnboardingModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
