@@ -183,7 +183,7 @@ TEST_F(AppContainerTest, TheSwitchingCoordinatorIsBuiltOnceOnFirstUseOverTheProg
         if (window.title == "Reading List") readingList = window;
     }
     ASSERT_TRUE(readingList);
-    EXPECT_TRUE(coordinator.focusWindow(*readingList, *browser));
+    EXPECT_TRUE(coordinator.collaborators().focus.focusWindow(*readingList, *browser));
     EXPECT_EQ(container.desktop().focusedWindow(402), container.desktop().windowTitled("Reading List"));
     EXPECT_EQ(coordinator.explicitFocusSequence(), 1u);
     container.stop();

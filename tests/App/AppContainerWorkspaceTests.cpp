@@ -24,7 +24,7 @@ TEST_F(AppContainerTest, TheWorkspaceCommandCyclesAWorkspaceTheLayoutCreatorBuil
     ASSERT_NE(browser, apps.end());
     const auto windows = container.windowProvider().windows(*browser, false, false);
     ASSERT_FALSE(windows.empty());
-    ASSERT_TRUE(switching.focusWindow(windows.front(), *browser));
+    ASSERT_TRUE(switching.collaborators().focus.focusWindow(windows.front(), *browser));
 
     auto& workspaces = container.workspaces();
     workspaces.openLayoutCreator();

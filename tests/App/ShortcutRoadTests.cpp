@@ -131,7 +131,7 @@ protected:
     void userFocuses(const std::string& title) {
         desktop().focusWindow(*desktop().windowTitled(title));
         const auto recorded = [&] {
-            const auto* entry = container->coordinator().windowFocusHistory().entryAtCursor();
+            const auto* entry = container->coordinator().collaborators().history.windowFocusHistory().entryAtCursor();
             return entry && entry->fingerprint.title == title;
         };
         ASSERT_TRUE(testing::processEventsUntil(recorded)) << "The history never saw " << title;
@@ -205,7 +205,7 @@ TEST_F(ShortcutRoadTest, ATemporaryShortcutFiresForTheWindowItWasGiven) {
     const auto windows = container->windowProvider().windows(*editor, true, false);
     const auto outline = std::ranges::find_if(windows, [](const WindowSnapshot& w) { return w.title == "Outline"; });
     ASSERT_NE(outline, windows.end());
-    ASSERT_EQ(coordinator.saveTemporaryShortcut(vk::t, "T", *editor,
+    ASSERT_EQ(coordinator.collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::t, "T", *editor,
                                                 TransientShortcutTarget::window(windowFingerprint(SelectedWindow{*outline, *editor}))),
               TemporaryShortcutAssignmentResult::assigned);
 

@@ -151,12 +151,12 @@ TEST_F(WelcomeRoadTest, TheWindowPracticePlacesTheSettingsWindowAndTheReadyPageE
     EXPECT_EQ(window()->position(), QPoint(static_cast<int>(recordFrame().minX()), static_cast<int>(recordFrame().minY())))
         << "the window on screen follows its record";
     EXPECT_TRUE(welcome().journey().completedWindowPractice);
-    EXPECT_TRUE(container().coordinator().targetsOwnFrontWindow());
+    EXPECT_TRUE(container().coordinator().collaborators().commands.targetsOwnFrontWindow());
 
     welcome().primary();
     ASSERT_EQ(welcome().page(), QStringLiteral("ready"));
     EXPECT_EQ(welcome().windowPractice(), nullptr);
-    EXPECT_FALSE(container().coordinator().targetsOwnFrontWindow()) << "Quick Layout leaves the program's window alone again";
+    EXPECT_FALSE(container().coordinator().collaborators().commands.targetsOwnFrontWindow()) << "Quick Layout leaves the program's window alone again";
     EXPECT_EQ(welcome().readyCards().at(1).toMap().value("detail"), QStringLiteral("Quick Layout is ready."));
     welcome().primary();
     runFor(100ms);
@@ -207,7 +207,7 @@ TEST_F(WelcomeRoadTest, FinishLaterAndSkippingTheWindowPracticeEndWhereTheyShoul
         }
         runFor(100ms);
         EXPECT_EQ(welcome().windowPractice(), nullptr);
-        EXPECT_FALSE(container().coordinator().targetsOwnFrontWindow());
+        EXPECT_FALSE(container().coordinator().collaborators().commands.targetsOwnFrontWindow());
         EXPECT_TRUE(container().settings().settings().hasCompletedOnboarding);
         EXPECT_EQ(container().settingsRouter().selection().value(), entry.section);
         EXPECT_EQ(window()->title(), QStringLiteral("Settings"));

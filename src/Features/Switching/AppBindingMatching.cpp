@@ -31,4 +31,11 @@ AppSwitchRequest appSwitchRequest(const AppIdentity& identity, const std::vector
     return AppSwitchRequest{identity, std::nullopt, MinimizedWindowPolicy::ignoreWhenCycling, source};
 }
 
+const RunningAppSnapshot* runningAppMatching(const std::vector<RunningAppSnapshot>& apps, const AppIdentity& identity) {
+    for (const auto& app : apps) {
+        if (identity.matches(app.identity())) return &app;
+    }
+    return nullptr;
+}
+
 }  // namespace torvane

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Features/Switching/AppSwitchRequest.hpp"
+#include "Platform/Applications/RunningAppSnapshot.hpp"
 #include "Settings/AppBinding.hpp"
 #include "Settings/AppIdentity.hpp"
 
@@ -19,5 +20,8 @@ std::optional<AppBinding> bindingMatching(const AppIdentity& identity, const std
 // with no id and `ignoreWhenCycling`.
 AppSwitchRequest appSwitchRequest(const AppIdentity& identity, const std::vector<AppBinding>& bindings,
                                   AppSwitchSource source);
+
+// The first of the running apps that the identity names; none when none does.
+const RunningAppSnapshot* runningAppMatching(const std::vector<RunningAppSnapshot>& apps, const AppIdentity& identity);
 
 }  // namespace torvane

@@ -33,7 +33,7 @@ AppSwitchResult continuationResult(const DestinationSwitchResult& result) {
 
 Task<void> AppSwitchCoordinator::handleHotkeyEvent(ShortcutRegistrationOwner owner) {
     const std::weak_ptr<int> alive = alive_;
-    if (owner.kind() != OwnerKind::shortcutGroup) pendingShortcutGroupSelection_.reset();
+    if (owner.kind() != OwnerKind::shortcutGroup) shortcutGroups_.setPendingSelection(std::nullopt);
     // The hold travels through the engine's hold callbacks; a press of it here means nothing.
     if (owner.kind() == OwnerKind::quickLayoutHold) co_return;
 
@@ -43,7 +43,7 @@ Task<void> AppSwitchCoordinator::handleHotkeyEvent(ShortcutRegistrationOwner own
     const std::uint64_t sequence = explicitFocusSequence();
     const auto overtaken = [&] { return alive.expired() || explicitFocusSequence() != sequence; };
     // The new action must not race Quick Layout or workspace work that still moves windows.
-    TaskHandle<void> placement = cancelQuickLayoutWindowPlacement();
+    TaskHandle<void> placement = deferredOpening_.cancelQuickLayoutWindowPlacement();
     co_await waitUntilEnded(std::move(placement));
     if (overtaken()) co_return;
     co_await services_.workspaces.cancelPendingWorkspaceTasks();
@@ -56,35 +56,35 @@ Task<void> AppSwitchCoordinator::handleHotkeyEvent(ShortcutRegistrationOwner own
     };
     switch (owner.kind()) {
         case OwnerKind::appBinding: {
-            auto binding = firstWithID(inDisplayOrder(settings().bindings), *owner.id());
+            auto binding = firstWithID(inDisplayOrder(services_.settingsStore.settings().bindings), *owner.id());
             if (binding) co_await runAppBindingShortcut(std::move(*binding));
             co_return;
         }
         case OwnerKind::destinationBinding: {
-            const auto& destinations = settings().destinationBindings;
+            const auto& destinations = services_.settingsStore.settings().destinationBindings;
             const auto found = std::ranges::find_if(destinations, [&](const auto& d) { return d.id == *owner.id(); });
             if (found != destinations.end()) co_await runDestinationShortcut(*found);
             co_return;
         }
         case OwnerKind::shortcutGroup: {
             resetQuickLayoutContinuation(true);
-            auto group = firstWithID(inDisplayOrder(settings().shortcutGroups), *owner.id());
+            auto group = firstWithID(inDisplayOrder(services_.settingsStore.settings().shortcutGroups), *owner.id());
             if (!group) co_return;
             publishActivity(Activity::ShortcutGroupTriggered{group->id});
             recordShortcutUsed(owner);
             quickLayout.cancelQuickLayout(true, false);
-            co_await performShortcutGroup(std::move(*group));
+            co_await shortcutGroups_.performShortcutGroup(std::move(*group));
             co_return;
         }
         case OwnerKind::temporaryShortcut: {
-            const TransientAppShortcut* shortcut = temporaryShortcutRegistry().shortcut(*owner.id());
+            const TransientAppShortcut* shortcut = temporaryShortcuts_.temporaryShortcutRegistry().shortcut(*owner.id());
             if (shortcut) co_await runTemporaryShortcut(*shortcut);
             co_return;
         }
         case OwnerKind::cycleAppWindows:
             resetContinuation(true);
             quickLayout.cancelQuickLayout(true, false);
-            co_await cycleFocusedAppWindows();
+            co_await switcher_.cycleFocusedAppWindows();
             co_return;
         case OwnerKind::cycleWorkspaceWindows:
             resetContinuation(true);
@@ -95,7 +95,7 @@ Task<void> AppSwitchCoordinator::handleHotkeyEvent(ShortcutRegistrationOwner own
         case OwnerKind::windowHistoryForward:
             resetContinuation(true);
             quickLayout.cancelQuickLayout(true, false);
-            enqueueWindowHistoryNavigation(owner.kind() == OwnerKind::windowHistoryBack ? WindowHistoryDirection::back
+            history_.enqueueWindowHistoryNavigation(owner.kind() == OwnerKind::windowHistoryBack ? WindowHistoryDirection::back
                                                                                        : WindowHistoryDirection::forward);
             co_return;
         case OwnerKind::layoutCreator: {
@@ -135,7 +135,7 @@ Task<void> AppSwitchCoordinator::runAppBindingShortcut(AppBinding binding) {
     auto outcome = Activity::AppShortcutOutcome::failed;
     // Named first: g++ 12 destroys a temporary built inside a `co_await` expression twice.
     AppSwitchRequest request{binding.app, binding.id, binding.minimizedWindowPolicy, AppSwitchSource::directBinding};
-    const AppSwitchResult result = co_await switchToApp(std::move(request));
+    const AppSwitchResult result = co_await switcher_.switchToApp(std::move(request));
     if (alive.expired()) co_return;
     if (session) continueQuickLayoutAfterSwitch(result, *session);
     switch (result.kind()) {
@@ -188,7 +188,7 @@ Task<void> AppSwitchCoordinator::runDestinationShortcut(DestinationBinding bindi
     {
         // The switching domain reads active while the folder is opened and its window looked for.
         DiagnosticStateScope diagnosticState(services_.diagnosticStateReporter, DiagnosticStateDomain::switching);
-        result = co_await switchToDestination(std::move(binding));
+        result = co_await destinations_.switchToDestination(std::move(binding));
     }
     if (alive.expired()) co_return;
     continueQuickLayoutAfterSwitch(continuationResult(result), session);
@@ -199,7 +199,7 @@ Task<void> AppSwitchCoordinator::runTemporaryShortcut(TransientAppShortcut short
     recordShortcutUsed(ShortcutRegistrationOwner::temporaryShortcut(shortcut.id));
     services_.quickLayout.cancelQuickLayout(true, false);
     const Uuid session = beginQuickLayoutContinuation();
-    const AppSwitchResult result = co_await triggerTemporaryShortcut(std::move(shortcut));
+    const AppSwitchResult result = co_await temporaryShortcuts_.triggerTemporaryShortcut(std::move(shortcut));
     if (alive.expired()) co_return;
     continueQuickLayoutAfterSwitch(result, session);
 }
@@ -234,12 +234,6 @@ Uuid AppSwitchCoordinator::beginQuickLayoutContinuation() {
 
 void AppSwitchCoordinator::recordShortcutUsed(const ShortcutRegistrationOwner& owner) {
     if (services_.telemetry) services_.telemetry(TelemetrySignal{"shortcut.used", {{"shortcut", owner.kindName()}}});
-}
-
-TaskHandle<void> AppSwitchCoordinator::cancelQuickLayoutWindowPlacement() {
-    deferredQuickLayoutOpening_.drop();
-    deferredQuickLayoutOpeningPlacementID_.reset();
-    return services_.quickLayout.cancelQuickLayoutWindowPlacement();
 }
 
 }  // namespace torvane

@@ -14,43 +14,45 @@ public:
     void publishActivity(AppSwitchCoordinatorActivity::Kind kind) override { coordinator_.publishActivity(std::move(kind)); }
     void setLastActionSummary(std::string summary) override { coordinator_.setLastActionSummary(std::move(summary)); }
     std::optional<SelectedWindow> focusedPlacementTarget() override {
-        return coordinator_.resolveDirectWindowTarget(std::nullopt).window;
+        return flows().commands.resolveDirectWindowTarget(std::nullopt).window;
     }
-    void focusWindow(const SelectedWindow& window) override { (void)coordinator_.focusWindow(window.window, window.owner); }
-    bool canAddTemporaryShortcut(const SelectedWindow& window) override { return coordinator_.canAddTemporaryShortcut(window); }
+    void focusWindow(const SelectedWindow& window) override { (void)flows().focus.focusWindow(window.window, window.owner); }
+    bool canAddTemporaryShortcut(const SelectedWindow& window) override {
+        return flows().temporaryShortcuts.canAddTemporaryShortcut(window);
+    }
     void assignTemporaryShortcutFromQuickLayout(const KeyBinding& key) override {
-        coordinator_.assignTemporaryShortcutFromQuickLayout(key.keyCode, key.key);
+        flows().temporaryShortcuts.assignTemporaryShortcutFromQuickLayout(key.keyCode, key.key);
     }
     void syncQuickLayoutControlHotkeys() override {
-        coordinator_.syncQuickLayoutControlHotkeys();
-        coordinator_.syncLayoutCreatorControlHotkeys();
+        auto& registration = flows().registration;
+        registration.syncQuickLayoutControlHotkeys();
+        registration.syncLayoutCreatorControlHotkeys();
     }
     LayoutPlacementActionKey layoutPlacementActionKey() const override { return coordinator_.layoutPlacementActionKey(); }
     std::vector<RunningAppSnapshot> refreshRunningApps() override {
-        coordinator_.applicationCatalog().refreshRunningApps();
-        coordinator_.prunePointerWindowCycleMemory();
+        coordinator_.refreshRunningApps();
         std::vector<RunningAppSnapshot> apps;
         for (const auto& app : coordinator_.applicationCatalog().runningApps()) {
-            if (!coordinator_.isOwnProcess(app.processIdentifier)) apps.push_back(app);
+            if (!flows().temporaryShortcuts.isOwnProcess(app.processIdentifier)) apps.push_back(app);
         }
         return apps;
     }
 
-    bool hasDeferredQuickLayoutOpening() override { return coordinator_.deferredQuickLayoutOpening().has_value(); }
+    bool hasDeferredQuickLayoutOpening() override { return flows().deferredOpening.deferredQuickLayoutOpening().has_value(); }
     bool requestDeferredQuickLayoutOpening(std::optional<SelectedWindow> target, bool reveal) override {
-        return coordinator_.requestDeferredQuickLayoutOpening(std::move(target), reveal);
+        return flows().deferredOpening.requestDeferredQuickLayoutOpening(std::move(target), reveal);
     }
     void beginDeferredQuickLayoutOpening(std::optional<SelectedWindow> target, bool reveal,
                                          TaskHandle<void> cancelledTask) override {
-        coordinator_.beginDeferredQuickLayoutOpening(std::move(target), reveal, std::move(cancelledTask));
+        flows().deferredOpening.beginDeferredQuickLayoutOpening(std::move(target), reveal, std::move(cancelledTask));
     }
     bool queueDeferredQuickLayoutControl(const QuickLayoutControl& control) override {
-        return coordinator_.queueDeferredQuickLayoutControl(control);
+        return flows().deferredOpening.queueDeferredQuickLayoutControl(control);
     }
     bool revealDeferredQuickLayoutOpeningImmediately() override {
-        return coordinator_.revealDeferredQuickLayoutOpeningImmediately();
+        return flows().deferredOpening.revealDeferredQuickLayoutOpeningImmediately();
     }
-    bool releaseDeferredQuickLayoutOpening() override { return coordinator_.releaseDeferredQuickLayoutOpening(); }
+    bool releaseDeferredQuickLayoutOpening() override { return flows().deferredOpening.releaseDeferredQuickLayoutOpening(); }
 
     const QuickLayoutContinuationReducer<SelectedWindow>& quickLayoutContinuation() const override {
         return coordinator_.quickLayoutContinuation();
@@ -60,6 +62,8 @@ public:
     }
 
 private:
+    const AppSwitchCoordinatorCollaborators& flows() const { return coordinator_.collaborators(); }
+
     AppSwitchCoordinator& coordinator_;
 };
 

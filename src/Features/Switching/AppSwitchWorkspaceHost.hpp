@@ -13,29 +13,33 @@ public:
     const std::vector<RunningAppSnapshot>& runningApps() const override { return coordinator_.runningApps(); }
     void refreshRunningApps() override { coordinator_.refreshRunningApps(); }
     bool focusWindow(const WindowSnapshot& window, const RunningAppSnapshot& app) override {
-        return coordinator_.focusWindow(window, app);
+        return flows().focus.focusWindow(window, app);
     }
     void setLastActionSummary(std::string summary) override { coordinator_.setLastActionSummary(std::move(summary)); }
-    bool isOwnProcess(os::ProcessID processIdentifier) const override { return coordinator_.isOwnProcess(processIdentifier); }
-    void syncLayoutCreatorControlHotkeys() override { coordinator_.syncLayoutCreatorControlHotkeys(); }
+    bool isOwnProcess(os::ProcessID processIdentifier) const override {
+        return flows().temporaryShortcuts.isOwnProcess(processIdentifier);
+    }
+    void syncLayoutCreatorControlHotkeys() override { flows().registration.syncLayoutCreatorControlHotkeys(); }
     LayoutPlacementActionKey layoutPlacementActionKey() const override { return coordinator_.layoutPlacementActionKey(); }
     void beginExplicitFocus() override { coordinator_.beginExplicitFocus(); }
     std::uint64_t explicitFocusSequence() const override { return coordinator_.explicitFocusSequence(); }
     bool hasWorkspaceFocusTask() const override { return coordinator_.workspaceFocusTask().isValid(); }
     void setWorkspaceFocusTask(TaskHandle<void> task) override { coordinator_.setWorkspaceFocusTask(std::move(task)); }
-    WindowFocusMode windowFocusMode() const override { return coordinator_.windowFocusActivationMode(); }
+    WindowFocusMode windowFocusMode() const override { return flows().focus.windowFocusActivationMode(); }
     bool requestWindowFocus(const WindowSnapshot& window, const RunningAppSnapshot& app, WindowFocusMode mode) override {
-        return coordinator_.focusThroughProvider(window, app, mode);
+        return flows().focus.focusThroughProvider(window, app, mode);
     }
-    std::optional<RunningAppSnapshot> activeApplication() override { return coordinator_.activeApplication(); }
+    std::optional<RunningAppSnapshot> activeApplication() override { return flows().focus.activeApplication(); }
     void completeWindowFocus(const SelectedWindow& window, bool flashWanted) override {
-        coordinator_.completeWindowFocus(window, flashWanted);
+        flows().focus.completeWindowFocus(window, flashWanted);
     }
     void reportWindowFocusFailure(const SelectedWindow& window, WindowFocusMode mode) override {
-        coordinator_.reportWindowFocusFailure(window, mode);
+        flows().focus.reportWindowFocusFailure(window, mode);
     }
 
 private:
+    const AppSwitchCoordinatorCollaborators& flows() const { return coordinator_.collaborators(); }
+
     AppSwitchCoordinator& coordinator_;
 };
 

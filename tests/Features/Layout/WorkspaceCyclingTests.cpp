@@ -25,7 +25,7 @@ public:
 
 TEST_F(WorkspaceCyclingTests, WalksTheMembersInRegionOrderAndWraps) {
     threeNotes();
-    ASSERT_TRUE(coordinator->focusWindow(windowSnapshot("Notes", "Note B"), runningApp("Notes")));
+    ASSERT_TRUE(coordinator->collaborators().focus.focusWindow(windowSnapshot("Notes", "Note B"), runningApp("Notes")));
     settle();
     EXPECT_EQ(cycle(), "focused Note C");
     EXPECT_EQ(coordinator->lastActionSummary(), "Focused Note C");

@@ -362,8 +362,8 @@ TEST_F(WorkspaceCommandShowTests, RestoresTheWorkspaceOfTheWindowAndFocusesItsMe
 TEST_F(WorkspaceCommandShowTests, TheFocusedWindowOfTheAppInFrontIsTheTarget) {
     auto workspace = threeMembers();
     forgetWindowNumbers(workspace);
-    ASSERT_TRUE(coordinator->focusWindow(windowSnapshot("Notes", "Note B"), runningApp("Notes")));
-    ASSERT_TRUE(coordinator->focusWindow(windowSnapshot("Mail", "Inbox"), runningApp("Mail")));
+    ASSERT_TRUE(coordinator->collaborators().focus.focusWindow(windowSnapshot("Notes", "Note B"), runningApp("Notes")));
+    ASSERT_TRUE(coordinator->collaborators().focus.focusWindow(windowSnapshot("Mail", "Inbox"), runningApp("Mail")));
     settle();
     EXPECT_EQ(show(std::nullopt, false, workspace.id), WorkspaceShowResult::shown);
     EXPECT_EQ(frontmostName(), "Mail");

@@ -26,10 +26,10 @@ protected:
 
     // Quick Layout asked to open, as its own opening request does it.
     void requestOpening(std::optional<SelectedWindow> target, bool reveal) {
-        if (coordinator->requestDeferredQuickLayoutOpening(target, reveal)) return;
-        const TaskHandle<void> cancelled = coordinator->cancelQuickLayoutWindowPlacement();
+        if (coordinator->collaborators().deferredOpening.requestDeferredQuickLayoutOpening(target, reveal)) return;
+        const TaskHandle<void> cancelled = coordinator->collaborators().deferredOpening.cancelQuickLayoutWindowPlacement();
         if (cancelled.isValid()) {
-            coordinator->beginDeferredQuickLayoutOpening(std::move(target), reveal, cancelled);
+            coordinator->collaborators().deferredOpening.beginDeferredQuickLayoutOpening(std::move(target), reveal, cancelled);
         } else {
             quickLayout.openQuickLayout(std::move(target), reveal);
         }
@@ -45,18 +45,18 @@ protected:
 TEST_F(DeferredQuickLayoutTest, OpensOnlyAfterTheRunningPlacementHasEndedRevealedWhenTheHoldWasConfirmed) {
     requestOpening(std::nullopt, false);
     EXPECT_EQ(quickLayout.calls(), (Strings{"cancelQuickLayoutWindowPlacement", "scheduleQuickLayoutWindowPlacement(previous=true)"}));
-    ASSERT_TRUE(coordinator->deferredQuickLayoutOpening());
-    EXPECT_FALSE(coordinator->deferredQuickLayoutOpening()->revealsImmediately);
-    EXPECT_TRUE(coordinator->revealDeferredQuickLayoutOpeningImmediately());
+    ASSERT_TRUE(coordinator->collaborators().deferredOpening.deferredQuickLayoutOpening());
+    EXPECT_FALSE(coordinator->collaborators().deferredOpening.deferredQuickLayoutOpening()->revealsImmediately);
+    EXPECT_TRUE(coordinator->collaborators().deferredOpening.revealDeferredQuickLayoutOpeningImmediately());
 
     settle();
     EXPECT_EQ(callsFrom("clearQuickLayoutWindowPlacementTask"),
               (Strings{"clearQuickLayoutWindowPlacementTask", "openQuickLayout(<focused>, reveal=true)"}));
-    EXPECT_FALSE(coordinator->deferredQuickLayoutOpening());
+    EXPECT_FALSE(coordinator->collaborators().deferredOpening.deferredQuickLayoutOpening());
     EXPECT_FALSE(quickLayout.quickLayoutWindowPlacementID());
     // Nothing is pending any more: the hold's next events go to Quick Layout itself.
-    EXPECT_FALSE(coordinator->releaseDeferredQuickLayoutOpening());
-    EXPECT_FALSE(coordinator->queueDeferredQuickLayoutControl(Control::centerWindow()));
+    EXPECT_FALSE(coordinator->collaborators().deferredOpening.releaseDeferredQuickLayoutOpening());
+    EXPECT_FALSE(coordinator->collaborators().deferredOpening.queueDeferredQuickLayoutControl(Control::centerWindow()));
 }
 
 TEST_F(DeferredQuickLayoutTest, APlacementThatEndedLongAgoStillDefersToTheNextTurn) {
@@ -64,7 +64,7 @@ TEST_F(DeferredQuickLayoutTest, APlacementThatEndedLongAgoStillDefersToTheNextTu
     settle();
     ASSERT_TRUE(quickLayout.quickLayoutWindowPlacementTask().isDone());
     requestOpening(std::nullopt, false);
-    EXPECT_TRUE(coordinator->deferredQuickLayoutOpening());
+    EXPECT_TRUE(coordinator->collaborators().deferredOpening.deferredQuickLayoutOpening());
     EXPECT_TRUE(callsFrom("openQuickLayout").empty());
     settle();
     EXPECT_EQ(quickLayout.calls().back(), "openQuickLayout(<focused>, reveal=false)");
@@ -94,11 +94,11 @@ TEST_F(DeferredQuickLayoutTest, ControlsAndTheReleaseAreReplayedInOrderOnAHidden
         quickLayout.clearCalls();
 
         requestOpening(inbox(), false);
-        EXPECT_TRUE(coordinator->revealDeferredQuickLayoutOpeningImmediately());
-        for (const auto& control : c.controls) EXPECT_TRUE(coordinator->queueDeferredQuickLayoutControl(control));
-        EXPECT_TRUE(coordinator->releaseDeferredQuickLayoutOpening());
+        EXPECT_TRUE(coordinator->collaborators().deferredOpening.revealDeferredQuickLayoutOpeningImmediately());
+        for (const auto& control : c.controls) EXPECT_TRUE(coordinator->collaborators().deferredOpening.queueDeferredQuickLayoutControl(control));
+        EXPECT_TRUE(coordinator->collaborators().deferredOpening.releaseDeferredQuickLayoutOpening());
         // A confirmation after the release keeps the overlay hidden.
-        EXPECT_TRUE(coordinator->revealDeferredQuickLayoutOpeningImmediately());
+        EXPECT_TRUE(coordinator->collaborators().deferredOpening.revealDeferredQuickLayoutOpeningImmediately());
         settle();
 
         Strings expected{"openQuickLayout(Inbox, reveal=false)"};
@@ -110,17 +110,17 @@ TEST_F(DeferredQuickLayoutTest, ControlsAndTheReleaseAreReplayedInOrderOnAHidden
 
 TEST_F(DeferredQuickLayoutTest, AReleaseWithoutKeysOpensNothing) {
     requestOpening(std::nullopt, true);
-    EXPECT_TRUE(coordinator->releaseDeferredQuickLayoutOpening());
+    EXPECT_TRUE(coordinator->collaborators().deferredOpening.releaseDeferredQuickLayoutOpening());
     EXPECT_EQ(quickLayout.calls().back(), "cancelQuickLayoutWindowPlacement");
-    EXPECT_FALSE(coordinator->deferredQuickLayoutOpening());
+    EXPECT_FALSE(coordinator->collaborators().deferredOpening.deferredQuickLayoutOpening());
     settle();
     EXPECT_TRUE(callsFrom("openQuickLayout").empty());
 }
 
 TEST_F(DeferredQuickLayoutTest, ACancelKeyEndsTheOpeningAsACancelledQuickLayout) {
     requestOpening(std::nullopt, true);
-    EXPECT_TRUE(coordinator->queueDeferredQuickLayoutControl(Control::cancel()));
-    EXPECT_FALSE(coordinator->deferredQuickLayoutOpening());
+    EXPECT_TRUE(coordinator->collaborators().deferredOpening.queueDeferredQuickLayoutControl(Control::cancel()));
+    EXPECT_FALSE(coordinator->collaborators().deferredOpening.deferredQuickLayoutOpening());
     EXPECT_EQ(coordinator->lastActionSummary(), "Quick Layout cancelled");
     const auto cancelled = signals.named("layout.quick.cancelled");
     ASSERT_EQ(cancelled.size(), 1u);
@@ -141,8 +141,8 @@ TEST_F(DeferredQuickLayoutTest, ALaterRequestNamingAWindowReplacesTheTarget) {
 TEST_F(DeferredQuickLayoutTest, QueuedInputIsDroppedWhenQuickLayoutRefusesToOpen) {
     quickLayout.refusesOpening = true;
     requestOpening(inbox(), false);
-    EXPECT_TRUE(coordinator->queueDeferredQuickLayoutControl(Control::centerWindow()));
-    EXPECT_TRUE(coordinator->releaseDeferredQuickLayoutOpening());
+    EXPECT_TRUE(coordinator->collaborators().deferredOpening.queueDeferredQuickLayoutControl(Control::centerWindow()));
+    EXPECT_TRUE(coordinator->collaborators().deferredOpening.releaseDeferredQuickLayoutOpening());
     settle();
     EXPECT_EQ(callsFrom("openQuickLayout"), Strings{"openQuickLayout(Inbox, reveal=false)"});
 }
@@ -152,9 +152,9 @@ TEST_F(DeferredQuickLayoutTest, QueuedInputIsDroppedWhenQuickLayoutRefusesToOpen
 TEST_F(DeferredQuickLayoutTest, AnOpeningWhoseTaskWasCancelledElsewhereTakesNothingMore) {
     requestOpening(std::nullopt, false);
     (void)quickLayout.cancelQuickLayoutWindowPlacement();
-    EXPECT_FALSE(coordinator->queueDeferredQuickLayoutControl(Control::centerWindow()));
-    EXPECT_FALSE(coordinator->releaseDeferredQuickLayoutOpening());
-    EXPECT_FALSE(coordinator->deferredQuickLayoutOpening());
+    EXPECT_FALSE(coordinator->collaborators().deferredOpening.queueDeferredQuickLayoutControl(Control::centerWindow()));
+    EXPECT_FALSE(coordinator->collaborators().deferredOpening.releaseDeferredQuickLayoutOpening());
+    EXPECT_FALSE(coordinator->collaborators().deferredOpening.deferredQuickLayoutOpening());
     settle();
     EXPECT_TRUE(callsFrom("openQuickLayout").empty());
 }
@@ -163,10 +163,10 @@ TEST_F(DeferredQuickLayoutTest, AShortcutPressDropsAWaitingOpening) {
     // The press is handled on the executor's next turn, before the cancelled placement has ended.
     auto press = spawn(context, coordinator->handleHotkeyEvent(ShortcutRegistrationOwner::cycleAppWindows()));
     requestOpening(std::nullopt, true);
-    EXPECT_TRUE(coordinator->deferredQuickLayoutOpening());
+    EXPECT_TRUE(coordinator->collaborators().deferredOpening.deferredQuickLayoutOpening());
     settle();
     ASSERT_TRUE(press.isDone());
-    EXPECT_FALSE(coordinator->deferredQuickLayoutOpening());
+    EXPECT_FALSE(coordinator->collaborators().deferredOpening.deferredQuickLayoutOpening());
     EXPECT_TRUE(callsFrom("openQuickLayout").empty());
     EXPECT_EQ(coordinator->lastActionSummary(), "Focused Note B");
 }

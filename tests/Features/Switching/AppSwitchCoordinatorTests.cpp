@@ -23,8 +23,8 @@ TEST_F(AppSwitchCoordinatorTest, AFreshCoordinatorIsReadyWithNothingRecorded) {
     EXPECT_EQ(coordinator->activitySequence(), 0u);
     EXPECT_TRUE(coordinator->registrationOutcome().failures.empty());
     EXPECT_EQ(coordinator->explicitFocusSequence(), 0u);
-    EXPECT_TRUE(coordinator->windowCycleOrderByAppID().empty());
-    EXPECT_TRUE(coordinator->pointerWindowCycleMemoryByKey().empty());
+    EXPECT_TRUE(coordinator->collaborators().selection.windowCycleOrderByAppID().empty());
+    EXPECT_TRUE(coordinator->collaborators().selection.pointerWindowCycleMemoryByKey().empty());
     EXPECT_FALSE(coordinator->pendingShortcutGroupSelection());
     // Construction starts nothing.
     EXPECT_FALSE(focusObserver->isStarted());
@@ -129,8 +129,8 @@ TEST(AppSwitchCoordinatorLifetimeTests, WorkLeftRunningEndsQuietlyWhenTheCoordin
     world.settle();
     auto launch = world.start(world.coordinator->switchToApp(
         testing::SwitchingWorld::directRequest(testing::SwitchingWorld::binding(3, "Calendar", "org.example.calendar"))));
-    ASSERT_TRUE(world.coordinator->focusWindow(world.windowSnapshot("Mail", "Archive"), world.runningApp("Mail")));
-    const auto verification = world.coordinator->crossSpaceFocusVerificationTask();
+    ASSERT_TRUE(world.coordinator->collaborators().focus.focusWindow(world.windowSnapshot("Mail", "Archive"), world.runningApp("Mail")));
+    const auto verification = world.coordinator->collaborators().focus.crossSpaceFocusVerificationTask();
     ASSERT_TRUE(verification.isValid());
 
     world.coordinator.reset();

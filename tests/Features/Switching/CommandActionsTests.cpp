@@ -284,28 +284,28 @@ TEST_F(CommandActionsTest, AnUnreadableFrameIsJudgedByTheActivityFeed) {
     desktop.closeWindow(window("Alpha"));
     settle();
     const std::uint64_t sequence = coordinator->activitySequence();
-    EXPECT_EQ(coordinator->directWindowCommandOutcome(alpha, std::nullopt, sequence), Result::failed);
+    EXPECT_EQ(coordinator->collaborators().commands.directWindowCommandOutcome(alpha, std::nullopt, sequence), Result::failed);
     coordinator->publishActivity(AppSwitchCoordinatorActivity::QuickLayoutApplied{});
-    EXPECT_EQ(coordinator->directWindowCommandOutcome(alpha, std::nullopt, sequence), Result::applied);
-    EXPECT_EQ(coordinator->directWindowCommandOutcome(alpha, Rect(0, 0, 10, 10), sequence), Result::applied);
+    EXPECT_EQ(coordinator->collaborators().commands.directWindowCommandOutcome(alpha, std::nullopt, sequence), Result::applied);
+    EXPECT_EQ(coordinator->collaborators().commands.directWindowCommandOutcome(alpha, Rect(0, 0, 10, 10), sequence), Result::applied);
 }
 
 TEST_F(CommandActionsTest, WithoutAnAppTheCommandSkipsThisProgramForTheHistorysWindow) {
-    coordinator->recordFocusedWindowObservation({editor, WindowFocusObservationSource::accessibilityNotification});
+    coordinator->collaborators().history.recordFocusedWindowObservation({editor, WindowFocusObservationSource::accessibilityNotification});
     desktop.activateApp(ownProcess);
     settle();
     // The focus observer reports this program's settings window: the history leaves it out.
-    coordinator->recordFocusedWindowObservation({ownProcess, WindowFocusObservationSource::accessibilityNotification});
-    EXPECT_TRUE(std::ranges::none_of(coordinator->windowFocusHistory().entries(),
+    coordinator->collaborators().history.recordFocusedWindowObservation({ownProcess, WindowFocusObservationSource::accessibilityNotification});
+    EXPECT_TRUE(std::ranges::none_of(coordinator->collaborators().history.windowFocusHistory().entries(),
                                      [](const auto& entry) { return entry.fingerprint.ownerPID == ownProcess; }));
-    const auto app = coordinator->commandTargetApplication(std::nullopt);
+    const auto app = coordinator->collaborators().commands.commandTargetApplication(std::nullopt);
     ASSERT_TRUE(app.has_value());
     EXPECT_EQ(app->localizedName, "Editor");
-    const auto target = coordinator->resolveDirectWindowTarget(std::nullopt);
+    const auto target = coordinator->collaborators().commands.resolveDirectWindowTarget(std::nullopt);
     ASSERT_EQ(target.kind, DirectWindowTargetResolution::Kind::target);
     EXPECT_EQ(target.window->window.title, "Alpha");
     // A request names its app whichever is in front.
-    EXPECT_EQ(coordinator->commandTargetApplication(requestFor("Mail", "org.example.mail"))->localizedName, "Mail");
+    EXPECT_EQ(coordinator->collaborators().commands.commandTargetApplication(requestFor("Mail", "org.example.mail"))->localizedName, "Mail");
 }
 
 TEST_F(CommandActionsTest, TheCycleCommandMovesToTheAppsNextWindow) {

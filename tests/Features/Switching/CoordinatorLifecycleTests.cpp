@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(CoordinatorLifecycleTest, StartingTwiceObservesOnceAndReplacesTheCallbacksAndRegistrations) {
-    EXPECT_FALSE(coordinator->hasWorkspaceObservers());
+    EXPECT_FALSE(coordinator->collaborators().workspaceEvents.hasWorkspaceObservers());
     EXPECT_FALSE(hotkeyEngine->onEvent);
     EXPECT_FALSE(focusObserver->onFocusChanged);
 
@@ -38,7 +38,7 @@ TEST_F(CoordinatorLifecycleTest, StartingTwiceObservesOnceAndReplacesTheCallback
     coordinator->start();
     settle();
     EXPECT_EQ(hotkeyEngine->registrations(), registered);
-    EXPECT_TRUE(coordinator->hasWorkspaceObservers());
+    EXPECT_TRUE(coordinator->collaborators().workspaceEvents.hasWorkspaceObservers());
     EXPECT_TRUE(focusObserver->isStarted());
     for (const bool installed :
          {bool(hotkeyEngine->onEvent), bool(hotkeyEngine->onModifierOnlyHoldStartEvent), bool(hotkeyEngine->onModifierOnlyHoldEvent),
@@ -90,11 +90,11 @@ TEST_F(CoordinatorLifecycleTest, TheEnginesCallbacksReachTheirHandlers) {
 
 TEST_F(CoordinatorLifecycleTest, TheFocusObserversReportsFeedTheHistoryAndTheLayoutCreatorPreview) {
     coordinator->start();
-    const auto entriesBefore = coordinator->windowFocusHistory().entries().size();
+    const auto entriesBefore = coordinator->collaborators().history.windowFocusHistory().entries().size();
     desktop.activateApp(pid("Mail"));
     settle();
     advance(1s);
-    const auto& entries = coordinator->windowFocusHistory().entries();
+    const auto& entries = coordinator->collaborators().history.windowFocusHistory().entries();
     ASSERT_GT(entries.size(), entriesBefore);
     EXPECT_EQ(entries.back().fingerprint.ownerPID, pid("Mail"));
     EXPECT_GE(callsTo("scheduleLayoutCreatorFocusedPreviewRefresh"), 1);
@@ -102,15 +102,15 @@ TEST_F(CoordinatorLifecycleTest, TheFocusObserversReportsFeedTheHistoryAndTheLay
     // The observer seeing Mail quit takes its entries out of the history.
     desktop.terminateApp(pid("Mail"));
     settle();
-    EXPECT_TRUE(std::ranges::none_of(coordinator->windowFocusHistory().entries(),
+    EXPECT_TRUE(std::ranges::none_of(coordinator->collaborators().history.windowFocusHistory().entries(),
                                      [](const auto& entry) { return entry.fingerprint.ownerPID == 602; }));
 }
 
 TEST_F(CoordinatorLifecycleTest, StoppingWithoutAStartIsHarmless) {
     coordinator->stop();
-    EXPECT_FALSE(coordinator->hasWorkspaceObservers());
+    EXPECT_FALSE(coordinator->collaborators().workspaceEvents.hasWorkspaceObservers());
     EXPECT_FALSE(focusObserver->isStarted());
-    EXPECT_TRUE(coordinator->windowHistoryNavigationQueue().empty());
+    EXPECT_TRUE(coordinator->collaborators().history.windowHistoryNavigationQueue().empty());
     EXPECT_FALSE(hotkeyEngine->onEvent);
 }
 
@@ -120,7 +120,7 @@ TEST_F(CoordinatorLifecycleTest, StoppingRemovesTheObserversAndLeavesTheCallback
     const auto sequence = coordinator->explicitFocusSequence();
     quickLayout.clearCalls();
     coordinator->stop();
-    EXPECT_FALSE(coordinator->hasWorkspaceObservers());
+    EXPECT_FALSE(coordinator->collaborators().workspaceEvents.hasWorkspaceObservers());
     EXPECT_FALSE(focusObserver->isStarted());
     EXPECT_FALSE(coordinator->pendingShortcutGroupSelection());
     EXPECT_GT(coordinator->explicitFocusSequence(), sequence);
@@ -226,7 +226,7 @@ TEST_F(CoordinatorLifecycleTest, AnActivationKeepsAGroupSelectionOnlyForTheAppIt
 
 TEST_F(CoordinatorLifecycleTest, ATerminationTakesTheAppsTemporaryShortcutsAndWorkspaceWindows) {
     coordinator->start();
-    ASSERT_EQ(coordinator->saveTemporaryShortcut(vk::k, "K", runningApp("Mail"), TransientShortcutTarget::app()),
+    ASSERT_EQ(coordinator->collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::k, "K", runningApp("Mail"), TransientShortcutTarget::app()),
               TemporaryShortcutAssignmentResult::assigned);
     const auto owns = [&](Owner::Kind kind) {
         return std::ranges::any_of(hotkeyEngine->registrations(), [&](const auto& r) { return r.action.kind() == kind; });
@@ -242,7 +242,7 @@ TEST_F(CoordinatorLifecycleTest, ATerminationTakesTheAppsTemporaryShortcutsAndWo
 
     desktop.terminateApp(pid("Mail"));
     settle();
-    EXPECT_TRUE(coordinator->temporaryShortcutRegistry().shortcuts.empty());
+    EXPECT_TRUE(coordinator->collaborators().temporaryShortcuts.temporaryShortcutRegistry().shortcuts.empty());
     EXPECT_FALSE(owns(Owner::Kind::temporaryShortcut));
     EXPECT_EQ(callsTo("handleWorkspaceAppTermination(602)"), 1);
 

@@ -202,14 +202,14 @@ TEST_F(DestinationSwitchingTest, WindowsShowTheFolderThroughLinksAndDotsButNotOt
     elsewhere.document = "https://example.org/Projects";
     WindowSnapshot none;
     const auto matching =
-        coordinator->matchingFinderWindows(FileURL::fromPath(projects, true), {viaLink, elsewhere, viaDots, none});
+        coordinator->collaborators().destinations.matchingFinderWindows(FileURL::fromPath(projects, true), {viaLink, elsewhere, viaDots, none});
     EXPECT_EQ(matching, (std::vector<WindowSnapshot>{viaLink, viaDots}));
 
     // Pressing again while one of several is focused walks on, wrapping.
     viaDots.isFocused = true;
-    EXPECT_EQ(AppSwitchCoordinator::pickFinderWindow({viaLink, viaDots}), viaLink);
-    EXPECT_EQ(AppSwitchCoordinator::pickFinderWindow({viaDots}), viaDots);
-    EXPECT_FALSE(AppSwitchCoordinator::pickFinderWindow({}));
+    EXPECT_EQ(DestinationSwitching::pickFinderWindow({viaLink, viaDots}), viaLink);
+    EXPECT_EQ(DestinationSwitching::pickFinderWindow({viaDots}), viaDots);
+    EXPECT_FALSE(DestinationSwitching::pickFinderWindow({}));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ class FocusedAppCyclingTest : public SwitchingTest {
 protected:
     FocusedAppCyclingTest() : SwitchingTest(testing::twoDisplayDesktop()) {}
 
-    void cycle() { run(coordinator->cycleFocusedAppWindows()); }
+    void cycle() { run(coordinator->collaborators().switcher.cycleFocusedAppWindows()); }
 };
 
 TEST_F(FocusedAppCyclingTest, RepeatedPressesWalkThroughEveryWindowAndBackToTheFirst) {

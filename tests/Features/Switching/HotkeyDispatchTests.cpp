@@ -38,9 +38,9 @@ protected:
     }
     // Gives Mail a temporary shortcut and returns its id.
     Uuid mailTemporaryShortcut() {
-        EXPECT_EQ(coordinator->saveTemporaryShortcut(vk::t, "T", runningApp("Mail"), TransientShortcutTarget::app()),
+        EXPECT_EQ(coordinator->collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::t, "T", runningApp("Mail"), TransientShortcutTarget::app()),
                   TemporaryShortcutAssignmentResult::assigned);
-        return coordinator->temporaryShortcutRegistry().shortcuts.at(0).id;
+        return coordinator->collaborators().temporaryShortcuts.temporaryShortcutRegistry().shortcuts.at(0).id;
     }
     void holdPendingGroupSelection() { coordinator->setPendingShortcutGroupSelection(PendingShortcutGroupSelection{group, "bundle:x", 601}); }
 

@@ -30,7 +30,7 @@ AppShortcutGroup group(std::vector<AppIdentity> members, AppShortcutGroupCycleMo
 class ShortcutGroupSwitchingTest : public SwitchingTest {
 protected:
     ShortcutGroupSwitchingTest() : SwitchingTest(testing::twoDisplayDesktop()) {}
-    void press(const AppShortcutGroup& g) { run(coordinator->performShortcutGroup(g)); }
+    void press(const AppShortcutGroup& g) { run(coordinator->collaborators().shortcutGroups.performShortcutGroup(g)); }
 };
 
 // Each action of the group decision, carried out: switch, walk on, already focused, nothing.

@@ -44,9 +44,10 @@ class SwitchingWorld : public WindowProviderWorld {
 public:
     // With `usesWorkspaceCoordinator`, switching works with the real workspaces
     // (`workspaceCoordinator`) in place of the recording form; with `realQuickLayout`, with Quick
-    // Layout itself, over a layout engine and a placement coordinator of the world's own.
+    // Layout itself, over a layout engine and a placement coordinator of the world's own. Without
+    // `buildsCoordinator` the world holds no coordinator: a test builds the one flow it tests.
     explicit SwitchingWorld(const os::DesktopBuilder& builder, bool usesWorkspaceCoordinator = false,
-                            bool realQuickLayout = false)
+                            bool realQuickLayout = false, bool buildsCoordinator = true)
         : WindowProviderWorld(builder) {
         build();
         settingsStore = std::make_unique<SettingsStore>(
@@ -91,6 +92,7 @@ public:
                 .focusNotices = focusNotices.get(),
             });
         }
+        if (!buildsCoordinator) return;
         coordinator = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
             .settingsStore = *settingsStore,
             .appProvider = *applicationProvider,

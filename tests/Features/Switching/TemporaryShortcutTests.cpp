@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(TemporaryShortcutTest, AWindowShortcutIsAssignedFiredAndRemovedWithItsNoticeWhenTheWindowCloses) {
-    ASSERT_EQ(coordinator->saveTemporaryShortcut(vk::k, "K", runningApp("Mail"), windowTarget("Mail", "Inbox")),
+    ASSERT_EQ(coordinator->collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::k, "K", runningApp("Mail"), windowTarget("Mail", "Inbox")),
               Result::assigned);
     EXPECT_EQ(registeredTemporaryShortcuts(), 1);
     ASSERT_FALSE(notices.presentations().empty());
@@ -53,8 +53,8 @@ TEST_F(TemporaryShortcutTest, AWindowShortcutIsAssignedFiredAndRemovedWithItsNot
     EXPECT_EQ(coordinator->lastActionSummary(), "Temporary shortcut saved: Hyper + K");
     EXPECT_EQ(parameterValues("settings.changed", "setting"), Strings{"transientAppShortcut"});
 
-    const TransientAppShortcut shortcut = coordinator->temporaryShortcutRegistry().shortcuts.at(0);
-    auto fired = run(coordinator->triggerTemporaryShortcut(shortcut));
+    const TransientAppShortcut shortcut = coordinator->collaborators().temporaryShortcuts.temporaryShortcutRegistry().shortcuts.at(0);
+    auto fired = run(coordinator->collaborators().temporaryShortcuts.triggerTemporaryShortcut(shortcut));
     EXPECT_EQ(fired.kind(), Kind::focused);
     EXPECT_EQ(frontmostName(), "Mail");
     EXPECT_EQ(focusedTitle("Mail"), "Inbox");
@@ -63,7 +63,7 @@ TEST_F(TemporaryShortcutTest, AWindowShortcutIsAssignedFiredAndRemovedWithItsNot
 
     desktop.closeWindow(*desktop.windowTitled("Inbox"));
     settle();
-    fired = run(coordinator->triggerTemporaryShortcut(shortcut));
+    fired = run(coordinator->collaborators().temporaryShortcuts.triggerTemporaryShortcut(shortcut));
     EXPECT_EQ(fired.kind(), Kind::noSelectableWindows);
     EXPECT_EQ(notices.presentations().back(),
               (RecordingTransientNoticePresenter::Presentation{
@@ -72,55 +72,55 @@ TEST_F(TemporaryShortcutTest, AWindowShortcutIsAssignedFiredAndRemovedWithItsNot
                   TransientNoticeDisplayDuration::extended,
                   std::nullopt}));
     EXPECT_EQ(coordinator->lastActionSummary(), "Pinned window closed");
-    EXPECT_TRUE(coordinator->temporaryShortcutRegistry().shortcuts.empty());
+    EXPECT_TRUE(coordinator->collaborators().temporaryShortcuts.temporaryShortcutRegistry().shortcuts.empty());
     EXPECT_EQ(registeredTemporaryShortcuts(), 0) << "its key no longer fires";
 }
 
 TEST_F(TemporaryShortcutTest, AFocusThatFailsIsNotReportedAsASuccess) {
-    ASSERT_EQ(coordinator->saveTemporaryShortcut(vk::k, "K", runningApp("Mail"), windowTarget("Mail", "Inbox")),
+    ASSERT_EQ(coordinator->collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::k, "K", runningApp("Mail"), windowTarget("Mail", "Inbox")),
               Result::assigned);
     refuseFocus(*desktop.pidOfApp("Mail"));
-    const auto fired = run(coordinator->triggerTemporaryShortcut(coordinator->temporaryShortcutRegistry().shortcuts.at(0)));
+    const auto fired = run(coordinator->collaborators().temporaryShortcuts.triggerTemporaryShortcut(coordinator->collaborators().temporaryShortcuts.temporaryShortcutRegistry().shortcuts.at(0)));
     EXPECT_EQ(fired.kind(), Kind::focusFailed);
     EXPECT_EQ(coordinator->lastActionSummary(), "Could not focus Inbox");
     EXPECT_EQ(switchingResults(), Strings{"focusFailedTransientWindowShortcut"});
-    EXPECT_EQ(coordinator->temporaryShortcutRegistry().shortcuts.size(), 1u) << "the shortcut stays";
+    EXPECT_EQ(coordinator->collaborators().temporaryShortcuts.temporaryShortcutRegistry().shortcuts.size(), 1u) << "the shortcut stays";
 }
 
 TEST_F(TemporaryShortcutTest, TakenKeysAndThisProgramAreRefused) {
     changeSettings([](AppSettings& s) { s.bindings = {binding(1, "Mail", "org.example.mail")}; });  // on M
-    EXPECT_EQ(coordinator->saveTemporaryShortcut(vk::m, "M", runningApp("Notes"), TransientShortcutTarget::app()),
+    EXPECT_EQ(coordinator->collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::m, "M", runningApp("Notes"), TransientShortcutTarget::app()),
               Result::keyUnavailable);
     EXPECT_EQ(lastNoticeTitle(), "Key already used");
     EXPECT_EQ(notices.presentations().back().duration, TransientNoticeDisplayDuration::untilReplaced);
     EXPECT_EQ(coordinator->lastActionSummary(), "Key already used");
-    EXPECT_TRUE(coordinator->temporaryShortcutRegistry().shortcuts.empty());
+    EXPECT_TRUE(coordinator->collaborators().temporaryShortcuts.temporaryShortcutRegistry().shortcuts.empty());
 
     // Another temporary shortcut's key is taken too; its own key may be given to it again.
-    ASSERT_EQ(coordinator->saveTemporaryShortcut(vk::k, "K", runningApp("Notes"), TransientShortcutTarget::app()),
+    ASSERT_EQ(coordinator->collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::k, "K", runningApp("Notes"), TransientShortcutTarget::app()),
               Result::assigned);
-    EXPECT_EQ(coordinator->saveTemporaryShortcut(vk::k, "K", runningApp("Mail"), TransientShortcutTarget::app()),
+    EXPECT_EQ(coordinator->collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::k, "K", runningApp("Mail"), TransientShortcutTarget::app()),
               Result::keyUnavailable);
-    EXPECT_EQ(coordinator->saveTemporaryShortcut(vk::k, "K", runningApp("Notes"), TransientShortcutTarget::app()),
+    EXPECT_EQ(coordinator->collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::k, "K", runningApp("Notes"), TransientShortcutTarget::app()),
               Result::assigned);
 
     // This program is no target, whether a window of it or the app is named.
     const auto music = runningApp("Music");
-    EXPECT_EQ(coordinator->saveTemporaryShortcut(vk::j, "J", music, TransientShortcutTarget::app()), Result::invalidTarget);
+    EXPECT_EQ(coordinator->collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::j, "J", music, TransientShortcutTarget::app()), Result::invalidTarget);
     WindowFingerprint ownWindow;
     ownWindow.ownerPID = music.processIdentifier;
-    EXPECT_EQ(coordinator->saveTemporaryShortcut(vk::j, "J", music, TransientShortcutTarget::window(ownWindow)),
+    EXPECT_EQ(coordinator->collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::j, "J", music, TransientShortcutTarget::window(ownWindow)),
               Result::invalidTarget);
     const auto request = AppSwitchRequest{music.identity(), std::nullopt, MinimizedWindowPolicy::ignoreWhenCycling,
                                           AppSwitchSource::commandLine};
     EXPECT_EQ(coordinator->performShortcutCommand(vk::j, "J", false, request), Result::invalidTarget);
-    EXPECT_EQ(coordinator->temporaryShortcutRegistry().shortcuts.size(), 1u);
+    EXPECT_EQ(coordinator->collaborators().temporaryShortcuts.temporaryShortcutRegistry().shortcuts.size(), 1u);
 }
 
 TEST_F(TemporaryShortcutTest, TheCommandBindsTheFrontAppOrItsFocusedWindow) {
     EXPECT_EQ(coordinator->performShortcutCommand(vk::j, "J", true, std::nullopt), Result::assigned);
-    ASSERT_EQ(coordinator->temporaryShortcutRegistry().shortcuts.size(), 1u);
-    const auto& shortcut = coordinator->temporaryShortcutRegistry().shortcuts[0];
+    ASSERT_EQ(coordinator->collaborators().temporaryShortcuts.temporaryShortcutRegistry().shortcuts.size(), 1u);
+    const auto& shortcut = coordinator->collaborators().temporaryShortcuts.temporaryShortcutRegistry().shortcuts[0];
     EXPECT_EQ(shortcut.app.fallbackName, "Notes");
     ASSERT_TRUE(shortcut.target.fingerprint);
     EXPECT_EQ(shortcut.target.fingerprint->title, "Note A");
@@ -133,14 +133,14 @@ TEST_F(TemporaryShortcutTest, TheCommandBindsTheFrontAppOrItsFocusedWindow) {
 }
 
 TEST_F(TemporaryShortcutTest, AQuittingAppTakesItsShortcutsAlong) {
-    ASSERT_EQ(coordinator->saveTemporaryShortcut(vk::k, "K", runningApp("Mail"), windowTarget("Mail", "Inbox")),
+    ASSERT_EQ(coordinator->collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::k, "K", runningApp("Mail"), windowTarget("Mail", "Inbox")),
               Result::assigned);
-    ASSERT_EQ(coordinator->saveTemporaryShortcut(vk::j, "J", runningApp("Mail"), windowTarget("Mail", "Drafts")),
+    ASSERT_EQ(coordinator->collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::j, "J", runningApp("Mail"), windowTarget("Mail", "Drafts")),
               Result::assigned);
-    ASSERT_EQ(coordinator->saveTemporaryShortcut(vk::l, "L", runningApp("Notes"), TransientShortcutTarget::app()),
+    ASSERT_EQ(coordinator->collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::l, "L", runningApp("Notes"), TransientShortcutTarget::app()),
               Result::assigned);
-    EXPECT_FALSE(coordinator->removeTemporaryShortcuts(999));
-    EXPECT_TRUE(coordinator->removeTemporaryShortcuts(*desktop.pidOfApp("Mail")));
+    EXPECT_FALSE(coordinator->collaborators().temporaryShortcuts.removeTemporaryShortcuts(999));
+    EXPECT_TRUE(coordinator->collaborators().temporaryShortcuts.removeTemporaryShortcuts(*desktop.pidOfApp("Mail")));
     EXPECT_EQ(registeredTemporaryShortcuts(), 1);
     EXPECT_TRUE(coordinator->clearTemporaryShortcuts());
     EXPECT_FALSE(coordinator->clearTemporaryShortcuts());
@@ -150,24 +150,24 @@ TEST_F(TemporaryShortcutTest, AQuittingAppTakesItsShortcutsAlong) {
 TEST_F(TemporaryShortcutTest, QuickLayoutOffersFreeKeysForItsTargetAndAssignsThePressedOne) {
     changeSettings([](AppSettings& s) { s.bindings = {binding(1, "Mail", "org.example.mail")}; });  // on M
     quickLayout.openQuickLayout(selected("Mail", "Inbox"), false);
-    EXPECT_TRUE(coordinator->quickLayoutTemporaryShortcutKeys().empty()) << "not while the overlay is hidden";
+    EXPECT_TRUE(coordinator->collaborators().temporaryShortcuts.quickLayoutTemporaryShortcutKeys().empty()) << "not while the overlay is hidden";
     quickLayout.openQuickLayout(selected("Mail", "Inbox"), true);
-    const auto keys = coordinator->quickLayoutTemporaryShortcutKeys();
+    const auto keys = coordinator->collaborators().temporaryShortcuts.quickLayoutTemporaryShortcutKeys();
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(keys.front().key, "A");
     EXPECT_EQ(std::ranges::count(keys, KeyBinding{vk::m, "M"}), 0);
 
-    coordinator->assignTemporaryShortcutFromQuickLayout(vk::a, "A");
+    coordinator->collaborators().temporaryShortcuts.assignTemporaryShortcutFromQuickLayout(vk::a, "A");
     EXPECT_EQ(quickLayout.callsStartingWith("cancelQuickLayout("), Strings{"cancelQuickLayout(animated=false, telemetry=false)"});
-    ASSERT_EQ(coordinator->temporaryShortcutRegistry().shortcuts.size(), 1u);
-    EXPECT_EQ(coordinator->temporaryShortcutRegistry().shortcuts[0].target, windowTarget("Mail", "Inbox"));
+    ASSERT_EQ(coordinator->collaborators().temporaryShortcuts.temporaryShortcutRegistry().shortcuts.size(), 1u);
+    EXPECT_EQ(coordinator->collaborators().temporaryShortcuts.temporaryShortcutRegistry().shortcuts[0].target, windowTarget("Mail", "Inbox"));
 
     // A window of this program is offered nothing.
     const SelectedWindow own{WindowSnapshot{}, runningApp("Music")};
     quickLayout.openQuickLayout(own, true);
-    EXPECT_TRUE(coordinator->quickLayoutTemporaryShortcutKeys().empty());
-    EXPECT_FALSE(coordinator->canAddTemporaryShortcut(own));
-    EXPECT_TRUE(coordinator->canAddTemporaryShortcut(selected("Notes", "Note B")));
+    EXPECT_TRUE(coordinator->collaborators().temporaryShortcuts.quickLayoutTemporaryShortcutKeys().empty());
+    EXPECT_FALSE(coordinator->collaborators().temporaryShortcuts.canAddTemporaryShortcut(own));
+    EXPECT_TRUE(coordinator->collaborators().temporaryShortcuts.canAddTemporaryShortcut(selected("Notes", "Note B")));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ protected:
     explicit WindowFocusTest(const os::DesktopBuilder& builder) : SwitchingTest(builder) {}
 
     bool focus(std::string_view appName, std::string_view title) {
-        return coordinator->focusWindow(windowSnapshot(appName, title), runningApp(appName));
+        return coordinator->collaborators().focus.focusWindow(windowSnapshot(appName, title), runningApp(appName));
     }
     void refuseEveryActivation(os::ProcessID pid) {
         for (const auto path : {os::ActivationPath::cooperative, os::ActivationPath::processManager, os::ActivationPath::plain}) {
@@ -71,13 +71,13 @@ TEST_F(WindowFocusTest, EveryExplicitFocusEndsPendingWorkspaceFocusWork) {
 TEST_F(WindowFocusTest, AWindowWithoutKnownSpacesNeedsNoVerification) {
     auto inbox = windowSnapshot("Mail", "Inbox");
     inbox.spaceIDs.clear();
-    EXPECT_FALSE(coordinator->needsCrossSpaceVerification(inbox));
+    EXPECT_FALSE(coordinator->collaborators().focus.needsCrossSpaceVerification(inbox));
     auto archive = windowSnapshot("Mail", "Archive");
-    EXPECT_TRUE(coordinator->needsCrossSpaceVerification(archive));
+    EXPECT_TRUE(coordinator->collaborators().focus.needsCrossSpaceVerification(archive));
     archive.spaceIDs.clear();
-    EXPECT_FALSE(coordinator->needsCrossSpaceVerification(archive));
-    coordinator->startCrossSpaceFocusVerification(archive);
-    EXPECT_FALSE(coordinator->crossSpaceFocusVerificationTask().isValid());
+    EXPECT_FALSE(coordinator->collaborators().focus.needsCrossSpaceVerification(archive));
+    coordinator->collaborators().focus.startCrossSpaceFocusVerification(archive);
+    EXPECT_FALSE(coordinator->collaborators().focus.crossSpaceFocusVerificationTask().isValid());
 }
 
 // A desktop whose Space does not follow a plain activation, focused without the private path: the
@@ -94,7 +94,7 @@ protected:
 TEST_F(CrossSpaceVerificationTest, ASpaceSwitchThatDidNotHappenIsReported0Point9SecondsLater) {
     ASSERT_TRUE(focus("Mail", "Archive"));
     EXPECT_EQ(desktop.currentSpace(1), 1u);
-    ASSERT_TRUE(coordinator->crossSpaceFocusVerificationTask().isValid());
+    ASSERT_TRUE(coordinator->collaborators().focus.crossSpaceFocusVerificationTask().isValid());
     advance(899ms);
     EXPECT_TRUE(overlay.notices().empty());
     advance(1ms);
@@ -115,7 +115,7 @@ TEST_F(CrossSpaceVerificationTest, ASpaceThatCameForwardInTimeIsNotReported) {
 
 TEST_F(CrossSpaceVerificationTest, TheNextCompletedFocusCancelsThePendingVerification) {
     ASSERT_TRUE(focus("Mail", "Archive"));
-    const auto first = coordinator->crossSpaceFocusVerificationTask();
+    const auto first = coordinator->collaborators().focus.crossSpaceFocusVerificationTask();
     advance(500ms);
     ASSERT_TRUE(focus("Notes", "Note B"));
     EXPECT_TRUE(first.isCancelled());

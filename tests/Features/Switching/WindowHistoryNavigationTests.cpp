@@ -42,7 +42,7 @@ protected:
 
     void wireObserver() {
         focusObserver->onFocusChanged = [this](const WindowFocusObservation& observation) {
-            coordinator->recordFocusedWindowObservation(observation);
+            coordinator->collaborators().history.recordFocusedWindowObservation(observation);
         };
     }
     // The user brings windows forward one after the other, a while apart.
@@ -57,11 +57,11 @@ protected:
     }
     std::vector<std::string> historyTitles() const {
         std::vector<std::string> titles;
-        for (const auto& entry : coordinator->windowFocusHistory().entries()) titles.push_back(entry.fingerprint.title);
+        for (const auto& entry : coordinator->collaborators().history.windowFocusHistory().entries()) titles.push_back(entry.fingerprint.title);
         return titles;
     }
     std::string cursorTitle() const {
-        const auto* entry = coordinator->windowFocusHistory().entryAtCursor();
+        const auto* entry = coordinator->collaborators().history.windowFocusHistory().entryAtCursor();
         return entry ? entry->fingerprint.title : "<none>";
     }
     // The focused window of the app in front.
@@ -89,11 +89,11 @@ TEST_F(WindowHistoryNavigationTest, BackAndForwardWalkTheWindowsTheObserverSaw) 
     ASSERT_EQ(cursorTitle(), "Drafts");
 
     std::vector<std::size_t> cursors;
-    auto subscription = coordinator->observeWindowFocusHistory([&](const WindowFocusHistory& history) {
+    auto subscription = coordinator->collaborators().history.observeWindowFocusHistory([&](const WindowFocusHistory& history) {
         if (history.cursor() && (cursors.empty() || cursors.back() != *history.cursor())) cursors.push_back(*history.cursor());
     });
     // Three presses in quick succession: one drain runs them in order, each from where the last left.
-    for (int press = 0; press < 3; ++press) coordinator->enqueueWindowHistoryNavigation(WindowHistoryDirection::back);
+    for (int press = 0; press < 3; ++press) coordinator->collaborators().history.enqueueWindowHistoryNavigation(WindowHistoryDirection::back);
     settle();
 
     EXPECT_EQ(focusedNow(), "Alpha");
@@ -101,22 +101,22 @@ TEST_F(WindowHistoryNavigationTest, BackAndForwardWalkTheWindowsTheObserverSaw) 
     // The focus changes the steps caused were swallowed: the order is untouched.
     EXPECT_EQ(historyTitles(), (std::vector<std::string>{"Alpha", "Beta", "Inbox", "Drafts"}));
     EXPECT_EQ(logs.withPrefix("Switching", "Window history navigation succeeded direction=back").size(), 3u);
-    EXPECT_TRUE(coordinator->windowHistoryNavigationQueue().empty());
-    EXPECT_FALSE(coordinator->windowHistoryNavigationTask());
-    EXPECT_TRUE(coordinator->windowHistoryInteractionMonitor().isWatching());
+    EXPECT_TRUE(coordinator->collaborators().history.windowHistoryNavigationQueue().empty());
+    EXPECT_FALSE(coordinator->collaborators().history.windowHistoryNavigationTask());
+    EXPECT_TRUE(coordinator->collaborators().history.windowHistoryInteractionMonitor().isWatching());
 
     advance(2s);
-    coordinator->enqueueWindowHistoryNavigation(WindowHistoryDirection::forward);
+    coordinator->collaborators().history.enqueueWindowHistoryNavigation(WindowHistoryDirection::forward);
     settle();
     EXPECT_EQ(focusedNow(), "Beta");
     EXPECT_EQ(cursorTitle(), "Beta");
     advance(2s);
-    coordinator->enqueueWindowHistoryNavigation(WindowHistoryDirection::forward);
-    coordinator->enqueueWindowHistoryNavigation(WindowHistoryDirection::forward);
+    coordinator->collaborators().history.enqueueWindowHistoryNavigation(WindowHistoryDirection::forward);
+    coordinator->collaborators().history.enqueueWindowHistoryNavigation(WindowHistoryDirection::forward);
     settle();
     EXPECT_EQ(focusedNow(), "Drafts");
     // On the newest entry there is no visit to commit, so nothing is watched.
-    EXPECT_FALSE(coordinator->windowHistoryInteractionMonitor().isWatching());
+    EXPECT_FALSE(coordinator->collaborators().history.windowHistoryInteractionMonitor().isWatching());
     EXPECT_EQ(historyTitles(), (std::vector<std::string>{"Alpha", "Beta", "Inbox", "Drafts"}));
 }
 
@@ -165,17 +165,17 @@ TEST_F(WindowHistoryNavigationTest, AnEntryWhoseAppQuitIsDroppedAndTheNextOlderW
 
 TEST_F(WindowHistoryNavigationTest, WithoutAccessibilityTheStepIsRefusedAndTheHistoryUntouched) {
     userFocuses({"Beta", "Inbox"});
-    const WindowFocusHistory before = coordinator->windowFocusHistory();
+    const WindowFocusHistory before = coordinator->collaborators().history.windowFocusHistory();
     desktop.setAccessibilityTrusted(false);
 
     EXPECT_EQ(step(WindowHistoryDirection::back), WindowHistoryNavigationResult::accessibilityRequired);
     EXPECT_EQ(coordinator->lastActionSummary(), "Window history needs Accessibility permission");
     EXPECT_EQ(notices.presentations().back().content.title, "Window history needs Accessibility permission");
     EXPECT_EQ(focusedNow(), "Inbox");
-    EXPECT_EQ(coordinator->windowFocusHistory(), before);
+    EXPECT_EQ(coordinator->collaborators().history.windowFocusHistory(), before);
     // Observations are not recorded either.
-    coordinator->recordFocusedWindowObservation({editor, WindowFocusObservationSource::accessibilityNotification});
-    EXPECT_EQ(coordinator->windowFocusHistory(), before);
+    coordinator->collaborators().history.recordFocusedWindowObservation({editor, WindowFocusObservationSource::accessibilityNotification});
+    EXPECT_EQ(coordinator->collaborators().history.windowFocusHistory(), before);
 }
 
 // After a step back, another window's focus change is dropped up to 0.2 s, dropped from
@@ -200,9 +200,9 @@ TEST_F(WindowHistoryNavigationTest, FocusChangesAfterAStepFollowTheExpectationPh
         focusObserver->onFocusChanged = nullptr;
         desktop.focusWindow(window("Drafts"));
         settle();
-        coordinator->recordFocusedWindowObservation({mail, WindowFocusObservationSource::accessibilityNotification});
+        coordinator->collaborators().history.recordFocusedWindowObservation({mail, WindowFocusObservationSource::accessibilityNotification});
         advance(2s);
-        coordinator->recordFocusedWindowObservation({mail, WindowFocusObservationSource::accessibilityNotification});
+        coordinator->collaborators().history.recordFocusedWindowObservation({mail, WindowFocusObservationSource::accessibilityNotification});
         ASSERT_EQ(cursorTitle(), "Drafts");
 
         ASSERT_EQ(step(WindowHistoryDirection::back), WindowHistoryNavigationResult::focused);
@@ -211,10 +211,10 @@ TEST_F(WindowHistoryNavigationTest, FocusChangesAfterAStepFollowTheExpectationPh
         advance(c.after);
         desktop.focusWindow(window(other));
         settle();
-        coordinator->recordFocusedWindowObservation({other == "Memo" ? notes : editor, c.source});
+        coordinator->collaborators().history.recordFocusedWindowObservation({other == "Memo" ? notes : editor, c.source});
 
         EXPECT_EQ(cursorTitle(), c.recorded ? other : reached);
-        EXPECT_EQ(coordinator->windowHistoryInteractionMonitor().isWatching(), !c.recorded);
+        EXPECT_EQ(coordinator->collaborators().history.windowHistoryInteractionMonitor().isWatching(), !c.recorded);
         advance(2s);
     }
 }
@@ -223,13 +223,13 @@ TEST_F(WindowHistoryNavigationTest, WorkInTheReachedWindowMakesItTheNewestEntry)
     userFocuses({"Beta", "Inbox", "Drafts"});
     ASSERT_EQ(step(WindowHistoryDirection::back), WindowHistoryNavigationResult::focused);
     settle();
-    const Uuid inboxID = coordinator->windowFocusHistory().entryAtCursor()->id;
+    const Uuid inboxID = coordinator->collaborators().history.windowFocusHistory().entryAtCursor()->id;
     advance(1s);
 
     // A click in another window is no work in this one.
     click(pointIn("Beta"));
     EXPECT_EQ(cursorTitle(), "Inbox");
-    EXPECT_TRUE(coordinator->windowHistoryInteractionMonitor().isWatching());
+    EXPECT_TRUE(coordinator->collaborators().history.windowHistoryInteractionMonitor().isWatching());
     // A click holding the Hyper modifiers is a shortcut press.
     desktop.keyboard().pressKey(os::vk::command);
     desktop.keyboard().pressKey(os::vk::option);
@@ -244,10 +244,10 @@ TEST_F(WindowHistoryNavigationTest, WorkInTheReachedWindowMakesItTheNewestEntry)
     click(pointIn("Inbox"));
     EXPECT_EQ(historyTitles(), (std::vector<std::string>{"Alpha", "Beta", "Drafts", "Inbox"}));
     EXPECT_EQ(cursorTitle(), "Inbox");
-    const auto& newest = coordinator->windowFocusHistory().entries().back();
+    const auto& newest = coordinator->collaborators().history.windowFocusHistory().entries().back();
     EXPECT_EQ(newest.id, inboxID);
     EXPECT_EQ(newest.source, WindowFocusObservationSource::interaction);
-    EXPECT_FALSE(coordinator->windowHistoryInteractionMonitor().isWatching());
+    EXPECT_FALSE(coordinator->collaborators().history.windowHistoryInteractionMonitor().isWatching());
     EXPECT_EQ(logs.withPrefix("Switching", "Window history visit committed after interaction").size(), 1u);
 }
 
@@ -255,12 +255,12 @@ TEST_F(WindowHistoryNavigationTest, AFocusChangeRecordedNormallyEndsTheWatch) {
     userFocuses({"Beta", "Inbox"});
     ASSERT_EQ(step(WindowHistoryDirection::back), WindowHistoryNavigationResult::focused);
     settle();
-    ASSERT_TRUE(coordinator->windowHistoryInteractionMonitor().isWatching());
+    ASSERT_TRUE(coordinator->collaborators().history.windowHistoryInteractionMonitor().isWatching());
     // Past the first 0.2 s, when other windows' focus changes are still dropped.
     advance(300ms);
     userFocuses({"Memo"});
     EXPECT_EQ(historyTitles(), (std::vector<std::string>{"Alpha", "Beta", "Inbox", "Memo"}));
-    EXPECT_FALSE(coordinator->windowHistoryInteractionMonitor().isWatching());
+    EXPECT_FALSE(coordinator->collaborators().history.windowHistoryInteractionMonitor().isWatching());
 }
 
 TEST_F(WindowHistoryNavigationTest, TheQuitOfTheWatchedWindowsAppStopsTheWatchBeforePruning) {
@@ -271,30 +271,30 @@ TEST_F(WindowHistoryNavigationTest, TheQuitOfTheWatchedWindowsAppStopsTheWatchBe
     ASSERT_EQ(step(WindowHistoryDirection::back), WindowHistoryNavigationResult::focused);
     settle();
     ASSERT_EQ(cursorTitle(), "Inbox");
-    ASSERT_TRUE(coordinator->windowHistoryInteractionMonitor().isWatching());
+    ASSERT_TRUE(coordinator->collaborators().history.windowHistoryInteractionMonitor().isWatching());
 
-    coordinator->handleObservedAppTermination(mail);
+    coordinator->collaborators().history.handleObservedAppTermination(mail);
     // Forward entries remain, yet the watched window is gone.
     EXPECT_EQ(historyTitles(), (std::vector<std::string>{"Alpha", "Beta", "Memo"}));
     EXPECT_EQ(cursorTitle(), "Beta");
-    EXPECT_FALSE(coordinator->windowHistoryInteractionMonitor().isWatching());
+    EXPECT_FALSE(coordinator->collaborators().history.windowHistoryInteractionMonitor().isWatching());
 }
 
 TEST_F(WindowHistoryNavigationTest, StoppingDropsQueuedStepsAndTheDrain) {
     userFocuses({"Beta", "Inbox"});
-    coordinator->enqueueWindowHistoryNavigation(WindowHistoryDirection::back);
-    coordinator->enqueueWindowHistoryNavigation(WindowHistoryDirection::back);
-    ASSERT_TRUE(coordinator->windowHistoryNavigationTask());
+    coordinator->collaborators().history.enqueueWindowHistoryNavigation(WindowHistoryDirection::back);
+    coordinator->collaborators().history.enqueueWindowHistoryNavigation(WindowHistoryDirection::back);
+    ASSERT_TRUE(coordinator->collaborators().history.windowHistoryNavigationTask());
 
-    coordinator->stopWindowHistoryNavigation();
-    EXPECT_TRUE(coordinator->windowHistoryNavigationQueue().empty());
-    EXPECT_FALSE(coordinator->windowHistoryNavigationTask());
+    coordinator->collaborators().history.stopWindowHistoryNavigation();
+    EXPECT_TRUE(coordinator->collaborators().history.windowHistoryNavigationQueue().empty());
+    EXPECT_FALSE(coordinator->collaborators().history.windowHistoryNavigationTask());
     settle();
     EXPECT_EQ(focusedNow(), "Inbox");
     EXPECT_EQ(cursorTitle(), "Inbox");
     // Stopping again, and a later press, still work.
-    coordinator->stopWindowHistoryNavigation();
-    coordinator->enqueueWindowHistoryNavigation(WindowHistoryDirection::back);
+    coordinator->collaborators().history.stopWindowHistoryNavigation();
+    coordinator->collaborators().history.enqueueWindowHistoryNavigation(WindowHistoryDirection::back);
     settle();
     EXPECT_EQ(focusedNow(), "Beta");
 }

@@ -53,7 +53,7 @@ TEST_F(WindowSelectionTest, WithNoneOnThePointersDisplayTheWindowOnTheCurrentSpa
     const auto app = runningApp("Mail");
     const auto windows = provider->windows(app, true, true);
     ASSERT_EQ(windows.size(), 3u);
-    EXPECT_EQ(coordinator->selectTargetWindow(app, windows, FocusedAppCycling::never).title, "Inbox");
+    EXPECT_EQ(coordinator->collaborators().selection.selectTargetWindow(app, windows, FocusedAppCycling::never).title, "Inbox");
     EXPECT_EQ(selectionReasons(), Strings{"current-space"});
 
     // The switch itself reads the shown Spaces first, finds "Inbox" alone there and takes it
@@ -68,7 +68,7 @@ TEST_F(WindowSelectionTest, WithNothingShownTheFirstReachableWindowOnAnotherSpac
     desktop.moveWindowToSpace(windowNumber("Drafts"), 4);
     desktop.movePointer(testing::pointerOnFirstDisplay);
     settle();
-    const auto candidates = coordinator->candidateWindows(runningApp("Mail"), MinimizedWindowPolicy::ignoreWhenCycling,
+    const auto candidates = coordinator->collaborators().switcher.candidateWindows(runningApp("Mail"), MinimizedWindowPolicy::ignoreWhenCycling,
                                                           FocusedAppCycling::never);
     ASSERT_EQ(candidates.size(), 3u);
     const std::string first = candidates.front().title;
@@ -124,7 +124,7 @@ TEST_F(WindowSelectionTest, UnreachableCandidatesAreSkippedAndReported) {
     settle();
 
     // Nothing reachable, nothing on the current Space.
-    auto target = coordinator->selectTargetWindow(app, {gone(1, {2}), gone(2, {4}, true)}, FocusedAppCycling::never);
+    auto target = coordinator->collaborators().selection.selectTargetWindow(app, {gone(1, {2}), gone(2, {4}, true)}, FocusedAppCycling::never);
     EXPECT_EQ(target.title, "Gone 2");
     EXPECT_EQ(selectionReasons(), (Strings{"fallback-no-safe-target", "fallback-no-safe-target", "fallback-unreachable"}));
     EXPECT_EQ(overlayNoticeMessages().size(), 2u);
@@ -132,7 +132,7 @@ TEST_F(WindowSelectionTest, UnreachableCandidatesAreSkippedAndReported) {
 
     // One on the current Space (of the first display, under the pointer): named, and returned.
     logs.store->clear();
-    target = coordinator->selectTargetWindow(app, {gone(3, {2}), gone(4, {1})}, FocusedAppCycling::never);
+    target = coordinator->collaborators().selection.selectTargetWindow(app, {gone(3, {2}), gone(4, {1})}, FocusedAppCycling::never);
     EXPECT_EQ(target.title, "Gone 4");
     EXPECT_EQ(selectionReasons(),
               (Strings{"current-space-missing-ax-handle", "fallback-no-safe-target", "current-space-unreachable"}));
@@ -140,7 +140,7 @@ TEST_F(WindowSelectionTest, UnreachableCandidatesAreSkippedAndReported) {
     // A reachable window after an unreachable one.
     logs.store->clear();
     const auto drafts = windowSnapshot("Mail", "Drafts");
-    target = coordinator->selectTargetWindow(app, {gone(5, {2}), drafts}, FocusedAppCycling::never);
+    target = coordinator->collaborators().selection.selectTargetWindow(app, {gone(5, {2}), drafts}, FocusedAppCycling::never);
     EXPECT_EQ(target.title, "Drafts");
     EXPECT_EQ(selectionReasons(), Strings{"fallback-skipped-missing-ax-handle"});
 }
@@ -148,25 +148,25 @@ TEST_F(WindowSelectionTest, UnreachableCandidatesAreSkippedAndReported) {
 TEST_F(WindowSelectionTest, TheAppInFrontCyclesInItsRememberedOrder) {
     // Notes is in front with "Note A" focused.
     const auto notes = runningApp("Notes");
-    auto windows = coordinator->candidateWindows(notes, MinimizedWindowPolicy::ignoreWhenCycling, FocusedAppCycling::whenEnabled);
-    EXPECT_EQ(coordinator->selectTargetWindow(notes, windows, FocusedAppCycling::never).title, "Note A");
+    auto windows = coordinator->collaborators().switcher.candidateWindows(notes, MinimizedWindowPolicy::ignoreWhenCycling, FocusedAppCycling::whenEnabled);
+    EXPECT_EQ(coordinator->collaborators().selection.selectTargetWindow(notes, windows, FocusedAppCycling::never).title, "Note A");
     EXPECT_TRUE(selectionReasons().empty());
-    const auto order = titles(coordinator->orderedCycleWindows(notes, windows));
-    EXPECT_EQ(coordinator->selectTargetWindow(notes, windows, FocusedAppCycling::whenEnabled).title, order[1]);
+    const auto order = titles(coordinator->collaborators().selection.orderedCycleWindows(notes, windows));
+    EXPECT_EQ(coordinator->collaborators().selection.selectTargetWindow(notes, windows, FocusedAppCycling::whenEnabled).title, order[1]);
     EXPECT_EQ(selectionReasons(), Strings{"focused-app-cycle"});
 
     // `always` moves on even with focused-app switching off; `whenEnabled` does not.
     changeSettings([](AppSettings& s) { s.focusedAppWindowSwitchingMode = FocusedAppWindowSwitchingMode::disabled; });
-    EXPECT_EQ(coordinator->selectTargetWindow(notes, windows, FocusedAppCycling::whenEnabled).title, "Note A");
-    EXPECT_EQ(coordinator->selectTargetWindow(notes, windows, FocusedAppCycling::always).title, order[1]);
+    EXPECT_EQ(coordinator->collaborators().selection.selectTargetWindow(notes, windows, FocusedAppCycling::whenEnabled).title, "Note A");
+    EXPECT_EQ(coordinator->collaborators().selection.selectTargetWindow(notes, windows, FocusedAppCycling::always).title, order[1]);
 
     // A new window joins at the end; the others keep their places.
     desktop.addWindow(601, os::WindowDescription{.title = "Note D", .frame = Rect(250, 250, 800, 600), .space = 1});
     settle();
-    windows = coordinator->candidateWindows(runningApp("Notes"), MinimizedWindowPolicy::ignoreWhenCycling, FocusedAppCycling::whenEnabled);
+    windows = coordinator->collaborators().switcher.candidateWindows(runningApp("Notes"), MinimizedWindowPolicy::ignoreWhenCycling, FocusedAppCycling::whenEnabled);
     auto grown = order;
     grown.push_back("Note D");
-    EXPECT_EQ(titles(coordinator->orderedCycleWindows(runningApp("Notes"), windows)), grown);
+    EXPECT_EQ(titles(coordinator->collaborators().selection.orderedCycleWindows(runningApp("Notes"), windows)), grown);
 }
 
 // The app in front follows the pointer: it moves to its window under the pointer on another
@@ -197,7 +197,7 @@ TEST_F(WindowSelectionTest, TheAppInFrontFollowsThePointer) {
     desktop.failAttributeRead(desktop.windowElement(windowNumber("Drafts")), "AXPosition", os::AXError::failure);
     settle();
     logs.store->clear();
-    const auto memory = coordinator->pointerWindowCycleMemoryByKey();
+    const auto memory = coordinator->collaborators().selection.pointerWindowCycleMemoryByKey();
     ASSERT_EQ(memory.size(), 1u);
     EXPECT_EQ(memory.begin()->first.displayID, 2u);
     EXPECT_EQ(switchToMail(), "Drafts");
@@ -207,8 +207,8 @@ TEST_F(WindowSelectionTest, TheAppInFrontFollowsThePointer) {
     desktop.terminateApp(602);
     settle();
     coordinator->applicationCatalog().refreshRunningApps();
-    coordinator->prunePointerWindowCycleMemory();
-    EXPECT_TRUE(coordinator->pointerWindowCycleMemoryByKey().empty());
+    coordinator->collaborators().selection.prunePointerWindowCycleMemory();
+    EXPECT_TRUE(coordinator->collaborators().selection.pointerWindowCycleMemoryByKey().empty());
 }
 
 }  // namespace

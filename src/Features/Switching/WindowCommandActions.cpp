@@ -2,10 +2,11 @@
 // drive the placement through Quick Layout with its overlay hidden (so commands and the Hyper hold
 // share one placement path), cycle an app's or a workspace's windows, and judge what happened.
 
+#include "Features/Switching/WindowCommandActions.hpp"
+
 #include <variant>
 
 #include "Features/Switching/AppBindingMatching.hpp"
-#include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Foundation/TaskWaiting.hpp"
 
 namespace torvane {
@@ -22,11 +23,10 @@ bool identityNamesApp(const AppIdentity& identity, const RunningAppSnapshot& app
 
 }  // namespace
 
-std::optional<RunningAppSnapshot> AppSwitchCoordinator::commandTargetApplication(
+std::optional<RunningAppSnapshot> WindowCommandActions::commandTargetApplication(
     const std::optional<AppSwitchRequest>& request) {
-    applicationCatalog_.refreshRunningApps();
-    prunePointerWindowCycleMemory();
-    const auto& apps = applicationCatalog_.runningApps();
+    services_.refreshRunningApps();
+    const auto& apps = services_.catalog.runningApps();
     if (request) {
         for (const auto& app : apps) {
             if (identityNamesApp(request->identity, app)) return app;
@@ -39,7 +39,7 @@ std::optional<RunningAppSnapshot> AppSwitchCoordinator::commandTargetApplication
     }
     // This program is in front (a script run from its own window, say): the window the user was
     // last at is the one the history's cursor names.
-    const auto* entry = windowFocusHistory().entryAtCursor();
+    const auto* entry = services_.history.windowFocusHistory().entryAtCursor();
     if (!entry) return std::nullopt;
     for (const auto& app : apps) {
         if (app.processIdentifier == entry->fingerprint.ownerPID && app.processIdentifier != own &&
@@ -50,7 +50,7 @@ std::optional<RunningAppSnapshot> AppSwitchCoordinator::commandTargetApplication
     return std::nullopt;
 }
 
-DirectWindowTargetResolution AppSwitchCoordinator::resolveDirectWindowTarget(const std::optional<AppSwitchRequest>& request) {
+DirectWindowTargetResolution WindowCommandActions::resolveDirectWindowTarget(const std::optional<AppSwitchRequest>& request) {
     using Kind = DirectWindowTargetResolution::Kind;
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         return DirectWindowTargetResolution::failure(Kind::missingAccessibility);
@@ -60,16 +60,16 @@ DirectWindowTargetResolution AppSwitchCoordinator::resolveDirectWindowTarget(con
     const MinimizedWindowPolicy policy =
         request ? request->minimizedWindowPolicy
                 : appSwitchRequest(app->identity(), settings().bindings, AppSwitchSource::directBinding).minimizedWindowPolicy;
-    const auto candidates = candidateWindows(*app, policy, FocusedAppCycling::never);
+    const auto candidates = services_.switcher.candidateWindows(*app, policy, FocusedAppCycling::never);
     if (candidates.empty()) return DirectWindowTargetResolution::failure(Kind::noWindow);
     for (const auto& window : candidates) {
         if (window.isFocused) return DirectWindowTargetResolution::found(SelectedWindow{window, *app});
     }
     return DirectWindowTargetResolution::found(
-        SelectedWindow{selectTargetWindow(*app, candidates, FocusedAppCycling::never), *app});
+        SelectedWindow{services_.selection.selectTargetWindow(*app, candidates, FocusedAppCycling::never), *app});
 }
 
-Task<DirectWindowCommandResult> AppSwitchCoordinator::performWindowPlacementCommand(DirectWindowCommand command,
+Task<DirectWindowCommandResult> WindowCommandActions::performWindowPlacementCommand(DirectWindowCommand command,
                                                                                     std::optional<AppSwitchRequest> request) {
     using Result = DirectWindowCommandResult;
     const std::weak_ptr<int> alive = alive_;
@@ -88,7 +88,7 @@ Task<DirectWindowCommandResult> AppSwitchCoordinator::performWindowPlacementComm
     }
     const SelectedWindow target = *resolution.window;
 
-    if (auto running = cancelQuickLayoutWindowPlacement()) {
+    if (auto running = services_.deferredOpening.cancelQuickLayoutWindowPlacement()) {
         co_await waitUntilEnded(std::move(running));
         if (alive.expired()) co_return Result::failed;
     }
@@ -99,7 +99,7 @@ Task<DirectWindowCommandResult> AppSwitchCoordinator::performWindowPlacementComm
 
     std::optional<Rect> frameBefore = services_.windowProvider.currentFrame(target.window);
     if (!frameBefore) frameBefore = target.window.bounds;
-    const std::uint64_t sequence = activitySequence();
+    const std::uint64_t sequence = services_.feed.activitySequence();
     // Whether Quick Layout is still this command's after waiting for `placing`: no newer placement
     // work holds its task slot, and it is either open on this command's window or closed by the
     // placement this command started (which ends the session), that placement having run to its
@@ -192,16 +192,16 @@ Task<DirectWindowCommandResult> AppSwitchCoordinator::performWindowPlacementComm
     co_return result;
 }
 
-void AppSwitchCoordinator::closeCommandQuickLayout() {
+void WindowCommandActions::closeCommandQuickLayout() {
     if (services_.quickLayout.visibleLayoutPlacementMode() != LayoutPlacementMode::quickLayout) return;
     services_.quickLayout.clearVisibleLayoutPlacement();
     services_.layoutPlacementPresenter.hide(LayoutPlacementOverlayDismissal::immediate);
 }
 
-DirectWindowCommandResult AppSwitchCoordinator::directWindowCommandOutcome(const SelectedWindow& target,
+DirectWindowCommandResult WindowCommandActions::directWindowCommandOutcome(const SelectedWindow& target,
                                                                            std::optional<Rect> frameBefore,
                                                                            std::uint64_t sequence) {
-    const auto& latest = latestActivity();
+    const auto& latest = services_.feed.latestActivity();
     const bool somethingHappened = latest && latest->sequence > sequence;
     // Quick Layout was cancelled under the command: whatever moved, the command did not complete.
     // Said apart when the desktop refused to place the window, which no retry changes.
@@ -218,17 +218,17 @@ DirectWindowCommandResult AppSwitchCoordinator::directWindowCommandOutcome(const
     return somethingHappened ? DirectWindowCommandResult::applied : DirectWindowCommandResult::failed;
 }
 
-Task<AppSwitchResult> AppSwitchCoordinator::performWindowCycleCommand(std::optional<AppSwitchRequest> request) {
+Task<AppSwitchResult> WindowCommandActions::performWindowCycleCommand(std::optional<AppSwitchRequest> request) {
     auto app = commandTargetApplication(request);
     if (!app) co_return AppSwitchResult::noSelectableWindows();
     AppSwitchRequest switchRequest =
         request ? AppSwitchRequest{request->identity, request->bindingID, request->minimizedWindowPolicy,
                                    AppSwitchSource::cycleFocusedApp}
                 : appSwitchRequest(app->identity(), settings().bindings, AppSwitchSource::cycleFocusedApp);
-    co_return co_await switchToRunningApp(std::move(*app), std::move(switchRequest));
+    co_return co_await services_.switcher.switchToRunningApp(std::move(*app), std::move(switchRequest));
 }
 
-WorkspaceCycleResult AppSwitchCoordinator::performWorkspaceCommand(std::optional<AppSwitchRequest> request) {
+WorkspaceCycleResult WindowCommandActions::performWorkspaceCommand(std::optional<AppSwitchRequest> request) {
     const auto resolution = resolveDirectWindowTarget(request);
     if (request) {
         switch (resolution.kind) {
@@ -242,7 +242,7 @@ WorkspaceCycleResult AppSwitchCoordinator::performWorkspaceCommand(std::optional
     return services_.workspaces.cycleWorkspaceWindows(resolution.window, !request.has_value());
 }
 
-Task<WorkspaceShowResult> AppSwitchCoordinator::performWorkspaceShowCommand(std::optional<AppSwitchRequest> request,
+Task<WorkspaceShowResult> WindowCommandActions::performWorkspaceShowCommand(std::optional<AppSwitchRequest> request,
                                                                              std::optional<Uuid> workspaceID) {
     std::optional<SelectedWindow> window;
     if (!workspaceID) {
@@ -262,6 +262,30 @@ Task<WorkspaceShowResult> AppSwitchCoordinator::performWorkspaceShowCommand(std:
     // workspace of the current display and Space.
     co_return co_await services_.workspaces.showWorkspaceForCommand(std::move(window), !request && !workspaceID,
                                                                     workspaceID);
+}
+
+TemporaryShortcutAssignmentResult WindowCommandActions::performShortcutCommand(std::uint32_t keyCode, std::string keyName,
+                                                                               bool windowTarget,
+                                                                               std::optional<AppSwitchRequest> request) {
+    using Result = TemporaryShortcutAssignmentResult;
+    if (windowTarget) {
+        if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
+            return Result::accessibilityRequired;
+        }
+        const auto resolution = resolveDirectWindowTarget(request);
+        switch (resolution.kind) {
+            case DirectWindowTargetResolution::Kind::missingAccessibility: return Result::accessibilityRequired;
+            case DirectWindowTargetResolution::Kind::appNotRunning: return Result::appNotRunning;
+            case DirectWindowTargetResolution::Kind::noWindow: return Result::windowNotFound;
+            case DirectWindowTargetResolution::Kind::target: break;
+        }
+        const SelectedWindow& target = *resolution.window;
+        return services_.temporaryShortcuts.saveTemporaryShortcut(keyCode, std::move(keyName), target.owner,
+                                     TransientShortcutTarget::window(windowFingerprint(target)));
+    }
+    const auto app = commandTargetApplication(request);
+    if (!app) return Result::appNotRunning;
+    return services_.temporaryShortcuts.saveTemporaryShortcut(keyCode, std::move(keyName), *app, TransientShortcutTarget::app());
 }
 
 }  // namespace torvane

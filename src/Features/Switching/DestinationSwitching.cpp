@@ -2,25 +2,27 @@
 // or has the file manager open it. The folder is found through its stored reference, so a folder
 // that moved or was renamed keeps working, and the reference is refreshed when it did.
 
+#include "Features/Switching/DestinationSwitching.hpp"
+
 #include <algorithm>
 
-#include "Features/Switching/AppSwitchCoordinator.hpp"
+#include "Features/Switching/AppBindingMatching.hpp"
 #include "Foundation/Localization.hpp"
 
 namespace torvane {
 
-std::optional<AppIdentity> AppSwitchCoordinator::finderApplicationIdentity() const {
+std::optional<AppIdentity> DestinationSwitching::finderApplicationIdentity() const {
     const auto& fileManager = services_.appProvider.applicationProvider().fileManagerIdentity;
     return fileManager ? fileManager() : std::nullopt;
 }
 
-void AppSwitchCoordinator::recordDestinationResult(std::string_view result) {
+void DestinationSwitching::recordDestinationResult(std::string_view result) {
     if (services_.telemetry) {
         services_.telemetry(TelemetrySignal{"destination.result", {{"destination", "finderFolder"}, {"result", result}}});
     }
 }
 
-Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(DestinationBinding binding) {
+Task<DestinationSwitchResult> DestinationSwitching::switchToDestination(DestinationBinding binding) {
     const std::weak_ptr<int> alive = alive_;
     const auto& overrides = services_.settingsStore.regressionDestinationApplications();
     const auto override = overrides.find(binding.id);
@@ -39,9 +41,9 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
         }
     }
 
-    refreshRunningApps();
+    services_.refreshRunningApps();
     if (opener && services_.permissionClient.accessibilityPermission().status() == PermissionStatus::granted) {
-        if (const auto* app = runningAppMatching(*opener)) {
+        if (const auto* app = runningAppMatching(services_.catalog.runningApps(), *opener)) {
             if (auto result = focusExistingFinderWindow(folder, RunningAppSnapshot(*app))) co_return *result;
         }
     }
@@ -49,7 +51,7 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     // A newer shortcut or an explicit focus while the folder opens or its window is awaited wins:
     // the folder opens behind the app in front, and this switch then ends without a word and
     // without bringing the file manager forward.
-    const std::uint64_t sequence = explicitFocusSequence();
+    const std::uint64_t sequence = services_.explicitFocus.value();
     const auto& applications = services_.appProvider.applicationProvider();
     bool opened = false;
     try {
@@ -58,25 +60,25 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
     } catch (const CancellationError&) {
         co_return DestinationSwitchResult::cancelled();
     }
-    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) {
+    if (co_await isCancelled() || alive.expired() || services_.explicitFocus.value() != sequence) {
         co_return DestinationSwitchResult::cancelled();
     }
     const std::string displayName = binding.displayName();
     if (!opened) {
         const std::string summary = localizedFormatOf("Could not open %@", displayName);
-        setLastActionSummary(summary);
+        services_.feed.setLastActionSummary(summary);
         services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(summary, "exclamationmark.triangle.fill"),
                                                    TransientNoticeDisplayDuration::untilReplaced, std::nullopt);
         recordDestinationResult("openFailed");
         co_return DestinationSwitchResult::openFailed();
     }
     // Still the newest: the file manager comes forward now, as the open would have brought it.
-    refreshRunningApps();
-    if (const auto* app = runningAppMatching(*opener)) (void)applications.activate(*app, false);
+    services_.refreshRunningApps();
+    if (const auto* app = runningAppMatching(services_.catalog.runningApps(), *opener)) (void)applications.activate(*app, false);
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         const std::string summary =
             localizedFormatOf("Opened %@; exact window focus needs Accessibility permission", displayName);
-        setLastActionSummary(summary);
+        services_.feed.setLastActionSummary(summary);
         services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(summary, "hand.raised"), TransientNoticeDisplayDuration::extended,
                                                    std::nullopt);
         recordDestinationResult("openedWithoutAccessibility");
@@ -89,38 +91,38 @@ Task<DestinationSwitchResult> AppSwitchCoordinator::switchToDestination(Destinat
         co_return std::move(*result);
     }
     // No window, because a newer press or focus overtook the wait: that one speaks, not this.
-    if (co_await isCancelled() || explicitFocusSequence() != sequence) co_return DestinationSwitchResult::cancelled();
-    setLastActionSummary(localizedFormatOf("Opened %@", displayName));
+    if (co_await isCancelled() || services_.explicitFocus.value() != sequence) co_return DestinationSwitchResult::cancelled();
+    services_.feed.setLastActionSummary(localizedFormatOf("Opened %@", displayName));
     recordDestinationResult("openedWithoutExactWindow");
     co_return DestinationSwitchResult::openedWithoutExactWindow();
 }
 
-DestinationSwitchResult AppSwitchCoordinator::reportDestinationUnavailable(const DestinationBinding& binding) {
+DestinationSwitchResult DestinationSwitching::reportDestinationUnavailable(const DestinationBinding& binding) {
     const std::string summary = localizedFormatOf("%@ is unavailable", binding.displayName());
-    setLastActionSummary(summary);
+    services_.feed.setLastActionSummary(summary);
     services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(summary, "externaldrive.badge.exclamationmark"),
                                                TransientNoticeDisplayDuration::extended, std::nullopt);
     recordDestinationResult("unavailable");
     return DestinationSwitchResult::unavailable();
 }
 
-std::optional<DestinationSwitchResult> AppSwitchCoordinator::focusExistingFinderWindow(const FileURL& folder,
+std::optional<DestinationSwitchResult> DestinationSwitching::focusExistingFinderWindow(const FileURL& folder,
                                                                                       const RunningAppSnapshot& app) {
-    const auto picked = pickFinderWindow(matchingFinderWindows(folder, windowsOf(app, true)));
+    const auto picked = pickFinderWindow(matchingFinderWindows(folder, services_.focus.windowsOf(app, true)));
     if (!picked) return std::nullopt;
     const SelectedWindow selected{*picked, app};
-    const std::uint64_t reportsBefore = unreachableSpaceReports_;
-    if (focusWindow(*picked, app)) {
-        setLastActionSummary(localizedFormatOf("Focused %@", folder.lastPathComponent()));
+    const std::uint64_t reportsBefore = services_.focus.unreachableSpaceReports();
+    if (services_.focus.focusWindow(*picked, app)) {
+        services_.feed.setLastActionSummary(localizedFormatOf("Focused %@", folder.lastPathComponent()));
         recordDestinationResult("focusedExisting");
         return DestinationSwitchResult::focused(selected);
     }
-    reportFocusFailure(reportsBefore, folder.lastPathComponent());
+    services_.focus.reportFocusFailure(reportsBefore, folder.lastPathComponent());
     recordDestinationResult("focusFailed");
     return DestinationSwitchResult::focusFailed(selected);
 }
 
-Task<std::optional<DestinationSwitchResult>> AppSwitchCoordinator::focusOpenedFinderWindow(FileURL folder, AppIdentity opener,
+Task<std::optional<DestinationSwitchResult>> DestinationSwitching::focusOpenedFinderWindow(FileURL folder, AppIdentity opener,
                                                                                           std::uint64_t sequence) {
     const std::weak_ptr<int> alive = alive_;
     for (const Duration delay : finderWindowWaitDelays) {
@@ -129,26 +131,26 @@ Task<std::optional<DestinationSwitchResult>> AppSwitchCoordinator::focusOpenedFi
         } catch (const CancellationError&) {
             co_return std::nullopt;
         }
-        if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) co_return std::nullopt;
-        refreshRunningApps();
-        const auto* found = runningAppMatching(opener);
+        if (co_await isCancelled() || alive.expired() || services_.explicitFocus.value() != sequence) co_return std::nullopt;
+        services_.refreshRunningApps();
+        const auto* found = runningAppMatching(services_.catalog.runningApps(), opener);
         if (!found) continue;
         const RunningAppSnapshot app = *found;
-        const auto matching = matchingFinderWindows(folder, windowsOf(app, true));
+        const auto matching = matchingFinderWindows(folder, services_.focus.windowsOf(app, true));
         if (matching.empty()) continue;
         const WindowSnapshot& window = matching.front();
-        const std::uint64_t reportsBefore = unreachableSpaceReports_;
-        if (focusWindow(window, app)) {
-            setLastActionSummary(localizedFormatOf("Opened %@", folder.lastPathComponent()));
+        const std::uint64_t reportsBefore = services_.focus.unreachableSpaceReports();
+        if (services_.focus.focusWindow(window, app)) {
+            services_.feed.setLastActionSummary(localizedFormatOf("Opened %@", folder.lastPathComponent()));
             co_return DestinationSwitchResult::focused(SelectedWindow{window, app});
         }
-        reportFocusFailure(reportsBefore, folder.lastPathComponent());
+        services_.focus.reportFocusFailure(reportsBefore, folder.lastPathComponent());
         co_return DestinationSwitchResult::focusFailed(SelectedWindow{window, app});
     }
     co_return std::nullopt;
 }
 
-std::vector<WindowSnapshot> AppSwitchCoordinator::matchingFinderWindows(const FileURL& folder,
+std::vector<WindowSnapshot> DestinationSwitching::matchingFinderWindows(const FileURL& folder,
                                                                         const std::vector<WindowSnapshot>& windows) const {
     const auto& references = services_.folderReferences;
     const auto target = references.resolvingSymbolicLinks(folder.standardized().path()).string();
@@ -168,7 +170,7 @@ std::vector<WindowSnapshot> AppSwitchCoordinator::matchingFinderWindows(const Fi
     return matching;
 }
 
-std::optional<WindowSnapshot> AppSwitchCoordinator::pickFinderWindow(const std::vector<WindowSnapshot>& matching) {
+std::optional<WindowSnapshot> DestinationSwitching::pickFinderWindow(const std::vector<WindowSnapshot>& matching) {
     if (matching.empty()) return std::nullopt;
     const auto focused = std::ranges::find_if(matching, [](const WindowSnapshot& w) { return w.isFocused; });
     if (focused == matching.end()) return matching.front();

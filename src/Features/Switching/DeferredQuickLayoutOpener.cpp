@@ -1,45 +1,45 @@
 // A Quick Layout opening that waits for the placement task before it, wired to Quick Layout: the
 // reducer decides, this carries its effects out.
 
-#include "Features/Switching/AppSwitchCoordinator.hpp"
+#include "Features/Switching/DeferredQuickLayoutOpener.hpp"
 
 namespace torvane {
 
-void AppSwitchCoordinator::beginDeferredQuickLayoutOpening(std::optional<SelectedWindow> target, bool revealsImmediately,
+void DeferredQuickLayoutOpener::beginDeferredQuickLayoutOpening(std::optional<SelectedWindow> target, bool revealsImmediately,
                                                            TaskHandle<void> cancelledTask) {
     (void)carryOut(deferredQuickLayoutOpening_.begin(std::move(target), revealsImmediately), std::move(cancelledTask));
 }
 
-bool AppSwitchCoordinator::requestDeferredQuickLayoutOpening(std::optional<SelectedWindow> target, bool reveal) {
+bool DeferredQuickLayoutOpener::requestDeferredQuickLayoutOpening(std::optional<SelectedWindow> target, bool reveal) {
     dropStaleDeferredQuickLayoutOpening();
     return carryOut(deferredQuickLayoutOpening_.requestOpening(std::move(target), reveal));
 }
 
-bool AppSwitchCoordinator::queueDeferredQuickLayoutControl(QuickLayoutControl control) {
+bool DeferredQuickLayoutOpener::queueDeferredQuickLayoutControl(QuickLayoutControl control) {
     dropStaleDeferredQuickLayoutOpening();
     return carryOut(deferredQuickLayoutOpening_.control(std::move(control)));
 }
 
-bool AppSwitchCoordinator::revealDeferredQuickLayoutOpeningImmediately() {
+bool DeferredQuickLayoutOpener::revealDeferredQuickLayoutOpeningImmediately() {
     dropStaleDeferredQuickLayoutOpening();
     return carryOut(deferredQuickLayoutOpening_.holdConfirmed());
 }
 
-bool AppSwitchCoordinator::releaseDeferredQuickLayoutOpening() {
+bool DeferredQuickLayoutOpener::releaseDeferredQuickLayoutOpening() {
     dropStaleDeferredQuickLayoutOpening();
     return carryOut(deferredQuickLayoutOpening_.holdReleased());
 }
 
-void AppSwitchCoordinator::runDeferredQuickLayoutOpening(Uuid id, Uuid placementID) {
+void DeferredQuickLayoutOpener::runDeferredQuickLayoutOpening(Uuid id, Uuid placementID) {
     (void)carryOut(deferredQuickLayoutOpening_.run(id, placementID, services_.quickLayout.quickLayoutWindowPlacementID()));
 }
 
-std::optional<DeferredQuickLayoutOpening> AppSwitchCoordinator::deferredQuickLayoutOpening() {
+std::optional<DeferredQuickLayoutOpening> DeferredQuickLayoutOpener::deferredQuickLayoutOpening() {
     dropStaleDeferredQuickLayoutOpening();
     return deferredQuickLayoutOpening_.opening();
 }
 
-void AppSwitchCoordinator::dropStaleDeferredQuickLayoutOpening() {
+void DeferredQuickLayoutOpener::dropStaleDeferredQuickLayoutOpening() {
     // Quick Layout may cancel or replace its placement task without going through the
     // coordinator; an opening whose task is no longer current would otherwise swallow every
     // control key and release that follows.
@@ -49,7 +49,7 @@ void AppSwitchCoordinator::dropStaleDeferredQuickLayoutOpening() {
     deferredQuickLayoutOpeningPlacementID_.reset();
 }
 
-bool AppSwitchCoordinator::carryOut(DeferredQuickLayoutEffects effects, TaskHandle<void> cancelledTask) {
+bool DeferredQuickLayoutOpener::carryOut(DeferredQuickLayoutEffects effects, TaskHandle<void> cancelledTask) {
     const bool handled = effects.handled;
     auto& quickLayout = services_.quickLayout;
     if (const auto openingID = effects.scheduledOpeningID) {
@@ -67,7 +67,7 @@ bool AppSwitchCoordinator::carryOut(DeferredQuickLayoutEffects effects, TaskHand
         deferredQuickLayoutOpeningPlacementID_.reset();
         quickLayout.clearQuickLayoutWindowPlacementTask();
     }
-    if (effects.summary) setLastActionSummary(std::move(*effects.summary));
+    if (effects.summary) services_.feed.setLastActionSummary(std::move(*effects.summary));
     if (effects.telemetry && services_.telemetry) services_.telemetry(std::move(*effects.telemetry));
     if (!effects.opening) return handled;
 
@@ -83,6 +83,12 @@ bool AppSwitchCoordinator::carryOut(DeferredQuickLayoutEffects effects, TaskHand
     for (const auto& control : replay.handledControls) quickLayout.handleQuickLayoutControl(control);
     if (replay.replaysRelease) quickLayout.handleQuickLayoutHoldRelease(ShortcutRegistrationOwner::quickLayoutHold());
     return handled;
+}
+
+TaskHandle<void> DeferredQuickLayoutOpener::cancelQuickLayoutWindowPlacement() {
+    deferredQuickLayoutOpening_.drop();
+    deferredQuickLayoutOpeningPlacementID_.reset();
+    return services_.quickLayout.cancelQuickLayoutWindowPlacement();
 }
 
 }  // namespace torvane

@@ -2,9 +2,10 @@
 // engine's registrations. A pass is all or nothing: it unregisters everything first, so a shortcut
 // that was removed or changed can never linger.
 
+#include "Features/Switching/ShortcutRegistration.hpp"
+
 #include <algorithm>
 
-#include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Foundation/Localization.hpp"
 #include "Foundation/Text.hpp"
 #include "OS/KeyCodes.hpp"
@@ -36,17 +37,17 @@ private:
 
 }  // namespace
 
-bool AppSwitchCoordinator::isShortcutLayerAvailable(HyperShortcutLayer layer) const {
+bool ShortcutRegistration::isShortcutLayerAvailable(HyperShortcutLayer layer) const {
     return layer == HyperShortcutLayer::base ||
            secondShortcutLayerAvailability(settings()) == SecondShortcutLayerAvailability::available;
 }
 
-bool AppSwitchCoordinator::isEligible(std::uint32_t keyCode, HyperShortcutLayer layer, bool checksLayer) const {
+bool ShortcutRegistration::isEligible(std::uint32_t keyCode, HyperShortcutLayer layer, bool checksLayer) const {
     return KeyBinding::isSupportedKeyCode(keyCode) && (!checksLayer || isShortcutLayerAvailable(layer)) &&
            !services_.settingsStore.isReservedShortcut(keyCode, layer);
 }
 
-std::vector<AppShortcutGroup> AppSwitchCoordinator::registrableShortcutGroups() const {
+std::vector<AppShortcutGroup> ShortcutRegistration::registrableShortcutGroups() const {
     auto groups = settings().shortcutGroups;
     sortShortcutGroupsByDisplayOrder(groups);
     std::erase_if(groups, [this](const AppShortcutGroup& group) {
@@ -55,15 +56,15 @@ std::vector<AppShortcutGroup> AppSwitchCoordinator::registrableShortcutGroups() 
     return groups;
 }
 
-LayoutPlacementActionKey AppSwitchCoordinator::layoutPlacementActionKey() const {
+LayoutPlacementActionKey ShortcutRegistration::layoutPlacementActionKey() const {
     const auto& s = settings();
     if (const auto& custom = s.layoutActionKey.customKey()) return LayoutPlacementActionKey{*custom, false, false};
     return LayoutPlacementActionKey{std::nullopt, s.appShortcutModifiers.shift,
                                     s.isSecondHyperLayerEnabled && s.usesInternalHyperKey && !s.appShortcutModifiers.shift};
 }
 
-void AppSwitchCoordinator::registerHotkeys() {
-    resetQuickLayoutContinuation(false);
+void ShortcutRegistration::registerHotkeys() {
+    services_.resetQuickLayoutContinuation(false);
     auto& engine = services_.hotkeyEngine;
     engine.unregisterAll();
     if (services_.isRunningForPreviews) {
@@ -111,7 +112,7 @@ void AppSwitchCoordinator::registerHotkeys() {
         }
     }
     // Temporary shortcuts live on the base layer only, so the layer needs no test.
-    for (const auto& shortcut : temporaryShortcutRegistry().shortcuts) {
+    for (const auto& shortcut : services_.temporaryShortcuts.temporaryShortcutRegistry().shortcuts) {
         if (isEligible(shortcut.keyBinding.keyCode, HyperShortcutLayer::base, false)) {
             list.add(shortcut.keyBinding, HyperShortcutLayer::base, shortcut.app.fallbackName,
                      ShortcutRegistrationOwner::temporaryShortcut(shortcut.id), true);
@@ -135,21 +136,21 @@ void AppSwitchCoordinator::registerHotkeys() {
     setRegistrationOutcome(ShortcutRegistrationOutcome{std::move(failures)});
 }
 
-void AppSwitchCoordinator::registerModifierOnlyShortcuts() {
+void ShortcutRegistration::registerModifierOnlyShortcuts() {
     torvane::registerModifierOnlyShortcuts(services_.hotkeyEngine, settings(), services_.isRunningForPreviews);
 }
 
-void AppSwitchCoordinator::syncQuickLayoutControlHotkeys() {
+void ShortcutRegistration::syncQuickLayoutControlHotkeys() {
     const AppSettings& s = settings();
     // Also while no overlay shows: a Hyper hold queues control keys before Quick Layout appears.
     const bool isEnabled =
         s.isLayoutEnabled && services_.quickLayout.visibleLayoutPlacementMode() != LayoutPlacementMode::layoutCreator;
     services_.hotkeyEngine.applyQuickLayoutHotkeyConfiguration(QuickLayoutHotkeyConfiguration{
         isEnabled, s.appShortcutModifiers, layoutPlacementActionKey(), s.usesVimNavigationKeys,
-        isEnabled ? quickLayoutTemporaryShortcutKeys() : std::vector<KeyBinding>{}});
+        isEnabled ? services_.temporaryShortcuts.quickLayoutTemporaryShortcutKeys() : std::vector<KeyBinding>{}});
 }
 
-void AppSwitchCoordinator::syncLayoutCreatorControlHotkeys() {
+void ShortcutRegistration::syncLayoutCreatorControlHotkeys() {
     const bool isEnabled = services_.quickLayout.visibleLayoutPlacementMode() == LayoutPlacementMode::layoutCreator;
     services_.hotkeyEngine.applyLayoutCreatorHotkeyConfiguration(
         LayoutCreatorHotkeyConfiguration{isEnabled, layoutPlacementActionKey(), settings().usesVimNavigationKeys});

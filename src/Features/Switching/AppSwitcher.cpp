@@ -1,18 +1,19 @@
 // App switching: launch an app that does not run, else activate it and focus one of its windows;
 // an app already in front, an app without windows, and the focused-app window cycle.
 
+#include "Features/Switching/AppSwitcher.hpp"
+
 #include <algorithm>
 
 #include "Features/Switching/AppBindingMatching.hpp"
-#include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Foundation/Localization.hpp"
 
 namespace torvane {
-Task<AppSwitchResult> AppSwitchCoordinator::switchToApp(AppSwitchRequest request) {
+Task<AppSwitchResult> AppSwitcher::switchToApp(AppSwitchRequest request) {
     const std::weak_ptr<int> alive = alive_;
-    if (request.source != AppSwitchSource::shortcutGroup) pendingShortcutGroupSelection_.reset();
+    if (request.source != AppSwitchSource::shortcutGroup) services_.endShortcutGroupSelection();
     DiagnosticStateScope diagnosticState(services_.diagnosticStateReporter, DiagnosticStateDomain::switching);
-    beginExplicitFocus();
+    services_.explicitFocus.begin();
     const auto& applications = services_.appProvider.applicationProvider();
     if (auto app = applications.runningApplicationMatching(request.identity)) {
         co_return co_await switchToRunningApp(std::move(*app), std::move(request));
@@ -20,13 +21,13 @@ Task<AppSwitchResult> AppSwitchCoordinator::switchToApp(AppSwitchRequest request
 
     // A cold launch waits until the shortcut's modifiers are up, so the new app does not start
     // with them held.
-    const std::uint64_t sequence = explicitFocusSequence();
+    const std::uint64_t sequence = services_.explicitFocus.value();
     try {
         co_await applications.waitForLaunchModifiersRelease();
     } catch (const CancellationError&) {
         co_return AppSwitchResult::cancelled();
     }
-    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) {
+    if (co_await isCancelled() || alive.expired() || services_.explicitFocus.value() != sequence) {
         co_return AppSwitchResult::cancelled();
     }
     // The app may have been started meanwhile.
@@ -35,7 +36,7 @@ Task<AppSwitchResult> AppSwitchCoordinator::switchToApp(AppSwitchRequest request
     }
 
     const std::string name = request.identity.fallbackName;
-    setLastActionSummary(localizedFormatOf("Launching %@", name));
+    services_.feed.setLastActionSummary(localizedFormatOf("Launching %@", name));
     bool launched = false;
     try {
         // Launched behind the app in front: a newer press may overtake this one while the app
@@ -44,16 +45,16 @@ Task<AppSwitchResult> AppSwitchCoordinator::switchToApp(AppSwitchRequest request
     } catch (const CancellationError&) {
         co_return AppSwitchResult::cancelled();
     }
-    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) {
+    if (co_await isCancelled() || alive.expired() || services_.explicitFocus.value() != sequence) {
         co_return AppSwitchResult::cancelled();
     }
     if (launched) {
         if (auto app = applications.runningApplicationMatching(request.identity)) (void)applications.activate(*app, false);
-        recordSwitchingResult("launched");
+        recordSwitchingResult(services_.telemetry, "launched");
         co_return AppSwitchResult::launched();
     }
     const std::string summary = localizedFormatOf("Could not open %@", name);
-    setLastActionSummary(summary);
+    services_.feed.setLastActionSummary(summary);
     services_.transientNoticePresenter.present(
         TransientShortcutNoticeContent{summary, {}, TransientShortcutNoticeHighlightLayout::trailing,
                                        TransientShortcutNoticeRole::warning("exclamationmark.triangle.fill")},
@@ -61,11 +62,12 @@ Task<AppSwitchResult> AppSwitchCoordinator::switchToApp(AppSwitchRequest request
     co_return AppSwitchResult::launchFailed();
 }
 
-Task<AppSwitchResult> AppSwitchCoordinator::switchToRunningApp(RunningAppSnapshot app, AppSwitchRequest request) {
+Task<AppSwitchResult> AppSwitcher::switchToRunningApp(RunningAppSnapshot app, AppSwitchRequest request) {
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         (void)services_.appProvider.applicationProvider().activate(app, true);
-        setLastActionSummary(localizedFormatOf("Activated %@; window switching needs Accessibility permission", request.identity.fallbackName));
-        recordSwitchingResult("activatedWithoutAccessibility");
+        services_.feed.setLastActionSummary(
+            localizedFormatOf("Activated %@; window switching needs Accessibility permission", request.identity.fallbackName));
+        recordSwitchingResult(services_.telemetry, "activatedWithoutAccessibility");
         co_return AppSwitchResult::activatedWithoutAccessibility();
     }
     const FocusedAppCycling cycling = focusedAppCycling(request.source, app.isActive);
@@ -77,62 +79,52 @@ Task<AppSwitchResult> AppSwitchCoordinator::switchToRunningApp(RunningAppSnapsho
     // whatever the desktop says: some X11 window managers name a window mapped onto another desktop
     // active.
     const bool inFront = app.isActive && std::ranges::none_of(windows, [&](const WindowSnapshot& w) {
-        return w.isFocused && !isOnAShownSpace(w);
+        return w.isFocused && !services_.focus.isOnAShownSpace(w);
     });
     if (inFront) {
         const auto focused = std::ranges::find_if(windows, [](const WindowSnapshot& w) { return w.isFocused; });
         if (focused != windows.end() && (windows.size() == 1 || isFinal)) {
-            if (windows.size() == 1) logSingleWindowSelection(app, *focused);
+            if (windows.size() == 1) services_.selection.logSingleWindowSelection(app, *focused);
             co_return handleAlreadyFocusedWindow(*focused, app, request.source);
         }
         const bool showsAWindow = std::ranges::any_of(windows, [](const WindowSnapshot& w) { return !w.isMinimized; });
         if (focused == windows.end() && isFinal && showsAWindow) {
-            setLastActionSummary(localizedFormatOf("Already focused %@", app.localizedName));
+            services_.feed.setLastActionSummary(localizedFormatOf("Already focused %@", app.localizedName));
             co_return AppSwitchResult::noSelectableWindows();
         }
     }
 
     if (windows.empty()) {
         if (isCycle) {
-            setLastActionSummary(localizedFormatOf("No windows available for %@", app.localizedName));
-            recordSwitchingResult("cycleFocusedAppNoNextWindow");
+            services_.feed.setLastActionSummary(localizedFormatOf("No windows available for %@", app.localizedName));
+            recordSwitchingResult(services_.telemetry, "cycleFocusedAppNoNextWindow");
             co_return AppSwitchResult::noSelectableWindows();
         }
         co_return co_await handleWindowlessApp(app, request);
     }
 
-    const std::uint64_t reportsBefore = unreachableSpaceReports_;
-    const WindowSnapshot target = windows.size() == 1 ? windows.front() : selectTargetWindow(app, windows, cycling);
-    const bool ok = focusWindow(target, app);
+    const std::uint64_t reportsBefore = services_.focus.unreachableSpaceReports();
+    const WindowSnapshot target =
+        windows.size() == 1 ? windows.front() : services_.selection.selectTargetWindow(app, windows, cycling);
+    const bool ok = services_.focus.focusWindow(target, app);
     const SelectedWindow selected{target, app};
     if (ok) {
-        setLastActionSummary(localizedFormatOf("Focused %@", target.title));
-        recordSwitchingResult(isCycle ? "cycleFocusedAppFocusedWindow"
+        services_.feed.setLastActionSummary(localizedFormatOf("Focused %@", target.title));
+        recordSwitchingResult(services_.telemetry, isCycle ? "cycleFocusedAppFocusedWindow"
                                       : (windows.size() == 1 ? "focusedSingleWindow" : "focusedDirectShortcut"));
         co_return AppSwitchResult::focused(selected);
     }
     // A failed focus is not reported as a success: the unreachable-Space message stays when this
     // switch showed it; otherwise the summary says what failed.
-    if (unreachableSpaceReports_ == reportsBefore) setLastActionSummary(localizedFormatOf("Could not focus %@", target.title));
-    recordSwitchingResult(isCycle ? "cycleFocusedAppFocusFailed"
+    if (services_.focus.unreachableSpaceReports() == reportsBefore) {
+        services_.feed.setLastActionSummary(localizedFormatOf("Could not focus %@", target.title));
+    }
+    recordSwitchingResult(services_.telemetry, isCycle ? "cycleFocusedAppFocusFailed"
                                   : (windows.size() == 1 ? "focusFailedSingleWindow" : "focusFailedDirectShortcut"));
     co_return AppSwitchResult::focusFailed(selected);
 }
 
-bool AppSwitchCoordinator::isOnAShownSpace(const WindowSnapshot& window) {
-    // Without its Spaces (a minimized window, a desktop that does not tell) it is taken as shown.
-    if (window.spaceIDs.empty()) return true;
-    const auto shown = services_.spaceDiagnostics.currentSpaceIDs();
-    if (shown.empty()) return true;
-    return std::ranges::any_of(window.spaceIDs, [&](os::SpaceID space) { return shown.contains(space); });
-}
-
-std::vector<WindowSnapshot> AppSwitchCoordinator::windowsOf(const RunningAppSnapshot& app, bool includeOtherSpaces) {
-    return services_.windowProvider.spaceWindowCacheStore().performBatchedWrites(
-        [&] { return services_.windowProvider.windows(app, true, includeOtherSpaces); });
-}
-
-std::vector<WindowSnapshot> AppSwitchCoordinator::candidateWindows(const RunningAppSnapshot& app, MinimizedWindowPolicy policy,
+std::vector<WindowSnapshot> AppSwitcher::candidateWindows(const RunningAppSnapshot& app, MinimizedWindowPolicy policy,
                                                                    FocusedAppCycling cycling) {
     return services_.windowProvider.spaceWindowCacheStore().performBatchedWrites([&] {
         if (!app.isActive && settings().directShortcutWindowSelectionMode == DirectShortcutWindowSelectionMode::intelligent) {
@@ -144,28 +136,29 @@ std::vector<WindowSnapshot> AppSwitchCoordinator::candidateWindows(const Running
     });
 }
 
-AppSwitchResult AppSwitchCoordinator::handleAlreadyFocusedWindow(const WindowSnapshot& window, const RunningAppSnapshot& app,
+AppSwitchResult AppSwitcher::handleAlreadyFocusedWindow(const WindowSnapshot& window, const RunningAppSnapshot& app,
                                                                  AppSwitchSource source) {
     const SelectedWindow selected{window, app};
     if (services_.workspaces.workspaceMembership(selected)) {
         // Focused again so that its workspace reacts to it.
-        (void)focusWindow(window, app);
+        (void)services_.focus.focusWindow(window, app);
     } else {
         services_.workspaces.refreshLayoutCreatorFocusedPreview(selected);
     }
     if (settings().showsFocusedWindowFlash) {
-        if (const auto frame = frameForFlash(selected)) {
+        if (const auto frame = services_.focus.frameForFlash(selected)) {
             services_.focusedWindowFlashPresenter.flash(*frame, FocusedWindowFlashStyle::alreadyFocused);
         }
     }
-    setLastActionSummary(localizedFormatOf("Already focused %@", window.title));
-    recordSwitchingResult(source == AppSwitchSource::cycleFocusedApp ? "cycleFocusedAppNoNextWindow" : "alreadyFocused");
+    services_.feed.setLastActionSummary(localizedFormatOf("Already focused %@", window.title));
+    recordSwitchingResult(services_.telemetry,
+                          source == AppSwitchSource::cycleFocusedApp ? "cycleFocusedAppNoNextWindow" : "alreadyFocused");
     return AppSwitchResult::focused(selected);
 }
 
-Task<AppSwitchResult> AppSwitchCoordinator::handleWindowlessApp(RunningAppSnapshot app, AppSwitchRequest request) {
+Task<AppSwitchResult> AppSwitcher::handleWindowlessApp(RunningAppSnapshot app, AppSwitchRequest request) {
     const std::weak_ptr<int> alive = alive_;
-    const std::uint64_t sequence = explicitFocusSequence();
+    const std::uint64_t sequence = services_.explicitFocus.value();
     const auto& applications = services_.appProvider.applicationProvider();
     bool reopened = false;
     try {
@@ -175,41 +168,41 @@ Task<AppSwitchResult> AppSwitchCoordinator::handleWindowlessApp(RunningAppSnapsh
     } catch (const CancellationError&) {
         co_return AppSwitchResult::cancelled();
     }
-    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) {
+    if (co_await isCancelled() || alive.expired() || services_.explicitFocus.value() != sequence) {
         co_return AppSwitchResult::cancelled();
     }
     if (!reopened) {
         (void)applications.activate(app, true);
-        setLastActionSummary(localizedFormatOf("Activated %@", app.localizedName));
-        recordSwitchingResult("activatedWindowless");
+        services_.feed.setLastActionSummary(localizedFormatOf("Activated %@", app.localizedName));
+        recordSwitchingResult(services_.telemetry, "activatedWindowless");
         co_return AppSwitchResult::handledWindowlessApp();
     }
     const auto window = co_await waitForReopenedWindow(app, sequence);
-    if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) {
+    if (co_await isCancelled() || alive.expired() || services_.explicitFocus.value() != sequence) {
         co_return AppSwitchResult::cancelled();
     }
     if (!window) {
         // The reopen no longer brings the app forward by itself, so the summary's word holds only
         // once this switch has done it.
         (void)applications.activate(app, true);
-        setLastActionSummary(localizedFormatOf("Activated %@", app.localizedName));
-        recordSwitchingResult("reopenWindowlessNoWindow");
+        services_.feed.setLastActionSummary(localizedFormatOf("Activated %@", app.localizedName));
+        recordSwitchingResult(services_.telemetry, "reopenWindowlessNoWindow");
         co_return AppSwitchResult::handledWindowlessApp();
     }
-    const SelectedWindow moved = moveReopenedWindowToPointerDisplay(SelectedWindow{*window, app});
-    const std::uint64_t reportsBefore = unreachableSpaceReports_;
-    if (focusWindow(moved.window, app)) {
-        setLastActionSummary(localizedFormatOf("Opened %@", moved.window.title));
-        recordSwitchingResult("reopenedWindowless");
+    const SelectedWindow moved = services_.selection.moveReopenedWindowToPointerDisplay(SelectedWindow{*window, app});
+    const std::uint64_t reportsBefore = services_.focus.unreachableSpaceReports();
+    if (services_.focus.focusWindow(moved.window, app)) {
+        services_.feed.setLastActionSummary(localizedFormatOf("Opened %@", moved.window.title));
+        recordSwitchingResult(services_.telemetry, "reopenedWindowless");
         co_return AppSwitchResult::handledWindowlessApp();
     }
     // The reopened window did not take the focus: a failure, as for any other window.
-    reportFocusFailure(reportsBefore, moved.window.title);
-    recordSwitchingResult("reopenedWindowlessFocusFailed");
+    services_.focus.reportFocusFailure(reportsBefore, moved.window.title);
+    recordSwitchingResult(services_.telemetry, "reopenedWindowlessFocusFailed");
     co_return AppSwitchResult::focusFailed(moved);
 }
 
-Task<std::optional<WindowSnapshot>> AppSwitchCoordinator::waitForReopenedWindow(RunningAppSnapshot app, std::uint64_t sequence) {
+Task<std::optional<WindowSnapshot>> AppSwitcher::waitForReopenedWindow(RunningAppSnapshot app, std::uint64_t sequence) {
     const std::weak_ptr<int> alive = alive_;
     for (const Duration delay : reopenPollDelays) {
         if (delay > Duration::zero()) {
@@ -219,30 +212,30 @@ Task<std::optional<WindowSnapshot>> AppSwitchCoordinator::waitForReopenedWindow(
                 co_return std::nullopt;
             }
         }
-        if (co_await isCancelled() || alive.expired() || explicitFocusSequence() != sequence) co_return std::nullopt;
-        auto windows = windowsOf(app, true);
+        if (co_await isCancelled() || alive.expired() || services_.explicitFocus.value() != sequence) co_return std::nullopt;
+        auto windows = services_.focus.windowsOf(app, true);
         if (!windows.empty()) co_return std::move(windows.front());
     }
     co_return std::nullopt;
 }
 
-Task<void> AppSwitchCoordinator::cycleFocusedAppWindows() {
+Task<void> AppSwitcher::cycleFocusedAppWindows() {
     DiagnosticStateScope diagnosticState(services_.diagnosticStateReporter, DiagnosticStateDomain::switching);
-    beginExplicitFocus();
+    services_.explicitFocus.begin();
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         const std::string summary = localized("Window cycling needs Accessibility permission");
-        setLastActionSummary(summary);
+        services_.feed.setLastActionSummary(summary);
         services_.transientNoticePresenter.present(
             TransientShortcutNoticeContent{summary, {}, TransientShortcutNoticeHighlightLayout::trailing,
                                            TransientShortcutNoticeRole::warning("hand.raised")},
             TransientNoticeDisplayDuration::extended, std::nullopt);
-        recordSwitchingResult("cycleFocusedAppMissingAccessibility");
+        recordSwitchingResult(services_.telemetry, "cycleFocusedAppMissingAccessibility");
         co_return;
     }
     auto app = services_.appProvider.applicationProvider().activeApplication();
     if (!app) {
-        setLastActionSummary(localized("No focused app available"));
-        recordSwitchingResult("cycleFocusedAppNoActiveApp");
+        services_.feed.setLastActionSummary(localized("No focused app available"));
+        recordSwitchingResult(services_.telemetry, "cycleFocusedAppNoActiveApp");
         co_return;
     }
     auto request = appSwitchRequest(app->identity(), settings().bindings, AppSwitchSource::cycleFocusedApp);

@@ -2,13 +2,14 @@
 // as that process runs. Every change re-runs the registration pass, so the keys that fire are
 // always exactly the registry's.
 
-#include "Features/Switching/AppSwitchCoordinator.hpp"
+#include "Features/Switching/TemporaryShortcuts.hpp"
+
+#include "Features/Switching/AppBindingMatching.hpp"
 #include "Foundation/Localization.hpp"
 #include "Settings/ShortcutDisplayOrder.hpp"
 
 namespace torvane {
 namespace {
-
 
 // The binding a temporary shortcut's app switch goes by: the one with the same identity key, else
 // one that names the app by bundle identifier (or, without one, by name) and not by location. The
@@ -32,24 +33,24 @@ std::optional<AppBinding> temporaryShortcutBinding(const AppIdentity& app, std::
 
 }  // namespace
 
-Subscription AppSwitchCoordinator::observeTemporaryShortcutRegistry(std::function<void(const TemporaryShortcutRegistry&)> handler) {
+Subscription TemporaryShortcuts::observeTemporaryShortcutRegistry(std::function<void(const TemporaryShortcutRegistry&)> handler) {
     return temporaryShortcutRegistry_.subscribe(std::move(handler));
 }
 
-bool AppSwitchCoordinator::isOwnProcess(os::ProcessID processIdentifier) const {
+bool TemporaryShortcuts::isOwnProcess(os::ProcessID processIdentifier) const {
     return processIdentifier == services_.currentApplication.processIdentifier();
 }
 
-bool AppSwitchCoordinator::isTemporaryShortcutKeyAvailable(std::uint32_t keyCode, std::optional<Uuid> excluding) {
+bool TemporaryShortcuts::isTemporaryShortcutKeyAvailable(std::uint32_t keyCode, std::optional<Uuid> excluding) {
     return temporaryShortcutRegistry().isKeyAvailable(keyCode, settings(), excluding);
 }
 
-std::vector<KeyBinding> AppSwitchCoordinator::availableTemporaryShortcutKeys(const RunningAppSnapshot& app,
+std::vector<KeyBinding> TemporaryShortcuts::availableTemporaryShortcutKeys(const RunningAppSnapshot& app,
                                                                              const std::optional<SelectedWindow>& window) {
     return temporaryShortcutRegistry().availableKeys(settings(), app, window);
 }
 
-TemporaryShortcutAssignmentResult AppSwitchCoordinator::saveTemporaryShortcut(std::uint32_t keyCode, std::string keyName,
+TemporaryShortcutAssignmentResult TemporaryShortcuts::saveTemporaryShortcut(std::uint32_t keyCode, std::string keyName,
                                                                               const RunningAppSnapshot& app,
                                                                               TransientShortcutTarget target) {
     // A key that brought this program forward would take the focus away from the app the user
@@ -60,7 +61,7 @@ TemporaryShortcutAssignmentResult AppSwitchCoordinator::saveTemporaryShortcut(st
         const std::string message = localized("Key already used");
         services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(message, "exclamationmark.triangle.fill"),
                                                    TransientNoticeDisplayDuration::untilReplaced, std::nullopt);
-        setLastActionSummary(message);
+        services_.feed.setLastActionSummary(message);
         return TemporaryShortcutAssignmentResult::keyUnavailable;
     }
     const std::string name = target.isApp() ? app.localizedName : target.fingerprint->title;
@@ -70,20 +71,20 @@ TemporaryShortcutAssignmentResult AppSwitchCoordinator::saveTemporaryShortcut(st
     temporaryShortcutRegistry_.update([&](TemporaryShortcutRegistry& registry) { registry.upsert(std::move(shortcut)); });
     registerHotkeys();
     presentTemporaryShortcutNotice(services_.transientNoticePresenter, shortcutText, name);
-    setLastActionSummary(localizedFormatOf("Temporary shortcut saved: %@", shortcutText));
+    services_.feed.setLastActionSummary(localizedFormatOf("Temporary shortcut saved: %@", shortcutText));
     if (services_.telemetry) {
         services_.telemetry(TelemetrySignal{"settings.changed", {{"setting", "transientAppShortcut"}, {"value", "added"}}});
     }
     return TemporaryShortcutAssignmentResult::assigned;
 }
 
-std::optional<RunningAppSnapshot> AppSwitchCoordinator::quickLayoutTemporaryShortcutApp() {
+std::optional<RunningAppSnapshot> TemporaryShortcuts::quickLayoutTemporaryShortcutApp() {
     const auto& placement = services_.quickLayout.quickLayoutPlacement();
     if (!placement || !placement->target || isOwnProcess(placement->target->owner.processIdentifier)) return std::nullopt;
     return placement->target->owner;
 }
 
-void AppSwitchCoordinator::assignTemporaryShortcutFromQuickLayout(std::uint32_t keyCode, std::string keyName) {
+void TemporaryShortcuts::assignTemporaryShortcutFromQuickLayout(std::uint32_t keyCode, std::string keyName) {
     const auto app = quickLayoutTemporaryShortcutApp();
     if (!app) return;
     const auto& placement = services_.quickLayout.quickLayoutPlacement();
@@ -97,7 +98,7 @@ void AppSwitchCoordinator::assignTemporaryShortcutFromQuickLayout(std::uint32_t 
     (void)saveTemporaryShortcut(keyCode, std::move(keyName), *app, std::move(shortcutTarget));
 }
 
-std::vector<KeyBinding> AppSwitchCoordinator::quickLayoutTemporaryShortcutKeys() {
+std::vector<KeyBinding> TemporaryShortcuts::quickLayoutTemporaryShortcutKeys() {
     if (services_.quickLayout.visibleLayoutPlacementMode() != LayoutPlacementMode::quickLayout) return {};
     const auto& placement = services_.quickLayout.quickLayoutPlacement();
     if (!placement || placement->presentationPhase != LayoutPlacementPresentationPhase::visible || !placement->target ||
@@ -107,11 +108,11 @@ std::vector<KeyBinding> AppSwitchCoordinator::quickLayoutTemporaryShortcutKeys()
     return availableTemporaryShortcutKeys(placement->target->owner, placement->target);
 }
 
-bool AppSwitchCoordinator::canAddTemporaryShortcut(const SelectedWindow& window) {
+bool TemporaryShortcuts::canAddTemporaryShortcut(const SelectedWindow& window) {
     return !isOwnProcess(window.owner.processIdentifier) && !availableTemporaryShortcutKeys(window.owner, window).empty();
 }
 
-Task<AppSwitchResult> AppSwitchCoordinator::triggerTemporaryShortcut(TransientAppShortcut shortcut) {
+Task<AppSwitchResult> TemporaryShortcuts::triggerTemporaryShortcut(TransientAppShortcut shortcut) {
     if (!shortcut.target.isApp()) co_return co_await focusPinnedWindow(std::move(shortcut));
     AppSwitchRequest request{shortcut.app, std::nullopt, MinimizedWindowPolicy::ignoreWhenCycling,
                              AppSwitchSource::temporaryAppShortcut};
@@ -120,12 +121,12 @@ Task<AppSwitchResult> AppSwitchCoordinator::triggerTemporaryShortcut(TransientAp
         request.bindingID = binding->id;
         request.minimizedWindowPolicy = binding->minimizedWindowPolicy;
     }
-    co_return co_await switchToApp(std::move(request));
+    co_return co_await services_.switcher.switchToApp(std::move(request));
 }
 
-Task<AppSwitchResult> AppSwitchCoordinator::focusPinnedWindow(TransientAppShortcut shortcut) {
-    refreshRunningApps();
-    const RunningAppSnapshot* found = runningAppMatching(shortcut.app);
+Task<AppSwitchResult> TemporaryShortcuts::focusPinnedWindow(TransientAppShortcut shortcut) {
+    services_.refreshRunningApps();
+    const RunningAppSnapshot* found = runningAppMatching(services_.catalog.runningApps(), shortcut.app);
     if (!found) {
         removeTemporaryShortcut(shortcut.id, localized("Pinned window closed"));
         co_return AppSwitchResult::noSelectableWindows();
@@ -133,7 +134,7 @@ Task<AppSwitchResult> AppSwitchCoordinator::focusPinnedWindow(TransientAppShortc
     const RunningAppSnapshot app = *found;
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         const std::string message = localized("Pinned window needs Accessibility permission");
-        setLastActionSummary(message);
+        services_.feed.setLastActionSummary(message);
         services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(message, "hand.raised"), TransientNoticeDisplayDuration::extended,
                                                    std::nullopt);
         co_return AppSwitchResult::activatedWithoutAccessibility();
@@ -144,29 +145,29 @@ Task<AppSwitchResult> AppSwitchCoordinator::focusPinnedWindow(TransientAppShortc
         co_return AppSwitchResult::noSelectableWindows();
     }
     const WindowSnapshot window = *resolution.window();
-    const std::uint64_t reportsBefore = unreachableSpaceReports_;
+    const std::uint64_t reportsBefore = services_.focus.unreachableSpaceReports();
     const SelectedWindow selected{window, app};
-    if (focusWindow(window, app)) {
-        setLastActionSummary(localizedFormatOf("Focused %@", window.title));
-        recordSwitchingResult("focusedTransientWindowShortcut");
+    if (services_.focus.focusWindow(window, app)) {
+        services_.feed.setLastActionSummary(localizedFormatOf("Focused %@", window.title));
+        recordSwitchingResult(services_.telemetry, "focusedTransientWindowShortcut");
         co_return AppSwitchResult::focused(selected);
     }
     // A focus that failed is not reported as a success.
-    reportFocusFailure(reportsBefore, window.title);
-    recordSwitchingResult("focusFailedTransientWindowShortcut");
+    services_.focus.reportFocusFailure(reportsBefore, window.title);
+    recordSwitchingResult(services_.telemetry, "focusFailedTransientWindowShortcut");
     co_return AppSwitchResult::focusFailed(selected);
 }
 
-void AppSwitchCoordinator::removeTemporaryShortcut(Uuid id, std::optional<std::string> message) {
+void TemporaryShortcuts::removeTemporaryShortcut(Uuid id, std::optional<std::string> message) {
     temporaryShortcutRegistry_.update([&](TemporaryShortcutRegistry& registry) { registry.removeShortcut(id); });
     registerHotkeys();
     if (!message) return;
     services_.transientNoticePresenter.present(TransientShortcutNoticeContent::warning(*message, "xmark.circle.fill"), TransientNoticeDisplayDuration::extended,
                                                std::nullopt);
-    setLastActionSummary(*message);
+    services_.feed.setLastActionSummary(*message);
 }
 
-bool AppSwitchCoordinator::removeTemporaryShortcuts(os::ProcessID processIdentifier) {
+bool TemporaryShortcuts::removeTemporaryShortcuts(os::ProcessID processIdentifier) {
     bool removed = false;
     temporaryShortcutRegistry_.update(
         [&](TemporaryShortcutRegistry& registry) { removed = registry.removeShortcuts(processIdentifier); });
@@ -174,35 +175,11 @@ bool AppSwitchCoordinator::removeTemporaryShortcuts(os::ProcessID processIdentif
     return removed;
 }
 
-bool AppSwitchCoordinator::clearTemporaryShortcuts() {
+bool TemporaryShortcuts::clearTemporaryShortcuts() {
     const bool hadAny = !temporaryShortcutRegistry().shortcuts.empty();
     temporaryShortcutRegistry_.set({});
     if (hadAny) registerHotkeys();
     return hadAny;
-}
-
-TemporaryShortcutAssignmentResult AppSwitchCoordinator::performShortcutCommand(std::uint32_t keyCode, std::string keyName,
-                                                                               bool windowTarget,
-                                                                               std::optional<AppSwitchRequest> request) {
-    using Result = TemporaryShortcutAssignmentResult;
-    if (windowTarget) {
-        if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
-            return Result::accessibilityRequired;
-        }
-        const auto resolution = resolveDirectWindowTarget(request);
-        switch (resolution.kind) {
-            case DirectWindowTargetResolution::Kind::missingAccessibility: return Result::accessibilityRequired;
-            case DirectWindowTargetResolution::Kind::appNotRunning: return Result::appNotRunning;
-            case DirectWindowTargetResolution::Kind::noWindow: return Result::windowNotFound;
-            case DirectWindowTargetResolution::Kind::target: break;
-        }
-        const SelectedWindow& target = *resolution.window;
-        return saveTemporaryShortcut(keyCode, std::move(keyName), target.owner,
-                                     TransientShortcutTarget::window(windowFingerprint(target)));
-    }
-    const auto app = commandTargetApplication(request);
-    if (!app) return Result::appNotRunning;
-    return saveTemporaryShortcut(keyCode, std::move(keyName), *app, TransientShortcutTarget::app());
 }
 
 }  // namespace torvane

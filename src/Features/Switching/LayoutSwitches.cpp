@@ -2,18 +2,18 @@
 // as they change the setting, and the reset of every piece of transient switching and layout
 // state before a profile change.
 
-#include "Features/Switching/AppSwitchCoordinator.hpp"
+#include "Features/Switching/LayoutSwitches.hpp"
 
 namespace torvane {
 
-void AppSwitchCoordinator::removeAllWorkspaces() { services_.workspaces.removeAllWorkspaces(); }
+void LayoutSwitches::removeAllWorkspaces() { services_.workspaces.removeAllWorkspaces(); }
 
-void AppSwitchCoordinator::resetTransientState() {
-    pendingShortcutGroupSelection_.reset();
+void LayoutSwitches::resetTransientState() {
+    services_.shortcutGroups.setPendingSelection(std::nullopt);
     // Nobody waits for the cancelled placement: the reset itself must not suspend.
-    (void)cancelQuickLayoutWindowPlacement();
+    (void)services_.deferredOpening.cancelQuickLayoutWindowPlacement();
     services_.workspaces.cancelWorkspaceShowTask();
-    resetQuickLayoutContinuation(true);
+    services_.resetQuickLayoutContinuation(true);
     services_.quickLayout.clearVisibleLayoutPlacement();
     services_.workspaces.setLayoutCreatorSession(std::nullopt);
     services_.layoutPlacementPresenter.hide(LayoutPlacementOverlayDismissal::immediate);
@@ -22,22 +22,22 @@ void AppSwitchCoordinator::resetTransientState() {
     services_.transientNoticePresenter.dismiss();
 }
 
-void AppSwitchCoordinator::setLayoutEnabled(bool isEnabled) {
+void LayoutSwitches::setLayoutEnabled(bool isEnabled) {
     services_.settingsStore.setLayoutEnabled(isEnabled);
     if (!isEnabled) {
-        (void)cancelQuickLayoutWindowPlacement();
+        (void)services_.deferredOpening.cancelQuickLayoutWindowPlacement();
         services_.workspaces.cancelWorkspaceShowTask();
-        resetQuickLayoutContinuation(true);
+        services_.resetQuickLayoutContinuation(true);
         services_.quickLayout.clearVisibleLayoutPlacement();
         services_.workspaces.setLayoutCreatorSession(std::nullopt);
         removeAllWorkspaces();
         services_.layoutPlacementPresenter.hide(LayoutPlacementOverlayDismissal::animated);
     }
     // Without layout the pass registers no layout keys; with it they come back.
-    registerHotkeys();
+    services_.registration.registerHotkeys();
 }
 
-void AppSwitchCoordinator::setLayoutCreatorEnabled(bool isEnabled) {
+void LayoutSwitches::setLayoutCreatorEnabled(bool isEnabled) {
     services_.settingsStore.setLayoutCreatorEnabled(isEnabled);
     if (!isEnabled) {
         services_.workspaces.cancelWorkspaceShowTask();
@@ -51,10 +51,10 @@ void AppSwitchCoordinator::setLayoutCreatorEnabled(bool isEnabled) {
             services_.layoutPlacementPresenter.hide(LayoutPlacementOverlayDismissal::animated);
         }
     }
-    registerHotkeys();
+    services_.registration.registerHotkeys();
 }
 
-void AppSwitchCoordinator::updateLayoutCreatorFocusBehavior(LayoutCreatorFocusBehavior behavior) {
+void LayoutSwitches::updateLayoutCreatorFocusBehavior(LayoutCreatorFocusBehavior behavior) {
     services_.settingsStore.setLayoutCreatorFocusBehavior(behavior);
     auto& workspaces = services_.workspaces;
     auto session = workspaces.layoutCreatorSession();
@@ -74,15 +74,15 @@ void AppSwitchCoordinator::updateLayoutCreatorFocusBehavior(LayoutCreatorFocusBe
     }
 }
 
-void AppSwitchCoordinator::setUsesVimNavigationKeys(bool usesVimNavigationKeys) {
-    pendingShortcutGroupSelection_.reset();
+void LayoutSwitches::setUsesVimNavigationKeys(bool usesVimNavigationKeys) {
+    services_.shortcutGroups.setPendingSelection(std::nullopt);
     auto& store = services_.settingsStore;
     AppSettings changed = store.settings();
     changed.usesVimNavigationKeys = usesVimNavigationKeys;
     store.setSettings(std::move(changed));
     store.save();
     store.recordSettingChange("usesVimNavigationKeys", usesVimNavigationKeys);
-    registerHotkeys();
+    services_.registration.registerHotkeys();
 }
 
 }  // namespace torvane

@@ -3,15 +3,15 @@
 
 #include <set>
 
-#include "Features/Switching/AppSwitchCoordinator.hpp"
+#include "Features/Switching/SwitchWindowSelection.hpp"
 
 namespace torvane {
 
-std::optional<os::Screen> AppSwitchCoordinator::screenContaining(Point location) {
+std::optional<os::Screen> SwitchWindowSelection::screenContaining(Point location) {
     return torvane::screenContaining(location, services_.screens.screens());
 }
 
-std::optional<PointerDisplayContext> AppSwitchCoordinator::pointerDisplayContext() {
+std::optional<PointerDisplayContext> SwitchWindowSelection::pointerDisplayContext() {
     const Point location = services_.screens.pointerLocation();
     auto screen = screenContaining(location);
     if (!screen) return std::nullopt;
@@ -19,7 +19,7 @@ std::optional<PointerDisplayContext> AppSwitchCoordinator::pointerDisplayContext
     return PointerDisplayContext{location, std::move(*screen), currentSpaceID};
 }
 
-FocusedAppPointerContextResult AppSwitchCoordinator::focusedAppPointerContext(const RunningAppSnapshot& app,
+FocusedAppPointerContextResult SwitchWindowSelection::focusedAppPointerContext(const RunningAppSnapshot& app,
                                                                               const std::vector<WindowSnapshot>& windows,
                                                                               std::size_t focusedPosition) {
     const auto context = pointerDisplayContext();
@@ -61,12 +61,12 @@ FocusedAppPointerContextResult AppSwitchCoordinator::focusedAppPointerContext(co
     return FocusedAppPointerContextResult::noSafePointerTarget(focused);
 }
 
-void AppSwitchCoordinator::prunePointerWindowCycleMemory() {
+void SwitchWindowSelection::prunePointerWindowCycleMemory() {
     // Called after every refresh of the running apps: with nothing remembered there is nothing to
     // prune, and the set of every running app's id is not worth building.
     if (pointerWindowCycleMemoryByKey_.value().empty()) return;
     std::set<std::string> running;
-    for (const auto& app : applicationCatalog_.runningApps()) running.insert(app.id());
+    for (const auto& app : services_.catalog.runningApps()) running.insert(app.id());
     pointerWindowCycleMemoryByKey_.set(prunedPointerWindowCycleMemory(pointerWindowCycleMemoryByKey_.value(), running));
 }
 

@@ -1,15 +1,17 @@
 // Window focus: the one primitive every switch focuses through, the check that a focus across
 // Spaces really switched the Space, and the unreachable-Space report.
 
+#include "Features/Switching/SwitchWindowFocus.hpp"
+
+#include <algorithm>
 #include <set>
 
-#include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Foundation/Localization.hpp"
 
 namespace torvane {
 
-bool AppSwitchCoordinator::focusWindow(const WindowSnapshot& window, const RunningAppSnapshot& app) {
-    beginExplicitFocus();
+bool SwitchWindowFocus::focusWindow(const WindowSnapshot& window, const RunningAppSnapshot& app) {
+    services_.explicitFocus.begin();
     // The focused window of the app in front had the focus already: nothing to point out.
     const bool flashWanted = !(app.isActive && window.isFocused);
     const SelectedWindow selected{window, app};
@@ -23,13 +25,13 @@ bool AppSwitchCoordinator::focusWindow(const WindowSnapshot& window, const Runni
     return ok;
 }
 
-WindowFocusActivationMode AppSwitchCoordinator::windowFocusActivationMode() const {
+WindowFocusActivationMode SwitchWindowFocus::windowFocusActivationMode() const {
     return settings().usesPreciseWindowFocus ? WindowFocusActivationMode::precisePreferred
                                              : WindowFocusActivationMode::standardActivationOnly;
 }
 
-bool AppSwitchCoordinator::focusThroughProvider(const WindowSnapshot& window, const RunningAppSnapshot& app,
-                                                WindowFocusActivationMode mode) {
+bool SwitchWindowFocus::focusThroughProvider(const WindowSnapshot& window, const RunningAppSnapshot& app,
+                                             WindowFocusActivationMode mode) {
     return services_.windowProvider.focus(
         window, app,
         [&provider = services_.appProvider](const RunningAppSnapshot& target, bool allWindows) {
@@ -38,16 +40,7 @@ bool AppSwitchCoordinator::focusThroughProvider(const WindowSnapshot& window, co
         mode);
 }
 
-void AppSwitchCoordinator::beginExplicitFocus() {
-    if (workspaceFocusTask_) {
-        workspaceFocusTask_.cancel();
-        workspaceFocusTask_ = {};
-    }
-    // Unsigned arithmetic wraps at the top of the range.
-    explicitFocusSequence_.set(explicitFocusSequence_.value() + 1);
-}
-
-void AppSwitchCoordinator::completeWindowFocus(const SelectedWindow& selected, bool flashWanted) {
+void SwitchWindowFocus::completeWindowFocus(const SelectedWindow& selected, bool flashWanted) {
     startCrossSpaceFocusVerification(selected.window);
     services_.workspaces.refreshLayoutCreatorFocusedPreview(selected);
     if (!settings().showsFocusedWindowFlash || !flashWanted) return;
@@ -56,7 +49,7 @@ void AppSwitchCoordinator::completeWindowFocus(const SelectedWindow& selected, b
     }
 }
 
-void AppSwitchCoordinator::reportWindowFocusFailure(const SelectedWindow& selected, WindowFocusActivationMode mode) {
+void SwitchWindowFocus::reportWindowFocusFailure(const SelectedWindow& selected, WindowFocusActivationMode mode) {
     if (services_.telemetry) {
         services_.telemetry(TelemetrySignal{"windowFocus.failed", {{"mode", rawValue(mode)}}});
     }
@@ -64,7 +57,7 @@ void AppSwitchCoordinator::reportWindowFocusFailure(const SelectedWindow& select
     if (needsCrossSpaceVerification(selected.window)) reportUnreachableSpace();
 }
 
-std::optional<os::SpaceID> AppSwitchCoordinator::activeSpaceForFrame(const std::optional<Rect>& frame) {
+std::optional<os::SpaceID> SwitchWindowFocus::activeSpaceForFrame(const std::optional<Rect>& frame) {
     auto& spaces = services_.spaceDiagnostics;
     if (const auto screen = spaces.screenContainingFrame(frame)) {
         if (const auto current = spaces.currentSpaceIDForScreen(*screen)) return current;
@@ -72,13 +65,13 @@ std::optional<os::SpaceID> AppSwitchCoordinator::activeSpaceForFrame(const std::
     return spaces.activeSpaceID();
 }
 
-bool AppSwitchCoordinator::needsCrossSpaceVerification(const WindowSnapshot& window) {
+bool SwitchWindowFocus::needsCrossSpaceVerification(const WindowSnapshot& window) {
     const auto active = activeSpaceForFrame(window.bounds);
     if (!active || window.spaceIDs.empty()) return false;
     return std::ranges::find(window.spaceIDs, *active) == window.spaceIDs.end();
 }
 
-void AppSwitchCoordinator::startCrossSpaceFocusVerification(const WindowSnapshot& window) {
+void SwitchWindowFocus::startCrossSpaceFocusVerification(const WindowSnapshot& window) {
     crossSpaceFocusVerificationTask_.cancel();
     if (!needsCrossSpaceVerification(window)) return;
     const std::set<os::SpaceID> capturedSpaces(window.spaceIDs.begin(), window.spaceIDs.end());
@@ -103,17 +96,37 @@ void AppSwitchCoordinator::startCrossSpaceFocusVerification(const WindowSnapshot
         });
 }
 
-void AppSwitchCoordinator::reportUnreachableSpace() {
+void SwitchWindowFocus::reportUnreachableSpace() {
     ++unreachableSpaceReports_;
     const std::string message = localized(unreachableSpaceMessage);
     services_.layoutPlacementPresenter.showNotice(message, "exclamationmark.triangle.fill", false,
                                                   services_.quickLayout.noticeReferenceFrame());
-    setLastActionSummary(message);
+    services_.feed.setLastActionSummary(message);
 }
 
-std::optional<Rect> AppSwitchCoordinator::frameForFlash(const SelectedWindow& selected) {
+void SwitchWindowFocus::reportFocusFailure(std::uint64_t unreachableSpaceReportsBefore, std::string_view name) {
+    // The unreachable-Space message says more than a plain failure, so it stays.
+    if (unreachableSpaceReports_ == unreachableSpaceReportsBefore) {
+        services_.feed.setLastActionSummary(localizedFormat("Could not focus %@", {name}));
+    }
+}
+
+std::optional<Rect> SwitchWindowFocus::frameForFlash(const SelectedWindow& selected) {
     if (selected.window.bounds) return selected.window.bounds;
     return services_.windowProvider.currentFrame(selected.window);
+}
+
+bool SwitchWindowFocus::isOnAShownSpace(const WindowSnapshot& window) {
+    // Without its Spaces (a minimized window, a desktop that does not tell) it is taken as shown.
+    if (window.spaceIDs.empty()) return true;
+    const auto shown = services_.spaceDiagnostics.currentSpaceIDs();
+    if (shown.empty()) return true;
+    return std::ranges::any_of(window.spaceIDs, [&](os::SpaceID space) { return shown.contains(space); });
+}
+
+std::vector<WindowSnapshot> SwitchWindowFocus::windowsOf(const RunningAppSnapshot& app, bool includeOtherSpaces) {
+    return services_.windowProvider.spaceWindowCacheStore().performBatchedWrites(
+        [&] { return services_.windowProvider.windows(app, true, includeOtherSpaces); });
 }
 
 }  // namespace torvane

@@ -1,10 +1,11 @@
-// The coordinator's side of the window focus history: it records every focus change the focus
+// The window focus history: it records every focus change the focus
 // observer reports, walks back and forward on the history shortcuts and commands, and commits a
 // navigated visit once the user works in the window it reached.
 
+#include "Features/Switching/WindowHistoryNavigation.hpp"
+
 #include <fmt/format.h>
 
-#include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Foundation/Localization.hpp"
 
 namespace torvane {
@@ -14,11 +15,16 @@ constexpr std::string_view historyNoticeSymbol = "clock.arrow.trianglehead.count
 
 }  // namespace
 
-Subscription AppSwitchCoordinator::observeWindowFocusHistory(std::function<void(const WindowFocusHistory&)> handler) {
+WindowHistoryNavigation::WindowHistoryNavigation(WindowHistoryNavigationServices services)
+    : services_(std::move(services)),
+      windowHistoryInteractionMonitor_(services_.eventMonitors, services_.screens, services_.windowServer,
+                                       services_.switchingLog) {}
+
+Subscription WindowHistoryNavigation::observeWindowFocusHistory(std::function<void(const WindowFocusHistory&)> handler) {
     return windowFocusHistory_.subscribe(std::move(handler));
 }
 
-void AppSwitchCoordinator::enqueueWindowHistoryNavigation(WindowHistoryDirection direction) {
+void WindowHistoryNavigation::enqueueWindowHistoryNavigation(WindowHistoryDirection direction) {
     windowHistoryNavigationQueue_.push_back(direction);
     if (windowHistoryNavigationTask_) return;
     // One task drains the queue, so presses that arrive while a step runs follow it in order,
@@ -34,14 +40,14 @@ void AppSwitchCoordinator::enqueueWindowHistoryNavigation(WindowHistoryDirection
     });
 }
 
-Task<WindowHistoryNavigationResult> AppSwitchCoordinator::handleWindowHistoryCommand(WindowHistoryDirection direction) {
-    beginExplicitFocus();
+Task<WindowHistoryNavigationResult> WindowHistoryNavigation::handleWindowHistoryCommand(WindowHistoryDirection direction) {
+    services_.explicitFocus.begin();
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         reportWindowHistoryMessage(localized("Window history needs Accessibility permission"));
         co_return WindowHistoryNavigationResult::accessibilityRequired;
     }
     const auto& applications = services_.appProvider.applicationProvider();
-    const WindowFocusActivationMode mode = windowFocusActivationMode();
+    const WindowFocusActivationMode mode = services_.focus.windowFocusActivationMode();
     for (const auto& entry : windowFocusHistory().candidates(direction)) {
         const auto app = applications.runningApplicationForPID(entry.fingerprint.ownerPID);
         // The app quit, or its process now belongs to another app: the window is gone for good.
@@ -56,12 +62,12 @@ Task<WindowHistoryNavigationResult> AppSwitchCoordinator::handleWindowHistoryCom
         }
         const WindowSnapshot window = *resolution.window();
         // A window that refuses focus now may take it later: its entry stays.
-        if (!focusThroughProvider(window, *app, mode)) continue;
+        if (!services_.focus.focusThroughProvider(window, *app, mode)) continue;
 
         const Duration now = services_.context.clock().systemUptime();
         windowFocusHistory_.update([&](WindowFocusHistory& history) { history.beginNavigation(entry.id, now); });
         startWindowHistoryInteractionMonitoring(entry.fingerprint);
-        startCrossSpaceFocusVerification(window);
+        services_.focus.startCrossSpaceFocusVerification(window);
         services_.workspaces.refreshLayoutCreatorFocusedPreview(SelectedWindow{window, *app});
         services_.switchingLog.info(fmt::format("Window history navigation succeeded direction={}", rawValue(direction)));
         co_return WindowHistoryNavigationResult::focused;
@@ -72,15 +78,15 @@ Task<WindowHistoryNavigationResult> AppSwitchCoordinator::handleWindowHistoryCom
     co_return WindowHistoryNavigationResult::unavailable;
 }
 
-void AppSwitchCoordinator::reportWindowHistoryMessage(const std::string& message) {
+void WindowHistoryNavigation::reportWindowHistoryMessage(const std::string& message) {
     services_.transientNoticePresenter.present(
         TransientShortcutNoticeContent{message, {}, TransientShortcutNoticeHighlightLayout::trailing,
                                        TransientShortcutNoticeRole::warning(std::string(historyNoticeSymbol))},
         TransientNoticeDisplayDuration::standard, std::nullopt);
-    setLastActionSummary(message);
+    services_.feed.setLastActionSummary(message);
 }
 
-void AppSwitchCoordinator::startWindowHistoryInteractionMonitoring(const WindowFingerprint& fingerprint) {
+void WindowHistoryNavigation::startWindowHistoryInteractionMonitoring(const WindowFingerprint& fingerprint) {
     windowHistoryInteractionMonitor_.stop();
     // On the newest entry there is no visit left to commit.
     if (!windowFocusHistory().isCursorBeforeNewest()) return;
@@ -92,7 +98,7 @@ void AppSwitchCoordinator::startWindowHistoryInteractionMonitoring(const WindowF
     });
 }
 
-bool AppSwitchCoordinator::commitWindowHistoryVisitAfterInteraction(const WindowFingerprint& fingerprint) {
+bool WindowHistoryNavigation::commitWindowHistoryVisitAfterInteraction(const WindowFingerprint& fingerprint) {
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) return true;
     const WindowFocusHistory& history = windowFocusHistory();
     if (!history.isCursorBeforeNewest()) return true;
@@ -115,7 +121,7 @@ bool AppSwitchCoordinator::commitWindowHistoryVisitAfterInteraction(const Window
     return true;
 }
 
-void AppSwitchCoordinator::recordFocusedWindowObservation(const WindowFocusObservation& observation) {
+void WindowHistoryNavigation::recordFocusedWindowObservation(const WindowFocusObservation& observation) {
     // This program's own windows (its settings window) are never a place to go back to, nor what
     // a command without an app acts on.
     if (observation.processIdentifier == services_.currentApplication.processIdentifier()) return;
@@ -137,7 +143,7 @@ void AppSwitchCoordinator::recordFocusedWindowObservation(const WindowFocusObser
         fmt::format("Recorded focused window observation source={}", rawValue(observation.source)));
 }
 
-void AppSwitchCoordinator::handleObservedAppTermination(os::ProcessID processIdentifier) {
+void WindowHistoryNavigation::handleObservedAppTermination(os::ProcessID processIdentifier) {
     // The watched window belongs to the app that quit: stop before its entries go.
     if (const auto* entry = windowFocusHistory().entryAtCursor(); entry && entry->fingerprint.ownerPID == processIdentifier) {
         windowHistoryInteractionMonitor_.stop();
@@ -146,7 +152,7 @@ void AppSwitchCoordinator::handleObservedAppTermination(os::ProcessID processIde
     if (!windowFocusHistory().isCursorBeforeNewest()) windowHistoryInteractionMonitor_.stop();
 }
 
-void AppSwitchCoordinator::stopWindowHistoryNavigation() {
+void WindowHistoryNavigation::stopWindowHistoryNavigation() {
     if (windowHistoryNavigationTask_) {
         windowHistoryNavigationTask_.cancel();
         windowHistoryNavigationTask_ = {};

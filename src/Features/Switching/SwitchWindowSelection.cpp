@@ -1,12 +1,13 @@
 // Window selection: which of an app's windows a switch focuses, step by step preferring a window
 // whose accessibility handle can be restored, with one diagnostic line per decision.
 
+#include "Features/Switching/SwitchWindowSelection.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
 
 #include "Features/Layout/LayoutRectGeometry.hpp"
-#include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Features/Switching/WindowCycleOrder.hpp"
 
 namespace torvane {
@@ -27,13 +28,13 @@ std::optional<std::size_t> firstFocused(const std::vector<WindowSnapshot>& windo
 
 }  // namespace
 
-std::optional<WindowSnapshot> AppSwitchCoordinator::resolve(const WindowSnapshot& candidate, const RunningAppSnapshot& app) {
+std::optional<WindowSnapshot> SwitchWindowSelection::resolve(const WindowSnapshot& candidate, const RunningAppSnapshot& app) {
     const auto resolution = services_.windowProvider.restoreFocusCandidate(candidate, app, true);
     if (const auto* window = resolution.window()) return *window;
     return std::nullopt;
 }
 
-std::optional<WindowSnapshot> AppSwitchCoordinator::firstResolvable(const RunningAppSnapshot& app,
+std::optional<WindowSnapshot> SwitchWindowSelection::firstResolvable(const RunningAppSnapshot& app,
                                                                     const std::vector<WindowSnapshot>& candidates,
                                                                     const std::vector<WindowSnapshot>& loggedCandidates,
                                                                     std::string_view reason) {
@@ -44,12 +45,12 @@ std::optional<WindowSnapshot> AppSwitchCoordinator::firstResolvable(const Runnin
             return resolved;
         }
     }
-    reportUnreachableSpace();
+    services_.focus.reportUnreachableSpace();
     logDirectShortcutSelection(app, loggedCandidates, candidates.front(), withSuffix(reason, noSafeTargetSuffix));
     return std::nullopt;
 }
 
-WindowSnapshot AppSwitchCoordinator::selectTargetWindow(const RunningAppSnapshot& app,
+WindowSnapshot SwitchWindowSelection::selectTargetWindow(const RunningAppSnapshot& app,
                                                         const std::vector<WindowSnapshot>& windows,
                                                         FocusedAppCycling cycling) {
     const auto ordered = orderedCycleWindows(app, windows);
@@ -68,7 +69,7 @@ WindowSnapshot AppSwitchCoordinator::selectTargetWindow(const RunningAppSnapshot
         if (!rest.empty()) {
             if (auto next = firstResolvable(app, rest, ordered, "focused-app-cycle")) return *next;
         }
-        reportUnreachableSpace();
+        services_.focus.reportUnreachableSpace();
         logDirectShortcutSelection(app, ordered, focused, "focused-app-cycle-no-reachable-window");
         return focused;
     }
@@ -95,7 +96,7 @@ WindowSnapshot AppSwitchCoordinator::selectTargetWindow(const RunningAppSnapshot
     }
     if (auto reachable = firstReachableWindow(app, ordered, "fallback")) return *reachable;
     if (auto onCurrentSpace = currentSpaceWindow(ordered)) {
-        reportUnreachableSpace();
+        services_.focus.reportUnreachableSpace();
         logDirectShortcutSelection(app, ordered, *onCurrentSpace, "current-space-unreachable");
         return *onCurrentSpace;
     }
@@ -106,7 +107,7 @@ WindowSnapshot AppSwitchCoordinator::selectTargetWindow(const RunningAppSnapshot
     return last;
 }
 
-std::vector<WindowSnapshot> AppSwitchCoordinator::orderedCycleWindows(const RunningAppSnapshot& app,
+std::vector<WindowSnapshot> SwitchWindowSelection::orderedCycleWindows(const RunningAppSnapshot& app,
                                                                       const std::vector<WindowSnapshot>& windows) {
     const std::string appID = app.id();
     const auto& remembered = windowCycleOrderByAppID_.value();
@@ -116,7 +117,7 @@ std::vector<WindowSnapshot> AppSwitchCoordinator::orderedCycleWindows(const Runn
     return std::move(cycle.windows);
 }
 
-WindowSnapshot AppSwitchCoordinator::lastFocusedWindow(const RunningAppSnapshot& app,
+WindowSnapshot SwitchWindowSelection::lastFocusedWindow(const RunningAppSnapshot& app,
                                                        const std::vector<WindowSnapshot>& candidates) {
     const auto focusedPosition = firstFocused(candidates);
     if (focusedPosition) {
@@ -128,13 +129,13 @@ WindowSnapshot AppSwitchCoordinator::lastFocusedWindow(const RunningAppSnapshot&
         logDirectShortcutSelection(app, candidates, focused, withSuffix("last-focused", missingHandleSuffix));
     }
     if (auto reachable = firstReachableWindow(app, candidates, "last-focused")) return *reachable;
-    reportUnreachableSpace();
+    services_.focus.reportUnreachableSpace();
     const WindowSnapshot& last = candidates[focusedPosition.value_or(0)];
     logDirectShortcutSelection(app, candidates, last, withSuffix("last-focused", unreachableSuffix));
     return last;
 }
 
-std::optional<WindowSnapshot> AppSwitchCoordinator::currentSpaceWindow(const std::vector<WindowSnapshot>& candidates) {
+std::optional<WindowSnapshot> SwitchWindowSelection::currentSpaceWindow(const std::vector<WindowSnapshot>& candidates) {
     const auto space = services_.spaceDiagnostics.activeSpaceID();
     if (!space) return std::nullopt;
     std::vector<WindowSnapshot> onSpace;
@@ -148,13 +149,13 @@ std::optional<WindowSnapshot> AppSwitchCoordinator::currentSpaceWindow(const std
     return onSpace.front();
 }
 
-std::optional<WindowSnapshot> AppSwitchCoordinator::firstReachableWindow(const RunningAppSnapshot& app,
+std::optional<WindowSnapshot> SwitchWindowSelection::firstReachableWindow(const RunningAppSnapshot& app,
                                                                          const std::vector<WindowSnapshot>& candidates,
                                                                          std::string_view reason) {
     return firstResolvable(app, candidates, candidates, reason);
 }
 
-void AppSwitchCoordinator::logDirectShortcutSelection(const RunningAppSnapshot& app,
+void SwitchWindowSelection::logDirectShortcutSelection(const RunningAppSnapshot& app,
                                                       const std::vector<WindowSnapshot>& candidates,
                                                       const WindowSnapshot& target, std::string_view reason) {
     // Describing every candidate is most of a press's formatting: only for a line that is kept.
@@ -169,13 +170,13 @@ void AppSwitchCoordinator::logDirectShortcutSelection(const RunningAppSnapshot& 
         app.localizedName, app.isActive, reason, candidates.size(), target.diagnosticDescription(), listed));
 }
 
-void AppSwitchCoordinator::logSingleWindowSelection(const RunningAppSnapshot& app, const WindowSnapshot& window) {
+void SwitchWindowSelection::logSingleWindowSelection(const RunningAppSnapshot& app, const WindowSnapshot& window) {
     if (!services_.spaceDiagnosticsLog.records(LogLevel::info)) return;
     services_.spaceDiagnosticsLog.info(fmt::format("SpaceCycleDiagnostics single-ax-window app={} active={} window={}",
                                                    app.localizedName, app.isActive, window.diagnosticDescription()));
 }
 
-SelectedWindow AppSwitchCoordinator::moveReopenedWindowToPointerDisplay(SelectedWindow selected) {
+SelectedWindow SwitchWindowSelection::moveReopenedWindowToPointerDisplay(SelectedWindow selected) {
     if (!settings().movesReopenedWindowsToPointerDisplay) return selected;
     const auto screen = screenContaining(services_.screens.pointerLocation());
     if (!screen) return selected;
