@@ -23,7 +23,31 @@ constexpr Rect fallbackNoticeFrame(0, 0, 1200, 800);
 }  // namespace
 
 QuickLayoutCoordinator::QuickLayoutCoordinator(QuickLayoutCoordinatorServices services)
-    : services_(std::move(services)), maximizeRestoreStore_(services_.maximizeRestoreStore) {}
+    : services_(std::move(services)),
+      maximizeRestoreStore_(services_.maximizeRestoreStore),
+      tidyUp_(QuickLayoutTidyUpServices{
+          .settingsStore = services_.settingsStore,
+          .permissionClient = services_.permissionClient,
+          .windowProvider = services_.windowProvider,
+          .screens = services_.screens,
+          .layoutEngine = services_.layoutEngine,
+          .placementCoordinator = services_.placementCoordinator,
+          .panel = services_.panel,
+          .maximizeRestoreStore = services_.maximizeRestoreStore,
+          .runningApps = [this] { return switching_ ? switching_->refreshRunningApps() : std::vector<RunningAppSnapshot>{}; },
+          .workspaces = [this] { return services_.workspaces; },
+          .setSummary = [this](std::string summary) { setSummary(std::move(summary)); },
+          .telemetry = services_.telemetry,
+          .accessibilityLog = services_.accessibilityLog,
+      }),
+      placer_(QuickLayoutWindowPlacerServices{
+          .windowProvider = services_.windowProvider,
+          .placementCoordinator = services_.placementCoordinator,
+          .frameAnimator = services_.frameAnimator,
+          .memberTransaction = services_.memberTransaction,
+          .maximizeRestoreStore = services_.maximizeRestoreStore,
+          .workspaces = [this]() -> WorkspaceCoordinating& { return workspaces(); },
+      }) {}
 
 QuickLayoutCoordinator::~QuickLayoutCoordinator() {
     alive_.reset();

@@ -9,6 +9,8 @@
 #include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
 #include "Features/Layout/QuickLayoutSwitching.hpp"
+#include "Features/Layout/QuickLayoutTidyUp.hpp"
+#include "Features/Layout/QuickLayoutWindowPlacer.hpp"
 #include "Features/Layout/QuickLayoutWorkspaceResizeWorker.hpp"
 #include "Features/Layout/TransientNoticePresenting.hpp"
 #include "Features/Layout/WindowFrameAnimating.hpp"
@@ -123,11 +125,9 @@ public:
     void dismissQuickLayout();
     void startTidyUpFromQuickLayout();
 
-    // --- Tidy Up (QuickLayoutCoordinatorTidyUp.cpp) ---
+    // --- Tidy Up (QuickLayoutTidyUp) ---
     // Tidies the display under the pointer and reports against `noticeFrame`.
-    void runTidyUp(Rect noticeFrame);
-    // The windows of other apps on that display, app by app.
-    std::vector<SelectedWindow> tidyUpWindows(const os::Screen& screen);
+    void runTidyUp(Rect noticeFrame) { tidyUp_.run(noticeFrame); }
 
     // --- The task slot (QuickLayoutCoordinatorApplication.cpp) ---
     // Makes `operation` the current task under a new id (returned): it waits for `previous` to end
@@ -189,13 +189,8 @@ private:
     // A Layout Creator waiting for a window previews the one now focused.
     void refreshAwaitedWindowPreview(LayoutPlacementCreator& placement) const;
 
-    // Applying (QuickLayoutCoordinatorApplication.cpp).
+    // Applying (QuickLayoutCoordinatorApplication.cpp; the window itself: QuickLayoutWindowPlacer).
     bool animatesPlacement() const;
-    WindowPlacementResult placeQuickLayoutWindow(const LayoutPlacementCreator& placement, const SelectedWindow& target);
-    Task<std::optional<WindowPlacementResult>> animateQuickLayoutWindowPlacement(LayoutPlacementCreator placement,
-                                                                                 SelectedWindow target, double duration);
-    Task<std::optional<WindowPlacementResult>> resizeQuickLayoutWindow(LayoutPlacementCreator placement,
-                                                                       SelectedWindow target);
     void reportQuickLayoutWindowPlacement(const LayoutPlacementCreator& placement, const SelectedWindow& target,
                                           const WindowPlacementResult& result);
     // Nothing had to move: the session ends unless `keepsSession`, the target is focused, and the
@@ -204,22 +199,6 @@ private:
                                     std::string result);
     void publishQuickLayoutApplied(const LayoutPlacementCreator& placement, const WindowPlacementResult& result);
     void focusAfterPlacement(const SelectedWindow& target);
-    // How a maximize or restore of an anchored workspace member is placed: through a member
-    // transaction, the plain way, or not at all.
-    struct MemberPlacement {
-        std::optional<WorkspaceWindowTransactionRequest> request;
-        // The member's frame could not be read: nothing is placed, and the membership stays.
-        bool isBlocked = false;
-    };
-    MemberPlacement workspaceMemberTransactionRequest(const LayoutPlacementCreator& placement, const SelectedWindow& target);
-    // A member transaction's outcome as the placement result of the target.
-    WindowPlacementResult memberPlacementResult(const Rect& requested, const SelectedWindow& target,
-                                                const WorkspaceWindowTransactionResult& outcome);
-    // The frame the session's anchored member remembers, when the anchor still names the target.
-    std::optional<Rect> anchoredMemberBounds(const LayoutPlacementCreator& placement, const SelectedWindow& target) const;
-    // Maximize/restore bookkeeping after a placement; whether workspace memberships stay.
-    bool updateMaximizeRestoreRecords(const LayoutPlacementCreator& placement, const SelectedWindow& target,
-                                      const WindowPlacementResult& result);
     bool stillCurrent(Uuid id) const { return placementID_ == id; }
 
     QuickLayoutCoordinatorServices services_;
@@ -231,6 +210,8 @@ private:
     std::optional<Uuid> placementID_;
     std::optional<QuickLayoutWorkspaceResizeWorkerState> workspaceResizeWorker_;
     WindowMaximizeRestoreStore& maximizeRestoreStore_;
+    QuickLayoutTidyUp tidyUp_;
+    QuickLayoutWindowPlacer placer_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

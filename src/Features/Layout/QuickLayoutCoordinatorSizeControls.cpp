@@ -244,9 +244,9 @@ void QuickLayoutCoordinator::applyQuickLayoutWindowFrameDirectly(const LayoutPla
                 WindowResizePlacement resize{target, *preview, *reference, placement.context, duration};
                 result = co_await services_.placementCoordinator.animatePlacement(std::move(resize));
             } else if (duration) {
-                result = co_await animateQuickLayoutWindowPlacement(placement, target, *duration);
+                result = co_await placer_.animate(placement, target, *duration);
             } else {
-                result = placeQuickLayoutWindow(placement, target);
+                result = placer_.place(placement, target);
             }
             if (alive.expired() || !result) co_return;
             change.placement = *result;
@@ -286,7 +286,7 @@ void QuickLayoutCoordinator::applyQuickLayoutWindowFrameDirectly(const LayoutPla
             applied("resizeUnchanged");
             co_return;
         }
-        if (!updateMaximizeRestoreRecords(placement, target, change.placement)) {
+        if (!placer_.updateMaximizeRestoreRecords(placement, target, change.placement)) {
             workspaces().removeMembershipForQuickLayout(target);
         }
         publishQuickLayoutApplied(placement, change.placement);
