@@ -26,7 +26,7 @@ QuickLayoutCoordinator::QuickLayoutCoordinator(QuickLayoutCoordinatorServices se
     : services_(std::move(services)),
       maximizeRestoreStore_(services_.maximizeRestoreStore),
       tidyUp_(QuickLayoutTidyUpServices{
-          .settingsStore = services_.settingsStore,
+          .settings = [this]() -> const AppSettings& { return settings(); },
           .permissionClient = services_.permissionClient,
           .windowProvider = services_.windowProvider,
           .screens = services_.screens,

@@ -51,7 +51,7 @@ void QuickLayoutTidyUp::run(Rect noticeFrame) {
         report({localized("Tidy Up needs Accessibility permission"), "hand.raised", "missingAccessibility"});
         return;
     }
-    const AppSettings& settings = services_.settingsStore.settings();
+    const AppSettings& settings = services_.settings();
     const TidyUpSettings rules = settings.tidyUp;
     if (!rules.hasEnabledRule()) {
         report({localized("No Tidy Up actions enabled"), "switch.2", "disabled"});

@@ -14,13 +14,14 @@
 #include "Foundation/Logger.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"
-#include "Settings/SettingsStore.hpp"
+#include "Settings/AppSettings.hpp"
 
 namespace torvane {
 
 // What Tidy Up works with; everything must outlive it.
 struct QuickLayoutTidyUpServices {
-    SettingsStore& settingsStore;
+    // The effective settings: the rules and the layout gap.
+    std::function<const AppSettings&()> settings;
     AccessibilityPermissionClient& permissionClient;
     AccessibilityWindowProvider& windowProvider;
     os::Screens& screens;
