@@ -8,10 +8,12 @@
 #include "Features/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
+#include "Features/Layout/QuickLayoutReports.hpp"
 #include "Features/Layout/QuickLayoutSwitching.hpp"
 #include "Features/Layout/QuickLayoutTidyUp.hpp"
 #include "Features/Layout/QuickLayoutWindowPlacer.hpp"
-#include "Features/Layout/QuickLayoutWorkspaceResizeWorker.hpp"
+#include "Features/Layout/QuickLayoutTaskSlot.hpp"
+#include "Features/Layout/QuickLayoutWorkspaceResizer.hpp"
 #include "Features/Layout/TransientNoticePresenting.hpp"
 #include "Features/Layout/WindowFrameAnimating.hpp"
 #include "Features/Layout/WindowLayoutEngine.hpp"
@@ -85,7 +87,7 @@ public:
     std::optional<LayoutPlacementCreator> visibleLayoutPlacement() const override;
     const std::optional<LayoutPlacementCreator>& quickLayoutPlacement() const override { return placement_; }
     void updateQuickLayoutPlacement(LayoutPlacementCreator placement) override;
-    TaskHandle<void> quickLayoutWindowPlacementTask() const override { return placementTask_; }
+    TaskHandle<void> quickLayoutWindowPlacementTask() const override { return slot_.task(); }
     TaskHandle<void> cancelQuickLayoutWindowPlacement() override;
     void cancelQuickLayout(bool animated, bool recordsTelemetry) override;
     void openQuickLayout(std::optional<SelectedWindow> target, bool reveal) override;
@@ -95,7 +97,7 @@ public:
     void applyQuickLayoutPlacement(const LayoutPlacementCreator& placement) override;
     void clearVisibleLayoutPlacement() override;
     void resetQuickLayoutContinuation(bool cancelsHold) override;
-    std::optional<Uuid> quickLayoutWindowPlacementID() const override { return placementID_; }
+    std::optional<Uuid> quickLayoutWindowPlacementID() const override { return slot_.id(); }
     Uuid scheduleQuickLayoutWindowPlacement(TaskHandle<void> previous, std::function<void(Uuid)> operation) override;
     void clearQuickLayoutWindowPlacementTask() override;
     void continueQuickLayoutAfterSwitch(const AppSwitchResult& result, Uuid sessionID) override;
@@ -129,32 +131,17 @@ public:
     // Tidies the display under the pointer and reports against `noticeFrame`.
     void runTidyUp(Rect noticeFrame) { tidyUp_.run(noticeFrame); }
 
-    // --- The task slot (QuickLayoutCoordinatorApplication.cpp) ---
-    // Makes `operation` the current task under a new id (returned): it waits for `previous` to end
-    // and runs only while that id is still current and the task not cancelled.
-    Uuid scheduleQuickLayoutTask(TaskHandle<void> previous, std::function<Task<void>(Uuid)> operation);
-    void finishQuickLayoutWindowPlacement(Uuid id);
-
-    // --- Workspace resizes (QuickLayoutWorkspaceResizeWorker.cpp) ---
-
-    // Applies the previewed workspace layout to every member window, through the worker; with
-    // `preservesQuickLayoutSession` the session stays open (the size keys), otherwise it ends now.
-    void applyQuickLayoutWorkspaceResize(const WorkspaceResizePreview& preview, const SelectedWindow& target,
-                                         const LayoutPlacementCreator& placement, bool preservesQuickLayoutSession);
-    // Hands the request to the running worker (replacing the one waiting), else starts a worker.
-    void submitQuickLayoutWorkspaceResizeRequest(QuickLayoutWorkspaceResizeRequest request);
+    // Makes `operation` the current task of the slot every window change runs in (a new id, returned).
+    Uuid scheduleQuickLayoutTask(TaskHandle<void> previous, std::function<Task<void>(Uuid)> operation) {
+        return slot_.schedule(std::move(previous), std::move(operation));
+    }
     const std::optional<QuickLayoutWorkspaceResizeWorkerState>& quickLayoutWorkspaceResizeWorker() const {
-        return workspaceResizeWorker_;
+        return resizer_.worker();
     }
 
 private:
     const AppSettings& settings() const { return services_.settingsStore.settings(); }
     WorkspaceCoordinating& workspaces() const { return *services_.workspaces; }
-    void publish(AppSwitchCoordinatorActivity::Kind kind);
-    void setSummary(std::string summary);
-    void record(std::string name, TelemetryParameters parameters);
-    void recordCancelled();
-    void recordOverlayScreenView();
     void endContinuationSession();
     void cancelEngineHold();
     void performContinuationEffect(const QuickLayoutContinuationReducer<SelectedWindow>::Effect& effect);
@@ -172,18 +159,6 @@ private:
     // The stored session's workspace preview applied at once, the session kept open.
     void applyStoredWorkspaceResizePreview();
 
-    // Workspace resizes (QuickLayoutWorkspaceResizeWorker.cpp).
-    void startQuickLayoutWorkspaceResizeWorker(QuickLayoutWorkspaceResizeRequest request, TaskHandle<void> previous);
-    Task<void> runQuickLayoutWorkspaceResizeWorker(Uuid id);
-    Task<WorkspaceResizeApplicationOutcome> applyQuickLayoutWorkspaceResizeRequest(QuickLayoutWorkspaceResizeRequest request);
-    void reportWorkspaceResizeFailure(const WindowLayoutContext& context);
-    void reportWorkspaceResizeUnchanged(const WindowWorkspace& workspace, const SelectedWindow& target,
-                                        bool preservesQuickLayoutSession);
-    void reportWorkspaceResizeCommitted(const QuickLayoutWorkspaceResizeRequest& request, const WindowWorkspace& workspace);
-    // The worker with this id exists and owns the task slot.
-    bool workspaceResizeWorkerOwnsSlot(Uuid id) const {
-        return placementID_ == id && workspaceResizeWorker_ && workspaceResizeWorker_->id == id;
-    }
     // An arrow leaves the workspace preview for a fresh board of the window alone.
     void leaveWorkspaceResizePreview(LayoutPlacementCreator& placement) const;
     // A Layout Creator waiting for a window previews the one now focused.
@@ -199,19 +174,18 @@ private:
                                     std::string result);
     void publishQuickLayoutApplied(const LayoutPlacementCreator& placement, const WindowPlacementResult& result);
     void focusAfterPlacement(const SelectedWindow& target);
-    bool stillCurrent(Uuid id) const { return placementID_ == id; }
 
     QuickLayoutCoordinatorServices services_;
     QuickLayoutSwitching* switching_ = nullptr;
     std::optional<LayoutPlacementMode> visibleMode_;
     std::optional<LayoutPlacementCreator> placement_;
     std::optional<DiagnosticStateSession> diagnosticSession_;
-    TaskHandle<void> placementTask_;
-    std::optional<Uuid> placementID_;
-    std::optional<QuickLayoutWorkspaceResizeWorkerState> workspaceResizeWorker_;
     WindowMaximizeRestoreStore& maximizeRestoreStore_;
+    QuickLayoutReports reports_;
     QuickLayoutTidyUp tidyUp_;
     QuickLayoutWindowPlacer placer_;
+    QuickLayoutTaskSlot slot_;
+    QuickLayoutWorkspaceResizer resizer_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -1,6 +1,5 @@
-// Applying what a Quick Layout session previews: the one task slot every asynchronous window
-// change runs in, the dispatch by preview mode, the three ways of changing one window (at once,
-// animated, one resize step) and the outcome reports.
+// Applying what a Quick Layout session previews: the dispatch by preview mode into the task slot
+// and the window placer, and the outcome reports.
 
 #include <cmath>
 
@@ -38,46 +37,19 @@ bool quickLayoutWindowSizeChanged(const LayoutPlacementCreator& placement, const
 
 // --- The task slot ---
 
-Uuid QuickLayoutCoordinator::scheduleQuickLayoutTask(TaskHandle<void> previous, std::function<Task<void>(Uuid)> operation) {
-    const Uuid id = Uuid::random();
-    placementID_ = id;
-    const std::weak_ptr<int> alive = alive_;
-    placementTask_ = spawn(services_.context, [this, alive, previous = std::move(previous), operation = std::move(operation),
-                                               id]() -> Task<void> {
-        co_await waitUntilEnded(previous);
-        if (alive.expired() || placementID_ != id || co_await isCancelled()) co_return;
-        co_await operation(id);
-        if (!alive.expired()) finishQuickLayoutWindowPlacement(id);
-    });
-    return id;
-}
-
 Uuid QuickLayoutCoordinator::scheduleQuickLayoutWindowPlacement(TaskHandle<void> previous, std::function<void(Uuid)> operation) {
-    return scheduleQuickLayoutTask(std::move(previous), [operation = std::move(operation)](Uuid id) -> Task<void> {
+    return slot_.schedule(std::move(previous), [operation = std::move(operation)](Uuid id) -> Task<void> {
         operation(id);
         co_return;
     });
 }
 
 TaskHandle<void> QuickLayoutCoordinator::cancelQuickLayoutWindowPlacement() {
-    TaskHandle<void> taken = placementTask_;
-    workspaceResizeWorker_.reset();
-    taken.cancel();
-    placementID_.reset();
-    return taken;
+    resizer_.dropWorker();
+    return slot_.cancel();
 }
 
-void QuickLayoutCoordinator::clearQuickLayoutWindowPlacementTask() {
-    placementTask_ = {};
-    placementID_.reset();
-}
-
-void QuickLayoutCoordinator::finishQuickLayoutWindowPlacement(Uuid id) {
-    if (placementID_ != id) return;
-    if (workspaceResizeWorker_ && workspaceResizeWorker_->id == id) workspaceResizeWorker_.reset();
-    placementTask_ = {};
-    placementID_.reset();
-}
+void QuickLayoutCoordinator::clearQuickLayoutWindowPlacementTask() { slot_.clear(); }
 
 // --- Applying ---
 
@@ -96,7 +68,7 @@ void QuickLayoutCoordinator::applyQuickLayoutPlacement(const LayoutPlacementCrea
         }
     }
     if (placement.workspaceResizePreview) {
-        applyQuickLayoutWorkspaceResize(*placement.workspaceResizePreview, target, placement, false);
+        resizer_.apply(*placement.workspaceResizePreview, target, placement, false);
         return;
     }
     if (placement.hasWorkspace()) {
@@ -110,9 +82,9 @@ void QuickLayoutCoordinator::applyQuickLayoutPlacement(const LayoutPlacementCrea
         clearVisibleLayoutPlacement();
         services_.panel.hide(LayoutPlacementOverlayDismissal::immediate);
         const double duration = settings().quickLayoutAnimationDuration;
-        (void)scheduleQuickLayoutTask(std::move(previous), [this, alive, placement, target, duration](Uuid id) -> Task<void> {
+        (void)slot_.schedule(std::move(previous), [this, alive, placement, target, duration](Uuid id) -> Task<void> {
             const auto result = co_await placer_.animate(placement, target, duration);
-            if (alive.expired() || !stillCurrent(id) || co_await isCancelled() || !result) co_return;
+            if (alive.expired() || !slot_.isCurrent(id) || co_await isCancelled() || !result) co_return;
             reportQuickLayoutWindowPlacement(placement, target, *result);
         });
         return;
@@ -126,14 +98,14 @@ void QuickLayoutCoordinator::applyQuickLayoutPlacement(const LayoutPlacementCrea
     clearVisibleLayoutPlacement();
     services_.panel.hide(LayoutPlacementOverlayDismissal::immediate);
     const bool resizes = placement.previewMode == Preview::resizedWindow;
-    (void)scheduleQuickLayoutTask(std::move(previous), [this, alive, placement, target, resizes](Uuid id) -> Task<void> {
+    (void)slot_.schedule(std::move(previous), [this, alive, placement, target, resizes](Uuid id) -> Task<void> {
         std::optional<WindowPlacementResult> result;
         if (resizes) {
             result = co_await placer_.resize(placement, target);
         } else {
             result = placer_.place(placement, target);
         }
-        if (alive.expired() || !stillCurrent(id) || co_await isCancelled() || !result) co_return;
+        if (alive.expired() || !slot_.isCurrent(id) || co_await isCancelled() || !result) co_return;
         reportQuickLayoutWindowPlacement(placement, target, *result);
     });
 }
@@ -161,9 +133,9 @@ void QuickLayoutCoordinator::reportQuickLayoutUnchanged(const SelectedWindow& ta
         services_.panel.hide(LayoutPlacementOverlayDismissal::animated);
     }
     focusAfterPlacement(target);
-    publish(Activity::QuickLayoutApplied{Activity::QuickLayoutPlacement::other});
-    setSummary(std::move(summary));
-    record("layout.quick.applied", {{"result", TelemetryValue(std::move(result))}});
+    reports_.publish(Activity::QuickLayoutApplied{Activity::QuickLayoutPlacement::other});
+    reports_.setSummary(std::move(summary));
+    reports_.record("layout.quick.applied", {{"result", TelemetryValue(std::move(result))}});
 }
 
 void QuickLayoutCoordinator::publishQuickLayoutApplied(const LayoutPlacementCreator& placement,
@@ -185,7 +157,7 @@ void QuickLayoutCoordinator::publishQuickLayoutApplied(const LayoutPlacementCrea
         case Preview::centeredWindow:
         case Preview::workspaceResize: break;
     }
-    publish(Activity::QuickLayoutApplied{kind});
+    reports_.publish(Activity::QuickLayoutApplied{kind});
 }
 
 void QuickLayoutCoordinator::reportQuickLayoutWindowPlacement(const LayoutPlacementCreator& placement,
@@ -194,15 +166,15 @@ void QuickLayoutCoordinator::reportQuickLayoutWindowPlacement(const LayoutPlacem
     const bool keepsMembership = placer_.updateMaximizeRestoreRecords(placement, target, result);
     const std::string& title = target.window.title;
     const auto applied = [this](std::string value) {
-        record("layout.quick.applied", {{"result", TelemetryValue(std::move(value))}});
+        reports_.record("layout.quick.applied", {{"result", TelemetryValue(std::move(value))}});
     };
     if (result.status == WindowPlacementStatus::unavailable) {
         // A window still there whose frame could not be written was refused by its window
         // manager; one gone or unreadable says nothing of it.
-        publish(Activity::QuickLayoutCancelled{.windowNotPlaced = services_.windowProvider.currentFrame(target.window).has_value()});
+        reports_.publish(Activity::QuickLayoutCancelled{.windowNotPlaced = services_.windowProvider.currentFrame(target.window).has_value()});
         clearVisibleLayoutPlacement();
         services_.panel.hide(LayoutPlacementOverlayDismissal::animated);
-        setSummary(localized("Could not place ") + title);
+        reports_.setSummary(localized("Could not place ") + title);
         applied("failed");
         return;
     }
@@ -232,19 +204,19 @@ void QuickLayoutCoordinator::reportQuickLayoutWindowPlacement(const LayoutPlacem
         // A window left exactly where it was was not placed at all: its window manager refused.
         const bool leftInPlace = result.observed && placement.currentWindowFrame &&
                                  isWithinOnePoint(*placement.currentWindowFrame, *result.observed);
-        publish(Activity::QuickLayoutCancelled{.windowNotPlaced = leftInPlace});
+        reports_.publish(Activity::QuickLayoutCancelled{.windowNotPlaced = leftInPlace});
         clearVisibleLayoutPlacement();
         services_.panel.hide(LayoutPlacementOverlayDismissal::animated);
         const std::string message = localized("Window cannot fit that region");
         services_.panel.showNotice(message, "exclamationmark.triangle.fill", false, placement.context.availableFrame());
-        setSummary(message);
+        reports_.setSummary(message);
         applied("couldNotFit");
         return;
     }
     clearVisibleLayoutPlacement();
     services_.panel.hide(LayoutPlacementOverlayDismissal::animated);
     focusAfterPlacement(target);
-    setSummary(std::move(summary));
+    reports_.setSummary(std::move(summary));
     applied(std::move(value));
 }
 

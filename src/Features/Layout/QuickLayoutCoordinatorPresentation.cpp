@@ -45,9 +45,9 @@ void QuickLayoutCoordinator::openQuickLayout(std::optional<SelectedWindow> targe
     const Logger& log = services_.hotkeysLog;
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         log.error("Shortcut Replay/Quick Layout hold ignored: missing Accessibility permission");
-        record("layout.quick.opened", openedParameters("missingAccessibility"));
+        reports_.record("layout.quick.opened", openedParameters("missingAccessibility"));
         const std::string summary = localized("Quick Layout needs Accessibility permission");
-        setSummary(summary);
+        reports_.setSummary(summary);
         services_.notices.present(TransientShortcutNoticeContent{summary, {}, TransientShortcutNoticeHighlightLayout::trailing,
                                                                  TransientShortcutNoticeRole::warning("hand.raised")},
                                   TransientNoticeDisplayDuration::extended, std::nullopt);
@@ -56,8 +56,8 @@ void QuickLayoutCoordinator::openQuickLayout(std::optional<SelectedWindow> targe
     if (!target && switching_) target = switching_->focusedPlacementTarget();
     if (!target) {
         log.error("Shortcut Replay/Quick Layout hold ignored: no focused placement target");
-        record("layout.quick.opened", openedParameters("noFocusedWindow"));
-        setSummary(localized("No focused window available for placement"));
+        reports_.record("layout.quick.opened", openedParameters("noFocusedWindow"));
+        reports_.setSummary(localized("No focused window available for placement"));
         return;
     }
     if (const auto frame = services_.windowProvider.currentFrame(target->window)) target->window.bounds = frame;
@@ -65,8 +65,8 @@ void QuickLayoutCoordinator::openQuickLayout(std::optional<SelectedWindow> targe
     const auto context = screen ? services_.layoutEngine.layoutContext(screen, settings().windowLayoutGap) : std::nullopt;
     if (!context) {
         log.error("Shortcut Replay/Quick Layout hold ignored: no screen");
-        record("layout.quick.opened", openedParameters("noScreen"));
-        setSummary(localized("No screen available for Quick Layout"));
+        reports_.record("layout.quick.opened", openedParameters("noScreen"));
+        reports_.setSummary(localized("No screen available for Quick Layout"));
         return;
     }
 
@@ -94,10 +94,10 @@ void QuickLayoutCoordinator::openQuickLayout(std::optional<SelectedWindow> targe
     const auto state = model.overlayState();
     updateQuickLayoutPlacement(std::move(model));
     services_.panel.present(state, reveal);
-    setSummary(localized("Quick Layout opened"));
+    reports_.setSummary(localized("Quick Layout opened"));
     log.info("Shortcut Replay/Quick Layout hold opened");
-    if (reveal) recordOverlayScreenView();
-    record("layout.quick.opened", openedParameters("opened"));
+    if (reveal) reports_.recordOverlayScreenView();
+    reports_.record("layout.quick.opened", openedParameters("opened"));
 }
 
 void QuickLayoutCoordinator::revealQuickLayout() {
@@ -106,8 +106,8 @@ void QuickLayoutCoordinator::revealQuickLayout() {
     model.presentationPhase = Phase::visible;
     storeAndShow(std::move(model));
     services_.panel.reveal();
-    setSummary(localized("Quick Layout opened"));
-    recordOverlayScreenView();
+    reports_.setSummary(localized("Quick Layout opened"));
+    reports_.recordOverlayScreenView();
 }
 
 // --- Selection and the action key ---
@@ -129,8 +129,8 @@ void QuickLayoutCoordinator::moveQuickLayoutSelection(LayoutPlacementDirection d
     }
     leaveWorkspaceResizePreview(*model);
     if (isQuickLayout) {
-        if (direction == LayoutPlacementDirection::left) publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::leftPressed});
-        if (direction == LayoutPlacementDirection::right) publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::rightPressed});
+        if (direction == LayoutPlacementDirection::left) reports_.publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::leftPressed});
+        if (direction == LayoutPlacementDirection::right) reports_.publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::rightPressed});
         markInput(*model);
     }
     // The action key combines only once a first arrow has started the selection.
@@ -167,7 +167,7 @@ void QuickLayoutCoordinator::quickLayoutActionModifierChanged(bool isPressed) {
     }
     if (model->workspaceResizePreview && (isPressed || !model->suppressesNextActionModifierRelease)) return;
     if (isPressed) {
-        publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::actionModifierPressed});
+        reports_.publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::actionModifierPressed});
         markInput(*model);
         model->previewMode = model->maximizeRestoreFrame ? Preview::restorePreviousSize : Preview::maximize;
         storeAndShow(std::move(*model));
@@ -234,8 +234,19 @@ void QuickLayoutCoordinator::moveQuickLayoutToNextDisplay() {
     }
     if (model->mode == LayoutPlacementMode::quickLayout) markInput(*model);
     storeAndShow(std::move(*model));
-    setSummary(localized("Moved Quick Layout to next display"));
-    record("layout.quick.advancedDisplay", {});
+    reports_.setSummary(localized("Moved Quick Layout to next display"));
+    reports_.record("layout.quick.advancedDisplay", {});
+}
+
+// --- Leaving the preview ---
+
+void QuickLayoutCoordinator::leaveWorkspaceResizePreview(LayoutPlacementCreator& placement) const {
+    if (!placement.workspaceResizePreview) return;
+    placement.workspaceResizePreview.reset();
+    placement.selection = LayoutPlacementSelection{};
+    placement.rememberedPlacements.clear();
+    placement.canAdvanceToNextDisplay = services_.screens.screens().size() > 1;
+    placement.suppressesNextActionModifierRelease = false;
 }
 
 }  // namespace torvane
