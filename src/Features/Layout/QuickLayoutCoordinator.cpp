@@ -49,6 +49,15 @@ QuickLayoutCoordinator::QuickLayoutCoordinator(QuickLayoutCoordinatorServices se
           .maximizeRestoreStore = services_.maximizeRestoreStore,
           .workspaces = [this]() -> WorkspaceCoordinating& { return workspaces(); },
       }),
+      outcome_(QuickLayoutPlacementOutcomeServices{
+          .reports = reports_,
+          .panel = services_.panel,
+          .windowProvider = services_.windowProvider,
+          .placer = placer_,
+          .workspaces = [this]() -> WorkspaceCoordinating& { return workspaces(); },
+          .switching = [this] { return switching_; },
+          .clearVisiblePlacement = [this] { clearVisibleLayoutPlacement(); },
+      }),
       slot_(services_.context,
             [this](Uuid id) {
                 if (!slot_.isCurrent(id)) return;
@@ -67,9 +76,9 @@ QuickLayoutCoordinator::QuickLayoutCoordinator(QuickLayoutCoordinatorServices se
           .reveal = [this] { revealQuickLayout(); },
           .reportUnchanged = [this](const SelectedWindow& target, bool keepsSession, std::string summary,
                                     std::string result) {
-              reportQuickLayoutUnchanged(target, keepsSession, std::move(summary), std::move(result));
+              outcome_.reportUnchanged(target, keepsSession, std::move(summary), std::move(result));
           },
-          .focusAfterPlacement = [this](const SelectedWindow& target) { focusAfterPlacement(target); },
+          .focusAfterPlacement = [this](const SelectedWindow& target) { outcome_.focusAfterPlacement(target); },
           .switchingLog = services_.switchingLog,
       }) {}
 

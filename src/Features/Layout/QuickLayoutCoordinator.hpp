@@ -8,6 +8,7 @@
 #include "Features/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
+#include "Features/Layout/QuickLayoutPlacementOutcome.hpp"
 #include "Features/Layout/QuickLayoutReports.hpp"
 #include "Features/Layout/QuickLayoutSwitching.hpp"
 #include "Features/Layout/QuickLayoutTidyUp.hpp"
@@ -159,21 +160,10 @@ private:
     // The stored session's workspace preview applied at once, the session kept open.
     void applyStoredWorkspaceResizePreview();
 
-    // An arrow leaves the workspace preview for a fresh board of the window alone.
-    void leaveWorkspaceResizePreview(LayoutPlacementCreator& placement) const;
-    // A Layout Creator waiting for a window previews the one now focused.
-    void refreshAwaitedWindowPreview(LayoutPlacementCreator& placement) const;
 
-    // Applying (QuickLayoutCoordinatorApplication.cpp; the window itself: QuickLayoutWindowPlacer).
+    // Applying (QuickLayoutCoordinatorApplication.cpp; the window itself: QuickLayoutWindowPlacer;
+    // the outcome: QuickLayoutPlacementOutcome).
     bool animatesPlacement() const;
-    void reportQuickLayoutWindowPlacement(const LayoutPlacementCreator& placement, const SelectedWindow& target,
-                                          const WindowPlacementResult& result);
-    // Nothing had to move: the session ends unless `keepsSession`, the target is focused, and the
-    // outcome is reported as applied with `summary` and the telemetry `result`.
-    void reportQuickLayoutUnchanged(const SelectedWindow& target, bool keepsSession, std::string summary,
-                                    std::string result);
-    void publishQuickLayoutApplied(const LayoutPlacementCreator& placement, const WindowPlacementResult& result);
-    void focusAfterPlacement(const SelectedWindow& target);
 
     QuickLayoutCoordinatorServices services_;
     QuickLayoutSwitching* switching_ = nullptr;
@@ -184,6 +174,7 @@ private:
     QuickLayoutReports reports_;
     QuickLayoutTidyUp tidyUp_;
     QuickLayoutWindowPlacer placer_;
+    QuickLayoutPlacementOutcome outcome_;
     QuickLayoutTaskSlot slot_;
     QuickLayoutWorkspaceResizer resizer_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

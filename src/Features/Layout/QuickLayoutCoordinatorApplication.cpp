@@ -63,7 +63,7 @@ void QuickLayoutCoordinator::applyQuickLayoutPlacement(const LayoutPlacementCrea
     if (!placement.workspaceResizePreview && placement.previewMode == Preview::resizedWindow && placement.currentWindowFrame) {
         const auto preview = placement.previewFrame();
         if (preview && preview->isApproximatelyEqual(*placement.currentWindowFrame, placedFrameTolerance)) {
-            reportQuickLayoutUnchanged(target, false, localized("Window unchanged"), "resizeUnchanged");
+            outcome_.reportUnchanged(target, false, localized("Window unchanged"), "resizeUnchanged");
             return;
         }
     }
@@ -85,14 +85,14 @@ void QuickLayoutCoordinator::applyQuickLayoutPlacement(const LayoutPlacementCrea
         (void)slot_.schedule(std::move(previous), [this, alive, placement, target, duration](Uuid id) -> Task<void> {
             const auto result = co_await placer_.animate(placement, target, duration);
             if (alive.expired() || !slot_.isCurrent(id) || co_await isCancelled() || !result) co_return;
-            reportQuickLayoutWindowPlacement(placement, target, *result);
+            outcome_.report(placement, target, *result);
         });
         return;
     }
     TaskHandle<void> previous = cancelQuickLayoutWindowPlacement();
     const bool hasPrevious = previous.isValid() && !previous.isDone();
     if (placement.previewMode != Preview::resizedWindow && !hasPrevious) {
-        reportQuickLayoutWindowPlacement(placement, target, placer_.place(placement, target));
+        outcome_.report(placement, target, placer_.place(placement, target));
         return;
     }
     clearVisibleLayoutPlacement();
@@ -106,119 +106,8 @@ void QuickLayoutCoordinator::applyQuickLayoutPlacement(const LayoutPlacementCrea
             result = placer_.place(placement, target);
         }
         if (alive.expired() || !slot_.isCurrent(id) || co_await isCancelled() || !result) co_return;
-        reportQuickLayoutWindowPlacement(placement, target, *result);
+        outcome_.report(placement, target, *result);
     });
 }
-
-
-
-
-
-
-
-// --- Reports ---
-
-void QuickLayoutCoordinator::focusAfterPlacement(const SelectedWindow& target) {
-    if (target.owner.isActive && target.window.isFocused) {
-        workspaces().refreshLayoutCreatorFocusedPreview(target);
-    } else if (switching_) {
-        switching_->focusWindow(target);
-    }
-}
-
-void QuickLayoutCoordinator::reportQuickLayoutUnchanged(const SelectedWindow& target, bool keepsSession,
-                                                        std::string summary, std::string result) {
-    if (!keepsSession) {
-        clearVisibleLayoutPlacement();
-        services_.panel.hide(LayoutPlacementOverlayDismissal::animated);
-    }
-    focusAfterPlacement(target);
-    reports_.publish(Activity::QuickLayoutApplied{Activity::QuickLayoutPlacement::other});
-    reports_.setSummary(std::move(summary));
-    reports_.record("layout.quick.applied", {{"result", TelemetryValue(std::move(result))}});
-}
-
-void QuickLayoutCoordinator::publishQuickLayoutApplied(const LayoutPlacementCreator& placement,
-                                                       const WindowPlacementResult& result) {
-    if (!isPlaced(result.status)) {
-        const auto reference = quickLayoutReferenceFrame(placement);
-        if (placement.previewMode != Preview::resizedWindow || !reference || !result.observed ||
-            !quickLayoutSizeDiffers(*result.observed, *reference)) {
-            return;
-        }
-    }
-    auto kind = Activity::QuickLayoutPlacement::other;
-    switch (placement.previewMode) {
-        case Preview::currentWindowSize:
-        case Preview::restorePreviousSize: kind = Activity::QuickLayoutPlacement::restored; break;
-        case Preview::maximize: kind = Activity::QuickLayoutPlacement::maximized; break;
-        case Preview::layoutSelection: kind = quickLayoutHalfPlacement(placement.selection); break;
-        case Preview::resizedWindow:
-        case Preview::centeredWindow:
-        case Preview::workspaceResize: break;
-    }
-    reports_.publish(Activity::QuickLayoutApplied{kind});
-}
-
-void QuickLayoutCoordinator::reportQuickLayoutWindowPlacement(const LayoutPlacementCreator& placement,
-                                                              const SelectedWindow& target,
-                                                              const WindowPlacementResult& result) {
-    const bool keepsMembership = placer_.updateMaximizeRestoreRecords(placement, target, result);
-    const std::string& title = target.window.title;
-    const auto applied = [this](std::string value) {
-        reports_.record("layout.quick.applied", {{"result", TelemetryValue(std::move(value))}});
-    };
-    if (result.status == WindowPlacementStatus::unavailable) {
-        // A window still there whose frame could not be written was refused by its window
-        // manager; one gone or unreadable says nothing of it.
-        reports_.publish(Activity::QuickLayoutCancelled{.windowNotPlaced = services_.windowProvider.currentFrame(target.window).has_value()});
-        clearVisibleLayoutPlacement();
-        services_.panel.hide(LayoutPlacementOverlayDismissal::animated);
-        reports_.setSummary(localized("Could not place ") + title);
-        applied("failed");
-        return;
-    }
-    const bool sizeChanged = quickLayoutWindowSizeChanged(placement, result);
-    if (placement.previewMode == Preview::resizedWindow && !sizeChanged) {
-        reportQuickLayoutUnchanged(target, false, localized("Window unchanged"), "resizeUnchanged");
-        return;
-    }
-    if (const auto frame = quickLayoutResultingFrame(result); !keepsMembership && frame) {
-        if (!(placement.currentWindowFrame && isWithinOnePoint(*placement.currentWindowFrame, *frame))) {
-            workspaces().removeMembershipForQuickLayout(target);
-        }
-    }
-    publishQuickLayoutApplied(placement, result);
-    std::string summary;
-    std::string value;
-    if (isPlaced(result.status) && placement.previewMode == Preview::layoutSelection) {
-        summary = localized("Placed ") + title;
-        value = "placed";
-    } else if (sizeChanged) {
-        summary = localized("Resized ") + title;
-        value = "resized";
-    } else if (isPlaced(result.status)) {
-        summary = localized("Moved ") + title;
-        value = "moved";
-    } else {
-        // A window left exactly where it was was not placed at all: its window manager refused.
-        const bool leftInPlace = result.observed && placement.currentWindowFrame &&
-                                 isWithinOnePoint(*placement.currentWindowFrame, *result.observed);
-        reports_.publish(Activity::QuickLayoutCancelled{.windowNotPlaced = leftInPlace});
-        clearVisibleLayoutPlacement();
-        services_.panel.hide(LayoutPlacementOverlayDismissal::animated);
-        const std::string message = localized("Window cannot fit that region");
-        services_.panel.showNotice(message, "exclamationmark.triangle.fill", false, placement.context.availableFrame());
-        reports_.setSummary(message);
-        applied("couldNotFit");
-        return;
-    }
-    clearVisibleLayoutPlacement();
-    services_.panel.hide(LayoutPlacementOverlayDismissal::animated);
-    focusAfterPlacement(target);
-    reports_.setSummary(std::move(summary));
-    applied(std::move(value));
-}
-
 
 }  // namespace torvane

@@ -29,6 +29,22 @@ bool movesBySlot(const WindowWorkspace& workspace) {
     return std::ranges::all_of(regions, [&occupied](LayoutRegionID id) { return occupied.contains(id); });
 }
 
+// A Layout Creator waiting for a window previews the one now focused.
+void refreshAwaitedWindowPreview(LayoutPlacementCreator& placement, WorkspaceCoordinating& workspaces) {
+    if (placement.mode != LayoutPlacementMode::layoutCreator || !placement.isAwaitingAppSelection) return;
+    placement.focusedPreviewTarget = workspaces.focusedPlacementTarget(placement.hasWorkspace());
+}
+
+// An arrow leaves the workspace preview for a fresh board of the window alone.
+void leaveWorkspaceResizePreview(LayoutPlacementCreator& placement, bool hasAnotherDisplay) {
+    if (!placement.workspaceResizePreview) return;
+    placement.workspaceResizePreview.reset();
+    placement.selection = LayoutPlacementSelection{};
+    placement.rememberedPlacements.clear();
+    placement.canAdvanceToNextDisplay = hasAnotherDisplay;
+    placement.suppressesNextActionModifierRelease = false;
+}
+
 }  // namespace
 
 void QuickLayoutCoordinator::requestQuickLayoutOpening(std::optional<SelectedWindow> target, bool revealsImmediately) {
@@ -123,11 +139,11 @@ void QuickLayoutCoordinator::moveQuickLayoutSelection(LayoutPlacementDirection d
         (void)workspace->moveSelectionBySlot(model->selection, direction);
         model->hasStartedLayoutSelection = model->selection.root.regionIDs().size() > 1;
         model->isWorkspaceEstablished = true;
-        refreshAwaitedWindowPreview(*model);
+        refreshAwaitedWindowPreview(*model, workspaces());
         storeAndShow(std::move(*model));
         return;
     }
-    leaveWorkspaceResizePreview(*model);
+    leaveWorkspaceResizePreview(*model, services_.screens.screens().size() > 1);
     if (isQuickLayout) {
         if (direction == LayoutPlacementDirection::left) reports_.publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::leftPressed});
         if (direction == LayoutPlacementDirection::right) reports_.publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::rightPressed});
@@ -144,7 +160,7 @@ void QuickLayoutCoordinator::moveQuickLayoutSelection(LayoutPlacementDirection d
     } else {
         model->selection.moveOrSplit(direction, held);
     }
-    refreshAwaitedWindowPreview(*model);
+    refreshAwaitedWindowPreview(*model, workspaces());
     if (workspace) {
         // The workspace keeps the layout being shaped, so that windows placed into it later land
         // in the regions the board shows.
@@ -152,11 +168,6 @@ void QuickLayoutCoordinator::moveQuickLayoutSelection(LayoutPlacementDirection d
         workspaces().setWorkspace(std::move(*workspace));
     }
     storeAndShow(std::move(*model));
-}
-
-void QuickLayoutCoordinator::refreshAwaitedWindowPreview(LayoutPlacementCreator& placement) const {
-    if (placement.mode != LayoutPlacementMode::layoutCreator || !placement.isAwaitingAppSelection) return;
-    placement.focusedPreviewTarget = workspaces().focusedPlacementTarget(placement.hasWorkspace());
 }
 
 void QuickLayoutCoordinator::quickLayoutActionModifierChanged(bool isPressed) {
@@ -236,17 +247,6 @@ void QuickLayoutCoordinator::moveQuickLayoutToNextDisplay() {
     storeAndShow(std::move(*model));
     reports_.setSummary(localized("Moved Quick Layout to next display"));
     reports_.record("layout.quick.advancedDisplay", {});
-}
-
-// --- Leaving the preview ---
-
-void QuickLayoutCoordinator::leaveWorkspaceResizePreview(LayoutPlacementCreator& placement) const {
-    if (!placement.workspaceResizePreview) return;
-    placement.workspaceResizePreview.reset();
-    placement.selection = LayoutPlacementSelection{};
-    placement.rememberedPlacements.clear();
-    placement.canAdvanceToNextDisplay = services_.screens.screens().size() > 1;
-    placement.suppressesNextActionModifierRelease = false;
 }
 
 }  // namespace torvane

@@ -289,7 +289,7 @@ void QuickLayoutCoordinator::applyQuickLayoutWindowFrameDirectly(const LayoutPla
         if (!placer_.updateMaximizeRestoreRecords(placement, target, change.placement)) {
             workspaces().removeMembershipForQuickLayout(target);
         }
-        publishQuickLayoutApplied(placement, change.placement);
+        outcome_.publishApplied(placement, change.placement);
         if (quickLayoutWindowSizeChanged(placement, change.placement)) {
             reports_.setSummary(localized("Resized ") + title);
             applied("resized");
