@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "BusyDesktop.hpp"
-#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
 #include "Features/Layout/RecordingFocusedWindowFlashPresenter.hpp"
 #include "Features/Layout/RecordingLayoutPlacementPanelPresenter.hpp"
@@ -16,8 +15,8 @@
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
 #include "Features/Layout/WorkspaceCoordinator.hpp"
 #include "Features/Layout/WorkspaceWindowTransaction.hpp"
-#include "Features/Switching/AppSwitchWorkspaceHost.hpp"
 #include "Features/Switching/AppSwitchCoordinator.hpp"
+#include "Features/Switching/AppSwitchWorkspaceHost.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
 #include "OS/FakeProcessInfo.hpp"
@@ -28,6 +27,7 @@
 #include "OS/Simulated/SimulatedWorld.hpp"
 #include "OS/UsKeyboardLayout.hpp"
 #include "Platform/Applications/LiveApplicationProvider.hpp"
+#include "Platform/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Settings/SettingsFile.hpp"
 
 namespace torvane::bench {

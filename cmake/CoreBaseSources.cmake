@@ -20,7 +20,6 @@ set(TORVANE_CORE_BASE_SOURCES
   Features/CommandAPI/TorvaneRegressionEvidencePayload.cpp
   Features/CommandAPI/TorvaneRegressionPayload.cpp
   Features/CommandAPI/TorvaneResponsePayloads.cpp
-  Features/Layout/LayoutActionKeySelection.cpp
   Features/ShortcutReplay/ShortcutReplayPhysicalKey.cpp
   Features/ShortcutReplay/ShortcutReplayScenario.cpp
   Features/ShortcutReplay/ShortcutReplayScenarioJson.cpp
@@ -28,18 +27,10 @@ set(TORVANE_CORE_BASE_SOURCES
   Features/ShortcutReplay/ShortcutReplayScriptParser.cpp
   Features/ShortcutReplay/ShortcutReplayStep.cpp
   Features/ShortcutReplay/ShortcutReplayText.cpp
-  Features/Telemetry/AppVariant.cpp
-  Features/Telemetry/ApplicationSupportDirectory.cpp
-  Features/Telemetry/TelemetryProcessGate.cpp
   Features/Telemetry/TelemetryRecorder.cpp
   Features/Telemetry/TelemetryRuntimeState.cpp
-  Features/Telemetry/TelemetryScreen.cpp
   Features/Telemetry/TelemetrySettingChange.cpp
-  Features/Telemetry/TelemetrySettingsSnapshot.cpp
-  Features/Telemetry/TelemetrySettingsSnapshotFactory.cpp
-  Features/Telemetry/TelemetrySignal.cpp
   Features/Telemetry/TelemetrySignalEffects.cpp
-  Features/Telemetry/TelemetryValue.cpp
   Foundation/AtomicFile.cpp
   Foundation/Base64.cpp
   Foundation/Clock.cpp
@@ -120,10 +111,13 @@ set(TORVANE_CORE_BASE_SOURCES
   Settings/AppIdentity.cpp
   Settings/AppSettings.cpp
   Settings/AppShortcutGroup.cpp
+  Settings/AppVariant.cpp
+  Settings/ApplicationSupportDirectory.cpp
   Settings/DestinationBinding.cpp
   Settings/FileURL.cpp
   Settings/FinderFolderReference.cpp
   Settings/KeyBinding.cpp
+  Settings/Layout/LayoutActionKeySelection.cpp
   Settings/ProfileNaming.cpp
   Settings/ProfileSettings.cpp
   Settings/SettingsDecoding.cpp
@@ -135,5 +129,11 @@ set(TORVANE_CORE_BASE_SOURCES
   Settings/SettingsStore.cpp
   Settings/SettingsStoreProfiles.cpp
   Settings/ShortcutModifierSet.cpp
+  Settings/Telemetry/TelemetryProcessGate.cpp
+  Settings/Telemetry/TelemetryScreen.cpp
+  Settings/Telemetry/TelemetrySettingsSnapshot.cpp
+  Settings/Telemetry/TelemetrySettingsSnapshotFactory.cpp
+  Settings/Telemetry/TelemetrySignal.cpp
+  Settings/Telemetry/TelemetryValue.cpp
   Settings/TidyUpSettings.cpp
 )

@@ -1,6 +1,6 @@
 #include "App/AppActivationPolicy.hpp"
 
-#include "Features/Telemetry/TelemetryProcessGate.hpp"
+#include "Settings/Telemetry/TelemetryProcessGate.hpp"
 
 namespace torvane {
 

@@ -9,21 +9,21 @@
 
 #include "App/AppRegressionHarness.hpp"
 #include "App/DesktopIntegration.hpp"
-#include "Features/Regression/RegressionSettingsConfiguration.hpp"
 #include "Features/CommandAPI/CommandSocketLocator.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
-#include "Foundation/ErrorDescription.hpp"
-#include "Features/Telemetry/ApplicationSupportDirectory.hpp"
+#include "Features/CommandAPI/CommandURL.hpp"
+#include "Features/Regression/RegressionSettingsConfiguration.hpp"
 #include "Features/Telemetry/AnalyticsBuildConfiguration.hpp"
 #include "Features/Telemetry/PostHogHttpSink.hpp"
 #include "Features/Telemetry/PostHogTelemetryClient.hpp"
-#include "Features/Telemetry/TelemetryProcessGate.hpp"
+#include "Foundation/ErrorDescription.hpp"
 #include "OS/MainBundle.hpp"
 #include "OS/Simulated/DesktopDescription.hpp"
 #include "OS/UsKeyboardLayout.hpp"
-#include "Features/CommandAPI/CommandURL.hpp"
 #include "Platform/Applications/LiveApplicationProvider.hpp"
+#include "Settings/AppVariant.hpp"
+#include "Settings/ApplicationSupportDirectory.hpp"
 #include "Settings/SettingsFile.hpp"
+#include "Settings/Telemetry/TelemetryProcessGate.hpp"
 
 namespace torvane {
 

@@ -1,7 +1,7 @@
 #include "App/AppContainer.hpp"
 
 #include "Features/Diagnostics/DiagnosticLogExporter.hpp"
-#include "Features/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
+#include "Settings/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 
 namespace torvane {
 

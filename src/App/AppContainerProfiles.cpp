@@ -2,8 +2,8 @@
 // display set-up and power source, and the regression runtime that borrows a profile of its own.
 #include "App/AppContainer.hpp"
 #include "Features/Settings/ProfileSwitching.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
-#include "Features/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
+#include "Settings/AppVariant.hpp"
+#include "Settings/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 
 namespace torvane {
 

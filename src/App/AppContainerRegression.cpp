@@ -10,9 +10,9 @@
 #include "App/AppRegressionHarness.hpp"
 #include "App/AppViews.hpp"
 #include "Features/Regression/RegressionCatalog.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/Uuid.hpp"
 #include "OS/Linux/XdgApplicationIndex.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane {
 

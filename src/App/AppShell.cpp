@@ -15,11 +15,11 @@
 #include "Features/CommandAPI/CommandSocketLocator.hpp"
 #include "Features/CommandAPI/CommandURL.hpp"
 #include "Features/CommandAPI/SecondStartHandOver.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
-#include "Features/Telemetry/TelemetryProcessGate.hpp"
 #include "OS/Linux/LinuxLocalSockets.hpp"
 #include "OS/MainBundle.hpp"
 #include "OS/Qt/QtAppWindows.hpp"
+#include "Settings/AppVariant.hpp"
+#include "Settings/Telemetry/TelemetryProcessGate.hpp"
 
 namespace torvane {
 

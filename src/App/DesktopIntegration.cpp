@@ -9,9 +9,9 @@
 #include <fmt/format.h>
 
 #include "Features/CommandAPI/CommandURL.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/AtomicFile.hpp"
 #include "OS/XdgBaseDirectories.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane {
 

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "App/AppSwitchHyperKeyRecoverySwitching.hpp"
-#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Features/Layout/RecordingTransientNoticePresenter.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "Foundation/Clock.hpp"
@@ -16,6 +15,7 @@
 #include "OS/UserDefaults.hpp"
 #include "OS/Workspace.hpp"
 #include "Platform/Applications/ApplicationProvider.hpp"
+#include "Platform/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Platform/Hotkeys/CapsLockHyperKeyController.hpp"
 #include "Platform/Hotkeys/ExternalShortcutToolDetector.hpp"
 #include "Platform/Hotkeys/HIDKeyRemappingClient.hpp"

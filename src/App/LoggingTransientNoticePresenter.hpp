@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "Features/Layout/TransientNoticePresenting.hpp"
 #include "Foundation/Logger.hpp"
+#include "Platform/Notices/TransientNoticePresenting.hpp"
 
 namespace torvane {
 

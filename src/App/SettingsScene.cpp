@@ -24,18 +24,18 @@
 #include "Features/CommandAPI/Views/AutomationSettingsModel.hpp"
 #include "Features/Feedback/Views/FeedbackSettingsModel.hpp"
 #include "Features/Onboarding/Views/WelcomeOnboardingModel.hpp"
+#include "Features/Regression/Views/RegressionSettingsModel.hpp"
 #include "Features/Settings/Views/LayoutSettingsModel.hpp"
-#include "Features/Shared/Views/AppIconImageProvider.hpp"
-#include "Features/Shared/Views/ShortcutKeyboard.hpp"
-#include "Features/Settings/Views/SettingsPagesModel.hpp"
 #include "Features/Settings/Views/ProfileManagementModel.hpp"
+#include "Features/Settings/Views/SettingsPagesModel.hpp"
 #include "Features/Settings/Views/SettingsSidebarModel.hpp"
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
-#include "Features/Regression/Views/RegressionSettingsModel.hpp"
+#include "Features/Shared/Views/AppIconImageProvider.hpp"
+#include "Features/Shared/Views/ShortcutKeyboard.hpp"
 #include "Features/ShortcutReplay/Views/ShortcutReplaySettingsModel.hpp"
 #include "Features/Telemetry/AccessibilityAnnouncement.hpp"
-#include "Features/Telemetry/TelemetryScreen.hpp"
 #include "OS/Qt/QtAppWindows.hpp"
+#include "Settings/Telemetry/TelemetryScreen.hpp"
 
 namespace torvane {
 

@@ -10,7 +10,7 @@
 #include "Features/CommandAPI/CommandLineToolName.hpp"
 #include "Features/Regression/RegressionController.hpp"
 #include "Features/Regression/Views/RegressionSettingsModel.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane {
 

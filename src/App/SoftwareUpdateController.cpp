@@ -1,8 +1,8 @@
 #include "App/SoftwareUpdateController.hpp"
 
-#include "Features/Telemetry/TelemetryProcessGate.hpp"
 #include "Foundation/Text.hpp"
 #include "OS/MainBundle.hpp"
+#include "Settings/Telemetry/TelemetryProcessGate.hpp"
 
 namespace torvane {
 

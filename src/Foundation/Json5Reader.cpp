@@ -25,7 +25,7 @@ int hexValue(char c) {
     return isDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
 }
 
-bool isWhiteSpace(char32_t c) {
+bool isJson5WhiteSpace(char32_t c) {
     return c == 0x09 || c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0xFEFF || c == 0x2028 ||
            c == 0x2029 || unicode::isSpaceSeparator(c);
 }
@@ -111,7 +111,7 @@ private:
                     take();
                 }
                 pos_ += 2;
-            } else if (std::size_t next = pos_; isWhiteSpace(decodeAt(next))) {
+            } else if (std::size_t next = pos_; isJson5WhiteSpace(decodeAt(next))) {
                 pos_ = next;
             } else {
                 return;

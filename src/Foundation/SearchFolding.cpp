@@ -19,7 +19,7 @@ icu::UnicodeString unicodeString(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
 }
 
-std::string utf8(const icu::UnicodeString& text) {
+std::string unicodeStringToUtf8(const icu::UnicodeString& text) {
     std::string result;
     text.toUTF8String(result);
     return result;
@@ -56,7 +56,7 @@ std::string foldedForSearch(std::string_view text) {
     }
     const icu::UnicodeString composed = composing->normalize(withoutMarks, status);
     if (U_FAILURE(status)) return std::string(text);
-    return utf8(composed);
+    return unicodeStringToUtf8(composed);
 }
 
 std::string canonicallyComposed(std::string_view text) {
@@ -66,7 +66,7 @@ std::string canonicallyComposed(std::string_view text) {
     if (U_FAILURE(status)) return std::string(text);
     const icu::UnicodeString composed = composing->normalize(unicodeString(text), status);
     if (U_FAILURE(status)) return std::string(text);
-    return utf8(composed);
+    return unicodeStringToUtf8(composed);
 }
 
 std::vector<std::string_view> alphanumericWords(std::string_view text) {

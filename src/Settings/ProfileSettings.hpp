@@ -5,14 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Features/Layout/LayoutActionKeySelection.hpp"
-#include "Features/Layout/WindowLayoutGap.hpp"
-#include "Features/Layout/WindowResizeEdgeBehavior.hpp"
-#include "Features/Layout/WindowResizeGridDensity.hpp"
 #include "Settings/AppBinding.hpp"
 #include "Settings/AppShortcutGroup.hpp"
 #include "Settings/DestinationBinding.hpp"
 #include "Settings/KeyBinding.hpp"
+#include "Settings/Layout/LayoutActionKeySelection.hpp"
+#include "Settings/Layout/WindowLayoutGap.hpp"
+#include "Settings/Layout/WindowResizeEdgeBehavior.hpp"
+#include "Settings/Layout/WindowResizeGridDensity.hpp"
 #include "Settings/SettingsEnumerations.hpp"
 #include "Settings/ShortcutModifierSet.hpp"
 #include "Settings/TidyUpSettings.hpp"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Features/Telemetry/AppVariant.hpp"
-#include "Features/Telemetry/ApplicationSupportDirectory.hpp"
 #include "Foundation/Text.hpp"
 #include "OS/ProcessInfo.hpp"
+#include "Settings/AppVariant.hpp"
+#include "Settings/ApplicationSupportDirectory.hpp"
 
 namespace torvane {
 namespace fs = std::filesystem;

@@ -7,11 +7,11 @@
 
 #include <fmt/format.h>
 
-#include "Features/Telemetry/TelemetryRecorder.hpp"
-#include "Features/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Localization.hpp"
 #include "OS/UserDefaults.hpp"
+#include "Settings/Telemetry/TelemetryRecording.hpp"
+#include "Settings/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 
 namespace torvane {
 
@@ -56,7 +56,7 @@ std::filesystem::path unusedSetAsidePath(const std::filesystem::path& file, cons
 }  // namespace
 
 SettingsStore::SettingsStore(SettingsDocumentRepository documentRepository, os::UserDefaults& userDefaults,
-                             TelemetryRecorder& telemetry, Logger appLogger, const Clock& clock)
+                             TelemetryRecording& telemetry, Logger appLogger, const Clock& clock)
     : settings_(AppSettings::defaults()),
       document_(SettingsDocument::defaults()),
       activeProfileID_(SettingsDocument::defaults().profiles.front().id),

@@ -9,29 +9,29 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Features/CommandAPI/CommandRoutingSettingsProviding.hpp"
-#include "Features/Layout/WindowLayoutGap.hpp"
-#include "Features/Layout/WindowResizeEdgeBehavior.hpp"
-#include "Features/Layout/WindowResizeGridDensity.hpp"
-#include "Features/Telemetry/TelemetryValue.hpp"
 #include "Foundation/Logger.hpp"
 #include "Foundation/Observable.hpp"
 #include "Foundation/Subscription.hpp"
 #include "Foundation/Uuid.hpp"
 #include "Settings/AppIdentity.hpp"
 #include "Settings/AppSettings.hpp"
+#include "Settings/CommandRoutingSettingsProviding.hpp"
+#include "Settings/Layout/WindowLayoutGap.hpp"
+#include "Settings/Layout/WindowResizeEdgeBehavior.hpp"
+#include "Settings/Layout/WindowResizeGridDensity.hpp"
 #include "Settings/SettingsDocument.hpp"
 #include "Settings/SettingsDocumentRepository.hpp"
 #include "Settings/SettingsEnumerations.hpp"
 #include "Settings/SettingsProfile.hpp"
 #include "Settings/ShortcutConflict.hpp"
 #include "Settings/ShortcutTopology.hpp"
+#include "Settings/Telemetry/TelemetryValue.hpp"
 #include "Settings/TidyUpSettings.hpp"
 
 namespace torvane {
 
 class Clock;
-class TelemetryRecorder;
+class TelemetryRecording;
 namespace os {
 class UserDefaults;
 }
@@ -68,7 +68,7 @@ public:
     // writes the file. `userDefaults`, `telemetry` and `clock` must outlive the store; `appLogger`
     // is the "App" category's logger; the clock's wall time names a set-aside file.
     SettingsStore(SettingsDocumentRepository documentRepository, os::UserDefaults& userDefaults,
-                  TelemetryRecorder& telemetry, Logger appLogger, const Clock& clock);
+                  TelemetryRecording& telemetry, Logger appLogger, const Clock& clock);
 
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -247,7 +247,7 @@ private:
     std::unordered_map<Uuid, AppIdentity> regressionDestinationApplications_;
     SettingsDocumentRepository documentRepository_;
     os::UserDefaults& userDefaults_;
-    TelemetryRecorder& telemetry_;
+    TelemetryRecording& telemetry_;
     Logger appLogger_;
     const Clock& clock_;
     // Set while the file on disk failed to load and has not been moved aside or reloaded.

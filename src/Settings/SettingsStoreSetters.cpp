@@ -1,8 +1,8 @@
 #include <string>
 
-#include "Features/Telemetry/TelemetryRecorder.hpp"
-#include "Features/Telemetry/TelemetrySettingsSnapshot.hpp"
 #include "Settings/SettingsStore.hpp"
+#include "Settings/Telemetry/TelemetryRecording.hpp"
+#include "Settings/Telemetry/TelemetrySettingsSnapshot.hpp"
 
 namespace torvane {
 

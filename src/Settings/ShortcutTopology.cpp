@@ -4,8 +4,8 @@
 #include <iterator>
 #include <ostream>
 
-#include "Platform/Hotkeys/ReservedLayoutControlShortcuts.hpp"
 #include "Settings/AppSettings.hpp"
+#include "Settings/ReservedLayoutControlShortcuts.hpp"
 #include "Settings/SecondShortcutLayerAvailability.hpp"
 #include "Settings/ShortcutDisplayOrder.hpp"
 

@@ -9,8 +9,8 @@
 #include "App/AppContainer.hpp"
 #include "AppContainerTestSupport.hpp"
 #include "Features/CommandAPI/CommandURL.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane::app_container_lifecycle_tests {
 namespace {

@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "App/AppRegressionHarness.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "ManualClockContainerTest.hpp"
-#include "RegressionTestDesktop.hpp"
 #include "OS/KeyCodes.hpp"
+#include "RegressionTestDesktop.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane::app_container_regression_tests {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "App/AppContainer.hpp"
 #include "AppContainerTestSupport.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane::app_container_shell_tests {
 namespace {

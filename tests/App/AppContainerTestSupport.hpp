@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "App/AppContainer.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
+#include "Settings/AppVariant.hpp"
 #include "ShellTestSupport.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 

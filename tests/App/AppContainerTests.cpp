@@ -17,10 +17,10 @@
 #include <fmt/format.h>
 
 #include "AppContainerTestSupport.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/Task.hpp"
 #include "OS/KeyCodes.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
+#include "Settings/AppVariant.hpp"
 #include "ShellTestSupport.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 

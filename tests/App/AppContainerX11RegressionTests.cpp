@@ -16,12 +16,12 @@
 #include <thread>
 
 #include "App/AppContainer.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "App/RegressionFixtureLaunchers.hpp"
 #include "AppContainerTestSupport.hpp"
 #include "Features/CommandAPI/CommandLineToolRunner.hpp"
 #include "OS/Linux/LinuxLocalSockets.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
+#include "Settings/AppVariant.hpp"
 #include "TestSupport/ChildProcess.hpp"
 #include "TestSupport/X11DeviceGrabProbe.hpp"
 #include "TestSupport/X11TestServer.hpp"

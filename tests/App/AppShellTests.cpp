@@ -24,10 +24,10 @@
 #include "Features/Telemetry/TelemetryRecorder.hpp"
 #include "Foundation/ManualWorkQueue.hpp"
 #include "Foundation/RunLoop.hpp"
-#include "OS/Linux/LinuxLocalSockets.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "OS/FakeProcessInfo.hpp"
+#include "OS/Linux/LinuxLocalSockets.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
+#include "Settings/AppVariant.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
 namespace torvane::app_shell_tests {

@@ -28,21 +28,21 @@
 #include "Features/AppShortcuts/Bindings/Views/AppShortcutsPageModel.hpp"
 #include "Features/AppShortcuts/Bindings/Views/FinderDestinationSectionModel.hpp"
 #include "Features/AppShortcuts/Bindings/Views/ShortcutGroupEditorModel.hpp"
-#include "Features/Onboarding/Views/WelcomeOnboardingModel.hpp"
 #include "Features/CommandAPI/CommandLineToolName.hpp"
+#include "Features/Onboarding/Views/WelcomeOnboardingModel.hpp"
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "Features/Regression/Views/RegressionSettingsModel.hpp"
 #include "Features/Settings/Views/AdvancedSettingsModel.hpp"
 #include "Features/Settings/Views/LayoutSettingsModel.hpp"
 #include "Features/Settings/Views/ProfileManagementModel.hpp"
 #include "Features/Settings/Views/SettingsPagesModel.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/ManualClock.hpp"
 #include "Foundation/ManualExecutor.hpp"
 #include "OS/FakeProcessInfo.hpp"
 #include "OS/KeyCodes.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 #include "ProgramDriving.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane::settings_window_road_tests {
 namespace {

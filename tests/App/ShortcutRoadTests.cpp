@@ -18,9 +18,9 @@
 
 #include "App/AppContainer.hpp"
 #include "App/SettingsScene.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "OS/KeyCodes.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
+#include "Settings/AppVariant.hpp"
 #include "ShellTestSupport.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 

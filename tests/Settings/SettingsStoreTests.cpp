@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Features/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 #include "Settings/SettingsStoreFixture.hpp"
+#include "Settings/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 
 namespace torvane::settings_store_tests {
 namespace {

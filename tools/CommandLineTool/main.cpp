@@ -8,9 +8,9 @@
 #include "Features/CommandAPI/CommandLineToolName.hpp"
 #include "Features/CommandAPI/CommandLineToolRunner.hpp"
 #include "Features/CommandAPI/CommandSocketLocator.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "OS/Linux/LinuxLocalSockets.hpp"
 #include "OS/Linux/LinuxProcessInfo.hpp"
+#include "Settings/AppVariant.hpp"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);

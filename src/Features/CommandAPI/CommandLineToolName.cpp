@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/Utf8.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane {
 namespace {

@@ -9,7 +9,7 @@
 #include "Features/CommandAPI/CommandLineResponseText.hpp"
 #include "Features/CommandAPI/CommandSocketClient.hpp"
 #include "Features/CommandAPI/TorvaneCommandResponse.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane {
 namespace {

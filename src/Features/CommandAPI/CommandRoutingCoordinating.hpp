@@ -12,10 +12,10 @@
 #include "Features/Switching/DestinationSwitchResult.hpp"
 #include "Features/Switching/DirectWindowCommand.hpp"
 #include "Features/Switching/TemporaryShortcutAssignmentResult.hpp"
-#include "Features/Switching/WindowHistoryDirection.hpp"
 #include "Features/Switching/WindowHistoryNavigationResult.hpp"
 #include "Foundation/Task.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"
+#include "Platform/Hotkeys/WindowHistoryDirection.hpp"
 #include "Settings/DestinationBinding.hpp"
 
 namespace torvane {

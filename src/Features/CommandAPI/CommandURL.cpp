@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <charconv>
 
-#include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/Text.hpp"
 #include "Foundation/UserPerceivedCharacters.hpp"
 #include "Foundation/Utf8.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane {
 namespace {

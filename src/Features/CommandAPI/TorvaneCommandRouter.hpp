@@ -8,22 +8,22 @@
 #include <vector>
 
 #include "Features/CommandAPI/CommandAppTarget.hpp"
-#include "Features/CommandAPI/CommandRoutingApplicationProviding.hpp"
 #include "Features/CommandAPI/CommandRoutingCoordinating.hpp"
-#include "Features/CommandAPI/CommandRoutingPermissionProviding.hpp"
-#include "Features/CommandAPI/CommandRoutingSettingsProviding.hpp"
 #include "Features/CommandAPI/DesktopCommandHandling.hpp"
 #include "Features/CommandAPI/RegressionCommandHandling.hpp"
 #include "Features/CommandAPI/TorvaneCommandRequest.hpp"
 #include "Features/CommandAPI/TorvaneCommandResponse.hpp"
 #include "Features/CommandAPI/TorvaneCommandSource.hpp"
-#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
-#include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Foundation/Task.hpp"
 #include "OS/BundleReader.hpp"
 #include "OS/FolderReferences.hpp"
 #include "OS/KeyboardLayout.hpp"
+#include "Platform/Accessibility/CommandRoutingPermissionProviding.hpp"
+#include "Platform/Applications/CommandRoutingApplicationProviding.hpp"
+#include "Platform/Diagnostics/DiagnosticStateReporter.hpp"
+#include "Settings/CommandRoutingSettingsProviding.hpp"
 #include "Settings/ShortcutNaming.hpp"
+#include "Settings/Telemetry/TelemetrySignalSink.hpp"
 
 namespace torvane {
 

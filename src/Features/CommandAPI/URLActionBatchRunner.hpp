@@ -10,8 +10,8 @@
 
 #include "Features/CommandAPI/TorvaneCommandRequest.hpp"
 #include "Features/CommandAPI/TorvaneCommandResponse.hpp"
-#include "Features/Layout/TransientNoticePresenting.hpp"
 #include "Foundation/Task.hpp"
+#include "Platform/Notices/TransientNoticePresenting.hpp"
 
 namespace torvane {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <mutex>
 
-#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Features/Diagnostics/MetricKitDiagnosticStore.hpp"
+#include "Platform/Diagnostics/DiagnosticStateReporter.hpp"
 
 namespace torvane {
 

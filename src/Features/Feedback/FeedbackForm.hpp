@@ -9,7 +9,7 @@
 #include "Features/Feedback/FeedbackContactClient.hpp"
 #include "Features/Feedback/FeedbackStatus.hpp"
 #include "Features/Feedback/FeedbackTelemetry.hpp"
-#include "Features/Telemetry/TelemetryValue.hpp"
+#include "Settings/Telemetry/TelemetryValue.hpp"
 
 namespace torvane {
 

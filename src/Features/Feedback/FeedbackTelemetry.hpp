@@ -11,9 +11,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "Features/Feedback/LocalizedDisplayText.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "OS/BundleReader.hpp"
 #include "OS/OperatingSystemRelease.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane {
 

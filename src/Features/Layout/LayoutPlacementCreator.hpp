@@ -4,15 +4,15 @@
 #include <vector>
 #include <string_view>
 
-#include "Features/Layout/LayoutPlacementActionKey.hpp"
 #include "Features/Layout/LayoutPlacementOverlayState.hpp"
 #include "Features/Layout/LayoutPlacementSelection.hpp"
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/WindowLayoutContext.hpp"
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
 #include "Features/Layout/WindowWorkspace.hpp"
 #include "Foundation/Geometry.hpp"
 #include "OS/Screens.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
+#include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
 #include "Settings/SettingsEnumerations.hpp"
 
 namespace torvane {

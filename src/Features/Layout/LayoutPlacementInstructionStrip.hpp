@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Features/Layout/LayoutPlacementActionKey.hpp"
+#include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
 #include "Settings/ShortcutNaming.hpp"
 
 namespace torvane {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "Features/Layout/LayoutPlacementDirection.hpp"
 #include "Foundation/Geometry.hpp"
+#include "Platform/Hotkeys/LayoutPlacementDirection.hpp"
 
 namespace torvane {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Features/Layout/LayoutPlacementActionKey.hpp"
 #include "Features/Layout/LayoutPlacementSelection.hpp"
 #include "Features/Layout/WindowLayoutContext.hpp"
 #include "Foundation/Geometry.hpp"
 #include "Foundation/Uuid.hpp"
+#include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
 #include "Settings/SettingsEnumerations.hpp"
 
 namespace torvane {

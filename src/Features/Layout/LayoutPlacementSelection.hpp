@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "Features/Layout/LayoutPlacementDirection.hpp"
 #include "Features/Layout/LayoutPlacementNode.hpp"
 #include "Features/Layout/LayoutPlacementRegion.hpp"
 #include "Foundation/Geometry.hpp"
+#include "Platform/Hotkeys/LayoutPlacementDirection.hpp"
 
 namespace torvane {
 

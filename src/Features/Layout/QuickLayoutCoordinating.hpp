@@ -9,14 +9,14 @@
 
 #include <fmt/format.h>
 
-#include "Foundation/BoundedRecords.hpp"
 #include "Features/Layout/LayoutPlacementCreator.hpp"
-#include "Features/Layout/LayoutPlacementDirection.hpp"
 #include "Features/Switching/AppSwitchResult.hpp"
+#include "Foundation/BoundedRecords.hpp"
 #include "Foundation/Geometry.hpp"
 #include "Foundation/Task.hpp"
 #include "Foundation/Uuid.hpp"
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
+#include "Platform/Hotkeys/LayoutPlacementDirection.hpp"
 #include "Platform/Hotkeys/QuickLayoutControl.hpp"
 #include "Platform/Hotkeys/ShortcutRegistrationOwner.hpp"
 

@@ -4,6 +4,7 @@
 #include "Features/Layout/QuickLayoutCoordinator.hpp"
 
 #include "Foundation/Localization.hpp"
+#include "Settings/Telemetry/TelemetryScreen.hpp"
 
 namespace torvane {
 namespace {

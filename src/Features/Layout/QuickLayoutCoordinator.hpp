@@ -5,28 +5,28 @@
 #include <optional>
 #include <string>
 
-#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
 #include "Features/Layout/QuickLayoutPlacementOutcome.hpp"
 #include "Features/Layout/QuickLayoutReports.hpp"
 #include "Features/Layout/QuickLayoutSwitching.hpp"
+#include "Features/Layout/QuickLayoutTaskSlot.hpp"
 #include "Features/Layout/QuickLayoutTidyUp.hpp"
 #include "Features/Layout/QuickLayoutWindowPlacer.hpp"
-#include "Features/Layout/QuickLayoutTaskSlot.hpp"
 #include "Features/Layout/QuickLayoutWorkspaceResizer.hpp"
-#include "Features/Layout/TransientNoticePresenting.hpp"
 #include "Features/Layout/WindowFrameAnimating.hpp"
 #include "Features/Layout/WindowLayoutEngine.hpp"
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
 #include "Features/Layout/WindowPlacementCoordinator.hpp"
 #include "Features/Layout/WorkspaceCoordinating.hpp"
 #include "Features/Layout/WorkspaceWindowTransaction.hpp"
-#include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Foundation/Logger.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
+#include "Platform/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
+#include "Platform/Notices/TransientNoticePresenting.hpp"
 #include "Settings/SettingsStore.hpp"
+#include "Settings/Telemetry/TelemetrySignalSink.hpp"
 
 namespace torvane {
 

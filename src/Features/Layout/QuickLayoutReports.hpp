@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Features/Layout/QuickLayoutSwitching.hpp"
-#include "Features/Telemetry/TelemetrySignalSink.hpp"
+#include "Settings/Telemetry/TelemetrySignalSink.hpp"
 
 namespace torvane {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "Features/Layout/LayoutPlacementActionKey.hpp"
 #include "Features/Layout/QuickLayoutContinuationReducer.hpp"
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Switching/AppSwitchCoordinatorActivity.hpp"
 #include "Foundation/Task.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
+#include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
 #include "Platform/Hotkeys/QuickLayoutControl.hpp"
 
 namespace torvane {

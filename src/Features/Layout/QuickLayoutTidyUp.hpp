@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
-#include "Features/Layout/SelectedWindow.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 #include "Features/Layout/WindowLayoutEngine.hpp"
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
 #include "Features/Layout/WindowPlacementCoordinator.hpp"
 #include "Features/Layout/WorkspaceCoordinating.hpp"
-#include "Features/Telemetry/TelemetrySignalSink.hpp"
+#include "Settings/Telemetry/TelemetrySignalSink.hpp"
 #include "Foundation/Logger.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "Features/Layout/LayoutPlacementCreator.hpp"
-#include "Features/Layout/SelectedWindow.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 #include "Features/Layout/WindowFrameAnimating.hpp"
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
 #include "Features/Layout/WindowPlacementCoordinator.hpp"

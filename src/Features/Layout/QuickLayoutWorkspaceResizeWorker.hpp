@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "Features/Layout/LayoutPlacementCreator.hpp"
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/WindowLayoutContext.hpp"
 #include "Features/Layout/WindowWorkspace.hpp"
 #include "Foundation/Uuid.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 
 namespace torvane {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Foundation/BoundedRecords.hpp"
-#include "Features/Layout/TransientNoticePresenting.hpp"
+#include "Platform/Notices/TransientNoticePresenting.hpp"
 
 namespace torvane {
 

@@ -3,11 +3,11 @@
 #include <set>
 #include <vector>
 
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/TidyUpGeometry.hpp"
 #include "Features/Layout/WindowLayoutContext.hpp"
 #include "Foundation/Geometry.hpp"
 #include "Foundation/Uuid.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 
 namespace torvane {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/WindowLayoutContext.hpp"
 #include "Features/Layout/WindowPlacementCommand.hpp"
 #include "Foundation/Geometry.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 
 namespace torvane {
 

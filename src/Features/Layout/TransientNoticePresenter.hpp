@@ -4,12 +4,12 @@
 #include <optional>
 
 #include "Features/Layout/OnScreenPanelFactory.hpp"
-#include "Features/Layout/TransientNoticePresenting.hpp"
 #include "Features/Layout/TransientShortcutNoticeLayout.hpp"
 #include "Features/Layout/TransientShortcutNoticeModel.hpp"
 #include "Foundation/Task.hpp"
 #include "OS/AccessibilityAnnouncer.hpp"
 #include "OS/Screens.hpp"
+#include "Platform/Notices/TransientNoticePresenting.hpp"
 
 namespace torvane {
 

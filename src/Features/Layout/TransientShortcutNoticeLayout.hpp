@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Features/Layout/TransientShortcutNoticeContent.hpp"
 #include "Foundation/Geometry.hpp"
 #include "OS/Screens.hpp"
+#include "Platform/Notices/TransientShortcutNoticeContent.hpp"
 
 namespace torvane {
 

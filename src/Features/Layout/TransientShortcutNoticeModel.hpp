@@ -3,9 +3,9 @@
 #include <functional>
 #include <optional>
 
-#include "Features/Layout/TransientShortcutNoticeContent.hpp"
 #include "Foundation/Geometry.hpp"
 #include "Foundation/Signal.hpp"
+#include "Platform/Notices/TransientShortcutNoticeContent.hpp"
 
 namespace torvane {
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Foundation/Geometry.hpp"
 #include "Foundation/Task.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 
 namespace torvane {
 

@@ -6,7 +6,7 @@
 
 #include "Features/Layout/WindowFrameAnimating.hpp"
 #include "Features/Layout/WindowFrameAnimationTiming.hpp"
-#include "Features/Layout/WindowPlacementProviding.hpp"
+#include "Platform/Accessibility/WindowPlacementProviding.hpp"
 
 namespace torvane {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "Features/Layout/LayoutPlacementRegion.hpp"
-#include "Features/Layout/WindowLayoutGap.hpp"
-#include "Features/Layout/WindowResizeEdgeBehavior.hpp"
-#include "Features/Layout/WindowResizeGridDensity.hpp"
 #include "Foundation/Geometry.hpp"
+#include "Settings/Layout/WindowLayoutGap.hpp"
+#include "Settings/Layout/WindowResizeEdgeBehavior.hpp"
+#include "Settings/Layout/WindowResizeGridDensity.hpp"
 
 namespace torvane {
 

@@ -3,12 +3,12 @@
 #include <optional>
 #include <vector>
 
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/WindowLayoutContext.hpp"
 #include "Features/Layout/WindowWorkspace.hpp"
 #include "Foundation/Geometry.hpp"
 #include "Foundation/Uuid.hpp"
 #include "OS/PlatformIdentifiers.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 
 namespace torvane {
 

@@ -2,15 +2,15 @@
 
 #include <optional>
 
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/WindowFrameAnimating.hpp"
 #include "Features/Layout/WindowFrameSettling.hpp"
 #include "Features/Layout/WindowLayoutContext.hpp"
 #include "Features/Layout/WindowPlacementCommand.hpp"
-#include "Features/Layout/WindowPlacementProviding.hpp"
 #include "Features/Layout/WindowPlacementResult.hpp"
 #include "Foundation/Logger.hpp"
 #include "Foundation/Task.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
+#include "Platform/Accessibility/WindowPlacementProviding.hpp"
 
 namespace torvane {
 

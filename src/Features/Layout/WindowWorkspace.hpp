@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Features/Layout/LayoutPlacementSelection.hpp"
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Foundation/Uuid.hpp"
 #include "OS/PlatformIdentifiers.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 #include "Platform/Accessibility/WindowFingerprint.hpp"
 
 namespace torvane {

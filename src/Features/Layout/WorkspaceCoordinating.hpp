@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "Foundation/BoundedRecords.hpp"
 #include "Features/Layout/LayoutPlacementCreator.hpp"
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/WindowLayoutContext.hpp"
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
 #include "Features/Layout/WorkspaceCommandResults.hpp"
 #include "Features/Layout/WorkspaceCycleResult.hpp"
 #include "Features/Layout/WorkspaceTransactionLog.hpp"
+#include "Foundation/BoundedRecords.hpp"
 #include "Foundation/Task.hpp"
 #include "OS/PlatformIdentifiers.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 #include "Platform/Hotkeys/LayoutCreatorControl.hpp"
 #include "Settings/SettingsEnumerations.hpp"
 

@@ -11,19 +11,19 @@
 
 #include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
-#include "Features/Layout/TransientNoticePresenting.hpp"
-#include "Features/Layout/WorkspaceWindowTransaction.hpp"
-#include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Features/Layout/WorkspaceCoordinating.hpp"
 #include "Features/Layout/WorkspaceFocusTransaction.hpp"
 #include "Features/Layout/WorkspaceMemberWindows.hpp"
-#include "Features/Layout/WorkspaceTransactionLog.hpp"
 #include "Features/Layout/WorkspaceStore.hpp"
 #include "Features/Layout/WorkspaceSwitchingHost.hpp"
+#include "Features/Layout/WorkspaceTransactionLog.hpp"
+#include "Features/Layout/WorkspaceWindowTransaction.hpp"
 #include "Foundation/Task.hpp"
 #include "Foundation/WakeUps.hpp"
-#include "Platform/Accessibility/FocusChangeNotices.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
+#include "Platform/Accessibility/FocusChangeNotices.hpp"
+#include "Platform/Notices/TransientNoticePresenting.hpp"
+#include "Settings/Telemetry/TelemetrySignalSink.hpp"
 
 namespace torvane {
 

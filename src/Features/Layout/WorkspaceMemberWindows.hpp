@@ -5,9 +5,9 @@
 #include <map>
 #include <optional>
 
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Foundation/Geometry.hpp"
 #include "Foundation/Uuid.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 
 namespace torvane {
 

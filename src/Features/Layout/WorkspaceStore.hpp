@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Features/Layout/LayoutPlacementCreator.hpp"
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/WindowLayoutEngine.hpp"
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
 #include "Features/Layout/WindowWorkspace.hpp"
@@ -14,6 +13,7 @@
 #include "OS/Screens.hpp"
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
 #include "Platform/Accessibility/PrivateSpaceDiagnostics.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 #include "Settings/SettingsStore.hpp"
 
 namespace torvane {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "Features/Layout/LayoutPlacementActionKey.hpp"
-#include "OS/PlatformIdentifiers.hpp"
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Foundation/Task.hpp"
+#include "OS/PlatformIdentifiers.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 #include "Platform/Accessibility/WindowFocusMode.hpp"
 #include "Platform/Accessibility/WindowSnapshot.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"
+#include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
 
 namespace torvane {
 

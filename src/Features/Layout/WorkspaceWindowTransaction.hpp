@@ -4,11 +4,11 @@
 
 #include "Features/Layout/WindowFrameAnimating.hpp"
 #include "Features/Layout/WindowFrameSettling.hpp"
-#include "Features/Layout/WindowPlacementProviding.hpp"
 #include "Features/Layout/WorkspaceWindowTransactionRequest.hpp"
 #include "Features/Layout/WorkspaceWindowTransactionResult.hpp"
 #include "Foundation/Expected.hpp"
 #include "Foundation/Task.hpp"
+#include "Platform/Accessibility/WindowPlacementProviding.hpp"
 
 namespace torvane {
 

@@ -4,9 +4,9 @@
 #include <ostream>
 #include <string_view>
 
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Foundation/Geometry.hpp"
 #include "Foundation/Uuid.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 
 namespace torvane {
 

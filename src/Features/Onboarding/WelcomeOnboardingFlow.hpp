@@ -8,10 +8,10 @@
 #include "Features/Onboarding/WelcomeOnboardingJourney.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
 #include "Features/Settings/SettingsSection.hpp"
-#include "Features/Telemetry/TelemetrySignal.hpp"
 #include "Platform/Accessibility/PermissionStatus.hpp"
 #include "Platform/Hotkeys/CapsLockHyperKeyStatus.hpp"
 #include "Settings/SettingsStore.hpp"
+#include "Settings/Telemetry/TelemetrySignal.hpp"
 
 namespace torvane {
 

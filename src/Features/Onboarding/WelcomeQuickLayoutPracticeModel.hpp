@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Features/Layout/LayoutPlacementActionKey.hpp"
 #include "Features/Onboarding/WelcomePracticeProgressItem.hpp"
 #include "Features/Shared/SymbolImageSource.hpp"
 #include "Features/Switching/AppSwitchCoordinatorActivity.hpp"
+#include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
 
 namespace torvane {
 

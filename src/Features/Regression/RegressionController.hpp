@@ -20,10 +20,10 @@
 #include "Features/Regression/RegressionInputGuard.hpp"
 #include "Features/Regression/RegressionOracle.hpp"
 #include "Features/ShortcutReplay/ShortcutReplayPlaybackResult.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/Observable.hpp"
 #include "Foundation/Task.hpp"
 #include "Foundation/TaskHandle.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Features/Regression/RegressionSettingsOverrides.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane {
 

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Features/Layout/WindowResizeEdgeBehavior.hpp"
 #include "Features/Regression/FixtureIPCAppIdentity.hpp"
 #include "Settings/AppBinding.hpp"
 #include "Settings/KeyBinding.hpp"
+#include "Settings/Layout/WindowResizeEdgeBehavior.hpp"
 #include "Settings/SettingsEnumerations.hpp"
 
 namespace torvane {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Features/Layout/WindowResizeEdgeBehavior.hpp"
-#include "Features/Layout/WindowResizeGridDensity.hpp"
 #include "Foundation/Geometry.hpp"
+#include "Settings/Layout/WindowResizeEdgeBehavior.hpp"
+#include "Settings/Layout/WindowResizeGridDensity.hpp"
 
 namespace torvane {
 

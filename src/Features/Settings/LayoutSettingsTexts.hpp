@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "Features/Layout/WindowLayoutGap.hpp"
-#include "Features/Layout/WindowResizeEdgeBehavior.hpp"
-#include "Features/Layout/WindowResizeGridDensity.hpp"
+#include "Settings/Layout/WindowLayoutGap.hpp"
+#include "Settings/Layout/WindowResizeEdgeBehavior.hpp"
+#include "Settings/Layout/WindowResizeGridDensity.hpp"
 #include "Settings/SettingsEnumerations.hpp"
 #include "Settings/TidyUpSettings.hpp"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Features/Shared/SymbolImageSource.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
+#include "Settings/AppVariant.hpp"
 #include "Settings/RawValueEnum.hpp"
 
 namespace torvane {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Foundation/TaskWaiting.hpp"
+#include "Platform/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Settings/ShortcutDisplayOrder.hpp"
 
 namespace torvane {

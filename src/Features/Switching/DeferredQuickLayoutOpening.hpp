@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Features/Layout/SelectedWindow.hpp"
-#include "Features/Telemetry/TelemetrySignal.hpp"
 #include "Foundation/Uuid.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 #include "Platform/Hotkeys/QuickLayoutControl.hpp"
+#include "Settings/Telemetry/TelemetrySignal.hpp"
 
 namespace torvane {
 

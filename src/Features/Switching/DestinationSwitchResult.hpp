@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "Features/Layout/SelectedWindow.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 
 namespace torvane {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Features/Layout/LayoutPlacementDirection.hpp"
+#include "Platform/Hotkeys/LayoutPlacementDirection.hpp"
 #include "Platform/Hotkeys/QuickLayoutControl.hpp"
 
 namespace torvane {

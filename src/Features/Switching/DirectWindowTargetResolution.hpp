@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "Features/Layout/SelectedWindow.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 
 namespace torvane {
 

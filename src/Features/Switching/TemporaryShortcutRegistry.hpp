@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Switching/TransientAppShortcut.hpp"
 #include "Foundation/Uuid.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"
 #include "Settings/AppSettings.hpp"
 #include "Settings/KeyBinding.hpp"

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "Features/Switching/WindowHistoryDirection.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Uuid.hpp"
 #include "OS/PlatformIdentifiers.hpp"
 #include "Platform/Accessibility/WindowFingerprint.hpp"
 #include "Platform/Accessibility/WindowFocusObservation.hpp"
+#include "Platform/Hotkeys/WindowHistoryDirection.hpp"
 
 namespace torvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Telemetry/TelemetryValue.hpp"
+#include "Settings/Telemetry/TelemetryValue.hpp"
 
 namespace torvane {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "Features/Telemetry/AppVariant.hpp"
-#include "Features/Telemetry/TelemetryValue.hpp"
 #include "Foundation/Clock.hpp"
 #include "OS/BundleReader.hpp"
 #include "OS/OperatingSystemRelease.hpp"
+#include "Settings/AppVariant.hpp"
+#include "Settings/Telemetry/TelemetryValue.hpp"
 
 namespace torvane {
 

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "Features/Telemetry/TelemetrySettingsSnapshot.hpp"
-#include "Features/Telemetry/TelemetryValue.hpp"
 #include "Foundation/Clock.hpp"
+#include "Settings/Telemetry/TelemetrySettingsSnapshot.hpp"
+#include "Settings/Telemetry/TelemetryValue.hpp"
 
 namespace torvane {
 

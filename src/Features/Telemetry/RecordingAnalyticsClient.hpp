@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Features/Telemetry/AnalyticsClient.hpp"
-#include "Features/Telemetry/TelemetrySignal.hpp"
+#include "Settings/Telemetry/TelemetrySignal.hpp"
 
 namespace torvane {
 

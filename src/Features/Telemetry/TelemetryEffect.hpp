@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "Features/Telemetry/TelemetryDailyMetric.hpp"
-#include "Features/Telemetry/TelemetryValue.hpp"
+#include "Settings/Telemetry/TelemetryValue.hpp"
 
 namespace torvane {
 

@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-#include "Features/Telemetry/TelemetryProcessGate.hpp"
 #include "Features/Telemetry/TelemetrySignalEffects.hpp"
 #include "Foundation/WorkQueue.hpp"
 #include "OS/ProcessInfo.hpp"
+#include "Settings/Telemetry/TelemetryProcessGate.hpp"
 
 namespace torvane {
 
@@ -43,10 +43,6 @@ TelemetryRecorder::TelemetryRecorder(const os::ProcessInfo& processInfo, WorkQue
 bool TelemetryRecorder::isTelemetryAllowedInProcess() const { return torvane::isTelemetryAllowedInProcess(processInfo_); }
 
 bool TelemetryRecorder::isAnonymousTelemetryEnabled() const { return state_->isAnonymousTelemetryEnabled(); }
-
-void TelemetryRecorder::recordTelemetrySignal(std::string name, TelemetryParameters parameters) {
-    recordTelemetrySignal(TelemetrySignal{std::move(name), std::move(parameters)});
-}
 
 void TelemetryRecorder::recordTelemetrySignal(TelemetrySignal signal) {
     if (!isTelemetryAllowedInProcess()) return;

@@ -6,8 +6,9 @@
 
 #include "Features/Telemetry/AnalyticsClient.hpp"
 #include "Features/Telemetry/TelemetryRuntimeState.hpp"
-#include "Features/Telemetry/TelemetryScreen.hpp"
-#include "Features/Telemetry/TelemetrySignal.hpp"
+#include "Settings/Telemetry/TelemetryRecording.hpp"
+#include "Settings/Telemetry/TelemetryScreen.hpp"
+#include "Settings/Telemetry/TelemetrySignal.hpp"
 
 namespace torvane {
 
@@ -23,7 +24,7 @@ class ProcessInfo;
 //
 // The analytics client is created on first use, inside a task, so a process where telemetry is
 // not allowed (previews, the test runner) never creates one.
-class TelemetryRecorder {
+class TelemetryRecorder final : public TelemetryRecording {
 public:
     // What the client reads to learn whether the user has telemetry on.
     using IsTelemetryEnabled = std::function<bool()>;
@@ -39,18 +40,18 @@ public:
     TelemetryRecorder& operator=(const TelemetryRecorder&) = delete;
 
     // False in preview processes and under the test runner; read anew on every call.
-    bool isTelemetryAllowedInProcess() const;
+    bool isTelemetryAllowedInProcess() const override;
     bool isAnonymousTelemetryEnabled() const;
 
     // Drops the signal unless telemetry is allowed, switched on and the signal has an effect in
     // analytics; otherwise hands it to the client's `record` in a new task.
-    void recordTelemetrySignal(std::string name, TelemetryParameters parameters = {});
-    void recordTelemetrySignal(TelemetrySignal signal);
+    using TelemetryRecording::recordTelemetrySignal;
+    void recordTelemetrySignal(TelemetrySignal signal) override;
 
     // Follows the user's setting. The switch changes even where telemetry is not allowed. Turning
     // telemetry on delivers the pending launch record and the current settings context; otherwise
     // the client is told the switch as it reads it when the task runs.
-    void setAnonymousTelemetryEnabled(bool enabled);
+    void setAnonymousTelemetryEnabled(bool enabled) override;
 
     // Stores the launch record (kept for a later switch-on), merges its snapshot properties into
     // the settings context and, when telemetry is on, delivers it.
@@ -58,9 +59,9 @@ public:
 
     // Merges already allow-listed properties into the settings context and, when telemetry is on,
     // hands exactly these properties (not the merged context) to the client.
-    void syncTelemetrySettingsSnapshot(TelemetryParameters properties);
+    void syncTelemetrySettingsSnapshot(TelemetryParameters properties) override;
 
-    void mergeSettingsSnapshot(const TelemetryParameters& properties);
+    void mergeSettingsSnapshot(const TelemetryParameters& properties) override;
 
     // Screen views have no analytics effect, so they stop at the mapping and never reach the client.
     void recordTelemetryScreenView(const TelemetryScreen& screen);

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <optional>
 
-#include "Features/Telemetry/TelemetrySettingsSnapshot.hpp"
-#include "Features/Telemetry/TelemetrySignal.hpp"
+#include "Settings/Telemetry/TelemetrySettingsSnapshot.hpp"
+#include "Settings/Telemetry/TelemetrySignal.hpp"
 
 namespace torvane {
 

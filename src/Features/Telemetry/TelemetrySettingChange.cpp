@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "Features/Telemetry/TelemetrySettingsSnapshot.hpp"
+#include "Settings/Telemetry/TelemetrySettingsSnapshot.hpp"
 
 namespace torvane {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Features/Telemetry/TelemetryValue.hpp"
+#include "Settings/Telemetry/TelemetryValue.hpp"
 
 namespace torvane {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Features/Telemetry/TelemetryEffect.hpp"
-#include "Features/Telemetry/TelemetrySignal.hpp"
+#include "Settings/Telemetry/TelemetrySignal.hpp"
 
 namespace torvane {
 

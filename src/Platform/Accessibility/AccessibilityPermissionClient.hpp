@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Features/CommandAPI/CommandRoutingPermissionProviding.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionDependency.hpp"
+#include "Platform/Accessibility/CommandRoutingPermissionProviding.hpp"
 
 namespace torvane {
 

@@ -1,6 +1,6 @@
 #include "Platform/Accessibility/AccessibilityPermissionDependency.hpp"
 
-#include "Features/CommandAPI/OpenFirstURL.hpp"
+#include "Platform/Accessibility/OpenFirstURL.hpp"
 
 namespace torvane {
 

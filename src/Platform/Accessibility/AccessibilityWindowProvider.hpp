@@ -10,10 +10,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Features/Layout/SelectedWindow.hpp"
-#include "Features/Layout/WindowAnimationSuppression.hpp"
-#include "Features/Layout/WindowPlacementProviding.hpp"
-#include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Logger.hpp"
 #include "Foundation/Subscription.hpp"
@@ -28,12 +24,16 @@
 #include "Platform/Accessibility/PrivateSpaceDiagnostics.hpp"
 #include "Platform/Accessibility/PrivateWindowFocusBackend.hpp"
 #include "Platform/Accessibility/RemoteAXWindow.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 #include "Platform/Accessibility/SpaceWindowCacheStore.hpp"
+#include "Platform/Accessibility/WindowAnimationSuppression.hpp"
 #include "Platform/Accessibility/WindowFingerprint.hpp"
 #include "Platform/Accessibility/WindowFocusCandidateResolution.hpp"
 #include "Platform/Accessibility/WindowFocusMode.hpp"
+#include "Platform/Accessibility/WindowPlacementProviding.hpp"
 #include "Platform/Accessibility/WindowSnapshot.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"
+#include "Settings/Telemetry/TelemetrySignalSink.hpp"
 
 namespace torvane {
 

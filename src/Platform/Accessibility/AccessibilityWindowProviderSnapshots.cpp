@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "Features/Telemetry/WindowTitle.hpp"
 #include "Foundation/Text.hpp"
 #include "Platform/Accessibility/AccessibilityAttributes.hpp"
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
 #include "Platform/Accessibility/WindowSnapshotRules.hpp"
+#include "Platform/Accessibility/WindowTitle.hpp"
 
 namespace torvane {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Logger.hpp"
 #include "OS/Accessibility.hpp"
 #include "OS/PrivateWindowServer.hpp"
 #include "Platform/Accessibility/RemoteAXWindow.hpp"
+#include "Settings/Telemetry/TelemetrySignalSink.hpp"
 
 namespace torvane {
 

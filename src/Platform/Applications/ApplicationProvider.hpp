@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Features/CommandAPI/CommandRoutingApplicationProviding.hpp"
 #include "Platform/Applications/ApplicationProviderDependency.hpp"
+#include "Platform/Applications/CommandRoutingApplicationProviding.hpp"
 
 namespace torvane {
 

@@ -9,7 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Features/Layout/LayoutPlacementActionKey.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Logger.hpp"
 #include "Foundation/MainExecutor.hpp"
@@ -26,6 +25,7 @@
 #include "Platform/Hotkeys/HyperKeyTriggerEvent.hpp"
 #include "Platform/Hotkeys/LayoutCreatorControl.hpp"
 #include "Platform/Hotkeys/LayoutCreatorHotkeyConfiguration.hpp"
+#include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
 #include "Platform/Hotkeys/ModifierOnlyHotkeyStateMachine.hpp"
 #include "Platform/Hotkeys/ModifierOnlyInterveningKeyPolicy.hpp"
 #include "Platform/Hotkeys/PhysicalShiftSnapshotReader.hpp"

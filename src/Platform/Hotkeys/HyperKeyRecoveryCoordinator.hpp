@@ -4,13 +4,13 @@
 #include <memory>
 #include <optional>
 
-#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
-#include "Features/Layout/TransientNoticePresenting.hpp"
 #include "Foundation/Logger.hpp"
 #include "Foundation/Observable.hpp"
 #include "Foundation/Task.hpp"
+#include "Platform/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Platform/Hotkeys/BuiltInHyperKeyRecovering.hpp"
 #include "Platform/Hotkeys/HyperKeyRecoverySwitchCoordinating.hpp"
+#include "Platform/Notices/TransientNoticePresenting.hpp"
 
 namespace torvane {
 

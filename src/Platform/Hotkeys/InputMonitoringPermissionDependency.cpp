@@ -1,6 +1,6 @@
 #include "Platform/Hotkeys/InputMonitoringPermissionDependency.hpp"
 
-#include "Features/CommandAPI/OpenFirstURL.hpp"
+#include "Platform/Accessibility/OpenFirstURL.hpp"
 
 namespace torvane {
 

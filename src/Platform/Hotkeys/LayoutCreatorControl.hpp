@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "Features/Layout/LayoutPlacementDirection.hpp"
+#include "Platform/Hotkeys/LayoutPlacementDirection.hpp"
 #include "Platform/Hotkeys/QuickLayoutControl.hpp"
 
 namespace torvane {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Features/Layout/LayoutPlacementActionKey.hpp"
 #include "OS/HotKeys.hpp"
 #include "Platform/Hotkeys/LayoutCreatorControl.hpp"
+#include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
 #include "Settings/PhysicalShiftRequirement.hpp"
 
 namespace torvane {

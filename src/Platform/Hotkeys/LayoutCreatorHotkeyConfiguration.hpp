@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Features/Layout/LayoutPlacementActionKey.hpp"
+#include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
 
 namespace torvane {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Features/Switching/WindowHistoryDirection.hpp"
 #include "Foundation/Uuid.hpp"
 #include "Platform/Hotkeys/ModifierOnlyInterveningKeyPolicy.hpp"
+#include "Platform/Hotkeys/WindowHistoryDirection.hpp"
 #include "Settings/SettingsEnumerations.hpp"
 
 namespace torvane {

@@ -4,9 +4,9 @@
 #include <set>
 #include <vector>
 
-#include "Features/Layout/LayoutPlacementActionKey.hpp"
 #include "OS/HotKeys.hpp"
 #include "OS/KeyCodes.hpp"
+#include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
 #include "Platform/Hotkeys/QuickLayoutControl.hpp"
 #include "Settings/KeyBinding.hpp"
 #include "Settings/PhysicalShiftRequirement.hpp"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Features/Layout/LayoutPlacementActionKey.hpp"
+#include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
 #include "Settings/KeyBinding.hpp"
 #include "Settings/ShortcutModifierSet.hpp"
 

@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Foundation/Logger.hpp"
 #include "Platform/Hotkeys/ModifierOnlyInterveningKeyPolicy.hpp"
 #include "Platform/Hotkeys/ShortcutRegistrationFailure.hpp"
 #include "Platform/Hotkeys/ShortcutRegistrationOwner.hpp"
 #include "Settings/GlobalShortcutBinding.hpp"
+#include "Settings/Telemetry/TelemetrySignalSink.hpp"
 
 namespace torvane {
 

@@ -4,12 +4,12 @@
 
 #include <exception>
 
-#include "Features/Telemetry/TelemetryProcessGate.hpp"
+#include "Settings/Telemetry/TelemetryProcessGate.hpp"
 
 namespace torvane {
 
 LaunchAtLoginController::LaunchAtLoginController(LaunchAtLoginDependency launchAtLogin,
-                                                 const os::ProcessInfo& processInfo, TelemetryRecorder& telemetry,
+                                                 const os::ProcessInfo& processInfo, TelemetryRecording& telemetry,
                                                  Logger appLogger)
     : launchAtLogin_(std::move(launchAtLogin)),
       processInfo_(processInfo),

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "Features/Telemetry/TelemetryRecorder.hpp"
 #include "Foundation/Logger.hpp"
 #include "Foundation/Observable.hpp"
 #include "Platform/LaunchAtLogin/LaunchAtLoginDependency.hpp"
+#include "Settings/Telemetry/TelemetryRecording.hpp"
 
 namespace torvane {
 
@@ -23,7 +23,7 @@ class LaunchAtLoginController {
 public:
     // Reads the status once (outside previews). `processInfo` and `telemetry` must outlive it.
     LaunchAtLoginController(LaunchAtLoginDependency launchAtLogin, const os::ProcessInfo& processInfo,
-                            TelemetryRecorder& telemetry, Logger appLogger);
+                            TelemetryRecording& telemetry, Logger appLogger);
 
     os::LoginItemStatus status() const { return status_.value(); }
     // The system's sentence for the last failed change; cleared by the next successful one.
@@ -46,7 +46,7 @@ private:
 
     LaunchAtLoginDependency launchAtLogin_;
     const os::ProcessInfo& processInfo_;
-    TelemetryRecorder& telemetry_;
+    TelemetryRecording& telemetry_;
     Logger appLogger_;
     Observable<os::LoginItemStatus> status_{os::LoginItemStatus::notRegistered};
     Observable<std::optional<std::string>> lastError_{std::nullopt};

@@ -21,13 +21,13 @@
 #include "Features/CommandAPI/CommandSocketFixture.hpp"
 #include "Features/CommandAPI/CommandSocketTestSupport.hpp"
 #include "Features/CommandAPI/TorvaneCommandServer.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "Features/Telemetry/RecordingAnalyticsClient.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
 #include "Foundation/ManualWorkQueue.hpp"
 #include "Foundation/MemoryLogStore.hpp"
 #include "Foundation/RunLoop.hpp"
 #include "OS/FakeProcessInfo.hpp"
+#include "Settings/AppVariant.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
 namespace torvane::command_line_tool_tests {

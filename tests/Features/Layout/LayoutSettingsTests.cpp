@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "Features/Layout/LayoutActionKeySelection.hpp"
-#include "Features/Layout/LayoutPlacementActionKey.hpp"
-#include "Features/Layout/WindowLayoutGap.hpp"
-#include "Features/Layout/WindowResizeEdgeBehavior.hpp"
-#include "Features/Layout/WindowResizeGridDensity.hpp"
+#include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
+#include "Settings/Layout/LayoutActionKeySelection.hpp"
+#include "Settings/Layout/WindowLayoutGap.hpp"
+#include "Settings/Layout/WindowResizeEdgeBehavior.hpp"
+#include "Settings/Layout/WindowResizeGridDensity.hpp"
 #include "Settings/SettingsTestSupport.hpp"
 
 namespace torvane::layout_settings_tests {

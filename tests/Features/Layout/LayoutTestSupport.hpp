@@ -13,13 +13,13 @@
 #include "Features/Layout/LayoutPlacementNode.hpp"
 #include "Features/Layout/LayoutPlacementSelection.hpp"
 #include "Features/Layout/LayoutRegionResizePlan.hpp"
+#include "Features/Layout/TidyUpGeometry.hpp"
 #include "Features/Layout/WindowLayoutContext.hpp"
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
 #include "Features/Layout/WindowResizeSteps.hpp"
-#include "Features/Layout/SelectedWindow.hpp"
-#include "Features/Layout/TidyUpGeometry.hpp"
 #include "Foundation/Geometry.hpp"
 #include "Foundation/Uuid.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 
 // Readable values in test failures.
 namespace torvane {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Features/Layout/QuickLayoutContinuationReducer.hpp"
-#include "Features/Layout/SelectedWindow.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 
 namespace torvane::quick_layout_continuation_reducer_tests {
 namespace {

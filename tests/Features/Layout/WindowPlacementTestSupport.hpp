@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "Features/Layout/SelectedWindow.hpp"
 #include "Features/Layout/WindowFrameAnimator.hpp"
 #include "Features/Layout/WindowFrameSettling.hpp"
 #include "Features/Layout/WindowPlacementResult.hpp"
 #include "Features/Layout/WorkspaceWindowTransactionResult.hpp"
 #include "LayoutTestSupport.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
 #include "Platform/Accessibility/WindowProviderTestSupport.hpp"
 
 namespace torvane {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Features/Telemetry/RecordingAnalyticsClient.hpp"
-#include "Features/Telemetry/TelemetryProcessGate.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
 #include "Foundation/ManualWorkQueue.hpp"
 #include "OS/FakeProcessInfo.hpp"
+#include "Settings/Telemetry/TelemetryProcessGate.hpp"
 
 namespace torvane::telemetry_recorder_tests {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Features/Telemetry/AppLoggers.hpp"
-#include "Features/Telemetry/TelemetrySignalSink.hpp"
 #include "Foundation/MemoryLogStore.hpp"
+#include "Settings/Telemetry/TelemetrySignalSink.hpp"
 
 namespace torvane::testing {
 

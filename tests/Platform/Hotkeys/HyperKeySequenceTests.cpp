@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Features/Layout/RecordingTransientNoticePresenter.hpp"
+#include "Platform/Diagnostics/DiagnosticStateReporter.hpp"
 #include "Platform/Hotkeys/CapsLockHyperKeyController.hpp"
 #include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
 #include "Platform/Hotkeys/HyperKeyRecoveryCoordinator.hpp"

@@ -11,7 +11,7 @@
 
 #include "Features/Feedback/FeedbackForm.hpp"
 #include "Features/Shared/Views/QtText.hpp"
-#include "Features/Telemetry/TelemetrySignal.hpp"
+#include "Settings/Telemetry/TelemetrySignal.hpp"
 
 namespace torvane {
 

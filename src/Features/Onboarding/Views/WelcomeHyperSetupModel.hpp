@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Features/Onboarding/WelcomeHyperSetupContent.hpp"
-#include "Features/Telemetry/TelemetrySignal.hpp"
 #include "Foundation/Subscription.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionDependency.hpp"
+#include "Settings/Telemetry/TelemetrySignal.hpp"
 
 namespace torvane {
 

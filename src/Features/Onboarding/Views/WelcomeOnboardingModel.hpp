@@ -10,19 +10,19 @@
 #include <optional>
 #include <vector>
 
+#include "Features/Onboarding/Views/WelcomeHyperSetupModel.hpp"
+#include "Features/Onboarding/Views/WelcomeIntroModel.hpp"
+#include "Features/Onboarding/Views/WelcomeQuickLayoutPracticePageModel.hpp"
+#include "Features/Onboarding/Views/WelcomeShortcutPracticePageModel.hpp"
 #include "Features/Onboarding/WelcomeOnboardingChrome.hpp"
 #include "Features/Onboarding/WelcomeOnboardingFlow.hpp"
 #include "Features/Onboarding/WelcomeOnboardingJourney.hpp"
-#include "Features/Onboarding/Views/WelcomeHyperSetupModel.hpp"
-#include "Features/Onboarding/Views/WelcomeIntroModel.hpp"
-#include "Features/Onboarding/Views/WelcomeShortcutPracticePageModel.hpp"
-#include "Features/Onboarding/Views/WelcomeQuickLayoutPracticePageModel.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
-#include "Features/Telemetry/TelemetrySignal.hpp"
 #include "Foundation/Clock.hpp"
 #include "Foundation/Subscription.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionDependency.hpp"
 #include "Platform/Hotkeys/CapsLockHyperKeyStatus.hpp"
+#include "Settings/Telemetry/TelemetrySignal.hpp"
 
 namespace torvane {
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "Features/Telemetry/TelemetrySignal.hpp"
 #include "Foundation/Clock.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionDependency.hpp"
+#include "Settings/Telemetry/TelemetrySignal.hpp"
 
 namespace torvane {
 

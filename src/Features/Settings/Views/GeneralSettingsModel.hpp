@@ -8,10 +8,10 @@
 #include <functional>
 #include <vector>
 
-#include "Features/Telemetry/TelemetrySignal.hpp"
 #include "Foundation/Subscription.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionDependency.hpp"
 #include "Platform/Hotkeys/HyperKeySetupControls.hpp"
+#include "Settings/Telemetry/TelemetrySignal.hpp"
 
 namespace torvane {
 

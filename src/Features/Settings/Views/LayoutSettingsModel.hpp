@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "Features/Layout/LayoutActionKeySelection.hpp"
 #include "Foundation/Subscription.hpp"
+#include "Settings/Layout/LayoutActionKeySelection.hpp"
 #include "Settings/SettingsEnumerations.hpp"
 
 namespace torvane {

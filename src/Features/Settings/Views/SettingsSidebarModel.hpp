@@ -12,8 +12,8 @@
 
 #include "Features/Settings/ProfileSwitching.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/Subscription.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane {
 

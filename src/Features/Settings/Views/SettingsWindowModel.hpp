@@ -11,8 +11,8 @@
 
 #include "Features/Settings/SettingsRouter.hpp"
 #include "Features/Settings/SettingsSection.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
 #include "Foundation/Subscription.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane {
 

@@ -1,4 +1,4 @@
-#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
+#include "Platform/Diagnostics/DiagnosticStateReporter.hpp"
 
 #include <algorithm>
 #include <vector>

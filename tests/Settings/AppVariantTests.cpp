@@ -2,12 +2,12 @@
 
 #include "Features/Telemetry/AccessibilityAnnouncement.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
-#include "Features/Telemetry/AppVariant.hpp"
-#include "Features/Telemetry/ApplicationSupportDirectory.hpp"
-#include "Features/Telemetry/WindowTitle.hpp"
 #include "Foundation/MemoryLogStore.hpp"
 #include "OS/FakeProcessInfo.hpp"
 #include "OS/RecordingAccessibilityAnnouncer.hpp"
+#include "Platform/Accessibility/WindowTitle.hpp"
+#include "Settings/AppVariant.hpp"
+#include "Settings/ApplicationSupportDirectory.hpp"
 
 namespace torvane::app_variant_tests {
 namespace {

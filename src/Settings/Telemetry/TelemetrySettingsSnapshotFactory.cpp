@@ -1,4 +1,4 @@
-#include "Features/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
+#include "Settings/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 
 #include <algorithm>
 #include <string>

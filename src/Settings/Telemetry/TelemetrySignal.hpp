@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Features/Telemetry/TelemetryValue.hpp"
+#include "Settings/Telemetry/TelemetryValue.hpp"
 
 namespace torvane {
 

@@ -1,4 +1,4 @@
-#include "Platform/Hotkeys/ReservedLayoutControlShortcuts.hpp"
+#include "Settings/ReservedLayoutControlShortcuts.hpp"
 
 #include <array>
 #include <cstdint>

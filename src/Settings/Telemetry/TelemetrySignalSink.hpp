@@ -3,8 +3,8 @@
 #include <functional>
 #include <utility>
 
-#include "Features/Telemetry/TelemetryRecorder.hpp"
-#include "Features/Telemetry/TelemetrySignal.hpp"
+#include "Settings/Telemetry/TelemetryRecording.hpp"
+#include "Settings/Telemetry/TelemetrySignal.hpp"
 
 namespace torvane {
 
@@ -14,7 +14,7 @@ namespace torvane {
 using TelemetrySignalSink = std::function<void(TelemetrySignal)>;
 
 // Records through `recorder`, which must outlive the sink.
-inline TelemetrySignalSink telemetrySignalSink(TelemetryRecorder& recorder) {
+inline TelemetrySignalSink telemetrySignalSink(TelemetryRecording& recorder) {
     return [&recorder](TelemetrySignal signal) { recorder.recordTelemetrySignal(std::move(signal)); };
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "Features/Telemetry/TelemetrySettingsSnapshot.hpp"
+#include "Settings/Telemetry/TelemetrySettingsSnapshot.hpp"
 
 namespace torvane {
 

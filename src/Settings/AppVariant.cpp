@@ -1,4 +1,4 @@
-#include "Features/Telemetry/AppVariant.hpp"
+#include "Settings/AppVariant.hpp"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "Features/Telemetry/ApplicationSupportDirectory.hpp"
+#include "Settings/ApplicationSupportDirectory.hpp"
 
-#include "Features/Telemetry/AppVariant.hpp"
 #include "OS/XdgBaseDirectories.hpp"
+#include "Settings/AppVariant.hpp"
 
 namespace torvane {
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Features/Telemetry/TelemetrySignal.hpp"
-#include "Features/Telemetry/TelemetryValue.hpp"
+#include "Settings/Telemetry/TelemetrySignal.hpp"
+#include "Settings/Telemetry/TelemetryValue.hpp"
 
 namespace torvane::telemetry_value_tests {
 namespace {

@@ -1,4 +1,4 @@
-#include "Features/Layout/LayoutPlacementActionKey.hpp"
+#include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
 
 #include "Foundation/Localization.hpp"
 

@@ -1,9 +1,9 @@
-#include "Features/Telemetry/TelemetrySignal.hpp"
+#include "Settings/Telemetry/TelemetrySignal.hpp"
 
 #include <algorithm>
 #include <ostream>
 
-#include "Features/Telemetry/TelemetryScreen.hpp"
+#include "Settings/Telemetry/TelemetryScreen.hpp"
 
 namespace torvane {
 

@@ -1,4 +1,4 @@
-#include "Features/CommandAPI/OpenFirstURL.hpp"
+#include "Platform/Accessibility/OpenFirstURL.hpp"
 
 #include <cctype>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Features/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 #include "Settings/AppSettings.hpp"
 #include "Settings/SettingsTestSupport.hpp"
+#include "Settings/Telemetry/TelemetrySettingsSnapshotFactory.hpp"
 
 namespace torvane::telemetry_settings_snapshot_factory_tests {
 namespace {

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "Features/Layout/TransientShortcutNoticeContent.hpp"
 #include "Foundation/Geometry.hpp"
 #include "Foundation/Localization.hpp"
+#include "Platform/Notices/TransientShortcutNoticeContent.hpp"
 
 namespace torvane {
 

@@ -1,4 +1,4 @@
-#include "Features/Telemetry/TelemetryValue.hpp"
+#include "Settings/Telemetry/TelemetryValue.hpp"
 
 #include <cmath>
 #include <limits>

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "Features/Layout/SelectedWindow.hpp"
-#include "Features/Layout/WindowAnimationSuppression.hpp"
 #include "Foundation/Geometry.hpp"
+#include "Platform/Accessibility/SelectedWindow.hpp"
+#include "Platform/Accessibility/WindowAnimationSuppression.hpp"
 #include "Platform/Accessibility/WindowSnapshot.hpp"
 
 namespace torvane {

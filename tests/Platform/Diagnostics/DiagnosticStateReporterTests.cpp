@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Features/Diagnostics/DiagnosticStateReporter.hpp"
+#include "Platform/Diagnostics/DiagnosticStateReporter.hpp"
 
 namespace torvane::diagnostic_state_reporter_tests {
 namespace {

@@ -1,4 +1,4 @@
-#include "Features/Layout/LayoutActionKeySelection.hpp"
+#include "Settings/Layout/LayoutActionKeySelection.hpp"
 
 #include "Settings/SettingsDecoding.hpp"
 

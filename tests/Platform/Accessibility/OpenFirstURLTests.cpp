@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Features/CommandAPI/OpenFirstURL.hpp"
 #include "OS/Simulated/SimulatedWorld.hpp"
+#include "Platform/Accessibility/OpenFirstURL.hpp"
 
 namespace torvane::open_first_url_tests {
 namespace {

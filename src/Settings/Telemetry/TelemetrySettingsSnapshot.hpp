@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "Features/Telemetry/TelemetryValue.hpp"
+#include "Settings/Telemetry/TelemetryValue.hpp"
 
 namespace torvane {
 

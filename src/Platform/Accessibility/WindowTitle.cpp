@@ -1,4 +1,4 @@
-#include "Features/Telemetry/WindowTitle.hpp"
+#include "Platform/Accessibility/WindowTitle.hpp"
 
 #include "Foundation/Localization.hpp"
 #include "Foundation/Text.hpp"

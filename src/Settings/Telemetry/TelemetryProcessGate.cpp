@@ -1,4 +1,4 @@
-#include "Features/Telemetry/TelemetryProcessGate.hpp"
+#include "Settings/Telemetry/TelemetryProcessGate.hpp"
 
 #include "OS/ProcessInfo.hpp"
 

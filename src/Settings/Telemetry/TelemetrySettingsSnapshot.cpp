@@ -1,4 +1,4 @@
-#include "Features/Telemetry/TelemetrySettingsSnapshot.hpp"
+#include "Settings/Telemetry/TelemetrySettingsSnapshot.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "Features/Telemetry/TelemetryScreen.hpp"
+#include "Settings/Telemetry/TelemetryScreen.hpp"
 
 namespace torvane {
 

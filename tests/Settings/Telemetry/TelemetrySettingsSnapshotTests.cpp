@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Features/Telemetry/TelemetrySettingsSnapshot.hpp"
+#include "Settings/Telemetry/TelemetrySettingsSnapshot.hpp"
 
 namespace torvane::telemetry_settings_snapshot_tests {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Platform/Hotkeys/ReservedLayoutControlShortcuts.hpp"
+#include "Settings/ReservedLayoutControlShortcuts.hpp"
 
 namespace torvane::reserved_layout_control_shortcuts_tests {
 namespace {
