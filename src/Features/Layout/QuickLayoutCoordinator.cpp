@@ -24,38 +24,75 @@ constexpr Rect fallbackNoticeFrame(0, 0, 1200, 800);
 }  // namespace
 
 QuickLayoutCoordinator::QuickLayoutCoordinator(QuickLayoutCoordinatorServices services)
-    : services_(std::move(services)), maximizeRestoreStore_(services_.maximizeRestoreStore) {}
+    : services_(std::move(services)),
+      maximizeRestoreStore_(services_.maximizeRestoreStore),
+      reports_([this] { return switching_; }, services_.telemetry),
+      tidyUp_(QuickLayoutTidyUpServices{
+          .settings = [this]() -> const AppSettings& { return settings(); },
+          .permissionClient = services_.permissionClient,
+          .windowProvider = services_.windowProvider,
+          .screens = services_.screens,
+          .layoutEngine = services_.layoutEngine,
+          .placementCoordinator = services_.placementCoordinator,
+          .panel = services_.panel,
+          .maximizeRestoreStore = services_.maximizeRestoreStore,
+          .runningApps = [this] { return switching_ ? switching_->refreshRunningApps() : std::vector<RunningAppSnapshot>{}; },
+          .workspaces = [this] { return services_.workspaces; },
+          .setSummary = [this](std::string summary) { reports_.setSummary(std::move(summary)); },
+          .telemetry = services_.telemetry,
+          .accessibilityLog = services_.accessibilityLog,
+      }),
+      placer_(QuickLayoutWindowPlacerServices{
+          .windowProvider = services_.windowProvider,
+          .placementCoordinator = services_.placementCoordinator,
+          .frameAnimator = services_.frameAnimator,
+          .memberTransaction = services_.memberTransaction,
+          .maximizeRestoreStore = services_.maximizeRestoreStore,
+          .workspaces = [this]() -> WorkspaceCoordinating& { return workspaces(); },
+      }),
+      outcome_(QuickLayoutPlacementOutcomeServices{
+          .reports = reports_,
+          .panel = services_.panel,
+          .windowProvider = services_.windowProvider,
+          .placer = placer_,
+          .workspaces = [this]() -> WorkspaceCoordinating& { return workspaces(); },
+          .switching = [this] { return switching_; },
+          .clearVisiblePlacement = [this] { clearVisibleLayoutPlacement(); },
+      }),
+      slot_(services_.context,
+            [this](Uuid id) {
+                if (!slot_.isCurrent(id)) return;
+                resizer_.slotFinished(id);
+                slot_.clear();
+            }),
+      resizer_(QuickLayoutWorkspaceResizerServices{
+          .slot = slot_,
+          .reports = reports_,
+          .panel = services_.panel,
+          .workspaces = [this]() -> WorkspaceCoordinating& { return workspaces(); },
+          .animationDuration = [this] {
+              return animatesPlacement() ? std::optional(settings().quickLayoutAnimationDuration) : std::nullopt;
+          },
+          .clearVisiblePlacement = [this] { clearVisibleLayoutPlacement(); },
+          .reveal = [this] { revealQuickLayout(); },
+          .reportUnchanged = [this](const SelectedWindow& target, bool keepsSession, std::string summary,
+                                    std::string result) {
+              outcome_.reportUnchanged(target, keepsSession, std::move(summary), std::move(result));
+          },
+          .focusAfterPlacement = [this](const SelectedWindow& target) { outcome_.focusAfterPlacement(target); },
+          .switchingLog = services_.switchingLog,
+      }) {}
 
 QuickLayoutCoordinator::~QuickLayoutCoordinator() {
     alive_.reset();
-    placementTask_.cancelAndFinish();
+    slot_.cancelAndFinish();
     endQuickLayoutDiagnosticState();
 }
 
 // --- Small reporting helpers ---
 
-void QuickLayoutCoordinator::publish(AppSwitchCoordinatorActivity::Kind kind) {
-    if (switching_) switching_->publishActivity(std::move(kind));
-}
-
 void QuickLayoutCoordinator::publishQuickLayoutActivity() {
-    if (visibleMode_ == LayoutPlacementMode::quickLayout) publish(Activity::QuickLayoutCancelled{});
-}
-
-void QuickLayoutCoordinator::setSummary(std::string summary) {
-    if (switching_) switching_->setLastActionSummary(std::move(summary));
-}
-
-void QuickLayoutCoordinator::record(std::string name, TelemetryParameters parameters) {
-    if (services_.telemetry) services_.telemetry(TelemetrySignal{std::move(name), std::move(parameters)});
-}
-
-void QuickLayoutCoordinator::recordCancelled() {
-    record("layout.quick.cancelled", {{"clearedLayoutCreator", TelemetryValue(false)}});
-}
-
-void QuickLayoutCoordinator::recordOverlayScreenView() {
-    if (services_.telemetry) services_.telemetry(TelemetrySignal::screenView(TelemetryScreen::quickLayoutOverlay()));
+    if (visibleMode_ == LayoutPlacementMode::quickLayout) reports_.publish(Activity::QuickLayoutCancelled{});
 }
 
 void QuickLayoutCoordinator::endContinuationSession() {
@@ -131,8 +168,8 @@ Rect QuickLayoutCoordinator::noticeReferenceFrame() {
 void QuickLayoutCoordinator::handleQuickLayoutHoldStart(const ShortcutRegistrationOwner& owner) {
     if (!isQuickLayoutHold(owner)) return;
     endContinuationSession();
-    publish(Activity::QuickLayoutHoldStarted{});
-    record("shortcut.used", {{"shortcut", TelemetryValue(std::string("quickLayoutHold"))}});
+    reports_.publish(Activity::QuickLayoutHoldStarted{});
+    reports_.record("shortcut.used", {{"shortcut", TelemetryValue(std::string("quickLayoutHold"))}});
 }
 
 void QuickLayoutCoordinator::handleQuickLayoutHold(const ShortcutRegistrationOwner& owner) {
@@ -145,9 +182,9 @@ void QuickLayoutCoordinator::handleQuickLayoutHold(const ShortcutRegistrationOwn
         if (effect) performContinuationEffect(*effect);
         return;
     }
-    if (workspaceResizeWorker_ && placementTask_.isValid() && placementID_ == workspaceResizeWorker_->id) {
+    if (resizer_.isRunning()) {
         // The running resize reveals Quick Layout when it is done.
-        workspaceResizeWorker_->revealsQuickLayoutAfterCompletion = true;
+        resizer_.setRevealsAfterCompletion(true);
         return;
     }
     if (!visibleMode_) {
@@ -157,14 +194,14 @@ void QuickLayoutCoordinator::handleQuickLayoutHold(const ShortcutRegistrationOwn
     }
     if (isQuickLayoutOpen() && placement_->presentationPhase == Phase::visible &&
         services_.panel.visibleOverlayPanelAlpha() == 1.0) {
-        publish(Activity::QuickLayoutPresented{});
+        reports_.publish(Activity::QuickLayoutPresented{});
     }
 }
 
 void QuickLayoutCoordinator::handleQuickLayoutHoldRelease(const ShortcutRegistrationOwner& owner) {
     if (!isQuickLayoutHold(owner)) return;
     endContinuationSession();
-    if (workspaceResizeWorker_) workspaceResizeWorker_->revealsQuickLayoutAfterCompletion = false;
+    resizer_.setRevealsAfterCompletion(false);
     if (switching_ && switching_->releaseDeferredQuickLayoutOpening()) return;
     if (!isQuickLayoutOpen()) return;
     const Phase phase = placement_->presentationPhase;
@@ -186,17 +223,17 @@ void QuickLayoutCoordinator::handleQuickLayoutHoldRelease(const ShortcutRegistra
 void QuickLayoutCoordinator::handleQuickLayoutHoldCancel(const ShortcutRegistrationOwner& owner) {
     if (!isQuickLayoutHold(owner)) return;
     endContinuationSession();
-    if (workspaceResizeWorker_) workspaceResizeWorker_->revealsQuickLayoutAfterCompletion = false;
+    resizer_.setRevealsAfterCompletion(false);
     if (switching_ && switching_->hasDeferredQuickLayoutOpening()) {
         (void)cancelQuickLayoutWindowPlacement();
-        publish(Activity::QuickLayoutCancelled{});
+        reports_.publish(Activity::QuickLayoutCancelled{});
         return;
     }
     if (visibleMode_ == LayoutPlacementMode::quickLayout) {
         cancelQuickLayout(false, true);
         return;
     }
-    publish(Activity::QuickLayoutCancelled{});
+    reports_.publish(Activity::QuickLayoutCancelled{});
 }
 
 // --- The hold across an app switch ---
@@ -300,8 +337,8 @@ void QuickLayoutCoordinator::applyQuickLayoutControl(const QuickLayoutControl& c
 void QuickLayoutCoordinator::cancelQuickLayout(bool animated, bool recordsTelemetry) {
     if (switching_ && switching_->hasDeferredQuickLayoutOpening()) {
         (void)cancelQuickLayoutWindowPlacement();
-        setSummary(localized("Quick Layout cancelled"));
-        if (recordsTelemetry) recordCancelled();
+        reports_.setSummary(localized("Quick Layout cancelled"));
+        if (recordsTelemetry) reports_.recordCancelled();
         return;
     }
     (void)cancelQuickLayoutWindowPlacement();
@@ -309,8 +346,8 @@ void QuickLayoutCoordinator::cancelQuickLayout(bool animated, bool recordsTeleme
     publishQuickLayoutActivity();
     clearVisibleLayoutPlacement();
     services_.panel.hide(animated ? LayoutPlacementOverlayDismissal::animated : LayoutPlacementOverlayDismissal::immediate);
-    setSummary(localized("Quick Layout cancelled"));
-    if (recordsTelemetry) recordCancelled();
+    reports_.setSummary(localized("Quick Layout cancelled"));
+    if (recordsTelemetry) reports_.recordCancelled();
 }
 
 void QuickLayoutCoordinator::cancelQuickLayoutFromControl() {
@@ -324,8 +361,8 @@ void QuickLayoutCoordinator::cancelQuickLayoutFromControl() {
         publishQuickLayoutActivity();
         clearVisibleLayoutPlacement();
     }
-    setSummary(localized("Quick Layout cancelled"));
-    recordCancelled();
+    reports_.setSummary(localized("Quick Layout cancelled"));
+    reports_.recordCancelled();
 }
 
 void QuickLayoutCoordinator::dismissQuickLayout() {
@@ -349,7 +386,7 @@ void QuickLayoutCoordinator::startTidyUpFromQuickLayout() {
         return;
     }
     services_.panel.hide(LayoutPlacementOverlayDismissal::immediate);
-    (void)scheduleQuickLayoutTask(std::move(cancelled), [this, noticeFrame](Uuid) -> Task<void> {
+    (void)slot_.schedule(std::move(cancelled), [this, noticeFrame](Uuid) -> Task<void> {
         runTidyUp(noticeFrame);
         co_return;
     });

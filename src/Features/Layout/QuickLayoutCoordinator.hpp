@@ -7,8 +7,13 @@
 
 #include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
+#include "Features/Layout/QuickLayoutPlacementOutcome.hpp"
+#include "Features/Layout/QuickLayoutReports.hpp"
 #include "Features/Layout/QuickLayoutSwitching.hpp"
-#include "Features/Layout/QuickLayoutWorkspaceResizeWorker.hpp"
+#include "Features/Layout/QuickLayoutTaskSlot.hpp"
+#include "Features/Layout/QuickLayoutTidyUp.hpp"
+#include "Features/Layout/QuickLayoutWindowPlacer.hpp"
+#include "Features/Layout/QuickLayoutWorkspaceResizer.hpp"
 #include "Features/Layout/WindowFrameAnimating.hpp"
 #include "Features/Layout/WindowLayoutEngine.hpp"
 #include "Features/Layout/WindowMaximizeRestoreStore.hpp"
@@ -99,7 +104,7 @@ public:
     std::optional<LayoutPlacementCreator> visibleLayoutPlacement() const override;
     const std::optional<LayoutPlacementCreator>& quickLayoutPlacement() const override { return placement_; }
     void updateQuickLayoutPlacement(LayoutPlacementCreator placement) override;
-    TaskHandle<void> quickLayoutWindowPlacementTask() const override { return placementTask_; }
+    TaskHandle<void> quickLayoutWindowPlacementTask() const override { return slot_.task(); }
     TaskHandle<void> cancelQuickLayoutWindowPlacement() override;
     void cancelQuickLayout(bool animated, bool recordsTelemetry) override;
     void openQuickLayout(std::optional<SelectedWindow> target, bool reveal) override;
@@ -109,7 +114,7 @@ public:
     void applyQuickLayoutPlacement(const LayoutPlacementCreator& placement) override;
     void clearVisibleLayoutPlacement() override;
     void resetQuickLayoutContinuation(bool cancelsHold) override;
-    std::optional<Uuid> quickLayoutWindowPlacementID() const override { return placementID_; }
+    std::optional<Uuid> quickLayoutWindowPlacementID() const override { return slot_.id(); }
     Uuid scheduleQuickLayoutWindowPlacement(TaskHandle<void> previous, std::function<void(Uuid)> operation) override;
     void clearQuickLayoutWindowPlacementTask() override;
     void continueQuickLayoutAfterSwitch(const AppSwitchResult& result, Uuid sessionID) override;
@@ -139,38 +144,21 @@ public:
     void dismissQuickLayout();
     void startTidyUpFromQuickLayout();
 
-    // --- Tidy Up (QuickLayoutCoordinatorTidyUp.cpp) ---
+    // --- Tidy Up (QuickLayoutTidyUp) ---
     // Tidies the display under the pointer and reports against `noticeFrame`.
-    void runTidyUp(Rect noticeFrame);
-    // The windows of other apps on that display, app by app.
-    std::vector<SelectedWindow> tidyUpWindows(const os::Screen& screen);
+    void runTidyUp(Rect noticeFrame) { tidyUp_.run(noticeFrame); }
 
-    // --- The task slot (QuickLayoutCoordinatorApplication.cpp) ---
-    // Makes `operation` the current task under a new id (returned): it waits for `previous` to end
-    // and runs only while that id is still current and the task not cancelled.
-    Uuid scheduleQuickLayoutTask(TaskHandle<void> previous, std::function<Task<void>(Uuid)> operation);
-    void finishQuickLayoutWindowPlacement(Uuid id);
-
-    // --- Workspace resizes (QuickLayoutWorkspaceResizeWorker.cpp) ---
-
-    // Applies the previewed workspace layout to every member window, through the worker; with
-    // `preservesQuickLayoutSession` the session stays open (the size keys), otherwise it ends now.
-    void applyQuickLayoutWorkspaceResize(const WorkspaceResizePreview& preview, const SelectedWindow& target,
-                                         const LayoutPlacementCreator& placement, bool preservesQuickLayoutSession);
-    // Hands the request to the running worker (replacing the one waiting), else starts a worker.
-    void submitQuickLayoutWorkspaceResizeRequest(QuickLayoutWorkspaceResizeRequest request);
+    // Makes `operation` the current task of the slot every window change runs in (a new id, returned).
+    Uuid scheduleQuickLayoutTask(TaskHandle<void> previous, std::function<Task<void>(Uuid)> operation) {
+        return slot_.schedule(std::move(previous), std::move(operation));
+    }
     const std::optional<QuickLayoutWorkspaceResizeWorkerState>& quickLayoutWorkspaceResizeWorker() const {
-        return workspaceResizeWorker_;
+        return resizer_.worker();
     }
 
 private:
     const AppSettings& settings() const { return services_.settingsStore.settings(); }
     WorkspaceCoordinating& workspaces() const { return *services_.workspaces; }
-    void publish(AppSwitchCoordinatorActivity::Kind kind);
-    void setSummary(std::string summary);
-    void record(std::string name, TelemetryParameters parameters);
-    void recordCancelled();
-    void recordOverlayScreenView();
     void endContinuationSession();
     void cancelEngineHold();
     void performContinuationEffect(const QuickLayoutContinuationReducer<SelectedWindow>::Effect& effect);
@@ -188,65 +176,23 @@ private:
     // The stored session's workspace preview applied at once, the session kept open.
     void applyStoredWorkspaceResizePreview();
 
-    // Workspace resizes (QuickLayoutWorkspaceResizeWorker.cpp).
-    void startQuickLayoutWorkspaceResizeWorker(QuickLayoutWorkspaceResizeRequest request, TaskHandle<void> previous);
-    Task<void> runQuickLayoutWorkspaceResizeWorker(Uuid id);
-    Task<WorkspaceResizeApplicationOutcome> applyQuickLayoutWorkspaceResizeRequest(QuickLayoutWorkspaceResizeRequest request);
-    void reportWorkspaceResizeFailure(const WindowLayoutContext& context);
-    void reportWorkspaceResizeUnchanged(const WindowWorkspace& workspace, const SelectedWindow& target,
-                                        bool preservesQuickLayoutSession);
-    void reportWorkspaceResizeCommitted(const QuickLayoutWorkspaceResizeRequest& request, const WindowWorkspace& workspace);
-    // The worker with this id exists and owns the task slot.
-    bool workspaceResizeWorkerOwnsSlot(Uuid id) const {
-        return placementID_ == id && workspaceResizeWorker_ && workspaceResizeWorker_->id == id;
-    }
-    // An arrow leaves the workspace preview for a fresh board of the window alone.
-    void leaveWorkspaceResizePreview(LayoutPlacementCreator& placement) const;
-    // A Layout Creator waiting for a window previews the one now focused.
-    void refreshAwaitedWindowPreview(LayoutPlacementCreator& placement) const;
 
-    // Applying (QuickLayoutCoordinatorApplication.cpp).
+    // Applying (QuickLayoutCoordinatorApplication.cpp; the window itself: QuickLayoutWindowPlacer;
+    // the outcome: QuickLayoutPlacementOutcome).
     bool animatesPlacement() const;
-    WindowPlacementResult placeQuickLayoutWindow(const LayoutPlacementCreator& placement, const SelectedWindow& target);
-    Task<std::optional<WindowPlacementResult>> animateQuickLayoutWindowPlacement(LayoutPlacementCreator placement,
-                                                                                 SelectedWindow target, double duration);
-    Task<std::optional<WindowPlacementResult>> resizeQuickLayoutWindow(LayoutPlacementCreator placement,
-                                                                       SelectedWindow target);
-    void reportQuickLayoutWindowPlacement(const LayoutPlacementCreator& placement, const SelectedWindow& target,
-                                          const WindowPlacementResult& result);
-    // Nothing had to move: the session ends unless `keepsSession`, the target is focused, and the
-    // outcome is reported as applied with `summary` and the telemetry `result`.
-    void reportQuickLayoutUnchanged(const SelectedWindow& target, bool keepsSession, std::string summary,
-                                    std::string result);
-    void publishQuickLayoutApplied(const LayoutPlacementCreator& placement, const WindowPlacementResult& result);
-    void focusAfterPlacement(const SelectedWindow& target);
-    // How a maximize or restore of an anchored workspace member is placed: through a member
-    // transaction, the plain way, or not at all.
-    struct MemberPlacement {
-        std::optional<WorkspaceWindowTransactionRequest> request;
-        // The member's frame could not be read: nothing is placed, and the membership stays.
-        bool isBlocked = false;
-    };
-    MemberPlacement workspaceMemberTransactionRequest(const LayoutPlacementCreator& placement, const SelectedWindow& target);
-    // A member transaction's outcome as the placement result of the target.
-    WindowPlacementResult memberPlacementResult(const Rect& requested, const SelectedWindow& target,
-                                                const WorkspaceWindowTransactionResult& outcome);
-    // The frame the session's anchored member remembers, when the anchor still names the target.
-    std::optional<Rect> anchoredMemberBounds(const LayoutPlacementCreator& placement, const SelectedWindow& target) const;
-    // Maximize/restore bookkeeping after a placement; whether workspace memberships stay.
-    bool updateMaximizeRestoreRecords(const LayoutPlacementCreator& placement, const SelectedWindow& target,
-                                      const WindowPlacementResult& result);
-    bool stillCurrent(Uuid id) const { return placementID_ == id; }
 
     QuickLayoutCoordinatorServices services_;
     QuickLayoutSwitching* switching_ = nullptr;
     std::optional<LayoutPlacementMode> visibleMode_;
     std::optional<LayoutPlacementCreator> placement_;
     std::optional<DiagnosticStateSession> diagnosticSession_;
-    TaskHandle<void> placementTask_;
-    std::optional<Uuid> placementID_;
-    std::optional<QuickLayoutWorkspaceResizeWorkerState> workspaceResizeWorker_;
     WindowMaximizeRestoreStore& maximizeRestoreStore_;
+    QuickLayoutReports reports_;
+    QuickLayoutTidyUp tidyUp_;
+    QuickLayoutWindowPlacer placer_;
+    QuickLayoutPlacementOutcome outcome_;
+    QuickLayoutTaskSlot slot_;
+    QuickLayoutWorkspaceResizer resizer_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

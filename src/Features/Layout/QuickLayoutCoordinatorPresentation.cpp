@@ -29,6 +29,22 @@ bool movesBySlot(const WindowWorkspace& workspace) {
     return std::ranges::all_of(regions, [&occupied](LayoutRegionID id) { return occupied.contains(id); });
 }
 
+// A Layout Creator waiting for a window previews the one now focused.
+void refreshAwaitedWindowPreview(LayoutPlacementCreator& placement, WorkspaceCoordinating& workspaces) {
+    if (placement.mode != LayoutPlacementMode::layoutCreator || !placement.isAwaitingAppSelection) return;
+    placement.focusedPreviewTarget = workspaces.focusedPlacementTarget(placement.hasWorkspace());
+}
+
+// An arrow leaves the workspace preview for a fresh board of the window alone.
+void leaveWorkspaceResizePreview(LayoutPlacementCreator& placement, bool hasAnotherDisplay) {
+    if (!placement.workspaceResizePreview) return;
+    placement.workspaceResizePreview.reset();
+    placement.selection = LayoutPlacementSelection{};
+    placement.rememberedPlacements.clear();
+    placement.canAdvanceToNextDisplay = hasAnotherDisplay;
+    placement.suppressesNextActionModifierRelease = false;
+}
+
 }  // namespace
 
 void QuickLayoutCoordinator::requestQuickLayoutOpening(std::optional<SelectedWindow> target, bool revealsImmediately) {
@@ -45,9 +61,9 @@ void QuickLayoutCoordinator::openQuickLayout(std::optional<SelectedWindow> targe
     const Logger& log = services_.hotkeysLog;
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         log.error("Shortcut Replay/Quick Layout hold ignored: missing Accessibility permission");
-        record("layout.quick.opened", openedParameters("missingAccessibility"));
+        reports_.record("layout.quick.opened", openedParameters("missingAccessibility"));
         const std::string summary = localized("Quick Layout needs Accessibility permission");
-        setSummary(summary);
+        reports_.setSummary(summary);
         services_.notices.present(TransientShortcutNoticeContent{summary, {}, TransientShortcutNoticeHighlightLayout::trailing,
                                                                  TransientShortcutNoticeRole::warning("hand.raised")},
                                   TransientNoticeDisplayDuration::extended, std::nullopt);
@@ -56,8 +72,8 @@ void QuickLayoutCoordinator::openQuickLayout(std::optional<SelectedWindow> targe
     if (!target && switching_) target = switching_->focusedPlacementTarget();
     if (!target) {
         log.error("Shortcut Replay/Quick Layout hold ignored: no focused placement target");
-        record("layout.quick.opened", openedParameters("noFocusedWindow"));
-        setSummary(localized("No focused window available for placement"));
+        reports_.record("layout.quick.opened", openedParameters("noFocusedWindow"));
+        reports_.setSummary(localized("No focused window available for placement"));
         return;
     }
     if (const auto frame = services_.windowProvider.currentFrame(target->window)) target->window.bounds = frame;
@@ -65,8 +81,8 @@ void QuickLayoutCoordinator::openQuickLayout(std::optional<SelectedWindow> targe
     const auto context = screen ? services_.layoutEngine.layoutContext(screen, settings().windowLayoutGap) : std::nullopt;
     if (!context) {
         log.error("Shortcut Replay/Quick Layout hold ignored: no screen");
-        record("layout.quick.opened", openedParameters("noScreen"));
-        setSummary(localized("No screen available for Quick Layout"));
+        reports_.record("layout.quick.opened", openedParameters("noScreen"));
+        reports_.setSummary(localized("No screen available for Quick Layout"));
         return;
     }
 
@@ -94,10 +110,10 @@ void QuickLayoutCoordinator::openQuickLayout(std::optional<SelectedWindow> targe
     const auto state = model.overlayState();
     updateQuickLayoutPlacement(std::move(model));
     services_.panel.present(state, reveal);
-    setSummary(localized("Quick Layout opened"));
+    reports_.setSummary(localized("Quick Layout opened"));
     log.info("Shortcut Replay/Quick Layout hold opened");
-    if (reveal) recordOverlayScreenView();
-    record("layout.quick.opened", openedParameters("opened"));
+    if (reveal) reports_.recordOverlayScreenView();
+    reports_.record("layout.quick.opened", openedParameters("opened"));
 }
 
 void QuickLayoutCoordinator::revealQuickLayout() {
@@ -106,8 +122,8 @@ void QuickLayoutCoordinator::revealQuickLayout() {
     model.presentationPhase = Phase::visible;
     storeAndShow(std::move(model));
     services_.panel.reveal();
-    setSummary(localized("Quick Layout opened"));
-    recordOverlayScreenView();
+    reports_.setSummary(localized("Quick Layout opened"));
+    reports_.recordOverlayScreenView();
 }
 
 // --- Selection and the action key ---
@@ -123,14 +139,14 @@ void QuickLayoutCoordinator::moveQuickLayoutSelection(LayoutPlacementDirection d
         (void)workspace->moveSelectionBySlot(model->selection, direction);
         model->hasStartedLayoutSelection = model->selection.root.regionIDs().size() > 1;
         model->isWorkspaceEstablished = true;
-        refreshAwaitedWindowPreview(*model);
+        refreshAwaitedWindowPreview(*model, workspaces());
         storeAndShow(std::move(*model));
         return;
     }
-    leaveWorkspaceResizePreview(*model);
+    leaveWorkspaceResizePreview(*model, services_.screens.screens().size() > 1);
     if (isQuickLayout) {
-        if (direction == LayoutPlacementDirection::left) publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::leftPressed});
-        if (direction == LayoutPlacementDirection::right) publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::rightPressed});
+        if (direction == LayoutPlacementDirection::left) reports_.publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::leftPressed});
+        if (direction == LayoutPlacementDirection::right) reports_.publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::rightPressed});
         markInput(*model);
     }
     // The action key combines only once a first arrow has started the selection.
@@ -144,7 +160,7 @@ void QuickLayoutCoordinator::moveQuickLayoutSelection(LayoutPlacementDirection d
     } else {
         model->selection.moveOrSplit(direction, held);
     }
-    refreshAwaitedWindowPreview(*model);
+    refreshAwaitedWindowPreview(*model, workspaces());
     if (workspace) {
         // The workspace keeps the layout being shaped, so that windows placed into it later land
         // in the regions the board shows.
@@ -152,11 +168,6 @@ void QuickLayoutCoordinator::moveQuickLayoutSelection(LayoutPlacementDirection d
         workspaces().setWorkspace(std::move(*workspace));
     }
     storeAndShow(std::move(*model));
-}
-
-void QuickLayoutCoordinator::refreshAwaitedWindowPreview(LayoutPlacementCreator& placement) const {
-    if (placement.mode != LayoutPlacementMode::layoutCreator || !placement.isAwaitingAppSelection) return;
-    placement.focusedPreviewTarget = workspaces().focusedPlacementTarget(placement.hasWorkspace());
 }
 
 void QuickLayoutCoordinator::quickLayoutActionModifierChanged(bool isPressed) {
@@ -167,7 +178,7 @@ void QuickLayoutCoordinator::quickLayoutActionModifierChanged(bool isPressed) {
     }
     if (model->workspaceResizePreview && (isPressed || !model->suppressesNextActionModifierRelease)) return;
     if (isPressed) {
-        publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::actionModifierPressed});
+        reports_.publish(Activity::QuickLayoutInputTaken{Activity::QuickLayoutInput::actionModifierPressed});
         markInput(*model);
         model->previewMode = model->maximizeRestoreFrame ? Preview::restorePreviousSize : Preview::maximize;
         storeAndShow(std::move(*model));
@@ -234,8 +245,8 @@ void QuickLayoutCoordinator::moveQuickLayoutToNextDisplay() {
     }
     if (model->mode == LayoutPlacementMode::quickLayout) markInput(*model);
     storeAndShow(std::move(*model));
-    setSummary(localized("Moved Quick Layout to next display"));
-    record("layout.quick.advancedDisplay", {});
+    reports_.setSummary(localized("Moved Quick Layout to next display"));
+    reports_.record("layout.quick.advancedDisplay", {});
 }
 
 }  // namespace torvane

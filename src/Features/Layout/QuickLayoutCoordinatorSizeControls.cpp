@@ -213,7 +213,7 @@ bool QuickLayoutCoordinator::previewWorkspaceRegionResize(std::optional<QuickLay
 void QuickLayoutCoordinator::applyStoredWorkspaceResizePreview() {
     if (!isQuickLayoutOpen() || !placement_->target || !placement_->workspaceResizePreview) return;
     const LayoutPlacementCreator stored = *placement_;
-    applyQuickLayoutWorkspaceResize(*stored.workspaceResizePreview, *stored.target, stored, true);
+    resizer_.apply(*stored.workspaceResizePreview, *stored.target, stored, true);
 }
 
 // --- Changing the window while the overlay is hidden ---
@@ -227,7 +227,7 @@ void QuickLayoutCoordinator::applyQuickLayoutWindowFrameDirectly(const LayoutPla
         animatesPlacement() ? std::optional<double>(settings().quickLayoutAnimationDuration) : std::nullopt;
     TaskHandle<void> previous = cancelQuickLayoutWindowPlacement();
     const std::weak_ptr<int> alive = alive_;
-    (void)scheduleQuickLayoutTask(std::move(previous), [this, alive, placement, target, duration](Uuid id) -> Task<void> {
+    (void)slot_.schedule(std::move(previous), [this, alive, placement, target, duration](Uuid id) -> Task<void> {
         const auto preview = placement.previewFrame();
         if (!preview) co_return;
         const auto before = services_.windowProvider.currentFrame(target.window);
@@ -244,16 +244,16 @@ void QuickLayoutCoordinator::applyQuickLayoutWindowFrameDirectly(const LayoutPla
                 WindowResizePlacement resize{target, *preview, *reference, placement.context, duration};
                 result = co_await services_.placementCoordinator.animatePlacement(std::move(resize));
             } else if (duration) {
-                result = co_await animateQuickLayoutWindowPlacement(placement, target, *duration);
+                result = co_await placer_.animate(placement, target, *duration);
             } else {
-                result = placeQuickLayoutWindow(placement, target);
+                result = placer_.place(placement, target);
             }
             if (alive.expired() || !result) co_return;
             change.placement = *result;
             const auto after = result->observed ? result->observed : services_.windowProvider.currentFrame(target.window);
             change.changed = changedFrom(before, after);
         }
-        if (alive.expired() || !stillCurrent(id) || co_await isCancelled()) co_return;
+        if (alive.expired() || !slot_.isCurrent(id) || co_await isCancelled()) co_return;
 
         // Keep the stored session in step with what the window did.
         if (placement.previewMode == Preview::resizedWindow && placement_ && placement_->previewMode == Preview::resizedWindow &&
@@ -271,33 +271,33 @@ void QuickLayoutCoordinator::applyQuickLayoutWindowFrameDirectly(const LayoutPla
 
         const std::string& title = target.window.title;
         const auto applied = [this](std::string value) {
-            record("layout.quick.applied", {{"result", TelemetryValue(std::move(value))}});
+            reports_.record("layout.quick.applied", {{"result", TelemetryValue(std::move(value))}});
         };
         if (change.placement.status == WindowPlacementStatus::unavailable) {
             // A window still there whose frame could not be written was refused by its window manager.
-            publish(Activity::QuickLayoutCancelled{.windowNotPlaced = services_.windowProvider.currentFrame(target.window).has_value()});
-            setSummary(localized("Could not place ") + title);
+            reports_.publish(Activity::QuickLayoutCancelled{.windowNotPlaced = services_.windowProvider.currentFrame(target.window).has_value()});
+            reports_.setSummary(localized("Could not place ") + title);
             applied("failed");
             co_return;
         }
         if (!change.changed) {
-            publish(Activity::QuickLayoutApplied{Activity::QuickLayoutPlacement::other});
-            setSummary(localized("Window unchanged"));
+            reports_.publish(Activity::QuickLayoutApplied{Activity::QuickLayoutPlacement::other});
+            reports_.setSummary(localized("Window unchanged"));
             applied("resizeUnchanged");
             co_return;
         }
-        if (!updateMaximizeRestoreRecords(placement, target, change.placement)) {
+        if (!placer_.updateMaximizeRestoreRecords(placement, target, change.placement)) {
             workspaces().removeMembershipForQuickLayout(target);
         }
-        publishQuickLayoutApplied(placement, change.placement);
+        outcome_.publishApplied(placement, change.placement);
         if (quickLayoutWindowSizeChanged(placement, change.placement)) {
-            setSummary(localized("Resized ") + title);
+            reports_.setSummary(localized("Resized ") + title);
             applied("resized");
         } else if (isPlaced(change.placement.status)) {
-            setSummary(localized("Moved ") + title);
+            reports_.setSummary(localized("Moved ") + title);
             applied("moved");
         } else {
-            setSummary(localized("Window cannot fit that region"));
+            reports_.setSummary(localized("Window cannot fit that region"));
             applied("couldNotFit");
         }
     });

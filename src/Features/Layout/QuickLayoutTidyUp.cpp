@@ -1,11 +1,9 @@
-// Tidy Up: the windows of the display under the pointer snapped by the enabled rules, in their
-// fixed order, each window placed once, from the first rule that proposed a frame for it. Every
-// rule sees the frames from before Tidy Up started, since nothing is written until all have run.
-
 #include <map>
 #include <set>
 
-#include "Features/Layout/QuickLayoutCoordinator.hpp"
+#include "Features/Layout/QuickLayoutTidyUp.hpp"
+
+#include <fmt/format.h>
 #include "Features/Layout/TidyUpEdgeRules.hpp"
 #include "Features/Layout/TidyUpGeometry.hpp"
 #include "Features/Layout/WindowPlacementGeometry.hpp"
@@ -27,10 +25,9 @@ std::string described(const std::optional<Rect>& frame) {
 
 }  // namespace
 
-std::vector<SelectedWindow> QuickLayoutCoordinator::tidyUpWindows(const os::Screen& screen) {
+std::vector<SelectedWindow> QuickLayoutTidyUp::windowsOn(const os::Screen& screen) {
     std::vector<SelectedWindow> windows;
-    if (!switching_) return windows;
-    for (const auto& app : switching_->refreshRunningApps()) {
+    for (const auto& app : services_.runningApps()) {
         for (auto& window : services_.windowProvider.windows(app, false, false)) {
             if (window.bounds && window.bounds->intersects(screen.frame)) windows.push_back(SelectedWindow{window, app});
         }
@@ -38,19 +35,24 @@ std::vector<SelectedWindow> QuickLayoutCoordinator::tidyUpWindows(const os::Scre
     return windows;
 }
 
-void QuickLayoutCoordinator::runTidyUp(Rect noticeFrame) {
+void QuickLayoutTidyUp::run(Rect noticeFrame) {
     const auto report = [&](TidyUpReport outcome) {
         services_.panel.hide(LayoutPlacementOverlayDismissal::fade);
         services_.panel.showNotice(outcome.message, outcome.symbol, false, noticeFrame);
-        setSummary(outcome.message);
-        record("layout.tidyUp", {{"result", TelemetryValue(outcome.result)},
-                                 {"changedWindowCount", TelemetryValue(static_cast<std::int64_t>(outcome.changedWindowCount))}});
+        services_.setSummary(outcome.message);
+        if (services_.telemetry) {
+            services_.telemetry(TelemetrySignal{
+                "layout.tidyUp",
+                {{"result", TelemetryValue(outcome.result)},
+                 {"changedWindowCount", TelemetryValue(static_cast<std::int64_t>(outcome.changedWindowCount))}}});
+        }
     };
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         report({localized("Tidy Up needs Accessibility permission"), "hand.raised", "missingAccessibility"});
         return;
     }
-    const TidyUpSettings rules = settings().tidyUp;
+    const AppSettings& settings = services_.settings();
+    const TidyUpSettings rules = settings.tidyUp;
     if (!rules.hasEnabledRule()) {
         report({localized("No Tidy Up actions enabled"), "switch.2", "disabled"});
         return;
@@ -63,12 +65,12 @@ void QuickLayoutCoordinator::runTidyUp(Rect noticeFrame) {
             break;
         }
     }
-    const auto context = screen ? services_.layoutEngine.layoutContext(screen, settings().windowLayoutGap) : std::nullopt;
+    const auto context = screen ? services_.layoutEngine.layoutContext(screen, settings.windowLayoutGap) : std::nullopt;
     if (!context) {
         report({localized("No display available for Tidy Up"), "display.trianglebadge.exclamationmark", "noDisplay"});
         return;
     }
-    const std::vector<SelectedWindow> windows = tidyUpWindows(*screen);
+    const std::vector<SelectedWindow> windows = windowsOn(*screen);
     const Rect& screenFrame = screen->frame;
 
     std::set<Uuid> claimed;
@@ -112,7 +114,7 @@ void QuickLayoutCoordinator::runTidyUp(Rect noticeFrame) {
         if (!before) before = window.window.bounds;
         // Taken before the move: a maximize record that no longer holds is dropped here.
         std::optional<WindowMaximizeRestoreEvaluation> evaluation;
-        if (before) evaluation = maximizeRestoreStore_.evaluate(window, *context, *before);
+        if (before) evaluation = services_.maximizeRestoreStore.evaluate(window, *context, *before);
         const auto result = services_.placementCoordinator.apply(window, candidate.command, *context);
         const std::string status = isPlaced(result.status) ? std::string(rawValue(result.status)) : std::string("rejected");
         services_.accessibilityLog.info(fmt::format(
@@ -127,7 +129,9 @@ void QuickLayoutCoordinator::runTidyUp(Rect noticeFrame) {
             const bool moved = before && result.observed && !before->isApproximatelyEqual(*result.observed, 1);
             if (evaluation->kind == Kind::invalidated ||
                 (moved && (evaluation->kind == Kind::restorable || evaluation->kind == Kind::contextChanged))) {
-                workspaces().removeMembershipAfterRestoreInvalidation(*evaluation->origin.workspace);
+                if (auto* workspaces = services_.workspaces()) {
+                    workspaces->removeMembershipAfterRestoreInvalidation(*evaluation->origin.workspace);
+                }
             }
         }
     }
