@@ -1,5 +1,7 @@
 #include "Features/Layout/QuickLayoutReports.hpp"
 
+#include "Settings/Telemetry/TelemetryScreen.hpp"
+
 namespace torvane {
 
 void QuickLayoutReports::publish(AppSwitchCoordinatorActivity::Kind kind) {
