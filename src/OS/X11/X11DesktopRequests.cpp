@@ -123,7 +123,7 @@ bool X11Desktop::raiseWindow(xcb_window_t window, std::chrono::steady_clock::tim
     connection_->dispatchEvents();
     // The stacking last seen is not an answer once the server is gone.
     if (connection_->hasFailed() || !findWindow(window)) return false;
-    if (!stacking_.empty() && stacking_.back() == window) return true;
+    if (clientList_.isTop(window)) return true;
     const auto before = stackingCount_;
     xcb_ewmh_request_restack_window(&connection_->ewmh(), connection_->screenNumber(), window, XCB_WINDOW_NONE,
                                     XCB_STACK_MODE_ABOVE);

@@ -63,6 +63,8 @@ void X11WindowCache::watch(xcb_window_t window, ProcessID owner) {
     if (!added) moveCount(entry->second.owner);
     entry->second = Entry{owner, X11WindowProperties{}, 0};
     entry->second.properties.window = window;
+    withDroppedParts_.erase(window);
+    goneOrDesktop_.erase(window);
     moveCount(owner);
 }
 
@@ -72,6 +74,26 @@ void X11WindowCache::forget(xcb_window_t window) {
     moveCount(found->second.owner);
     entries_.erase(found);
     withDroppedParts_.erase(window);
+    goneOrDesktop_.erase(window);
+}
+
+void X11WindowCache::noteListing(xcb_window_t window, const Entry& entry) {
+    // A kind never read says nothing yet; one dropped keeps its last value until read again.
+    const bool gone = entry.held == heldParts && !entry.properties.exists;
+    const bool kindRead = ((entry.held | entry.dropped) & X11WindowPart::kind) != 0;
+    if (gone || (kindRead && entry.properties.kind == X11WindowKind::desktop)) {
+        goneOrDesktop_.insert(window);
+    } else {
+        goneOrDesktop_.erase(window);
+    }
+}
+
+void X11WindowCache::loadDropped(unsigned parts) {
+    std::vector<xcb_window_t> dropped;
+    for (const auto window : withDroppedParts_) {
+        if ((entries_.at(window).dropped & parts) != 0) dropped.push_back(window);
+    }
+    if (!dropped.empty()) load(dropped, parts);
 }
 
 const X11WindowProperties* X11WindowCache::find(xcb_window_t window) const {
@@ -152,6 +174,7 @@ void X11WindowCache::observe(const xcb_generic_event_t& event) {
         entry.held = heldParts;
         entry.dropped = 0;
         withDroppedParts_.erase(found->first);
+        goneOrDesktop_.insert(found->first);
         moveCount(entry.owner);
         return;
     }
@@ -184,6 +207,7 @@ void X11WindowCache::fetch(std::span<const xcb_window_t> windows, unsigned parts
                 copyParts(entry.properties, fresh[i], read);
                 entry.held |= read;
             }
+            noteListing(windows[i], entry);
         }
         if (result) (*result)[i] = fresh[i];
     }
