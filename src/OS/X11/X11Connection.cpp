@@ -74,6 +74,7 @@ std::expected<std::unique_ptr<X11Connection>, std::string> X11Connection::open(c
         .wmWindowRole = internAtom(raw, "WM_WINDOW_ROLE"),
         .wmDeleteWindow = internAtom(raw, "WM_DELETE_WINDOW"),
         .netWmWindowOpacity = internAtom(raw, "_NET_WM_WINDOW_OPACITY"),
+        .wmTakeFocus = internAtom(raw, "WM_TAKE_FOCUS"),
     };
     connection->compoundText_ = internAtom(raw, "COMPOUND_TEXT");
 

@@ -34,6 +34,7 @@ struct X11ExtraAtoms {
     xcb_atom_t wmWindowRole = XCB_ATOM_NONE;
     xcb_atom_t wmDeleteWindow = XCB_ATOM_NONE;
     xcb_atom_t netWmWindowOpacity = XCB_ATOM_NONE;
+    xcb_atom_t wmTakeFocus = XCB_ATOM_NONE;
 };
 
 // One connection to an X server, with the EWMH atoms interned, shared by every X11 stand-in (the

@@ -115,7 +115,10 @@ void X11Desktop::trackWindows(const std::vector<xcb_window_t>& added, bool notif
         if (apps_.size() > appsBefore) launched.push_back(appPIDs[i]);
         windowCache_.watch(added[i], appPIDs[i]);
     }
-    const auto properties = readWindows(added, X11WindowPart::frame | X11WindowPart::state | X11WindowPart::kind);
+    // What a switch to the window asks (its desktop, its state, whether it takes the focus) is read
+    // with the rest, so the first switch to it sends its messages at once.
+    const auto properties = readWindows(added, X11WindowPart::frame | X11WindowPart::state | X11WindowPart::kind |
+                                                   X11WindowPart::desktop | X11WindowPart::focusModel);
     for (std::size_t i = 0; i < added.size(); ++i) {
         if (!properties[i].exists) {
             // Gone already, or never a window: not read again while it stays listed.

@@ -11,7 +11,7 @@ namespace {
 
 // A field added to the properties needs its part below, or the cache would drop it when it merges
 // a read into what it holds.
-static_assert(sizeof(X11WindowProperties) == 232, "copyParts must copy every field of X11WindowProperties");
+static_assert(sizeof(X11WindowProperties) == 240, "copyParts must copy every field of X11WindowProperties");
 
 void copyParts(X11WindowProperties& to, const X11WindowProperties& from, unsigned parts) {
     if (parts & X11WindowPart::title) to.title = from.title;
@@ -36,6 +36,7 @@ void copyParts(X11WindowProperties& to, const X11WindowProperties& from, unsigne
         to.minimumSize = from.minimumSize;
         to.maximumSize = from.maximumSize;
     }
+    if (parts & X11WindowPart::focusModel) to.refusesFocus = from.refusesFocus;
 }
 
 bool sameParts(const X11WindowProperties& left, const X11WindowProperties& right, unsigned parts) {
@@ -50,7 +51,8 @@ bool sameParts(const X11WindowProperties& left, const X11WindowProperties& right
            leftParts.extentLeft == rightParts.extentLeft && leftParts.extentRight == rightParts.extentRight &&
            leftParts.extentTop == rightParts.extentTop && leftParts.extentBottom == rightParts.extentBottom &&
            leftParts.opacity == rightParts.opacity && leftParts.role == rightParts.role &&
-           leftParts.minimumSize == rightParts.minimumSize && leftParts.maximumSize == rightParts.maximumSize;
+           leftParts.minimumSize == rightParts.minimumSize && leftParts.maximumSize == rightParts.maximumSize &&
+           leftParts.refusesFocus == rightParts.refusesFocus;
 }
 
 }  // namespace
@@ -138,6 +140,7 @@ unsigned X11WindowCache::partsOfProperty(xcb_atom_t atom) {
     if (atom == atoms.netWmWindowOpacity) return X11WindowPart::opacity;
     if (atom == atoms.wmWindowRole) return X11WindowPart::role;
     if (atom == XCB_ATOM_WM_NORMAL_HINTS) return X11WindowPart::sizeHints;
+    if (atom == XCB_ATOM_WM_HINTS || atom == ewmh.WM_PROTOCOLS) return X11WindowPart::focusModel;
     return 0;
 }
 

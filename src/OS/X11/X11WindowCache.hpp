@@ -37,7 +37,7 @@ public:
     // The parts the cache keeps; other parts a caller asks for are read afresh every time.
     static constexpr unsigned heldParts = X11WindowPart::title | X11WindowPart::desktop | X11WindowPart::state |
                                           X11WindowPart::kind | X11WindowPart::frame | X11WindowPart::opacity |
-                                          X11WindowPart::role | X11WindowPart::sizeHints;
+                                          X11WindowPart::role | X11WindowPart::sizeHints | X11WindowPart::focusModel;
 
     // Starts holding a window whose events are selected from now on; a window watched again keeps
     // what it holds unless its owner changed.
