@@ -9,6 +9,16 @@
 // libxcb switcher that grabs a chord of its own and, on its press, sends the fewest EWMH messages
 // the same switch takes (the desktop, then the active window), reading "_NET_ACTIVE_WINDOW" only
 // to see it done.
+//
+// "programCpuMs" is the CPU time of the program's own turns per press (its events, what they
+// posted, its timers, and the waits for the window manager inside them), measured on the
+// benchmark's thread around those turns only: the benchmark's own wait loop and the XTest typing
+// are left out, which the process CPU time beside it includes. Instructions come from
+// `BM_CountedX11Presses` under callgrind, collecting only the program's turns of 20 presses after
+// a warm-up:
+//   valgrind --tool=callgrind --toggle-collect='*countedProgramTurn*' build/release/bench/torvane_bench
+//       --benchmark_filter='BM_CountedX11Presses/windows:1000$'
+// and dividing by 20 (`bench/x11-press-instructions.sh` does it at every size).
 
 #include <dlfcn.h>
 #include <poll.h>
@@ -26,6 +36,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include <benchmark/benchmark.h>
 
@@ -79,6 +91,17 @@ constexpr auto pressTimeout = std::chrono::seconds(3);
 std::uint32_t nextRequest(xcb_connection_t* connection) { return xcb_no_operation(connection).sequence + 1; }
 
 constexpr int fillerAppCount = 18;
+constexpr int countedPressCount = 20;
+
+std::chrono::nanoseconds threadCpuTime() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+struct X11RoadWorld;
+void programTurn(X11RoadWorld& world, bool timePassed);
+void countedProgramTurn(X11RoadWorld& world, bool timePassed);
 
 // The server, two apps (a client process each) with a window on desktops 1 and 2, more apps whose
 // windows make up `windowCount` in all, the program's X11 desktop and keyboard, and the
@@ -157,15 +180,25 @@ struct X11RoadWorld : bench::X11BenchDesktop {
     // Runs the program's loop (its events, what they posted, its clock) until `done` holds.
     bool pump(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
+        const auto turn = counting ? countedProgramTurn : programTurn;
+        bool timePassed = false;
         while (true) {
-            desktop->processEvents();
-            executor.runUntilIdle();
+            turn(*this, timePassed);
             if (done()) return true;
             if (std::chrono::steady_clock::now() > deadline) return false;
             pollfd descriptor{desktop->connection().fileDescriptor(), POLLIN, 0};
             // Nothing to read: the program's timers move on as the time would.
-            if (::poll(&descriptor, 1, 2) == 0) clock.advance(std::chrono::milliseconds(2));
+            timePassed = ::poll(&descriptor, 1, 2) == 0;
         }
+    }
+
+    // One turn of the program's own loop, its CPU time added to `programCpu`.
+    void runProgram(bool timePassed) {
+        const auto start = threadCpuTime();
+        if (timePassed) clock.advance(std::chrono::milliseconds(2));
+        desktop->processEvents();
+        executor.runUntilIdle();
+        programCpu += threadCpuTime() - start;
     }
 
     // Presses app `which`'s shortcut; true once the coordinator reports the switch done and the
@@ -187,9 +220,16 @@ struct X11RoadWorld : bench::X11BenchDesktop {
     }
 
     bool ready = false;
+    // Whether the presses' turns are the counted ones (see `countedProgramTurn`).
+    bool counting = false;
+    std::chrono::nanoseconds programCpu{0};
     std::vector<std::unique_ptr<testing::ChildProcess>> clients;
     std::unique_ptr<bench::SwitchWiring> wiring;
 };
+
+// Out of line, so callgrind can collect the program's turns apart from the benchmark's own.
+[[gnu::noinline]] void programTurn(X11RoadWorld& world, bool timePassed) { world.runProgram(timePassed); }
+[[gnu::noinline]] void countedProgramTurn(X11RoadWorld& world, bool timePassed) { world.runProgram(timePassed); }
 
 // One world a size, kept for the whole run (each has a server of its own).
 X11RoadWorld* sharedWorld(benchmark::State& state) {
@@ -230,6 +270,7 @@ void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
         }
     }
     const RoundTripCount count(world->desktop->connection().raw());
+    world->programCpu = {};
     std::size_t round = 0;
     for (auto _ : state) {
         if (!world->press(round++ % 2)) {
@@ -238,9 +279,27 @@ void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
         }
     }
     count.report(state);
+    state.counters["programCpuMs"] = std::chrono::duration<double, std::milli>(world->programCpu).count() /
+                                     static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_X11KeyPressToFocusedWindowOnAnotherDesktop)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->ArgName("windows")->Arg(2)->Arg(250)->Arg(1000);
+
+// The presses whose program turns callgrind collects (`countedProgramTurn`), after the same warm-up.
+void BM_CountedX11Presses(benchmark::State& state) {
+    auto* world = sharedWorld(state);
+    if (!world) return;
+    for (auto _ : state) {
+        bool focused = world->press(0) && world->press(1);
+        world->counting = true;
+        for (int round = 0; round < countedPressCount; ++round) {
+            focused = world->press(static_cast<std::size_t>(round % 2)) && focused;
+        }
+        world->counting = false;
+        if (!focused) state.SkipWithError("The key press did not focus the app's window.");
+    }
+}
+BENCHMARK(BM_CountedX11Presses)->Unit(benchmark::kMillisecond)->ArgName("windows")->Arg(2)->Arg(250)->Arg(1000)->Iterations(1);
 
 // Baseline: a bare libxcb switcher on a connection of its own grabs Control + Alt + J and K; on
 // each press it sends "_NET_CURRENT_DESKTOP" and "_NET_ACTIVE_WINDOW" for its window, then reads

@@ -74,6 +74,7 @@ std::expected<std::unique_ptr<X11Connection>, std::string> X11Connection::open(c
         .wmWindowRole = internAtom(raw, "WM_WINDOW_ROLE"),
         .wmDeleteWindow = internAtom(raw, "WM_DELETE_WINDOW"),
         .netWmWindowOpacity = internAtom(raw, "_NET_WM_WINDOW_OPACITY"),
+        .wmTakeFocus = internAtom(raw, "WM_TAKE_FOCUS"),
     };
     connection->compoundText_ = internAtom(raw, "COMPOUND_TEXT");
 
@@ -131,6 +132,7 @@ void X11Connection::noteRepliesTaken() {
 
 void X11Connection::dispatch(xcb_generic_event_t* event) {
     const auto owned = adoptReply(event);
+    ++eventsDispatched_;
     if (const auto time = timeOf(*event); time != XCB_CURRENT_TIME) lastTimestamp_ = time;
     events_.emit(*event);
 }
@@ -148,15 +150,24 @@ void X11Connection::dispatchEvents() {
 }
 
 bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+    // Past this many events in one wait the server floods the connection; each later wake then
+    // first lets a few milliseconds of events gather.
+    constexpr std::uint64_t floodEvents = 64;
+    constexpr auto batchInterval = std::chrono::milliseconds(2);
     xcb_flush(connection_);
+    const auto firstEvent = eventsDispatched_;
     while (true) {
         dispatchEvents();
         if (done()) return true;
         if (hasFailed()) return false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
+        if (eventsDispatched_ - firstEvent > floodEvents) {
+            ::poll(nullptr, 0, static_cast<int>(std::min(batchInterval, left).count()));
+            left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        }
         pollfd descriptor{fileDescriptor(), POLLIN, 0};
-        static_cast<void>(::poll(&descriptor, 1, static_cast<int>(std::min<long long>(left.count() + 1, 1000))));
+        static_cast<void>(::poll(&descriptor, 1, static_cast<int>(std::clamp<long long>(left.count() + 1, 0, 1000))));
     }
 }
 

@@ -34,6 +34,7 @@ struct X11ExtraAtoms {
     xcb_atom_t wmWindowRole = XCB_ATOM_NONE;
     xcb_atom_t wmDeleteWindow = XCB_ATOM_NONE;
     xcb_atom_t netWmWindowOpacity = XCB_ATOM_NONE;
+    xcb_atom_t wmTakeFocus = XCB_ATOM_NONE;
 };
 
 // One connection to an X server, with the EWMH atoms interned, shared by every X11 stand-in (the
@@ -73,7 +74,10 @@ public:
     // Hands every event already read or waiting on the connection to the listeners.
     void dispatchEvents();
     // Sends what is buffered, then dispatches events until `done` holds (checked first) or the
-    // deadline passes. Listeners must not wait themselves.
+    // deadline passes. Listeners must not wait themselves. While the server floods the connection
+    // (a window manager showing another desktop unmaps and maps every window of both, a few events
+    // each, one request at a time), the wait reads them in batches a few milliseconds apart rather
+    // than waking for each: the answer waited for comes at the end of the flood all the same.
     bool waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline);
     void flush();
 
@@ -104,6 +108,8 @@ private:
     Signal<xcb_generic_event_t> events_;
     std::function<void()> eventsPending_;
     bool dispatching_ = false;
+    // Every event handed to the listeners so far.
+    std::uint64_t eventsDispatched_ = 0;
     std::function<void()> connectionLost_;
     bool lossReported_ = false;
     xcb_atom_t compoundText_ = XCB_ATOM_NONE;

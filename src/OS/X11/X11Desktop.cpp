@@ -95,6 +95,14 @@ void X11Desktop::postDrain() {
     });
 }
 
-std::vector<xcb_window_t> X11Desktop::windowsFrontToBack() const { return {stacking_.rbegin(), stacking_.rend()}; }
+std::vector<xcb_window_t> X11Desktop::windowsFrontToBack() const {
+    const auto& stacking = clientList_.bottomToTop();
+    std::vector<xcb_window_t> windows;
+    windows.reserve(stacking.size());
+    for (auto it = stacking.rbegin(); it != stacking.rend(); ++it) {
+        if (!listedNonWindows_.contains(*it)) windows.push_back(*it);
+    }
+    return windows;
+}
 
 }  // namespace torvane::os

@@ -56,6 +56,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Foundation/Clock.hpp"
@@ -64,6 +66,7 @@
 #include "OS/AXElement.hpp"
 #include "OS/Linux/XdgApplicationFolders.hpp"
 #include "OS/Linux/XdgApplicationIndex.hpp"
+#include "OS/X11/Decoding/X11ClientList.hpp"
 #include "OS/X11/X11Accessibility.hpp"
 #include "OS/X11/X11Connection.hpp"
 #include "OS/X11/X11Coordinates.hpp"
@@ -124,7 +127,7 @@ public:
     xcb_window_t activeWindow() const { return activeWindow_; }
     std::uint32_t currentDesktop() const { return currentDesktop_; }
     std::uint32_t desktopCount() const { return desktopCount_; }
-    // Managed windows, front to back.
+    // Managed windows, front to back (ids listed that name no window left out).
     std::vector<xcb_window_t> windowsFrontToBack() const;
     // Where the primary monitor lies, as last read (at start and after every screen change).
     const X11Coordinates& coordinates() const { return coordinates_; }
@@ -173,6 +176,9 @@ private:
         xcb_window_t mainWindow = XCB_WINDOW_NONE;
         // Windows minimized by hiding the app; the app reads as hidden while they all stay so.
         std::vector<xcb_window_t> hiddenWindows;
+        // Every window of the app's processes, in the order they were first listed: what is asked
+        // of one app costs what its own windows do, not every window on the desktop.
+        std::vector<xcb_window_t> windows;
         std::optional<XdgApplication> entry;
         std::string name;
     };
@@ -212,6 +218,9 @@ private:
     std::vector<X11WindowProperties> readWindows(std::span<const xcb_window_t> windows, unsigned parts);
     // The app's windows that belong to its interface, front to back.
     std::vector<xcb_window_t> appWindows(ProcessID pid) const;
+    // Ids in the client list that named no window when they were read; read again only once
+    // they have left the list and come back.
+    bool isListedNonWindow(xcb_window_t window) const { return listedNonWindows_.contains(window); }
     bool isInterfaceWindow(const X11WindowProperties& window) const;
     bool isShown(const X11WindowProperties& window) const;
     // The app's focused and main window: the active window when the app owns it, else the one it
@@ -267,9 +276,13 @@ private:
     bool hasRandr_ = false;
     X11Coordinates coordinates_;
 
-    std::map<xcb_window_t, TrackedWindow> windows_;
-    // Managed windows, bottom to top, as the window manager stacks them.
-    std::vector<xcb_window_t> stacking_;
+    std::unordered_map<xcb_window_t, TrackedWindow> windows_;
+    // The window manager's client list, bottom to top, as it stacks them: the tracked windows and
+    // the listed ids that name none.
+    X11ClientList clientList_;
+    std::unordered_set<xcb_window_t> listedNonWindows_;
+    // Windows by their elements (app, element id).
+    std::map<std::pair<ProcessID, std::uint64_t>, xcb_window_t> windowsByElement_;
     std::uint64_t stackingCount_ = 0;
     std::map<ProcessID, TrackedApp> apps_;
     // Element ids count up per process and are never given twice, also after an app quits.

@@ -63,9 +63,10 @@ ProcessID X11Desktop::trackAppOf(ProcessID process, const X11WindowIdentity& ide
 void X11Desktop::dropProcessesWithoutWindows(ProcessID appPID) {
     auto* app = findApp(appPID);
     if (!app) return;
-    std::erase_if(app->processes, [this, appPID](ProcessID process) {
-        return std::ranges::none_of(windows_, [&](const auto& entry) {
-            return entry.second.identity.pid == appPID && entry.second.process == process;
+    std::erase_if(app->processes, [this, app](ProcessID process) {
+        return std::ranges::none_of(app->windows, [&](xcb_window_t window) {
+            const auto* tracked = findWindow(window);
+            return tracked && tracked->process == process;
         });
     });
 }
@@ -88,9 +89,12 @@ ActivationPolicy X11Desktop::activationPolicyOf(ProcessID pid) {
     if (pid == options_.ownProcess) return ownPolicy_;
     // An app shows up for switching through an ordinary window that does not ask to stay off task
     // lists; one with only panels, docks or desktop windows is an accessory.
-    for (const auto& [number, window] : windows_) {
-        if (window.identity.pid != pid || window.skipTaskbar) continue;
-        if (window.kind == X11WindowKind::normal || window.kind == X11WindowKind::dialog) return ActivationPolicy::regular;
+    const auto* app = findApp(pid);
+    if (!app) return ActivationPolicy::accessory;
+    for (const auto number : app->windows) {
+        const auto* window = findWindow(number);
+        if (!window || window->skipTaskbar) continue;
+        if (window->kind == X11WindowKind::normal || window->kind == X11WindowKind::dialog) return ActivationPolicy::regular;
     }
     return ActivationPolicy::accessory;
 }

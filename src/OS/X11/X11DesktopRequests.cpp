@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "OS/X11/X11Desktop.hpp"
-#include "OS/X11/X11InputHint.hpp"
 #include "OS/X11/X11PropertyDecoding.hpp"
 
 namespace torvane::os {
@@ -41,13 +40,13 @@ bool X11Desktop::switchToDesktopOf(const X11WindowProperties& window) {
 
 bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::time_point deadline) {
     connection_->dispatchEvents();
-    const auto properties = readWindow(window, X11WindowPart::desktop | X11WindowPart::state);
+    // Held from the window's events, so the message goes out without a round trip first.
+    const auto properties = readWindow(window, X11WindowPart::desktop | X11WindowPart::state | X11WindowPart::focusModel);
     if (!properties.exists || !findWindow(window)) return false;
     if (activeWindow_ == window && isShown(properties)) return true;
+    const bool refusesFocus = properties.refusesFocus;
     // The desktop is switched first, so the window manager never has to decide whether to fetch the
     // window to the current desktop instead.
-    const bool refusesFocus = readRefusesKeyboardFocus(connection_->ewmh(), window);
-    connection_->noteRepliesTaken();
     switchToDesktopOf(properties);
     // Also for a window that takes no focus: window managers restore a minimized window so.
     xcb_ewmh_request_change_active_window(&connection_->ewmh(), connection_->screenNumber(), window, userSource,
@@ -123,7 +122,7 @@ bool X11Desktop::raiseWindow(xcb_window_t window, std::chrono::steady_clock::tim
     connection_->dispatchEvents();
     // The stacking last seen is not an answer once the server is gone.
     if (connection_->hasFailed() || !findWindow(window)) return false;
-    if (!stacking_.empty() && stacking_.back() == window) return true;
+    if (clientList_.isTop(window)) return true;
     const auto before = stackingCount_;
     xcb_ewmh_request_restack_window(&connection_->ewmh(), connection_->screenNumber(), window, XCB_WINDOW_NONE,
                                     XCB_STACK_MODE_ABOVE);

@@ -92,20 +92,13 @@ void X11Desktop::refreshClientList(bool notifies) {
     if (!clients) clients = readList(ewmh._NET_CLIENT_LIST);
     if (!clients) clients.emplace();
     connection_->noteRepliesTaken();
-    stacking_ = *clients;
     ++stackingCount_;
-
-    const std::set<xcb_window_t> listed(clients->begin(), clients->end());
-    std::vector<xcb_window_t> gone;
-    for (const auto& [window, tracked] : windows_) {
-        if (!listed.contains(window)) gone.push_back(window);
+    // Only what differs from the list held is looked at: the list comes again after every restack.
+    const auto change = clientList_.update(*clients);
+    for (const auto window : change.removed) {
+        if (listedNonWindows_.erase(window) == 0) forgetWindow(window, notifies);
     }
-    for (const auto window : gone) forgetWindow(window, notifies);
-    std::vector<xcb_window_t> added;
-    for (const auto window : *clients) {
-        if (!windows_.contains(window)) added.push_back(window);
-    }
-    if (!added.empty()) trackWindows(added, notifies);
+    if (!change.added.empty()) trackWindows(change.added, notifies);
 }
 
 void X11Desktop::trackWindows(const std::vector<xcb_window_t>& added, bool notifies) {
@@ -122,10 +115,15 @@ void X11Desktop::trackWindows(const std::vector<xcb_window_t>& added, bool notif
         if (apps_.size() > appsBefore) launched.push_back(appPIDs[i]);
         windowCache_.watch(added[i], appPIDs[i]);
     }
-    const auto properties = readWindows(added, X11WindowPart::frame | X11WindowPart::state | X11WindowPart::kind);
+    // What a switch to the window asks (its desktop, its state, whether it takes the focus) is read
+    // with the rest, so the first switch to it sends its messages at once.
+    const auto properties = readWindows(added, X11WindowPart::frame | X11WindowPart::state | X11WindowPart::kind |
+                                                   X11WindowPart::desktop | X11WindowPart::focusModel);
     for (std::size_t i = 0; i < added.size(); ++i) {
         if (!properties[i].exists) {
+            // Gone already, or never a window: not read again while it stays listed.
             windowCache_.forget(added[i]);
+            listedNonWindows_.insert(added[i]);
             continue;
         }
         TrackedWindow tracked;
@@ -137,7 +135,11 @@ void X11Desktop::trackWindows(const std::vector<xcb_window_t>& added, bool notif
         tracked.skipTaskbar = properties[i].skipTaskbar;
         tracked.frame = properties[i].frame;
         tracked.hidden = properties[i].hidden;
-        if (appPIDs[i] != 0) tracked.elementID = nextElementIDs_[appPIDs[i]]++ + 1;
+        if (appPIDs[i] != 0) {
+            tracked.elementID = nextElementIDs_[appPIDs[i]]++ + 1;
+            windowsByElement_[{appPIDs[i], tracked.elementID}] = added[i];
+            if (auto* app = findApp(appPIDs[i])) app->windows.push_back(added[i]);
+        }
         windows_[added[i]] = tracked;
     }
     // Windows gone before they were read leave neither an app nor a process behind.
@@ -179,9 +181,11 @@ void X11Desktop::forgetWindow(xcb_window_t window, bool notifies) {
     const auto element = elementOf(tracked);
     messagingTimeouts_.erase(element);
     if (pid == 0) return;
+    windowsByElement_.erase({pid, tracked.elementID});
     if (notifies) notifyAccessibility(pid, AXNotification::elementDestroyed, element);
     auto* app = findApp(pid);
     if (!app) return;
+    std::erase(app->windows, window);
     std::erase(app->hiddenWindows, window);
     if (app->mainWindow == window) app->mainWindow = XCB_WINDOW_NONE;
     dropProcessesWithoutWindows(pid);

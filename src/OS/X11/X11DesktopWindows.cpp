@@ -20,10 +20,8 @@ X11Desktop::TrackedWindow* X11Desktop::findWindow(xcb_window_t window) {
 
 X11Desktop::TrackedWindow* X11Desktop::findWindow(const AXElement& element) {
     if (element.isApplication()) return nullptr;
-    for (auto& [number, window] : windows_) {
-        if (window.identity.pid == element.pid && window.elementID == *element.elementID) return &window;
-    }
-    return nullptr;
+    const auto found = windowsByElement_.find({element.pid, *element.elementID});
+    return found == windowsByElement_.end() ? nullptr : findWindow(found->second);
 }
 
 X11Desktop::TrackedApp* X11Desktop::findApp(ProcessID pid) {
@@ -54,15 +52,21 @@ bool X11Desktop::isShown(const X11WindowProperties& window) const {
 }
 
 std::vector<xcb_window_t> X11Desktop::appWindows(ProcessID pid) const {
-    std::vector<xcb_window_t> result;
-    for (auto it = stacking_.rbegin(); it != stacking_.rend(); ++it) {
-        const auto found = windows_.find(*it);
-        if (found == windows_.end() || found->second.identity.pid != pid) continue;
+    const auto app = apps_.find(pid);
+    if (app == apps_.end()) return {};
+    std::vector<std::pair<std::size_t, xcb_window_t>> placed;
+    for (const auto window : app->second.windows) {
+        const auto found = windows_.find(window);
+        if (found == windows_.end()) continue;
         const auto kind = found->second.kind;
         if (kind == X11WindowKind::normal || kind == X11WindowKind::dialog || kind == X11WindowKind::floating) {
-            result.push_back(*it);
+            placed.emplace_back(clientList_.positionOf(window), window);
         }
     }
+    std::ranges::sort(placed, std::greater<>());
+    std::vector<xcb_window_t> result;
+    result.reserve(placed.size());
+    for (const auto& [position, window] : placed) result.push_back(window);
     return result;
 }
 

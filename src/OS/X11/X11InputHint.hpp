@@ -15,8 +15,4 @@ namespace torvane::os {
 // the window takes input.
 bool refusesKeyboardFocus(std::optional<bool> inputHint, std::span<const xcb_atom_t> protocols, xcb_atom_t takeFocus);
 
-// Reads the window's WM_HINTS and WM_PROTOCOLS (another client's, so bounded and checked) in one
-// round trip. False when they cannot be read.
-bool readRefusesKeyboardFocus(xcb_ewmh_connection_t& ewmh, xcb_window_t window);
-
 }  // namespace torvane::os

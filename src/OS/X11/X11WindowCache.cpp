@@ -11,7 +11,7 @@ namespace {
 
 // A field added to the properties needs its part below, or the cache would drop it when it merges
 // a read into what it holds.
-static_assert(sizeof(X11WindowProperties) == 232, "copyParts must copy every field of X11WindowProperties");
+static_assert(sizeof(X11WindowProperties) == 240, "copyParts must copy every field of X11WindowProperties");
 
 void copyParts(X11WindowProperties& to, const X11WindowProperties& from, unsigned parts) {
     if (parts & X11WindowPart::title) to.title = from.title;
@@ -36,6 +36,7 @@ void copyParts(X11WindowProperties& to, const X11WindowProperties& from, unsigne
         to.minimumSize = from.minimumSize;
         to.maximumSize = from.maximumSize;
     }
+    if (parts & X11WindowPart::focusModel) to.refusesFocus = from.refusesFocus;
 }
 
 bool sameParts(const X11WindowProperties& left, const X11WindowProperties& right, unsigned parts) {
@@ -50,7 +51,8 @@ bool sameParts(const X11WindowProperties& left, const X11WindowProperties& right
            leftParts.extentLeft == rightParts.extentLeft && leftParts.extentRight == rightParts.extentRight &&
            leftParts.extentTop == rightParts.extentTop && leftParts.extentBottom == rightParts.extentBottom &&
            leftParts.opacity == rightParts.opacity && leftParts.role == rightParts.role &&
-           leftParts.minimumSize == rightParts.minimumSize && leftParts.maximumSize == rightParts.maximumSize;
+           leftParts.minimumSize == rightParts.minimumSize && leftParts.maximumSize == rightParts.maximumSize &&
+           leftParts.refusesFocus == rightParts.refusesFocus;
 }
 
 }  // namespace
@@ -63,6 +65,8 @@ void X11WindowCache::watch(xcb_window_t window, ProcessID owner) {
     if (!added) moveCount(entry->second.owner);
     entry->second = Entry{owner, X11WindowProperties{}, 0};
     entry->second.properties.window = window;
+    withDroppedParts_.erase(window);
+    goneOrDesktop_.erase(window);
     moveCount(owner);
 }
 
@@ -72,6 +76,26 @@ void X11WindowCache::forget(xcb_window_t window) {
     moveCount(found->second.owner);
     entries_.erase(found);
     withDroppedParts_.erase(window);
+    goneOrDesktop_.erase(window);
+}
+
+void X11WindowCache::noteListing(xcb_window_t window, const Entry& entry) {
+    // A kind never read says nothing yet; one dropped keeps its last value until read again.
+    const bool gone = entry.held == heldParts && !entry.properties.exists;
+    const bool kindRead = ((entry.held | entry.dropped) & X11WindowPart::kind) != 0;
+    if (gone || (kindRead && entry.properties.kind == X11WindowKind::desktop)) {
+        goneOrDesktop_.insert(window);
+    } else {
+        goneOrDesktop_.erase(window);
+    }
+}
+
+void X11WindowCache::loadDropped(unsigned parts) {
+    std::vector<xcb_window_t> dropped;
+    for (const auto window : withDroppedParts_) {
+        if ((entries_.at(window).dropped & parts) != 0) dropped.push_back(window);
+    }
+    if (!dropped.empty()) load(dropped, parts);
 }
 
 const X11WindowProperties* X11WindowCache::find(xcb_window_t window) const {
@@ -116,6 +140,7 @@ unsigned X11WindowCache::partsOfProperty(xcb_atom_t atom) {
     if (atom == atoms.netWmWindowOpacity) return X11WindowPart::opacity;
     if (atom == atoms.wmWindowRole) return X11WindowPart::role;
     if (atom == XCB_ATOM_WM_NORMAL_HINTS) return X11WindowPart::sizeHints;
+    if (atom == XCB_ATOM_WM_HINTS || atom == ewmh.WM_PROTOCOLS) return X11WindowPart::focusModel;
     return 0;
 }
 
@@ -152,6 +177,7 @@ void X11WindowCache::observe(const xcb_generic_event_t& event) {
         entry.held = heldParts;
         entry.dropped = 0;
         withDroppedParts_.erase(found->first);
+        goneOrDesktop_.insert(found->first);
         moveCount(entry.owner);
         return;
     }
@@ -184,6 +210,7 @@ void X11WindowCache::fetch(std::span<const xcb_window_t> windows, unsigned parts
                 copyParts(entry.properties, fresh[i], read);
                 entry.held |= read;
             }
+            noteListing(windows[i], entry);
         }
         if (result) (*result)[i] = fresh[i];
     }

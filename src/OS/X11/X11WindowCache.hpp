@@ -37,7 +37,7 @@ public:
     // The parts the cache keeps; other parts a caller asks for are read afresh every time.
     static constexpr unsigned heldParts = X11WindowPart::title | X11WindowPart::desktop | X11WindowPart::state |
                                           X11WindowPart::kind | X11WindowPart::frame | X11WindowPart::opacity |
-                                          X11WindowPart::role | X11WindowPart::sizeHints;
+                                          X11WindowPart::role | X11WindowPart::sizeHints | X11WindowPart::focusModel;
 
     // Starts holding a window whose events are selected from now on; a window watched again keeps
     // what it holds unless its owner changed.
@@ -51,8 +51,13 @@ public:
     X11WindowProperties read(xcb_window_t window, unsigned parts);
     // Makes every watched window among `windows` hold the asked parts, reading only those missing.
     void load(std::span<const xcb_window_t> windows, unsigned parts);
+    // Reads again the asked parts of every watched window an event dropped them of.
+    void loadDropped(unsigned parts);
     // What is held of a watched window (only the parts held are meaningful), or null.
     const X11WindowProperties* find(xcb_window_t window) const;
+    // The watched windows held as gone or as desktop windows, which a window list leaves out: what
+    // places one window in the list is then known from these few, without looking at every other.
+    const std::unordered_set<xcb_window_t>& goneOrDesktop() const { return goneOrDesktop_; }
 
     // Moves every owner's count: what is held is still right, but shown otherwise (the primary
     // monitor, whose corner is the origin of the window list's coordinates, changed).
@@ -81,6 +86,8 @@ private:
 
     // Drops the parts until they are read again.
     void drop(xcb_window_t window, Entry& entry, unsigned parts);
+    // Keeps `goneOrDesktop_` in step with what the entry now holds.
+    void noteListing(xcb_window_t window, const Entry& entry);
     void moveCount(ProcessID owner);
     unsigned partsOfProperty(xcb_atom_t atom);
     // Reads the windows' missing parts from the server and keeps them; `result` (when given) gets
@@ -92,6 +99,7 @@ private:
     std::unordered_map<xcb_window_t, Entry> entries_;
     // Windows with dropped parts not read since.
     std::unordered_set<xcb_window_t> withDroppedParts_;
+    std::unordered_set<xcb_window_t> goneOrDesktop_;
     // Counts come from one sequence, so an owner never sees a count again once it moved on.
     std::unordered_map<ProcessID, std::uint64_t> ownerCounts_;
     std::uint64_t sequence_ = 0;

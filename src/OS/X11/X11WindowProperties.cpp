@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "OS/X11/X11Connection.hpp"
+#include "OS/X11/X11InputHint.hpp"
 #include "OS/X11/Decoding/X11ServerCounts.hpp"
 #include "OS/X11/X11PropertyDecoding.hpp"
 
@@ -59,7 +60,7 @@ bool processExists(ProcessID pid) { return ::kill(pid, 0) == 0 || errno == EPERM
 
 struct Cookies {
     xcb_get_property_cookie_t netName{}, name{}, desktop{}, state{}, type{}, extents{}, opacity{}, role{}, hints{},
-        transient{};
+        transient{}, wmHints{}, protocols{};
     xcb_get_geometry_cookie_t geometry{};
     xcb_translate_coordinates_cookie_t position{};
 };
@@ -94,6 +95,10 @@ Cookies request(X11Connection& connection, xcb_window_t window, unsigned parts) 
         cookies.role = askProperty(raw, window, connection.atoms().wmWindowRole, XCB_ATOM_STRING, 1024);
     }
     if (parts & X11WindowPart::sizeHints) cookies.hints = xcb_icccm_get_wm_normal_hints(raw, window);
+    if (parts & X11WindowPart::focusModel) {
+        cookies.wmHints = xcb_icccm_get_wm_hints(raw, window);
+        cookies.protocols = xcb_get_property(raw, 0, window, ewmh.WM_PROTOCOLS, XCB_ATOM_ATOM, 0, maximumListedAtoms);
+    }
     return cookies;
 }
 
@@ -232,6 +237,17 @@ std::vector<X11WindowProperties> readWindowProperties(X11Connection& connection,
                     window.maximumSize = Size{static_cast<double>(hints.max_width), static_cast<double>(hints.max_height)};
                 }
             }
+        }
+        if (parts & X11WindowPart::focusModel) {
+            xcb_icccm_wm_hints_t hints{};
+            std::optional<bool> inputHint;
+            // The reply is checked for its type, format and length before it is read.
+            if (xcb_icccm_get_wm_hints_reply(raw, asked.wmHints, &hints, nullptr) != 0 &&
+                (hints.flags & XCB_ICCCM_WM_HINT_INPUT) != 0) {
+                inputHint = hints.input != 0;
+            }
+            window.refusesFocus =
+                refusesKeyboardFocus(inputHint, takeAtoms(raw, asked.protocols), connection.atoms().wmTakeFocus);
         }
     }
     connection.noteRepliesTaken();

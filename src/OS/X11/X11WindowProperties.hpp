@@ -43,6 +43,8 @@ struct X11WindowProperties {
     std::optional<std::string> role;
     // Both bounds of "WM_NORMAL_HINTS", when set.
     std::optional<Size> minimumSize, maximumSize;
+    // Whether it never takes the keyboard focus ("WM_HINTS" and "WM_PROTOCOLS", see X11InputHint).
+    bool refusesFocus = false;
 
     bool isOnAllDesktops() const { return sticky || desktop == x11AllDesktops; }
     bool isResizable() const {
@@ -61,7 +63,8 @@ inline constexpr unsigned frame = 1 << 4;
 inline constexpr unsigned opacity = 1 << 5;
 inline constexpr unsigned role = 1 << 6;
 inline constexpr unsigned sizeHints = 1 << 7;
-inline constexpr unsigned all = 0xFF;
+inline constexpr unsigned focusModel = 1 << 8;
+inline constexpr unsigned all = 0x1FF;
 }  // namespace X11WindowPart
 
 // Reads the asked parts of many windows at once: every request goes out before the first answer is

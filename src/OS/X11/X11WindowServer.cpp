@@ -92,32 +92,36 @@ std::optional<std::vector<PositionedWindowInfo>> X11WindowServer::copyWindowInfo
     if (desktop_.connection().hasFailed()) return std::nullopt;
     const bool excludeDesktop = (options & WindowListOption::excludeDesktopElements) != 0;
     auto& cache = desktop_.windowCache_;
-    const auto order = desktop_.windowsFrontToBack();
-    // Whether a window is listed at all (it exists, and is no desktop window when those are left
-    // out) decides the positions: held for every window since it was first seen, so only windows
-    // an event changed are read.
-    cache.load(order, X11WindowPart::kind);
-    std::vector<xcb_window_t> owned;
-    std::vector<bool> isOwned(order.size(), false);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const auto* tracked = desktop_.findWindow(order[i]);
-        if (!tracked || tracked->identity.pid != owner) continue;
-        owned.push_back(order[i]);
-        isOwned[i] = true;
+    const auto& clientList = desktop_.clientList_;
+    // A window's position is its place in the client list less the ids in front of it the list
+    // leaves out: ids that name no window, windows gone, desktop windows when those are left out.
+    // Those are few and known apart, so only the owner's windows and they are looked at; a window
+    // whose kind an event changed is read again first, as the whole list would.
+    cache.loadDropped(X11WindowPart::kind);
+    const auto* app = desktop_.findApp(owner);
+    std::vector<std::pair<std::size_t, xcb_window_t>> owned;
+    if (app) {
+        cache.load(app->windows, listedParts);
+        for (const auto window : app->windows) owned.emplace_back(clientList.positionOf(window), window);
     }
-    cache.load(owned, listedParts);
+    std::ranges::sort(owned, std::greater<>());
+    std::vector<std::size_t> leftOut;
+    for (const auto window : desktop_.listedNonWindows_) leftOut.push_back(clientList.positionOf(window));
+    for (const auto window : cache.goneOrDesktop()) {
+        const auto* held = cache.find(window);
+        if (held && (!held->exists || excludeDesktop)) leftOut.push_back(clientList.positionOf(window));
+    }
+    std::ranges::sort(leftOut);
     std::vector<PositionedWindowInfo> entries;
     entries.reserve(owned.size());
-    std::size_t listedAhead = 0;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const auto* held = cache.find(order[i]);
+    for (const auto& [place, window] : owned) {
+        const auto* held = cache.find(window);
         // A window the cache does not hold was gone when it was first read.
         if (!held || !held->exists || (excludeDesktop && held->kind == X11WindowKind::desktop)) continue;
-        if (isOwned[i]) {
-            entries.push_back(PositionedWindowInfo{
-                listedAhead, std::make_shared<const nlohmann::json>(entryFor(*held, desktop_.isShown(*held)))});
-        }
-        ++listedAhead;
+        const auto leftOutAhead = static_cast<std::size_t>(leftOut.end() - std::ranges::upper_bound(leftOut, place));
+        const auto position = clientList.size() - 1 - place - leftOutAhead;
+        entries.push_back(
+            PositionedWindowInfo{position, std::make_shared<const nlohmann::json>(entryFor(*held, desktop_.isShown(*held)))});
     }
     return entries;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "Foundation/ManualClock.hpp"
 #include "Foundation/ManualExecutor.hpp"
@@ -23,6 +24,11 @@
 
 namespace torvane::os::x11_hostile_client_tests {
 namespace {
+
+// Window ids as a format-32 property's bytes (the client's byte order, which the server keeps).
+std::string windowBytes(const std::vector<std::uint32_t>& windows) {
+    return std::string(reinterpret_cast<const char*>(windows.data()), windows.size() * sizeof(std::uint32_t));
+}
 
 std::string hex(std::string_view bytes) {
     std::string text;
@@ -186,6 +192,57 @@ TEST_F(X11HostileClientTest, TheServersRecordOfTheClientsPidWinsOverWhatItsWindo
     const auto windows = ax.copyAttributeValue(ax.applicationElement(hostilePid()), AXAttribute::windows);
     ASSERT_TRUE(windows);
     EXPECT_EQ(std::get<std::vector<AXElement>>(*windows).size(), 3u);
+}
+
+// The client list is followed by what changed in it: junk another client wrote there is read once,
+// never listed, and what really is listed keeps its order and its positions.
+TEST_F(X11HostileClientTest, AClientListFilledWithJunkListsOnlyItsWindowsEachOnceAndReadsTheJunkOnce) {
+    const std::vector<Property> named{{"WM_CLASS", "STRING", 8, std::string("junk\0Junk\0", 10)}};
+    const auto first = openWindow(named);
+    const auto second = openWindow(named);
+    // Ids of no window, among them the root window's neighbour and the largest id, and a window
+    // listed twice.
+    const std::uint32_t none = 0x7FFFFFF1, largest = 0xFFFFFFFF;
+    const auto writeList = [&](const std::vector<std::uint32_t>& windows) {
+        set("root", "_NET_CLIENT_LIST_STACKING", "WINDOW", 32, windowBytes(windows));
+    };
+    writeList({none, first, largest, first, second});
+    ASSERT_TRUE(settle([&] { return desktop().windowsFrontToBack() == std::vector<xcb_window_t>{second, first}; }));
+
+    // Restacked with the junk moved about, then with one id of it gone: nothing is read again.
+    const auto reads = desktop().windowCache().windowsRead();
+    writeList({second, none, largest, first});
+    ASSERT_TRUE(settle([&] { return desktop().windowsFrontToBack() == std::vector<xcb_window_t>{first, second}; }));
+    writeList({largest, first, second});
+    ASSERT_TRUE(settle([&] { return desktop().windowsFrontToBack() == std::vector<xcb_window_t>{second, first}; }));
+    EXPECT_EQ(desktop().windowCache().windowsRead(), reads);
+
+    // The owner's entries read apart have the positions of the whole list.
+    auto& server = desktop().windowServer();
+    const auto list = server.copyWindowInfo(WindowListOption::excludeDesktopElements, 0);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2U);
+    const auto owned = server.copyWindowInfoOfOwner(hostilePid(), WindowListOption::excludeDesktopElements);
+    ASSERT_TRUE(owned);
+    ASSERT_EQ(owned->size(), 2U);
+    for (std::size_t i = 0; i < owned->size(); ++i) {
+        EXPECT_EQ((*owned)[i].position, i);
+        EXPECT_EQ(*(*owned)[i].entry, (*list)[i]);
+    }
+
+    // A window opened makes the window manager write its own list again: the junk is gone and the
+    // three windows are listed.
+    const auto third = openWindow(named);
+    ASSERT_TRUE(settle([&] { return desktop().windowsFrontToBack().size() == 3; }));
+    auto listed = desktop().windowsFrontToBack();
+    std::ranges::sort(listed);
+    std::vector<xcb_window_t> opened{first, second, third};
+    std::ranges::sort(opened);
+    EXPECT_EQ(listed, opened);
+    auto& ax = desktop().accessibility();
+    const auto windows = ax.copyAttributeValue(ax.applicationElement(hostilePid()), AXAttribute::windows);
+    ASSERT_TRUE(windows);
+    EXPECT_EQ(std::get<std::vector<AXElement>>(*windows).size(), 3U);
 }
 
 }  // namespace
