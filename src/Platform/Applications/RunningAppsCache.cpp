@@ -86,6 +86,8 @@ RunningAppsCache::Entry RunningAppsCache::makeEntry(os::RunningApplication recor
 }
 
 void RunningAppsCache::list(std::unique_ptr<Entry> entry) {
+    // One entry a process: a workspace that names a process twice keeps its later record.
+    unlist(entry->record.processIdentifier);
     for (const auto& key : entry->matchKeys) byMatchKey_[key].push_back(entry.get());
     order_.insert(entry.get());
     const auto pid = entry->record.processIdentifier;
