@@ -192,7 +192,7 @@ private:
     }
 
     // Takes a scalar's text as the next key of the mapping being read; only a scalar can be one.
-    void addKey(std::string keyText, std::size_t weight, const yaml_mark_t& mark) {
+    void addKey(std::string&& keyText, std::size_t weight, const yaml_mark_t& mark) {
         Frame& top = stack_.back();
         top.weight += weight;
         auto [member, isNew] = top.value.emplace(std::move(keyText), nullptr);
@@ -247,7 +247,9 @@ private:
         }
         // A value's text moves into the value unless a key or an anchor still needs it.
         const bool textNeededAfter = isKey || data.anchor != nullptr;
-        Json value = resolve(event, textNeededAfter ? std::string(text) : std::move(text));
+        std::string copy;
+        if (textNeededAfter) copy = text;
+        Json value = resolve(event, textNeededAfter ? std::move(copy) : std::move(text));
         if (auto anchor = anchorOf(data.anchor)) {
             anchors_[*anchor] = Anchored{value, text, weight};
         }
@@ -278,13 +280,13 @@ private:
             if (!anchored.text) {
                 failAt(event.start_mark, "Mapping keys must be scalars");
             }
-            addKey(*anchored.text, anchored.weight, event.start_mark);
+            addKey(std::string(*anchored.text), anchored.weight, event.start_mark);
         } else {
             add(anchored.value, anchored.weight);
         }
     }
 
-    static Json fromCore(const yaml::CoreScalar& scalar, std::string text) {
+    static Json fromCore(const yaml::CoreScalar& scalar, std::string&& text) {
         switch (scalar.kind) {
         case yaml::CoreScalar::Kind::null:
             return Json(nullptr);
@@ -302,7 +304,8 @@ private:
         failAt(event.start_mark, fmt::format("Invalid {} value '{}'", shownTag(tag), utf8::shortened(text)));
     }
 
-    Json resolve(const yaml_event_t& event, std::string text) const {
+    // Takes the text over where the value is a text; leaves it as it was otherwise.
+    Json resolve(const yaml_event_t& event, std::string&& text) const {
         const auto& data = event.data.scalar;
         if (data.tag == nullptr) {
             if (data.style != YAML_PLAIN_SCALAR_STYLE) return Json(std::move(text));
@@ -327,7 +330,7 @@ private:
             for (char c : text) {
                 if (c != ' ' && c != '\n' && c != '\r' && c != '\t') base64.push_back(c);
             }
-            return Json(base64);
+            return Json(std::move(base64));
         }
         if (type == "int") {
             if (auto number = yaml::parseInteger(text)) {

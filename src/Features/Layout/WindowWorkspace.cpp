@@ -26,32 +26,40 @@ LayoutRegionIDSet WindowWorkspace::occupiedRegionIDs() const {
     return occupied;
 }
 
-std::vector<WorkspacePlacement> WindowWorkspace::placementsInRegionOrder() const {
-    std::unordered_map<LayoutRegionID, std::int64_t> positions;
-    std::int64_t position = 0;
-    for (const LayoutRegionID id : layout.root.regionIDs()) positions.emplace(id, position++);
-
+std::vector<const WorkspacePlacement*> WindowWorkspace::orderedPlacements() const {
+    const auto regionIDs = layout.root.regionIDs();
     struct Ranked {
         std::int64_t position;
-        std::string memberText;
         const WorkspacePlacement* placement;
     };
     std::vector<Ranked> ranked;
     ranked.reserve(placements.size());
     for (const auto& placement : placements) {
+        // A layout holds a handful of regions: a look along them beats a hash table.
         std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
-        for (const LayoutRegionID id : placement.regionIDs) {
-            if (const auto found = positions.find(id); found != positions.end()) earliest = std::min(earliest, found->second);
+        for (std::size_t position = 0; position < regionIDs.size(); ++position) {
+            if (placement.regionIDs.contains(regionIDs[position])) {
+                earliest = static_cast<std::int64_t>(position);
+                break;
+            }
         }
-        ranked.push_back({earliest, placement.member.id.text(), &placement});
+        ranked.push_back({earliest, &placement});
     }
+    // Ids compare as their text does (upper-case hex digits in byte order), without writing it.
     std::ranges::stable_sort(ranked, [](const Ranked& a, const Ranked& b) {
         if (a.position != b.position) return a.position < b.position;
-        return a.memberText < b.memberText;
+        return a.placement->member.id < b.placement->member.id;
     });
-    std::vector<WorkspacePlacement> ordered;
+    std::vector<const WorkspacePlacement*> ordered;
     ordered.reserve(ranked.size());
-    for (const auto& entry : ranked) ordered.push_back(*entry.placement);
+    for (const auto& entry : ranked) ordered.push_back(entry.placement);
+    return ordered;
+}
+
+std::vector<WorkspacePlacement> WindowWorkspace::placementsInRegionOrder() const {
+    std::vector<WorkspacePlacement> ordered;
+    ordered.reserve(placements.size());
+    for (const auto* placement : orderedPlacements()) ordered.push_back(*placement);
     return ordered;
 }
 

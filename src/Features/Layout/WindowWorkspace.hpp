@@ -83,6 +83,8 @@ struct WindowWorkspace {
     // Sorted by each placement's earliest region in tree order; placements whose regions are all
     // gone from the layout come last, ordered by member id text.
     std::vector<WorkspacePlacement> placementsInRegionOrder() const;
+    // The same order without copies: pointers into `placements`, valid while it is unchanged.
+    std::vector<const WorkspacePlacement*> orderedPlacements() const;
     // The member that is this window: same process and a matching fingerprint (the snapshot's own
     // id may have changed since the window joined).
     std::optional<WorkspacePlacement> placement(const SelectedWindow& window) const;

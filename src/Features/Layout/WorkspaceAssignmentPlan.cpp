@@ -77,13 +77,13 @@ std::optional<Uuid> WindowWorkspace::focusTargetMemberID(const LayoutRegionIDSet
                                                          const std::optional<Uuid>& preferred,
                                                          const MemberIDSet& live) const {
     if (live.empty()) return std::nullopt;
-    const auto ordered = placementsInRegionOrder();
-    for (const auto& placement : ordered) {
-        if (live.contains(placement.id()) && overlaps(placement.regionIDs, overlapping)) return placement.id();
+    const auto ordered = orderedPlacements();
+    for (const auto* placement : ordered) {
+        if (live.contains(placement->id()) && overlaps(placement->regionIDs, overlapping)) return placement->id();
     }
     if (preferred && live.contains(*preferred)) return preferred;
-    for (const auto& placement : ordered) {
-        if (live.contains(placement.id())) return placement.id();
+    for (const auto* placement : ordered) {
+        if (live.contains(placement->id())) return placement->id();
     }
     return std::nullopt;
 }
@@ -92,8 +92,8 @@ std::vector<Uuid> WindowWorkspace::orderedMemberIDs(const Uuid& focusing, const 
     const bool isMember = std::ranges::any_of(placements, [&](const WorkspacePlacement& p) { return p.id() == focusing; });
     if (!live.contains(focusing) || !isMember) return {};
     std::vector<Uuid> ordered;
-    for (const auto& placement : placementsInRegionOrder()) {
-        if (live.contains(placement.id()) && placement.id() != focusing) ordered.push_back(placement.id());
+    for (const auto* placement : orderedPlacements()) {
+        if (live.contains(placement->id()) && placement->id() != focusing) ordered.push_back(placement->id());
     }
     ordered.push_back(focusing);
     return ordered;

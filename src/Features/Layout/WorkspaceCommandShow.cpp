@@ -10,14 +10,13 @@
 
 namespace torvane {
 
-std::optional<WindowWorkspace> WorkspaceCoordinator::commandShowWorkspace(const std::optional<SelectedWindow>& target,
-                                                                          bool fallsBackToCurrentDisplay,
-                                                                          const std::optional<Uuid>& workspaceID) {
+std::optional<std::pair<WorkspaceContext, Uuid>> WorkspaceCoordinator::commandShowWorkspace(
+    const std::optional<SelectedWindow>& target, bool fallsBackToCurrentDisplay, const std::optional<Uuid>& workspaceID) {
     if (workspaceID) {
         const auto& all = store_.workspaces();
         const auto found = std::ranges::find(all, *workspaceID, &WindowWorkspace::id);
         if (found == all.end()) return std::nullopt;
-        return *found;
+        return std::pair{found->context, found->id};
     }
     std::optional<WindowWorkspace> workspace;
     if (target) {
@@ -25,7 +24,8 @@ std::optional<WindowWorkspace> WorkspaceCoordinator::commandShowWorkspace(const 
         if (workspace && !store_.isWindowInWorkspaceContext(*target, *workspace, false)) workspace.reset();
     }
     if (!workspace && fallsBackToCurrentDisplay) workspace = store_.workspaceUnderPointer();
-    return workspace;
+    if (!workspace) return std::nullopt;
+    return std::pair{workspace->context, workspace->id};
 }
 
 Task<WorkspaceShowResult> WorkspaceCoordinator::showWorkspaceForCommand(std::optional<SelectedWindow> window,
@@ -50,7 +50,7 @@ Task<WorkspaceShowResult> WorkspaceCoordinator::showWorkspaceForCommand(std::opt
     const Uuid requestID = Uuid::random();
     showRequestID_ = requestID;
     auto result = std::make_shared<R>(R::cancelled);
-    showTask_ = spawn(services_.context, runCommandShowRequest(requestID, workspace->context, workspace->id, target,
+    showTask_ = spawn(services_.context, runCommandShowRequest(requestID, workspace->first, workspace->second, target,
                                                                previous, placementWork, result));
     const auto show = showTask_;
     std::erase_if(commandShowTasks_, [](const TaskHandle<void>& task) { return task.isDone(); });
@@ -82,11 +82,11 @@ Task<void> WorkspaceCoordinator::runCommandShowRequest(Uuid requestID, Workspace
     };
     if (co_await isCancelled() || !isCurrent()) co_return finishWorkspaceShowRequest(requestID);
     host_->refreshRunningApps();
-    WindowWorkspace workspace = *store_.workspace(context);
+    WindowWorkspace workspace = *store_.find(context);
     // Each member is resolved once here and carried through the restore, the plan and the run.
     WorkspaceMemberWindows carried;
-    store_.prune(workspace, carried);
-    store_.setWorkspace(workspace);
+    // A prune that dropped nothing leaves the stored workspace as it is.
+    if (store_.prune(workspace, carried)) store_.setWorkspace(workspace);
     const auto layoutContext = store_.layoutContext(context);
     auto targets = showRestoreTargets(workspace, carried);
     if (!layoutContext || targets.empty()) {
@@ -103,20 +103,22 @@ Task<void> WorkspaceCoordinator::runCommandShowRequest(Uuid requestID, Workspace
         co_return finishWorkspaceShowRequest(requestID);
     }
     services_.store.maximizeRestoreStore.removeWorkspaceRecords(workspace.id, std::nullopt);
-    store_.setWorkspace(workspace);
-    adoptRestoredFrames(workspace, duration, carried);
+    store_.setWorkspace(std::move(workspace));
+    // Read where it is stored from here on: nothing below changes the store before the run starts.
+    const WindowWorkspace& shown = *store_.find(context);
+    adoptRestoredFrames(shown, duration, carried);
 
     // The window the command named (or the focused one) is the target when it is a member, before
     // any member that is merely its own app's focused window.
     LayoutRegionIDSet targetRegions;
     if (preferred) {
-        const auto member = std::ranges::find_if(workspace.placements, [&](const WorkspacePlacement& placement) {
+        const auto member = std::ranges::find_if(shown.placements, [&](const WorkspacePlacement& placement) {
             return isWorkspaceMember(placement.member, *preferred);
         });
-        if (member != workspace.placements.end()) targetRegions = member->regionIDs;
+        if (member != shown.placements.end()) targetRegions = member->regionIDs;
     }
     bool noWindows = false;
-    auto plan = workspaceFocusPlan(workspace, targetRegions, preferred, noWindows, carried);
+    auto plan = workspaceFocusPlan(shown, targetRegions, preferred, noWindows, carried);
     if (!plan) {
         *result = R::noWindows;
         co_return finishWorkspaceShowRequest(requestID);

@@ -61,10 +61,14 @@ WorkspaceCycleResult WorkspaceCoordinator::reportCycleRefusal(WorkspaceCycleResu
 std::vector<WorkspaceCoordinator::LiveMember> WorkspaceCoordinator::focusableMembers(const WindowWorkspace& workspace,
                                                                                     WorkspaceMemberWindows* carried) {
     std::vector<LiveMember> members;
-    for (const auto& placement : workspace.placementsInRegionOrder()) {
-        auto window = carried ? store_.resolveLiveWindow(placement.member, false, *carried)
-                              : store_.resolveLiveWindow(placement.member, false);
-        if (window && store_.isWindowInWorkspaceContext(*window, workspace, false)) {
+    const auto display = carried ? store_.screen(workspace.context.displayID) : std::nullopt;
+    for (const auto* placement : workspace.orderedPlacements()) {
+        const auto& member = placement->member;
+        auto window = carried ? store_.resolveLiveWindow(member, false, *carried) : store_.resolveLiveWindow(member, false);
+        const bool inContext =
+            window && (carried ? store_.isMemberInWorkspaceContext(member, *window, workspace, false, *carried, display)
+                               : store_.isWindowInWorkspaceContext(*window, workspace, false));
+        if (inContext) {
             members.emplace_back(placement, std::move(*window));
         }
     }
@@ -79,7 +83,7 @@ std::vector<WorkspaceCoordinator::LiveMember>::const_iterator WorkspaceCoordinat
     if (window) {
         const auto fingerprint = windowFingerprint(*window);
         const auto named = std::ranges::find_if(members, [&](const LiveMember& pair) {
-            const auto& member = pair.first.member;
+            const auto& member = pair.first->member;
             return member.ownerProcessIdentifier == window->owner.processIdentifier &&
                    member.ownerProcessIdentifier == window->window.ownerPID && member.fingerprint.matches(fingerprint);
         });
@@ -123,9 +127,9 @@ WorkspaceCycleResult WorkspaceCoordinator::cycleWorkspaceWindows(const std::opti
     }
     const auto current = currentMember(live, target);
     std::vector<Uuid> ids;
-    for (const auto& pair : live) ids.push_back(pair.first.id());
-    const auto nextID = nextIdentifier(current == live.end() ? std::nullopt : std::optional(current->first.id()), ids);
-    const auto next = std::ranges::find_if(live, [&](const auto& pair) { return pair.first.id() == nextID; });
+    for (const auto& pair : live) ids.push_back(pair.first->id());
+    const auto nextID = nextIdentifier(current == live.end() ? std::nullopt : std::optional(current->first->id()), ids);
+    const auto next = std::ranges::find_if(live, [&](const auto& pair) { return pair.first->id() == nextID; });
     const auto& chosen = next == live.end() ? live.front().second : next->second;
     if (!host_->focusWindow(chosen.window, chosen.owner)) {
         host_->setLastActionSummary(localized("Could not focus the next workspace window"));

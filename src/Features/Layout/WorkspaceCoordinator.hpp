@@ -37,6 +37,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 #include <string_view>
 
@@ -239,10 +240,10 @@ public:
                                                                                 const Rect& currentFrame);
 
 private:
-    // A member with the live window it resolved to.
-    using LiveMember = std::pair<WorkspacePlacement, SelectedWindow>;
+    // A member (pointing into its workspace's placements) with the live window it resolved to.
+    using LiveMember = std::pair<const WorkspacePlacement*, SelectedWindow>;
     // The members that can take the focus now (not minimized, on the workspace's display and
-    // Space), in region order.
+    // Space), in region order; valid while the workspace's placements are unchanged.
     // Through `carried` when given.
     std::vector<LiveMember> focusableMembers(const WindowWorkspace& workspace, WorkspaceMemberWindows* carried = nullptr);
     // The member the user is on: the one that is `window`, else the active app's focused window.
@@ -267,7 +268,8 @@ private:
     void adoptRestoredFrames(const WindowWorkspace& workspace, const std::optional<double>& duration,
                              WorkspaceMemberWindows& carried);
     // --- The workspace command's show (WorkspaceCommandShow.cpp) ---
-    std::optional<WindowWorkspace> commandShowWorkspace(const std::optional<SelectedWindow>& target,
+    // The context and id of the workspace the command shows.
+    std::optional<std::pair<WorkspaceContext, Uuid>> commandShowWorkspace(const std::optional<SelectedWindow>& target,
                                                         bool fallsBackToCurrentDisplay,
                                                         const std::optional<Uuid>& workspaceID);
     Task<void> runCommandShowRequest(Uuid requestID, WorkspaceContext context, Uuid workspaceID,
@@ -304,7 +306,10 @@ private:
     // Whether the active app is the member's and its focused window the member's window.
     bool isFocusedMember(const LiveWindowReference& member);
     // Focus confirmed by polling: three polls in a row 10 ms apart see the member focused, within 10.
-    Task<bool> waitForWorkspaceFocusConfirmation(LiveWindowReference member, WorkspaceFocusTransaction transaction,
+    // Both waits are awaited at once by the run, whose frame holds the member and the transaction
+    // they read, so they take them by reference.
+    Task<bool> waitForWorkspaceFocusConfirmation(const LiveWindowReference& member,
+                                                 const WorkspaceFocusTransaction& transaction,
                                                  std::uint64_t explicitFocusSequence);
     // Which focus notices are worth a look while a member's focus is awaited: those that say
     // otherwise than the last look saw (another app active, another window focused, once the member
@@ -322,7 +327,8 @@ private:
     // Focus confirmed from the desktop's focus notices (`wakeUps`, fed through `notices`): the
     // member is seen focused and stays so, with no notice against it, for `focusHoldTime`, within
     // the same bound as the polls.
-    Task<bool> waitForNotifiedFocusConfirmation(LiveWindowReference member, WorkspaceFocusTransaction transaction,
+    Task<bool> waitForNotifiedFocusConfirmation(const LiveWindowReference& member,
+                                                const WorkspaceFocusTransaction& transaction,
                                                 std::uint64_t explicitFocusSequence, std::shared_ptr<WakeUps> wakeUps,
                                                 std::shared_ptr<FocusNoticeFilter> notices);
     // --- Placement (WorkspaceWindowPlacement.cpp) ---

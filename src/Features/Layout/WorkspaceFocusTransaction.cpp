@@ -64,7 +64,9 @@ std::optional<SelectedWindow> WorkspaceCoordinator::resolveFocusMember(const Wor
     // The show resolved the member before the run; its window holds while its app's windows did
     // not change since.
     auto window = store_.resolveLiveWindow(member, false, carried);
-    if (!window || !store_.isWindowInWorkspaceContext(*window, *workspace, false)) return std::nullopt;
+    if (!window) return std::nullopt;
+    const auto display = store_.screen(workspace->context.displayID);
+    if (!store_.isMemberInWorkspaceContext(member, *window, *workspace, false, carried, display)) return std::nullopt;
     return window;
 }
 
@@ -91,8 +93,8 @@ bool WorkspaceCoordinator::isFocusedMember(const LiveWindowReference& member) {
            member.fingerprint.matches(windowFingerprint(SelectedWindow{*focused, *app}));
 }
 
-Task<bool> WorkspaceCoordinator::waitForWorkspaceFocusConfirmation(LiveWindowReference member,
-                                                                   WorkspaceFocusTransaction transaction,
+Task<bool> WorkspaceCoordinator::waitForWorkspaceFocusConfirmation(const LiveWindowReference& member,
+                                                                   const WorkspaceFocusTransaction& transaction,
                                                                    std::uint64_t explicitFocusSequence) {
     int matches = 0;
     for (int poll = 0; poll < confirmationPolls; ++poll) {
@@ -110,8 +112,8 @@ Task<bool> WorkspaceCoordinator::waitForWorkspaceFocusConfirmation(LiveWindowRef
     co_return false;
 }
 
-Task<bool> WorkspaceCoordinator::waitForNotifiedFocusConfirmation(LiveWindowReference member,
-                                                                  WorkspaceFocusTransaction transaction,
+Task<bool> WorkspaceCoordinator::waitForNotifiedFocusConfirmation(const LiveWindowReference& member,
+                                                                  const WorkspaceFocusTransaction& transaction,
                                                                   std::uint64_t explicitFocusSequence,
                                                                   std::shared_ptr<WakeUps> wakeUps,
                                                                   std::shared_ptr<FocusNoticeFilter> notices) {
@@ -176,7 +178,8 @@ Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTran
     std::optional<SelectedWindow> focusedTarget;
     long foregrounded = 0;
     for (std::size_t index = 0; index < transaction.orderedMembers.size(); ++index) {
-        const auto member = transaction.orderedMembers[index];
+        // The transaction stays as it is for the whole run.
+        const auto& member = transaction.orderedMembers[index];
         if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, sequence)) {
             log.info("workspace-focus transaction-cancelled workspace={} index={}", workspace, index);
             co_return;

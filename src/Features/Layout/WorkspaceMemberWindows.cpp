@@ -1,5 +1,7 @@
 #include "Features/Layout/WorkspaceMemberWindows.hpp"
 
+#include <utility>
+
 namespace torvane {
 
 const WorkspaceMemberWindows::Entry* WorkspaceMemberWindows::current(const Uuid& memberID,
@@ -9,7 +11,14 @@ const WorkspaceMemberWindows::Entry* WorkspaceMemberWindows::current(const Uuid&
     return &found->second;
 }
 
-void WorkspaceMemberWindows::remember(const Uuid& memberID, Entry entry) { entries_.insert_or_assign(memberID, std::move(entry)); }
+WorkspaceMemberWindows::Entry* WorkspaceMemberWindows::current(const Uuid& memberID,
+                                                               const std::optional<std::uint64_t>& changeCount) {
+    return const_cast<Entry*>(std::as_const(*this).current(memberID, changeCount));
+}
+
+WorkspaceMemberWindows::Entry& WorkspaceMemberWindows::remember(const Uuid& memberID, Entry entry) {
+    return entries_.insert_or_assign(memberID, std::move(entry)).first->second;
+}
 
 void WorkspaceMemberWindows::adoptOwnWrites(const std::map<Uuid, Rect>& frames,
                                             const std::function<std::optional<std::uint64_t>(os::ProcessID)>& changeCount) {
@@ -17,6 +26,7 @@ void WorkspaceMemberWindows::adoptOwnWrites(const std::map<Uuid, Rect>& frames,
         if (!entry.changeCount) continue;
         if (const auto frame = frames.find(memberID); entry.window && frame != frames.end()) {
             entry.window->window.bounds = frame->second;
+            entry.frame = std::optional<Rect>(frame->second);
         }
         entry.changeCount = changeCount(entry.ownerPID);
     }

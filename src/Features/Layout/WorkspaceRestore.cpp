@@ -14,17 +14,20 @@ Task<bool> WorkspaceCoordinator::restoreWorkspace(WindowWorkspace& workspace, Wi
     const auto regions = LayoutPlacementSelection::from(workspace.layout).regions(context);
     const Rect bounds = context.availableFrame();
     std::map<Uuid, Rect> frames;
+    std::map<Uuid, Uuid> windowIDs;
     std::vector<WorkspaceWindowTransactionRequest> requests;
-    for (const auto& placement : workspace.placementsInRegionOrder()) {
-        const auto target = targets.find(placement.id());
-        const auto frame = WindowLayoutContext::frame(placement.regionIDs, regions);
+    for (const auto* placement : workspace.orderedPlacements()) {
+        const auto target = targets.find(placement->id());
+        const auto frame = WindowLayoutContext::frame(placement->regionIDs, regions);
         if (target == targets.end() || !frame) {
             log.error(fmt::format("workspace-restore failed workspace={} reason=member-or-destination-unavailable",
                                   workspace.id.text()));
             co_return false;
         }
-        frames.emplace(placement.id(), *frame);
-        requests.push_back({WorkspaceWindowTransactionRole::workspaceMember, target->second,
+        frames.emplace(placement->id(), *frame);
+        // The target moves into its request; only its window id is asked for once it ran.
+        windowIDs.emplace(placement->id(), target->second.id());
+        requests.push_back({WorkspaceWindowTransactionRole::workspaceMember, std::move(target->second),
                             WorkspaceWindowTransactionDestination::exactFrame(*frame), true, bounds});
     }
     log.info("workspace-placement transaction workspace={} operation={} memberCount={}", workspace.id.text(),
@@ -43,12 +46,12 @@ Task<bool> WorkspaceCoordinator::restoreWorkspace(WindowWorkspace& workspace, Wi
     if (outcome.failure) co_return false;
 
     for (auto& placement : workspace.placements) {
-        const auto target = targets.find(placement.id());
+        const auto windowID = windowIDs.find(placement.id());
         const auto frame = frames.find(placement.id());
-        if (target == targets.end() || frame == frames.end()) continue;
+        if (windowID == windowIDs.end() || frame == frames.end()) continue;
         std::optional<Rect> observed;
         for (auto step = outcome.steps.rbegin(); step != outcome.steps.rend(); ++step) {
-            if (step->windowID != target->second.id() || !step->succeeded) continue;
+            if (step->windowID != windowID->second || !step->succeeded) continue;
             observed = step->observedFrame;
             break;
         }

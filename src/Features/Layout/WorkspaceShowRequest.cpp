@@ -108,10 +108,11 @@ Task<void> WorkspaceCoordinator::showEditedWorkspace(Uuid requestID) {
 std::map<Uuid, SelectedWindow> WorkspaceCoordinator::showRestoreTargets(const WindowWorkspace& workspace,
                                                                         WorkspaceMemberWindows& carried) {
     std::map<Uuid, SelectedWindow> targets;
-    for (const auto& placement : workspace.placementsInRegionOrder()) {
-        auto window = store_.resolveLiveWindow(placement.member, true, carried);
-        if (window && store_.isWindowInWorkspaceContext(*window, workspace, true)) {
-            targets.emplace(placement.id(), std::move(*window));
+    const auto display = store_.screen(workspace.context.displayID);
+    for (const auto* placement : workspace.orderedPlacements()) {
+        auto window = store_.resolveLiveWindow(placement->member, true, carried);
+        if (window && store_.isMemberInWorkspaceContext(placement->member, *window, workspace, true, carried, display)) {
+            targets.emplace(placement->id(), std::move(*window));
         }
     }
     return targets;
@@ -142,11 +143,11 @@ std::optional<WorkspaceCoordinator::WorkspaceFocusPlan> WorkspaceCoordinator::wo
     if (noWindows) return std::nullopt;
     const auto preferredPair = currentMember(pairs, preferred);
     MemberIDSet available;
-    for (const auto& pair : pairs) available.insert(pair.first.id());
+    for (const auto& pair : pairs) available.insert(pair.first->id());
     const auto targetID = workspace.focusTargetMemberID(
-        selectedRegions, preferredPair == pairs.end() ? std::nullopt : std::optional(preferredPair->first.id()), available);
+        selectedRegions, preferredPair == pairs.end() ? std::nullopt : std::optional(preferredPair->first->id()), available);
     if (!targetID) return std::nullopt;
-    const auto& target = std::ranges::find_if(pairs, [&](const auto& pair) { return pair.first.id() == *targetID; })->second;
+    const auto& target = std::ranges::find_if(pairs, [&](const auto& pair) { return pair.first->id() == *targetID; })->second;
     auto transaction = workspaceFocusTransaction(workspace, *targetID, available);
     if (!transaction) return std::nullopt;
     // A target already in front and focused is not flashed again.

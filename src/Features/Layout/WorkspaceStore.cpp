@@ -107,17 +107,17 @@ std::optional<SelectedWindow> WorkspaceStore::resolveLiveWindow(const LiveWindow
 
 std::optional<SelectedWindow> WorkspaceStore::resolveLiveWindow(const LiveWindowReference& member,
                                                                 bool includingMinimized, WorkspaceMemberWindows& carried) {
-    const auto changeCount = services_.windowProvider.windowChangeCount(member.ownerProcessIdentifier);
-    std::optional<SelectedWindow> window;
-    if (const auto* entry = carried.current(member.id, changeCount)) {
-        window = entry->window;
-    } else {
-        window = resolveLiveWindow(member, true);
-        carried.remember(member.id, {window, member.ownerProcessIdentifier, changeCount});
-    }
+    const auto& window = carriedResolution(member, carried).window;
     if (!window || includingMinimized || !window->window.isMinimized) return window;
     // Where minimized windows do not count, another window of the app may match the member.
     return resolveLiveWindow(member, false);
+}
+
+WorkspaceMemberWindows::Entry& WorkspaceStore::carriedResolution(const LiveWindowReference& member,
+                                                                 WorkspaceMemberWindows& carried) {
+    const auto changeCount = services_.windowProvider.windowChangeCount(member.ownerProcessIdentifier);
+    if (auto* entry = carried.current(member.id, changeCount)) return *entry;
+    return carried.remember(member.id, {resolveLiveWindow(member, true), member.ownerProcessIdentifier, changeCount, {}, {}});
 }
 
 std::optional<Rect> WorkspaceStore::currentFrame(const SelectedWindow& window) {
@@ -125,26 +125,73 @@ std::optional<Rect> WorkspaceStore::currentFrame(const SelectedWindow& window) {
     return window.window.bounds;
 }
 
-bool WorkspaceStore::isWindowInWorkspaceContext(const SelectedWindow& window, const WindowWorkspace& workspace,
-                                                bool allowsMinimized) {
-    const auto& snapshot = window.window;
-    std::vector<os::SpaceID> spaceIDs = snapshot.spaceIDs;
-    if (snapshot.cgWindowID) {
-        if (auto reported = services_.spaces.spaceIDs(*snapshot.cgWindowID)) spaceIDs = std::move(*reported);
-    }
+template <class ReadSpaces, class ReadFrame, class ReadDisplay>
+bool WorkspaceStore::isInWorkspaceContext(const WindowSnapshot& snapshot, const WindowWorkspace& workspace,
+                                          bool allowsMinimized, ReadSpaces&& reportedSpaces, ReadFrame&& readFrame,
+                                          ReadDisplay&& readDisplay) {
+    const std::optional<std::vector<os::SpaceID>>& reported = reportedSpaces();
+    const std::vector<os::SpaceID>& spaceIDs = reported ? *reported : snapshot.spaceIDs;
     if (workspace.context.spaceID && !spaceIDs.empty() && std::ranges::find(spaceIDs, *workspace.context.spaceID) == spaceIDs.end()) {
         return false;
     }
     if (!allowsMinimized && snapshot.isMinimized) return false;
     if (snapshot.role != "AXWindow") return false;
-    const auto frame = currentFrame(window);
+    const std::optional<Rect>& frame = readFrame();
     if (!frame) return false;
-    const auto display = screen(workspace.context.displayID);
+    const std::optional<os::Screen>& display = readDisplay();
     if (!display) return false;
     const Rect overlap = frame->intersection(display->frame);
     if (overlap.isEmpty()) return false;
     if (display->frame.contains(Point{frame->midX(), frame->midY()})) return true;
     return frame->width() * frame->height() * 0.5 <= overlap.width() * overlap.height();
+}
+
+bool WorkspaceStore::isWindowInWorkspaceContext(const SelectedWindow& window, const WindowWorkspace& workspace,
+                                                bool allowsMinimized) {
+    std::optional<std::vector<os::SpaceID>> reported;
+    std::optional<Rect> frame;
+    return isInWorkspaceContext(
+        window.window, workspace, allowsMinimized,
+        [&]() -> const std::optional<std::vector<os::SpaceID>>& {
+            if (window.window.cgWindowID) reported = services_.spaces.spaceIDs(*window.window.cgWindowID);
+            return reported;
+        },
+        [&]() -> const std::optional<Rect>& {
+            frame = currentFrame(window);
+            return frame;
+        },
+        [&] { return screen(workspace.context.displayID); });
+}
+
+WorkspaceMemberWindows::Entry* WorkspaceStore::carriedEntry(const LiveWindowReference& member,
+                                                            const SelectedWindow& window,
+                                                            WorkspaceMemberWindows& carried) {
+    auto* entry = carried.current(member.id, services_.windowProvider.windowChangeCount(member.ownerProcessIdentifier));
+    // A minimized member's stand-in (see `resolveLiveWindow`) is another window than the entry's.
+    if (!entry || !entry->window || entry->window->window.id != window.window.id) return nullptr;
+    return entry;
+}
+
+bool WorkspaceStore::isMemberInWorkspaceContext(const LiveWindowReference& member, const SelectedWindow& window,
+                                                const WindowWorkspace& workspace, bool allowsMinimized,
+                                                WorkspaceMemberWindows& carried,
+                                                const std::optional<os::Screen>& display) {
+    auto* entry = carriedEntry(member, window, carried);
+    if (!entry) return isWindowInWorkspaceContext(window, workspace, allowsMinimized);
+    return isInWorkspaceContext(
+        window.window, workspace, allowsMinimized,
+        [&]() -> const std::optional<std::vector<os::SpaceID>>& {
+            if (!entry->reportedSpaces) {
+                entry->reportedSpaces.emplace();
+                if (window.window.cgWindowID) *entry->reportedSpaces = services_.spaces.spaceIDs(*window.window.cgWindowID);
+            }
+            return *entry->reportedSpaces;
+        },
+        [&]() -> const std::optional<Rect>& {
+            if (!entry->frame) entry->frame = currentFrame(window);
+            return *entry->frame;
+        },
+        [&]() -> const std::optional<os::Screen>& { return display; });
 }
 
 std::optional<WindowWorkspace> WorkspaceStore::workspaceMembership(const SelectedWindow& window) const {
@@ -167,12 +214,27 @@ std::vector<RecentLayoutPlacement> WorkspaceStore::rememberedPlacements(const Wi
 }
 
 bool WorkspaceStore::isStale(const WorkspacePlacement& placement, const WindowWorkspace& workspace,
-                             const std::optional<WindowLayoutContext>& layoutContext, WorkspaceMemberWindows* carried) {
-    const auto window =
-        carried ? resolveLiveWindow(placement.member, true, *carried) : resolveLiveWindow(placement.member, true);
+                             const std::optional<WindowLayoutContext>& layoutContext, WorkspaceMemberWindows* carried,
+                             const std::optional<os::Screen>& display) {
+    // Carried, the member's window is looked at where it is kept rather than copied.
+    std::optional<SelectedWindow> resolved;
+    WorkspaceMemberWindows::Entry* entry = nullptr;
+    if (carried) {
+        entry = &carriedResolution(placement.member, *carried);
+    } else {
+        resolved = resolveLiveWindow(placement.member, true);
+    }
+    const auto& window = entry ? entry->window : resolved;
     if (!window) return true;
-    if (!isWindowInWorkspaceContext(*window, workspace, true)) return true;
-    const auto frame = currentFrame(*window);
+    std::optional<Rect> frame;
+    if (carried) {
+        if (!isMemberInWorkspaceContext(placement.member, *window, workspace, true, *carried, display)) return true;
+        // The context check has just read the frame into the member's entry.
+        frame = entry->frame ? *entry->frame : currentFrame(*window);
+    } else {
+        if (!isWindowInWorkspaceContext(*window, workspace, true)) return true;
+        frame = currentFrame(*window);
+    }
     // Not knowing where the window is, or how its display is laid out, is no reason to drop it.
     if (!frame || !layoutContext) return false;
     const auto evaluation = services_.maximizeRestoreStore.evaluate(*window, *layoutContext, *frame);
@@ -196,9 +258,11 @@ bool WorkspaceStore::prune(WindowWorkspace& workspace, WorkspaceMemberWindows& c
 
 bool WorkspaceStore::pruneMembers(WindowWorkspace& workspace, WorkspaceMemberWindows* carried) {
     const auto layout = layoutContext(workspace.context);
+    // Read once for the pass; only a carried pass looks at it.
+    const auto display = carried ? screen(workspace.context.displayID) : std::nullopt;
     MemberIDSet stale;
     for (const auto& placement : workspace.placements) {
-        if (isStale(placement, workspace, layout, carried)) stale.insert(placement.id());
+        if (isStale(placement, workspace, layout, carried, display)) stale.insert(placement.id());
     }
     for (const auto& memberID : stale) services_.maximizeRestoreStore.removeWorkspaceRecords(workspace.id, memberID);
     workspace.removePlacements(stale);

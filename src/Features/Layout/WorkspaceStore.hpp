@@ -76,6 +76,12 @@ public:
     // (or are unknown), it is a standard window, and the display holds its centre or at least half
     // of it.
     bool isWindowInWorkspaceContext(const SelectedWindow& window, const WindowWorkspace& workspace, bool allowsMinimized);
+    // The same for a member's window as `resolveLiveWindow` took it from `carried`: what the check
+    // reads of the window is read once and kept in the member's entry there. `display` is the
+    // workspace's display as `screen` read it for the caller's pass over the members.
+    bool isMemberInWorkspaceContext(const LiveWindowReference& member, const SelectedWindow& window,
+                                    const WindowWorkspace& workspace, bool allowsMinimized,
+                                    WorkspaceMemberWindows& carried, const std::optional<os::Screen>& display);
     // The first stored workspace with the window as a member, by the strict membership rule.
     std::optional<WindowWorkspace> workspaceMembership(const SelectedWindow& window) const;
     std::vector<RecentLayoutPlacement> rememberedPlacements(const WindowWorkspace& workspace);
@@ -101,8 +107,19 @@ public:
 private:
     bool pruneMembers(WindowWorkspace& workspace, WorkspaceMemberWindows* carried);
     std::optional<Rect> currentFrame(const SelectedWindow& window);
+    // The member's entry in `carried`, resolved afresh (minimized windows included) unless it holds.
+    WorkspaceMemberWindows::Entry& carriedResolution(const LiveWindowReference& member, WorkspaceMemberWindows& carried);
+    // The member's entry in `carried` when it holds the very window given, else none.
+    WorkspaceMemberWindows::Entry* carriedEntry(const LiveWindowReference& member, const SelectedWindow& window,
+                                                WorkspaceMemberWindows& carried);
+    // The context check over the window's reported Spaces, its frame and the workspace's display,
+    // each read only when needed.
+    template <class ReadSpaces, class ReadFrame, class ReadDisplay>
+    bool isInWorkspaceContext(const WindowSnapshot& snapshot, const WindowWorkspace& workspace, bool allowsMinimized,
+                              ReadSpaces&& reportedSpaces, ReadFrame&& frame, ReadDisplay&& display);
     bool isStale(const WorkspacePlacement& placement, const WindowWorkspace& workspace,
-                 const std::optional<WindowLayoutContext>& layoutContext, WorkspaceMemberWindows* carried);
+                 const std::optional<WindowLayoutContext>& layoutContext, WorkspaceMemberWindows* carried,
+                 const std::optional<os::Screen>& display);
 
     WorkspaceStoreServices services_;
     WindowLayoutEngine layoutEngine_;

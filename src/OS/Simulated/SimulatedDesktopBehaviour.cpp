@@ -253,8 +253,9 @@ void SimulatedDesktop::setMainWindow(SimulatedApp& app, std::optional<WindowID> 
 void SimulatedDesktop::raiseWindow(WindowID window) {
     const auto found = std::ranges::find(zOrder_, window);
     if (found == zOrder_.end() || found == zOrder_.begin()) return;
-    zOrder_.erase(found);
-    zOrder_.insert(zOrder_.begin(), window);
+    // Only the windows in front of it move back, so raising a window near the front costs the
+    // same on a desktop of any size.
+    std::rotate(zOrder_.begin(), found, found + 1);
     auto& ofApp = zOrderByApp_[windows_.at(window).owner];
     const auto inApp = std::ranges::find(ofApp, window);
     if (inApp != ofApp.end()) std::rotate(ofApp.begin(), inApp, inApp + 1);

@@ -42,6 +42,21 @@ TEST_P(WorkspacePruneTests, DropsOnlyTheMembersThatNoLongerHold) {
     EXPECT_EQ(memberTitles(workspace.context), GetParam().remaining);
 }
 
+// A show carries what it read of each member from stage to stage: what it read before a change
+// must not hide the change from a later stage.
+TEST_P(WorkspacePruneTests, ACarriedPruneSeesTheSameChangesAsAFreshOne) {
+    const auto workspace = threeNotes();
+    WorkspaceMemberWindows carried;
+    auto pruned = *store().workspace(workspace.context);
+    ASSERT_FALSE(store().prune(pruned, carried));
+    GetParam().change(*this);
+    settle();
+    store().prune(pruned, carried);
+    std::vector<std::string> remaining;
+    for (const auto& placement : pruned.placements) remaining.push_back(placement.member.fingerprint.title);
+    EXPECT_EQ(remaining, GetParam().remaining);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, WorkspacePruneTests,
     ::testing::Values(

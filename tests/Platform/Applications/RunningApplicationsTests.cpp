@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,67 @@ TEST_F(RunningApplicationsTest, TheKeptListShowsEveryChangeAtOnceAndAHeldListSta
     world.desktop.activateApp(612);
     EXPECT_TRUE(provider.runningApplicationMatching(AppIdentity{"org.example.twin", std::nullopt, "Twin"})->isActive);
     EXPECT_EQ(*held, before);
+}
+
+// The kept list after activations, launches and quits, with and without a read between them,
+// shows the apps in the order a fresh read of the workspace gives: the active app first, then by
+// name, equal names in launch order.
+TEST_F(RunningApplicationsTest, TheKeptOrderFollowsActivationsLaunchesAndQuitsAsAFreshReadDoes) {
+    struct Step {
+        const char* what;
+        std::function<void(os::SimulatedDesktop&)> change;
+        std::vector<std::string> expected;
+    };
+    const auto activate = [](os::ProcessID pid) { return [pid](os::SimulatedDesktop& desktop) { desktop.activateApp(pid); }; };
+    const std::vector<Step> steps{
+        {"activate Zed", activate(601), {"Zed", "alpha", "Beta", "Tool", "Tool", "Twin A", "Twin B"}},
+        {"activate both twins in turn",
+         [](os::SimulatedDesktop& desktop) {
+             desktop.activateApp(611);
+             desktop.activateApp(612);
+         },
+         {"Twin A", "alpha", "Beta", "Tool", "Tool", "Twin B", "Zed"}},
+        {"launch and activate Aardvark, quit a Tool",
+         [](os::SimulatedDesktop& desktop) {
+             desktop.addApp(AppDescription{.name = "Aardvark", .bundleIdentifier = "org.example.aardvark", .pid = 640});
+             desktop.activateApp(640);
+             desktop.terminateApp(622);
+         },
+         {"Aardvark", "alpha", "Beta", "Tool", "Twin A", "Twin B", "Zed"}},
+        {"launch a tool named in lower case",
+         [](os::SimulatedDesktop& desktop) {
+             desktop.addApp(AppDescription{.name = "tool", .bundleIdentifier = std::nullopt, .pid = 641});
+         },
+         {"Aardvark", "alpha", "Beta", "Tool", "tool", "Twin A", "Twin B", "Zed"}},
+        {"activate the first Tool", activate(621), {"Tool", "Aardvark", "alpha", "Beta", "tool", "Twin A", "Twin B", "Zed"}},
+        {"alpha leaves the list, Zed comes forward",
+         [](os::SimulatedDesktop& desktop) {
+             desktop.setActivationPolicy(602, ActivationPolicy::accessory);
+             desktop.activateApp(601);
+         },
+         {"Zed", "Aardvark", "Beta", "Tool", "tool", "Twin A", "Twin B"}},
+    };
+    const auto pids = [](const std::vector<RunningAppSnapshot>& apps) {
+        std::vector<os::ProcessID> result;
+        for (const auto& app : apps) result.push_back(app.processIdentifier);
+        return result;
+    };
+    // The first read is whole; every step after it is read again app by app.
+    EXPECT_EQ(names(*provider.runningApplications()).front(), "Beta");
+    for (const auto& step : steps) {
+        step.change(world.desktop);
+        const auto kept = provider.runningApplications();
+        EXPECT_EQ(names(*kept), step.expected) << step.what;
+        const auto fresh = LiveApplicationProvider::make(testing::providerServices(world.desktop, world.scanQueue, world.logger));
+        EXPECT_EQ(pids(*kept), pids(*fresh->runningApplications())) << step.what;
+        EXPECT_EQ(*kept, *fresh->runningApplications()) << step.what;
+        EXPECT_TRUE((*kept)[0].isActive) << step.what;
+        // A match sees the same apps as the list.
+        EXPECT_EQ(provider.runningApplicationMatching(AppIdentity{std::nullopt, std::nullopt, "Tool"})->processIdentifier, 621)
+            << step.what;
+    }
+    EXPECT_TRUE(provider.runningApplicationMatching(AppIdentity{"org.example.twin", std::nullopt, "Twin"}));
+    EXPECT_FALSE(provider.runningApplicationMatching(AppIdentity{"org.example.alpha", std::nullopt, "alpha"}));
 }
 
 TEST(AppIconTests, IconsAreCachedByIdentityAndThePlaceholderIsNot) {
