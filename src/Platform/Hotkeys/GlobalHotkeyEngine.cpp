@@ -13,7 +13,23 @@ namespace torvane {
 
 GlobalHotkeyEngine::GlobalHotkeyEngine(GlobalHotkeyEngineEnvironment environment, bool installsEventHandlers)
     : environment_(std::move(environment)),
-      selfReference_(std::make_shared<Context>(Context{this, nullptr, physicalShiftSnapshots_, &environment_.executor})) {
+      selfReference_(std::make_shared<Context>(Context{this, nullptr, physicalShiftSnapshots_, &environment_.executor})),
+      overlayControls_(OverlayControlKeysServices{
+          .hotKeys = environment_.hotKeys,
+          .hotKeySignature = hotKeySignature,
+          .logger = environment_.logger,
+          .eventTapKeyEvents = *eventTapKeyEvents_,
+          .modifierOnlyStateMachine = modifierOnlyStateMachine_,
+          .usesPhysicalHyperInput = usesPhysicalHyperInput_,
+          .hyperModifiers = [this]() -> std::optional<ShortcutModifierSet> {
+              if (!modifierOnlyRegistration_) return std::nullopt;
+              return modifierOnlyRegistration_->modifiers;
+          },
+          .takeNumericID = [this] { return takeNumericID(); },
+          .restartModifierOnlyHold = [this] { restartModifierOnlyHold(); },
+          .onQuickLayoutControl = onQuickLayoutControl,
+          .onLayoutCreatorControl = onLayoutCreatorControl,
+      }) {
     if (!installsEventHandlers || environment_.isRunningForPreviews) return;
     installCarbonHandler();
     installKeyMonitors();
@@ -56,10 +72,7 @@ void GlobalHotkeyEngine::unregisterAll() {
     registrationOrder_.clear();
     lastInterveningKeyPolicyByKeyCode_.clear();
     refreshContinuationIgnoredKeyCodes();
-    clearQuickLayoutControls();
-    clearLayoutCreatorControls();
-    appliedQuickLayoutConfiguration_.reset();
-    appliedLayoutCreatorConfiguration_.reset();
+    overlayControls_.forgetAll();
     for (const auto& [actionID, hotKey] : hotkeysByActionID_) environment_.hotKeys.unregisterHotKey(hotKey);
     hotkeysByActionID_.clear();
     actionIDByNumericID_.clear();
@@ -163,29 +176,29 @@ void GlobalHotkeyEngine::dispatchCarbonHotKey(std::uint32_t numericID, os::HotKe
     const bool isPressed = kind == os::HotKeyEventKind::pressed;
 
     // The three tables draw their ids from one counter, so an id is in at most one of them.
-    if (const auto* found = quickLayoutControls_.registration(numericID)) {
+    if (const auto* found = overlayControls_.quickLayoutControls().registration(numericID)) {
         const auto registration = *found;
         if (!isMet(registration.physicalShiftRequirement, physicalShifts)) return;
         const bool isCustomActionKey = registration.control.kind == QuickLayoutControl::Kind::actionModifierChanged &&
-                                       quickLayoutActionKey_.customKey.has_value();
+                                       overlayControls_.quickLayoutActionKey().customKey.has_value();
         if (!isCustomActionKey) {
-            if (isPressed) deliverQuickLayoutControl(registration.control);
+            if (isPressed) overlayControls_.deliverQuickLayoutControl(registration.control);
             return;
         }
         const os::EventFlags hyperFlags =
             modifierOnlyRegistration_ ? eventFlagMask(modifierOnlyRegistration_->modifiers) : 0;
-        updateQuickLayoutActionKey(static_cast<os::KeyCode>(quickLayoutActionKey_.customKey->keyCode), isPressed,
+        overlayControls_.updateQuickLayoutActionKey(static_cast<os::KeyCode>(overlayControls_.quickLayoutActionKey().customKey->keyCode), isPressed,
                                    hyperFlags, physicalShifts);
         return;
     }
 
-    if (const auto* found = layoutCreatorControls_.registration(numericID)) {
+    if (const auto* found = overlayControls_.layoutCreatorControls().registration(numericID)) {
         const auto registration = *found;
         if (!isMet(registration.physicalShiftRequirement, physicalShifts)) return;
         if (registration.control.kind == LayoutCreatorHotkeyAction::Kind::actionKey) {
-            updateLayoutCreatorActionKeyFromHotKey(isPressed, physicalShifts);
+            overlayControls_.updateLayoutCreatorActionKeyFromHotKey(isPressed, physicalShifts);
         } else if (isPressed) {
-            deliverLayoutCreatorControl(registration.control.control);
+            overlayControls_.deliverLayoutCreatorControl(registration.control.control);
         }
         return;
     }

@@ -28,6 +28,7 @@
 #include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
 #include "Platform/Hotkeys/ModifierOnlyHotkeyStateMachine.hpp"
 #include "Platform/Hotkeys/ModifierOnlyInterveningKeyPolicy.hpp"
+#include "Platform/Hotkeys/OverlayControlKeys.hpp"
 #include "Platform/Hotkeys/PhysicalShiftSnapshotReader.hpp"
 #include "Platform/Hotkeys/QuickLayoutControl.hpp"
 #include "Platform/Hotkeys/QuickLayoutHotkeyConfiguration.hpp"
@@ -82,9 +83,10 @@ struct GlobalHotkeyEngineCallbackContext {
 // events and read the physical Shift state (each under its own small lock) and hand everything
 // else to the main executor, so a busy main thread never holds the tap up.
 //
-// Split by concern over `GlobalHotkeyEngine*.cpp` (registration and hot-key dispatch, overlay
-// control keys, the modifier-only shortcut, firing and injected input). The decisions are pure and
-// table-tested: `ModifierOnlyHotkeyStateMachine` (holds and history taps; the engine applies its
+// Split by concern over `GlobalHotkeyEngine*.cpp` (registration and hot-key dispatch, the
+// modifier-only shortcut, firing and injected input); the overlay control keys and their action
+// keys are `OverlayControlKeys`, which the engine owns and calls on the main thread. The
+// decisions are pure and table-tested: `ModifierOnlyHotkeyStateMachine` (holds and history taps; the engine applies its
 // effects, the hold timer is a `Task` on the clock), the control key tables
 // (`QuickLayoutControlHotkeys`, `LayoutCreatorControlHotkeys`) and `shortcutMatches`. Firing takes
 // the first matching registration in registration order; the key monitors fire only on an exact
@@ -152,21 +154,16 @@ public:
     // Shuts everything down; afterwards nothing is delivered. Safe to call again.
     void stop();
 
-    // --- Overlay control keys (GlobalHotkeyEngineOverlayControls.cpp) ---
+    // --- Overlay control keys (`OverlayControlKeys`) ---
 
     // Make the registered control keys match; an equal configuration changes nothing.
-    void applyQuickLayoutHotkeyConfiguration(const QuickLayoutHotkeyConfiguration& configuration);
-    void applyLayoutCreatorHotkeyConfiguration(const LayoutCreatorHotkeyConfiguration& configuration);
-    void clearQuickLayoutControls();
-    void clearLayoutCreatorControls();
-    void deliverQuickLayoutControl(const QuickLayoutControl& control);
-    void deliverLayoutCreatorControl(const LayoutCreatorControl& control);
-    // Tracks the Quick Layout action key through one key or modifier event.
-    void updateQuickLayoutActionKey(os::KeyCode keyCode, bool isDown, os::EventFlags modifierFlags,
-                                    const HyperKeyPhysicalShiftSnapshot& physicalShifts);
-    // Tracks both action keys through a key event when a custom action key is in use.
-    void updateLayoutActionKeys(os::KeyCode keyCode, bool isDown, os::EventFlags modifierFlags,
-                                const HyperKeyPhysicalShiftSnapshot& physicalShifts);
+    void applyQuickLayoutHotkeyConfiguration(const QuickLayoutHotkeyConfiguration& configuration) {
+        overlayControls_.applyQuickLayoutHotkeyConfiguration(configuration);
+    }
+    void applyLayoutCreatorHotkeyConfiguration(const LayoutCreatorHotkeyConfiguration& configuration) {
+        overlayControls_.applyLayoutCreatorHotkeyConfiguration(configuration);
+    }
+    const OverlayControlKeys& overlayControls() const { return overlayControls_; }
 
     // --- The modifier-only shortcut (GlobalHotkeyEngineModifierOnly.cpp) ---
 
@@ -194,11 +191,9 @@ public:
     void handleModifierOnlyKeyDown(os::KeyCode keyCode, os::EventFlags modifierFlags,
                                    const HyperKeyPhysicalShiftSnapshot& physicalShifts);
     void handleModifierOnlyKeyUp(os::KeyCode keyCode);
+    bool isAnyNonModifierKeyPressed() const;
     ModifierOnlyInterveningKeyPolicy interveningKeyPolicy(os::KeyCode keyCode, os::EventFlags modifierFlags,
                                                           const HyperKeyPhysicalShiftSnapshot& physicalShifts) const;
-    bool isQuickLayoutControlKey(os::KeyCode keyCode, os::EventFlags modifierFlags,
-                                 const HyperKeyPhysicalShiftSnapshot& physicalShifts) const;
-    bool isAnyNonModifierKeyPressed() const;
 
     // --- Firing and injected input (GlobalHotkeyEngineInjectedInput.cpp) ---
 
@@ -213,32 +208,26 @@ public:
     void injectHyperKeyUp() override;
     bool consumeInjectedKey(os::KeyCode keyCode, os::EventFlags modifierFlags,
                             const HyperKeyPhysicalShiftSnapshot& physicalShifts) override;
-    bool isLayoutActionKey(os::KeyCode keyCode) const;
-    std::optional<LayoutCreatorControl> injectedLayoutCreatorControl(
-        os::KeyCode keyCode, os::EventFlags modifierFlags, const HyperKeyPhysicalShiftSnapshot& physicalShifts) const;
-    std::optional<QuickLayoutControl> injectedQuickLayoutControl(os::KeyCode keyCode, os::EventFlags modifierFlags,
-                                                                 const HyperKeyPhysicalShiftSnapshot& physicalShifts) const;
 
     // --- Shared with the modifier-only tap and the composition root ---
     EventTapKeyEventRecorder& eventTapKeyEvents() { return *eventTapKeyEvents_; }
     PhysicalShiftSnapshotReader& physicalShiftSnapshots() { return *physicalShiftSnapshots_; }
 
     // --- What the engine holds, for diagnostics and tests ---
+    const std::optional<QuickLayoutHotkeyConfiguration>& appliedQuickLayoutConfiguration() const {
+        return overlayControls_.appliedQuickLayoutConfiguration();
+    }
+    const std::optional<LayoutCreatorHotkeyConfiguration>& appliedLayoutCreatorConfiguration() const {
+        return overlayControls_.appliedLayoutCreatorConfiguration();
+    }
+    bool isQuickLayoutActionKeyPressed() const { return overlayControls_.isQuickLayoutActionKeyPressed(); }
+    bool isLayoutCreatorActionKeyPressed() const { return overlayControls_.isLayoutCreatorActionKeyPressed(); }
+    bool isLayoutCreatorControlsEnabled() const { return overlayControls_.isLayoutCreatorControlsEnabled(); }
+    bool isLayoutActionKey(os::KeyCode keyCode) const { return overlayControls_.isLayoutActionKey(keyCode); }
     // In registration order.
     std::vector<Registration> registrations() const;
     std::optional<std::uint32_t> numericID(const std::string& actionID) const;
     std::uint32_t nextNumericID() const { return nextNumericID_; }
-    const ControlHotkeyRegistry<QuickLayoutControl>& quickLayoutControls() const { return quickLayoutControls_; }
-    const ControlHotkeyRegistry<LayoutCreatorHotkeyAction>& layoutCreatorControls() const { return layoutCreatorControls_; }
-    const std::optional<QuickLayoutHotkeyConfiguration>& appliedQuickLayoutConfiguration() const {
-        return appliedQuickLayoutConfiguration_;
-    }
-    const std::optional<LayoutCreatorHotkeyConfiguration>& appliedLayoutCreatorConfiguration() const {
-        return appliedLayoutCreatorConfiguration_;
-    }
-    bool isQuickLayoutActionKeyPressed() const { return isQuickLayoutActionKeyPressed_; }
-    bool isLayoutCreatorActionKeyPressed() const { return isLayoutCreatorActionKeyPressed_; }
-    bool isLayoutCreatorControlsEnabled() const { return isLayoutCreatorControlsEnabled_; }
     bool hasHotKeyHandler() const { return handlerRef_.has_value(); }
     bool hasKeyMonitors() const { return localMonitor_.has_value() || globalMonitor_.has_value(); }
     std::optional<os::EventTapID> modifierOnlyEventTap() const { return eventTap_; }
@@ -257,18 +246,7 @@ private:
                               const HyperKeyPhysicalShiftSnapshot& physicalShifts);
     void installKeyMonitors();
 
-    // Overlay control keys.
-    template <class Control>
-    void registerControlRow(ControlHotkeyRegistry<Control>& registry, std::uint32_t keyCode,
-                            os::CarbonModifiers modifiers, const Control& control,
-                            PhysicalShiftRequirement physicalShiftRequirement, std::string_view label);
-    void updateLayoutCreatorActionKeyFromHotKey(bool isPressed, const HyperKeyPhysicalShiftSnapshot& physicalShifts);
-    // True when the event ends in the right-Shift rejection (and the key counts as up).
-    bool isLayoutCreatorActionKeyRejected(const HyperKeyPhysicalShiftSnapshot& physicalShifts);
-    // The Layout Creator half of `updateLayoutActionKeys`; nothing while its keys are off.
-    void updateLayoutCreatorActionKey(os::KeyCode keyCode, bool isDown, os::EventFlags modifierFlags,
-                                      const HyperKeyPhysicalShiftSnapshot& physicalShifts);
-    void notifyQuickLayoutControl(const QuickLayoutControl& control);
+    // A Quick Layout control key keeps the hold alive.
     void restartModifierOnlyHold();
 
     // The modifier-only tap, monitors and hold timer.
@@ -307,20 +285,6 @@ private:
     std::unordered_map<std::string, os::HotKeyRef> hotkeysByActionID_;
     std::unordered_map<std::uint32_t, std::string> actionIDByNumericID_;
 
-    ControlHotkeyRegistry<QuickLayoutControl> quickLayoutControls_;
-    std::optional<QuickLayoutHotkeyConfiguration> appliedQuickLayoutConfiguration_;
-    std::set<os::KeyCode> quickLayoutTransientShortcutKeyCodes_;
-    std::set<os::KeyCode> quickLayoutVimNavigationKeyCodes_;
-    LayoutPlacementActionKey quickLayoutActionKey_;
-    bool isQuickLayoutActionKeyPressed_ = false;
-    bool isQuickLayoutActionKeyRejectedUntilShiftRelease_ = false;
-    ControlHotkeyRegistry<LayoutCreatorHotkeyAction> layoutCreatorControls_;
-    std::optional<LayoutCreatorHotkeyConfiguration> appliedLayoutCreatorConfiguration_;
-    LayoutPlacementActionKey layoutCreatorActionKey_;
-    std::set<os::KeyCode> layoutCreatorVimNavigationKeyCodes_;
-    bool isLayoutCreatorControlsEnabled_ = false;
-    bool isLayoutCreatorActionKeyPressed_ = false;
-    bool isLayoutCreatorActionKeyRejectedUntilShiftRelease_ = false;
 
     std::uint32_t nextNumericID_ = 1;
     std::optional<os::HotKeyHandlerRef> handlerRef_;
@@ -331,6 +295,8 @@ private:
     std::shared_ptr<Context> eventTapContext_;
     // What the monitors and the hold timer hold of the engine.
     std::shared_ptr<Context> selfReference_;
+    // After the state its services read.
+    OverlayControlKeys overlayControls_;
 };
 
 }  // namespace torvane

@@ -15,10 +15,6 @@ namespace {
 constexpr std::string_view physicalHyperSource = "Physical Hyper";
 constexpr std::string_view injectedInputSource = "Injected input";
 
-bool isActionKeyOf(const LayoutPlacementActionKey& actionKey, os::KeyCode keyCode) {
-    return actionKey.customKey ? actionKey.customKey->keyCode == keyCode : isShiftKeyCode(keyCode);
-}
-
 }  // namespace
 
 bool GlobalHotkeyEngine::fire(os::KeyCode keyCode, os::EventFlags modifierFlags,
@@ -54,7 +50,7 @@ void GlobalHotkeyEngine::handleHyperKeyEvent(const HyperKeyTriggerEvent& event,
                 .isAnyNonModifierKeyPressed = isAnyNonModifierKeyPressed,
                 .source = physicalHyperSource,
                 .now = event.timestamp,
-                .allowsHistoryTap = shifts.isResolved && !isLayoutCreatorControlsEnabled_,
+                .allowsHistoryTap = shifts.isResolved && !overlayControls_.isLayoutCreatorControlsEnabled(),
                 .historyDirection = withShift ? WindowHistoryDirection::forward : WindowHistoryDirection::back,
             }));
             return;
@@ -62,7 +58,7 @@ void GlobalHotkeyEngine::handleHyperKeyEvent(const HyperKeyTriggerEvent& event,
         case HyperKeyTriggerEvent::Kind::up:
             if (!isPhysicalHyperDown_) return;
             isPhysicalHyperDown_ = false;
-            if (isLayoutCreatorControlsEnabled_) modifierOnlyStateMachine_.discardHistoryTap();
+            if (overlayControls_.isLayoutCreatorControlsEnabled()) modifierOnlyStateMachine_.discardHistoryTap();
             applyModifierOnlyEffects(modifierOnlyStateMachine_.handleHyperReleased(physicalHyperSource, event.timestamp));
             return;
         case HyperKeyTriggerEvent::Kind::cancelled:
@@ -85,7 +81,7 @@ void GlobalHotkeyEngine::injectHyperKeyDown() {
         .isAnyNonModifierKeyPressed = [] { return false; },
         .source = injectedInputSource,
         .now = uptimeSeconds(),
-        .allowsHistoryTap = !isLayoutCreatorControlsEnabled_,
+        .allowsHistoryTap = !overlayControls_.isLayoutCreatorControlsEnabled(),
         .historyDirection = WindowHistoryDirection::back,
     }));
 }
@@ -95,7 +91,7 @@ void GlobalHotkeyEngine::injectHyperKeyUp() {
         handleHyperKeyEvent(HyperKeyTriggerEvent::up(uptimeSeconds()), [this] { return isAnyNonModifierKeyPressed(); });
         return;
     }
-    if (isLayoutCreatorControlsEnabled_) modifierOnlyStateMachine_.discardHistoryTap();
+    if (overlayControls_.isLayoutCreatorControlsEnabled()) modifierOnlyStateMachine_.discardHistoryTap();
     applyModifierOnlyEffects(modifierOnlyStateMachine_.handleHyperReleased(injectedInputSource, uptimeSeconds()));
 }
 
@@ -105,8 +101,8 @@ bool GlobalHotkeyEngine::handleKeyDown(os::KeyCode keyCode, os::EventFlags modif
     // Any key press ends a possible history tap.
     modifierOnlyStateMachine_.discardHistoryTap();
     if (isShiftKeyCode(keyCode)) {
-        updateLayoutCreatorActionKey(keyCode, true, modifierFlags, physicalShifts);
-        updateQuickLayoutActionKey(keyCode, true, modifierFlags, physicalShifts);
+        overlayControls_.updateLayoutCreatorActionKey(keyCode, true, modifierFlags, physicalShifts);
+        overlayControls_.updateQuickLayoutActionKey(keyCode, true, modifierFlags, physicalShifts);
         return isInjected && isLayoutActionKey(keyCode);
     }
     if (!isInjected) {
@@ -116,17 +112,17 @@ bool GlobalHotkeyEngine::handleKeyDown(os::KeyCode keyCode, os::EventFlags modif
         return fire(keyCode, modifierFlags, physicalShifts, false, ShortcutModifierMatch::exact);
     }
     if (isLayoutActionKey(keyCode)) {
-        updateLayoutCreatorActionKey(keyCode, true, modifierFlags, physicalShifts);
-        updateQuickLayoutActionKey(keyCode, true, modifierFlags, physicalShifts);
+        overlayControls_.updateLayoutCreatorActionKey(keyCode, true, modifierFlags, physicalShifts);
+        overlayControls_.updateQuickLayoutActionKey(keyCode, true, modifierFlags, physicalShifts);
         return true;
     }
     handleModifierOnlyKeyDown(keyCode, modifierFlags, physicalShifts);
-    if (const auto control = injectedLayoutCreatorControl(keyCode, modifierFlags, physicalShifts)) {
-        deliverLayoutCreatorControl(*control);
+    if (const auto control = overlayControls_.injectedLayoutCreatorControl(keyCode, modifierFlags, physicalShifts)) {
+        overlayControls_.deliverLayoutCreatorControl(*control);
         return true;
     }
-    if (const auto control = injectedQuickLayoutControl(keyCode, modifierFlags, physicalShifts)) {
-        deliverQuickLayoutControl(*control);
+    if (const auto control = overlayControls_.injectedQuickLayoutControl(keyCode, modifierFlags, physicalShifts)) {
+        overlayControls_.deliverQuickLayoutControl(*control);
         return true;
     }
     return fire(keyCode, modifierFlags, physicalShifts, true);
@@ -136,60 +132,9 @@ bool GlobalHotkeyEngine::consumeInjectedKey(os::KeyCode keyCode, os::EventFlags 
                                             const HyperKeyPhysicalShiftSnapshot& physicalShifts) {
     handleModifierOnlyKeyUp(keyCode);
     if (!isLayoutActionKey(keyCode)) return false;
-    updateLayoutCreatorActionKey(keyCode, false, modifierFlags, physicalShifts);
-    updateQuickLayoutActionKey(keyCode, false, modifierFlags, physicalShifts);
+    overlayControls_.updateLayoutCreatorActionKey(keyCode, false, modifierFlags, physicalShifts);
+    overlayControls_.updateQuickLayoutActionKey(keyCode, false, modifierFlags, physicalShifts);
     return true;
-}
-
-bool GlobalHotkeyEngine::isLayoutActionKey(os::KeyCode keyCode) const {
-    if (appliedQuickLayoutConfiguration_ && appliedQuickLayoutConfiguration_->isEnabled &&
-        isActionKeyOf(quickLayoutActionKey_, keyCode)) {
-        return true;
-    }
-    return isLayoutCreatorControlsEnabled_ && isActionKeyOf(layoutCreatorActionKey_, keyCode);
-}
-
-std::optional<LayoutCreatorControl> GlobalHotkeyEngine::injectedLayoutCreatorControl(
-    os::KeyCode keyCode, os::EventFlags modifierFlags, const HyperKeyPhysicalShiftSnapshot& physicalShifts) const {
-    if (!isLayoutCreatorControlsEnabled_) return std::nullopt;
-    if ((modifierFlags & (os::EventFlag::control | os::EventFlag::option)) != 0) return std::nullopt;
-    const LayoutPlacementActionKey& actionKey = layoutCreatorActionKey_;
-    const bool holdsShift = (modifierFlags & os::EventFlag::shift) != 0;
-    if (actionKey.requiresRightShift && holdsShift && !isMet(PhysicalShiftRequirement::rightOnly, physicalShifts)) {
-        return std::nullopt;
-    }
-    const bool isActionActive = tracksActionKeyState(actionKey) ? isLayoutCreatorActionKeyPressed_ : holdsShift;
-    os::CarbonModifiers modifiers = (modifierFlags & os::EventFlag::command) != 0 ? os::CarbonModifier::cmdKey : 0;
-    if (isActionActive && !actionKey.customKey) modifiers |= os::CarbonModifier::shiftKey;
-    for (const auto& row : layoutCreatorControlHotkeys(actionKey, layoutCreatorVimNavigationKeyCodes_.contains(keyCode))) {
-        if (row.keyCode != keyCode || row.modifiers != modifiers || !isMet(row.physicalShiftRequirement, physicalShifts)) {
-            continue;
-        }
-        if (row.action.kind == LayoutCreatorHotkeyAction::Kind::actionKey) return std::nullopt;
-        return row.action.control;
-    }
-    return std::nullopt;
-}
-
-std::optional<QuickLayoutControl> GlobalHotkeyEngine::injectedQuickLayoutControl(
-    os::KeyCode keyCode, os::EventFlags modifierFlags, const HyperKeyPhysicalShiftSnapshot& physicalShifts) const {
-    if (!appliedQuickLayoutConfiguration_ || !appliedQuickLayoutConfiguration_->isEnabled || !modifierOnlyRegistration_) {
-        return std::nullopt;
-    }
-    const auto modifiers = os::carbonModifiers(modifierFlags);
-    for (const auto& row : quickLayoutControlHotkeys(modifierOnlyRegistration_->modifiers, quickLayoutActionKey_,
-                                                     quickLayoutVimNavigationKeyCodes_.contains(keyCode),
-                                                     appliedQuickLayoutConfiguration_->transientShortcutKeys)) {
-        if (row.keyCode != keyCode || row.modifiers != modifiers || !isMet(row.physicalShiftRequirement, physicalShifts)) {
-            continue;
-        }
-        if (row.control.kind == QuickLayoutControl::Kind::move && tracksActionKeyState(quickLayoutActionKey_) &&
-            isQuickLayoutActionKeyPressed_) {
-            return QuickLayoutControl::move(row.control.direction, LayoutPlacementMoveMode::combining);
-        }
-        return row.control;
-    }
-    return std::nullopt;
 }
 
 }  // namespace torvane

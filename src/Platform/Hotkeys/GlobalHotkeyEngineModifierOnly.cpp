@@ -36,6 +36,10 @@ void GlobalHotkeyEngine::cancelModifierOnlyHold() {
     applyModifierOnlyEffects(modifierOnlyStateMachine_.cancel());
 }
 
+void GlobalHotkeyEngine::restartModifierOnlyHold() {
+    applyModifierOnlyEffects(modifierOnlyStateMachine_.restartHold(eventTapKeyEvents_->keyEventSequence()));
+}
+
 void GlobalHotkeyEngine::resetPhysicalHyperState() {
     isPhysicalHyperDown_ = false;
     applyModifierOnlyEffects(modifierOnlyStateMachine_.reset());
@@ -103,7 +107,7 @@ std::optional<os::KeyEvent> GlobalHotkeyEngine::modifierOnlyEventTapCallback(con
             alive->engine->handleTapKeyDown(keyCode, flags, physicalShifts);
             return;
         }
-        alive->engine->updateLayoutActionKeys(keyCode, false, flags, physicalShifts);
+        alive->engine->overlayControls_.updateLayoutActionKeys(keyCode, false, flags, physicalShifts);
         if (alive->engine) alive->engine->handleModifierOnlyKeyUp(keyCode);
     });
     return event;
@@ -129,7 +133,7 @@ void GlobalHotkeyEngine::handleModifierOnlyTapEvent(os::EventType type, os::KeyC
     // the chain: the snapshot read in the callback may not know this very change yet, and would
     // undo what the key monitors (which come after every tap) made of it. By now the tap knows.
     const HyperKeyPhysicalShiftSnapshot shifts = usesPhysicalHyperInput_ ? physicalShiftSnapshots_->read() : physicalShifts;
-    updateQuickLayoutActionKey(keyCode, (modifierFlags & os::EventFlag::shift) != 0, modifierFlags, shifts);
+    overlayControls_.updateQuickLayoutActionKey(keyCode, (modifierFlags & os::EventFlag::shift) != 0, modifierFlags, shifts);
     if (usesPhysicalHyperInput_) {
         if (!isShiftKeyCode(keyCode)) modifierOnlyStateMachine_.discardHistoryTap();
         return;
@@ -139,7 +143,7 @@ void GlobalHotkeyEngine::handleModifierOnlyTapEvent(os::EventType type, os::KeyC
 
 void GlobalHotkeyEngine::handleTapKeyDown(os::KeyCode keyCode, os::EventFlags modifierFlags,
                                           const HyperKeyPhysicalShiftSnapshot& physicalShifts) {
-    updateLayoutActionKeys(keyCode, true, modifierFlags, physicalShifts);
+    overlayControls_.updateLayoutActionKeys(keyCode, true, modifierFlags, physicalShifts);
     handleModifierOnlyKeyDown(keyCode, modifierFlags, physicalShifts);
 }
 
@@ -172,8 +176,8 @@ void GlobalHotkeyEngine::handleMonitoredFlagsChanged(const os::KeyEvent& event) 
     const os::EventFlags flags = os::deviceIndependentFlags(event.flags);
     const bool hasShift = (flags & os::EventFlag::shift) != 0;
     const auto physicalShifts = physicalShiftSnapshots_->read();
-    updateQuickLayoutActionKey(keyCode, hasShift, flags, physicalShifts);
-    updateLayoutCreatorActionKey(keyCode, hasShift, flags, physicalShifts);
+    overlayControls_.updateQuickLayoutActionKey(keyCode, hasShift, flags, physicalShifts);
+    overlayControls_.updateLayoutCreatorActionKey(keyCode, hasShift, flags, physicalShifts);
     if (usesPhysicalHyperInput_) {
         if (!isShiftKeyCode(keyCode)) modifierOnlyStateMachine_.discardHistoryTap();
         return;
@@ -196,7 +200,7 @@ void GlobalHotkeyEngine::feedModifierFlags(os::KeyCode keyCode, os::EventFlags m
         .isAnyNonModifierKeyPressed = [this] { return isAnyNonModifierKeyPressed(); },
         .source = source,
         .now = uptimeSeconds(),
-        .allowsHistoryTap = !isLayoutCreatorControlsEnabled_ && (!isShiftChange || hyper.shift),
+        .allowsHistoryTap = !overlayControls_.isLayoutCreatorControlsEnabled() && (!isShiftChange || hyper.shift),
         .historyDirection = WindowHistoryDirection::back,
     };
     applyModifierOnlyEffects(modifierOnlyStateMachine_.handleModifierFlags(input));
@@ -228,27 +232,13 @@ void GlobalHotkeyEngine::handleModifierOnlyKeyUp(os::KeyCode keyCode) {
 
 ModifierOnlyInterveningKeyPolicy GlobalHotkeyEngine::interveningKeyPolicy(
     os::KeyCode keyCode, os::EventFlags modifierFlags, const HyperKeyPhysicalShiftSnapshot& physicalShifts) const {
-    if (isQuickLayoutControlKey(keyCode, modifierFlags, physicalShifts)) return ModifierOnlyInterveningKeyPolicy::quickLayoutControl;
+    if (overlayControls_.isQuickLayoutControlKey(keyCode, modifierFlags, physicalShifts)) return ModifierOnlyInterveningKeyPolicy::quickLayoutControl;
     for (const auto* registration : registrationOrder_) {
         if (shortcutMatches(registration->shortcut, keyCode, modifierFlags, physicalShifts)) {
             return registration->interveningKeyPolicy;
         }
     }
     return ModifierOnlyInterveningKeyPolicy::interrupt;
-}
-
-bool GlobalHotkeyEngine::isQuickLayoutControlKey(os::KeyCode keyCode, os::EventFlags modifierFlags,
-                                                 const HyperKeyPhysicalShiftSnapshot& physicalShifts) const {
-    if (!appliedQuickLayoutConfiguration_ || !appliedQuickLayoutConfiguration_->isEnabled || !modifierOnlyRegistration_) {
-        return false;
-    }
-    const auto modifiers = os::carbonModifiers(modifierFlags);
-    const auto rows = quickLayoutControlHotkeys(modifierOnlyRegistration_->modifiers, quickLayoutActionKey_,
-                                                quickLayoutVimNavigationKeyCodes_.contains(keyCode),
-                                                appliedQuickLayoutConfiguration_->transientShortcutKeys);
-    return std::ranges::any_of(rows, [&](const QuickLayoutControlHotkey& row) {
-        return row.keyCode == keyCode && row.modifiers == modifiers && isMet(row.physicalShiftRequirement, physicalShifts);
-    });
 }
 
 bool GlobalHotkeyEngine::isAnyNonModifierKeyPressed() const {
@@ -301,7 +291,7 @@ void GlobalHotkeyEngine::applyModifierOnlyEffects(const ModifierOnlyHotkeyStateM
                 break;
             case Effect::Kind::navigateHistoryBack:
             case Effect::Kind::navigateHistoryForward:
-                if (registration && !isLayoutCreatorControlsEnabled_) {
+                if (registration && !overlayControls_.isLayoutCreatorControlsEnabled()) {
                     if (auto call = onEvent) {
                         call(effect.kind == Effect::Kind::navigateHistoryBack ? ShortcutRegistrationOwner::windowHistoryBack()
                                                                               : ShortcutRegistrationOwner::windowHistoryForward());
@@ -332,11 +322,7 @@ void GlobalHotkeyEngine::scheduleHoldTimer(const Uuid& candidateID) {
 void GlobalHotkeyEngine::holdTimerExpired(const Uuid& candidateID) {
     const std::uint64_t keyEventSequence = eventTapKeyEvents_->keyEventSequence();
     // Keys that belong to Quick Layout do not spoil the hold while they are still down.
-    const auto isIgnored = [&](os::KeyCode code) {
-        return isQuickLayoutControlKeyCode(code) || quickLayoutVimNavigationKeyCodes_.contains(code) ||
-               quickLayoutTransientShortcutKeyCodes_.contains(code) ||
-               (quickLayoutActionKey_.customKey && quickLayoutActionKey_.customKey->keyCode == code);
-    };
+    const auto isIgnored = [&](os::KeyCode code) { return overlayControls_.isHoldKeepingKey(code); };
     const bool isPressed = std::ranges::any_of(nonModifierKeyCodes(), [&](os::KeyCode code) {
         return !isIgnored(code) && environment_.keyEvents.keyState(os::EventSourceStateID::hidSystemState, code);
     });

@@ -3,7 +3,10 @@
 
 #include <fmt/format.h>
 
-#include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
+#include <algorithm>
+#include <utility>
+
+#include "Platform/Hotkeys/OverlayControlKeys.hpp"
 #include "Platform/Hotkeys/HotkeyModifierMasks.hpp"
 #include "Platform/Hotkeys/LayoutCreatorControlHotkeys.hpp"
 #include "Platform/Hotkeys/ModifierKeyCodes.hpp"
@@ -11,6 +14,10 @@
 
 namespace torvane {
 namespace {
+
+bool isActionKeyOf(const LayoutPlacementActionKey& actionKey, os::KeyCode keyCode) {
+    return actionKey.customKey ? actionKey.customKey->keyCode == keyCode : isShiftKeyCode(keyCode);
+}
 
 bool isBothShiftDown(const HyperKeyPhysicalShiftSnapshot& shifts) { return shifts.isLeftShiftDown && shifts.isRightShiftDown; }
 
@@ -25,7 +32,14 @@ bool keepsHoldAlive(const QuickLayoutControl& control) {
 
 }  // namespace
 
-void GlobalHotkeyEngine::applyQuickLayoutHotkeyConfiguration(const QuickLayoutHotkeyConfiguration& configuration) {
+void OverlayControlKeys::forgetAll() {
+    clearQuickLayoutControls();
+    clearLayoutCreatorControls();
+    appliedQuickLayoutConfiguration_.reset();
+    appliedLayoutCreatorConfiguration_.reset();
+}
+
+void OverlayControlKeys::applyQuickLayoutHotkeyConfiguration(const QuickLayoutHotkeyConfiguration& configuration) {
     if (appliedQuickLayoutConfiguration_ == configuration) return;
     appliedQuickLayoutConfiguration_ = configuration;
     clearQuickLayoutControls();
@@ -35,7 +49,7 @@ void GlobalHotkeyEngine::applyQuickLayoutHotkeyConfiguration(const QuickLayoutHo
     quickLayoutVimNavigationKeyCodes_ = vimNavigationKeyCodes(configuration.usesVimNavigationKeys);
     std::set<os::KeyCode> ignored = quickLayoutVimNavigationKeyCodes_;
     if (configuration.actionKey.customKey) ignored.insert(static_cast<os::KeyCode>(configuration.actionKey.customKey->keyCode));
-    eventTapKeyEvents_->setAdditionalIgnoredKeyCodes(std::move(ignored));
+    services_.eventTapKeyEvents.setAdditionalIgnoredKeyCodes(std::move(ignored));
     if (!configuration.isEnabled) return;
 
     for (const auto& key : configuration.transientShortcutKeys) {
@@ -49,7 +63,7 @@ void GlobalHotkeyEngine::applyQuickLayoutHotkeyConfiguration(const QuickLayoutHo
     }
 }
 
-void GlobalHotkeyEngine::applyLayoutCreatorHotkeyConfiguration(const LayoutCreatorHotkeyConfiguration& configuration) {
+void OverlayControlKeys::applyLayoutCreatorHotkeyConfiguration(const LayoutCreatorHotkeyConfiguration& configuration) {
     if (appliedLayoutCreatorConfiguration_ == configuration) return;
     appliedLayoutCreatorConfiguration_ = configuration;
     clearLayoutCreatorControls();
@@ -67,14 +81,14 @@ void GlobalHotkeyEngine::applyLayoutCreatorHotkeyConfiguration(const LayoutCreat
 }
 
 template <class Control>
-void GlobalHotkeyEngine::registerControlRow(ControlHotkeyRegistry<Control>& registry, std::uint32_t keyCode,
+void OverlayControlKeys::registerControlRow(ControlHotkeyRegistry<Control>& registry, std::uint32_t keyCode,
                                             os::CarbonModifiers modifiers, const Control& control,
                                             PhysicalShiftRequirement physicalShiftRequirement, std::string_view label) {
-    const std::uint32_t id = takeNumericID();
-    const auto hotKey = environment_.hotKeys.registerHotKey(keyCode, modifiers, {hotKeySignature, id});
+    const std::uint32_t id = services_.takeNumericID();
+    const auto hotKey = services_.hotKeys.registerHotKey(keyCode, modifiers, {services_.hotKeySignature, id});
     if (!hotKey) {
         // The overlay works without this one key; nothing is reported to the user.
-        environment_.logger.error(fmt::format("{} control registration failed keyCode={} modifiers={} status={}", label,
+        services_.logger.error(fmt::format("{} control registration failed keyCode={} modifiers={} status={}", label,
                                               keyCode, modifiers, hotKey.error()));
         return;
     }
@@ -83,25 +97,25 @@ void GlobalHotkeyEngine::registerControlRow(ControlHotkeyRegistry<Control>& regi
                                                               control, physicalShiftRequirement});
 }
 
-void GlobalHotkeyEngine::clearQuickLayoutControls() {
-    quickLayoutControls_.removeAll(environment_.hotKeys);
+void OverlayControlKeys::clearQuickLayoutControls() {
+    quickLayoutControls_.removeAll(services_.hotKeys);
     quickLayoutTransientShortcutKeyCodes_.clear();
     quickLayoutVimNavigationKeyCodes_.clear();
-    eventTapKeyEvents_->setAdditionalIgnoredKeyCodes({});
+    services_.eventTapKeyEvents.setAdditionalIgnoredKeyCodes({});
     isQuickLayoutActionKeyPressed_ = false;
     isQuickLayoutActionKeyRejectedUntilShiftRelease_ = false;
 }
 
-void GlobalHotkeyEngine::clearLayoutCreatorControls() {
-    layoutCreatorControls_.removeAll(environment_.hotKeys);
+void OverlayControlKeys::clearLayoutCreatorControls() {
+    layoutCreatorControls_.removeAll(services_.hotKeys);
     layoutCreatorVimNavigationKeyCodes_.clear();
     isLayoutCreatorControlsEnabled_ = false;
     isLayoutCreatorActionKeyPressed_ = false;
     isLayoutCreatorActionKeyRejectedUntilShiftRelease_ = false;
 }
 
-void GlobalHotkeyEngine::deliverQuickLayoutControl(const QuickLayoutControl& control) {
-    if (keepsHoldAlive(control)) restartModifierOnlyHold();
+void OverlayControlKeys::deliverQuickLayoutControl(const QuickLayoutControl& control) {
+    if (keepsHoldAlive(control)) services_.restartModifierOnlyHold();
     QuickLayoutControl delivered = control;
     if (control.kind == QuickLayoutControl::Kind::move && tracksActionKeyState(quickLayoutActionKey_) &&
         isQuickLayoutActionKeyPressed_) {
@@ -110,23 +124,23 @@ void GlobalHotkeyEngine::deliverQuickLayoutControl(const QuickLayoutControl& con
     notifyQuickLayoutControl(delivered);
 }
 
-void GlobalHotkeyEngine::deliverLayoutCreatorControl(const LayoutCreatorControl& control) {
+void OverlayControlKeys::deliverLayoutCreatorControl(const LayoutCreatorControl& control) {
     LayoutCreatorControl delivered = control;
     if (control.kind == LayoutCreatorControl::Kind::move && tracksActionKeyState(layoutCreatorActionKey_) &&
         isLayoutCreatorActionKeyPressed_) {
         delivered = LayoutCreatorControl::combine(control.direction);
     }
-    if (auto callback = onLayoutCreatorControl) callback(delivered);
+    if (auto callback = services_.onLayoutCreatorControl) callback(delivered);
 }
 
-void GlobalHotkeyEngine::updateLayoutCreatorActionKeyFromHotKey(bool isPressed,
+void OverlayControlKeys::updateLayoutCreatorActionKeyFromHotKey(bool isPressed,
                                                                 const HyperKeyPhysicalShiftSnapshot& physicalShifts) {
     if (!layoutCreatorActionKey_.customKey || !isLayoutCreatorControlsEnabled_) return;
     if (isLayoutCreatorActionKeyRejected(physicalShifts)) return;
     isLayoutCreatorActionKeyPressed_ = isPressed;
 }
 
-bool GlobalHotkeyEngine::isLayoutCreatorActionKeyRejected(const HyperKeyPhysicalShiftSnapshot& physicalShifts) {
+bool OverlayControlKeys::isLayoutCreatorActionKeyRejected(const HyperKeyPhysicalShiftSnapshot& physicalShifts) {
     // Both Shift keys down void the right-Shift action key until both are up again.
     if (!layoutCreatorActionKey_.requiresRightShift) return false;
     if (isBothShiftDown(physicalShifts)) isLayoutCreatorActionKeyRejectedUntilShiftRelease_ = true;
@@ -136,16 +150,17 @@ bool GlobalHotkeyEngine::isLayoutCreatorActionKeyRejected(const HyperKeyPhysical
     return true;
 }
 
-void GlobalHotkeyEngine::updateQuickLayoutActionKey(os::KeyCode keyCode, bool isDown, os::EventFlags modifierFlags,
+void OverlayControlKeys::updateQuickLayoutActionKey(os::KeyCode keyCode, bool isDown, os::EventFlags modifierFlags,
                                                     const HyperKeyPhysicalShiftSnapshot& physicalShifts) {
-    if (!appliedQuickLayoutConfiguration_ || !appliedQuickLayoutConfiguration_->isEnabled || !modifierOnlyRegistration_) {
+    const auto hyperModifiers = services_.hyperModifiers();
+    if (!appliedQuickLayoutConfiguration_ || !appliedQuickLayoutConfiguration_->isEnabled || !hyperModifiers) {
         return;
     }
     using Phase = ModifierOnlyHotkeyStateMachine::Phase;
-    const Phase phase = modifierOnlyStateMachine_.phase();
+    const Phase phase = services_.modifierOnlyStateMachine.phase();
     // Outside a hold the action key counts only while Hyper is held.
     if ((phase == Phase::idle || phase == Phase::interrupted) && !isQuickLayoutActionKeyPressed_ &&
-        !holdsAll(modifierFlags, eventFlagMask(modifierOnlyRegistration_->modifiers))) {
+        !holdsAll(modifierFlags, eventFlagMask(*hyperModifiers))) {
         return;
     }
     const LayoutPlacementActionKey& actionKey = quickLayoutActionKey_;
@@ -174,7 +189,7 @@ void GlobalHotkeyEngine::updateQuickLayoutActionKey(os::KeyCode keyCode, bool is
         // Unchanged.
     } else if (actionKey.requiresRightShift) {
         isPressed = isMet(PhysicalShiftRequirement::rightOnly, physicalShifts);
-    } else if (usesPhysicalHyperInput_) {
+    } else if (services_.usesPhysicalHyperInput) {
         isPressed = physicalShifts.isResolved && (physicalShifts.isLeftShiftDown || physicalShifts.isRightShiftDown);
     } else if (actionKey.usesPhysicalShiftDetection) {
         isPressed = hasShift && !isQuickLayoutActionKeyPressed_;
@@ -184,7 +199,7 @@ void GlobalHotkeyEngine::updateQuickLayoutActionKey(os::KeyCode keyCode, bool is
     if (isPressed == isQuickLayoutActionKeyPressed_) return;
     isQuickLayoutActionKeyPressed_ = isPressed;
     if (isPressed) {
-        restartModifierOnlyHold();
+        services_.restartModifierOnlyHold();
         notifyQuickLayoutControl(QuickLayoutControl::actionModifierChanged(true));
     } else {
         notifyQuickLayoutControl(QuickLayoutControl::actionModifierChanged(false));
@@ -192,14 +207,14 @@ void GlobalHotkeyEngine::updateQuickLayoutActionKey(os::KeyCode keyCode, bool is
     }
 }
 
-void GlobalHotkeyEngine::updateLayoutActionKeys(os::KeyCode keyCode, bool isDown, os::EventFlags modifierFlags,
+void OverlayControlKeys::updateLayoutActionKeys(os::KeyCode keyCode, bool isDown, os::EventFlags modifierFlags,
                                                 const HyperKeyPhysicalShiftSnapshot& physicalShifts) {
     if (!quickLayoutActionKey_.customKey && !layoutCreatorActionKey_.customKey) return;
     updateLayoutCreatorActionKey(keyCode, isDown, modifierFlags, physicalShifts);
     updateQuickLayoutActionKey(keyCode, isDown, modifierFlags, physicalShifts);
 }
 
-void GlobalHotkeyEngine::updateLayoutCreatorActionKey(os::KeyCode keyCode, bool isDown, os::EventFlags modifierFlags,
+void OverlayControlKeys::updateLayoutCreatorActionKey(os::KeyCode keyCode, bool isDown, os::EventFlags modifierFlags,
                                                       const HyperKeyPhysicalShiftSnapshot& physicalShifts) {
     if (!isLayoutCreatorControlsEnabled_) return;
     if (isLayoutCreatorActionKeyRejected(physicalShifts)) return;
@@ -218,12 +233,83 @@ void GlobalHotkeyEngine::updateLayoutCreatorActionKey(os::KeyCode keyCode, bool 
     }
 }
 
-void GlobalHotkeyEngine::notifyQuickLayoutControl(const QuickLayoutControl& control) {
-    if (auto callback = onQuickLayoutControl) callback(control);
+void OverlayControlKeys::notifyQuickLayoutControl(const QuickLayoutControl& control) {
+    if (auto callback = services_.onQuickLayoutControl) callback(control);
 }
 
-void GlobalHotkeyEngine::restartModifierOnlyHold() {
-    applyModifierOnlyEffects(modifierOnlyStateMachine_.restartHold(eventTapKeyEvents_->keyEventSequence()));
+// MARK: Injected input
+
+bool OverlayControlKeys::isLayoutActionKey(os::KeyCode keyCode) const {
+    if (appliedQuickLayoutConfiguration_ && appliedQuickLayoutConfiguration_->isEnabled &&
+        isActionKeyOf(quickLayoutActionKey_, keyCode)) {
+        return true;
+    }
+    return isLayoutCreatorControlsEnabled_ && isActionKeyOf(layoutCreatorActionKey_, keyCode);
+}
+
+std::optional<LayoutCreatorControl> OverlayControlKeys::injectedLayoutCreatorControl(
+    os::KeyCode keyCode, os::EventFlags modifierFlags, const HyperKeyPhysicalShiftSnapshot& physicalShifts) const {
+    if (!isLayoutCreatorControlsEnabled_) return std::nullopt;
+    if ((modifierFlags & (os::EventFlag::control | os::EventFlag::option)) != 0) return std::nullopt;
+    const LayoutPlacementActionKey& actionKey = layoutCreatorActionKey_;
+    const bool holdsShift = (modifierFlags & os::EventFlag::shift) != 0;
+    if (actionKey.requiresRightShift && holdsShift && !isMet(PhysicalShiftRequirement::rightOnly, physicalShifts)) {
+        return std::nullopt;
+    }
+    const bool isActionActive = tracksActionKeyState(actionKey) ? isLayoutCreatorActionKeyPressed_ : holdsShift;
+    os::CarbonModifiers modifiers = (modifierFlags & os::EventFlag::command) != 0 ? os::CarbonModifier::cmdKey : 0;
+    if (isActionActive && !actionKey.customKey) modifiers |= os::CarbonModifier::shiftKey;
+    for (const auto& row : layoutCreatorControlHotkeys(actionKey, layoutCreatorVimNavigationKeyCodes_.contains(keyCode))) {
+        if (row.keyCode != keyCode || row.modifiers != modifiers || !isMet(row.physicalShiftRequirement, physicalShifts)) {
+            continue;
+        }
+        if (row.action.kind == LayoutCreatorHotkeyAction::Kind::actionKey) return std::nullopt;
+        return row.action.control;
+    }
+    return std::nullopt;
+}
+
+std::optional<QuickLayoutControl> OverlayControlKeys::injectedQuickLayoutControl(
+    os::KeyCode keyCode, os::EventFlags modifierFlags, const HyperKeyPhysicalShiftSnapshot& physicalShifts) const {
+    const auto hyperModifiers = services_.hyperModifiers();
+    if (!appliedQuickLayoutConfiguration_ || !appliedQuickLayoutConfiguration_->isEnabled || !hyperModifiers) {
+        return std::nullopt;
+    }
+    const auto modifiers = os::carbonModifiers(modifierFlags);
+    for (const auto& row : quickLayoutControlHotkeys(*hyperModifiers, quickLayoutActionKey_,
+                                                     quickLayoutVimNavigationKeyCodes_.contains(keyCode),
+                                                     appliedQuickLayoutConfiguration_->transientShortcutKeys)) {
+        if (row.keyCode != keyCode || row.modifiers != modifiers || !isMet(row.physicalShiftRequirement, physicalShifts)) {
+            continue;
+        }
+        if (row.control.kind == QuickLayoutControl::Kind::move && tracksActionKeyState(quickLayoutActionKey_) &&
+            isQuickLayoutActionKeyPressed_) {
+            return QuickLayoutControl::move(row.control.direction, LayoutPlacementMoveMode::combining);
+        }
+        return row.control;
+    }
+    return std::nullopt;
+}
+
+bool OverlayControlKeys::isQuickLayoutControlKey(os::KeyCode keyCode, os::EventFlags modifierFlags,
+                                                 const HyperKeyPhysicalShiftSnapshot& physicalShifts) const {
+    const auto hyperModifiers = services_.hyperModifiers();
+    if (!appliedQuickLayoutConfiguration_ || !appliedQuickLayoutConfiguration_->isEnabled || !hyperModifiers) {
+        return false;
+    }
+    const auto modifiers = os::carbonModifiers(modifierFlags);
+    const auto rows = quickLayoutControlHotkeys(*hyperModifiers, quickLayoutActionKey_,
+                                                quickLayoutVimNavigationKeyCodes_.contains(keyCode),
+                                                appliedQuickLayoutConfiguration_->transientShortcutKeys);
+    return std::ranges::any_of(rows, [&](const QuickLayoutControlHotkey& row) {
+        return row.keyCode == keyCode && row.modifiers == modifiers && isMet(row.physicalShiftRequirement, physicalShifts);
+    });
+}
+
+bool OverlayControlKeys::isHoldKeepingKey(os::KeyCode code) const {
+    return isQuickLayoutControlKeyCode(code) || quickLayoutVimNavigationKeyCodes_.contains(code) ||
+           quickLayoutTransientShortcutKeyCodes_.contains(code) ||
+           (quickLayoutActionKey_.customKey && quickLayoutActionKey_.customKey->keyCode == code);
 }
 
 }  // namespace torvane
