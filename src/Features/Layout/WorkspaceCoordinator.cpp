@@ -18,7 +18,9 @@ WorkspaceStoreServices storeServices(WorkspaceStoreServices services, WorkspaceS
 }  // namespace
 
 WorkspaceCoordinator::WorkspaceCoordinator(WorkspaceCoordinatorServices services)
-    : services_(std::move(services)), store_(storeServices(services_.store, host_)) {}
+    : services_(std::move(services)),
+      store_(storeServices(services_.store, host_)),
+      focusRun_({store_, services_.store.windowProvider, host_, services_.store.log, services_.focusNotices}) {}
 
 WorkspaceCoordinator::~WorkspaceCoordinator() {
     for (auto& task : commandShowTasks_) task.cancelAndFinish();
