@@ -10,7 +10,7 @@
 // maximize/restore anchors Quick Layout uses (`WorkspaceMaximizeRestore.cpp`), the editor's opening,
 // controls (serialised behind resize and show work), hide and delete (`WorkspaceLayoutCreator.cpp`),
 // placing a window into the selected slot (`WorkspaceWindowPlacement.cpp`), the editor's size keys
-// (`WorkspaceEditorResize.cpp`), moving to the next display (`WorkspaceDisplayMove.cpp`) and the
+// (`WorkspaceEditorResize.cpp`), moving to the next display (`WorkspaceDisplayMove`) and the
 // focus debounce (`WorkspaceLayoutCreatorFocus.cpp`: one preview refresh 0.12 s after a burst of
 // focus events, and the auto-fill of the selected free region 0.12 s later).
 //
@@ -44,6 +44,7 @@
 #include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
 #include "Features/Layout/WorkspaceCoordinating.hpp"
+#include "Features/Layout/WorkspaceDisplayMove.hpp"
 #include "Features/Layout/WorkspaceFocusRun.hpp"
 #include "Features/Layout/WorkspaceFocusTransaction.hpp"
 #include "Features/Layout/WorkspaceMemberWindows.hpp"
@@ -206,15 +207,6 @@ public:
     // Places the window into the selected free region when it is still the focused preview.
     void autoFillWorkspace(const SelectedWindow& window);
 
-    // --- Moving to the next display (WorkspaceDisplayMove.cpp) ---
-
-    // Writes every member into the same regions on the next display whose current Space holds no
-    // other workspace, re-keys the workspace there and reopens the editor on it. Takes a copy: the
-    // editor's own session is replaced on the way.
-    void moveWorkspaceToNextDisplay(LayoutPlacementCreator session);
-    // The same, only while the editor still edits the session's workspace.
-    void moveWorkspaceToNextDisplayIfCurrent(const LayoutPlacementCreator& session);
-
     // --- Resizing in the editor (WorkspaceEditorResize.cpp) ---
 
     // Steps (adjustSize) or equalizes the split holding the selected regions and moves every member
@@ -296,8 +288,6 @@ private:
     void finishWorkspaceShowRequest(const Uuid& requestID);
     bool isWorkspaceShowRequestCurrent(const Uuid& requestID, const Uuid& workspaceID, const WorkspaceContext& context) const;
     void reportWorkspaceEditorResizeFailure(const LayoutPlacementCreator& session, const WindowWorkspace& workspace);
-    void reportWorkspaceDisplayMoveFailure(const WindowWorkspace& workspace, const WorkspaceContext& source,
-                                           const WorkspaceContext& destination, std::string_view reason, bool logs);
     void presentShowFailure(std::string_view summary, std::string_view symbol);
     void startWorkspaceFocusRun(WorkspaceFocusTransaction transaction, bool flashesWindow, WorkspaceMemberWindows carried);
     // --- Placement (WorkspaceWindowPlacement.cpp) ---
@@ -310,9 +300,10 @@ private:
     WorkspaceCoordinatorServices services_;
     WorkspaceSwitchingHost* host_ = nullptr;
     WorkspaceStore store_;
-    WorkspaceFocusRun focusRun_;
     std::optional<LayoutPlacementCreator> session_;
-    TaskHandle<void> showTask_;
+    WorkspaceFocusRun focusRun_;
+    WorkspaceDisplayMove displayMove_;
+        TaskHandle<void> showTask_;
     std::optional<Uuid> showRequestID_;
     // The command shows not yet ended: past its restore one leaves the show slot but still awaits
     // its focus run, so destruction must end them first.
