@@ -18,7 +18,28 @@ WorkspaceStoreServices storeServices(WorkspaceStoreServices services, WorkspaceS
 }  // namespace
 
 WorkspaceCoordinator::WorkspaceCoordinator(WorkspaceCoordinatorServices services)
-    : services_(std::move(services)), store_(storeServices(services_.store, host_)) {}
+    : services_(std::move(services)),
+      store_(storeServices(services_.store, host_)),
+      focusRun_({store_, services_.store.windowProvider, host_, services_.store.log, services_.focusNotices}),
+      displayMove_({.store = store_,
+                    .storeServices = services_.store,
+                    .transaction = services_.transaction,
+                    .host = host_,
+                    .session = session_,
+                    .makeSession = [this](const WindowWorkspace& workspace, const WindowLayoutContext& layoutContext,
+                                          const os::Screen& screen) {
+                        return makeLayoutCreatorSession(workspace, layoutContext, screen);
+                    },
+                    .focusedPlacementTarget = [this](bool requiresFocused) { return focusedPlacementTarget(requiresFocused); },
+                    .resetFocusState = [this](const std::optional<SelectedWindow>& window) {
+                        resetLayoutCreatorFocusState(window);
+                    },
+                    .presentLayoutCreator = [this](LayoutPlacementCreator session) {
+                        presentLayoutCreator(std::move(session));
+                    },
+                    .presentFailure = [this](std::string_view summary, std::string_view symbol) {
+                        presentShowFailure(summary, symbol);
+                    }}) {}
 
 WorkspaceCoordinator::~WorkspaceCoordinator() {
     for (auto& task : commandShowTasks_) task.cancelAndFinish();

@@ -10,14 +10,14 @@
 // maximize/restore anchors Quick Layout uses (`WorkspaceMaximizeRestore.cpp`), the editor's opening,
 // controls (serialised behind resize and show work), hide and delete (`WorkspaceLayoutCreator.cpp`),
 // placing a window into the selected slot (`WorkspaceWindowPlacement.cpp`), the editor's size keys
-// (`WorkspaceEditorResize.cpp`), moving to the next display (`WorkspaceDisplayMove.cpp`) and the
+// (`WorkspaceEditorResize.cpp`), moving to the next display (`WorkspaceDisplayMove`) and the
 // focus debounce (`WorkspaceLayoutCreatorFocus.cpp`: one preview refresh 0.12 s after a burst of
 // focus events, and the auto-fill of the selected free region 0.12 s later).
 //
 // A show (`WorkspaceShowRequest.cpp`; the command's show and list in `WorkspaceCommandShow.cpp`)
 // waits for earlier show and placement work, restores every member into its region in one
 // transaction (`WorkspaceRestore.cpp`), closes the editor and runs the focus run
-// (`WorkspaceFocusTransaction.cpp`): members focused in region order with the target last, each
+// (`WorkspaceFocusRun`): members focused in region order with the target last, each
 // confirmed from the desktop's focus notices (`FocusChangeNotices`) or, without them, by three
 // matching polls 10 ms apart. Each member's window is resolved once a show
 // (`WorkspaceMemberWindows`) while its app's `windowChangeCount` stands. The member the user is on
@@ -44,6 +44,8 @@
 #include "Features/Layout/LayoutPlacementPanelPresenting.hpp"
 #include "Features/Layout/QuickLayoutCoordinating.hpp"
 #include "Features/Layout/WorkspaceCoordinating.hpp"
+#include "Features/Layout/WorkspaceDisplayMove.hpp"
+#include "Features/Layout/WorkspaceFocusRun.hpp"
 #include "Features/Layout/WorkspaceFocusTransaction.hpp"
 #include "Features/Layout/WorkspaceMemberWindows.hpp"
 #include "Features/Layout/WorkspaceStore.hpp"
@@ -171,7 +173,7 @@ public:
     std::vector<SelectedWindow> layoutCreatorFocusCandidates(const std::set<Uuid>& excluding);
     std::uint64_t workspaceEditorControlGeneration() const { return editorControlGeneration_; }
 
-    // --- Showing (WorkspaceShowRequest.cpp, WorkspaceFocusTransaction.cpp, WorkspaceRestore.cpp) ---
+    // --- Showing (WorkspaceShowRequest.cpp, WorkspaceRestore.cpp; the focus run is WorkspaceFocusRun) ---
 
     // Restores the workspace, closes the editor and raises the members, once earlier editor and
     // placement work has ended; supersedes an earlier request.
@@ -180,15 +182,15 @@ public:
     // an available member.
     std::optional<WorkspaceFocusTransaction> workspaceFocusTransaction(const WindowWorkspace& workspace,
                                                                        const Uuid& targetMemberID,
-                                                                       const MemberIDSet& availableMemberIDs) const;
-    // The focus run; its task is switching's workspace focus task, which it clears at the end while
-    // no newer explicit focus took over.
-    // `carried` holds the members' windows as the show resolved them before the run.
+                                                                       const MemberIDSet& availableMemberIDs) const {
+        return WorkspaceFocusRun::transaction(workspace, targetMemberID, availableMemberIDs);
+    }
+    // The focus run (`WorkspaceFocusRun`); `carried` holds the members' windows as the show resolved
+    // them before the run.
     Task<void> showWorkspace(WorkspaceFocusTransaction transaction, std::uint64_t explicitFocusSequence,
-                             WindowFocusMode mode, bool flashesWindow, WorkspaceMemberWindows carried = {});
-    // Whether no explicit focus happened since the run began and the workspace still holds the target.
-    bool isWorkspaceFocusTransactionCurrent(const WorkspaceFocusTransaction& transaction,
-                                            std::uint64_t explicitFocusSequence) const;
+                             WindowFocusMode mode, bool flashesWindow, WorkspaceMemberWindows carried = {}) {
+        return focusRun_.run(std::move(transaction), explicitFocusSequence, mode, flashesWindow, std::move(carried));
+    }
     // Puts every member into its regions in one transaction (animated over `duration` when given)
     // and, once committed, writes where they ended up into `workspace`; false, with nothing
     // changed, when a member has no window in `targets` (by member id) or no frame, or the
@@ -204,15 +206,6 @@ public:
     void scheduleWorkspaceAutoFill(const std::optional<SelectedWindow>& window);
     // Places the window into the selected free region when it is still the focused preview.
     void autoFillWorkspace(const SelectedWindow& window);
-
-    // --- Moving to the next display (WorkspaceDisplayMove.cpp) ---
-
-    // Writes every member into the same regions on the next display whose current Space holds no
-    // other workspace, re-keys the workspace there and reopens the editor on it. Takes a copy: the
-    // editor's own session is replaced on the way.
-    void moveWorkspaceToNextDisplay(LayoutPlacementCreator session);
-    // The same, only while the editor still edits the session's workspace.
-    void moveWorkspaceToNextDisplayIfCurrent(const LayoutPlacementCreator& session);
 
     // --- Resizing in the editor (WorkspaceEditorResize.cpp) ---
 
@@ -295,42 +288,8 @@ private:
     void finishWorkspaceShowRequest(const Uuid& requestID);
     bool isWorkspaceShowRequestCurrent(const Uuid& requestID, const Uuid& workspaceID, const WorkspaceContext& context) const;
     void reportWorkspaceEditorResizeFailure(const LayoutPlacementCreator& session, const WindowWorkspace& workspace);
-    void reportWorkspaceDisplayMoveFailure(const WindowWorkspace& workspace, const WorkspaceContext& source,
-                                           const WorkspaceContext& destination, std::string_view reason, bool logs);
     void presentShowFailure(std::string_view summary, std::string_view symbol);
     void startWorkspaceFocusRun(WorkspaceFocusTransaction transaction, bool flashesWindow, WorkspaceMemberWindows carried);
-    Task<void> runWorkspaceFocusTransaction(WorkspaceFocusTransaction transaction, std::uint64_t sequence,
-                                            WindowFocusMode mode, bool flashesWindow, WorkspaceMemberWindows carried);
-    std::optional<SelectedWindow> resolveFocusMember(const WorkspaceFocusTransaction& transaction,
-                                                     const LiveWindowReference& member, WorkspaceMemberWindows& carried);
-    // Whether the active app is the member's and its focused window the member's window.
-    bool isFocusedMember(const LiveWindowReference& member);
-    // Focus confirmed by polling: three polls in a row 10 ms apart see the member focused, within 10.
-    // Both waits are awaited at once by the run, whose frame holds the member and the transaction
-    // they read, so they take them by reference.
-    Task<bool> waitForWorkspaceFocusConfirmation(const LiveWindowReference& member,
-                                                 const WorkspaceFocusTransaction& transaction,
-                                                 std::uint64_t explicitFocusSequence);
-    // Which focus notices are worth a look while a member's focus is awaited: those that say
-    // otherwise than the last look saw (another app active, another window focused, once the member
-    // was seen focused; the member's app or window, while it was not).
-    struct FocusNoticeFilter {
-        os::ProcessID ownerPID = 0;
-        // The member window's element, when the provider holds its handle.
-        std::optional<os::AXElement> element;
-        bool sawFocused = false;
-        // Notices that changed what was seen, so far.
-        std::uint64_t signalled = 0;
-        bool changesWhatWasSeen(const FocusNotice& notice) const;
-    };
-    FocusNoticeFilter memberNoticeFilter(const LiveWindowReference& member, const WindowSnapshot& window) const;
-    // Focus confirmed from the desktop's focus notices (`wakeUps`, fed through `notices`): the
-    // member is seen focused and stays so, with no notice against it, for `focusHoldTime`, within
-    // the same bound as the polls.
-    Task<bool> waitForNotifiedFocusConfirmation(const LiveWindowReference& member,
-                                                const WorkspaceFocusTransaction& transaction,
-                                                std::uint64_t explicitFocusSequence, std::shared_ptr<WakeUps> wakeUps,
-                                                std::shared_ptr<FocusNoticeFilter> notices);
     // --- Placement (WorkspaceWindowPlacement.cpp) ---
     void recordPlacementResult(std::string_view result);
     void storeSessionAndUpdateOverlay(LayoutPlacementCreator session);
@@ -342,7 +301,9 @@ private:
     WorkspaceSwitchingHost* host_ = nullptr;
     WorkspaceStore store_;
     std::optional<LayoutPlacementCreator> session_;
-    TaskHandle<void> showTask_;
+    WorkspaceFocusRun focusRun_;
+    WorkspaceDisplayMove displayMove_;
+        TaskHandle<void> showTask_;
     std::optional<Uuid> showRequestID_;
     // The command shows not yet ended: past its restore one leaves the show slot but still awaits
     // its focus run, so destruction must end them first.

@@ -1,13 +1,10 @@
-// Moving the edited workspace to the next display: every member goes into the same regions there
-// in one transaction, the workspace is re-keyed to that display's current Space and the editor
-// reopens on it. A display whose current Space holds another workspace is passed over.
 #include <algorithm>
 #include <unordered_set>
 
 #include <fmt/format.h>
 
 #include "Features/Layout/LayoutRectGeometry.hpp"
-#include "Features/Layout/WorkspaceCoordinator.hpp"
+#include "Features/Layout/WorkspaceDisplayMove.hpp"
 #include "Features/Layout/WorkspaceTransactionLog.hpp"
 #include "Foundation/Localization.hpp"
 
@@ -30,60 +27,61 @@ bool holdsWindow(const std::optional<Rect>& frame) {
 
 }  // namespace
 
-void WorkspaceCoordinator::reportWorkspaceDisplayMoveFailure(const WindowWorkspace& workspace, const WorkspaceContext& source,
+void WorkspaceDisplayMove::reportFailure(const WindowWorkspace& workspace, const WorkspaceContext& source,
                                                              const WorkspaceContext& destination, std::string_view reason,
                                                              bool logs) {
     if (logs) {
-        services_.store.log.error(fmt::format(
+        services_.storeServices.log.error(fmt::format(
             "workspace-display-move failed workspace={} reason={} sourceDisplay={} destinationDisplay={}",
             workspace.id.text(), reason, source.displayID, destination.displayID));
     }
-    presentShowFailure("Could not move the workspace to the next display", "exclamationmark.triangle.fill");
+    services_.presentFailure("Could not move the workspace to the next display", "exclamationmark.triangle.fill");
 }
 
-void WorkspaceCoordinator::moveWorkspaceToNextDisplayIfCurrent(const LayoutPlacementCreator& session) {
-    const auto workspaceID = session_ ? session_->workspaceID : std::nullopt;
-    const auto context = session_ ? session_->workspaceContext : std::nullopt;
-    if (workspaceID == session.workspaceID && context == session.workspaceContext) moveWorkspaceToNextDisplay(session);
+void WorkspaceDisplayMove::moveIfCurrent(const LayoutPlacementCreator& session) {
+    const auto& current = services_.session;
+    const auto workspaceID = current ? current->workspaceID : std::nullopt;
+    const auto context = current ? current->workspaceContext : std::nullopt;
+    if (workspaceID == session.workspaceID && context == session.workspaceContext) move(session);
 }
 
-void WorkspaceCoordinator::moveWorkspaceToNextDisplay(LayoutPlacementCreator session) {
+void WorkspaceDisplayMove::move(LayoutPlacementCreator session) {
     if (!session.screen || !session.workspaceContext) return;
     const WorkspaceContext source = *session.workspaceContext;
-    auto stored = store_.workspace(source);
+    auto stored = services_.store.workspace(source);
     if (!stored) return;
     WindowWorkspace workspace = std::move(*stored);
     workspace.layout = session.selection.snapshot();
-    host_->refreshRunningApps();
-    store_.prune(workspace);
-    store_.setWorkspace(workspace);
+    services_.host->refreshRunningApps();
+    services_.store.prune(workspace);
+    services_.store.setWorkspace(workspace);
 
-    const auto& engine = store_.layoutEngine();
-    const auto gap = services_.store.settingsStore.settings().windowLayoutGap;
+    const auto& engine = services_.store.layoutEngine();
+    const auto gap = services_.storeServices.settingsStore.settings().windowLayoutGap;
     std::vector<DisplayCandidate> candidates;
     std::vector<os::DisplayID> visited{session.screen->displayID};
     for (auto screen = engine.nextScreen(session.screen); screen; screen = engine.nextScreen(screen)) {
         if (std::ranges::find(visited, screen->displayID) != visited.end()) break;
         visited.push_back(screen->displayID);
-        const auto context = store_.workspaceContext(*screen);
+        const auto context = services_.store.workspaceContext(*screen);
         if (!context || *context == source) continue;
         if (const auto layoutContext = engine.layoutContext(screen, gap)) candidates.push_back({*screen, *layoutContext, *context});
     }
     if (candidates.empty()) return;
 
     std::unordered_set<WorkspaceContext> occupied;
-    for (const auto& other : store_.workspaces()) {
+    for (const auto& other : services_.store.workspaces()) {
         if (other.id != workspace.id) occupied.insert(other.context);
     }
     std::vector<WorkspaceContext> contexts{source};
     for (const auto& candidate : candidates) contexts.push_back(candidate.context);
     const auto destinationContext = workspace.nextContext(contexts, occupied);
-    const auto& log = services_.store.log;
+    const auto& log = services_.storeServices.log;
     if (!destinationContext) {
         log.info(fmt::format("workspace-display-move blocked workspace={} reason=no-available-destination sourceDisplay={} "
                              "candidateCount={}",
                              workspace.id.text(), source.displayID, candidates.size()));
-        presentShowFailure("The next display already has a workspace", "rectangle.3.offgrid");
+        services_.presentFailure("The next display already has a workspace", "rectangle.3.offgrid");
         return;
     }
     const auto destination = std::ranges::find_if(candidates, [&](const auto& c) { return c.context == *destinationContext; });
@@ -99,17 +97,17 @@ void WorkspaceCoordinator::moveWorkspaceToNextDisplay(LayoutPlacementCreator ses
     std::map<Uuid, std::pair<SelectedWindow, Rect>> moving;
     std::vector<WorkspaceWindowTransactionRequest> requests;
     for (const auto& placement : workspace.placementsInRegionOrder()) {
-        const auto& apps = host_->runningApps();
+        const auto& apps = services_.host->runningApps();
         const auto app = std::ranges::find_if(apps, [&](const RunningAppSnapshot& a) {
             return a.processIdentifier == placement.member.ownerProcessIdentifier;
         });
         const auto resolution = app == apps.end()
                                     ? std::nullopt
-                                    : std::optional(services_.store.windowProvider.resolveFocusCandidate(
+                                    : std::optional(services_.storeServices.windowProvider.resolveFocusCandidate(
                                           placement.member.fingerprint, *app, true));
         const auto frame = WindowLayoutContext::frame(placement.regionIDs, regions);
         if (!resolution || !resolution->window() || !holdsWindow(frame)) {
-            return reportWorkspaceDisplayMoveFailure(workspace, source, *destinationContext,
+            return reportFailure(workspace, source, *destinationContext,
                                                      "member-or-destination-unavailable", true);
         }
         SelectedWindow window{*resolution->window(), *app};
@@ -130,7 +128,7 @@ void WorkspaceCoordinator::moveWorkspaceToNextDisplay(LayoutPlacementCreator ses
     }
     logWorkspaceTransactionOutcome(log, outcome, workspace.id, WorkspaceTransactionOperation::moveDisplay);
     if (outcome.failure) {
-        presentShowFailure("Could not move the workspace to the next display", "exclamationmark.triangle.fill");
+        services_.presentFailure("Could not move the workspace to the next display", "exclamationmark.triangle.fill");
         return;
     }
 
@@ -148,11 +146,11 @@ void WorkspaceCoordinator::moveWorkspaceToNextDisplay(LayoutPlacementCreator ses
         if (destinationContext->spaceID) placement.member.fingerprint.spaceIDs.push_back(*destinationContext->spaceID);
     }
     workspace.context = *destinationContext;
-    if (const auto left = store_.workspace(source); left && left->id == workspace.id) store_.removeWorkspace(source);
-    store_.setWorkspace(workspace);
-    services_.store.maximizeRestoreStore.removeWorkspaceRecords(workspace.id, std::nullopt);
+    if (const auto left = services_.store.workspace(source); left && left->id == workspace.id) services_.store.removeWorkspace(source);
+    services_.store.setWorkspace(workspace);
+    services_.storeServices.maximizeRestoreStore.removeWorkspaceRecords(workspace.id, std::nullopt);
 
-    auto reopened = makeLayoutCreatorSession(workspace, destination->layoutContext, destination->screen);
+    auto reopened = services_.makeSession(workspace, destination->layoutContext, destination->screen);
     reopened.rememberedPlacements.clear();
     for (const auto& placement : workspace.placementsInRegionOrder()) {
         const auto found = moving.find(placement.id());
@@ -166,10 +164,10 @@ void WorkspaceCoordinator::moveWorkspaceToNextDisplay(LayoutPlacementCreator ses
     if (const auto slot = workspace.slot(LayoutRegionIDSet{reopened.selection.selectedRegionID})) {
         reopened.selection.selectSlot(*slot);
     }
-    reopened.focusedPreviewTarget = focusedPlacementTarget(reopened.hasWorkspace());
-    resetLayoutCreatorFocusState(reopened.focusedPreviewTarget);
-    presentLayoutCreator(std::move(reopened));
-    host_->setLastActionSummary(localized("Moved workspace to next display"));
+    reopened.focusedPreviewTarget = services_.focusedPlacementTarget(reopened.hasWorkspace());
+    services_.resetFocusState(reopened.focusedPreviewTarget);
+    services_.presentLayoutCreator(std::move(reopened));
+    services_.host->setLastActionSummary(localized("Moved workspace to next display"));
     log.info(fmt::format("workspace-display-move committed workspace={} memberCount={} sourceDisplay={} "
                          "destinationDisplay={}",
                          workspace.id.text(), workspace.placements.size(), source.displayID,

@@ -287,9 +287,9 @@ void WorkspaceCoordinator::placeWindowInWorkspaceAfterRunningPlacement(const Lay
 
 void WorkspaceCoordinator::moveWorkspaceToNextDisplayAfterRunningPlacement(const LayoutPlacementCreator& session) {
     auto previous = services_.quickLayout.cancelQuickLayoutWindowPlacement();
-    if (!previous.isValid() || previous.isDone()) return moveWorkspaceToNextDisplay(session);
+    if (!previous.isValid() || previous.isDone()) return displayMove_.move(session);
     services_.quickLayout.scheduleQuickLayoutWindowPlacement(
-        previous, [this, session](Uuid) { moveWorkspaceToNextDisplayIfCurrent(session); });
+        previous, [this, session](Uuid) { displayMove_.moveIfCurrent(session); });
 }
 
 std::vector<SelectedWindow> WorkspaceCoordinator::layoutCreatorFocusCandidates(const std::set<Uuid>& excluding) {

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "Features/Layout/WorkspaceCoordinator.hpp"
+#include "Features/Layout/WorkspaceFocusRun.hpp"
 
 namespace torvane {
 
@@ -25,8 +25,8 @@ constexpr Duration confirmationBound = confirmationPollDelay * confirmationPolls
 
 }  // namespace
 
-std::optional<WorkspaceFocusTransaction> WorkspaceCoordinator::workspaceFocusTransaction(
-    const WindowWorkspace& workspace, const Uuid& targetMemberID, const MemberIDSet& availableMemberIDs) const {
+std::optional<WorkspaceFocusTransaction> WorkspaceFocusRun::transaction(
+    const WindowWorkspace& workspace, const Uuid& targetMemberID, const MemberIDSet& availableMemberIDs) {
     const auto target = std::ranges::find_if(workspace.placements,
                                              [&](const WorkspacePlacement& p) { return p.id() == targetMemberID; });
     if (target == workspace.placements.end()) return std::nullopt;
@@ -42,58 +42,58 @@ std::optional<WorkspaceFocusTransaction> WorkspaceCoordinator::workspaceFocusTra
     return transaction;
 }
 
-bool WorkspaceCoordinator::isWorkspaceFocusTransactionCurrent(const WorkspaceFocusTransaction& transaction,
+bool WorkspaceFocusRun::isCurrent(const WorkspaceFocusTransaction& transaction,
                                                               std::uint64_t explicitFocusSequence) const {
-    if (host_->explicitFocusSequence() != explicitFocusSequence) return false;
+    if (services_.host->explicitFocusSequence() != explicitFocusSequence) return false;
     // Asked at every confirmation poll: a look, not a copy of the workspace.
-    const auto* workspace = store_.find(transaction.workspaceContext);
+    const auto* workspace = services_.store.find(transaction.workspaceContext);
     if (!workspace || workspace->id != transaction.workspaceID) return false;
     return std::ranges::any_of(workspace->placements, [&](const WorkspacePlacement& p) {
         return p.id() == transaction.targetMember.id;
     });
 }
 
-std::optional<SelectedWindow> WorkspaceCoordinator::resolveFocusMember(const WorkspaceFocusTransaction& transaction,
+std::optional<SelectedWindow> WorkspaceFocusRun::resolveFocusMember(const WorkspaceFocusTransaction& transaction,
                                                                        const LiveWindowReference& member,
                                                                        WorkspaceMemberWindows& carried) {
-    const auto* workspace = store_.find(transaction.workspaceContext);
+    const auto* workspace = services_.store.find(transaction.workspaceContext);
     if (!workspace || workspace->id != transaction.workspaceID) return std::nullopt;
     if (std::ranges::none_of(workspace->placements, [&](const WorkspacePlacement& p) { return p.id() == member.id; })) {
         return std::nullopt;
     }
     // The show resolved the member before the run; its window holds while its app's windows did
     // not change since.
-    auto window = store_.resolveLiveWindow(member, false, carried);
+    auto window = services_.store.resolveLiveWindow(member, false, carried);
     if (!window) return std::nullopt;
-    const auto display = store_.screen(workspace->context.displayID);
-    if (!store_.isMemberInWorkspaceContext(member, *window, *workspace, false, carried, display)) return std::nullopt;
+    const auto display = services_.store.screen(workspace->context.displayID);
+    if (!services_.store.isMemberInWorkspaceContext(member, *window, *workspace, false, carried, display)) return std::nullopt;
     return window;
 }
 
-bool WorkspaceCoordinator::FocusNoticeFilter::changesWhatWasSeen(const FocusNotice& notice) const {
+bool WorkspaceFocusRun::FocusNoticeFilter::changesWhatWasSeen(const FocusNotice& notice) const {
     if (notice.activatedApp) return (*notice.activatedApp == ownerPID) != sawFocused;
     // A window the run cannot name for itself may be the member's: looked at in any case.
     if (!element || !notice.window) return true;
     return (*notice.window == *element) != sawFocused;
 }
 
-WorkspaceCoordinator::FocusNoticeFilter WorkspaceCoordinator::memberNoticeFilter(const LiveWindowReference& member,
+WorkspaceFocusRun::FocusNoticeFilter WorkspaceFocusRun::memberNoticeFilter(const LiveWindowReference& member,
                                                                                  const WindowSnapshot& window) const {
     FocusNoticeFilter filter{member.ownerProcessIdentifier, std::nullopt, false};
-    const auto& handles = services_.store.windowProvider.handlesByID();
+    const auto& handles = services_.windowProvider.handlesByID();
     if (const auto handle = handles.find(window.id); handle != handles.end()) filter.element = handle->second.element;
     return filter;
 }
 
-bool WorkspaceCoordinator::isFocusedMember(const LiveWindowReference& member) {
-    const auto app = host_->activeApplication();
+bool WorkspaceFocusRun::isFocusedMember(const LiveWindowReference& member) {
+    const auto app = services_.host->activeApplication();
     if (!app || app->processIdentifier != member.ownerProcessIdentifier) return false;
-    const auto focused = services_.store.windowProvider.focusedWindow(*app, true);
+    const auto focused = services_.windowProvider.focusedWindow(*app, true);
     return focused && focused->ownerPID == member.ownerProcessIdentifier &&
            member.fingerprint.matches(windowFingerprint(SelectedWindow{*focused, *app}));
 }
 
-Task<bool> WorkspaceCoordinator::waitForWorkspaceFocusConfirmation(const LiveWindowReference& member,
+Task<bool> WorkspaceFocusRun::waitForWorkspaceFocusConfirmation(const LiveWindowReference& member,
                                                                    const WorkspaceFocusTransaction& transaction,
                                                                    std::uint64_t explicitFocusSequence) {
     int matches = 0;
@@ -103,7 +103,7 @@ Task<bool> WorkspaceCoordinator::waitForWorkspaceFocusConfirmation(const LiveWin
         } catch (const CancellationError&) {
             co_return false;
         }
-        if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, explicitFocusSequence)) {
+        if (co_await isCancelled() || !isCurrent(transaction, explicitFocusSequence)) {
             co_return false;
         }
         matches = isFocusedMember(member) ? matches + 1 : 0;
@@ -112,7 +112,7 @@ Task<bool> WorkspaceCoordinator::waitForWorkspaceFocusConfirmation(const LiveWin
     co_return false;
 }
 
-Task<bool> WorkspaceCoordinator::waitForNotifiedFocusConfirmation(const LiveWindowReference& member,
+Task<bool> WorkspaceFocusRun::waitForNotifiedFocusConfirmation(const LiveWindowReference& member,
                                                                   const WorkspaceFocusTransaction& transaction,
                                                                   std::uint64_t explicitFocusSequence,
                                                                   std::shared_ptr<WakeUps> wakeUps,
@@ -123,7 +123,7 @@ Task<bool> WorkspaceCoordinator::waitForNotifiedFocusConfirmation(const LiveWind
     std::uint64_t signalledAtLook = 0;
     bool confirmed = false;
     for (;;) {
-        if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, explicitFocusSequence)) break;
+        if (co_await isCancelled() || !isCurrent(transaction, explicitFocusSequence)) break;
         const auto now = clock.now();
         // The hold is over and no notice has said otherwise since the member was seen focused: the
         // desktop tells of every focus change, so it is focused still.
@@ -156,20 +156,20 @@ Task<bool> WorkspaceCoordinator::waitForNotifiedFocusConfirmation(const LiveWind
     co_return confirmed;
 }
 
-Task<void> WorkspaceCoordinator::showWorkspace(WorkspaceFocusTransaction transaction, std::uint64_t explicitFocusSequence,
+Task<void> WorkspaceFocusRun::run(WorkspaceFocusTransaction transaction, std::uint64_t explicitFocusSequence,
                                                WindowFocusMode mode, bool flashesWindow, WorkspaceMemberWindows carried) {
-    co_await runWorkspaceFocusTransaction(std::move(transaction), explicitFocusSequence, mode, flashesWindow,
+    co_await runTransaction(std::move(transaction), explicitFocusSequence, mode, flashesWindow,
                                           std::move(carried));
     // A newer action owns the task slot once the sequence moved on.
-    if (host_->explicitFocusSequence() == explicitFocusSequence && host_->hasWorkspaceFocusTask()) {
-        host_->setWorkspaceFocusTask({});
+    if (services_.host->explicitFocusSequence() == explicitFocusSequence && services_.host->hasWorkspaceFocusTask()) {
+        services_.host->setWorkspaceFocusTask({});
     }
 }
 
-Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTransaction transaction,
+Task<void> WorkspaceFocusRun::runTransaction(WorkspaceFocusTransaction transaction,
                                                               std::uint64_t sequence, WindowFocusMode mode,
                                                               bool flashesWindow, WorkspaceMemberWindows carried) {
-    const auto& log = services_.store.log;
+    const auto& log = services_.log;
     const std::string workspace = transaction.workspaceID.text();
     const auto backgroundCount = static_cast<long>(transaction.orderedMembers.size()) - 1;
     log.info("workspace-focus transaction-start trigger=show workspace={} backgroundCount={} app={} window={}",
@@ -180,7 +180,7 @@ Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTran
     for (std::size_t index = 0; index < transaction.orderedMembers.size(); ++index) {
         // The transaction stays as it is for the whole run.
         const auto& member = transaction.orderedMembers[index];
-        if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, sequence)) {
+        if (co_await isCancelled() || !isCurrent(transaction, sequence)) {
             log.info("workspace-focus transaction-cancelled workspace={} index={}", workspace, index);
             co_return;
         }
@@ -194,7 +194,7 @@ Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTran
             if (isTarget) co_return;
             continue;
         }
-        if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, sequence)) co_return;
+        if (co_await isCancelled() || !isCurrent(transaction, sequence)) co_return;
         // Watched before the first request, so that the notice of that very focus is not missed.
         const auto wakeUps = std::make_shared<WakeUps>((co_await currentContext()).clock());
         const auto notices = std::make_shared<FocusNoticeFilter>(memberNoticeFilter(member, window->window));
@@ -210,7 +210,7 @@ Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTran
         for (int attempt = 1; attempt <= maximumFocusAttempts; ++attempt) {
             bool confirmed = false;
             // Two awaits, not one over a conditional: g++ 12 destroys such a temporary task twice.
-            if (host_->requestWindowFocus(window->window, window->owner, mode)) {
+            if (services_.host->requestWindowFocus(window->window, window->owner, mode)) {
                 if (watch) {
                     confirmed = co_await waitForNotifiedFocusConfirmation(member, transaction, sequence, wakeUps, notices);
                 } else {
@@ -222,9 +222,9 @@ Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTran
                 break;
             }
             if (attempt == maximumFocusAttempts) break;
-            if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, sequence)) co_return;
+            if (co_await isCancelled() || !isCurrent(transaction, sequence)) co_return;
         }
-        if (co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, sequence)) co_return;
+        if (co_await isCancelled() || !isCurrent(transaction, sequence)) co_return;
         const bool confirmed = confirmedAttempt > 0;
         log.info("workspace-focus transaction-step workspace={} index={} role={} result={} attempts={} "
                  "app={} window={}",
@@ -238,14 +238,14 @@ Task<void> WorkspaceCoordinator::runWorkspaceFocusTransaction(WorkspaceFocusTran
                 ++foregrounded;
             }
         } else if (isTarget) {
-            host_->reportWindowFocusFailure(*window, mode);
+            services_.host->reportWindowFocusFailure(*window, mode);
             co_return;
         }
     }
-    if (!focusedTarget || co_await isCancelled() || !isWorkspaceFocusTransactionCurrent(transaction, sequence)) co_return;
+    if (!focusedTarget || co_await isCancelled() || !isCurrent(transaction, sequence)) co_return;
     log.info("workspace-focus transaction-complete workspace={} foregrounded={}/{} app={} window={}", workspace,
              foregrounded, backgroundCount, focusedTarget->owner.localizedName, focusedTarget->window.title);
-    host_->completeWindowFocus(*focusedTarget, flashesWindow);
+    services_.host->completeWindowFocus(*focusedTarget, flashesWindow);
 }
 
 }  // namespace torvane
