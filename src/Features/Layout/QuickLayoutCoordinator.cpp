@@ -37,7 +37,7 @@ QuickLayoutCoordinator::QuickLayoutCoordinator(QuickLayoutCoordinatorServices se
           .panel = services_.panel,
           .maximizeRestoreStore = services_.maximizeRestoreStore,
           .runningApps = [this] { return switching_ ? switching_->refreshRunningApps() : std::vector<RunningAppSnapshot>{}; },
-          .workspaces = [this] { return services_.workspaces; },
+          .workspaces = [this]() -> WorkspaceCoordinating& { return workspaces(); },
           .setSummary = [this](std::string summary) { reports_.setSummary(std::move(summary)); },
           .telemetry = services_.telemetry,
           .accessibilityLog = services_.accessibilityLog,

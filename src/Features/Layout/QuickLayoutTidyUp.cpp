@@ -129,9 +129,7 @@ void QuickLayoutTidyUp::run(Rect noticeFrame) {
             const bool moved = before && result.observed && !before->isApproximatelyEqual(*result.observed, 1);
             if (evaluation->kind == Kind::invalidated ||
                 (moved && (evaluation->kind == Kind::restorable || evaluation->kind == Kind::contextChanged))) {
-                if (auto* workspaces = services_.workspaces()) {
-                    workspaces->removeMembershipAfterRestoreInvalidation(*evaluation->origin.workspace);
-                }
+                services_.workspaces().removeMembershipAfterRestoreInvalidation(*evaluation->origin.workspace);
             }
         }
     }

@@ -31,8 +31,8 @@ struct QuickLayoutTidyUpServices {
     WindowMaximizeRestoreStore& maximizeRestoreStore;
     // The running apps, freshly read; none when switching is not attached yet.
     std::function<std::vector<RunningAppSnapshot>()> runningApps;
-    // The workspaces, attached after both are built: may be null until then.
-    std::function<WorkspaceCoordinating*()> workspaces;
+    // The workspaces, attached after both are built.
+    std::function<WorkspaceCoordinating&()> workspaces;
     // The outcome's one-line summary, as the switching hub shows it.
     std::function<void(std::string)> setSummary;
     TelemetrySignalSink telemetry;

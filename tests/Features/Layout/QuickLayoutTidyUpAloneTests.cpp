@@ -35,7 +35,7 @@ protected:
                 .panel = panel,
                 .maximizeRestoreStore = maximizeRestore,
                 .runningApps = [this] { return apps; },
-                .workspaces = [this] { return &workspaces; },
+                .workspaces = [this]() -> WorkspaceCoordinating& { return workspaces; },
                 .setSummary = [this](std::string summary) { summaries.push_back(std::move(summary)); },
                 .telemetry = world.signals.sink(),
                 .accessibilityLog = world.logs.loggers.accessibility,
