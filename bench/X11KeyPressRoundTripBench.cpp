@@ -13,7 +13,10 @@
 // "programCpuMs" is the CPU time of the program's own turns per press (its events, what they
 // posted, its timers, and the waits for the window manager inside them), measured on the
 // benchmark's thread around those turns only: the benchmark's own wait loop and the XTest typing
-// are left out, which the process CPU time beside it includes. Instructions come from
+// are left out, which the process CPU time beside it includes. "programSystemMs" is the part of
+// it spent in the kernel, "programSleeps" how often those turns slept (each wake costs far more
+// than the instructions around it). The program's requests and waits count those of its second
+// connection too, which only hears the root window's property changes. Instructions come from
 // `BM_CountedX11Presses` under callgrind, collecting only the program's turns of 20 presses after
 // a warm-up:
 //   valgrind --tool=callgrind --toggle-collect='*countedProgramTurn*' build/release/bench/torvane_bench
@@ -37,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <benchmark/benchmark.h>
@@ -51,12 +55,16 @@
 
 namespace torvane::x11_key_press_round_trip_bench {
 
-// The connection whose waits are counted, and their number.
+// The connections whose waits are counted, and their number.
 std::atomic<xcb_connection_t*> countedConnection{nullptr};
+std::atomic<xcb_connection_t*> secondCountedConnection{nullptr};
 std::atomic<std::uint64_t> roundTrips{0};
 
 void noteWait(xcb_connection_t* connection) {
-    if (connection == countedConnection.load(std::memory_order_relaxed)) roundTrips.fetch_add(1, std::memory_order_relaxed);
+    if (connection == countedConnection.load(std::memory_order_relaxed) ||
+        connection == secondCountedConnection.load(std::memory_order_relaxed)) {
+        roundTrips.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 }  // namespace torvane::x11_key_press_round_trip_bench
@@ -97,6 +105,17 @@ std::chrono::nanoseconds threadCpuTime() {
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The thread's CPU time in the kernel and its sleeps so far.
+struct ThreadUsage {
+    std::chrono::microseconds system{0};
+    long sleeps = 0;
+};
+ThreadUsage threadUsage() {
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return {std::chrono::seconds(usage.ru_stime.tv_sec) + std::chrono::microseconds(usage.ru_stime.tv_usec), usage.ru_nvcsw};
 }
 
 struct X11RoadWorld;
@@ -195,10 +214,14 @@ struct X11RoadWorld : bench::X11BenchDesktop {
     // One turn of the program's own loop, its CPU time added to `programCpu`.
     void runProgram(bool timePassed) {
         const auto start = threadCpuTime();
+        const auto usage = threadUsage();
         if (timePassed) clock.advance(std::chrono::milliseconds(2));
         desktop->processEvents();
         executor.runUntilIdle();
         programCpu += threadCpuTime() - start;
+        const auto after = threadUsage();
+        programSystem += after.system - usage.system;
+        programSleeps += after.sleeps - usage.sleeps;
     }
 
     // Presses app `which`'s shortcut; true once the coordinator reports the switch done and the
@@ -223,6 +246,8 @@ struct X11RoadWorld : bench::X11BenchDesktop {
     // Whether the presses' turns are the counted ones (see `countedProgramTurn`).
     bool counting = false;
     std::chrono::nanoseconds programCpu{0};
+    std::chrono::microseconds programSystem{0};
+    long programSleeps = 0;
     std::vector<std::unique_ptr<testing::ChildProcess>> clients;
     std::unique_ptr<bench::SwitchWiring> wiring;
 };
@@ -242,21 +267,27 @@ X11RoadWorld* sharedWorld(benchmark::State& state) {
     return nullptr;
 }
 
-// Counts the waits of one connection for the benchmark's timed loop.
+// Counts the waits and requests of a client's connections for the benchmark's timed loop.
 struct RoundTripCount {
-    explicit RoundTripCount(xcb_connection_t* connection) : connection(connection), firstRequest(nextRequest(connection)) {
+    explicit RoundTripCount(std::initializer_list<xcb_connection_t*> counted) {
         roundTrips = 0;
-        countedConnection = connection;
+        for (auto* connection : counted) {
+            if (connection) connections.push_back({connection, nextRequest(connection)});
+        }
+        if (!connections.empty()) countedConnection = connections.front().first;
+        if (connections.size() > 1) secondCountedConnection = connections[1].first;
     }
-    ~RoundTripCount() { countedConnection = nullptr; }
+    ~RoundTripCount() { countedConnection = nullptr; secondCountedConnection = nullptr; }
     void report(benchmark::State& state) const {
         const auto iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
         countedConnection = nullptr;
+        secondCountedConnection = nullptr;
+        double requests = 0;
+        for (const auto& [connection, first] : connections) requests += static_cast<double>(nextRequest(connection) - first) - 1;
         state.counters["roundTrips"] = static_cast<double>(roundTrips.load()) / iterations;
-        state.counters["requests"] = (static_cast<double>(nextRequest(connection) - firstRequest) - 1) / iterations;
+        state.counters["requests"] = requests / iterations;
     }
-    xcb_connection_t* connection;
-    std::uint32_t firstRequest;
+    std::vector<std::pair<xcb_connection_t*, std::uint32_t>> connections;
 };
 
 void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
@@ -269,8 +300,10 @@ void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
             return;
         }
     }
-    const RoundTripCount count(world->desktop->connection().raw());
+    const RoundTripCount count({world->desktop->connection().raw(), world->desktop->connection().watchConnection()});
     world->programCpu = {};
+    world->programSystem = {};
+    world->programSleeps = 0;
     std::size_t round = 0;
     for (auto _ : state) {
         if (!world->press(round++ % 2)) {
@@ -279,8 +312,10 @@ void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
         }
     }
     count.report(state);
-    state.counters["programCpuMs"] = std::chrono::duration<double, std::milli>(world->programCpu).count() /
-                                     static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const auto presses = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["programCpuMs"] = std::chrono::duration<double, std::milli>(world->programCpu).count() / presses;
+    state.counters["programSystemMs"] = std::chrono::duration<double, std::milli>(world->programSystem).count() / presses;
+    state.counters["programSleeps"] = static_cast<double>(world->programSleeps) / presses;
 }
 BENCHMARK(BM_X11KeyPressToFocusedWindowOnAnotherDesktop)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->ArgName("windows")->Arg(2)->Arg(250)->Arg(1000);
@@ -360,7 +395,7 @@ void BM_BaselineBareXcbSwitcherKeyPress(benchmark::State& state) {
     std::size_t next = active == world->windows[0] ? 1 : 0;
     bool failed = !switchOnPress(next) || !switchOnPress(1 - next);
     {
-        const RoundTripCount count(connection);
+        const RoundTripCount count({connection});
         for (auto _ : state) {
             if (failed || !switchOnPress(next)) {
                 failed = true;

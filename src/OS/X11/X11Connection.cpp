@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -106,7 +107,59 @@ std::expected<std::unique_ptr<X11Connection>, std::string> X11Connection::open(c
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(raw, connection->root(), XCB_CW_EVENT_MASK, &mask);
     xcb_flush(raw);
+    connection->openWatch(displayName.c_str());
     return connection;
+}
+
+void X11Connection::openWatch(const char* displayName) {
+    watch_ = xcb_connect(displayName, nullptr);
+    if (xcb_connection_has_error(watch_) != 0) {
+        xcb_disconnect(watch_);
+        watch_ = nullptr;
+        return;
+    }
+    watchedWindows_.push_back(root());
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(watch_, root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(watch_);
+}
+
+void X11Connection::watchPropertiesOf(xcb_window_t window) {
+    if (!watch_) return;
+    // The window may be this connection's own, just created: the server has it once it answered
+    // here, and only then can the watch connection ask for its events.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    watchedWindows_.push_back(window);
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(watch_, window, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(watch_);
+}
+
+std::vector<XcbReply<xcb_get_property_reply_t>> X11Connection::readRootProperties(std::span<const xcb_atom_t> properties,
+                                                                                  xcb_atom_t type, std::uint32_t longLength) {
+    auto* connection = watch_ && xcb_connection_has_error(watch_) == 0 ? watch_ : connection_;
+    std::vector<xcb_get_property_cookie_t> cookies;
+    cookies.reserve(properties.size());
+    for (const auto property : properties) {
+        cookies.push_back(xcb_get_property(connection, 0, root(), property, type, 0, longLength));
+    }
+    std::vector<XcbReply<xcb_get_property_reply_t>> replies;
+    replies.reserve(cookies.size());
+    for (const auto cookie : cookies) replies.push_back(adoptReply(xcb_get_property_reply(connection, cookie, nullptr)));
+    // The watch connection's own events came in with the replies; they tell nothing more.
+    if (connection == watch_) watchBacklog_ = true;
+    return replies;
+}
+
+bool X11Connection::drainWatch() {
+    watchBacklog_ = false;
+    if (!watch_) return false;
+    bool heard = false;
+    while (auto* event = xcb_poll_for_event(watch_)) {
+        std::free(event);
+        heard = true;
+    }
+    return heard;
 }
 
 bool X11Connection::supports(xcb_atom_t hint) const { return std::ranges::binary_search(supported_, hint); }
@@ -114,6 +167,7 @@ bool X11Connection::supports(xcb_atom_t hint) const { return std::ranges::binary
 X11Connection::~X11Connection() {
     if (ewmhReady_) xcb_ewmh_connection_wipe(&ewmh_);
     if (connection_) xcb_disconnect(connection_);
+    if (watch_) xcb_disconnect(watch_);
 }
 
 int X11Connection::fileDescriptor() const { return xcb_get_file_descriptor(connection_); }
@@ -134,6 +188,10 @@ void X11Connection::dispatch(xcb_generic_event_t* event) {
     const auto owned = adoptReply(event);
     ++eventsDispatched_;
     if (const auto time = timeOf(*event); time != XCB_CURRENT_TIME) lastTimestamp_ = time;
+    if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && watch_ && !watchBacklog_) {
+        const auto window = reinterpret_cast<const xcb_property_notify_event_t*>(event)->window;
+        watchBacklog_ = std::ranges::find(watchedWindows_, window) != watchedWindows_.end();
+    }
     events_.emit(*event);
 }
 
@@ -143,6 +201,8 @@ void X11Connection::dispatchEvents() {
     dispatching_ = true;
     while (auto* event = xcb_poll_for_event(connection_)) dispatch(event);
     dispatching_ = false;
+    // The watch connection heard the same changes: read, so the server never holds them for it.
+    if (watchBacklog_) drainWatch();
     // Reading is what finds a closed socket, so the loss shows here first.
     if (lossReported_ || !hasFailed()) return;
     lossReported_ = true;
@@ -150,22 +210,42 @@ void X11Connection::dispatchEvents() {
 }
 
 bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
-    // Past this many events in one wait the server floods the connection; each later wake then
-    // first lets a few milliseconds of events gather.
-    constexpr std::uint64_t floodEvents = 64;
-    constexpr auto batchInterval = std::chrono::milliseconds(2);
+    using std::chrono::milliseconds;
+    // Past this many events in one wait the server floods the connection; the wait then sleeps on
+    // the watch connection, and reads the flood at the latest after a quarter of the time the
+    // flood has lasted (within these bounds).
+    constexpr std::uint64_t floodEvents = 16;
+    constexpr auto shortestBatch = milliseconds(2);
+    constexpr auto longestBatch = milliseconds(100);
     xcb_flush(connection_);
     const auto firstEvent = eventsDispatched_;
+    std::optional<std::chrono::steady_clock::time_point> floodSince;
+    bool watchHeard = false;
     while (true) {
         dispatchEvents();
         if (done()) return true;
         if (hasFailed()) return false;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto now = std::chrono::steady_clock::now();
+        auto left = std::chrono::duration_cast<milliseconds>(deadline - now);
         if (left.count() <= 0) return false;
-        if (eventsDispatched_ - firstEvent > floodEvents) {
-            ::poll(nullptr, 0, static_cast<int>(std::min(batchInterval, left).count()));
-            left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const bool flooded = eventsDispatched_ - firstEvent > floodEvents;
+        if (flooded && !floodSince) floodSince = now;
+        // Once the watch connection heard a change, the same change is on its way here: this
+        // connection is waited for, so it is read as soon as it arrives.
+        if (flooded && !watchHeard) {
+            const auto batch = std::clamp(std::chrono::duration_cast<milliseconds>(now - *floodSince) / 4, shortestBatch,
+                                          longestBatch);
+            if (!watch_ || xcb_connection_has_error(watch_) != 0) {
+                ::poll(nullptr, 0, static_cast<int>(std::min(batch, left).count()));
+                left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+            } else {
+                pollfd descriptor{xcb_get_file_descriptor(watch_), POLLIN, 0};
+                const bool heard = ::poll(&descriptor, 1, static_cast<int>(std::min(batch, left).count() + 1)) > 0;
+                watchHeard = heard && drainWatch();
+                continue;
+            }
         }
+        watchHeard = false;
         pollfd descriptor{fileDescriptor(), POLLIN, 0};
         static_cast<void>(::poll(&descriptor, 1, static_cast<int>(std::clamp<long long>(left.count() + 1, 0, 1000))));
     }

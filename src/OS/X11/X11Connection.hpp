@@ -9,6 +9,7 @@
 #include "Foundation/Expected.hpp"
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,9 +77,22 @@ public:
     // Sends what is buffered, then dispatches events until `done` holds (checked first) or the
     // deadline passes. Listeners must not wait themselves. While the server floods the connection
     // (a window manager showing another desktop unmaps and maps every window of both, a few events
-    // each, one request at a time), the wait reads them in batches a few milliseconds apart rather
-    // than waking for each: the answer waited for comes at the end of the flood all the same.
+    // each, one request at a time), the wait does not wake for each: it sleeps until the window
+    // manager publishes something on the root window or on a window named to
+    // `watchPropertiesOf` (what a wait is nearly always for: the active window, the desktop, the
+    // stacking, its answers), and otherwise reads the flood in batches further apart the longer
+    // it lasts, so a change that only the flood tells is seen late by a small share of the wait.
     bool waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline);
+    // Also wakes a flooded wait at every property change of `window` (one of the program's own).
+    void watchPropertiesOf(xcb_window_t window);
+    // Reads properties of the root window, each at most `longLength` 32-bit units of `type`, in one
+    // batch: over the watch connection when there is one, whose answer never queues behind this
+    // connection's events (thousands of them while the window manager shows another desktop),
+    // else over this one. Null where the server gave no answer.
+    std::vector<XcbReply<xcb_get_property_reply_t>> readRootProperties(std::span<const xcb_atom_t> properties,
+                                                                       xcb_atom_t type, std::uint32_t longLength);
+    // The watch connection, null without one (for the benchmarks' request counts).
+    xcb_connection_t* watchConnection() const { return watch_; }
     void flush();
 
     // Events reach listeners in the order they subscribed.
@@ -96,8 +110,20 @@ public:
 private:
     X11Connection() = default;
     void dispatch(xcb_generic_event_t* event);
+    // Opens the watch connection; without it a flooded wait reads the flood in batches only.
+    void openWatch(const char* displayName);
+    // Reads and drops what the watch connection heard; whether it heard anything.
+    bool drainWatch();
 
     xcb_connection_t* connection_ = nullptr;
+    // A second connection to the same server that hears nothing but the property changes of the
+    // root window and the windows `watchPropertiesOf` names: a flooded wait sleeps on it. What it
+    // hears is only a reason to read this connection, never taken for what changed. Null when it
+    // could not be opened.
+    xcb_connection_t* watch_ = nullptr;
+    std::vector<xcb_window_t> watchedWindows_;
+    // Property changes the watch connection also heard since it was last read.
+    bool watchBacklog_ = false;
     xcb_ewmh_connection_t ewmh_{};
     bool ewmhReady_ = false;
     X11ExtraAtoms atoms_;

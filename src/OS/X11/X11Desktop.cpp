@@ -75,6 +75,8 @@ void X11Desktop::startHelperWindow() {
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(raw, 0, helperWindow_, connection_->root(), -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    // The window manager's answers land here: a wait for one sleeps through a flood of events.
+    connection_->watchPropertiesOf(helperWindow_);
     canAwaitWindowManager_ = connection_->supports(ewmh._NET_REQUEST_FRAME_EXTENTS);
     // Some window managers list the request but never answer it (fluxbox): asked once now, one
     // that does not answer is never waited for, and requests are judged by what they changed.

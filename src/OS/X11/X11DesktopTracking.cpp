@@ -4,6 +4,7 @@
 #include <xcb/randr.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "OS/AccessibilityNames.hpp"
@@ -73,14 +74,12 @@ void X11Desktop::handleEvent(const xcb_generic_event_t& event) {
 
 void X11Desktop::refreshClientList(bool notifies) {
     auto& ewmh = connection_->ewmh();
-    auto* raw = connection_->raw();
     // Read to a bound: any client can write the root window's lists.
     const auto readList = [&](xcb_atom_t property) -> std::optional<std::vector<xcb_window_t>> {
-        const auto reply = adoptReply(xcb_get_property_reply(
-            raw,
-            xcb_get_property(raw, 0, connection_->root(), property, XCB_ATOM_WINDOW, 0,
-                             static_cast<std::uint32_t>(x11MaximumListedWindows)),
-            nullptr));
+        const auto reply = std::move(
+            connection_->readRootProperties(std::span(&property, 1), XCB_ATOM_WINDOW,
+                                            static_cast<std::uint32_t>(x11MaximumListedWindows))
+                .front());
         if (!reply || reply->type != XCB_ATOM_WINDOW) return std::nullopt;
         const auto length = std::max(xcb_get_property_value_length(reply.get()), 0);
         return decodeCardinals(reply->format,
@@ -201,12 +200,10 @@ void X11Desktop::forgetWindow(xcb_window_t window, bool notifies) {
 }
 
 void X11Desktop::refreshActiveWindow(bool notifies) {
-    auto& ewmh = connection_->ewmh();
+    const xcb_atom_t property = connection_->ewmh()._NET_ACTIVE_WINDOW;
+    const auto reply = std::move(connection_->readRootProperties(std::span(&property, 1), XCB_ATOM_WINDOW, 1).front());
     xcb_window_t active = XCB_WINDOW_NONE;
-    if (xcb_ewmh_get_active_window_reply(&ewmh, xcb_ewmh_get_active_window(&ewmh, connection_->screenNumber()), &active,
-                                         nullptr) == 0) {
-        active = XCB_WINDOW_NONE;
-    }
+    if (!reply || xcb_ewmh_get_window_from_reply(&active, reply.get()) == 0) active = XCB_WINDOW_NONE;
     connection_->noteRepliesTaken();
     // A window that takes no focus is never the manager's active window, so the manager names none
     // after it was shown: the one this desktop put in front stays so while it is still shown.
@@ -238,13 +235,12 @@ void X11Desktop::setActiveWindow(xcb_window_t active, bool notifies) {
 
 void X11Desktop::refreshDesktops(bool notifies) {
     auto& ewmh = connection_->ewmh();
-    const int screen = connection_->screenNumber();
-    const auto countCookie = xcb_ewmh_get_number_of_desktops(&ewmh, screen);
-    const auto currentCookie = xcb_ewmh_get_current_desktop(&ewmh, screen);
+    const std::array<xcb_atom_t, 2> properties{ewmh._NET_NUMBER_OF_DESKTOPS, ewmh._NET_CURRENT_DESKTOP};
+    const auto replies = connection_->readRootProperties(properties, XCB_ATOM_CARDINAL, 1);
     std::uint32_t count = 0;
     std::uint32_t current = 0;
-    const bool hasCount = xcb_ewmh_get_number_of_desktops_reply(&ewmh, countCookie, &count, nullptr) != 0;
-    const bool hasCurrent = xcb_ewmh_get_current_desktop_reply(&ewmh, currentCookie, &current, nullptr) != 0;
+    const bool hasCount = replies[0] && xcb_ewmh_get_cardinal_from_reply(&count, replies[0].get()) != 0;
+    const bool hasCurrent = replies[1] && xcb_ewmh_get_cardinal_from_reply(&current, replies[1].get()) != 0;
     connection_->noteRepliesTaken();
     // Any client can set these: the count is bounded and the current desktop kept below it.
     const auto layout = decodeDesktopLayout(hasCount ? std::optional(count) : std::nullopt,

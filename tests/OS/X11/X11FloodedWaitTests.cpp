@@ -1,0 +1,74 @@
+// A wait for the window manager while another client floods the desktop's connection with events:
+// the wait sleeps through the flood, yet sees the change it waits for whether only the desktop's
+// own connection hears it (a client window's property) or the root window's watchers hear it too,
+// and every event of the flood reaches the listeners first, in order.
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "OS/X11/X11DesktopTestSupport.hpp"
+
+namespace torvane::os::x11_flooded_wait_tests {
+namespace {
+
+constexpr int floodLength = 3000;
+
+struct FloodCase {
+    const char* name;
+    // Whether the change waited for is on the root window rather than on the flooded window.
+    bool onRoot;
+};
+
+class X11FloodedWaitTest : public X11DesktopTest, public ::testing::WithParamInterface<FloodCase> {};
+
+TEST_P(X11FloodedWaitTest, TheWaitSeesTheChangeAfterEveryEventOfTheFlood) {
+    auto& app = startApp();
+    const auto window = open(app, "Flooded", "0", Rect(100, 100, 300, 200), "Flooded");
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    auto* other = xcb_connect(server().displayName().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    const auto flood = internAtom(other, "_TORVANE_TEST_FLOOD");
+    const auto marker = internAtom(other, "_TORVANE_TEST_MARKER");
+    const xcb_window_t root = desktop().connection().root();
+    const xcb_window_t markerWindow = GetParam().onRoot ? root : window;
+
+    int floodSeen = 0;
+    int floodSeenAtMarker = -1;
+    const auto listening = desktop().connection().addEventListener([&](const xcb_generic_event_t& event) {
+        if ((event.response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return;
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (notify.window == window && notify.atom == flood) ++floodSeen;
+        if (notify.window == markerWindow && notify.atom == marker && floodSeenAtMarker < 0) floodSeenAtMarker = floodSeen;
+    });
+
+    // The other client writes the flood, then the marker, while the desktop waits.
+    std::thread flooding([&] {
+        for (int i = 0; i < floodLength; ++i) {
+            const std::uint32_t value = static_cast<std::uint32_t>(i);
+            xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, flood, XCB_ATOM_CARDINAL, 32, 1, &value);
+            if (i % 100 == 0) xcb_flush(other);
+        }
+        const std::uint32_t one = 1;
+        xcb_change_property(other, XCB_PROP_MODE_REPLACE, markerWindow, marker, XCB_ATOM_CARDINAL, 32, 1, &one);
+        xcb_flush(other);
+    });
+    const bool seen = desktop().connection().waitUntil([&] { return floodSeenAtMarker >= 0; },
+                                                       std::chrono::steady_clock::now() + std::chrono::seconds(20));
+    flooding.join();
+    xcb_delete_property(other, root, marker);
+    xcb_disconnect(other);
+
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(floodSeenAtMarker, floodLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, X11FloodedWaitTest,
+                         ::testing::Values(FloodCase{"OnlyTheDesktopsConnectionHearsIt", false},
+                                           FloodCase{"TheRootWindowsWatchersHearItToo", true}),
+                         [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace torvane::os::x11_flooded_wait_tests
