@@ -212,9 +212,9 @@ void X11Connection::dispatchEvents() {
 bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
     using std::chrono::milliseconds;
     // Past this many events in one wait the server floods the connection; the wait then sleeps on
-    // the watch connection, and reads the flood at the latest after a quarter of the time the
-    // flood has lasted (within these bounds).
-    constexpr std::uint64_t floodEvents = 16;
+    // the watch connection, and reads the flood at the latest after half the time the flood has
+    // lasted so far (within these bounds).
+    constexpr std::uint64_t floodEvents = 8;
     constexpr auto shortestBatch = milliseconds(2);
     constexpr auto longestBatch = milliseconds(100);
     xcb_flush(connection_);
@@ -233,7 +233,7 @@ bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::st
         // Once the watch connection heard a change, the same change is on its way here: this
         // connection is waited for, so it is read as soon as it arrives.
         if (flooded && !watchHeard) {
-            const auto batch = std::clamp(std::chrono::duration_cast<milliseconds>(now - *floodSince) / 4, shortestBatch,
+            const auto batch = std::clamp(std::chrono::duration_cast<milliseconds>(now - *floodSince) / 2, shortestBatch,
                                           longestBatch);
             if (!watch_ || xcb_connection_has_error(watch_) != 0) {
                 ::poll(nullptr, 0, static_cast<int>(std::min(batch, left).count()));

@@ -81,7 +81,7 @@ public:
     // manager publishes something on the root window or on a window named to
     // `watchPropertiesOf` (what a wait is nearly always for: the active window, the desktop, the
     // stacking, its answers), and otherwise reads the flood in batches further apart the longer
-    // it lasts, so a change that only the flood tells is seen late by a small share of the wait.
+    // it lasts, so a change that only the flood tells is seen late by at most half the wait so far.
     bool waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline);
     // Also wakes a flooded wait at every property change of `window` (one of the program's own).
     void watchPropertiesOf(xcb_window_t window);
