@@ -7,7 +7,7 @@ namespace torvane {
 
 // What the program tells about itself: the launch's telemetry and the diagnostic log export.
 std::string AppContainer::exportDiagnosticLog(double lookbackSeconds) {
-    const DiagnosticLogExporter::Context context{clock_.wallNow(), mainBundle_,
+    const DiagnosticLogExporter::Context context{clock_.wallNow(), shell_->mainBundle(),
                                                  DiagnosticLogRedaction(processInfo_.homeDirectory().string())};
     return DiagnosticLogExporter::exportText({{"system", logStore_.get()}}, *metricKitDiagnosticsRecorder_->store(),
                                              lookbackSeconds, context);
@@ -15,7 +15,7 @@ std::string AppContainer::exportDiagnosticLog(double lookbackSeconds) {
 
 void AppContainer::recordLaunchTelemetry() {
     const AppSettings& settings = settings_.settings();
-    const bool launchAtLoginEnabled = launchAtLoginController_->status() == os::LoginItemStatus::enabled;
+    const bool launchAtLoginEnabled = shell_->launchAtLogin().status() == os::LoginItemStatus::enabled;
     TelemetryParameters properties =
         telemetrySettingsSnapshot(settings, static_cast<std::int64_t>(settings_.document().profiles.size()),
                                   launchAtLoginEnabled)
@@ -27,9 +27,9 @@ void AppContainer::recordLaunchTelemetry() {
     const auto statusText = [](PermissionStatus status) { return std::string(rawValue(status)); };
     properties.insert_or_assign("onboardingCompleted", settings.hasCompletedOnboarding);
     properties.insert_or_assign("accessibilityStatus",
-                                statusText(permissionClient_->accessibilityPermission().status()));
+                                statusText(applications_->permissionClient().accessibilityPermission().status()));
     properties.insert_or_assign("inputMonitoringStatus",
-                                statusText(inputMonitoringPermissionClient_->inputMonitoringPermission().status()));
+                                statusText(shell_->inputMonitoring().inputMonitoringPermission().status()));
     properties.insert_or_assign("assignedShortcutCount",
                                 static_cast<std::int64_t>(settings.bindings.size() +
                                                           settings_.assignedDestinationBindings().size()));

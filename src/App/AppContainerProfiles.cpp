@@ -12,7 +12,7 @@ ProfileRuntimeController& AppContainer::profileRuntimeController() {
     coordinator();
     profileRuntimeController_ = std::make_unique<ProfileRuntimeController>(ProfileRuntimeController::Dependencies{
         .settingsStore = settings_,
-        .shortcutReplay = *shortcutReplayController_,
+        .shortcutReplay = shortcutReplay_->controller(),
         .applyDockIconVisibility = [this](bool isVisible) { activationPolicy_->setDockIconRequested(isVisible); },
         .hyperKeyController = hyperKey_->controller(),
         .hyperKeyEventTap = hyperKey_->eventTap(),
@@ -27,7 +27,7 @@ AutomaticProfileSwitchingController& AppContainer::automaticProfileSwitchingCont
         AutomaticProfileSwitchingController::Dependencies{
             .settingsStore = settings_,
             .userDefaults = userDefaults_,
-            .displayEnvironment = DisplayEnvironmentClient::live(powerSources(), desktopBackend_->screens()),
+            .displayEnvironment = DisplayEnvironmentClient::live(desktopBackend_->powerSources(), desktopBackend_->screens()),
             .screens = desktopBackend_->screens(),
             .context = TaskContext(mainExecutor_, clock_),
             .switchProfile = [this](const std::string& profileID) { return switchToProfile(profileID); },
@@ -66,18 +66,6 @@ RegressionRuntime& AppContainer::regressionRuntime() {
         });
     }
     return *regressionRuntime_;
-}
-
-std::optional<std::string> AppContainer::beginRegressionRuntime() {
-    return regressionRuntime().beginRuntime();
-}
-
-bool AppContainer::prepareRegressionRuntime(const RegressionSettingsOverrides& overrides) {
-    return regressionRuntime().prepareRuntime(overrides);
-}
-
-void AppContainer::endRegressionRuntime(const std::optional<std::string>& previousProfileID) {
-    regressionRuntime().endRuntime(previousProfileID);
 }
 
 }  // namespace torvane

@@ -79,8 +79,8 @@ TEST_F(AppContainerTest, StartAndStopRunOnceAndStopNeedsNoStart) {
     EXPECT_TRUE(container.metricKitDiagnosticsRecorder().hasStopped());
     EXPECT_FALSE(container.healthCenter().isStarted());
     // The replay controller shut down: nothing plays and no key stays held.
-    EXPECT_EQ(container.shortcutReplayController().statusMessage().value(), "Replay stopped. Released all keys.");
-    EXPECT_TRUE(container.shortcutReplayEventPoster().pressedKeys().empty());
+    EXPECT_EQ(container.shortcutReplay().controller().statusMessage().value(), "Replay stopped. Released all keys.");
+    EXPECT_TRUE(container.shortcutReplay().eventPoster().pressedKeys().empty());
 
     AppContainer unstarted;
     unstarted.stop();

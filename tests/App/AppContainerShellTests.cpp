@@ -39,13 +39,13 @@ TEST_F(AppContainerTest, NoticesGoToTheLogAndNothingOfThemIsKept) {
     AppContainer container(options());
     container.start();
     for (int index = 0; index < 3; ++index) {
-        container.transientNoticePresenter().present(
+        container.panels().notices().present(
             TransientShortcutNoticeContent{"%@ temporarily opens %@", {"\u2318K", "Mail\nforged"},
                                            TransientShortcutNoticeHighlightLayout::localizedPlaceholder,
                                            TransientShortcutNoticeRole::success()},
             TransientNoticeDisplayDuration::brief, std::nullopt);
     }
-    container.transientNoticePresenter().present(
+    container.panels().notices().present(
         TransientShortcutNoticeContent{"Switched to", {"Work"}, TransientShortcutNoticeHighlightLayout::trailing,
                                        TransientShortcutNoticeRole::success()},
         TransientNoticeDisplayDuration::standard, std::nullopt);
