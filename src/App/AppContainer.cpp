@@ -41,15 +41,6 @@ std::filesystem::path absolutePath(const std::filesystem::path& path) {
     return error ? path : absolute;
 }
 
-// A request that reaches the main thread after the router was dropped at quit is refused, not
-// routed into services that are stopping.
-Task<TorvaneCommandResponse> routeRequest(std::weak_ptr<TorvaneCommandRouter> router, TorvaneCommandRequest request,
-                                          TorvaneCommandSource source) {
-    const auto alive = router.lock();
-    if (!alive) co_return TorvaneCommandResponse::failure("Torvane is quitting.", "unavailable");
-    co_return co_await alive->handle(std::move(request), source);
-}
-
 }  // namespace
 
 AppContainer::AppContainer(AppContainerOptions options)
@@ -131,13 +122,8 @@ AppContainer::AppContainer(AppContainerOptions options)
     });
     // The router is a member: its selection starts at Welcome.
     logStep("build", "settingsRouter");
-    // This desktop delivers no diagnostic reports; the store keeps (and the export reads) any
-    // that earlier runs or other tools left in the folder.
-    metricKitDiagnosticsRecorder_ = std::make_unique<MetricKitDiagnosticsRecorder>(
-        diagnosticStateReporter_,
-        std::make_shared<MetricKitDiagnosticStore>(MetricKitDiagnosticStore::directoryIn(supportFolder_), loggers_.app,
-                                                   [this] { return clock_.wallNow(); }),
-        std::make_unique<InertMetricKitDiagnosticsBackend>(loggers_.app));
+    diagnostics_ = std::make_unique<AppDiagnostics>(AppDiagnostics::Environment{
+        diagnosticStateReporter_, logStore_, supportFolder_, processInfo_, shell_->mainBundle(), clock_, loggers_.app});
     logStep("build", "metricKitDiagnosticsRecorder");
     logStep("build", "container");
     installRegressionProfile();
@@ -159,11 +145,27 @@ AppContainer::AppContainer(AppContainerOptions options)
         .hotkeysLog = loggers_.hotkeys,
     });
     logStep("build", "shortcutReplayController");
-    urlActions_ = std::make_unique<URLActionBatchRunner>(URLActionBatchRunner::Dependencies{
-        .context = TaskContext(mainExecutor_, clock_),
+    commandInterface_ = std::make_unique<AppCommandInterface>(AppCommandInterface::Environment{
+        .mainExecutor = mainExecutor_,
+        .clock = clock_,
         .notices = panels_->notices(),
-        .scheme = commandURLScheme(currentBundleIdentifier()),
+        .telemetry = telemetry_,
+        .appLog = loggers_.app,
+        .urlScheme = commandURLScheme(currentBundleIdentifier()),
         .isRunning = [this] { return started_ && !stopped_; },
+    });
+    profiles_ = std::make_unique<AppProfileServices>(AppProfileServices::Environment{
+        .settings = settings_,
+        .userDefaults = userDefaults_,
+        .desktop = desktop,
+        .telemetry = telemetry_,
+        .mainExecutor = mainExecutor_,
+        .clock = clock_,
+        .shortcutReplay = shortcutReplay_->controller(),
+        .activationPolicy = *activationPolicy_,
+        .hyperKey = *hyperKey_,
+        .switching = [this]() -> AppSwitchCoordinator& { return coordinator(); },
+        .folderReferences = [this]() -> const os::FolderReferences& { return folderReferences(); },
     });
     commandSocketPathOverride_ = options.commandSocketPath;
 }
@@ -352,14 +354,14 @@ void AppContainer::startCommandServer() {
         regressionCommands_ = std::make_unique<RegressionCommandForwarder>(
             [this]() -> RegressionCommandHandling& { return regressionController(); });
     }
-    commandRouter_ = std::make_shared<TorvaneCommandRouter>(TorvaneCommandRouterServices{
+    commandInterface_->start(bundleIdentifier, TorvaneCommandRouterServices{
         .settingsStore = settings_,
         .coordinator = coordinator(),
         .appProvider = applications_->provider(),
         .permissionClient = applications_->permissionClient(),
         .bundle = shell_->mainBundle(),
         .socketPath = socketPath,
-        .profileSwitcher = [this](const std::string& profileID) { return switchToProfile(profileID); },
+        .profileSwitcher = [this](const std::string& profileID) { return profiles_->switchTo(profileID); },
         // Only development builds answer regression commands; the router refuses them in others.
         .regressionHandler = regressionCommands_.get(),
         .keyboardLayouts = keyboardLayouts_,
@@ -375,16 +377,6 @@ void AppContainer::startCommandServer() {
                 return true;
             },
     });
-    commandServer_ = std::make_unique<TorvaneCommandServer>(
-        bundleIdentifier, socketPath,
-        [router = std::weak_ptr(commandRouter_)](TorvaneCommandRequest request) {
-            return routeRequest(router, std::move(request), TorvaneCommandSource::commandLine);
-        },
-        TaskContext(mainExecutor_, clock_), localSockets_, loggers_.app, telemetry_);
-    commandServer_->start();
-    urlCommandHandle_ = [router = std::weak_ptr(commandRouter_)](TorvaneCommandRequest request) {
-        return routeRequest(router, std::move(request), TorvaneCommandSource::urlAction);
-    };
 }
 
 AppContainer::~AppContainer() {
@@ -420,7 +412,7 @@ void AppContainer::start() {
             "it is. {}",
             settings_.settingsFileURL().string(), *loadError));
     }
-    metricKitDiagnosticsRecorder_->start();
+    diagnostics_->recorder().start();
     logStep("start", "metricKitDiagnosticsRecorder");
     activationPolicy_->setDockIconRequested(settings_.settings().showsDockIcon);
     logStep("start", "dockIcon");
@@ -457,7 +449,7 @@ void AppContainer::start() {
     logStep("start", "commandServer");
     recordLaunchTelemetry();
     logStep("start", "launchTelemetry");
-    automaticProfileSwitchingController().start();
+    profiles_->automaticSwitching().start();
     logStep("start", "automaticProfileSwitching");
     if (!settings_.settings().hasCompletedOnboarding) {
         windowCoordinator_->showSettings(SettingsSection::welcome);
@@ -474,7 +466,7 @@ void AppContainer::applicationDidBecomeActive() {
     logStep("activate", "hyperKey");
     healthCenter().refreshAccessibilityStatus();
     logStep("activate", "accessibilityStatus");
-    automaticProfileSwitchingController().scheduleReconciliation();
+    profiles_->automaticSwitching().scheduleReconciliation();
     logStep("activate", "automaticProfileSwitching");
 }
 
@@ -485,16 +477,13 @@ void AppContainer::stop() {
     logStep("stop", "views");
     // Services built on first use are stopped only when something built them.
     // First of all: no command may reach a service that is stopping.
-    if (commandServer_) commandServer_->stop();
-    commandServer_.reset();
-    commandRouter_.reset();
-    urlCommandHandle_.reset();
+    commandInterface_->stopServer();
     logStep("stop", "commandServer");
-    urlActions_->cancelAll();
+    commandInterface_->cancelURLActions();
     logStep("stop", "urlActions");
     hyperKey_->stopRecovery();
     logStep("stop", "hyperKeyRecovery");
-    if (automaticProfileSwitchingController_) automaticProfileSwitchingController_->stop();
+    profiles_->stop();
     logStep("stop", "automaticProfileSwitching");
     frontmostAppSubscription_.reset();
     if (coordinator_) coordinator_->stop();
@@ -505,7 +494,7 @@ void AppContainer::stop() {
     logStep("stop", "shortcutReplay");
     hotkeyEngine_->stop();
     logStep("stop", "hotkeyEngine");
-    metricKitDiagnosticsRecorder_->stop();
+    diagnostics_->recorder().stop();
     logStep("stop", "metricKitDiagnosticsRecorder");
     if (healthCenter_) healthCenter_->stop();
     logStep("stop", "healthCenter");
@@ -546,10 +535,6 @@ AppHealthCenter& AppContainer::healthCenter() {
 const os::FolderReferences& AppContainer::folderReferences() {
     if (!folderReferences_) folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
     return *folderReferences_;
-}
-
-void AppContainer::handleOpenURLs(const std::vector<std::string>& urls) {
-    urlActions_->handleOpenURLs(urls, urlCommandHandle_);
 }
 
 }  // namespace torvane

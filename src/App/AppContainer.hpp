@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "App/AppApplicationServices.hpp"
+#include "App/AppDiagnostics.hpp"
+#include "App/AppCommandInterface.hpp"
 #include "App/AppPanels.hpp"
+#include "App/AppProfileServices.hpp"
 #include "App/AppShellServices.hpp"
 #include "App/AppShortcutReplayServices.hpp"
 #include "App/AppWindowPlacementServices.hpp"
@@ -20,34 +23,13 @@
 #include "App/AppActivationPolicy.hpp"
 #include "App/AppHealthCenter.hpp"
 #include "App/AppWindowCoordinator.hpp"
-#include "App/LoggingTransientNoticePresenter.hpp"
 #include "App/SimulatedDesktopCommands.hpp"
-#include "App/SoftwareUpdateController.hpp"
-#include "Features/CommandAPI/URLActionBatchRunner.hpp"
-#include "Features/Diagnostics/MetricKitDiagnosticsRecorder.hpp"
 #include "Features/Feedback/FeedbackContactClient.hpp"
 #include "Features/Regression/RegressionRuntime.hpp"
-#include "Features/Settings/AutomaticProfileSwitchingController.hpp"
-#include "Features/Settings/ProfileRuntimeController.hpp"
-#include "Features/Settings/ProfileSwitching.hpp"
-#include "Features/CommandAPI/TorvaneCommandRouter.hpp"
-#include "Features/CommandAPI/TorvaneCommandServer.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
-#include "Features/ShortcutReplay/ShortcutReplayController.hpp"
-#include "Features/ShortcutReplay/ShortcutReplayEventPoster.hpp"
-#include "Features/ShortcutReplay/ShortcutReplayKeystrokeMonitor.hpp"
-#include "Features/ShortcutReplay/ShortcutReplayKeystrokeOverlayController.hpp"
 #include "Features/Layout/QuickLayoutCoordinator.hpp"
 #include "Features/Layout/WindowLayoutEngine.hpp"
 #include "Features/Switching/AppSwitchQuickLayoutSwitching.hpp"
-#include "Features/Layout/FocusedWindowFlashPanelController.hpp"
-#include "Features/Layout/LayoutPlacementPanelController.hpp"
-#include "Features/Layout/OnScreenPanelFactory.hpp"
-#include "Features/Layout/TransientNoticePresenter.hpp"
-#include "Features/Layout/WindowFrameAnimator.hpp"
-#include "Features/Layout/WindowFrameSettling.hpp"
-#include "Features/Layout/WindowPlacementCoordinator.hpp"
-#include "Features/Layout/WorkspaceWindowTransaction.hpp"
 #include "Features/Layout/WorkspaceCoordinator.hpp"
 #include "Features/Switching/AppSwitchWorkspaceHost.hpp"
 #include "Features/Switching/AppSwitchCoordinator.hpp"
@@ -58,28 +40,17 @@
 #include "Foundation/TimerOwningClock.hpp"
 #include "Foundation/Subscription.hpp"
 #include "OS/KeyboardLayout.hpp"
-#include "OS/Qt/QtAccessibilityAnnouncer.hpp"
 #include "OS/Linux/CurlHttpClient.hpp"
 #include "OS/Linux/FileLogStore.hpp"
-#include "OS/Linux/LinuxFolderReferences.hpp"
 #include "OS/Linux/JsonFileUserDefaults.hpp"
 #include "OS/Linux/LinuxFolderReferences.hpp"
-#include "OS/Linux/LinuxLocalSockets.hpp"
 #include "OS/Linux/LinuxProcessInfo.hpp"
-#include "OS/Linux/SysfsPowerSources.hpp"
-#include "OS/Linux/XdgAutostartLoginItemService.hpp"
 #include "OS/Qt/QtAppWindows.hpp"
 #include "OS/Qt/QtClock.hpp"
 #include "OS/Qt/QtMainExecutor.hpp"
 #include "OS/Simulated/SimulatedDesktop.hpp"
-#include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
-#include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
 #include "Platform/Accessibility/WindowFocusObserver.hpp"
-#include "Platform/Applications/ApplicationCatalog.hpp"
-#include "Platform/Applications/ApplicationProvider.hpp"
 #include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
-#include "Platform/Hotkeys/InputMonitoringPermissionClient.hpp"
-#include "Platform/LaunchAtLogin/LaunchAtLoginController.hpp"
 #include "Settings/SettingsStore.hpp"
 
 namespace torvane {
@@ -128,7 +99,12 @@ public:
 // information, the support folder with its log store and loggers, the user defaults, the telemetry
 // queue and recorder, the settings store and the desktop the backend gives (the simulated one is
 // seeded from `resources/desktop/default-desktop.yaml` or `--desktop <file>`, with the program as
-// one of its apps), and hands them to the services through their constructors. Every service times
+// one of its apps), and hands them to the services through their constructors. Services that
+// belong together are built as one piece and handed out as one: other apps
+// (`AppApplicationServices`), their windows (`AppWindowServices`, `AppWindowPlacementServices`), the
+// panels (`AppPanels`), the shell (`AppShellServices`), diagnostics (`AppDiagnostics`), shortcut
+// replay (`AppShortcutReplayServices`), the Hyper key (`HyperKeyServices`), the profiles
+// (`AppProfileServices`) and the command interface (`AppCommandInterface`). Every service times
 // through one `TimerOwningClock` over that clock: the destructor drops the timers still pending
 // while the services are alive, since a task sleeping on a timer is held by it and would otherwise
 // unwind into freed services when the clock drops it.
@@ -214,15 +190,13 @@ public:
     WindowMaximizeRestoreStore& maximizeRestoreStore() { return maximizeRestoreStore_; }
     // Built on first use.
     AppHealthCenter& healthCenter();
-    ProfileRuntimeController& profileRuntimeController();
-    AutomaticProfileSwitchingController& automaticProfileSwitchingController();
+    // The profile runtime, automatic switching and the one profile switch, each built on first use.
+    AppProfileServices& profiles() { return *profiles_; }
     // The regression runner, with its fixture apps and input guard; built on first use.
     RegressionController& regressionController();
-    MetricKitDiagnosticsRecorder& metricKitDiagnosticsRecorder() { return *metricKitDiagnosticsRecorder_; }
+    // The diagnostic report recorder and the log export.
+    AppDiagnostics& diagnostics() { return *diagnostics_; }
     AppShortcutReplayServices& shortcutReplay() { return *shortcutReplay_; }
-    // The diagnostic log export of the last `lookbackSeconds`, redacted, with the stored reports:
-    // the UTF-8 text the settings window saves. Throws `LogStoreError` when the log cannot be read.
-    std::string exportDiagnosticLog(double lookbackSeconds);
     // Sends feedback to the address this build was configured with; without one it is unavailable.
     const FeedbackContactClient& feedbackContactClient() const { return feedbackContactClient_; }
     // The on-screen panels (the Quick Layout overlay, the flash, the transient notices) and the
@@ -232,17 +206,9 @@ public:
     // How Finder destinations find their folders, shared by switching, the router and the settings.
     const os::FolderReferences& folderReferences();
 
-    // Makes a profile active for the menu, automatic switching and the command router; false for an
-    // unknown id. See `switchToProfile` of the profile switching.
-    bool switchToProfile(std::string_view profileID);
-    // What a profile change does to the running services, for every place that switches profiles.
-    ProfileSwitchActions profileSwitchActions();
 
-    // URLs of the program's scheme the desktop opened together, in its order.
-    void handleOpenURLs(const std::vector<std::string>& urls);
-    // While the program runs: the command router and the socket that reaches it.
-    TorvaneCommandRouter* commandRouter() { return commandRouter_.get(); }
-    TorvaneCommandServer* commandServer() { return commandServer_.get(); }
+    // The command router and socket (while the program runs) and the URLs of the program's scheme.
+    AppCommandInterface& commandInterface() { return *commandInterface_; }
 
 private:
     void buildHotkeyEngine();
@@ -255,7 +221,6 @@ private:
     void buildWindowCoordinator();
     void logStep(std::string_view phase, std::string_view step) const;
     void recordLaunchTelemetry();
-    RegressionRuntime& regressionRuntime();
     void logMainThreadFailure(std::exception_ptr error) const;
     // The router and the socket server; once, from `start`.
     void startCommandServer();
@@ -304,12 +269,8 @@ private:
     std::unique_ptr<AppActivationPolicy> activationPolicy_;
     os::QtAppWindows appWindows_;
     std::unique_ptr<AppWindowCoordinator> windowCoordinator_;
-    std::unique_ptr<MetricKitDiagnosticsRecorder> metricKitDiagnosticsRecorder_;
+    std::unique_ptr<AppDiagnostics> diagnostics_;
     std::unique_ptr<AppShortcutReplayServices> shortcutReplay_;
-    std::unique_ptr<URLActionBatchRunner> urlActions_;
-    // The command router's handle for requests that came as URLs: set when the command server
-    // starts, cleared when it stops. URLs meanwhile are answered with a notice.
-    std::optional<URLActionBatchRunner::Handle> urlCommandHandle_;
     // The frames maximized windows go back to, for Quick Layout and workspaces alike.
     WindowMaximizeRestoreStore maximizeRestoreStore_;
     // Quick Layout over the one layout engine and placement coordinator; it reaches switching
@@ -324,22 +285,18 @@ private:
     // What workspaces reach of the coordinator; goes before it.
     std::unique_ptr<AppSwitchWorkspaceHost> workspaceHost_;
     // Built on first use; they hold the coordinator, so they go before it.
-    std::unique_ptr<ProfileRuntimeController> profileRuntimeController_;
-    std::unique_ptr<AutomaticProfileSwitchingController> automaticProfileSwitchingController_;
+    std::unique_ptr<AppProfileServices> profiles_;
     std::unique_ptr<AppRegressionHarness> regressionHarness_;
-    std::unique_ptr<RegressionRuntime> regressionRuntime_;
     std::unique_ptr<AppHealthCenter> healthCenter_;
     // The command interface; the server goes before the router it calls.
     std::optional<std::string> commandSocketPathOverride_;
-    os::LinuxLocalSockets localSockets_;
     std::unique_ptr<os::LinuxFolderReferences> folderReferences_;
     // Development builds only: the router's way to the regression runner.
     std::unique_ptr<RegressionCommandForwarder> regressionCommands_;
     // Only on the simulated desktop: the command tool plugs and unplugs its screens through it.
     std::unique_ptr<SimulatedDesktopCommands> simulatedDesktopCommands_;
-    // Shared so that a request already handed to the main thread when the server stops finds it gone.
-    std::shared_ptr<TorvaneCommandRouter> commandRouter_;
-    std::unique_ptr<TorvaneCommandServer> commandServer_;
+    // Goes first of all the command interface's parts: the server calls the router's services.
+    std::unique_ptr<AppCommandInterface> commandInterface_;
     // Development builds log each app that comes to the front of the simulated desktop, so a run
     // driven from outside (the command-line tool, say) can be followed.
     Subscription frontmostAppSubscription_;

@@ -146,9 +146,9 @@ RegressionController& AppContainer::regressionController() {
             [this](std::optional<std::set<os::ProcessID>> processes) {
                 shortcutReplay_->eventPoster().setRegressionAllowedProcessIdentifiers(std::move(processes));
             },
-        .beginRuntime = [this] { return regressionRuntime().beginRuntime(); },
-        .prepareRuntime = [this](const RegressionSettingsOverrides& overrides) { return regressionRuntime().prepareRuntime(overrides); },
-        .endRuntime = [this](const std::optional<std::string>& previous) { regressionRuntime().endRuntime(previous); },
+        .beginRuntime = [this] { return profiles_->regressionRuntime().beginRuntime(); },
+        .prepareRuntime = [this](const RegressionSettingsOverrides& overrides) { return profiles_->regressionRuntime().prepareRuntime(overrides); },
+        .endRuntime = [this](const std::optional<std::string>& previous) { profiles_->regressionRuntime().endRuntime(previous); },
         .bringHarnessForward =
             [&backend, anchor = harness->focusAnchor.get(), hosted = harness->hostedFocusAnchor.get()] {
                 if (anchor) anchor->show();

@@ -224,7 +224,7 @@ void AppShell::handle(const MenuBarCommand& command) {
         container.windowCoordinator().showSettings(SettingsSection::general);
         return;
     case MenuBarCommandKind::activateProfile:
-        static_cast<void>(container.switchToProfile(command.argument));
+        static_cast<void>(container.profiles().switchTo(command.argument));
         return;
     case MenuBarCommandKind::checkForUpdates:
         container.shell().softwareUpdate().checkForUpdates();
@@ -315,7 +315,7 @@ void AppShell::openURLs(std::vector<std::string> urls) {
     for (const auto& url : urls) shown.push_back(printableText(url));
     container_->loggers().app.notice(fmt::format("Received {} URL{} to open: {}.", urls.size(), urls.size() == 1 ? "" : "s",
                                                  fmt::join(shown, ", ")));
-    container_->handleOpenURLs(urls);
+    container_->commandInterface().handleOpenURLs(urls);
 }
 
 bool AppShell::applicationShouldHandleReopen(bool hasVisibleWindows) {

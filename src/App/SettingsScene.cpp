@@ -147,14 +147,14 @@ void SettingsScene::makeModels() {
 
     profilesModel_ = std::make_unique<ProfileManagementModel>(ProfileManagementModel::Dependencies{
         .store = store,
-        .profileSwitch = container.profileSwitchActions(),
-        .automaticSwitching = container.automaticProfileSwitchingController(),
+        .profileSwitch = container.profiles().switchActions(),
+        .automaticSwitching = container.profiles().automaticSwitching(),
     });
     sidebarModel_ = std::make_unique<SettingsSidebarModel>(SettingsSidebarModel::Dependencies{
         .store = store,
         .router = router,
         .variant = variant,
-        .profileSwitch = container.profileSwitchActions(),
+        .profileSwitch = container.profiles().switchActions(),
         .issueBar = [&container] { return sidebarIssueBar(container.healthCenter().issues()); },
         .observeIssues = [&container](std::function<void()> handler) {
             return container.healthCenter().observeChanges(std::move(handler));
@@ -266,11 +266,11 @@ void SettingsScene::makeEverydayPageModels() {
                     .shortcutNaming = container.shortcutNaming()},
         .advanced = {.store = container.settings(),
                      .clearPendingShortcutGroupSelection = coordinatorActions.clearPendingShortcutGroupSelection,
-                     .profileSwitch = container.profileSwitchActions(),
+                     .profileSwitch = container.profiles().switchActions(),
                      .isReplayPlaying = [&container] { return container.shortcutReplay().controller().isPlaying(); },
                      .stopReplay = [&container] { container.shortcutReplay().controller().stop(); },
                      .revealFile = [](const std::filesystem::path& file) { revealInFileManager(file); }},
-        .diagnosticLogs = {.exportLog = [&container](double lookbackSeconds) { return container.exportDiagnosticLog(lookbackSeconds); },
+        .diagnosticLogs = {.exportLog = [&container](double lookbackSeconds) { return container.diagnostics().exportLog(lookbackSeconds); },
                            .logger = container.loggers().app},
     });
     // Coming back to the program (from the desktop's settings, say) reads the permission again.

@@ -59,7 +59,7 @@ TEST_F(AppContainerTest, NoticesGoToTheLogAndNothingOfThemIsKept) {
 TEST_F(AppContainerTest, RegressionCommandsReachTheRunnerOnlyInDevelopmentBuilds) {
     AppContainer container(options());
     container.start();
-    auto* router = container.commandRouter();
+    auto* router = container.commandInterface().router();
     ASSERT_NE(router, nullptr);
     const bool development = currentAppVariant() == AppVariant::debug || currentAppVariant() == AppVariant::visualInspection;
     const auto send = [&](TorvaneRegressionCommand command) {
