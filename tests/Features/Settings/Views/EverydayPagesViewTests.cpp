@@ -533,6 +533,7 @@ TEST_F(EverydayPagesViewTest, ThePagesAndTheWelcomesHyperRowsBindEveryValueTheyS
     ASSERT_NE(authority, nullptr) << "the welcome shows the General page's Hyper key rows";
     EXPECT_EQ(authority->property("options").toStringList(), pages->general()->hyperKey()->authorityOptions());
     EXPECT_EQ(authority->property("selectedIndex").toInt(), pages->general()->hyperKey()->authority());
+    shoot("welcome-hyperSetup-controls");
     view.reset();
 
     store->setSettingsThroughKeyPath(&AppSettings::usesInternalHyperKey, true);
