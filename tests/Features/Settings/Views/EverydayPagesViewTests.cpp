@@ -25,14 +25,7 @@ protected:
     void SetUp() override {
         SettingsViewFixture::SetUp();
         makeStore();
-        hyperController = std::make_unique<CapsLockHyperKeyController>(CapsLockHyperKeyController::Dependencies{
-            .hidRemappingClient = hyper.remapping,
-            .eventTap = *hyper.tap,
-            .hasAccessibilityPermission = [this] { return permission == PermissionStatus::granted; },
-            .isPhysicalKeyDown = [](os::KeyCode) { return false; },
-            .workspace = hyper.world.desktop.workspace(),
-            .context = TaskContext{hyper.world.executor, hyper.world.clock},
-            .isRunningForPreviews = false});
+        hyperController = hyper.makeController([this] { return permission == PermissionStatus::granted; });
         launchAtLogin = std::make_unique<LaunchAtLoginController>(LaunchAtLoginDependency::live(loginItem), processInfo, telemetry, appLogger);
         AccessibilityPermissionDependency access{.status = [this] { return permission; },
                                                  .requestPrompt = [this] { calls.push_back("requestPrompt"); },

@@ -24,14 +24,7 @@ class GeneralSettingsSectionsTest : public testing::SettingsStoreFixture {
 protected:
     void SetUp() override {
         makeStore();
-        controller = std::make_unique<CapsLockHyperKeyController>(CapsLockHyperKeyController::Dependencies{
-            .hidRemappingClient = world.remapping,
-            .eventTap = *world.tap,
-            .hasAccessibilityPermission = [] { return true; },
-            .isPhysicalKeyDown = [](os::KeyCode) { return false; },
-            .workspace = world.world.desktop.workspace(),
-            .context = TaskContext{world.world.executor, world.world.clock},
-            .isRunningForPreviews = false});
+        controller = world.makeController([] { return true; });
     }
     void TearDown() override {
         controller->stop();
