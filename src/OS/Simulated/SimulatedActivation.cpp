@@ -24,30 +24,21 @@ bool SimulatedActivation::bringForward(ProcessID pid, bool allWindows, std::opti
         const auto* window = number ? records_.findWindow(*number) : nullptr;
         return window && window->owner == pid && !window->state.minimized && (!mustBeShown || records_.isOnShownSpace(*window));
     };
-    const auto& zOrder = records_.zOrder();
+    const auto frontUsable = [&](bool mustBeShown) -> std::optional<WindowID> {
+        for (const auto number : records_.zOrder()) {
+            if (usable(number, mustBeShown)) return number;
+        }
+        return std::nullopt;
+    };
     std::optional<WindowID> target;
     if (usable(preferred, false)) {
         target = preferred;
     } else if (usable(app->mainWindow, true)) {
         target = app->mainWindow;
     } else {
-        for (const auto number : zOrder) {
-            if (usable(number, true)) {
-                target = number;
-                break;
-            }
-        }
+        target = frontUsable(true);
         if (!target && switchesSpaceOnActivation_) {
-            if (usable(app->mainWindow, false)) {
-                target = app->mainWindow;
-            } else {
-                for (const auto number : zOrder) {
-                    if (usable(number, false)) {
-                        target = number;
-                        break;
-                    }
-                }
-            }
+            target = usable(app->mainWindow, false) ? app->mainWindow : frontUsable(false);
         }
     }
     if (target) showWindowSpace(records_.window(*target));
@@ -74,19 +65,21 @@ void SimulatedActivation::setFrontmost(ProcessID pid) {
 }
 
 void SimulatedActivation::setFocusedWindow(SimulatedApp& app, std::optional<WindowID> window) {
-    if (app.focusedWindow == window) return;
-    app.focusedWindow = window;
-    records_.record(DesktopEventKind::focusedWindowChanged, app.pid, window);
-    accessibility_.notify(app.pid, AXNotification::focusedWindowChanged,
-                          window ? records_.windowElement(*window) : AXElement::application(app.pid));
+    setAppWindow(app, &SimulatedApp::focusedWindow, window, DesktopEventKind::focusedWindowChanged,
+                 AXNotification::focusedWindowChanged);
 }
 
 void SimulatedActivation::setMainWindow(SimulatedApp& app, std::optional<WindowID> window) {
-    if (app.mainWindow == window) return;
-    app.mainWindow = window;
-    records_.record(DesktopEventKind::mainWindowChanged, app.pid, window);
-    accessibility_.notify(app.pid, AXNotification::mainWindowChanged,
-                          window ? records_.windowElement(*window) : AXElement::application(app.pid));
+    setAppWindow(app, &SimulatedApp::mainWindow, window, DesktopEventKind::mainWindowChanged, AXNotification::mainWindowChanged);
+}
+
+void SimulatedActivation::setAppWindow(SimulatedApp& app, std::optional<WindowID> SimulatedApp::*which,
+                                       std::optional<WindowID> window, DesktopEventKind kind,
+                                       std::string_view notification) {
+    if (app.*which == window) return;
+    app.*which = window;
+    records_.record(kind, app.pid, window);
+    accessibility_.notify(app.pid, notification, window ? records_.windowElement(*window) : AXElement::application(app.pid));
 }
 
 void SimulatedActivation::refocusAfterLoss(SimulatedApp& app, WindowID lost) {

@@ -1,18 +1,18 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "OS/PlatformIdentifiers.hpp"
 #include "OS/Simulated/DesktopDescription.hpp"
+#include "OS/Simulated/DesktopJournal.hpp"
+#include "OS/Simulated/SimulatedDesktopState.hpp"
 
 namespace torvane::os {
 
 class SimulatedAccessibility;
 class SimulatedDesktopRecords;
 class SimulatedWorkspace;
-struct SimulatedApp;
-struct SimulatedDisplay;
-struct SimulatedWindow;
 
 // Activation, focus, Spaces and minimizing on the simulated desktop, as the system does them:
 // activation makes an app frontmost and focuses its main window (switching to a Space of its
@@ -51,6 +51,9 @@ public:
     void moveWindowToSpace(WindowID window, SpaceID space);
 
 private:
+    // The app's focused or main window, journaled and notified when it changes.
+    void setAppWindow(SimulatedApp& app, std::optional<WindowID> SimulatedApp::*which, std::optional<WindowID> window,
+                      DesktopEventKind kind, std::string_view notification);
     void refocusAfterLoss(SimulatedApp& app, WindowID lost);
     void setCurrentSpace(SimulatedDisplay& display, SpaceID space);
 
