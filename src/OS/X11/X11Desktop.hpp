@@ -32,8 +32,8 @@
 //   one that never answers the frame-extents request is found at start, an ignored move/resize
 //   message is followed by an ICCCM configure request, and frame extents a manager does not set are
 //   measured from its frame window.
-// - Apps are processes with managed windows (X-Resource, else `_NET_WM_PID`; a pid that is not
-//   positive or names no process is ignored), named after their desktop entry
+// - Apps (`X11Apps`) are processes with managed windows (X-Resource, else `_NET_WM_PID`; a pid that
+//   is not positive or names no process is ignored), named after their desktop entry
 //   (`OS/Linux/XdgApplicationIndex`) or, without one, their window class (`X11WindowClassIdentifier`).
 //   Every process of an app joins the app of the process that showed its first window. Installed
 //   apps are the XDG desktop entries (`XdgApplicationFolders`, `XdgBundleReader`); launching expands
