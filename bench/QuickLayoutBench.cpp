@@ -86,7 +86,7 @@ struct QuickLayoutWorld : bench::SwitchWorld {
     void mess() {
         for (int a = 0; a < tidyAppCount; ++a) {
             for (int w = 0; w < windowsPerApp; ++w) {
-                desktop.setWindowFrame(*desktop.windowTitled(fmt::format("A{}W{}", a, w)), messyFrame(a, w));
+                desktop.windowFrames().setWindowFrame(*desktop.windowTitled(fmt::format("A{}W{}", a, w)), messyFrame(a, w));
             }
         }
     }

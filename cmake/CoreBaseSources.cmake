@@ -80,21 +80,26 @@ set(TORVANE_CORE_BASE_SOURCES
   OS/PrivateWindowServerRecords.cpp
   OS/Simulated/DesktopDescription.cpp
   OS/Simulated/DesktopDescriptionValidation.cpp
+  OS/Simulated/DesktopJournal.cpp
   OS/Simulated/SimulatedAccessibility.cpp
+  OS/Simulated/SimulatedActivation.cpp
   OS/Simulated/SimulatedApplicationFolders.cpp
   OS/Simulated/SimulatedBundleInfo.cpp
+  OS/Simulated/SimulatedChangeCounts.cpp
+  OS/Simulated/SimulatedDeferredWork.cpp
   OS/Simulated/SimulatedDesktop.cpp
-  OS/Simulated/SimulatedDesktopBehaviour.cpp
-  OS/Simulated/SimulatedDesktopLaunching.cpp
-  OS/Simulated/SimulatedDesktopSeeding.cpp
+  OS/Simulated/SimulatedDesktopRecords.cpp
   OS/Simulated/SimulatedEventTaps.cpp
   OS/Simulated/SimulatedHotKeys.cpp
   OS/Simulated/SimulatedKeyboard.cpp
   OS/Simulated/SimulatedKeyboardHIDSystem.cpp
   OS/Simulated/SimulatedKeyboardMonitors.cpp
+  OS/Simulated/SimulatedLaunches.cpp
   OS/Simulated/SimulatedPermissions.cpp
   OS/Simulated/SimulatedPrivateWindowServer.cpp
+  OS/Simulated/SimulatedProcessInput.cpp
   OS/Simulated/SimulatedScreens.cpp
+  OS/Simulated/SimulatedWindowFrames.cpp
   OS/Simulated/SimulatedWindowServer.cpp
   OS/Simulated/SimulatedWorkspace.cpp
   OS/UsKeyboardLayout.cpp

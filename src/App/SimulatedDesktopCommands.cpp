@@ -53,7 +53,7 @@ TorvaneCommandResponse SimulatedDesktopCommands::addDisplay(const TorvaneDesktop
     }
     os::DisplayDescription added;
     added.bounds = Rect(right, 0, static_cast<double>(width), static_cast<double>(height));
-    added.id = desktop_.addDisplay(added);
+    added.id = desktop_.screens().addDisplay(added);
     return success("display-added", fmt::format("Added display {}.", displayText(added)));
 }
 
@@ -71,7 +71,7 @@ TorvaneCommandResponse SimulatedDesktopCommands::removeDisplay(const TorvaneDesk
     if (found == displays.begin()) {
         return TorvaneCommandResponse::failure("The primary display cannot be removed.", "primary-display");
     }
-    desktop_.removeDisplay(found->id);
+    desktop_.screens().removeDisplay(found->id);
     return success("display-removed", fmt::format("Removed display {}.", found->id));
 }
 

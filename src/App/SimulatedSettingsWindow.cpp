@@ -61,7 +61,7 @@ void SimulatedSettingsWindow::activated() {
 void SimulatedSettingsWindow::windowChanged() {
     if (!window_ || !hasRecord()) return;
     const Rect frame = rectOf(window_->geometry());
-    if (desktop_.windowFrame(*record_) != frame) desktop_.setWindowFrame(*record_, frame);
+    if (desktop_.windowFrame(*record_) != frame) desktop_.windowFrames().setWindowFrame(*record_, frame);
     desktop_.setWindowTitle(*record_, window_->title().toStdString());
 }
 

@@ -152,7 +152,7 @@ TEST_F(AppContainerTest, TheActivationPolicyFollowsTheDockIconAndTheSettingsWind
 
 TEST_F(AppContainerTest, TheHealthCenterListsIssuesWhileStartedAndRepairs) {
     AppContainer container(options());
-    container.desktop().setAccessibilityTrusted(false);
+    container.desktop().permissions().setAccessibilityTrusted(false);
     auto& health = container.healthCenter();
     EXPECT_EQ(&health, &container.healthCenter());
     EXPECT_TRUE(health.issues().empty()) << "nothing before start";
@@ -168,7 +168,7 @@ TEST_F(AppContainerTest, TheHealthCenterListsIssuesWhileStartedAndRepairs) {
     health.performRepair(AppHealthRepair::reviewLayoutShortcuts);
     EXPECT_EQ(container.settingsRouter().selection().value(), SettingsSection::layout);
     // Granting the permission and repairing reads the status again: the issue goes.
-    container.desktop().setAccessibilityTrusted(true);
+    container.desktop().permissions().setAccessibilityTrusted(true);
     health.performRepair(AppHealthRepair::reviewShortcuts);
     EXPECT_EQ(container.settingsRouter().selection().value(), SettingsSection::shortcuts);
     EXPECT_EQ(health.accessibilityStatus(), PermissionStatus::granted);

@@ -82,7 +82,7 @@ TEST_F(AppContainerQuickLayoutTest, AWindowTheDesktopRefusesToPlaceIsReportedAsN
     auto& desktop = container.desktop();
     const auto window = focusFirstAppWindow(container);
     ASSERT_TRUE(window);
-    desktop.setWindowRefusesFrameWrites(*window, true);
+    desktop.windowFrames().setWindowRefusesFrameWrites(*window, true);
     const Rect before = desktop.windowFrame(*window);
 
     const auto answer = runTool({"window", "maximize"});

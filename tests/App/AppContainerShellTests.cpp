@@ -20,7 +20,7 @@ TEST_F(AppContainerTest, BecomingActiveReadsAgainWhatMayHaveChangedWhileAnotherP
     container.start();
     // Meanwhile: an app started without a word, and the Accessibility permission went.
     container.desktop().addApp(os::AppDescription{.name = "Late Arrival", .bundleIdentifier = "org.example.late"});
-    container.desktop().setAccessibilityTrusted(false);
+    container.desktop().permissions().setAccessibilityTrusted(false);
     ASSERT_EQ(container.healthCenter().accessibilityStatus(), PermissionStatus::granted);
 
     container.applicationDidBecomeActive();

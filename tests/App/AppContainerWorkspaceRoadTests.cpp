@@ -247,7 +247,7 @@ TEST_F(AppContainerWorkspaceRoadTest, ShowingRestoresTheMembersAndRaisesThemInRe
     moved.origin.x += 40;
     auto dragged = desktop().windowFrame(window("Docs"));  // the desktop's own space, y down
     dragged.origin.x += 40;
-    desktop().setWindowFrame(window("Docs"), dragged);
+    desktop().windowFrames().setWindowFrame(window("Docs"), dragged);
     bringForward("Editor", "Draft");
     container().quickLayout().openQuickLayout(std::nullopt, true);
     container().quickLayout().handleQuickLayoutControl(QuickLayoutControl::actionModifierChanged(true));

@@ -13,7 +13,7 @@ namespace {
 TEST_F(AppContainerTest, TheWorkspaceCommandCyclesAWorkspaceTheLayoutCreatorBuilt) {
     AppContainer container(options());
     container.start();
-    container.desktop().setAccessibilityTrusted(true);
+    container.desktop().permissions().setAccessibilityTrusted(true);
     auto& switching = container.coordinator();
     EXPECT_EQ(switching.performWorkspaceCommand(std::nullopt), WorkspaceCycleResult::workspaceNotFound);
 

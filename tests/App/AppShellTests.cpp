@@ -264,7 +264,7 @@ TEST_F(AppShellTest, BecomingTheActiveApplicationRefreshesTheProgram) {
     AppShell shell(processInfo, options(noBus()));
     ASSERT_EQ(shell.launch(launchArguments()), std::nullopt);
     auto& container = *shell.container();
-    container.desktop().setAccessibilityTrusted(false);
+    container.desktop().permissions().setAccessibilityTrusted(false);
     ASSERT_EQ(container.healthCenter().accessibilityStatus(), PermissionStatus::granted);
 
     // The offscreen platform reports the application active once and never again, so the report

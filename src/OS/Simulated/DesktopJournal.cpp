@@ -1,8 +1,11 @@
 #include "OS/Simulated/DesktopJournal.hpp"
 
+#include <algorithm>
 #include <ostream>
 
 #include <fmt/format.h>
+
+#include "Foundation/BoundedRecords.hpp"
 
 namespace torvane::os {
 
@@ -51,5 +54,13 @@ std::string describe(const DesktopEvent& event) {
 }
 
 std::ostream& operator<<(std::ostream& stream, const DesktopEvent& event) { return stream << describe(event); }
+
+void DesktopJournal::append(DesktopEvent event) { appendBounded(events_, std::move(event)); }
+
+std::vector<DesktopEvent> DesktopJournal::events(DesktopEventKind kind) const {
+    std::vector<DesktopEvent> result;
+    std::ranges::copy_if(events_, std::back_inserter(result), [&](const auto& event) { return event.kind == kind; });
+    return result;
+}
 
 }  // namespace torvane::os

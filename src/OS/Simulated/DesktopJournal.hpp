@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "OS/PlatformIdentifiers.hpp"
 
@@ -59,5 +60,18 @@ struct DesktopEvent {
 // "frameWritten pid=501 window=1001 AXSize=size(800, 600) success"
 std::string describe(const DesktopEvent& event);
 std::ostream& operator<<(std::ostream& stream, const DesktopEvent& event);
+
+// What happened on the simulated desktop, newest records only (`BoundedRecords`), so a long run
+// stays flat in memory.
+class DesktopJournal {
+public:
+    void append(DesktopEvent event);
+    const std::vector<DesktopEvent>& events() const { return events_; }
+    std::vector<DesktopEvent> events(DesktopEventKind kind) const;
+    void clear() { events_.clear(); }
+
+private:
+    std::vector<DesktopEvent> events_;
+};
 
 }  // namespace torvane::os

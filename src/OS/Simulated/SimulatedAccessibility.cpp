@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "OS/Simulated/SimulatedDesktop.hpp"
+#include "OS/Simulated/SimulatedActivation.hpp"
+#include "OS/Simulated/SimulatedDeferredWork.hpp"
+#include "OS/Simulated/SimulatedDesktopRecords.hpp"
+#include "OS/Simulated/SimulatedPermissions.hpp"
+#include "OS/Simulated/SimulatedWindowFrames.hpp"
 
 namespace torvane::os {
 
@@ -24,44 +28,136 @@ bool isFrameAttribute(std::string_view attribute) {
 
 // Observer ----------------------------------------------------------------------------------------
 
-SimulatedAXObserver::SimulatedAXObserver(SimulatedDesktop& desktop, std::uint64_t id, ProcessID pid,
+SimulatedAXObserver::SimulatedAXObserver(SimulatedAccessibility& accessibility, std::uint64_t id, ProcessID pid,
                                          std::weak_ptr<int> desktopAlive)
-    : desktop_(desktop), id_(id), pid_(pid), desktopAlive_(std::move(desktopAlive)) {}
+    : accessibility_(accessibility), id_(id), pid_(pid), desktopAlive_(std::move(desktopAlive)) {}
 
 SimulatedAXObserver::~SimulatedAXObserver() {
     if (desktopAlive_.expired()) return;
-    desktop_.observers_.erase(id_);
+    accessibility_.dropObserver(id_);
 }
 
 AXError SimulatedAXObserver::addNotification(const AXElement& element, std::string_view notification) {
     if (desktopAlive_.expired()) return AXError::invalidUIElementObserver;
-    if (!desktop_.accessibilityTrusted_) return AXError::apiDisabled;
-    if (element.pid != pid_) return AXError::illegalArgument;
-    const auto fault = desktop_.observerRegistrationFaults_.find({pid_, std::string(notification)});
-    if (fault != desktop_.observerRegistrationFaults_.end()) return fault->second;
-    const auto* app = desktop_.findApp(pid_);
+    return accessibility_.registerNotification(id_, pid_, element, notification);
+}
+
+AXError SimulatedAXObserver::removeNotification(const AXElement& element, std::string_view notification) {
+    if (desktopAlive_.expired()) return AXError::invalidUIElementObserver;
+    return accessibility_.unregisterNotification(id_, element, notification);
+}
+
+AXError SimulatedAccessibility::registerNotification(std::uint64_t observer, ProcessID pid, const AXElement& element,
+                                                     std::string_view notification) {
+    if (!permissions_.isAccessibilityTrusted()) return AXError::apiDisabled;
+    if (element.pid != pid) return AXError::illegalArgument;
+    const auto fault = observerRegistrationFaults_.find({pid, std::string(notification)});
+    if (fault != observerRegistrationFaults_.end()) return fault->second;
+    const auto* app = records_.findApp(pid);
     if (!app || app->state.terminated) return AXError::invalidUIElement;
-    if (app->hung || desktop_.hungElements_.contains(element)) {
-        desktop_.record(DesktopEventKind::accessibilityTimedOut, pid_, std::nullopt,
-                        fmt::format("{} {}", notification, timeoutText(desktop_.messagingTimeout(element))));
+    if (isHung(*app, element)) {
+        records_.record(DesktopEventKind::accessibilityTimedOut, pid, std::nullopt,
+                        fmt::format("{} {}", notification, timeoutText(messagingTimeout(element))));
         return AXError::cannotComplete;
     }
     // The registration is gone once the app has quit.
-    const auto registration = desktop_.observers_.find(id_);
-    if (registration == desktop_.observers_.end()) return AXError::invalidUIElementObserver;
+    const auto registration = observers_.find(observer);
+    if (registration == observers_.end()) return AXError::invalidUIElementObserver;
     if (!registration->second.notifications.insert({element, std::string(notification)}).second) {
         return AXError::notificationAlreadyRegistered;
     }
     return AXError::success;
 }
 
-AXError SimulatedAXObserver::removeNotification(const AXElement& element, std::string_view notification) {
-    if (desktopAlive_.expired()) return AXError::invalidUIElementObserver;
-    const auto registration = desktop_.observers_.find(id_);
-    if (registration == desktop_.observers_.end()) return AXError::invalidUIElementObserver;
+AXError SimulatedAccessibility::unregisterNotification(std::uint64_t observer, const AXElement& element,
+                                                       std::string_view notification) {
+    const auto registration = observers_.find(observer);
+    if (registration == observers_.end()) return AXError::invalidUIElementObserver;
     return registration->second.notifications.erase({element, std::string(notification)}) > 0
                ? AXError::success
                : AXError::notificationNotRegistered;
+}
+
+void SimulatedAccessibility::notify(ProcessID pid, std::string_view notification, const AXElement& element) {
+    const auto applicationElement = AXElement::application(pid);
+    for (const auto& [id, registration] : observers_) {
+        if (registration.pid != pid || !registration.notifications.contains({applicationElement, std::string(notification)})) {
+            continue;
+        }
+        // The observer may be gone, or have dropped the notification, by the time this runs.
+        // (`id = id`: clang before 16 cannot capture a structured binding by name.)
+        later_.post([this, id = id, element, name = std::string(notification)] {
+            const auto found = observers_.find(id);
+            if (found == observers_.end()) return;
+            if (!found->second.notifications.contains({AXElement::application(found->second.pid), name})) return;
+            const auto callback = found->second.callback;
+            callback(element, name);
+        });
+    }
+}
+
+void SimulatedAccessibility::forgetApp(ProcessID pid) {
+    std::erase_if(observers_, [&](const auto& item) { return item.second.pid == pid; });
+}
+
+bool SimulatedAccessibility::isHung(const SimulatedApp& app, const AXElement& element) const {
+    return app.hung || hungElements_.contains(element);
+}
+
+std::optional<float> SimulatedAccessibility::messagingTimeout(const AXElement& element) const {
+    const auto found = messagingTimeouts_.find(element);
+    if (found == messagingTimeouts_.end()) return std::nullopt;
+    return found->second;
+}
+
+// Faults ------------------------------------------------------------------------------------------
+
+void SimulatedAccessibility::setAppHung(ProcessID pid, bool hung) {
+    records_.app(pid).hung = hung;
+    records_.changes().ownerWindowsChanged(pid);
+}
+
+void SimulatedAccessibility::setElementHung(const AXElement& element, bool hung) {
+    records_.changes().ownerWindowsChanged(element.pid);
+    if (hung) {
+        hungElements_.insert(element);
+    } else {
+        hungElements_.erase(element);
+    }
+}
+
+void SimulatedAccessibility::failAttributeRead(const AXElement& element, std::string_view attribute, AXError error) {
+    attributeFaults_[{element, std::string(attribute)}].readError = error;
+    records_.changes().ownerWindowsChanged(element.pid);
+}
+
+void SimulatedAccessibility::failAttributeWrite(const AXElement& element, std::string_view attribute, AXError error) {
+    attributeFaults_[{element, std::string(attribute)}].writeError = error;
+    records_.changes().ownerWindowsChanged(element.pid);
+}
+
+void SimulatedAccessibility::overrideAttribute(const AXElement& element, std::string_view attribute, AXValue value) {
+    attributeFaults_[{element, std::string(attribute)}].value = std::move(value);
+    records_.changes().ownerWindowsChanged(element.pid);
+}
+
+void SimulatedAccessibility::clearAttributeFaults() {
+    attributeFaults_.clear();
+    records_.changes().everyOwnerWindowsChanged();
+}
+
+void SimulatedAccessibility::setFocusSticks(ProcessID pid, bool sticks) { records_.app(pid).focusSticks = sticks; }
+
+void SimulatedAccessibility::failObserverCreation(ProcessID pid, AXError error) { observerCreationFaults_[pid] = error; }
+
+void SimulatedAccessibility::failObserverRegistration(ProcessID pid, std::string_view notification, AXError error) {
+    observerRegistrationFaults_[{pid, std::string(notification)}] = error;
+}
+
+const SimulatedAccessibility::AttributeFault* SimulatedAccessibility::attributeFault(const AXElement& element,
+                                                                                     std::string_view attribute) const {
+    const auto fault = attributeFaults_.find({element, std::string(attribute)});
+    return fault == attributeFaults_.end() ? nullptr : &fault->second;
 }
 
 // Calls -------------------------------------------------------------------------------------------
@@ -69,18 +165,18 @@ AXError SimulatedAXObserver::removeNotification(const AXElement& element, std::s
 AXElement SimulatedAccessibility::applicationElement(ProcessID pid) { return AXElement::application(pid); }
 
 AXError SimulatedAccessibility::setMessagingTimeout(const AXElement& element, float seconds) {
-    return recordMessagingTimeout(desktop_.messagingTimeouts_, element, seconds);
+    return recordMessagingTimeout(messagingTimeouts_, element, seconds);
 }
 
 std::optional<AXError> SimulatedAccessibility::refusal(const AXElement& element, std::string_view what) {
-    if (!desktop_.accessibilityTrusted_) return AXError::apiDisabled;
-    const auto* app = desktop_.findApp(element.pid);
+    if (!permissions_.isAccessibilityTrusted()) return AXError::apiDisabled;
+    const auto* app = records_.findApp(element.pid);
     if (!app || app->state.terminated) return AXError::invalidUIElement;
-    if (!element.isApplication() && !desktop_.findWindow(element)) return AXError::invalidUIElement;
-    if (app->hung || desktop_.hungElements_.contains(element)) {
-        const auto window = element.isApplication() ? std::nullopt : std::optional(desktop_.findWindow(element)->number);
-        desktop_.record(DesktopEventKind::accessibilityTimedOut, element.pid, window,
-                        fmt::format("{} {}", what, timeoutText(desktop_.messagingTimeout(element))));
+    if (!element.isApplication() && !records_.findWindow(element)) return AXError::invalidUIElement;
+    if (isHung(*app, element)) {
+        const auto window = element.isApplication() ? std::nullopt : std::optional(records_.findWindow(element)->number);
+        records_.record(DesktopEventKind::accessibilityTimedOut, element.pid, window,
+                        fmt::format("{} {}", what, timeoutText(messagingTimeout(element))));
         return AXError::cannotComplete;
     }
     return std::nullopt;
@@ -89,9 +185,9 @@ std::optional<AXError> SimulatedAccessibility::refusal(const AXElement& element,
 std::expected<AXValue, AXError> SimulatedAccessibility::copyAttributeValue(const AXElement& element,
                                                                             std::string_view attribute) {
     auto result = read(element, attribute);
-    if (desktop_.journalsAttributeReads_) {
-        const auto* window = element.isApplication() ? nullptr : desktop_.findWindow(element);
-        desktop_.record(DesktopEventKind::attributeRead, element.pid,
+    if (journalsAttributeReads_) {
+        const auto* window = element.isApplication() ? nullptr : records_.findWindow(element);
+        records_.record(DesktopEventKind::attributeRead, element.pid,
                         window ? std::optional(window->number) : std::nullopt,
                         fmt::format("{} {}", attribute, axErrorName(result ? AXError::success : result.error())));
     }
@@ -100,24 +196,23 @@ std::expected<AXValue, AXError> SimulatedAccessibility::copyAttributeValue(const
 
 std::expected<AXValue, AXError> SimulatedAccessibility::read(const AXElement& element, std::string_view attribute) {
     if (const auto error = refusal(element, attribute)) return std::unexpected(*error);
-    const auto fault = desktop_.attributeFaults_.find({element, std::string(attribute)});
-    if (fault != desktop_.attributeFaults_.end()) {
-        if (fault->second.readError) return std::unexpected(*fault->second.readError);
-        if (fault->second.value) return *fault->second.value;
+    if (const auto* fault = attributeFault(element, attribute)) {
+        if (fault->readError) return std::unexpected(*fault->readError);
+        if (fault->value) return *fault->value;
     }
-    if (element.isApplication()) return readApplication(*desktop_.findApp(element.pid), attribute);
-    return readWindow(*desktop_.findWindow(element), attribute);
+    if (element.isApplication()) return readApplication(*records_.findApp(element.pid), attribute);
+    return readWindow(*records_.findWindow(element), attribute);
 }
 
 std::expected<AXValue, AXError> SimulatedAccessibility::readApplication(const SimulatedApp& app,
                                                                          std::string_view attribute) {
     const auto windowValue = [&](std::optional<WindowID> window) -> std::expected<AXValue, AXError> {
-        if (!window || !desktop_.findWindow(*window)) return std::unexpected(AXError::noValue);
-        return desktop_.windowElement(*window);
+        if (!window || !records_.findWindow(*window)) return std::unexpected(AXError::noValue);
+        return records_.windowElement(*window);
     };
     if (attribute == AXAttribute::windows) {
         std::vector<AXElement> elements;
-        for (const auto window : desktop_.accessibilityWindowList(app.pid)) elements.push_back(desktop_.windowElement(window));
+        for (const auto window : records_.accessibilityWindowList(app.pid)) elements.push_back(records_.windowElement(window));
         return elements;
     }
     if (attribute == AXAttribute::focusedWindow) return windowValue(app.focusedWindow);
@@ -127,7 +222,7 @@ std::expected<AXValue, AXError> SimulatedAccessibility::readApplication(const Si
         return *app.state.name;
     }
     if (attribute == AXAttribute::role) return std::string(AXRole::application);
-    if (attribute == AXAttribute::frontmost) return desktop_.frontmost_ == app.pid;
+    if (attribute == AXAttribute::frontmost) return records_.frontmost() == app.pid;
     if (attribute == AXAttribute::hidden) return app.state.hidden;
     if (attribute == AXAttribute::enhancedUserInterface) {
         if (!app.state.enhancedUserInterface) return std::unexpected(AXError::attributeUnsupported);
@@ -137,13 +232,13 @@ std::expected<AXValue, AXError> SimulatedAccessibility::readApplication(const Si
 }
 
 std::expected<AXValue, AXError> SimulatedAccessibility::readWindow(SimulatedWindow& window, std::string_view attribute) {
-    desktop_.settle(window);
+    frames_.settle(window);
     const auto& state = window.state;
     const auto optionalText = [](const std::optional<std::string>& text) -> std::expected<AXValue, AXError> {
         if (!text) return std::unexpected(AXError::noValue);
         return *text;
     };
-    const auto* app = desktop_.findApp(window.owner);
+    const auto* app = records_.findApp(window.owner);
     if (attribute == AXAttribute::title) return optionalText(state.title);
     if (attribute == AXAttribute::role) return optionalText(state.role);
     if (attribute == AXAttribute::subrole) return optionalText(state.subrole);
@@ -164,19 +259,19 @@ std::expected<AXValue, AXError> SimulatedAccessibility::readWindow(SimulatedWind
 AXError SimulatedAccessibility::setAttributeValue(const AXElement& element, std::string_view attribute,
                                                   const AXValue& value) {
     if (const auto error = refusal(element, attribute)) return *error;
-    auto* window = element.isApplication() ? nullptr : desktop_.findWindow(element);
+    auto* window = element.isApplication() ? nullptr : records_.findWindow(element);
     AXError result = AXError::success;
-    const auto fault = desktop_.attributeFaults_.find({element, std::string(attribute)});
-    if (fault != desktop_.attributeFaults_.end() && fault->second.writeError) {
-        result = *fault->second.writeError;
+    const auto* fault = attributeFault(element, attribute);
+    if (fault && fault->writeError) {
+        result = *fault->writeError;
     } else if (window) {
         result = writeWindow(*window, attribute, value);
     } else {
-        result = writeApplication(*desktop_.findApp(element.pid), attribute, value);
+        result = writeApplication(*records_.findApp(element.pid), attribute, value);
     }
     const auto kind = window && isFrameAttribute(attribute) ? DesktopEventKind::frameWritten
                                                             : DesktopEventKind::attributeWritten;
-    desktop_.record(kind, element.pid, window ? std::optional(window->number) : std::nullopt,
+    records_.record(kind, element.pid, window ? std::optional(window->number) : std::nullopt,
                     writeDetail(attribute, value, result));
     return result;
 }
@@ -185,14 +280,14 @@ AXError SimulatedAccessibility::writeApplication(SimulatedApp& app, std::string_
     if (attribute == AXAttribute::focusedWindow || attribute == AXAttribute::mainWindow) {
         const auto* target = std::get_if<AXElement>(&value);
         if (!target || target->pid != app.pid) return AXError::illegalArgument;
-        const auto* window = desktop_.findWindow(*target);
+        const auto* window = records_.findWindow(*target);
         if (!window) return AXError::illegalArgument;
         // An app whose focus does not stick answers as if it obeyed.
         if (!app.focusSticks) return AXError::success;
         if (attribute == AXAttribute::focusedWindow) {
-            desktop_.setFocusedWindow(app, window->number);
+            activation_.setFocusedWindow(app, window->number);
         } else {
-            desktop_.setMainWindow(app, window->number);
+            activation_.setMainWindow(app, window->number);
         }
         return AXError::success;
     }
@@ -205,16 +300,16 @@ AXError SimulatedAccessibility::writeApplication(SimulatedApp& app, std::string_
     }
     if (attribute == AXAttribute::frontmost) {
         if (!flag) return AXError::illegalArgument;
-        if (*flag) desktop_.bringForward(app.pid, false, std::nullopt);
+        if (*flag) activation_.bringForward(app.pid, false, std::nullopt);
         return AXError::success;
     }
     if (attribute == AXAttribute::hidden) {
         if (!flag) return AXError::illegalArgument;
         if (*flag) {
-            desktop_.hideApp(app.pid);
+            activation_.hideApp(app.pid);
         } else if (app.state.hidden) {
             app.state.hidden = false;
-            desktop_.record(DesktopEventKind::unhidden, app.pid);
+            records_.record(DesktopEventKind::unhidden, app.pid);
         }
         return AXError::success;
     }
@@ -222,35 +317,35 @@ AXError SimulatedAccessibility::writeApplication(SimulatedApp& app, std::string_
 }
 
 AXError SimulatedAccessibility::writeWindow(SimulatedWindow& window, std::string_view attribute, const AXValue& value) {
-    auto& app = desktop_.requireApp(window.owner);
+    auto& app = records_.app(window.owner);
     if (attribute == AXAttribute::position) {
         const auto* origin = std::get_if<Point>(&value);
         if (!origin) return AXError::illegalArgument;
         if (!window.state.movable || window.state.refusesFrameWrites) return AXError::cannotComplete;
-        desktop_.writeFrame(window, *origin, std::nullopt);
+        frames_.write(window, *origin, std::nullopt);
         return AXError::success;
     }
     if (attribute == AXAttribute::size) {
         const auto* size = std::get_if<Size>(&value);
         if (!size) return AXError::illegalArgument;
         if (!window.state.resizable || window.state.refusesFrameWrites) return AXError::cannotComplete;
-        desktop_.writeFrame(window, std::nullopt, *size);
+        frames_.write(window, std::nullopt, *size);
         return AXError::success;
     }
     const auto* flag = std::get_if<bool>(&value);
     if (attribute == AXAttribute::minimized) {
         if (!flag) return AXError::illegalArgument;
         if (*flag && window.state.refusesMinimizing) return AXError::cannotComplete;
-        desktop_.setMinimized(window, *flag);
+        activation_.setMinimized(window, *flag);
         return AXError::success;
     }
     if (attribute == AXAttribute::main || attribute == AXAttribute::focused) {
         if (!flag) return AXError::illegalArgument;
         if (*flag && app.focusSticks) {
             if (attribute == AXAttribute::main) {
-                desktop_.setMainWindow(app, window.number);
+                activation_.setMainWindow(app, window.number);
             } else {
-                desktop_.setFocusedWindow(app, window.number);
+                activation_.setFocusedWindow(app, window.number);
             }
         }
         return AXError::success;
@@ -262,7 +357,7 @@ std::expected<bool, AXError> SimulatedAccessibility::isAttributeSettable(const A
                                                                           std::string_view attribute) {
     if (const auto error = refusal(element, attribute)) return std::unexpected(*error);
     if (element.isApplication()) {
-        const auto& app = *desktop_.findApp(element.pid);
+        const auto& app = *records_.findApp(element.pid);
         if (attribute == AXAttribute::focusedWindow || attribute == AXAttribute::mainWindow ||
             attribute == AXAttribute::frontmost || attribute == AXAttribute::hidden) {
             return true;
@@ -276,7 +371,7 @@ std::expected<bool, AXError> SimulatedAccessibility::isAttributeSettable(const A
         }
         return std::unexpected(AXError::attributeUnsupported);
     }
-    const auto& window = *desktop_.findWindow(element);
+    const auto& window = *records_.findWindow(element);
     if (attribute == AXAttribute::position) return window.state.movable;
     if (attribute == AXAttribute::size) return window.state.resizable;
     if (attribute == AXAttribute::minimized || attribute == AXAttribute::main || attribute == AXAttribute::focused) {
@@ -291,43 +386,43 @@ std::expected<bool, AXError> SimulatedAccessibility::isAttributeSettable(const A
 
 AXError SimulatedAccessibility::performAction(const AXElement& element, std::string_view action) {
     if (const auto error = refusal(element, action)) return *error;
-    auto* window = element.isApplication() ? nullptr : desktop_.findWindow(element);
+    auto* window = element.isApplication() ? nullptr : records_.findWindow(element);
     AXError result = AXError::actionUnsupported;
     // A refused write of the action's name stands for a refused action.
-    const auto fault = desktop_.attributeFaults_.find({element, std::string(action)});
-    if (fault != desktop_.attributeFaults_.end() && fault->second.writeError) {
-        result = *fault->second.writeError;
+    const auto* fault = attributeFault(element, action);
+    if (fault && fault->writeError) {
+        result = *fault->writeError;
     } else if (window && action == AXAction::raise) {
-        auto& app = desktop_.requireApp(window->owner);
-        desktop_.raiseWindow(window->number);
-        desktop_.record(DesktopEventKind::windowRaised, app.pid, window->number);
+        auto& app = records_.app(window->owner);
+        records_.raise(window->number);
+        records_.record(DesktopEventKind::windowRaised, app.pid, window->number);
         if (app.focusSticks) {
-            desktop_.setMainWindow(app, window->number);
-            if (desktop_.frontmost_ == app.pid) desktop_.setFocusedWindow(app, window->number);
+            activation_.setMainWindow(app, window->number);
+            if (records_.frontmost() == app.pid) activation_.setFocusedWindow(app, window->number);
         }
         result = AXError::success;
     }
-    desktop_.record(DesktopEventKind::actionPerformed, element.pid, window ? std::optional(window->number) : std::nullopt,
+    records_.record(DesktopEventKind::actionPerformed, element.pid, window ? std::optional(window->number) : std::nullopt,
                     fmt::format("{} {}", action, axErrorName(result)));
     return result;
 }
 
 std::expected<ProcessID, AXError> SimulatedAccessibility::processIdentifier(const AXElement& element) {
-    const auto* app = desktop_.findApp(element.pid);
+    const auto* app = records_.findApp(element.pid);
     if (!app || app->state.terminated) return std::unexpected(AXError::invalidUIElement);
-    if (!element.isApplication() && !desktop_.findWindow(element)) return std::unexpected(AXError::invalidUIElement);
+    if (!element.isApplication() && !records_.findWindow(element)) return std::unexpected(AXError::invalidUIElement);
     return element.pid;
 }
 
 std::expected<std::unique_ptr<AXObserver>, AXError> SimulatedAccessibility::createObserver(ProcessID pid,
                                                                                            AXObserverCallback callback) {
-    if (!desktop_.accessibilityTrusted_) return std::unexpected(AXError::apiDisabled);
+    if (!permissions_.isAccessibilityTrusted()) return std::unexpected(AXError::apiDisabled);
     if (pid <= 0 || !callback) return std::unexpected(AXError::illegalArgument);
-    const auto fault = desktop_.observerCreationFaults_.find(pid);
-    if (fault != desktop_.observerCreationFaults_.end()) return std::unexpected(fault->second);
-    const auto id = desktop_.nextObserverID_++;
-    desktop_.observers_[id] = SimulatedDesktop::ObserverRegistration{pid, std::move(callback), {}};
-    return std::make_unique<SimulatedAXObserver>(desktop_, id, pid, desktop_.alive_);
+    const auto fault = observerCreationFaults_.find(pid);
+    if (fault != observerCreationFaults_.end()) return std::unexpected(fault->second);
+    const auto id = nextObserverID_++;
+    observers_[id] = ObserverRegistration{pid, std::move(callback), {}};
+    return std::make_unique<SimulatedAXObserver>(*this, id, pid, later_.alive());
 }
 
 }  // namespace torvane::os

@@ -13,10 +13,10 @@ Rect hostedFlipped(const Rect& rect, double primaryHeight) {
 
 }  // namespace
 
-double SimulatedHostedWindows::primaryHeight() const { return desktop_.primaryHeight(); }
+double SimulatedHostedWindows::primaryHeight() const { return desktop_.records().primaryHeight(); }
 
 std::optional<WindowID> SimulatedHostedWindows::openWindow(ProcessID app, const HostedWindowRequest& request) {
-    const auto* record = desktop_.findApp(app);
+    const auto* record = desktop_.records().findApp(app);
     if (!record || record->state.terminated || !record->state.running) return std::nullopt;
     WindowDescription window;
     window.title = request.title;
@@ -26,25 +26,25 @@ std::optional<WindowID> SimulatedHostedWindows::openWindow(ProcessID app, const 
 }
 
 void SimulatedHostedWindows::closeWindow(WindowID window) {
-    if (desktop_.findWindow(window)) desktop_.closeWindow(window);
+    if (desktop_.records().findWindow(window)) desktop_.closeWindow(window);
 }
 
 bool SimulatedHostedWindows::activate(ProcessID app, std::optional<WindowID> window) {
-    if (!desktop_.findApp(app)) return false;
+    if (!desktop_.records().findApp(app)) return false;
     desktop_.activateApp(app);
-    if (window && desktop_.findWindow(*window)) desktop_.focusWindow(*window);
+    if (window && desktop_.records().findWindow(*window)) desktop_.focusWindow(*window);
     return desktop_.frontmostApp() == app;
 }
 
 std::optional<HostedWindowState> SimulatedHostedWindows::windowState(WindowID number) {
-    const auto* window = desktop_.findWindow(number);
+    const auto* window = desktop_.records().findWindow(number);
     if (!window) return std::nullopt;
     const Rect frame = desktop_.windowFrame(number);
-    const auto* display = desktop_.displayAt(Point(frame.midX(), frame.midY()));
+    const auto* display = desktop_.records().displayAt(Point(frame.midX(), frame.midY()));
     if (!display && !desktop_.displays().empty()) display = &desktop_.displays().front();
     return HostedWindowState{.frame = hostedFlipped(frame, primaryHeight()),
                              .minimized = window->state.minimized,
-                             .onScreen = desktop_.isOnScreen(*window),
+                             .onScreen = desktop_.records().isOnScreen(*window),
                              .display = display ? display->id : 0};
 }
 

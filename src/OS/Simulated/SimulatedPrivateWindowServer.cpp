@@ -5,7 +5,11 @@
 #include <fmt/format.h>
 
 #include "OS/PrivateWindowServerRecords.hpp"
-#include "OS/Simulated/SimulatedDesktop.hpp"
+#include "OS/Simulated/SimulatedAccessibility.hpp"
+#include "OS/Simulated/SimulatedActivation.hpp"
+#include "OS/Simulated/SimulatedDesktopRecords.hpp"
+#include "OS/Simulated/SimulatedPermissions.hpp"
+#include "OS/Simulated/SimulatedProcessInput.hpp"
 
 namespace torvane::os {
 
@@ -23,7 +27,12 @@ nlohmann::json spaceRecord(SpaceID space) {
 
 }  // namespace
 
-SimulatedPrivateWindowServer::SimulatedPrivateWindowServer(SimulatedDesktop& desktop) : desktop_(desktop) {
+SimulatedPrivateWindowServer::SimulatedPrivateWindowServer(SimulatedDesktopRecords& records, SimulatedActivation& activation,
+                                                           SimulatedAccessibility& accessibility,
+                                                           SimulatedPermissions& permissions,
+                                                           SimulatedProcessInput& processInput)
+    : records_(records), activation_(activation), accessibility_(accessibility), permissions_(permissions),
+      processInput_(processInput) {
     restoreDefaults();
 }
 
@@ -77,7 +86,7 @@ void SimulatedPrivateWindowServer::restoreDefaults() {
     const GetActiveSpaceFunction activeSpace{
         [this, count = counted(PrivateSymbolName::getActiveSpace)](std::int32_t connection) -> SpaceID {
             count();
-            return connection == connection_ ? desktop_.activeSpace() : 0;
+            return connection == connection_ ? records_.activeSpace() : 0;
         }};
     const CopySpacesForWindowsFunction spaces{[this, count = counted(PrivateSymbolName::copySpacesForWindows)](
                                                   std::int32_t connection, std::uint32_t mask,
@@ -168,19 +177,19 @@ void SimulatedPrivateWindowServer::replaceSymbol(std::string_view name, PrivateS
 std::optional<ProcessID> SimulatedPrivateWindowServer::processOf(const ProcessSerialNumber& number) const {
     if (number.highLongOfPSN != 0) return std::nullopt;
     const auto pid = static_cast<ProcessID>(number.lowLongOfPSN);
-    const auto* app = desktop_.findApp(pid);
+    const auto* app = records_.findApp(pid);
     if (!app || app->state.terminated) return std::nullopt;
     return pid;
 }
 
 AXError SimulatedPrivateWindowServer::windowOfElement(const AXElement& element, WindowID& windowID) {
-    if (!desktop_.accessibilityTrusted_) return AXError::apiDisabled;
-    const auto* app = desktop_.findApp(element.pid);
+    if (!permissions_.isAccessibilityTrusted()) return AXError::apiDisabled;
+    const auto* app = records_.findApp(element.pid);
     if (!app || app->state.terminated) return AXError::invalidUIElement;
     if (element.isApplication()) return AXError::illegalArgument;
-    const auto* window = desktop_.findWindow(element);
+    const auto* window = records_.findWindow(element);
     if (!window) return AXError::invalidUIElement;
-    if (app->hung || desktop_.hungElements_.contains(element)) return AXError::cannotComplete;
+    if (accessibility_.isHung(*app, element)) return AXError::cannotComplete;
     windowID = window->number;
     return AXError::success;
 }
@@ -190,12 +199,12 @@ std::optional<AXElement> SimulatedPrivateWindowServer::elementFromToken(std::spa
     const auto fields = readRemoteToken(token);
     if (!fields) return std::nullopt;
     const AXElement element{fields->pid, fields->elementID};
-    if (!desktop_.findWindow(element)) return std::nullopt;
+    if (!records_.findWindow(element)) return std::nullopt;
     return element;
 }
 
 std::int32_t SimulatedPrivateWindowServer::processForPID(ProcessID pid, ProcessSerialNumber& number) {
-    const auto* app = desktop_.findApp(pid);
+    const auto* app = records_.findApp(pid);
     if (!app || app->state.terminated) return processNotFound;
     number = serialNumber(pid);
     return 0;
@@ -206,32 +215,31 @@ std::int32_t SimulatedPrivateWindowServer::processManagerFront(const ProcessSeri
     const auto pid = processOf(number);
     if (!pid) return processNotFound;
     const auto detail = fmt::format("processManager options={}", options);
-    if (desktop_.requireApp(*pid).refusesProcessManagerActivation) {
-        desktop_.record(DesktopEventKind::activationRefused, *pid, std::nullopt, detail);
+    if (records_.app(*pid).refusesProcessManagerActivation) {
+        records_.record(DesktopEventKind::activationRefused, *pid, std::nullopt, detail);
         return parameterError;
     }
-    desktop_.record(DesktopEventKind::activationRequested, *pid, std::nullopt, detail);
+    records_.record(DesktopEventKind::activationRequested, *pid, std::nullopt, detail);
     // Option bit 1 asks for the front window only.
-    return desktop_.bringForward(*pid, (options & 1U) == 0, std::nullopt) ? 0 : parameterError;
+    return activation_.bringForward(*pid, (options & 1U) == 0, std::nullopt) ? 0 : parameterError;
 }
 
 std::int32_t SimulatedPrivateWindowServer::windowServerFront(const ProcessSerialNumber& number, WindowID windowID,
                                                               std::uint32_t options) {
     const auto pid = processOf(number);
     if (!pid) return windowServerFailure;
-    const auto* window = desktop_.findWindow(windowID);
+    const auto* window = records_.findWindow(windowID);
     if (!window || window->owner != *pid) return windowServerIllegalArgument;
-    desktop_.record(DesktopEventKind::frontProcessRequested, *pid, windowID, fmt::format("options={}", options));
-    auto& app = desktop_.requireApp(*pid);
+    records_.record(DesktopEventKind::frontProcessRequested, *pid, windowID, fmt::format("options={}", options));
+    auto& app = records_.app(*pid);
     if (app.state.hidden) {
         app.state.hidden = false;
-        desktop_.record(DesktopEventKind::unhidden, *pid);
+        records_.record(DesktopEventKind::unhidden, *pid);
     }
-    desktop_.showWindowSpace(*window);
-    desktop_.setFrontmost(*pid);
-    desktop_.raiseWindow(windowID);
-    desktop_.activeDisplay_ = desktop_.displayOfWindow(*window) ? std::optional(desktop_.displayOfWindow(*window)->id)
-                                                                 : desktop_.activeDisplay_;
+    activation_.showWindowSpace(*window);
+    activation_.setFrontmost(*pid);
+    records_.raise(windowID);
+    if (const auto* display = records_.displayOfWindow(*window)) records_.setActiveDisplay(display->id);
     return 0;
 }
 
@@ -240,18 +248,18 @@ std::int32_t SimulatedPrivateWindowServer::postEventRecord(const ProcessSerialNu
     const auto pid = processOf(number);
     if (!pid) return windowServerFailure;
     const auto kind = record.size() > 8 ? record[8] : 0;
-    desktop_.record(DesktopEventKind::eventRecordPosted, *pid, std::nullopt, fmt::format("kind={}", kind));
-    desktop_.deliverProcessInput(*pid, ProcessInput{ProcessInput::Source::eventRecord, std::nullopt,
+    records_.record(DesktopEventKind::eventRecordPosted, *pid, std::nullopt, fmt::format("kind={}", kind));
+    processInput_.deliver(*pid, ProcessInput{ProcessInput::Source::eventRecord, std::nullopt,
                                                     std::vector<std::uint8_t>(record.begin(), record.end())});
     // A well-formed make-key record makes its window the app's key (focused) and main window.
     const auto makeKey = readMakeKeyRecord(record);
     if (!makeKey) return 0;
     const auto windowID = makeKey->window;
-    const auto* window = desktop_.findWindow(windowID);
-    auto& app = desktop_.requireApp(*pid);
+    const auto* window = records_.findWindow(windowID);
+    auto& app = records_.app(*pid);
     if (window && window->owner == *pid && app.focusSticks) {
-        desktop_.setFocusedWindow(app, windowID);
-        desktop_.setMainWindow(app, windowID);
+        activation_.setFocusedWindow(app, windowID);
+        activation_.setMainWindow(app, windowID);
     }
     return 0;
 }
@@ -266,10 +274,10 @@ std::optional<nlohmann::json> SimulatedPrivateWindowServer::spacesForWindows(std
     };
     for (const auto& number : numbers) {
         if (!number.is_number_integer() || number.get<std::int64_t>() < 0) continue;
-        const auto* window = desktop_.findWindow(static_cast<WindowID>(number.get<std::int64_t>()));
+        const auto* window = records_.findWindow(static_cast<WindowID>(number.get<std::int64_t>()));
         if (!window) continue;
         if (window->state.allSpaces) {
-            if (const auto* display = desktop_.displayOfWindow(*window)) {
+            if (const auto* display = records_.displayOfWindow(*window)) {
                 for (const auto space : display->spaces) add(space);
             }
         } else if (window->state.space) {
@@ -281,7 +289,7 @@ std::optional<nlohmann::json> SimulatedPrivateWindowServer::spacesForWindows(std
 
 std::shared_ptr<const nlohmann::json> SimulatedPrivateWindowServer::managedDisplaySpaces(std::int32_t connection) {
     if (connection != connection_) return nullptr;
-    const auto& displays = desktop_.displays_;
+    const auto& displays = records_.displays();
     const auto kept = std::ranges::find_if(keptDisplaySpaces_, [&](const auto& answer) { return describesDisplays(answer.first); });
     if (kept != keptDisplaySpaces_.end()) {
         std::rotate(keptDisplaySpaces_.begin(), kept, kept + 1);
@@ -319,7 +327,7 @@ std::shared_ptr<const nlohmann::json> SimulatedPrivateWindowServer::managedDispl
 }
 
 bool SimulatedPrivateWindowServer::describesDisplays(const DisplaySpacesKey& key) const {
-    const auto& displays = desktop_.displays_;
+    const auto& displays = records_.displays();
     if (key.size() != displays.size()) return false;
     for (std::size_t i = 0; i < displays.size(); ++i) {
         const auto& [uuid, spaces, current] = key[i];

@@ -12,14 +12,20 @@
 
 namespace torvane::os {
 
-class SimulatedDesktop;
+class SimulatedAccessibility;
+class SimulatedActivation;
+class SimulatedDesktopRecords;
+class SimulatedPermissions;
+class SimulatedProcessInput;
 
 // The private window-server and process functions of the simulated desktop, in the system images
 // that export them. Tests remove images or symbols, rename symbols (to exercise other candidate
 // spellings) or replace them with functions of their own.
 class SimulatedPrivateWindowServer final : public PrivateWindowServer {
 public:
-    explicit SimulatedPrivateWindowServer(SimulatedDesktop& desktop);
+    SimulatedPrivateWindowServer(SimulatedDesktopRecords& records, SimulatedActivation& activation,
+                                 SimulatedAccessibility& accessibility, SimulatedPermissions& permissions,
+                                 SimulatedProcessInput& processInput);
 
     std::optional<PrivateImageHandle> openImage(std::string_view path) override;
     std::optional<PrivateSymbol> lookupSymbol(PrivateImageHandle image, std::string_view name) override;
@@ -66,7 +72,11 @@ private:
                                                    const nlohmann::json& windowNumbers);
     std::shared_ptr<const nlohmann::json> managedDisplaySpaces(std::int32_t connection);
 
-    SimulatedDesktop& desktop_;
+    SimulatedDesktopRecords& records_;
+    SimulatedActivation& activation_;
+    SimulatedAccessibility& accessibility_;
+    SimulatedPermissions& permissions_;
+    SimulatedProcessInput& processInput_;
     std::vector<Image> images_;
     std::int32_t connection_ = 0x51A7;
     std::uint64_t remoteTokenProbes_ = 0;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "OS/Simulated/SimulatedDesktop.hpp"
+#include "OS/Simulated/SimulatedDesktopRecords.hpp"
+#include "OS/Simulated/SimulatedWindowFrames.hpp"
 
 namespace torvane::os {
 
@@ -40,7 +41,7 @@ nlohmann::json SimulatedWindowServer::entryFor(const SimulatedWindow& window, bo
     entry[std::string(WindowInfoKey::ownerPID)] = window.owner;
     entry[std::string(WindowInfoKey::layer)] = window.state.layer;
     entry[std::string(WindowInfoKey::alpha)] = window.state.alpha;
-    if (const auto* app = desktop_.findApp(window.owner); app && app->state.name) {
+    if (const auto* app = records_.findApp(window.owner); app && app->state.name) {
         entry[std::string(WindowInfoKey::ownerName)] = *app->state.name;
     }
     refreshEntry(entry, window, onScreen, true);
@@ -66,7 +67,7 @@ void SimulatedWindowServer::refreshEntry(nlohmann::json& entry, const SimulatedW
 
 std::shared_ptr<nlohmann::json> SimulatedWindowServer::build(std::uint32_t options, WindowID relativeToWindow,
                                                              bool takesOver) {
-    const auto& order = desktop_.zOrder_;
+    const auto& order = records_.zOrder();
     std::optional<std::size_t> relativePosition;
     if (const auto relative = std::find(order.begin(), order.end(), relativeToWindow);
         relativeToWindow != 0 && relative != order.end()) {
@@ -77,8 +78,8 @@ std::shared_ptr<nlohmann::json> SimulatedWindowServer::build(std::uint32_t optio
     items.reserve(order.size());
     const std::uint64_t thisBuild = keptBuild_ + 1;
     for (std::size_t position = 0; position < order.size(); ++position) {
-        auto& window = desktop_.windows_.at(order[position]);
-        const bool onScreen = desktop_.isOnScreen(window);
+        auto& window = records_.window(order[position]);
+        const bool onScreen = records_.isOnScreen(window);
         auto& kept = window.listEntry;
         const bool hadEntry = takesOver && kept.build == keptBuild_ && kept.listed;
         if (!isListed(onScreen, window.state.desktopElement, position, options, relativePosition)) {
@@ -95,7 +96,7 @@ std::shared_ptr<nlohmann::json> SimulatedWindowServer::build(std::uint32_t optio
         }
         kept = SimulatedWindow::ListEntry{thisBuild, items.size() - 1, true, window.listedVersion, onScreen};
     }
-    for (const auto& [position, entry] : desktop_.extraWindowListEntries_) {
+    for (const auto& [position, entry] : extraWindowListEntries_) {
         items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(position, items.size())), entry);
     }
     keptBuild_ = thisBuild;
@@ -104,46 +105,45 @@ std::shared_ptr<nlohmann::json> SimulatedWindowServer::build(std::uint32_t optio
 
 std::shared_ptr<const nlohmann::json> SimulatedWindowServer::copyWindowInfo(std::uint32_t options,
                                                                             WindowID relativeToWindow) {
-    if (!desktop_.windowListAvailable_) return nullptr;
+    if (!windowListAvailable_) return nullptr;
     settlePendingFrames();
     const bool sameRequest = keptList_ && options == keptOptions_ && relativeToWindow == keptRelativeTo_;
-    if (!sameRequest || keptGeneration_ != desktop_.windowListGeneration_) {
+    if (!sameRequest || keptGeneration_ != records_.changes().windowListGeneration()) {
         // Entries are taken over only from a list nobody else holds any more, made for the same
         // request, with no raw entries mixed in.
         const bool takesOver = sameRequest && keptList_.use_count() == 1 && keptExtraEntries_ == 0;
         keptList_ = build(options, relativeToWindow, takesOver);
         keptOptions_ = options;
         keptRelativeTo_ = relativeToWindow;
-        keptExtraEntries_ = desktop_.extraWindowListEntries_.size();
-        keptGeneration_ = desktop_.windowListGeneration_;
+        keptExtraEntries_ = extraWindowListEntries_.size();
+        keptGeneration_ = records_.changes().windowListGeneration();
     }
 #ifndef NDEBUG
     // Nothing may change without the desktop saying so, and nothing taken over may be stale.
     const std::uint64_t keptBuild = keptBuild_;
     const auto fresh = build(options, relativeToWindow, false);
     keptBuild_ = keptBuild;
-    for (const auto number : desktop_.zOrder_) desktop_.windows_.at(number).listEntry.build = keptBuild;
+    for (const auto number : records_.zOrder()) records_.window(number).listEntry.build = keptBuild;
     if (*fresh != *keptList_) throw std::logic_error("The simulated window list no longer shows the desktop as it is.");
 #endif
     return keptList_;
 }
 
 void SimulatedWindowServer::settlePendingFrames() {
-    const std::vector<WindowID> pending(desktop_.windowsWithPendingFrames_.begin(), desktop_.windowsWithPendingFrames_.end());
-    for (const auto number : pending) desktop_.settle(desktop_.windows_.at(number));
+    frames_.settlePending();
 }
 
 std::optional<std::vector<PositionedWindowInfo>> SimulatedWindowServer::copyWindowInfoOfOwner(ProcessID owner,
                                                                                               std::uint32_t options) {
     if ((options & ~WindowListOption::excludeDesktopElements) != 0) return std::nullopt;
-    if (!desktop_.windowListAvailable_ || !desktop_.extraWindowListEntries_.empty()) return std::nullopt;
+    if (!windowListAvailable_ || !extraWindowListEntries_.empty()) return std::nullopt;
     settlePendingFrames();
     // A current list answers through the reader's own index of it. A changed list is skipped for
     // the few reads that follow a change (the active app's windows after a Space change); past
     // them the reads are a pass over many apps, which then share one list built anew rather than
     // walk the whole order once per app.
     constexpr int readsApartPerChange = 8;
-    const std::uint64_t generation = desktop_.windowListGeneration_;
+    const std::uint64_t generation = records_.changes().windowListGeneration();
     if (keptList_ && options == keptOptions_ && keptRelativeTo_ == 0 && keptGeneration_ == generation) {
         return std::nullopt;
     }
@@ -154,11 +154,11 @@ std::optional<std::vector<PositionedWindowInfo>> SimulatedWindowServer::copyWind
     if (ownerReadsApart_ == readsApartPerChange) return std::nullopt;
     ++ownerReadsApart_;
     const bool excludesDesktopElements = (options & WindowListOption::excludeDesktopElements) != 0;
-    const bool skipsOthers = excludesDesktopElements && !desktop_.desktopElementWindows_.empty();
+    const bool skipsOthers = excludesDesktopElements && !records_.desktopElementWindows().empty();
     // The owner's windows come in the whole order's order: one walk to the last of them counts
     // the entries listed ahead of each.
-    const auto& order = desktop_.zOrder_;
-    const auto& owned = desktop_.appZOrder(owner);
+    const auto& order = records_.zOrder();
+    const auto& owned = records_.appZOrder(owner);
     std::vector<PositionedWindowInfo> entries;
     entries.reserve(owned.size());
     std::size_t listedAhead = 0;
@@ -166,12 +166,12 @@ std::optional<std::vector<PositionedWindowInfo>> SimulatedWindowServer::copyWind
     for (std::size_t position = 0; position < order.size() && next < owned.size(); ++position) {
         const WindowID number = order[position];
         if (number != owned[next]) {
-            if (!skipsOthers || !desktop_.desktopElementWindows_.contains(number)) ++listedAhead;
+            if (!skipsOthers || !records_.desktopElementWindows().contains(number)) ++listedAhead;
             continue;
         }
         ++next;
-        auto& window = desktop_.windows_.at(number);
-        const bool onScreen = desktop_.isOnScreen(window);
+        auto& window = records_.window(number);
+        const bool onScreen = records_.isOnScreen(window);
         if (!isListed(onScreen, window.state.desktopElement, position, options, std::nullopt)) continue;
         auto& kept = window.ownEntry;
         if (!kept.entry || kept.entry.use_count() > 1) {
@@ -197,11 +197,11 @@ std::optional<std::vector<PositionedWindowInfo>> SimulatedWindowServer::copyWind
 std::vector<PositionedWindowInfo> SimulatedWindowServer::ownerEntriesOfFreshList(ProcessID owner, std::uint32_t options) {
     const std::uint64_t keptBuild = keptBuild_;
     std::vector<std::pair<WindowID, SimulatedWindow::ListEntry>> books;
-    books.reserve(desktop_.zOrder_.size());
-    for (const auto number : desktop_.zOrder_) books.emplace_back(number, desktop_.windows_.at(number).listEntry);
+    books.reserve(records_.zOrder().size());
+    for (const auto number : records_.zOrder()) books.emplace_back(number, records_.window(number).listEntry);
     const auto fresh = build(options, 0, false);
     keptBuild_ = keptBuild;
-    for (const auto& [number, entry] : books) desktop_.windows_.at(number).listEntry = entry;
+    for (const auto& [number, entry] : books) records_.window(number).listEntry = entry;
     std::vector<PositionedWindowInfo> entries;
     for (std::size_t position = 0; position < fresh->size(); ++position) {
         const auto& entry = (*fresh)[position];
@@ -213,18 +213,30 @@ std::vector<PositionedWindowInfo> SimulatedWindowServer::ownerEntriesOfFreshList
 }
 
 std::optional<std::uint64_t> SimulatedWindowServer::windowChangeCount(ProcessID owner) {
-    return desktop_.windowChangeCount(owner);
+    return records_.changes().windowChangeCount(owner);
 }
 
 std::optional<WindowID> SimulatedWindowServer::windowNumberAt(Point screenPoint) {
-    const Point point{screenPoint.x, desktop_.primaryHeight() - screenPoint.y};
-    for (const auto number : desktop_.zOrder_) {
-        auto& window = desktop_.windows_.at(number);
-        desktop_.settle(window);
-        if (!desktop_.isOnScreen(window) || window.state.desktopElement || window.state.layer < 0) continue;
+    const Point point{screenPoint.x, records_.primaryHeight() - screenPoint.y};
+    for (const auto number : records_.zOrder()) {
+        auto& window = records_.window(number);
+        frames_.settle(window);
+        if (!records_.isOnScreen(window) || window.state.desktopElement || window.state.layer < 0) continue;
         if (window.state.frame.contains(point)) return number;
     }
     return std::nullopt;
+}
+
+void SimulatedWindowServer::setWindowListAvailable(bool available) {
+    windowListAvailable_ = available;
+    records_.changes().windowListChanged();
+    records_.changes().everyOwnerWindowsChanged();
+}
+
+void SimulatedWindowServer::insertWindowListEntry(std::size_t position, nlohmann::json entry) {
+    extraWindowListEntries_.emplace_back(position, std::move(entry));
+    records_.changes().windowListChanged();
+    records_.changes().everyOwnerWindowsChanged();
 }
 
 }  // namespace torvane::os

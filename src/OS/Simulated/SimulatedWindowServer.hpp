@@ -10,7 +10,8 @@
 
 namespace torvane::os {
 
-class SimulatedDesktop;
+class SimulatedDesktopRecords;
+class SimulatedWindowFrames;
 struct SimulatedApp;
 struct SimulatedWindow;
 
@@ -21,7 +22,8 @@ struct SimulatedWindow;
 // built anew.
 class SimulatedWindowServer final : public WindowServer {
 public:
-    explicit SimulatedWindowServer(SimulatedDesktop& desktop) : desktop_(desktop) {}
+    SimulatedWindowServer(SimulatedDesktopRecords& records, SimulatedWindowFrames& frames)
+        : records_(records), frames_(frames) {}
 
     std::shared_ptr<const nlohmann::json> copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) override;
     // Answered from the stacking order and the owner's windows alone, so a reader of one app's
@@ -31,6 +33,11 @@ public:
     std::optional<std::vector<PositionedWindowInfo>> copyWindowInfoOfOwner(ProcessID owner, std::uint32_t options) override;
     std::optional<std::uint64_t> windowChangeCount(ProcessID owner) override;
     std::optional<WindowID> windowNumberAt(Point screenPoint) override;
+
+    // Faults, set by tests: no window list at all, or raw entries among the windows' for readers
+    // to cope with, at a position (front to back).
+    void setWindowListAvailable(bool available);
+    void insertWindowListEntry(std::size_t position, nlohmann::json entry);
 
 private:
     static bool isListed(bool onScreen, bool desktopElement, std::size_t position, std::uint32_t options,
@@ -46,7 +53,10 @@ private:
     // as they were.
     std::vector<PositionedWindowInfo> ownerEntriesOfFreshList(ProcessID owner, std::uint32_t options);
 
-    SimulatedDesktop& desktop_;
+    SimulatedDesktopRecords& records_;
+    SimulatedWindowFrames& frames_;
+    bool windowListAvailable_ = true;
+    std::vector<std::pair<std::size_t, nlohmann::json>> extraWindowListEntries_;
     std::uint32_t keptOptions_ = 0;
     WindowID keptRelativeTo_ = 0;
     std::size_t keptExtraEntries_ = 0;

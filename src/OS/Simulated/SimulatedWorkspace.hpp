@@ -8,12 +8,23 @@
 
 namespace torvane::os {
 
-class SimulatedDesktop;
+class SimulatedActivation;
+class SimulatedApplicationFolders;
+class SimulatedDeferredWork;
+class SimulatedDesktopRecords;
+class SimulatedLaunches;
 
-// Running apps, activation, launching and opening on the simulated desktop.
+// Which of the three activation requests an app refuses.
+enum class ActivationPath { cooperative, processManager, plain };
+
+// Running apps, activation, launching and opening on the simulated desktop, and the workspace
+// notifications, posted to the main executor.
 class SimulatedWorkspace final : public Workspace {
 public:
-    explicit SimulatedWorkspace(SimulatedDesktop& desktop) : desktop_(desktop) {}
+    SimulatedWorkspace(SimulatedDesktopRecords& records, SimulatedActivation& activation, SimulatedLaunches& launches,
+                       SimulatedApplicationFolders& applicationFolders, SimulatedDeferredWork& later)
+        : records_(records), activation_(activation), launches_(launches), applicationFolders_(applicationFolders),
+          later_(later) {}
 
     std::vector<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> frontmostApplication() override;
@@ -36,15 +47,22 @@ public:
     Subscription observe(WorkspaceNotificationName name,
                          std::function<void(const WorkspaceNotification&)> handler) override;
 
-    // Called by the desktop on the main executor.
-    void deliver(const WorkspaceNotification& notification);
+    // Posts a notification as the system would, also one that names no app.
+    void notify(WorkspaceNotificationName name, std::optional<RunningApplication> application);
+    // Set by tests: the app refuses one kind of activation request.
+    void refuseActivation(ProcessID pid, ActivationPath path, bool refuse = true);
 
 private:
+    void deliver(const WorkspaceNotification& notification);
     bool requestActivation(ProcessID pid, ActivationOptions options, bool cooperative);
     // Runs `work` when a launch would complete: after the desktop's launch delay, or at the next turn.
     void later(std::function<void()> work);
 
-    SimulatedDesktop& desktop_;
+    SimulatedDesktopRecords& records_;
+    SimulatedActivation& activation_;
+    SimulatedLaunches& launches_;
+    SimulatedApplicationFolders& applicationFolders_;
+    SimulatedDeferredWork& later_;
     mutable std::mutex fileManagerMutex_;
     std::optional<FileManagerApplication> fileManager_ = FileManagerApplication{"com.apple.finder", "Finder"};
     std::array<Signal<WorkspaceNotification>, 6> signals_;

@@ -39,7 +39,7 @@ AXError X11AXObserver::addNotification(const AXElement& element, std::string_vie
     if (std::ranges::find(knownNotifications, notification) == knownNotifications.end()) {
         return AXError::notificationUnsupported;
     }
-    if (!desktop_.findApp(pid_)) return AXError::invalidUIElement;
+    if (!desktop_.apps_.findApp(pid_)) return AXError::invalidUIElement;
     if (!element.isApplication() && !desktop_.findWindow(element)) return AXError::invalidUIElement;
     auto& registrations = desktop_.accessibility_.observers_;
     const auto registration = registrations.find(id_);
@@ -87,14 +87,14 @@ bool X11Accessibility::serverGone() { return desktop_.connection().hasFailed(); 
 AXElement X11Accessibility::applicationElement(ProcessID pid) { return AXElement::application(pid); }
 
 AXError X11Accessibility::setMessagingTimeout(const AXElement& element, float seconds) {
-    return recordMessagingTimeout(desktop_.messagingTimeouts_, element, seconds);
+    return desktop_.messagingTimeouts_.set(element, seconds);
 }
 
 std::expected<AXValue, AXError> X11Accessibility::copyAttributeValue(const AXElement& element,
                                                                       std::string_view attribute) {
     desktop_.processEvents();
     if (serverGone()) return std::unexpected(AXError::cannotComplete);
-    if (!desktop_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
+    if (!desktop_.apps_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
     if (element.isApplication()) return readApplication(element.pid, attribute);
     return readWindow(element, attribute);
 }
@@ -124,11 +124,11 @@ std::expected<AXValue, AXError> X11Accessibility::readApplication(ProcessID pid,
         if (!tracked) return std::unexpected(AXError::noValue);
         return desktop_.elementOf(*tracked);
     }
-    if (attribute == AXAttribute::title) return desktop_.findApp(pid)->name;
+    if (attribute == AXAttribute::title) return desktop_.apps_.findApp(pid)->name;
     if (attribute == AXAttribute::role) return std::string(AXRole::application);
-    if (attribute == AXAttribute::frontmost) return desktop_.frontmostApp() == pid;
+    if (attribute == AXAttribute::frontmost) return desktop_.apps_.frontmostApp() == pid;
     if (attribute == AXAttribute::hidden) {
-        const auto record = desktop_.runningApplicationRecord(pid);
+        const auto record = desktop_.apps_.runningApplicationRecord(pid);
         return record && record->isHidden;
     }
     return std::unexpected(AXError::attributeUnsupported);
@@ -183,13 +183,13 @@ std::expected<AXValue, AXError> X11Accessibility::readWindow(const AXElement& el
 AXError X11Accessibility::setAttributeValue(const AXElement& element, std::string_view attribute, const AXValue& value) {
     desktop_.processEvents();
     if (serverGone()) return AXError::cannotComplete;
-    if (!desktop_.findApp(element.pid)) return AXError::invalidUIElement;
+    if (!desktop_.apps_.findApp(element.pid)) return AXError::invalidUIElement;
     if (element.isApplication()) return writeApplication(element.pid, attribute, value);
     return writeWindow(element, attribute, value);
 }
 
 AXError X11Accessibility::writeApplication(ProcessID pid, std::string_view attribute, const AXValue& value) {
-    const auto deadline = desktop_.deadlineFor(AXElement::application(pid));
+    const auto deadline = desktop_.messagingTimeouts_.deadlineFor(AXElement::application(pid));
     if (attribute == AXAttribute::focusedWindow || attribute == AXAttribute::mainWindow) {
         const auto* target = std::get_if<AXElement>(&value);
         if (!target || target->pid != pid) return AXError::illegalArgument;
@@ -197,8 +197,8 @@ AXError X11Accessibility::writeApplication(ProcessID pid, std::string_view attri
         if (!window) return AXError::illegalArgument;
         // Like the platform: an app that is not active only takes note of its new main window,
         // which it focuses when it is next activated; an active one focuses it now.
-        if (desktop_.frontmostApp() != pid) {
-            desktop_.findApp(pid)->mainWindow = window->window;
+        if (desktop_.apps_.frontmostApp() != pid) {
+            desktop_.apps_.findApp(pid)->mainWindow = window->window;
             return AXError::success;
         }
         return desktop_.activateWindow(window->window, deadline) ? AXError::success : AXError::cannotComplete;
@@ -224,7 +224,7 @@ AXError X11Accessibility::writeWindow(const AXElement& element, std::string_view
     const auto* tracked = desktop_.findWindow(element);
     if (!tracked) return AXError::invalidUIElement;
     const auto number = tracked->window;
-    const auto deadline = desktop_.deadlineFor(element);
+    const auto deadline = desktop_.messagingTimeouts_.deadlineFor(element);
     const auto result = [](bool done) { return done ? AXError::success : AXError::cannotComplete; };
     if (attribute == AXAttribute::position) {
         const auto* origin = std::get_if<Point>(&value);
@@ -257,7 +257,7 @@ AXError X11Accessibility::writeWindow(const AXElement& element, std::string_view
 std::expected<bool, AXError> X11Accessibility::isAttributeSettable(const AXElement& element, std::string_view attribute) {
     desktop_.processEvents();
     if (serverGone()) return std::unexpected(AXError::cannotComplete);
-    if (!desktop_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
+    if (!desktop_.apps_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
     if (element.isApplication()) {
         if (attribute == AXAttribute::focusedWindow || attribute == AXAttribute::mainWindow ||
             attribute == AXAttribute::frontmost || attribute == AXAttribute::hidden) {
@@ -289,21 +289,21 @@ std::expected<bool, AXError> X11Accessibility::isAttributeSettable(const AXEleme
 AXError X11Accessibility::performAction(const AXElement& element, std::string_view action) {
     desktop_.processEvents();
     if (serverGone()) return AXError::cannotComplete;
-    if (!desktop_.findApp(element.pid)) return AXError::invalidUIElement;
+    if (!desktop_.apps_.findApp(element.pid)) return AXError::invalidUIElement;
     if (element.isApplication() || action != AXAction::raise) return AXError::actionUnsupported;
     const auto* tracked = desktop_.findWindow(element);
     if (!tracked) return AXError::invalidUIElement;
     const auto number = tracked->window;
-    if (!desktop_.raiseWindow(number, desktop_.deadlineFor(element))) return AXError::cannotComplete;
+    if (!desktop_.raiseWindow(number, desktop_.messagingTimeouts_.deadlineFor(element))) return AXError::cannotComplete;
     // A raised window becomes its app's main window, as on the platform.
-    if (auto* app = desktop_.findApp(element.pid); app && desktop_.frontmostApp() != element.pid) app->mainWindow = number;
+    if (auto* app = desktop_.apps_.findApp(element.pid); app && desktop_.apps_.frontmostApp() != element.pid) app->mainWindow = number;
     return AXError::success;
 }
 
 std::expected<ProcessID, AXError> X11Accessibility::processIdentifier(const AXElement& element) {
     desktop_.processEvents();
     if (serverGone()) return std::unexpected(AXError::cannotComplete);
-    if (!desktop_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
+    if (!desktop_.apps_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
     if (!element.isApplication() && !desktop_.findWindow(element)) return std::unexpected(AXError::invalidUIElement);
     return element.pid;
 }

@@ -6,18 +6,18 @@ namespace torvane::os {
 
 ProcessID X11CurrentApplication::processIdentifier() const { return desktop_.options_.ownProcess; }
 
-ActivationPolicy X11CurrentApplication::activationPolicy() const { return desktop_.ownPolicy_; }
+ActivationPolicy X11CurrentApplication::activationPolicy() const { return desktop_.apps_.ownPolicy(); }
 
 bool X11CurrentApplication::setActivationPolicy(ActivationPolicy policy) {
-    desktop_.ownPolicy_ = policy;
+    desktop_.apps_.setOwnPolicy(policy);
     return true;
 }
 
 void X11CurrentApplication::activate() {
     const auto pid = desktop_.options_.ownProcess;
     desktop_.processEvents();
-    if (!desktop_.findApp(pid)) return;
-    static_cast<void>(desktop_.activateApp(pid, false, desktop_.deadlineFor(AXElement::application(pid))));
+    if (!desktop_.apps_.findApp(pid)) return;
+    static_cast<void>(desktop_.activateApp(pid, false, desktop_.messagingTimeouts_.deadlineFor(AXElement::application(pid))));
 }
 
 }  // namespace torvane::os

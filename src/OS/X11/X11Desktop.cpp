@@ -23,6 +23,7 @@ X11Desktop::X11Desktop(Clock& clock, MainExecutor& executor, X11DesktopOptions o
       connection_(std::move(connection)),
       windowCache_(*connection_),
       applicationIndex_(std::make_shared<XdgApplicationIndex>(options_.dataDirectories)),
+      apps_(windows_, activeWindow_, *applicationIndex_, options_.ownProcess),
       workspace_(*this),
       accessibility_(*this),
       windowServer_(*this),

@@ -32,8 +32,8 @@
 //   one that never answers the frame-extents request is found at start, an ignored move/resize
 //   message is followed by an ICCCM configure request, and frame extents a manager does not set are
 //   measured from its frame window.
-// - Apps are processes with managed windows (X-Resource, else `_NET_WM_PID`; a pid that is not
-//   positive or names no process is ignored), named after their desktop entry
+// - Apps (`X11Apps`) are processes with managed windows (X-Resource, else `_NET_WM_PID`; a pid that
+//   is not positive or names no process is ignored), named after their desktop entry
 //   (`OS/Linux/XdgApplicationIndex`) or, without one, their window class (`X11WindowClassIdentifier`).
 //   Every process of an app joins the app of the process that showed its first window. Installed
 //   apps are the XDG desktop entries (`XdgApplicationFolders`, `XdgBundleReader`); launching expands
@@ -68,14 +68,17 @@
 #include "OS/Linux/XdgApplicationIndex.hpp"
 #include "OS/X11/Decoding/X11ClientList.hpp"
 #include "OS/X11/X11Accessibility.hpp"
+#include "OS/X11/X11Apps.hpp"
 #include "OS/X11/X11Connection.hpp"
 #include "OS/X11/X11Coordinates.hpp"
 #include "OS/X11/X11CurrentApplication.hpp"
 #include "OS/X11/X11Permissions.hpp"
 #include "OS/X11/X11PrivateWindowServer.hpp"
+#include "OS/X11/X11MessagingTimeouts.hpp"
 #include "OS/X11/X11Screens.hpp"
 #include "OS/X11/X11WindowCache.hpp"
 #include "OS/X11/X11WindowProperties.hpp"
+#include "OS/X11/X11TrackedWindow.hpp"
 #include "OS/X11/X11WindowServer.hpp"
 #include "OS/X11/X11Workspace.hpp"
 
@@ -143,45 +146,8 @@ private:
     friend class X11Workspace;
     friend class X11CurrentApplication;
 
-    struct TrackedWindow {
-        xcb_window_t window = XCB_WINDOW_NONE;
-        // `identity.pid` is the app the window belongs to (see `TrackedApp`), `process` the process
-        // that owns it.
-        X11WindowIdentity identity;
-        ProcessID process = 0;
-        std::uint64_t elementID = 0;
-        // What the window is for and whether it asks to stay off task lists: they decide whether its
-        // app takes part in switching, and clients set them before they map the window.
-        X11WindowKind kind = X11WindowKind::normal;
-        bool skipTaskbar = false;
-        std::optional<Rect> frame;
-        bool hidden = false;
-        // Raised by every configure event (and by those the window manager sends itself when it is
-        // done), so a request can tell the window manager answered.
-        std::uint64_t configureCount = 0;
-        std::uint64_t syntheticConfigureCount = 0;
-    };
-    // An app is its desktop entry (or, without one, its window class): every process of it is one
-    // app, as every xterm window is a process of its own. It goes by the process that showed its
-    // first window, for as long as any of its processes has a window.
-    struct TrackedApp {
-        ProcessID pid = 0;
-        // What the processes of one app share ("entry:<desktop id>" or "class:<identifier>"); empty
-        // for an app that shares with none (the program itself, a process known only by its number).
-        std::string groupKey;
-        // Its processes that have windows.
-        std::set<ProcessID> processes;
-        std::uint64_t launchSequence = 0;
-        // The window it last had focused: its focused and main window while it is not active.
-        xcb_window_t mainWindow = XCB_WINDOW_NONE;
-        // Windows minimized by hiding the app; the app reads as hidden while they all stay so.
-        std::vector<xcb_window_t> hiddenWindows;
-        // Every window of the app's processes, in the order they were first listed: what is asked
-        // of one app costs what its own windows do, not every window on the desktop.
-        std::vector<xcb_window_t> windows;
-        std::optional<XdgApplication> entry;
-        std::string name;
-    };
+    using TrackedWindow = X11TrackedWindow;
+    using TrackedApp = X11TrackedApp;
 
     X11Desktop(Clock& clock, MainExecutor& executor, X11DesktopOptions options, std::unique_ptr<X11Connection> connection);
 
@@ -198,10 +164,6 @@ private:
     void refreshHidden(TrackedWindow& window, bool notifies);
     void trackWindows(const std::vector<xcb_window_t>& added, bool notifies);
     void forgetWindow(xcb_window_t window, bool notifies);
-    // The app a window of `process` belongs to, tracked from now on (X11DesktopApps.cpp).
-    ProcessID trackAppOf(ProcessID process, const X11WindowIdentity& identity);
-    // Lets go of the app's processes that no longer have a window.
-    void dropProcessesWithoutWindows(ProcessID app);
     void notifyAccessibility(ProcessID pid, std::string_view notification, const AXElement& element);
     void notifyWorkspace(WorkspaceNotificationName name, std::optional<RunningApplication> application);
     void notifyScreensChanged();
@@ -211,7 +173,6 @@ private:
     // Windows and elements (X11DesktopWindows.cpp).
     TrackedWindow* findWindow(xcb_window_t window);
     TrackedWindow* findWindow(const AXElement& element);
-    TrackedApp* findApp(ProcessID pid);
     AXElement elementOf(const TrackedWindow& window) const;
     // Through the window cache: only what an event changed since the last read is asked again.
     X11WindowProperties readWindow(xcb_window_t window, unsigned parts);
@@ -221,25 +182,10 @@ private:
     // Ids in the client list that named no window when they were read; read again only once
     // they have left the list and come back.
     bool isListedNonWindow(xcb_window_t window) const { return listedNonWindows_.contains(window); }
-    bool isInterfaceWindow(const X11WindowProperties& window) const;
     bool isShown(const X11WindowProperties& window) const;
     // The app's focused and main window: the active window when the app owns it, else the one it
     // last had focused, else its front window on the current desktop.
     std::optional<xcb_window_t> focusedWindowOf(ProcessID pid);
-    std::chrono::steady_clock::time_point deadlineFor(const AXElement& element) const;
-    SpaceID spaceOfDesktop(std::uint32_t desktop) const { return static_cast<SpaceID>(desktop) + 1; }
-    std::vector<SpaceID> spacesOf(const X11WindowProperties& window) const;
-
-    // Apps (X11DesktopApps.cpp).
-    std::optional<RunningApplication> runningApplicationRecord(ProcessID pid);
-    std::vector<ProcessID> appsInLaunchOrder() const;
-    ActivationPolicy activationPolicyOf(ProcessID pid);
-    std::optional<ProcessID> frontmostApp() const;
-    // The names a process's executable goes by, most telling first: its file, its first argument,
-    // its command name.
-    static std::vector<std::string> executableNames(ProcessID pid);
-    // A name for an app no desktop entry describes: its window class, else its command name.
-    static std::string processName(ProcessID pid, const X11WindowIdentity& identity);
 
     // Asking the window manager (X11DesktopRequests.cpp). Each waits for its answer until the
     // deadline and says whether it came.
@@ -284,19 +230,18 @@ private:
     // Windows by their elements (app, element id).
     std::map<std::pair<ProcessID, std::uint64_t>, xcb_window_t> windowsByElement_;
     std::uint64_t stackingCount_ = 0;
-    std::map<ProcessID, TrackedApp> apps_;
     // Element ids count up per process and are never given twice, also after an app quits.
     std::map<ProcessID, std::uint64_t> nextElementIDs_;
-    std::uint64_t nextLaunchSequence_ = 1;
     xcb_window_t activeWindow_ = XCB_WINDOW_NONE;
     // The last window that takes no focus this desktop put in front (see `activateWindow`).
     xcb_window_t shownWithoutFocus_ = XCB_WINDOW_NONE;
     std::uint32_t currentDesktop_ = 0;
     std::uint32_t desktopCount_ = 1;
-    ActivationPolicy ownPolicy_ = ActivationPolicy::regular;
-    std::map<AXElement, float> messagingTimeouts_;
+    X11MessagingTimeouts messagingTimeouts_;
 
     std::shared_ptr<XdgApplicationIndex> applicationIndex_;
+    // The apps, which read the windows and the active window above.
+    X11Apps apps_;
     X11Workspace workspace_;
     X11Accessibility accessibility_;
     X11WindowServer windowServer_;

@@ -90,7 +90,7 @@ bool X11Desktop::activateApp(ProcessID pid, bool allWindows, std::chrono::steady
     if (windows.empty()) return false;
     const auto properties =
         readWindows(windows, X11WindowPart::desktop | X11WindowPart::state | X11WindowPart::kind);
-    const auto* app = findApp(pid);
+    const auto* app = apps_.findApp(pid);
     const xcb_window_t main = app ? app->mainWindow : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
     const auto find = [&](const auto& usable) -> const X11WindowProperties* {
         const auto mainFound = std::ranges::find(properties, main, &X11WindowProperties::window);
@@ -243,7 +243,7 @@ bool X11Desktop::setMinimized(xcb_window_t window, bool minimized, std::chrono::
 }
 
 bool X11Desktop::hideApp(ProcessID pid, std::chrono::steady_clock::time_point deadline) {
-    auto* app = findApp(pid);
+    auto* app = apps_.findApp(pid);
     if (!app) return false;
     const auto windows = appWindows(pid);
     const auto properties = readWindows(windows, X11WindowPart::state);
@@ -253,7 +253,7 @@ bool X11Desktop::hideApp(ProcessID pid, std::chrono::steady_clock::time_point de
     }
     bool allHidden = true;
     for (const auto window : minimized) allHidden = setMinimized(window, true, deadline) && allHidden;
-    if (auto* still = findApp(pid)) {
+    if (auto* still = apps_.findApp(pid)) {
         for (const auto window : minimized) {
             if (std::ranges::find(still->hiddenWindows, window) == still->hiddenWindows.end()) {
                 still->hiddenWindows.push_back(window);
@@ -264,7 +264,7 @@ bool X11Desktop::hideApp(ProcessID pid, std::chrono::steady_clock::time_point de
 }
 
 bool X11Desktop::unhideApp(ProcessID pid, std::chrono::steady_clock::time_point deadline) {
-    auto* app = findApp(pid);
+    auto* app = apps_.findApp(pid);
     if (!app) return false;
     const auto hidden = std::exchange(app->hiddenWindows, {});
     bool restored = true;

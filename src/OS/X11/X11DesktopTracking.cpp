@@ -110,7 +110,7 @@ void X11Desktop::trackWindows(const std::vector<xcb_window_t>& added, bool notif
     std::vector<ProcessID> launched;
     for (std::size_t i = 0; i < added.size(); ++i) {
         const auto appsBefore = apps_.size();
-        appPIDs[i] = trackAppOf(identities[i].pid, identities[i]);
+        appPIDs[i] = apps_.trackAppOf(identities[i].pid, identities[i]);
         if (apps_.size() > appsBefore) launched.push_back(appPIDs[i]);
         windowCache_.watch(added[i], appPIDs[i]);
     }
@@ -137,20 +137,20 @@ void X11Desktop::trackWindows(const std::vector<xcb_window_t>& added, bool notif
         if (appPIDs[i] != 0) {
             tracked.elementID = nextElementIDs_[appPIDs[i]]++ + 1;
             windowsByElement_[{appPIDs[i], tracked.elementID}] = added[i];
-            if (auto* app = findApp(appPIDs[i])) app->windows.push_back(added[i]);
+            if (auto* app = apps_.findApp(appPIDs[i])) app->windows.push_back(added[i]);
         }
         windows_[added[i]] = tracked;
     }
     // Windows gone before they were read leave neither an app nor a process behind.
     for (const auto pid : std::set(appPIDs.begin(), appPIDs.end())) {
         if (pid == 0) continue;
-        dropProcessesWithoutWindows(pid);
-        if (const auto* app = findApp(pid); app && app->processes.empty()) apps_.erase(pid);
+        apps_.dropProcessesWithoutWindows(pid);
+        if (const auto* app = apps_.findApp(pid); app && app->processes.empty()) apps_.erase(pid);
     }
-    std::erase_if(launched, [this](ProcessID pid) { return !findApp(pid); });
+    std::erase_if(launched, [this](ProcessID pid) { return !apps_.findApp(pid); });
     if (!notifies) return;
     for (const auto pid : launched) {
-        if (auto record = runningApplicationRecord(pid)) {
+        if (auto record = apps_.runningApplicationRecord(pid)) {
             notifyWorkspace(WorkspaceNotificationName::didLaunchApplication, record);
             workspace_.applicationLaunched(*record);
         }
@@ -182,14 +182,14 @@ void X11Desktop::forgetWindow(xcb_window_t window, bool notifies) {
     if (pid == 0) return;
     windowsByElement_.erase({pid, tracked.elementID});
     if (notifies) notifyAccessibility(pid, AXNotification::elementDestroyed, element);
-    auto* app = findApp(pid);
+    auto* app = apps_.findApp(pid);
     if (!app) return;
     std::erase(app->windows, window);
     std::erase(app->hiddenWindows, window);
     if (app->mainWindow == window) app->mainWindow = XCB_WINDOW_NONE;
-    dropProcessesWithoutWindows(pid);
+    apps_.dropProcessesWithoutWindows(pid);
     if (!app->processes.empty()) return;
-    auto record = runningApplicationRecord(pid);
+    auto record = apps_.runningApplicationRecord(pid);
     apps_.erase(pid);
     messagingTimeouts_.erase(AXElement::application(pid));
     if (notifies && record) {
@@ -221,13 +221,13 @@ void X11Desktop::setActiveWindow(xcb_window_t active, bool notifies) {
     const auto* window = findWindow(active);
     if (!window || window->identity.pid == 0) return;
     const auto pid = window->identity.pid;
-    if (auto* app = findApp(pid)) app->mainWindow = active;
+    if (auto* app = apps_.findApp(pid)) app->mainWindow = active;
     if (!notifies) return;
     const auto element = elementOf(*window);
     notifyAccessibility(pid, AXNotification::focusedWindowChanged, element);
     notifyAccessibility(pid, AXNotification::mainWindowChanged, element);
     if (pid != previousPID) {
-        if (auto record = runningApplicationRecord(pid)) {
+        if (auto record = apps_.runningApplicationRecord(pid)) {
             notifyWorkspace(WorkspaceNotificationName::didActivateApplication, record);
         }
     }

@@ -6,13 +6,6 @@
 
 namespace torvane::os {
 
-namespace {
-
-// What a call waits for the window manager when the caller set no time-out of its own.
-constexpr float defaultMessagingTimeout = 2.0F;
-
-}  // namespace
-
 X11Desktop::TrackedWindow* X11Desktop::findWindow(xcb_window_t window) {
     const auto found = windows_.find(window);
     return found == windows_.end() ? nullptr : &found->second;
@@ -22,11 +15,6 @@ X11Desktop::TrackedWindow* X11Desktop::findWindow(const AXElement& element) {
     if (element.isApplication()) return nullptr;
     const auto found = windowsByElement_.find({element.pid, *element.elementID});
     return found == windowsByElement_.end() ? nullptr : findWindow(found->second);
-}
-
-X11Desktop::TrackedApp* X11Desktop::findApp(ProcessID pid) {
-    const auto found = apps_.find(pid);
-    return found == apps_.end() ? nullptr : &found->second;
 }
 
 AXElement X11Desktop::elementOf(const TrackedWindow& window) const {
@@ -41,21 +29,16 @@ std::vector<X11WindowProperties> X11Desktop::readWindows(std::span<const xcb_win
     return windowCache_.read(windows, parts);
 }
 
-bool X11Desktop::isInterfaceWindow(const X11WindowProperties& window) const {
-    return window.kind == X11WindowKind::normal || window.kind == X11WindowKind::dialog ||
-           window.kind == X11WindowKind::floating;
-}
-
 bool X11Desktop::isShown(const X11WindowProperties& window) const {
     if (!window.exists || window.hidden) return false;
     return window.isOnAllDesktops() || !window.desktop || *window.desktop == currentDesktop_;
 }
 
 std::vector<xcb_window_t> X11Desktop::appWindows(ProcessID pid) const {
-    const auto app = apps_.find(pid);
-    if (app == apps_.end()) return {};
+    const auto* app = apps_.findApp(pid);
+    if (!app) return {};
     std::vector<std::pair<std::size_t, xcb_window_t>> placed;
-    for (const auto window : app->second.windows) {
+    for (const auto window : app->windows) {
         const auto found = windows_.find(window);
         if (found == windows_.end()) continue;
         const auto kind = found->second.kind;
@@ -74,7 +57,7 @@ std::optional<xcb_window_t> X11Desktop::focusedWindowOf(ProcessID pid) {
     if (const auto* active = findWindow(activeWindow_); active && active->identity.pid == pid) return activeWindow_;
     const auto windows = appWindows(pid);
     if (windows.empty()) return std::nullopt;
-    if (const auto* app = findApp(pid); app && std::ranges::find(windows, app->mainWindow) != windows.end()) {
+    if (const auto* app = apps_.findApp(pid); app && std::ranges::find(windows, app->mainWindow) != windows.end()) {
         return app->mainWindow;
     }
     const auto properties = readWindows(windows, X11WindowPart::desktop | X11WindowPart::state);
@@ -82,28 +65,6 @@ std::optional<xcb_window_t> X11Desktop::focusedWindowOf(ProcessID pid) {
         if (isShown(window)) return window.window;
     }
     return std::nullopt;
-}
-
-std::chrono::steady_clock::time_point X11Desktop::deadlineFor(const AXElement& element) const {
-    float seconds = defaultMessagingTimeout;
-    if (const auto found = messagingTimeouts_.find(element); found != messagingTimeouts_.end()) {
-        seconds = found->second;
-    } else if (const auto app = messagingTimeouts_.find(AXElement::application(element.pid));
-               app != messagingTimeouts_.end()) {
-        seconds = app->second;
-    }
-    return std::chrono::steady_clock::now() +
-           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<float>(seconds));
-}
-
-std::vector<SpaceID> X11Desktop::spacesOf(const X11WindowProperties& window) const {
-    std::vector<SpaceID> spaces;
-    if (window.isOnAllDesktops()) {
-        for (std::uint32_t desktop = 0; desktop < desktopCount_; ++desktop) spaces.push_back(spaceOfDesktop(desktop));
-    } else if (window.desktop) {
-        spaces.push_back(spaceOfDesktop(*window.desktop));
-    }
-    return spaces;
 }
 
 }  // namespace torvane::os

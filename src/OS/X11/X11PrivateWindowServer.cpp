@@ -4,6 +4,7 @@
 
 #include "OS/PrivateWindowServerRecords.hpp"
 #include "OS/X11/X11Desktop.hpp"
+#include "OS/X11/X11Spaces.hpp"
 
 namespace torvane::os {
 
@@ -39,7 +40,7 @@ X11PrivateWindowServer::X11PrivateWindowServer(X11Desktop& desktop) : desktop_(d
     const GetActiveSpaceFunction activeSpace{[this](std::int32_t id) -> SpaceID {
         if (id != connectionID) return 0;
         desktop_.processEvents();
-        return desktop_.spaceOfDesktop(desktop_.currentDesktop());
+        return spaceOfDesktop(desktop_.currentDesktop());
     }};
     const CopySpacesForWindowsFunction spaces{
         [this](std::int32_t id, std::uint32_t /*mask*/, const nlohmann::json& numbers) { return spacesForWindows(id, numbers); }};
@@ -85,7 +86,7 @@ std::optional<PrivateSymbol> X11PrivateWindowServer::lookupSymbol(PrivateImageHa
 
 AXError X11PrivateWindowServer::windowOfElement(const AXElement& element, WindowID& window) {
     desktop_.processEvents();
-    if (!desktop_.findApp(element.pid)) return AXError::invalidUIElement;
+    if (!desktop_.apps_.findApp(element.pid)) return AXError::invalidUIElement;
     if (element.isApplication()) return AXError::illegalArgument;
     const auto* tracked = desktop_.findWindow(element);
     if (!tracked) return AXError::invalidUIElement;
@@ -103,39 +104,39 @@ std::optional<AXElement> X11PrivateWindowServer::elementFromToken(std::span<cons
 
 std::int32_t X11PrivateWindowServer::processForPID(ProcessID pid, ProcessSerialNumber& number) {
     desktop_.processEvents();
-    if (!desktop_.findApp(pid)) return processNotFound;
+    if (!desktop_.apps_.findApp(pid)) return processNotFound;
     number = ProcessSerialNumber{0, static_cast<std::uint32_t>(pid)};
     return 0;
 }
 
 std::int32_t X11PrivateWindowServer::processManagerFront(const ProcessSerialNumber& number, std::uint32_t options) {
     const auto pid = static_cast<ProcessID>(number.lowLongOfPSN);
-    if (number.highLongOfPSN != 0 || !desktop_.findApp(pid)) return processNotFound;
+    if (number.highLongOfPSN != 0 || !desktop_.apps_.findApp(pid)) return processNotFound;
     // Option bit 1 asks for the front window only.
     const bool allWindows = (options & 1U) == 0;
-    return desktop_.activateApp(pid, allWindows, desktop_.deadlineFor(AXElement::application(pid))) ? 0 : parameterError;
+    return desktop_.activateApp(pid, allWindows, desktop_.messagingTimeouts_.deadlineFor(AXElement::application(pid))) ? 0 : parameterError;
 }
 
 std::int32_t X11PrivateWindowServer::windowServerFront(const ProcessSerialNumber& number, WindowID window,
                                                        std::uint32_t /*options*/) {
     const auto pid = static_cast<ProcessID>(number.lowLongOfPSN);
-    if (number.highLongOfPSN != 0 || !desktop_.findApp(pid)) return windowServerFailure;
+    if (number.highLongOfPSN != 0 || !desktop_.apps_.findApp(pid)) return windowServerFailure;
     const auto* tracked = desktop_.findWindow(window);
     if (!tracked || tracked->identity.pid != pid) return windowServerIllegalArgument;
-    return desktop_.activateWindow(window, desktop_.deadlineFor(AXElement::application(pid))) ? 0
+    return desktop_.activateWindow(window, desktop_.messagingTimeouts_.deadlineFor(AXElement::application(pid))) ? 0
                                                                                             : windowServerCannotComplete;
 }
 
 std::int32_t X11PrivateWindowServer::postEventRecord(const ProcessSerialNumber& number,
                                                      std::span<const std::uint8_t> record) {
     const auto pid = static_cast<ProcessID>(number.lowLongOfPSN);
-    if (number.highLongOfPSN != 0 || !desktop_.findApp(pid)) return windowServerFailure;
+    if (number.highLongOfPSN != 0 || !desktop_.apps_.findApp(pid)) return windowServerFailure;
     const auto makeKey = readMakeKeyRecord(record);
     if (!makeKey) return windowServerIllegalArgument;
     const auto* tracked = desktop_.findWindow(makeKey->window);
     if (!tracked || tracked->identity.pid != pid) return windowServerIllegalArgument;
     // The key window is the window manager's active window; the second record finds it so.
-    return desktop_.activateWindow(makeKey->window, desktop_.deadlineFor(AXElement::application(pid)))
+    return desktop_.activateWindow(makeKey->window, desktop_.messagingTimeouts_.deadlineFor(AXElement::application(pid)))
                ? 0
                : windowServerCannotComplete;
 }
@@ -153,7 +154,7 @@ std::optional<nlohmann::json> X11PrivateWindowServer::spacesForWindows(std::int3
     auto result = nlohmann::json::array();
     for (const auto& window : desktop_.readWindows(windows, X11WindowPart::desktop | X11WindowPart::state)) {
         if (!window.exists) continue;
-        for (const auto space : desktop_.spacesOf(window)) {
+        for (const auto space : spacesOfWindow(window, desktop_.desktopCount())) {
             if (std::ranges::find(result, nlohmann::json(space)) == result.end()) result.push_back(space);
         }
     }
@@ -165,9 +166,9 @@ std::optional<nlohmann::json> X11PrivateWindowServer::managedDisplaySpaces(std::
     desktop_.processEvents();
     auto spaces = nlohmann::json::array();
     for (std::uint32_t desktop = 0; desktop < desktop_.desktopCount(); ++desktop) {
-        spaces.push_back(spaceRecord(desktop_.spaceOfDesktop(desktop)));
+        spaces.push_back(spaceRecord(spaceOfDesktop(desktop)));
     }
-    const auto current = spaceRecord(desktop_.spaceOfDesktop(desktop_.currentDesktop()));
+    const auto current = spaceRecord(spaceOfDesktop(desktop_.currentDesktop()));
     auto result = nlohmann::json::array();
     for (const auto& monitor : desktop_.screens_.monitors()) {
         result.push_back({{"Display Identifier", monitor.uuid}, {"Current Space", current}, {"Spaces", spaces}});

@@ -46,7 +46,7 @@ nlohmann::json X11WindowServer::entryFor(const X11WindowProperties& window, bool
         {std::string(WindowInfoKey::layer), layerOf(window.kind)},
         {std::string(WindowInfoKey::alpha), window.opacity},
     };
-    if (const auto* app = desktop_.findApp(pid)) entry[std::string(WindowInfoKey::ownerName)] = app->name;
+    if (const auto* app = desktop_.apps_.findApp(pid)) entry[std::string(WindowInfoKey::ownerName)] = app->name;
     if (window.title) entry[std::string(WindowInfoKey::name)] = *window.title;
     if (onScreen) entry[std::string(WindowInfoKey::isOnscreen)] = true;
     return entry;
@@ -98,7 +98,7 @@ std::optional<std::vector<PositionedWindowInfo>> X11WindowServer::copyWindowInfo
     // Those are few and known apart, so only the owner's windows and they are looked at; a window
     // whose kind an event changed is read again first, as the whole list would.
     cache.loadDropped(X11WindowPart::kind);
-    const auto* app = desktop_.findApp(owner);
+    const auto* app = desktop_.apps_.findApp(owner);
     std::vector<std::pair<std::size_t, xcb_window_t>> owned;
     if (app) {
         cache.load(app->windows, listedParts);

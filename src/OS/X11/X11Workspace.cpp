@@ -39,38 +39,38 @@ DetachedProcessRequest launchRequest(const XdgApplication& app, std::vector<std:
 std::vector<RunningApplication> X11Workspace::runningApplications() {
     desktop_.processEvents();
     std::vector<RunningApplication> result;
-    for (const auto pid : desktop_.appsInLaunchOrder()) {
-        if (auto record = desktop_.runningApplicationRecord(pid)) result.push_back(std::move(*record));
+    for (const auto pid : desktop_.apps_.appsInLaunchOrder()) {
+        if (auto record = desktop_.apps_.runningApplicationRecord(pid)) result.push_back(std::move(*record));
     }
     return result;
 }
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() {
     desktop_.processEvents();
-    const auto pid = desktop_.frontmostApp();
+    const auto pid = desktop_.apps_.frontmostApp();
     if (!pid) return std::nullopt;
-    return desktop_.runningApplicationRecord(*pid);
+    return desktop_.apps_.runningApplicationRecord(*pid);
 }
 
 std::optional<RunningApplication> X11Workspace::runningApplication(ProcessID pid) {
     desktop_.processEvents();
-    return desktop_.runningApplicationRecord(pid);
+    return desktop_.apps_.runningApplicationRecord(pid);
 }
 
 bool X11Workspace::unhide(ProcessID pid) {
     desktop_.processEvents();
-    auto* app = desktop_.findApp(pid);
+    auto* app = desktop_.apps_.findApp(pid);
     if (!app) return false;
     if (app->hiddenWindows.empty()) return true;
-    return desktop_.unhideApp(pid, desktop_.deadlineFor(AXElement::application(pid)));
+    return desktop_.unhideApp(pid, desktop_.messagingTimeouts_.deadlineFor(AXElement::application(pid)));
 }
 
 bool X11Workspace::activateFromCurrentApplication(ProcessID pid, ActivationOptions options) { return activate(pid, options); }
 
 bool X11Workspace::activate(ProcessID pid, ActivationOptions options) {
     desktop_.processEvents();
-    if (!desktop_.findApp(pid)) return false;
-    return desktop_.activateApp(pid, options.allWindows, desktop_.deadlineFor(AXElement::application(pid)));
+    if (!desktop_.apps_.findApp(pid)) return false;
+    return desktop_.activateApp(pid, options.allWindows, desktop_.messagingTimeouts_.deadlineFor(AXElement::application(pid)));
 }
 
 std::optional<std::filesystem::path> X11Workspace::urlForApplication(std::string_view bundleIdentifier) {
@@ -113,13 +113,13 @@ void X11Workspace::openApplication(const std::filesystem::path& location, const 
         return;
     }
     // An app that runs is opened again: brought forward, its windows restored when all are minimized.
-    for (const auto pid : desktop_.appsInLaunchOrder()) {
-        const auto* running = desktop_.findApp(pid);
+    for (const auto pid : desktop_.apps_.appsInLaunchOrder()) {
+        const auto* running = desktop_.apps_.findApp(pid);
         if (!running || !running->entry || running->entry->desktopID != app->desktopID) continue;
         if (configuration.activates) {
-            static_cast<void>(desktop_.activateApp(pid, false, desktop_.deadlineFor(AXElement::application(pid))));
+            static_cast<void>(desktop_.activateApp(pid, false, desktop_.messagingTimeouts_.deadlineFor(AXElement::application(pid))));
         }
-        finishLater(std::move(completion), desktop_.runningApplicationRecord(pid), std::nullopt);
+        finishLater(std::move(completion), desktop_.apps_.runningApplicationRecord(pid), std::nullopt);
         return;
     }
     const auto commands = expandDesktopEntryExec(
@@ -154,9 +154,9 @@ void X11Workspace::applicationLaunched(const RunningApplication& application) {
             if (found == launches_.end()) return;
             const auto pid = application.processIdentifier;
             if (found->second.activates) {
-                static_cast<void>(desktop_.activateApp(pid, false, desktop_.deadlineFor(AXElement::application(pid))));
+                static_cast<void>(desktop_.activateApp(pid, false, desktop_.messagingTimeouts_.deadlineFor(AXElement::application(pid))));
             }
-            finishLaunch(id, desktop_.runningApplicationRecord(pid).value_or(application), std::nullopt);
+            finishLaunch(id, desktop_.apps_.runningApplicationRecord(pid).value_or(application), std::nullopt);
         });
     }
 }

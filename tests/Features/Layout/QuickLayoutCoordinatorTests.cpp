@@ -98,7 +98,7 @@ TEST_F(QuickLayoutCoordinatorTest, AHoldOpensTheBoardForTheFocusedWindowOnceItIs
 }
 
 TEST_F(QuickLayoutCoordinatorTest, OpeningRefusesWithoutPermissionAndTellsWhy) {
-    desktop.setAccessibilityTrusted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
     quick().openQuickLayout(std::nullopt, true);
     EXPECT_FALSE(quick().visibleLayoutPlacementMode());
     EXPECT_TRUE(overlay.presentations().empty());
@@ -240,7 +240,7 @@ TEST_F(QuickLayoutCoordinatorTest, SizeKeysBeforeTheBoardShowsResizeAtOnceAndThe
 // Minus past the window's minimum size teaches the session that size; the steps back up that would
 // only shift the window at that size are skipped, so the first plus grows it.
 TEST_F(QuickLayoutCoordinatorTest, PlusGrowsAWindowHeldAtItsMinimumSizeAtOnce) {
-    desktop.setWindowSizeLimits(window("Note A"), Size{700, 500}, std::nullopt);
+    desktop.windowFrames().setWindowSizeLimits(window("Note A"), Size{700, 500}, std::nullopt);
     quick().handleQuickLayoutHoldStart(hold());
     for (int press = 0; press < 5; ++press) {
         quick().handleQuickLayoutControl(Control::adjustSize(QuickLayoutSizeAdjustment::smaller));

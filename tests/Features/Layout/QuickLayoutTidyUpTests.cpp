@@ -82,7 +82,7 @@ TEST_F(QuickLayoutTidyUpTest, TidiesTheDisplayUnderThePointerByTheRulesInTheirOr
 }
 
 TEST_F(QuickLayoutTidyUpTest, OneTidiedWindowIsCountedInTheSingular) {
-    desktop.movePointer(Point{3000, 500});
+    desktop.screens().movePointer(Point{3000, 500});
     for (int w = 1; w < 4; ++w) desktop.closeWindow(window("Second " + std::to_string(w)));
     quick().startTidyUpFromQuickLayout();
     ASSERT_EQ(overlay.notices().size(), 1u);
@@ -112,8 +112,8 @@ public:
             s.tidyUp.outerScreenGaps = true;
         });
         // A display with no window of its own: nothing to propose.
-        desktop.movePointer(Point{3000, 500});
-        for (int w = 0; w < 4; ++w) desktop.setWindowFrame(window("Second " + std::to_string(w)), Rect(100, 100, 300, 300));
+        desktop.screens().movePointer(Point{3000, 500});
+        for (int w = 0; w < 4; ++w) desktop.windowFrames().setWindowFrame(window("Second " + std::to_string(w)), Rect(100, 100, 300, 300));
     }
 };
 
@@ -135,11 +135,11 @@ TEST_P(QuickLayoutTidyUpRefusalTest, ReportsWhyNothingWasTidied) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, QuickLayoutTidyUpRefusalTest,
     ::testing::Values(
-        RefusalCase{"missingAccessibility", [](QuickLayoutTidyUpTest& t) { t.desktop.setAccessibilityTrusted(false); },
+        RefusalCase{"missingAccessibility", [](QuickLayoutTidyUpTest& t) { t.desktop.permissions().setAccessibilityTrusted(false); },
                     "Tidy Up needs Accessibility permission", "hand.raised", "missingAccessibility"},
         RefusalCase{"disabled", [](QuickLayoutTidyUpTest& t) { static_cast<QuickLayoutTidyUpRefusalTest&>(t).disableRules(); },
                     "No Tidy Up actions enabled", "switch.2", "disabled"},
-        RefusalCase{"noDisplay", [](QuickLayoutTidyUpTest& t) { t.desktop.movePointer(Point{-5000, -5000}); },
+        RefusalCase{"noDisplay", [](QuickLayoutTidyUpTest& t) { t.desktop.screens().movePointer(Point{-5000, -5000}); },
                     "No display available for Tidy Up", "display.trianglebadge.exclamationmark", "noDisplay"},
         RefusalCase{"empty", [](QuickLayoutTidyUpTest& t) { static_cast<QuickLayoutTidyUpRefusalTest&>(t).onlyOuterGaps(); },
                     "Nothing to tidy", "minus.circle", "empty"}),

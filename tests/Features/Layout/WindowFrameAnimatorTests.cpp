@@ -369,7 +369,7 @@ TEST_F(AnimatedProviderTest, OneLeasePerAppForTheWholeAnimation) {
 
     // A window that refuses its frame ends the animation, and the apps get their animations back.
     desktop.clearJournal();
-    desktop.setWindowRefusesFrameWrites(window("B"), true);
+    desktop.windowFrames().setWindowRefusesFrameWrites(window("B"), true);
     handle = spawn(context, animator->animate(items(), 0.1));
     world.advance(1s);
     EXPECT_EQ(handle.result(), WindowFrameAnimationResult::failed);

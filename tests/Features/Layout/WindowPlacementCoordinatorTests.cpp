@@ -83,7 +83,7 @@ TEST_P(WindowPlacementOutcomeTest, PlacesVerifiesAndFallsBack) {
                                       }));
     WindowPlacementCoordinator coordinator(*world.provider, *world.animator, world.settler,
                                            world.logs.loggers.accessibility);
-    if (c.unreadable) world.desktop.failAttributeRead(world.element("W"), os::AXAttribute::size, os::AXError::cannotComplete);
+    if (c.unreadable) world.desktop.accessibility().failAttributeRead(world.element("W"), os::AXAttribute::size, os::AXError::cannotComplete);
     const auto result =
         coordinator.apply(world.selected("W"), c.command, WindowLayoutContext{Rect(0, 0, 1440, 900), c.gap});
     EXPECT_EQ(result, c.expected);
@@ -244,9 +244,9 @@ TEST_F(WindowResizePlacementTest, LateWindowsAreVerifiedOnALaterReadAndMovingOne
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        desktop.setWindowFrame(window("W"), flipped(reference));
-        desktop.setWindowSettleDelay(window("W"), c.settle);
-        desktop.setWindowSizeLimits(window("W"), std::nullopt, c.maximumSize);
+        desktop.windowFrames().setWindowFrame(window("W"), flipped(reference));
+        desktop.windowFrames().setWindowSettleDelay(window("W"), c.settle);
+        desktop.windowFrames().setWindowSizeLimits(window("W"), std::nullopt, c.maximumSize);
         desktop.clearJournal();
         const auto began = world.clock.now();
         const auto handle = animate(c.target, 0);
@@ -268,8 +268,8 @@ TEST_F(WindowResizePlacementTest, CancellingEndsWithoutAResultOrAnotherWrite) {
     for (const auto& c : {Case{"during the animation", 0.25, 110ms, 12}, Case{"during the first settle wait", 0, 10ms, 3},
                           Case{"during the second settle wait", 0, 20ms, 3}}) {
         SCOPED_TRACE(c.name);
-        desktop.setWindowFrame(window("W"), flipped(reference));
-        desktop.setWindowSettleDelay(window("W"), 40ms);
+        desktop.windowFrames().setWindowFrame(window("W"), flipped(reference));
+        desktop.windowFrames().setWindowSettleDelay(window("W"), 40ms);
         desktop.clearJournal();
         const auto handle = animate(Rect(400, 100, 800, 300), c.duration);
         world.advance(c.cancelAfter);

@@ -53,7 +53,7 @@ TEST_F(WorkspaceCyclingTests, WalksTheMembersOfSeveralAppsInRegionOrder) {
 TEST_F(WorkspaceCyclingTests, TheFocusedMembersWorkspaceWinsOverThePointersDisplay) {
     threeNotes();
     storeWorkspace("h(1)", {{"Mail", "Drafts", {1}}}, 1);
-    desktop.movePointer(testing::pointerOnSecondDisplay);
+    desktop.screens().movePointer(testing::pointerOnSecondDisplay);
     EXPECT_EQ(cycle(), "focused Note B") << "Note A is focused";
 }
 
@@ -102,14 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"WorkspacesOff",
                     [](auto& t) {
                         t.threeNotes();
-                        t.desktop.setAccessibilityTrusted(false);
+                        t.desktop.permissions().setAccessibilityTrusted(false);
                         t.changeSettings([](AppSettings& s) { s.isLayoutCreatorEnabled = false; });
                     },
                     "workspacesDisabled", "Workspaces are off in Settings.", "rectangle.3.offgrid"},
         RefusalCase{"NoAccessibility",
                     [](auto& t) {
                         t.threeNotes();
-                        t.desktop.setAccessibilityTrusted(false);
+                        t.desktop.permissions().setAccessibilityTrusted(false);
                     },
                     "accessibilityRequired", "Workspace cycling needs Accessibility permission", "hand.raised",
                     TransientNoticeDisplayDuration::extended},

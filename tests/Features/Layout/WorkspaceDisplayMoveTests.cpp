@@ -85,7 +85,7 @@ TEST_F(WorkspaceDisplayMoveTests, AnOccupiedNextDisplayBlocksTheMove) {
 TEST_F(WorkspaceDisplayMoveTests, ARefusedWriteLeavesTheWorkspaceOnItsDisplay) {
     const auto before = openOnTwoNotes();
     const Rect noteA = frameOf("Note A");
-    desktop.setWindowRefusesFrameWrites(window("Note B"), true);
+    desktop.windowFrames().setWindowRefusesFrameWrites(window("Note B"), true);
     advanceScreen();
     EXPECT_EQ(store().workspace(before.context)->id, before.id);
     EXPECT_FALSE(store().workspace(currentContext(1)));

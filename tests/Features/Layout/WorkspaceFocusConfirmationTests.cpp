@@ -67,7 +67,7 @@ class WorkspaceFocusConfirmationPathTests : public WorkspaceFocusConfirmationTes
 
 // Confirmed by notices a member costs its hold time of 10 ms; polled, three polls 10 ms apart.
 TEST_P(WorkspaceFocusConfirmationPathTests, ConfirmsEachMemberInItsTime) {
-    if (!GetParam().notices) desktop.failObserverCreation(pidOf("Notes"), os::AXError::cannotComplete);
+    if (!GetParam().notices) desktop.accessibility().failObserverCreation(pidOf("Notes"), os::AXError::cannotComplete);
     const auto workspace = twoMembers();
     const auto run = startRun(workspace);
     ASSERT_FALSE(run.isDone()) << "nothing is confirmed before the clock moves";
@@ -102,7 +102,7 @@ TEST_F(WorkspaceFocusConfirmationTests, AFocusLostWithinTheHoldTimeIsNotConfirme
 TEST_F(WorkspaceFocusConfirmationTests, ANotifiedWaitIsBoundedLikeThePolls) {
     const auto workspace = storeWorkspace("h(1)", {{"Notes", "Note B", {1}}});
     desktop.focusWindow(window("Note A"));
-    desktop.setFocusSticks(pidOf("Notes"), false);
+    desktop.accessibility().setFocusSticks(pidOf("Notes"), false);
     settle();
     const auto run = startRun(workspace);
     EXPECT_EQ(timeToEnd(run), milliseconds(300));
@@ -117,11 +117,11 @@ TEST_F(WorkspaceFocusConfirmationTests, AShowResolvesEachMemberOnce) {
     auto workspace = twoMembers();
     forgetWindowNumbers(workspace);
     desktop.clearJournal();
-    desktop.setJournalsAttributeReads(true);
+    desktop.accessibility().setJournalsAttributeReads(true);
     auto show = spawn(context, workspaces().showWorkspaceForCommand(std::nullopt, false, workspace.id));
     settle();
     ASSERT_TRUE(timeToEnd(show));
-    desktop.setJournalsAttributeReads(false);
+    desktop.accessibility().setJournalsAttributeReads(false);
     EXPECT_EQ(show.result(), WorkspaceShowResult::shown);
     std::size_t noteAReads = 0;
     for (const auto& event : desktop.journal(os::DesktopEventKind::attributeRead)) {

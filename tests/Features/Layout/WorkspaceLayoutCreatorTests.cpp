@@ -112,7 +112,7 @@ TEST_F(WorkspaceLayoutCreatorTests, AWindowThatRefusesItsFrameLeavesTheWorkspace
     press(Control::placeFocused());
     const auto before = store().workspaces().front();
     const auto next = focusedTitle("Notes");
-    desktop.setWindowRefusesFrameWrites(window(next), true);
+    desktop.windowFrames().setWindowRefusesFrameWrites(window(next), true);
     press(Control::placeFocused());
     EXPECT_EQ(store().workspaces().front(), before);
     EXPECT_EQ(coordinator->lastActionSummary(), "Could not place that window in the workspace");

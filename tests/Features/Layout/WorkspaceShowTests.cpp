@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WorkspaceShowRefusalTests,
     ::testing::Values(
         ShowRefusalCase{"AWindowRefusesItsFrame",
-                        [](auto& t) { t.desktop.setWindowRefusesFrameWrites(t.window("Inbox"), true); },
+                        [](auto& t) { t.desktop.windowFrames().setWindowRefusesFrameWrites(t.window("Inbox"), true); },
                         "Could not restore the workspace layout", "exclamationmark.triangle.fill"},
         ShowRefusalCase{"EveryMemberIsMinimized",
                         [](auto& t) {
@@ -380,7 +380,7 @@ TEST_F(WorkspaceCommandShowTests, AnswersWhyNothingWasShown) {
     workspaces().hideWorkspace();
 
     const Rect before = frameOf("Mail", "Inbox");
-    desktop.setWindowRefusesFrameWrites(window("Inbox"), true);
+    desktop.windowFrames().setWindowRefusesFrameWrites(window("Inbox"), true);
     EXPECT_EQ(show(std::nullopt, true), WorkspaceShowResult::restoreFailed);
     EXPECT_EQ(frameOf("Mail", "Inbox"), before);
     EXPECT_EQ(logs.withPrefix("Switching", "workspace-focus").size(), 0U);
@@ -388,7 +388,7 @@ TEST_F(WorkspaceCommandShowTests, AnswersWhyNothingWasShown) {
     changeSettings([](AppSettings& s) { s.isLayoutCreatorEnabled = false; });
     EXPECT_EQ(show(std::nullopt, true, workspace.id), WorkspaceShowResult::workspacesDisabled);
     changeSettings([](AppSettings& s) { s.isLayoutCreatorEnabled = true; });
-    desktop.setAccessibilityTrusted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
     EXPECT_EQ(show(std::nullopt, true, workspace.id), WorkspaceShowResult::accessibilityRequired);
 }
 

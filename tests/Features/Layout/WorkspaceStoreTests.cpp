@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         PruneCase{"ToAnotherSpace", [](auto& t) { t.desktop.moveWindowToSpace(t.window("Note A"), 2); },
                   {"Note B", "Note C"}},
         PruneCase{"ToAnotherDisplay",
-                  [](auto& t) { t.desktop.setWindowFrame(t.window("Note A"), Rect(1700, 100, 800, 600)); },
+                  [](auto& t) { t.desktop.windowFrames().setWindowFrame(t.window("Note A"), Rect(1700, 100, 800, 600)); },
                   {"Note B", "Note C"}},
         PruneCase{"MinimizedStays", [](auto& t) { t.desktop.setWindowMinimized(t.window("Note A"), true); },
                   {"Note A", "Note B", "Note C"}},
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](auto& t) {
                       t.nudge("Note B", 40);
                       for (const auto* attribute : {"AXPosition", "AXSize"}) {
-                          t.desktop.failAttributeRead(t.element("Note B"), attribute, os::AXError::cannotComplete);
+                          t.desktop.accessibility().failAttributeRead(t.element("Note B"), attribute, os::AXError::cannotComplete);
                       }
                   },
                   {"Note A", "Note B", "Note C"}}),
@@ -109,7 +109,7 @@ TEST_F(WorkspaceStoreTests, ContextTestFollowsSpaceMinimizedRoleAndDisplayShare)
     EXPECT_TRUE(inContext("Notes", "Note B", true));
     EXPECT_FALSE(inContext("Notes", "Note B", false));
     // Its centre and most of it on the second display.
-    desktop.setWindowFrame(window("Note C"), Rect(1440 - 400, 100, 1000, 600));
+    desktop.windowFrames().setWindowFrame(window("Note C"), Rect(1440 - 400, 100, 1000, 600));
     EXPECT_FALSE(inContext("Notes", "Note C", true));
     auto dialog = selected("Notes", "Note A");
     dialog.window.role = "AXSheet";
@@ -183,9 +183,9 @@ TEST_F(WorkspaceStoreTests, JoiningOneWorkspaceLeavesTheOthersAndTheirRecords) {
 TEST_F(WorkspaceStoreTests, PointerWorkspaceIsTheDisplayUnderThePointerInItsCurrentSpace) {
     const auto first = storeWorkspace("h(1)", {});
     const auto second = storeWorkspace("h(1)", {}, 1);
-    desktop.movePointer(testing::pointerOnSecondDisplay);
+    desktop.screens().movePointer(testing::pointerOnSecondDisplay);
     EXPECT_EQ(store().workspaceUnderPointer()->id, second.id);
-    desktop.movePointer(testing::pointerOnFirstDisplay);
+    desktop.screens().movePointer(testing::pointerOnFirstDisplay);
     EXPECT_EQ(store().workspaceUnderPointer()->id, first.id);
     store().removeWorkspace(first.context);
     EXPECT_FALSE(store().workspaceUnderPointer());

@@ -76,7 +76,7 @@ public:
         const auto id = window(title);
         auto frame = desktop.window(id).state.frame;
         frame.origin.x += dx;
-        desktop.setWindowFrame(id, frame);
+        desktop.windowFrames().setWindowFrame(id, frame);
     }
 };
 

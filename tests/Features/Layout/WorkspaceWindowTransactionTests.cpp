@@ -82,7 +82,7 @@ TEST_F(WorkspaceWindowTransactionTest, WindowsTradePlacesThroughCapturedFrames) 
 }
 
 TEST_F(WorkspaceWindowTransactionTest, PreparationFailsBeforeAnythingMoves) {
-    desktop.failAttributeRead(element("C"), os::AXAttribute::position, os::AXError::cannotComplete);
+    desktop.accessibility().failAttributeRead(element("C"), os::AXAttribute::position, os::AXError::cannotComplete);
     struct Case {
         const char* name;
         std::vector<WorkspaceWindowTransactionRequest> requests;
@@ -111,7 +111,7 @@ TEST_F(WorkspaceWindowTransactionTest, PreparationFailsBeforeAnythingMoves) {
 }
 
 TEST_F(WorkspaceWindowTransactionTest, ARefusingWindowSendsTheOthersBackLastMovedFirst) {
-    desktop.setWindowRefusesFrameWrites(window("B"), true);
+    desktop.windowFrames().setWindowRefusesFrameWrites(window("B"), true);
     const auto handle = run({request("A", Rect(0, 450, 720, 450), Role::incoming),
                              request("B", Rect(720, 450, 720, 450), Role::displaced),
                              request("C", Rect(720, 0, 720, 450))},
@@ -158,9 +158,9 @@ TEST_F(WorkspaceWindowTransactionTest, RetriesAndTheAlignedFallback) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        desktop.setWindowFrame(window("A"), flipped(Rect(0, 0, 400, 300)));
-        desktop.setWindowMovesBack(window("A"), c.movesBack);
-        desktop.setWindowSizeLimits(window("A"), std::nullopt, c.maximumSize);
+        desktop.windowFrames().setWindowFrame(window("A"), flipped(Rect(0, 0, 400, 300)));
+        desktop.windowFrames().setWindowMovesBack(window("A"), c.movesBack);
+        desktop.windowFrames().setWindowSizeLimits(window("A"), std::nullopt, c.maximumSize);
         WorkspaceWindowTransaction attempts(*provider, provider.get(), transactionAnimator, settler, c.maximumAttemptCount);
         auto incoming = request("A", Rect(720, 0, 720, 900), Role::incoming);
         incoming.alignmentBounds = c.alignmentBounds;
@@ -192,16 +192,16 @@ TEST_F(WorkspaceWindowTransactionTest, MinimizedWindowsArePlacedWithoutAnimation
     // Without a way to minimize, or when the window refuses, it cannot be placed as asked.
     desktop.setWindowMinimized(window("Docked"), true);
     WorkspaceWindowTransaction withoutMinimizing(*provider, nullptr, transactionAnimator, settler);
-    desktop.setWindowFrame(window("Docked"), flipped(Rect(0, 400, 400, 300)));
+    desktop.windowFrames().setWindowFrame(window("Docked"), flipped(Rect(0, 400, 400, 300)));
     EXPECT_EQ(place(withoutMinimizing).failure, Failure::requestedFrameRejected(Role::workspaceMember));
     desktop.setWindowMinimized(window("Docked"), true);
-    desktop.setWindowRefusesMinimizing(window("Docked"), true);
+    desktop.windowFrames().setWindowRefusesMinimizing(window("Docked"), true);
     EXPECT_EQ(place(transaction).failure, Failure::requestedFrameRejected(Role::workspaceMember));
 }
 
 TEST_F(WorkspaceWindowTransactionTest, AnimatedWindowsShrinkFirstAndSettleBeforeTheCheck) {
     // C settles one interval late: the read after the settle wait finds it where it was sent.
-    desktop.setWindowSettleDelay(window("C"), 17ms);
+    desktop.windowFrames().setWindowSettleDelay(window("C"), 17ms);
     const auto handle = run({request("A", Rect(0, 0, 720, 900)), request("C", Rect(1100, 0, 300, 200))}, 0.25);
     world.advance(250ms);
     EXPECT_FALSE(handle.isDone());
@@ -221,8 +221,8 @@ TEST_F(WorkspaceWindowTransactionTest, AnimatedWindowsShrinkFirstAndSettleBefore
     EXPECT_EQ(writes[3].window, window("A"));
 
     // Without the settle wait (no duration) the late window is never seen in place.
-    desktop.setWindowFrame(window("C"), flipped(Rect(1000, 0, 400, 300)));
-    desktop.setWindowSettleDelay(window("C"), 17ms);
+    desktop.windowFrames().setWindowFrame(window("C"), flipped(Rect(1000, 0, 400, 300)));
+    desktop.windowFrames().setWindowSettleDelay(window("C"), 17ms);
     const auto unanimated = run({request("C", Rect(1100, 0, 300, 200))}, 0);
     EXPECT_EQ(unanimated.result().failure, Failure::requestedFrameRejected(Role::workspaceMember));
 }
@@ -278,8 +278,8 @@ TEST_F(WorkspaceWindowTransactionTest, NoDurationIsPreparationAndFrameApplicatio
     const auto handle = run(requests, 0);
     ASSERT_TRUE(handle.isDone());
     const auto ran = handle.result();
-    desktop.setWindowFrame(window("A"), flipped(Rect(0, 0, 400, 300)));
-    desktop.setWindowFrame(window("B"), flipped(Rect(500, 0, 400, 300)));
+    desktop.windowFrames().setWindowFrame(window("A"), flipped(Rect(0, 0, 400, 300)));
+    desktop.windowFrames().setWindowFrame(window("B"), flipped(Rect(500, 0, 400, 300)));
     EXPECT_EQ(transaction.applyFrames(*transaction.prepare(requests)), ran);
 }
 

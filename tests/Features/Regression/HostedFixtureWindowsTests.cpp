@@ -83,7 +83,7 @@ TEST_F(HostedFixtureWindowsTest, PreparesWindowsOnTheDesktopAndReportsWhatItShow
     }));
 
     // What the desktop does afterwards is what the next snapshot says.
-    world.desktop.setWindowFrame(*inbox, Rect(100, 0, 700, 500));
+    world.desktop.windowFrames().setWindowFrame(*inbox, Rect(100, 0, 700, 500));
     world.desktop.activateApp(otherProcess);
     session.observe();
     world.desktop.closeWindow(*world.desktop.windowTitled("Notes"));

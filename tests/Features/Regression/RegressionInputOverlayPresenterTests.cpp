@@ -90,13 +90,13 @@ TEST_F(RegressionInputOverlayPresenterTest, ShowCoversEveryScreenWholeAndASecond
 
 TEST_F(RegressionInputOverlayPresenterTest, PanelsFollowTheScreensOfTheLastShowOnly) {
     presenter.show("A", true);
-    const auto second = world.desktop.addDisplay({.bounds = Rect(-1280, 0, 1280, 1024)});
+    const auto second = world.desktop.screens().addDisplay({.bounds = Rect(-1280, 0, 1280, 1024)});
     world.runUntilIdle();
     EXPECT_EQ(presenter.panels().size(), 2u);
 
     presenter.show("A", true);
     EXPECT_EQ(presenter.panels().size(), 3u);
-    world.desktop.removeDisplay(second);
+    world.desktop.screens().removeDisplay(second);
     world.runUntilIdle();
     presenter.show("A", true);
     EXPECT_EQ(presenter.panels().size(), 2u);

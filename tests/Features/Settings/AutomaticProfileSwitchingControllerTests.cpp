@@ -87,12 +87,12 @@ protected:
     }
 
     os::DisplayID plugExternalDisplay() {
-        const auto id = world->desktop.addDisplay(os::DisplayDescription{.bounds = Rect(1512, 0, 2560, 1440)});
+        const auto id = world->desktop.screens().addDisplay(os::DisplayDescription{.bounds = Rect(1512, 0, 2560, 1440)});
         world->runUntilIdle();
         return id;
     }
     void unplug(os::DisplayID id) {
-        world->desktop.removeDisplay(id);
+        world->desktop.screens().removeDisplay(id);
         world->runUntilIdle();
     }
     void advance(Duration delta) {

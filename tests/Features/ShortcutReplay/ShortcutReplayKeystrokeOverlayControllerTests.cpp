@@ -141,10 +141,10 @@ TEST_F(ShortcutReplayKeystrokeOverlayControllerTest, WithoutTrustThePanelGoesWhe
 
 TEST_F(ShortcutReplayKeystrokeOverlayControllerTest, AnAppThatDoesNotAnswerIsNotAskedAgainWhileInFront) {
     const auto mail = world.desktop.accessibility().applicationElement(602);
-    world.desktop.failAttributeRead(mail, os::AXAttribute::focusedWindow, os::AXError::cannotComplete);
+    world.desktop.accessibility().failAttributeRead(mail, os::AXAttribute::focusedWindow, os::AXError::cannotComplete);
     overlay.beginReplayPresentation();
     EXPECT_EQ(calls().front(), "make 1");
-    world.desktop.clearAttributeFaults();
+    world.desktop.accessibility().clearAttributeFaults();
     overlay.keyDown({key("a")}, Kind::held);
     EXPECT_EQ(calls(), Strings{"show A"}) << "the hung app is skipped, typing does not wait on it again";
     front = 601;

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(AppSwitcherAloneTest, ARunningAppsWindowIsFocusedAndEveryNonGroupSwitchEndsAGroupsSelection) {
-    desktop.movePointer(testing::pointerOnSecondDisplay);
+    desktop.screens().movePointer(testing::pointerOnSecondDisplay);
     const auto result = switchTo(mail);
     EXPECT_EQ(result.kind(), Kind::focused);
     EXPECT_EQ(focusedTitle("Mail"), "Drafts");
@@ -48,7 +48,7 @@ TEST_F(AppSwitcherAloneTest, AnAppThatDoesNotRunIsLaunched) {
 }
 
 TEST_F(AppSwitcherAloneTest, WithoutAccessibilityTheAppIsOnlyActivated) {
-    desktop.setAccessibilityTrusted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
     settle();
     EXPECT_EQ(switchTo(mail).kind(), Kind::activatedWithoutAccessibility);
     EXPECT_EQ(frontmostName(), "Mail");

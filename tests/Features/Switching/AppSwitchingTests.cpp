@@ -72,7 +72,7 @@ TEST_F(AppSwitchingTest, AnAppStartedDuringTheWaitIsSwitchedToRatherThanLaunched
 }
 
 TEST_F(AppSwitchingTest, ALaunchThatFailsSaysSoWithAWarningThatStays) {
-    desktop.refuseLaunch("/Applications/Calendar.app", os::WorkspaceError{"NSCocoaErrorDomain", 4, "The application is damaged."});
+    desktop.launches().refuseLaunch("/Applications/Calendar.app", os::WorkspaceError{"NSCocoaErrorDomain", 4, "The application is damaged."});
     const auto result = switchTo(calendar);
     EXPECT_EQ(result.kind(), Kind::launchFailed);
     EXPECT_EQ(coordinator->lastActionSummary(), "Could not open Calendar");
@@ -85,7 +85,7 @@ TEST_F(AppSwitchingTest, ALaunchThatFailsSaysSoWithAWarningThatStays) {
 }
 
 TEST_F(AppSwitchingTest, WithoutAccessibilityTheAppIsOnlyActivated) {
-    desktop.setAccessibilityTrusted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
     const auto result = switchTo(mail);
     EXPECT_EQ(result.kind(), Kind::activatedWithoutAccessibility);
     EXPECT_EQ(frontmostName(), "Mail");
@@ -139,7 +139,7 @@ TEST_F(AppSwitchingTest, AFocusedWindowOnASpaceNotShownIsBroughtToItsSpace) {
     for (const auto title : {"Note B", "Note C"}) desktop.closeWindow(*desktop.windowTitled(title));
     const auto window = *desktop.windowTitled("Note A");
     desktop.moveWindowToSpace(window, 2);
-    desktop.overrideAttribute(desktop.accessibility().applicationElement(601), "AXFocusedWindow",
+    desktop.accessibility().overrideAttribute(desktop.accessibility().applicationElement(601), "AXFocusedWindow",
                               desktop.windowElement(window));
     settle();
     ASSERT_EQ(desktop.currentSpace(1), 1u);
@@ -153,7 +153,7 @@ TEST_F(AppSwitchingTest, AFocusedWindowOnASpaceNotShownIsBroughtToItsSpace) {
 TEST_F(AppSwitchingTest, TheAppInFrontWithoutAFocusedCandidateCountsAsAlreadyFocusedWhenSwitchingIsDisabled) {
     changeSettings([](AppSettings& s) { s.focusedAppWindowSwitchingMode = FocusedAppWindowSwitchingMode::disabled; });
     // The app reports no focused window among those it lists.
-    desktop.overrideAttribute(desktop.accessibility().applicationElement(601), "AXFocusedWindow", std::string("none"));
+    desktop.accessibility().overrideAttribute(desktop.accessibility().applicationElement(601), "AXFocusedWindow", std::string("none"));
     const auto result = switchTo(notes);
     EXPECT_EQ(result.kind(), Kind::noSelectableWindows);
     EXPECT_EQ(coordinator->lastActionSummary(), "Already focused Notes");
@@ -173,7 +173,7 @@ TEST_F(AppSwitchingTest, AWindowInAWorkspaceIsFocusedAgainWhenAlreadyFocused) {
 }
 
 TEST_F(AppSwitchingTest, ARunningAppWithoutWindowsIsReopenedAndItsWindowFoundOnALaterLook) {
-    desktop.setReopenWindowDelay(std::chrono::milliseconds(300));
+    desktop.launches().setReopenWindowDelay(std::chrono::milliseconds(300));
     auto handle = start(coordinator->switchToApp(directRequest(music)));
     EXPECT_FALSE(handle.isDone());
     advance(std::chrono::milliseconds(150));
@@ -192,7 +192,7 @@ TEST_F(AppSwitchingTest, ARunningAppWithoutWindowsIsReopenedAndItsWindowFoundOnA
 
 TEST_F(AppSwitchingTest, AReopenedWindowOnAnotherDisplayMovesToThePointersDisplay) {
     changeSettings([](AppSettings& s) { s.movesReopenedWindowsToPointerDisplay = true; });
-    desktop.movePointer(testing::pointerOnFirstDisplay);
+    desktop.screens().movePointer(testing::pointerOnFirstDisplay);
     const auto result = switchTo(music);
     EXPECT_EQ(result.kind(), Kind::handledWindowlessApp);
     // Centred on the first display's visible frame (0, 25, 1440, 875 from the top), kept inside it.
@@ -201,7 +201,7 @@ TEST_F(AppSwitchingTest, AReopenedWindowOnAnotherDisplayMovesToThePointersDispla
 }
 
 TEST_F(AppSwitchingTest, AReopenThatShowsNoWindowEndsWithTheAppActivated) {
-    desktop.setReopenWindowDelay(std::chrono::seconds(2));
+    desktop.launches().setReopenWindowDelay(std::chrono::seconds(2));
     auto handle = start(coordinator->switchToApp(directRequest(music)));
     advance(std::chrono::milliseconds(800));
     ASSERT_TRUE(handle.isDone());
@@ -227,8 +227,8 @@ TEST_F(AppSwitchingTest, AnOvertakenSwitchEndsCancelledAndLeavesItsAppBehind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        desktop.setLaunchDelay(c.launchDelay);
-        desktop.setReopenWindowDelay(c.windowDelay);
+        desktop.launches().setLaunchDelay(c.launchDelay);
+        desktop.launches().setReopenWindowDelay(c.windowDelay);
         for (const auto window : desktop.windowsOf(604)) desktop.closeWindow(window);
         desktop.activateApp(601);
         settle();
@@ -252,11 +252,11 @@ TEST_F(AppSwitchingTest, AnOvertakenSwitchEndsCancelledAndLeavesItsAppBehind) {
 // the unreachable-Space message kept when the window's Space was the trouble.
 TEST_F(AppSwitchingTest, AFailedFocusIsReportedAsAFailure) {
     for (const auto path : {os::ActivationPath::cooperative, os::ActivationPath::processManager, os::ActivationPath::plain}) {
-        desktop.refuseActivation(602, path);
+        desktop.workspace().refuseActivation(602, path);
     }
-    desktop.setFocusSticks(602, false);
+    desktop.accessibility().setFocusSticks(602, false);
     changeSettings([](AppSettings& s) { s.usesPreciseWindowFocus = false; });
-    desktop.movePointer(testing::pointerOnSecondDisplay);
+    desktop.screens().movePointer(testing::pointerOnSecondDisplay);
     const auto result = switchTo(mail);
     ASSERT_EQ(result.kind(), Kind::focusFailed);
     EXPECT_EQ(result.selectedWindow()->window.title, "Drafts");

@@ -120,7 +120,7 @@ TEST_F(CommandActionsTest, RefusalsComeBeforeAnyQuickLayoutWork) {
         {"no permission, even while busy",
          [this] {
              quickLayout.setVisibleLayoutPlacementMode(LayoutPlacementMode::layoutCreator);
-             desktop.setAccessibilityTrusted(false);
+             desktop.permissions().setAccessibilityTrusted(false);
          },
          std::nullopt, Result::accessibilityRequired},
         {"the app does not run", [] {}, requestFor("Calendar", "org.example.calendar"), Result::appNotRunning},
@@ -128,7 +128,7 @@ TEST_F(CommandActionsTest, RefusalsComeBeforeAnyQuickLayoutWork) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        desktop.setAccessibilityTrusted(true);
+        desktop.permissions().setAccessibilityTrusted(true);
         quickLayout = RecordingQuickLayoutCoordinator([] { return Rect(0, 0, 1440, 875); });
         c.arrange();
         EXPECT_EQ(place(DirectWindowCommand::maximize(), c.request), c.result);
@@ -324,7 +324,7 @@ TEST_F(CommandActionsTest, TheWorkspaceCommandFallsBackOnlyWithoutAnApp) {
     EXPECT_EQ(workspaces.calls, (Calls{"cycleWorkspaceWindows(Alpha, fallback=true)", "cycleWorkspaceWindows(Alpha, fallback=false)"}));
 
     // Without permission a command without an app still cycles the current display's workspace.
-    desktop.setAccessibilityTrusted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
     workspaces.calls.clear();
     EXPECT_EQ(coordinator->performWorkspaceCommand(requestFor("Editor", "org.example.editor")),
               WorkspaceCycleResult::accessibilityRequired);

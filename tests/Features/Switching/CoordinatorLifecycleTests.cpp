@@ -163,7 +163,7 @@ TEST_F(CoordinatorLifecycleTest, ASpaceChangeReadsTheWindowsAgainOnlyWhenTheLast
     settle();
     // As a switch to a window on another Space reads them.
     provider->windows(runningApp("Mail"), true, true);
-    desktop.setJournalsAttributeReads(true);
+    desktop.accessibility().setJournalsAttributeReads(true);
     const auto windowListReads = [&] {
         return std::ranges::count_if(desktop.journal(), [&](const os::DesktopEvent& event) {
             return event.kind == os::DesktopEventKind::attributeRead && event.pid == pid("Mail") &&
@@ -189,7 +189,7 @@ TEST_F(CoordinatorLifecycleTest, ASpaceChangeReadsTheWindowsAgainOnlyWhenTheLast
 
 TEST_F(CoordinatorLifecycleTest, WithoutAccessibilityASpaceChangeOnlyReachesTheLayoutCreator) {
     coordinator->start();
-    desktop.setAccessibilityTrusted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
     settle();
     desktop.switchSpace(1, 2);
     settle();

@@ -87,7 +87,7 @@ TEST_F(DestinationSwitchingTest, AFolderThatIsNotOpenIsOpenedAndItsWindowFocused
 // The file manager is whichever app the desktop names for folders (on X11 its default for
 // "inode/directory"), not one app's identifier; a desktop that names none opens nothing.
 TEST_F(DestinationSwitchingTest, TheDesktopsOwnFileManagerOpensTheFolder) {
-    desktop.setFileManager(os::FileManagerApplication{"org.example.Files", "Files"});
+    desktop.workspace().setFileManager(os::FileManagerApplication{"org.example.Files", "Files"});
     auto handle = start(coordinator->switchToDestination(destination));
     advance(std::chrono::milliseconds(800));
     ASSERT_TRUE(handle.isDone());
@@ -96,7 +96,7 @@ TEST_F(DestinationSwitchingTest, TheDesktopsOwnFileManagerOpensTheFolder) {
     EXPECT_EQ(focusedDocument(), FileURL::fromPath(projects, true).absoluteString());
     EXPECT_EQ(destinationResults(), Strings{"opened"});
 
-    desktop.setFileManager(std::nullopt);
+    desktop.workspace().setFileManager(std::nullopt);
     desktop.activateApp(*desktop.pidOfApp("Notes"));
     settle();
     const int opensBefore = opens();
@@ -167,16 +167,16 @@ constexpr Duration slowOpen = std::chrono::milliseconds(500);
 INSTANTIATE_TEST_SUITE_P(
     Overtaken, OvertakenDestinationTest,
     ::testing::Values(OvertakenDestinationCase{"WhileItsWindowIsAwaited", [](os::SimulatedDesktop&) {}},
-                      OvertakenDestinationCase{"WhileItOpens", [](os::SimulatedDesktop& d) { d.setLaunchDelay(slowOpen); }},
+                      OvertakenDestinationCase{"WhileItOpens", [](os::SimulatedDesktop& d) { d.launches().setLaunchDelay(slowOpen); }},
                       OvertakenDestinationCase{"WhileItOpensWithoutPermission",
                                                [](os::SimulatedDesktop& d) {
-                                                   d.setLaunchDelay(slowOpen);
-                                                   d.setAccessibilityTrusted(false);
+                                                   d.launches().setLaunchDelay(slowOpen);
+                                                   d.permissions().setAccessibilityTrusted(false);
                                                }},
                       OvertakenDestinationCase{"WhileAnOpenThatFailsRuns",
                                                [](os::SimulatedDesktop& d) {
-                                                   d.setLaunchDelay(slowOpen);
-                                                   d.refuseOpenURLs(finderLocation,
+                                                   d.launches().setLaunchDelay(slowOpen);
+                                                   d.launches().refuseOpenURLs(finderLocation,
                                                                     os::WorkspaceError{"NSCocoaErrorDomain", 256, "Refused."});
                                                }}),
     [](const ::testing::TestParamInfo<OvertakenDestinationCase>& info) { return info.param.name; });

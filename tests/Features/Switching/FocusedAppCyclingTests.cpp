@@ -60,7 +60,7 @@ TEST_F(FocusedAppCyclingTest, MinimizedWindowsTakePartOnlyWhenTheBindingIncludes
 }
 
 TEST_F(FocusedAppCyclingTest, WithoutAccessibilityItShowsWhyAndActivatesNothing) {
-    desktop.setAccessibilityTrusted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
     cycle();
     EXPECT_EQ(coordinator->lastActionSummary(), "Window cycling needs Accessibility permission");
     ASSERT_EQ(notices.presentations().size(), 1u);

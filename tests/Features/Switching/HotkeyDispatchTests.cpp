@@ -349,10 +349,10 @@ TEST_F(HotkeyDispatchTest, ALaunchedAppCountsOnceItIsSeenInFront) {
 class AppInFrontPollingTest : public HotkeyDispatchTest {
 protected:
     AppInFrontPollingTest() {
-        desktop.setAccessibilityTrusted(false);
+        desktop.permissions().setAccessibilityTrusted(false);
         const auto pid = *desktop.pidOfApp("Mail");
         for (auto path : {os::ActivationPath::cooperative, os::ActivationPath::processManager, os::ActivationPath::plain}) {
-            desktop.refuseActivation(pid, path);
+            desktop.workspace().refuseActivation(pid, path);
         }
     }
 };
@@ -388,7 +388,7 @@ TEST_F(AppInFrontPollingTest, AnAppThatNeverComesForwardFailsAfterTheLastCheck) 
 TEST_F(AppInFrontPollingTest, ANewerPressDoesNotStopTheLookForTheApp) {
     auto firing = press(Owner::appBinding(mail.id));
     // Notes is in front already: its switch succeeds at once (it is allowed to activate).
-    desktop.setAccessibilityTrusted(true);
+    desktop.permissions().setAccessibilityTrusted(true);
     ASSERT_TRUE(press(Owner::appBinding(notes.id)).isDone());
     EXPECT_FALSE(firing.isDone());
     advance(600ms);

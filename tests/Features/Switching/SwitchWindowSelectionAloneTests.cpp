@@ -20,9 +20,9 @@ protected:
 TEST_F(SwitchWindowSelectionAloneTest, AnAppInTheBackgroundGetsItsWindowOnThePointersDisplay) {
     const auto mail = runningApp("Mail");
     const auto windows = shownMailWindows();
-    desktop.movePointer(testing::pointerOnSecondDisplay);
+    desktop.screens().movePointer(testing::pointerOnSecondDisplay);
     EXPECT_EQ(parts.selection.selectTargetWindow(mail, windows, FocusedAppCycling::never).title, "Drafts");
-    desktop.movePointer(testing::pointerOnFirstDisplay);
+    desktop.screens().movePointer(testing::pointerOnFirstDisplay);
     EXPECT_EQ(parts.selection.selectTargetWindow(mail, windows, FocusedAppCycling::never).title, "Inbox");
     EXPECT_EQ(selectionReasons(), (std::vector<std::string>{"pointer-screen", "pointer-screen"}));
 }
@@ -37,9 +37,9 @@ TEST_F(SwitchWindowSelectionAloneTest, TheCyclingOrderIsRememberedPerAppAcrossRe
 }
 
 TEST_F(SwitchWindowSelectionAloneTest, APointerOffEveryDisplayGivesNoPointerContext) {
-    desktop.movePointer(Point{-5000, -5000});
+    desktop.screens().movePointer(Point{-5000, -5000});
     EXPECT_FALSE(parts.selection.pointerDisplayContext());
-    desktop.movePointer(testing::pointerOnSecondDisplay);
+    desktop.screens().movePointer(testing::pointerOnSecondDisplay);
     const auto context = parts.selection.pointerDisplayContext();
     ASSERT_TRUE(context);
     EXPECT_EQ(context->currentSpaceID, os::SpaceID{3});

@@ -203,9 +203,9 @@ public:
     // stick, and only standard activation is tried.
     void refuseFocus(os::ProcessID pid) {
         for (const auto path : {os::ActivationPath::cooperative, os::ActivationPath::processManager, os::ActivationPath::plain}) {
-            desktop.refuseActivation(pid, path);
+            desktop.workspace().refuseActivation(pid, path);
         }
-        desktop.setFocusSticks(pid, false);
+        desktop.accessibility().setFocusSticks(pid, false);
         changeSettings([](AppSettings& s) { s.usesPreciseWindowFocus = false; });
     }
 

@@ -128,7 +128,7 @@ TEST_F(TemporaryShortcutTest, TheCommandBindsTheFrontAppOrItsFocusedWindow) {
     const auto calendar = AppSwitchRequest{AppIdentity{"org.example.calendar", std::nullopt, "Calendar"}, std::nullopt,
                                            MinimizedWindowPolicy::ignoreWhenCycling, AppSwitchSource::commandLine};
     EXPECT_EQ(coordinator->performShortcutCommand(vk::l, "L", false, calendar), Result::appNotRunning);
-    desktop.setAccessibilityTrusted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
     EXPECT_EQ(coordinator->performShortcutCommand(vk::l, "L", true, std::nullopt), Result::accessibilityRequired);
 }
 

@@ -20,9 +20,9 @@ protected:
     }
     void refuseEveryActivation(os::ProcessID pid) {
         for (const auto path : {os::ActivationPath::cooperative, os::ActivationPath::processManager, os::ActivationPath::plain}) {
-            desktop.refuseActivation(pid, path);
+            desktop.workspace().refuseActivation(pid, path);
         }
-        desktop.setFocusSticks(pid, false);
+        desktop.accessibility().setFocusSticks(pid, false);
     }
 };
 

@@ -48,7 +48,7 @@ protected:
     }
 
     void click(Point at) {
-        desktop.movePointer(at);
+        desktop.screens().movePointer(at);
         desktop.keyboard().pressMouseButton(0);
         desktop.keyboard().releaseMouseButton(0);
         world.runUntilIdle();
@@ -89,7 +89,7 @@ TEST_F(WindowHistoryInteractionMonitorTest, ClicksCountOnlyInTheTargetKeysAnywhe
     EXPECT_EQ(calls, 1u);
     EXPECT_TRUE(monitor->isWatching()) << "the callback answered false";
 
-    desktop.movePointer(onGamma);
+    desktop.screens().movePointer(onGamma);
     type(os::vk::a);
     EXPECT_EQ(calls, 2u) << "a key press counts wherever the pointer is";
     EXPECT_FALSE(monitor->isWatching());
@@ -109,7 +109,7 @@ TEST_F(WindowHistoryInteractionMonitorTest, ShortcutsTheHyperKeyAndInertialScrol
     desktop.keyboard().typeChord({os::vk::command, os::vk::control, os::vk::option}, os::vk::j);
     world.runUntilIdle();
     type(os::vk::f18);
-    desktop.movePointer(onAlpha);
+    desktop.screens().movePointer(onAlpha);
     desktop.keyboard().scrollWheel(os::ScrollPhase::changed);
     world.runUntilIdle();
     EXPECT_EQ(calls, 0u);

@@ -76,7 +76,7 @@ protected:
         return Point{frame.midX(), 900 - frame.midY()};
     }
     void click(Point at) {
-        desktop.movePointer(at);
+        desktop.screens().movePointer(at);
         desktop.keyboard().pressMouseButton(0);
         desktop.keyboard().releaseMouseButton(0);
         settle();
@@ -166,7 +166,7 @@ TEST_F(WindowHistoryNavigationTest, AnEntryWhoseAppQuitIsDroppedAndTheNextOlderW
 TEST_F(WindowHistoryNavigationTest, WithoutAccessibilityTheStepIsRefusedAndTheHistoryUntouched) {
     userFocuses({"Beta", "Inbox"});
     const WindowFocusHistory before = coordinator->collaborators().history.windowFocusHistory();
-    desktop.setAccessibilityTrusted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
 
     EXPECT_EQ(step(WindowHistoryDirection::back), WindowHistoryNavigationResult::accessibilityRequired);
     EXPECT_EQ(coordinator->lastActionSummary(), "Window history needs Accessibility permission");

@@ -30,13 +30,13 @@ protected:
 };
 
 TEST_F(WindowSelectionTest, TheWindowOnThePointersDisplayComesFirst) {
-    desktop.movePointer(testing::pointerOnSecondDisplay);
+    desktop.screens().movePointer(testing::pointerOnSecondDisplay);
     EXPECT_EQ(switchToMail(), "Drafts");
     EXPECT_EQ(focusedTitle("Mail"), "Drafts");
     EXPECT_EQ(frontmostName(), "Mail");
 
     desktop.activateApp(601);
-    desktop.movePointer(testing::pointerOnFirstDisplay);
+    desktop.screens().movePointer(testing::pointerOnFirstDisplay);
     settle();
     EXPECT_EQ(switchToMail(), "Inbox");
     EXPECT_EQ(selectionReasons(), (Strings{"pointer-screen", "pointer-screen"}));
@@ -48,7 +48,7 @@ TEST_F(WindowSelectionTest, TheWindowOnThePointersDisplayComesFirst) {
 // the switch of an app in the background reads the shown Spaces first, without them.
 TEST_F(WindowSelectionTest, WithNoneOnThePointersDisplayTheWindowOnTheCurrentSpaceIsTaken) {
     desktop.moveWindowToSpace(windowNumber("Drafts"), 4);
-    desktop.movePointer(testing::pointerOnSecondDisplay);
+    desktop.screens().movePointer(testing::pointerOnSecondDisplay);
     settle();
     const auto app = runningApp("Mail");
     const auto windows = provider->windows(app, true, true);
@@ -66,7 +66,7 @@ TEST_F(WindowSelectionTest, WithNoneOnThePointersDisplayTheWindowOnTheCurrentSpa
 TEST_F(WindowSelectionTest, WithNothingShownTheFirstReachableWindowOnAnotherSpaceIsFocused) {
     desktop.moveWindowToSpace(windowNumber("Inbox"), 2);
     desktop.moveWindowToSpace(windowNumber("Drafts"), 4);
-    desktop.movePointer(testing::pointerOnFirstDisplay);
+    desktop.screens().movePointer(testing::pointerOnFirstDisplay);
     settle();
     const auto candidates = coordinator->collaborators().switcher.candidateWindows(runningApp("Mail"), MinimizedWindowPolicy::ignoreWhenCycling,
                                                           FocusedAppCycling::never);
@@ -84,14 +84,14 @@ TEST_F(WindowSelectionTest, WithNothingShownTheFirstReachableWindowOnAnotherSpac
 
 TEST_F(WindowSelectionTest, LastFocusedModeTakesTheAppsFocusedWindowWhereverThePointerIs) {
     changeSettings([](AppSettings& s) { s.directShortcutWindowSelectionMode = DirectShortcutWindowSelectionMode::lastFocused; });
-    desktop.movePointer(testing::pointerOnFirstDisplay);
+    desktop.screens().movePointer(testing::pointerOnFirstDisplay);
     settle();
     EXPECT_EQ(switchToMail(), "Drafts");
     EXPECT_EQ(selectionReasons(), Strings{"last-focused"});
 }
 
 TEST_F(WindowSelectionTest, TheDiagnosticLineNamesTheAppTheReasonTheTargetAndEveryCandidate) {
-    desktop.movePointer(testing::pointerOnSecondDisplay);
+    desktop.screens().movePointer(testing::pointerOnSecondDisplay);
     settle();
     switchToMail();
     const auto lines = logs.withPrefix("SpaceDiagnostics", "SpaceCycleDiagnostics direct-shortcut ");
@@ -120,7 +120,7 @@ TEST_F(WindowSelectionTest, UnreachableCandidatesAreSkippedAndReported) {
         window.isFocused = focused;
         return window;
     };
-    desktop.movePointer(testing::pointerOnFirstDisplay);
+    desktop.screens().movePointer(testing::pointerOnFirstDisplay);
     settle();
 
     // Nothing reachable, nothing on the current Space.
@@ -178,7 +178,7 @@ TEST_F(WindowSelectionTest, TheAppInFrontFollowsThePointer) {
     desktop.activateApp(602);
     desktop.focusWindow(windowNumber("Inbox"));
     // Over "Drafts" on the second display (screen space).
-    desktop.movePointer(Point{2000, 300});
+    desktop.screens().movePointer(Point{2000, 300});
     settle();
     EXPECT_EQ(switchToMail(), "Drafts");
     EXPECT_EQ(selectionReasons(), Strings{"focused-app-pointer-target"});
@@ -194,7 +194,7 @@ TEST_F(WindowSelectionTest, TheAppInFrontFollowsThePointer) {
     desktop.focusWindow(windowNumber("Sent"));
     desktop.moveWindowToSpace(windowNumber("Drafts"), 4);
     // As windows on other Spaces can be, it is listed without a frame.
-    desktop.failAttributeRead(desktop.windowElement(windowNumber("Drafts")), "AXPosition", os::AXError::failure);
+    desktop.accessibility().failAttributeRead(desktop.windowElement(windowNumber("Drafts")), "AXPosition", os::AXError::failure);
     settle();
     logs.store->clear();
     const auto memory = coordinator->collaborators().selection.pointerWindowCycleMemoryByKey();

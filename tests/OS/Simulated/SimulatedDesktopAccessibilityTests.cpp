@@ -74,7 +74,7 @@ TEST_F(SimulatedDesktopAccessibilityTest, ReadsAndPrivateCallsAreCountedWhenAske
     ax.copyAttributeValue(alphaElement, AXAttribute::title);
     EXPECT_TRUE(desktop.journal(DesktopEventKind::attributeRead).empty());
 
-    desktop.setJournalsAttributeReads(true);
+    desktop.accessibility().setJournalsAttributeReads(true);
     ax.copyAttributeValue(alphaElement, AXAttribute::title);
     ax.copyAttributeValue(alphaElement, AXAttribute::identifier);
     ax.copyAttributeValue(app, AXAttribute::enhancedUserInterface);
@@ -176,17 +176,17 @@ TEST_F(SimulatedDesktopAccessibilityTest, WindowsRefuseFramesMoveBackAndRefuseMi
     const auto position = [&] { return ax.copyAttributeValue(element, AXAttribute::position); };
 
     // Refused writes leave the window where it is, though the attributes say they can be set.
-    desktop.setWindowRefusesFrameWrites(alpha, true);
+    desktop.windowFrames().setWindowRefusesFrameWrites(alpha, true);
     EXPECT_EQ(ax.isAttributeSettable(element, AXAttribute::size), true);
     EXPECT_EQ(ax.setAttributeValue(element, AXAttribute::size, Size{400, 300}), AXError::cannotComplete);
     EXPECT_EQ(ax.setAttributeValue(element, AXAttribute::position, Point{10, 10}), AXError::cannotComplete);
     EXPECT_EQ(desktop.windowFrame(alpha), Rect(100, 100, 800, 600));
-    desktop.setWindowRefusesFrameWrites(alpha, false);
+    desktop.windowFrames().setWindowRefusesFrameWrites(alpha, false);
 
     // The app moves the window back once: the writes of one frame take, the next read finds the
     // window at its old frame, and the following frame stays.
     desktop.clearJournal();
-    desktop.setWindowMovesBack(alpha, 1);
+    desktop.windowFrames().setWindowMovesBack(alpha, 1);
     EXPECT_EQ(ax.setAttributeValue(element, AXAttribute::size, Size{400, 300}), AXError::success);
     EXPECT_EQ(ax.setAttributeValue(element, AXAttribute::position, Point{10, 10}), AXError::success);
     EXPECT_EQ(position(), AXValue(Point{100, 100}));
@@ -198,7 +198,7 @@ TEST_F(SimulatedDesktopAccessibilityTest, WindowsRefuseFramesMoveBackAndRefuseMi
     EXPECT_EQ(desktop.window(alpha).state.movesBack, 0);
 
     // Late settling over more than one interval: the frame shows from its due time on.
-    desktop.setWindowSettleDelay(alpha, 34ms);
+    desktop.windowFrames().setWindowSettleDelay(alpha, 34ms);
     EXPECT_EQ(ax.setAttributeValue(element, AXAttribute::position, Point{20, 20}), AXError::success);
     world.advance(17ms);
     EXPECT_EQ(position(), AXValue(Point{10, 10}));
@@ -206,7 +206,7 @@ TEST_F(SimulatedDesktopAccessibilityTest, WindowsRefuseFramesMoveBackAndRefuseMi
     EXPECT_EQ(position(), AXValue(Point{20, 20}));
 
     // A window that refuses minimizing still comes back from the Dock.
-    desktop.setWindowRefusesMinimizing(gamma, true);
+    desktop.windowFrames().setWindowRefusesMinimizing(gamma, true);
     EXPECT_EQ(ax.setAttributeValue(desktop.windowElement(gamma), AXAttribute::minimized, false), AXError::success);
     EXPECT_EQ(ax.setAttributeValue(desktop.windowElement(gamma), AXAttribute::minimized, true), AXError::cannotComplete);
     EXPECT_FALSE(desktop.window(gamma).state.minimized);
@@ -214,21 +214,21 @@ TEST_F(SimulatedDesktopAccessibilityTest, WindowsRefuseFramesMoveBackAndRefuseMi
 
 TEST_F(SimulatedDesktopAccessibilityTest, FaultsReachTheCallerAsErrorCodes) {
     const auto window = desktop.windowElement(alpha);
-    desktop.failAttributeRead(window, AXAttribute::title, AXError::cannotComplete);
-    desktop.failAttributeWrite(window, AXAttribute::position, AXError::failure);
-    desktop.failAttributeWrite(window, AXAction::raise, AXError::cannotComplete);
-    desktop.overrideAttribute(window, AXAttribute::minimized, std::string("yes"));
+    desktop.accessibility().failAttributeRead(window, AXAttribute::title, AXError::cannotComplete);
+    desktop.accessibility().failAttributeWrite(window, AXAttribute::position, AXError::failure);
+    desktop.accessibility().failAttributeWrite(window, AXAction::raise, AXError::cannotComplete);
+    desktop.accessibility().overrideAttribute(window, AXAttribute::minimized, std::string("yes"));
     EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::title), std::unexpected(AXError::cannotComplete));
     EXPECT_EQ(ax.setAttributeValue(window, AXAttribute::position, Point{0, 0}), AXError::failure);
     EXPECT_EQ(desktop.windowFrame(alpha).origin, (Point{100, 100}));
     EXPECT_EQ(ax.performAction(window, AXAction::raise), AXError::cannotComplete);
     EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::minimized), AXValue(std::string("yes")));
-    desktop.clearAttributeFaults();
+    desktop.accessibility().clearAttributeFaults();
     EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::title), AXValue(std::string("Alpha")));
 
     // A hung app answers nothing: every call times out, and the time-out in force is journaled.
     desktop.clearJournal();
-    desktop.setAppHung(editor, true);
+    desktop.accessibility().setAppHung(editor, true);
     ASSERT_EQ(ax.setMessagingTimeout(window, 0.8F), AXError::success);
     EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::title), std::unexpected(AXError::cannotComplete));
     EXPECT_EQ(ax.copyAttributeValue(app, AXAttribute::windows), std::unexpected(AXError::cannotComplete));
@@ -238,10 +238,10 @@ TEST_F(SimulatedDesktopAccessibilityTest, FaultsReachTheCallerAsErrorCodes) {
                                      {DesktopEventKind::accessibilityTimedOut, editor, std::nullopt, "AXWindows timeout=default"},
                                      {DesktopEventKind::accessibilityTimedOut, editor, alpha, "AXSize timeout=0.8"},
                                  }));
-    desktop.setAppHung(editor, false);
+    desktop.accessibility().setAppHung(editor, false);
 
     // Without trust nothing answers.
-    desktop.setAccessibilityTrusted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
     EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::title), std::unexpected(AXError::apiDisabled));
     EXPECT_EQ(ax.createObserver(editor, [](const AXElement&, std::string_view) {}).error(), AXError::apiDisabled);
 }
@@ -258,7 +258,7 @@ TEST_F(SimulatedDesktopAccessibilityTest, FocusWritesChangeTheAppUnlessItsFocusD
               AXError::illegalArgument);
     EXPECT_EQ(ax.setAttributeValue(app, AXAttribute::focusedWindow, true), AXError::illegalArgument);
 
-    desktop.setFocusSticks(editor, false);
+    desktop.accessibility().setFocusSticks(editor, false);
     const auto alphaElement = desktop.windowElement(alpha);
     EXPECT_EQ(ax.setAttributeValue(app, AXAttribute::focusedWindow, alphaElement), AXError::success);
     EXPECT_EQ(ax.setAttributeValue(alphaElement, AXAttribute::main, true), AXError::success);
@@ -267,7 +267,7 @@ TEST_F(SimulatedDesktopAccessibilityTest, FocusWritesChangeTheAppUnlessItsFocusD
     EXPECT_EQ(desktop.mainWindow(editor), beta);
     EXPECT_EQ(desktop.zOrder().front(), alpha);
 
-    desktop.setFocusSticks(editor, true);
+    desktop.accessibility().setFocusSticks(editor, true);
     EXPECT_EQ(ax.performAction(alphaElement, AXAction::raise), AXError::success);
     EXPECT_EQ(desktop.focusedWindow(editor), alpha);
     EXPECT_EQ(ax.performAction(app, AXAction::raise), AXError::actionUnsupported);
@@ -298,8 +298,8 @@ TEST_F(SimulatedDesktopAccessibilityTest, ObserversHearFocusChangesLaterOnTheMai
     world.runUntilIdle();
     EXPECT_EQ(heard.size(), 1U);
 
-    desktop.failObserverRegistration(editor, AXNotification::mainWindowChanged, AXError::cannotComplete);
-    desktop.failObserverCreation(viewer, AXError::failure);
+    desktop.accessibility().failObserverRegistration(editor, AXNotification::mainWindowChanged, AXError::cannotComplete);
+    desktop.accessibility().failObserverCreation(viewer, AXError::failure);
     auto second = ax.createObserver(editor, [](const AXElement&, std::string_view) {});
     EXPECT_EQ((*second)->addNotification(app, AXNotification::mainWindowChanged), AXError::cannotComplete);
     EXPECT_EQ(ax.createObserver(viewer, [](const AXElement&, std::string_view) {}).error(), AXError::failure);

@@ -53,14 +53,14 @@ TEST_F(SimulatedDesktopDescriptionTest, DescriptionRoundTripsThroughYaml) {
     // Change the desktop a little, so that the round trip carries live state too.
     first.activateApp(517);
     first.switchSpace(1, 2);
-    first.setWindowFrame(*first.windowTitled("notes.txt"), Rect(2000, 100, 640, 480));
+    first.windowFrames().setWindowFrame(*first.windowTitled("notes.txt"), Rect(2000, 100, 640, 480));
     // And the ways a window takes frames written to it.
     const auto notes = *first.windowTitled("notes.txt");
-    first.setWindowSizeLimits(notes, Size{300, 200}, Size{900, 700});
-    first.setWindowRefusesFrameWrites(notes, true);
-    first.setWindowSettleDelay(notes, std::chrono::milliseconds(34));
-    first.setWindowMovesBack(notes, 2);
-    first.setWindowRefusesMinimizing(notes, true);
+    first.windowFrames().setWindowSizeLimits(notes, Size{300, 200}, Size{900, 700});
+    first.windowFrames().setWindowRefusesFrameWrites(notes, true);
+    first.windowFrames().setWindowSettleDelay(notes, std::chrono::milliseconds(34));
+    first.windowFrames().setWindowMovesBack(notes, 2);
+    first.windowFrames().setWindowRefusesMinimizing(notes, true);
     const auto described = first.description();
 
     const auto reread = parseDesktopDescription(parseYaml(emitYaml(toJson(described))));

@@ -139,7 +139,7 @@ TEST_F(SimulatedDesktopFocusTest, PreciseFocusRefusesForeignTargetsAndMayNotStic
     EXPECT_EQ(setFront.call(editorNumber, photo, 0x200), 1001);
     EXPECT_EQ(setFront.call(SimulatedPrivateWindowServer::serialNumber(4242), alpha, 0x200), 1000);
 
-    desktop.setFocusSticks(viewer, false);
+    desktop.accessibility().setFocusSticks(viewer, false);
     const auto viewerNumber = SimulatedPrivateWindowServer::serialNumber(viewer);
     EXPECT_EQ(setFront.call(viewerNumber, album, 0x200), 0);
     EXPECT_EQ(post.call(viewerNumber, makeKeyRecord(album, 1)), 0);
@@ -150,8 +150,8 @@ TEST_F(SimulatedDesktopFocusTest, PreciseFocusRefusesForeignTargetsAndMayNotStic
 }
 
 TEST_F(SimulatedDesktopFocusTest, EachActivationPathCanBeRefused) {
-    desktop.refuseActivation(viewer, ActivationPath::cooperative);
-    desktop.refuseActivation(viewer, ActivationPath::plain);
+    desktop.workspace().refuseActivation(viewer, ActivationPath::cooperative);
+    desktop.workspace().refuseActivation(viewer, ActivationPath::plain);
     EXPECT_FALSE(workspace.activateFromCurrentApplication(viewer, ActivationOptions{}));
     EXPECT_FALSE(workspace.activate(viewer, ActivationOptions{.allWindows = true}));
     EXPECT_EQ(desktop.frontmostApp(), editor);
@@ -159,9 +159,9 @@ TEST_F(SimulatedDesktopFocusTest, EachActivationPathCanBeRefused) {
     const auto processManager = privateFunction<SetFrontProcessWithOptionsFunction>(
         desktop, PrivateImagePath::applicationServices, PrivateSymbolName::setFrontProcessWithOptions);
     const auto serialNumber = SimulatedPrivateWindowServer::serialNumber(viewer);
-    desktop.refuseActivation(viewer, ActivationPath::processManager);
+    desktop.workspace().refuseActivation(viewer, ActivationPath::processManager);
     EXPECT_EQ(processManager.call(serialNumber, 3), -50);
-    desktop.refuseActivation(viewer, ActivationPath::processManager, false);
+    desktop.workspace().refuseActivation(viewer, ActivationPath::processManager, false);
     EXPECT_EQ(processManager.call(serialNumber, 3), 0);
     EXPECT_EQ(desktop.frontmostApp(), viewer);
     EXPECT_EQ(desktop.journal(), (std::vector<DesktopEvent>{

@@ -68,9 +68,9 @@ TEST_F(SimulatedDesktopWindowServerTest, TheFullListHoldsEverySpaceTheOnScreenLi
     EXPECT_EQ(list[2]["kCGWindowLayer"], 3);
 
     // Readers must cope with odd entries and with no list at all.
-    desktop.insertWindowListEntry(1, json{{"kCGWindowNumber", 77.0}});
+    desktop.windowServer().insertWindowListEntry(1, json{{"kCGWindowNumber", 77.0}});
     EXPECT_EQ((*server.copyWindowInfo(excludeDesktopElements, 0))[1], (json{{"kCGWindowNumber", 77.0}}));
-    desktop.setWindowListAvailable(false);
+    desktop.windowServer().setWindowListAvailable(false);
     EXPECT_FALSE(server.copyWindowInfo(excludeDesktopElements, 0));
 }
 
@@ -84,11 +84,11 @@ TEST_F(SimulatedDesktopWindowServerTest, TheSameListIsHandedOutUntilSomethingItS
     // Each kind of change shows in the next list, and a list handed out earlier stays as it was.
     const std::vector<std::pair<std::string, std::function<void()>>> changes{
         {"title", [&] { desktop.setWindowTitle(alpha, "Renamed"); }},
-        {"frame", [&] { desktop.setWindowFrame(alpha, Rect(10, 10, 500, 400)); }},
+        {"frame", [&] { desktop.windowFrames().setWindowFrame(alpha, Rect(10, 10, 500, 400)); }},
         {"Space", [&] { desktop.switchSpace(1, 2); }},
         {"minimized", [&] { desktop.setWindowMinimized(beta, true); }},
         {"hidden", [&] { desktop.hideApp(editor); }},
-        {"extra entry", [&] { desktop.insertWindowListEntry(0, json{{"kCGWindowNumber", 5}}); }},
+        {"extra entry", [&] { desktop.windowServer().insertWindowListEntry(0, json{{"kCGWindowNumber", 5}}); }},
     };
     for (const auto& [label, change] : changes) {
         SCOPED_TRACE(label);
@@ -122,7 +122,7 @@ TEST_F(SimulatedDesktopWindowServerTest, OneOwnersEntriesAreThoseOfTheWholeListW
         {"minimized", [&] { desktop.setWindowMinimized(beta, true); }},
         {"title and frame", [&] {
              desktop.setWindowTitle(alpha, "Renamed");
-             desktop.setWindowFrame(alpha, Rect(10, 10, 500, 400));
+             desktop.windowFrames().setWindowFrame(alpha, Rect(10, 10, 500, 400));
          }},
         {"desktop element closed", [&] { desktop.closeWindow(*desktop.windowTitled("Desktop")); }},
         {"app gone", [&] { desktop.terminateApp(editor); }},
@@ -180,10 +180,10 @@ TEST_F(SimulatedDesktopWindowServerTest, OneOwnersEntriesAreLeftToTheWholeListWh
     using namespace WindowListOption;
     EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, onScreenOnly).has_value());
     EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, onScreenAboveWindow | excludeDesktopElements).has_value());
-    desktop.setWindowListAvailable(false);
+    desktop.windowServer().setWindowListAvailable(false);
     EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
-    desktop.setWindowListAvailable(true);
-    desktop.insertWindowListEntry(0, json{{"kCGWindowNumber", 5}});
+    desktop.windowServer().setWindowListAvailable(true);
+    desktop.windowServer().insertWindowListEntry(0, json{{"kCGWindowNumber", 5}});
     EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
 }
 
@@ -194,7 +194,7 @@ TEST_F(SimulatedDesktopWindowServerTest, AnOwnersWindowChangeCountMovesWithWhatA
         bool moves;
     };
     const std::vector<Case> cases{
-        {"frame", [](SimulatedDesktop& d, WindowID w) { d.setWindowFrame(w, Rect(0, 0, 300, 200)); }, true},
+        {"frame", [](SimulatedDesktop& d, WindowID w) { d.windowFrames().setWindowFrame(w, Rect(0, 0, 300, 200)); }, true},
         {"title", [](SimulatedDesktop& d, WindowID w) { d.setWindowTitle(w, "Renamed"); }, true},
         {"minimized", [](SimulatedDesktop& d, WindowID w) { d.setWindowMinimized(w, true); }, true},
         {"other Space", [](SimulatedDesktop& d, WindowID w) { d.moveWindowToSpace(w, 1); }, true},
@@ -202,7 +202,7 @@ TEST_F(SimulatedDesktopWindowServerTest, AnOwnersWindowChangeCountMovesWithWhatA
         {"opened", [](SimulatedDesktop& d, WindowID) { d.addWindow(editor, WindowDescription{.title = "New"}); }, true},
         {"hidden", [](SimulatedDesktop& d, WindowID) { d.hideApp(editor); }, true},
         {"element refuses a read", [](SimulatedDesktop& d, WindowID w) {
-             d.failAttributeRead(d.windowElement(w), "AXTitle", AXError::cannotComplete);
+             d.accessibility().failAttributeRead(d.windowElement(w), "AXTitle", AXError::cannotComplete);
          }, true},
         {"Space shown", [](SimulatedDesktop& d, WindowID) { d.switchSpace(1, 2); }, false},
         {"focused", [](SimulatedDesktop& d, WindowID w) { d.focusWindow(w); }, false},
@@ -328,7 +328,7 @@ TEST_F(SimulatedDesktopWindowServerTest, ScreensUseTheBottomLeftSpace) {
     EXPECT_EQ(screens.displayUUID(2), desktop.displays()[1].uuid);
     EXPECT_FALSE(screens.displayUUID(9));
 
-    desktop.movePointer(Point{200, 700});
+    desktop.screens().movePointer(Point{200, 700});
     EXPECT_EQ(screens.pointerLocation(), (Point{200, 700}));
     // (200, 700) in screen space is (200, 200) in the window server's space: on Alpha, not on the
     // hidden Beta or the desktop picture.
@@ -337,7 +337,7 @@ TEST_F(SimulatedDesktopWindowServerTest, ScreensUseTheBottomLeftSpace) {
 
     int changes = 0;
     auto subscription = screens.observeScreenChanges([&] { ++changes; });
-    desktop.setDisplayGeometry(2, Rect(1440, 0, 2560, 1440));
+    desktop.screens().setDisplayGeometry(2, Rect(1440, 0, 2560, 1440));
     EXPECT_EQ(changes, 0);
     world.runUntilIdle();
     EXPECT_EQ(changes, 1);
@@ -352,11 +352,11 @@ TEST_F(SimulatedDesktopWindowServerTest, PointerEventsCarryTheirLocationTheWindo
     ASSERT_TRUE(monitors.addGlobalMonitor(eventMask({EventType::leftMouseDown, EventType::scrollWheel}),
                                           [&](const KeyEvent& event) { heard.push_back(event); }));
 
-    desktop.movePointer(Point{200, 700});
+    desktop.screens().movePointer(Point{200, 700});
     desktop.keyboard().pressMouseButton(0);
     desktop.keyboard().releaseMouseButton(0);
     world.runUntilIdle();
-    desktop.movePointer(Point{1000, 850});
+    desktop.screens().movePointer(Point{1000, 850});
     desktop.keyboard().scrollWheel(ScrollPhase::changed);
     desktop.keyboard().scrollWheel();
     world.runUntilIdle();

@@ -101,7 +101,7 @@ TEST_F(SimulatedDesktopWorkspaceTest, LaunchesFailForMissingOrRefusedApps) {
     const auto collect = [&](std::optional<RunningApplication>, std::optional<WorkspaceError> error) {
         errors.push_back(std::move(error));
     };
-    desktop.refuseLaunch("/Applications/Calendar.app", WorkspaceError{"NSOSStatusErrorDomain", -10810, "Launch refused."});
+    desktop.launches().refuseLaunch("/Applications/Calendar.app", WorkspaceError{"NSOSStatusErrorDomain", -10810, "Launch refused."});
     workspace.openApplication("/Applications/Calendar.app", OpenConfiguration{}, collect);
     workspace.openApplication("/Applications/Nope.app", OpenConfiguration{}, collect);
     world.runUntilIdle();
@@ -114,7 +114,7 @@ TEST_F(SimulatedDesktopWorkspaceTest, LaunchesFailForMissingOrRefusedApps) {
 }
 
 TEST_F(SimulatedDesktopWorkspaceTest, LaunchDelayRunsOnTheManualClock) {
-    desktop.setLaunchDelay(1500ms);
+    desktop.launches().setLaunchDelay(1500ms);
     bool done = false;
     workspace.openApplication("/Applications/Utilities/Tool.app", OpenConfiguration{.activates = false},
                               [&](std::optional<RunningApplication>, std::optional<WorkspaceError>) { done = true; });
@@ -134,7 +134,7 @@ TEST_F(SimulatedDesktopWorkspaceTest, AReopenedAppThatShowsNoWindowOpensOneAfter
     reopen();
     const auto calendar = *desktop.pidOfApp("Calendar");
     desktop.closeWindow(*desktop.windowTitled("Month"));
-    desktop.setReopenWindowDelay(300ms);
+    desktop.launches().setReopenWindowDelay(300ms);
     reopen();
     EXPECT_EQ(desktop.frontmostApp(), calendar);
     EXPECT_TRUE(desktop.windowsOf(calendar).empty());
@@ -201,14 +201,14 @@ TEST_F(SimulatedDesktopWorkspaceTest, OpeningAFolderShowsItInADocumentWindow) {
     EXPECT_EQ(desktop.windowsOf(files).size(), 2U);
     EXPECT_EQ(desktop.focusedWindow(files), projects);
 
-    desktop.refuseOpenURLs(location, WorkspaceError{"NSCocoaErrorDomain", 256, "Cannot open."});
+    desktop.launches().refuseOpenURLs(location, WorkspaceError{"NSCocoaErrorDomain", 256, "Cannot open."});
     workspace.openURLs({"file:///x"}, location, OpenConfiguration{},
                        [&](std::optional<WorkspaceError> error) { results.push_back(error); });
     world.runUntilIdle();
     EXPECT_EQ(results, (std::vector<std::optional<WorkspaceError>>{
                            std::nullopt, std::nullopt, WorkspaceError{"NSCocoaErrorDomain", 256, "Cannot open."}}));
 
-    desktop.refuseURL("x-apple.systempreferences:");
+    desktop.launches().refuseURL("x-apple.systempreferences:");
     EXPECT_FALSE(workspace.openURL("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
     EXPECT_TRUE(workspace.openURL("https://example.org/"));
     EXPECT_EQ(desktop.journal(DesktopEventKind::urlOpened),
@@ -247,12 +247,12 @@ TEST_F(SimulatedDesktopWorkspaceTest, ApplicationFoldersWalkLikeTheFileManager) 
 
 TEST_F(SimulatedDesktopWorkspaceTest, PermissionPromptsAreJournaledAndMayGrant) {
     auto& permissions = desktop.permissions();
-    desktop.setAccessibilityTrusted(false);
-    desktop.setInputMonitoringGranted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
+    desktop.permissions().setInputMonitoringGranted(false);
     EXPECT_FALSE(permissions.requestAccessibilityTrust(false));
     EXPECT_FALSE(permissions.requestAccessibilityTrust(true));
     EXPECT_FALSE(permissions.isAccessibilityTrusted());
-    desktop.setPromptsGrant(true);
+    desktop.permissions().setPromptsGrant(true);
     EXPECT_FALSE(permissions.requestInputMonitoring());
     EXPECT_TRUE(permissions.isInputMonitoringGranted());
     EXPECT_EQ(desktop.journal(DesktopEventKind::permissionPrompted),

@@ -48,11 +48,11 @@ protected:
 TEST_F(AccessibilityPermissionClientTest, TheStatusIsReadAfreshAtEveryCall) {
     CommandRoutingPermissionProviding& router = client;
     EXPECT_EQ(router.currentPermissionStatus(), PermissionStatus::granted);
-    desktop.setAccessibilityTrusted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
     EXPECT_EQ(router.currentPermissionStatus(), PermissionStatus::deniedOrNotDetermined);
     EXPECT_EQ(client.accessibilityPermission().status(), PermissionStatus::deniedOrNotDetermined);
 
-    desktop.setPromptsGrant(true);
+    desktop.permissions().setPromptsGrant(true);
     client.accessibilityPermission().requestPrompt();
     EXPECT_EQ(desktop.journal(DesktopEventKind::permissionPrompted).size(), 1U);
     EXPECT_EQ(router.currentPermissionStatus(), PermissionStatus::granted);
@@ -64,13 +64,13 @@ TEST_F(AccessibilityPermissionClientTest, OpensTheAccessibilityListElseThePrivac
                                 "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"}));
 
     desktop.clearJournal();
-    desktop.refuseURL("x-apple.systempreferences:com.apple.preference.security?");
+    desktop.launches().refuseURL("x-apple.systempreferences:com.apple.preference.security?");
     client.accessibilityPermission().openSystemSettings();
     EXPECT_EQ(openedURLs(), (std::vector<std::string>{"x-apple.systempreferences:com.apple.preference.security"}));
 
     // When nothing opens, nothing more happens.
     desktop.clearJournal();
-    desktop.refuseURL("x-apple.systempreferences:");
+    desktop.launches().refuseURL("x-apple.systempreferences:");
     client.accessibilityPermission().openSystemSettings();
     EXPECT_TRUE(openedURLs().empty());
     EXPECT_EQ(desktop.journal(DesktopEventKind::openFailed).size(), 2U);
@@ -78,7 +78,7 @@ TEST_F(AccessibilityPermissionClientTest, OpensTheAccessibilityListElseThePrivac
 
 TEST_F(AccessibilityPermissionClientTest, TheInertTableIsGrantedAndDoesNothing) {
     AccessibilityPermissionClient inert{AccessibilityPermissionDependency::inert()};
-    desktop.setAccessibilityTrusted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
     EXPECT_EQ(inert.currentPermissionStatus(), PermissionStatus::granted);
     inert.accessibilityPermission().requestPrompt();
     inert.accessibilityPermission().openSystemSettings();

@@ -158,7 +158,7 @@ TEST_F(FocusCandidateTest, MarksArePrunedWhenGoneResolvedOrOld) {
 TEST_F(FocusCandidateTest, ACandidateWithAHandleResolvesToItselfWithoutACall) {
     const auto windows = provider->windows(editor, false, false);
     desktop.clearJournal();
-    desktop.setJournalsAttributeReads(true);
+    desktop.accessibility().setJournalsAttributeReads(true);
     const auto resolution = provider->restoreFocusCandidate(windows[0], editor, false);
     EXPECT_EQ(resolution, WindowFocusCandidateResolution::resolved(windows[0]));
     // Only whether it is minimized now is asked.
@@ -246,10 +246,10 @@ TEST_F(FocusCandidateTest, FocusedOrMainWindowIsReadFromTheApp) {
     const auto application = os::AXElement::application(501);
     EXPECT_EQ(provider->isFocusedOrMainWindow(element("Main"), application), true);
     EXPECT_EQ(provider->isFocusedOrMainWindow(element("Away"), application), false);
-    desktop.failAttributeRead(application, os::AXAttribute::focusedWindow, os::AXError::noValue);
-    desktop.overrideAttribute(application, os::AXAttribute::mainWindow, element("Away"));
+    desktop.accessibility().failAttributeRead(application, os::AXAttribute::focusedWindow, os::AXError::noValue);
+    desktop.accessibility().overrideAttribute(application, os::AXAttribute::mainWindow, element("Away"));
     EXPECT_EQ(provider->isFocusedOrMainWindow(element("Away"), application), true);
-    desktop.failAttributeRead(application, os::AXAttribute::mainWindow, os::AXError::cannotComplete);
+    desktop.accessibility().failAttributeRead(application, os::AXAttribute::mainWindow, os::AXError::cannotComplete);
     EXPECT_EQ(provider->isFocusedOrMainWindow(element("Away"), application), std::nullopt);
 }
 

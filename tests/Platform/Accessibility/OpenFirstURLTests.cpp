@@ -36,7 +36,7 @@ TEST(OpenFirstURLTests, OnlyTextsAURLCanCarryCount) {
 
 TEST(OpenFirstURLTests, SkipsTextsThatAreNoURLAndStopsAtTheFirstThatOpens) {
     os::SimulatedWorld world{os::DesktopBuilder().display(Rect(0, 0, 1440, 900))};
-    world.desktop.refuseURL("refused:");
+    world.desktop.launches().refuseURL("refused:");
     const std::vector<std::string> urls{"not a url", "refused:first", "https://example.org/", "https://example.com/"};
     openFirstURL(urls, world.desktop.workspace());
     std::vector<std::string> journal;

@@ -138,7 +138,7 @@ TEST_F(PrivateWindowFocusBackendTest, ScanFindsTargetWindowsAroundTheAnchorsAndL
         for (const auto& window : backend.remoteWindows(editor, c.targets, c.anchors)) {
             EXPECT_EQ(window.element, desktop.windowElement(window.windowID));
             EXPECT_EQ(window.elementID, elementOf(window.windowID));
-            EXPECT_EQ(desktop.messagingTimeout(window.element), 0.8F);
+            EXPECT_EQ(desktop.accessibility().messagingTimeout(window.element), 0.8F);
             found.push_back(window.windowID);
         }
         EXPECT_EQ(found, c.found);

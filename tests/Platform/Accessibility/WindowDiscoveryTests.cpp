@@ -149,7 +149,7 @@ TEST_F(WindowDiscoveryTest, AMinimizedHiddenWindowFollowsTheMinimizedFlag) {
 
 TEST_F(WindowDiscoveryTest, AScannedWindowTheRulesRejectIsNotScannedForAgainWithinTwoSeconds) {
     desktop.closeWindow(window("Beyond"));
-    desktop.overrideAttribute(element("Hidden"), os::AXAttribute::subrole, std::string("AXSystemDialog"));
+    desktop.accessibility().overrideAttribute(element("Hidden"), os::AXAttribute::subrole, std::string("AXSystemDialog"));
     EXPECT_EQ(titles(discover()), (std::vector<std::string>{"One", "Two"}));
     EXPECT_EQ(linesOf("remote-ax-scan"), 1U);
     EXPECT_EQ(provider->unresolvedRemoteWindowIDs(501).count(window("Hidden")), 1U);
@@ -168,7 +168,7 @@ TEST_F(WindowDiscoveryTest, AHungAppCostsOneTimeOutAPassAndItsWindowsAreNotMadeU
     const auto handles = provider->handlesByID();
     const auto entries = cache->entries();
 
-    desktop.setAppHung(501, true);
+    desktop.accessibility().setAppHung(501, true);
     desktop.clearJournal();
     logs.store->clear();
     for (int pass = 1; pass <= 2; ++pass) {
@@ -186,7 +186,7 @@ TEST_F(WindowDiscoveryTest, AHungAppCostsOneTimeOutAPassAndItsWindowsAreNotMadeU
     EXPECT_EQ(cache->entries(), entries);
     EXPECT_TRUE(provider->unresolvedRemoteWindowIDs(501).empty());
 
-    desktop.setAppHung(501, false);
+    desktop.accessibility().setAppHung(501, false);
     const auto after = discover();
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].id, before[i].id);
@@ -243,7 +243,7 @@ TEST_F(WindowDiscoveryTest, WithoutTheSpaceFunctionsOnlyTheListedWindowsCome) {
 TEST_F(WindowDiscoveryTest, WithoutAWindowListHeldHandlesAndCacheEntriesGo) {
     discover();
     ASSERT_EQ(cache->entriesForApp(editor).size(), 3U);
-    desktop.setWindowListAvailable(false);
+    desktop.windowServer().setWindowListAvailable(false);
     EXPECT_EQ(titles(discover()), (std::vector<std::string>{"One", "Two"}));
     // The shown windows were rediscovered; nothing else of Editor's is held or cached.
     EXPECT_EQ(provider->handlesByID().size(), 2U);

@@ -136,7 +136,7 @@ TEST_F(WindowFocusObserverTest, SpaceChangesWakeAndSessionChangesReconcileAfter3
 }
 
 TEST_F(WindowFocusObserverTest, FollowsThePermissionByPollingEveryTwoSeconds) {
-    desktop.setAccessibilityTrusted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
     start();
     EXPECT_FALSE(observer->hasPermission());
     EXPECT_TRUE(observer->registeredProcesses().empty());
@@ -145,7 +145,7 @@ TEST_F(WindowFocusObserverTest, FollowsThePermissionByPollingEveryTwoSeconds) {
     EXPECT_TRUE(observed.empty());
 
     // Granted: within one interval every regular app is registered and the frontmost reported.
-    desktop.setAccessibilityTrusted(true);
+    desktop.permissions().setAccessibilityTrusted(true);
     advance(999ms);
     EXPECT_TRUE(observed.empty());
     advance(1ms);
@@ -157,7 +157,7 @@ TEST_F(WindowFocusObserverTest, FollowsThePermissionByPollingEveryTwoSeconds) {
     desktop.wake();
     world.runUntilIdle();
     EXPECT_TRUE(observer->hasScheduledObservation());
-    desktop.setAccessibilityTrusted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
     advance(100ms);
     EXPECT_FALSE(observer->hasPermission());
     EXPECT_TRUE(observer->registeredProcesses().empty());
@@ -198,14 +198,14 @@ TEST_F(WindowFocusObserverTest, AccessoryAppsAreNeverRegisteredOrReported) {
 }
 
 TEST_F(WindowFocusObserverTest, LaunchedAppsAreRegisteredAndTerminationsReported) {
-    desktop.setAccessibilityTrusted(false);
+    desktop.permissions().setAccessibilityTrusted(false);
     start();
     // Terminations are reported with or without the permission.
     desktop.terminateApp(viewer);
     world.runUntilIdle();
     EXPECT_EQ(terminated, (std::vector<os::ProcessID>{viewer}));
 
-    desktop.setAccessibilityTrusted(true);
+    desktop.permissions().setAccessibilityTrusted(true);
     advance(2s);
     desktop.workspace().openApplication("/Applications/Calendar.app", os::OpenConfiguration{},
                                         [](std::optional<os::RunningApplication>, std::optional<os::WorkspaceError>) {});
@@ -218,9 +218,9 @@ TEST_F(WindowFocusObserverTest, LaunchedAppsAreRegisteredAndTerminationsReported
 }
 
 TEST_F(WindowFocusObserverTest, RegistrationFailuresAreLoggedAndLeaveTheAppOut) {
-    desktop.failObserverCreation(viewer, AXError::cannotComplete);
-    desktop.failObserverRegistration(agent, os::AXNotification::focusedWindowChanged, AXError::failure);
-    desktop.failObserverRegistration(editor, os::AXNotification::mainWindowChanged, AXError::notificationUnsupported);
+    desktop.accessibility().failObserverCreation(viewer, AXError::cannotComplete);
+    desktop.accessibility().failObserverRegistration(agent, os::AXNotification::focusedWindowChanged, AXError::failure);
+    desktop.accessibility().failObserverRegistration(editor, os::AXNotification::mainWindowChanged, AXError::notificationUnsupported);
     start();
     EXPECT_EQ(observer->registeredProcesses(), (std::vector<os::ProcessID>{editor}));
     const auto entries = logs->allEntries();
@@ -232,8 +232,8 @@ TEST_F(WindowFocusObserverTest, RegistrationFailuresAreLoggedAndLeaveTheAppOut) 
 }
 
 TEST_F(WindowFocusObserverTest, BothRegistrationsRefusedDropTheObserver) {
-    desktop.failObserverRegistration(viewer, os::AXNotification::focusedWindowChanged, AXError::failure);
-    desktop.failObserverRegistration(viewer, os::AXNotification::mainWindowChanged, AXError::cannotComplete);
+    desktop.accessibility().failObserverRegistration(viewer, os::AXNotification::focusedWindowChanged, AXError::failure);
+    desktop.accessibility().failObserverRegistration(viewer, os::AXNotification::mainWindowChanged, AXError::cannotComplete);
     start();
     EXPECT_EQ(observer->registeredProcesses(), (std::vector<os::ProcessID>{editor}));
     EXPECT_EQ(logs->messages(),

@@ -111,7 +111,7 @@ TEST_F(WindowFocusingTest, EachMissingPrivateFunctionFallsBackToActivation) {
 }
 
 TEST_F(WindowFocusingTest, FocusThatDoesNotStickFallsBackWithItsOwnReason) {
-    desktop.setFocusSticks(501, false);
+    desktop.accessibility().setFocusSticks(501, false);
     logs.store->clear();
     EXPECT_TRUE(focus("Away", WindowFocusMode::precisePreferred));
     EXPECT_EQ(fallbacks(), std::vector<TelemetrySignal>{fallback("privateAXSyncFailed", "precisePreferred")});
@@ -128,10 +128,10 @@ TEST_F(WindowFocusingTest, FocusThatDoesNotStickFallsBackWithItsOwnReason) {
 
 TEST_F(WindowFocusingTest, WithoutAFocusStateToReadOneAcceptedWriteIsEnough) {
     const auto application = os::AXElement::application(501);
-    desktop.failAttributeRead(application, os::AXAttribute::focusedWindow, os::AXError::noValue);
-    desktop.failAttributeRead(application, os::AXAttribute::mainWindow, os::AXError::noValue);
-    desktop.failAttributeWrite(application, os::AXAttribute::focusedWindow, os::AXError::cannotComplete);
-    desktop.failAttributeWrite(application, os::AXAttribute::mainWindow, os::AXError::cannotComplete);
+    desktop.accessibility().failAttributeRead(application, os::AXAttribute::focusedWindow, os::AXError::noValue);
+    desktop.accessibility().failAttributeRead(application, os::AXAttribute::mainWindow, os::AXError::noValue);
+    desktop.accessibility().failAttributeWrite(application, os::AXAttribute::focusedWindow, os::AXError::cannotComplete);
+    desktop.accessibility().failAttributeWrite(application, os::AXAttribute::mainWindow, os::AXError::cannotComplete);
     EXPECT_TRUE(focus("Away", WindowFocusMode::precisePreferred));
     EXPECT_EQ(activations, 0);
     EXPECT_TRUE(fallbacks().empty());
@@ -140,7 +140,7 @@ TEST_F(WindowFocusingTest, WithoutAFocusStateToReadOneAcceptedWriteIsEnough) {
                                         "AX focus set main window failed for Editor window Away: cannotComplete (-25204)"}));
 
     // With the window's own flag refused too, nothing confirms it: standard activation follows.
-    desktop.failAttributeWrite(element("Away"), os::AXAttribute::main, os::AXError::cannotComplete);
+    desktop.accessibility().failAttributeWrite(element("Away"), os::AXAttribute::main, os::AXError::cannotComplete);
     EXPECT_TRUE(focus("Away", WindowFocusMode::precisePreferred));
     EXPECT_EQ(fallbacks(), std::vector<TelemetrySignal>{fallback("privateAXSyncFailed", "precisePreferred")});
 }
@@ -152,24 +152,24 @@ TEST_F(WindowFocusingTest, StandardActivationNeedsAnAcceptedActivation) {
     EXPECT_TRUE(fallbacks().empty());
     EXPECT_EQ(desktop.journal(DesktopEventKind::frontProcessRequested).size(), 0U);
 
-    desktop.refuseActivation(501, os::ActivationPath::plain);
+    desktop.workspace().refuseActivation(501, os::ActivationPath::plain);
     EXPECT_FALSE(focus("Main", WindowFocusMode::standardActivationOnly));
     EXPECT_EQ(logs.spaceDiagnostics().back(), "SpaceCycleDiagnostics focus-fallback-result accepted=false");
 }
 
 TEST_F(WindowFocusingTest, AnAcceptedActivationWithEveryWriteRefusedAsksTheApp) {
     const auto application = os::AXElement::application(501);
-    desktop.failAttributeWrite(application, os::AXAttribute::focusedWindow, os::AXError::cannotComplete);
-    desktop.failAttributeWrite(application, os::AXAttribute::mainWindow, os::AXError::cannotComplete);
+    desktop.accessibility().failAttributeWrite(application, os::AXAttribute::focusedWindow, os::AXError::cannotComplete);
+    desktop.accessibility().failAttributeWrite(application, os::AXAttribute::mainWindow, os::AXError::cannotComplete);
     for (const auto* title : {"Away", "Main"}) {
-        desktop.failAttributeWrite(element(title), os::AXAction::raise, os::AXError::actionUnsupported);
+        desktop.accessibility().failAttributeWrite(element(title), os::AXAction::raise, os::AXError::actionUnsupported);
     }
     // The app reports Main as focused: not the window asked for.
     EXPECT_FALSE(focus("Away", WindowFocusMode::standardActivationOnly));
     EXPECT_EQ(logs.accessibility().back(), "AX focus raise failed for Editor window Away: actionUnsupported (-25206)");
     EXPECT_TRUE(focus("Main", WindowFocusMode::standardActivationOnly));
-    desktop.failAttributeRead(application, os::AXAttribute::focusedWindow, os::AXError::noValue);
-    desktop.failAttributeRead(application, os::AXAttribute::mainWindow, os::AXError::noValue);
+    desktop.accessibility().failAttributeRead(application, os::AXAttribute::focusedWindow, os::AXError::noValue);
+    desktop.accessibility().failAttributeRead(application, os::AXAttribute::mainWindow, os::AXError::noValue);
     EXPECT_FALSE(focus("Main", WindowFocusMode::standardActivationOnly));
 }
 

@@ -58,7 +58,7 @@ protected:
             for (auto& window : provider->windows(app(pid), true, false)) snapshots.emplace(window.title, window);
         }
         desktop.clearJournal();
-        desktop.setJournalsAttributeReads(true);
+        desktop.accessibility().setJournalsAttributeReads(true);
     }
 
     const WindowSnapshot& snapshot(const std::string& title) { return snapshots.at(title); }
@@ -109,7 +109,7 @@ TEST_F(WindowFramesTest, SizeLimitsAndLateFramesShowInWhatIsReadBack) {
 }
 
 TEST_F(WindowFramesTest, AMinimizedWindowIsBroughtBackBeforeItsFrameIsWritten) {
-    desktop.failAttributeWrite(element("Docked"), os::AXAttribute::minimized, os::AXError::cannotComplete);
+    desktop.accessibility().failAttributeWrite(element("Docked"), os::AXAttribute::minimized, os::AXError::cannotComplete);
     EXPECT_TRUE(provider->setFrame(Rect(0, 0, 800, 800), snapshot("Docked")));
     std::vector<std::string> writes;
     for (const auto& event : desktop.journal()) {
@@ -120,7 +120,7 @@ TEST_F(WindowFramesTest, AMinimizedWindowIsBroughtBackBeforeItsFrameIsWritten) {
     EXPECT_EQ(writes, (std::vector<std::string>{"AXMinimized=false cannotComplete", "AXSize=size(800, 800) success",
                                                 "AXPosition=point(0, 280) success", "AXSize=size(800, 800) success"}));
 
-    desktop.clearAttributeFaults();
+    desktop.accessibility().clearAttributeFaults();
     EXPECT_TRUE(provider->setMinimized(false, snapshot("Docked")));
     EXPECT_FALSE(desktop.window(window("Docked")).state.minimized);
     EXPECT_TRUE(provider->setMinimized(true, snapshot("Docked")));
@@ -178,7 +178,7 @@ TEST_F(WindowFramesTest, OneLeasePerAppForASetOfWindowsClosedInReverse) {
     EXPECT_EQ(provider->windowAnimationSuppressionState(502)->leaseCount, 1);
     EXPECT_FALSE(provider->windowAnimationSuppressionState(503));
     desktop.clearJournal();
-    desktop.setJournalsAttributeReads(false);
+    desktop.accessibility().setJournalsAttributeReads(false);
     ASSERT_TRUE(suppression->restoration);
     suppression->restoration();
     // Editor was opened last, so it is closed first; Viewer's animations were off and stay so.
@@ -198,7 +198,7 @@ TEST_F(WindowFramesTest, SwitchFailuresAreLoggedAndLeasesStayPaired) {
     };
 
     // An app that will not turn its animations off is put back at once; frames are still written.
-    desktop.failAttributeWrite(application, "AXEnhancedUserInterface", os::AXError::failure);
+    desktop.accessibility().failAttributeWrite(application, "AXEnhancedUserInterface", os::AXError::failure);
     EXPECT_TRUE(provider->setFrame(Rect(0, 0, 700, 500), snapshot("Main")));
     EXPECT_EQ(frameWrites().size(), 3U);
     EXPECT_EQ(logs.accessibility(),
@@ -208,11 +208,11 @@ TEST_F(WindowFramesTest, SwitchFailuresAreLoggedAndLeasesStayPaired) {
     EXPECT_FALSE(provider->windowAnimationSuppressionState(501));
 
     // An app that will not turn them back on is tried twice; the next lease starts afresh.
-    desktop.clearAttributeFaults();
+    desktop.accessibility().clearAttributeFaults();
     desktop.clearJournal();
     logs.store->clear();
     provider->suppressWindowAnimations(501, std::nullopt);
-    desktop.failAttributeWrite(application, "AXEnhancedUserInterface", os::AXError::failure);
+    desktop.accessibility().failAttributeWrite(application, "AXEnhancedUserInterface", os::AXError::failure);
     provider->endWindowAnimationSuppression(501);
     EXPECT_EQ(switchWrites(), 3U);
     EXPECT_EQ(logs.accessibility().back(), "Failed to restore AX window animations ownerPID=501 writeError=-25200 readError=0");
@@ -221,8 +221,8 @@ TEST_F(WindowFramesTest, SwitchFailuresAreLoggedAndLeasesStayPaired) {
     EXPECT_EQ(switchWrites(), 4U);
 
     // A switch that cannot be read is logged; extra closes change nothing.
-    desktop.clearAttributeFaults();
-    desktop.failAttributeRead(application, "AXEnhancedUserInterface", os::AXError::cannotComplete);
+    desktop.accessibility().clearAttributeFaults();
+    desktop.accessibility().failAttributeRead(application, "AXEnhancedUserInterface", os::AXError::cannotComplete);
     logs.store->clear();
     provider->suppressWindowAnimations(501, std::nullopt);
     EXPECT_EQ(provider->windowAnimationSuppressionState(501),

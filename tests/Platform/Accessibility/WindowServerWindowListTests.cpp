@@ -155,12 +155,12 @@ TEST_F(WindowServerListOfAnAppTest, OnlyTheAppsWindowsCountedOverTheWholeList) {
     EXPECT_FALSE(windows[1].isOnScreen);
 
     // Odd entries are skipped, a list with something other than records in it is not read at all.
-    desktop.insertWindowListEntry(0, json{{"kCGWindowNumber", 77.0}, {"kCGWindowOwnerPID", 501}});
+    desktop.windowServer().insertWindowListEntry(0, json{{"kCGWindowNumber", 77.0}, {"kCGWindowOwnerPID", 501}});
     EXPECT_EQ(provider->windowServerWindows(editor).size(), 2U);
     EXPECT_EQ(provider->windowServerWindows(editor)[0].stableSortHint, 3);
-    desktop.insertWindowListEntry(0, json("not a window"));
+    desktop.windowServer().insertWindowListEntry(0, json("not a window"));
     EXPECT_TRUE(provider->windowServerWindows(editor).empty());
-    desktop.setWindowListAvailable(false);
+    desktop.windowServer().setWindowListAvailable(false);
     EXPECT_TRUE(provider->windowServerWindows(editor).empty());
 }
 

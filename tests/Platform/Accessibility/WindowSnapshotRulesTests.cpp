@@ -114,7 +114,7 @@ TEST_F(WindowSnapshotAssemblyTest, DiscoveryAppliesTheRulesToEveryListedElement)
     EXPECT_EQ(windows[1].role, "");
     EXPECT_EQ(windows[3].accessibilityIdentifier, std::nullopt);
     EXPECT_EQ(windows[3].document, std::nullopt);
-    EXPECT_EQ(desktop.messagingTimeout(element("Main")), 0.8F);
+    EXPECT_EQ(desktop.accessibility().messagingTimeout(element("Main")), 0.8F);
 
     // Minimized windows come when asked for, marked as such.
     windows = provider->windows(editor, true, false);
@@ -136,7 +136,7 @@ TEST_F(WindowSnapshotAssemblyTest, AFloatingLayoutAreaCountsOnlyAsTheFocusedWind
 }
 
 TEST_F(WindowSnapshotAssemblyTest, AWindowWhoseFrameCannotBeReadHasNoBounds) {
-    desktop.failAttributeRead(element("Main"), os::AXAttribute::position, os::AXError::failure);
+    desktop.accessibility().failAttributeRead(element("Main"), os::AXAttribute::position, os::AXError::failure);
     const auto windows = provider->windows(editor, false, false);
     EXPECT_EQ(windows[0].title, "Main");
     EXPECT_EQ(windows[0].bounds, std::nullopt);
@@ -183,15 +183,15 @@ TEST_F(WindowSnapshotAssemblyTest, TheFocusedWindowIsRegisteredWithItsPlaceInThe
     EXPECT_EQ(provider->handlesByID().size(), 1U);
 
     // A focused window that the app leaves out of its list sorts after the listed ones.
-    desktop.overrideAttribute(os::AXElement::application(501), os::AXAttribute::windows,
+    desktop.accessibility().overrideAttribute(os::AXElement::application(501), os::AXAttribute::windows,
                               std::vector<os::AXElement>{element("Bare")});
     EXPECT_EQ(provider->focusedWindow(editor, false)->stableSortHint, 1);
 
     // A minimized focused window only when asked for; no focused window gives nothing.
-    desktop.overrideAttribute(os::AXElement::application(501), os::AXAttribute::focusedWindow, element("Docked"));
+    desktop.accessibility().overrideAttribute(os::AXElement::application(501), os::AXAttribute::focusedWindow, element("Docked"));
     EXPECT_FALSE(provider->focusedWindow(editor, false));
     EXPECT_TRUE(provider->focusedWindow(editor, true)->isMinimized);
-    desktop.failAttributeRead(os::AXElement::application(501), os::AXAttribute::focusedWindow, os::AXError::noValue);
+    desktop.accessibility().failAttributeRead(os::AXElement::application(501), os::AXAttribute::focusedWindow, os::AXError::noValue);
     EXPECT_FALSE(provider->focusedWindow(editor, true));
 }
 

@@ -76,7 +76,7 @@ TEST(AppActivationTests, TriesCooperativeThenProcessManagerThenPlainActivation) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         testing::ApplicationProviderWorld world{twoApps()};
-        for (const auto path : c.refused) world.desktop.refuseActivation(editor, path);
+        for (const auto path : c.refused) world.desktop.workspace().refuseActivation(editor, path);
         if (c.missingSymbol) world.desktop.privateSymbols().removeSymbol(*c.missingSymbol);
         const auto snapshot = *world.provider->runningApplicationForPID(editor);
         world.desktop.hideApp(editor);
@@ -96,7 +96,7 @@ TEST(AppActivationTests, TriesCooperativeThenProcessManagerThenPlainActivation) 
 TEST(AppActivationTests, WithoutTheSystemImageActivationStillWorksThroughTheWorkspace) {
     testing::ApplicationProviderWorld world{twoApps()};
     world.desktop.privateSymbols().removeImage(os::PrivateImagePath::applicationServices);
-    world.desktop.refuseActivation(editor, ActivationPath::cooperative);
+    world.desktop.workspace().refuseActivation(editor, ActivationPath::cooperative);
     // The image is gone before the provider opens it.
     auto provider = LiveApplicationProvider::make(testing::providerServices(world.desktop, world.scanQueue, world.logger));
     world.desktop.clearJournal();
@@ -120,7 +120,7 @@ TEST(AppActivationTests, AnAppWithoutANameIsUnknownOnlyToTheProcessManagerLine) 
     testing::ApplicationProviderWorld world{
         twoApps().withApp([](os::AppDescription& app) { app.name.reset(); }).frontmost("502")};
     for (const auto path : {ActivationPath::cooperative, ActivationPath::processManager, ActivationPath::plain}) {
-        world.desktop.refuseActivation(viewer, path);
+        world.desktop.workspace().refuseActivation(viewer, path);
     }
     RunningAppSnapshot snapshot;
     snapshot.localizedName = "Known As";

@@ -116,11 +116,11 @@ TEST(InstalledApplicationScannerTests, TheFileManagerIsTheOneTheDesktopNames) {
             .display(Rect(0, 0, 1440, 900))
             .installedApp("Finder", "com.apple.finder", "/System/Library/CoreServices/Finder.app")
             .installedApp("Files", "org.example.Files", "/opt/Files.app")};
-    world.desktop.setFileManager(os::FileManagerApplication{"org.example.Files", "Files"});
+    world.desktop.workspace().setFileManager(os::FileManagerApplication{"org.example.Files", "Files"});
     EXPECT_EQ(listed(world.provider->installedApplications()),
               (std::vector<std::pair<std::string, std::string>>{{"Files", "bundle:org.example.Files"}}));
     EXPECT_EQ(world.provider->fileManagerIdentity(), (AppIdentity{"org.example.Files", std::nullopt, "Files"}));
-    world.desktop.setFileManager(std::nullopt);
+    world.desktop.workspace().setFileManager(std::nullopt);
     EXPECT_TRUE(world.provider->installedApplications().empty());
     EXPECT_FALSE(world.provider->fileManagerIdentity());
 }

@@ -78,7 +78,7 @@ TEST_F(LaunchModifierWaitTest, TheLocalMonitorWakesItWhileThisProgramIsFrontmost
 
 TEST_F(LaunchModifierWaitTest, WithoutTrustTheStateIsReadAgainOnAShortTimer) {
     // Without accessibility trust the global monitor hears no key, and another app is frontmost.
-    world.desktop.setAccessibilityTrusted(false);
+    world.desktop.permissions().setAccessibilityTrusted(false);
     keyboard.pressKey(vk::command);
     auto wait = spawn(world.context, world.provider->waitForLaunchModifiersRelease());
     world.world.runUntilIdle();

@@ -116,7 +116,7 @@ TEST_F(LaunchingTest, ARunningAppWithoutANameIsActivatedUnderTheSettingsName) {
     testing::ApplicationProviderWorld nameless{
         launchDesktop().app("Label", "org.example.label", labelled).withApp([](AppDescription& app) { app.name.reset(); })};
     for (const auto path : {os::ActivationPath::cooperative, os::ActivationPath::processManager, os::ActivationPath::plain}) {
-        nameless.desktop.refuseActivation(labelled, path);
+        nameless.desktop.workspace().refuseActivation(labelled, path);
     }
     EXPECT_FALSE(nameless.run(nameless.provider->launchOrActivate(byIdentifier("org.example.label", "My Label"))));
     EXPECT_EQ(nameless.messages().back(), "Activation request failed for My Label");
@@ -124,7 +124,7 @@ TEST_F(LaunchingTest, ARunningAppWithoutANameIsActivatedUnderTheSettingsName) {
 
 TEST_F(LaunchingTest, FailuresAreLoggedNamingTheApp) {
     EXPECT_FALSE(world.run(provider.launchOrActivate(byIdentifier("org.example.none", "Nowhere"))));
-    desktop.refuseLaunch("/Applications/Notes.app", WorkspaceError{"NSOSStatusErrorDomain", -10810, "Launch refused."});
+    desktop.launches().refuseLaunch("/Applications/Notes.app", WorkspaceError{"NSOSStatusErrorDomain", -10810, "Launch refused."});
     EXPECT_FALSE(world.run(provider.launchOrActivate(byIdentifier("org.example.notes", "Notes"))));
     EXPECT_EQ(world.messages(), (std::vector<std::string>{"Could not resolve app URL for Nowhere",
                                                           "Launch failed for Notes: Launch refused."}));
@@ -145,14 +145,14 @@ TEST_F(LaunchingTest, ReopenPrefersTheRunningAppsOwnLocation) {
     EXPECT_EQ(launchRequests(desktop), (std::vector<std::string>{"/Applications/Tool.app"}));
 
     EXPECT_FALSE(world.run(provider.reopen(toolSnapshot, AppIdentity{std::nullopt, std::nullopt, "Tool"})));
-    desktop.refuseLaunch("/System/Library/CoreServices/Files.app", WorkspaceError{"NSCocoaErrorDomain", 4, "Gone."});
+    desktop.launches().refuseLaunch("/System/Library/CoreServices/Files.app", WorkspaceError{"NSCocoaErrorDomain", 4, "Gone."});
     EXPECT_FALSE(world.run(provider.reopen(snapshot, byIdentifier("org.example.files", "Files"))));
     EXPECT_EQ(world.messages(), (std::vector<std::string>{"Could not resolve app URL for reopen request: Tool",
                                                           "Reopen failed for Files: Gone."}));
 }
 
 TEST_F(LaunchingTest, AReopenedAppWithoutWindowsOpensOneLater) {
-    desktop.setReopenWindowDelay(400ms);
+    desktop.launches().setReopenWindowDelay(400ms);
     desktop.closeWindow(*desktop.windowTitled("Home"));
     const auto snapshot = *provider.runningApplicationForPID(files);
     EXPECT_TRUE(world.run(provider.reopen(snapshot, byIdentifier("org.example.files", "Files"))));
@@ -175,15 +175,15 @@ TEST_F(LaunchingTest, OpensURLsWithTheIdentifiedApp) {
     EXPECT_FALSE(world.run(provider.openURLs({"file:///x/"}, byIdentifier("org.example.none", "Nowhere"))));
     EXPECT_TRUE(desktop.journal(DesktopEventKind::urlsOpened).empty());
 
-    desktop.refuseOpenURLs("/System/Library/CoreServices/Files.app", WorkspaceError{"NSCocoaErrorDomain", 256, "No."});
+    desktop.launches().refuseOpenURLs("/System/Library/CoreServices/Files.app", WorkspaceError{"NSCocoaErrorDomain", 256, "No."});
     EXPECT_FALSE(world.run(provider.openURLs({"file:///x/"}, filesIdentity)));
     EXPECT_EQ(world.messages(), (std::vector<std::string>{"Could not resolve app URL for destination open: Nowhere",
                                                           "Destination open failed for Files: NSCocoaErrorDomain 256"}));
 }
 
 TEST_F(LaunchingTest, ACompletionArrivingAfterTheAskerHasGoneTouchesNothingFreed) {
-    desktop.setLaunchDelay(500ms);
-    desktop.refuseLaunch("/Applications/Notes.app", WorkspaceError{"NSOSStatusErrorDomain", -10810, "Launch refused."});
+    desktop.launches().setLaunchDelay(500ms);
+    desktop.launches().refuseLaunch("/Applications/Notes.app", WorkspaceError{"NSOSStatusErrorDomain", -10810, "Launch refused."});
     auto table = std::make_unique<ApplicationProviderDependency>(ApplicationProviderDependency::live(world.provider));
     const std::weak_ptr<LiveApplicationProvider> weakProvider = world.provider;
     auto calendar = spawn(world.context, table->launchOrActivate(byIdentifier("org.example.calendar", "Calendar"), AppOpenActivation::bringsForward));
@@ -204,7 +204,7 @@ TEST_F(LaunchingTest, ACompletionArrivingAfterTheAskerHasGoneTouchesNothingFreed
 }
 
 TEST_F(LaunchingTest, ALaunchUnderWayKeepsTheProviderAlive) {
-    desktop.setLaunchDelay(500ms);
+    desktop.launches().setLaunchDelay(500ms);
     const std::weak_ptr<LiveApplicationProvider> weakProvider = world.provider;
     auto launch = spawn(world.context, world.provider->launchOrActivate(byIdentifier("org.example.calendar", "Calendar")));
     world.provider.reset();

@@ -46,7 +46,7 @@ TEST_F(GlobalHotkeyEngineModifierOnlyTest, TheListenOnlyTapSitsAtTheHeadAndIsEna
     EXPECT_EQ(log(), (std::vector<std::string>{"Modifier-only CGEvent tap installed", "Modifier-only CGEvent tap re-enabled",
                                                "Modifier-only CGEvent tap re-enabled", "Modifier-only CGEvent tap removed"}));
 
-    world.desktop.setInputMonitoringGranted(false);
+    world.desktop.permissions().setInputMonitoringGranted(false);
     logStore->clear();
     engine->installModifierOnlyEventTap();
     EXPECT_FALSE(engine->modifierOnlyEventTap());
@@ -54,7 +54,7 @@ TEST_F(GlobalHotkeyEngineModifierOnlyTest, TheListenOnlyTapSitsAtTheHeadAndIsEna
 }
 
 TEST_F(GlobalHotkeyEngineModifierOnlyTest, TheTapCallbackOnlyCountsAndLeavesTheRestToTheMainExecutor) {
-    world.desktop.setAccessibilityTrusted(false);  // the monitors hear nothing: the tap alone
+    world.desktop.permissions().setAccessibilityTrusted(false);  // the monitors hear nothing: the tap alone
     registerQuickLayoutHold(*engine);
     for (const auto key : hyperKeys) keyboard().pressKey(key);
     keyboard().tapKey(vk::a);
@@ -73,7 +73,7 @@ TEST_F(GlobalHotkeyEngineModifierOnlyTest, AHoldStartsFiresAndReleasesOnTheClock
     // trust only the listen-only tap hears the keyboard.
     for (const auto& [trusted, source] : {std::pair{true, "AppKit monitor"}, std::pair{false, "CGEvent tap"}}) {
         SCOPED_TRACE(source);
-        world.desktop.setAccessibilityTrusted(trusted);
+        world.desktop.permissions().setAccessibilityTrusted(trusted);
         registerQuickLayoutHold(*engine);
         logStore->clear();
 

@@ -168,10 +168,10 @@ TEST_F(HyperKeyEventTapTest, ATapDisabledByTheSystemReleasesTheHoldAndListensAga
 TEST_F(HyperKeyEventTapTest, AHoldWhoseKeyUpWentUnheardEndsAtTheNextCheck) {
     keyboard().pressKey(vk::capsLock);
     settle();
-    world.desktop.setAccessibilityTrusted(false);
+    world.desktop.permissions().setAccessibilityTrusted(false);
     keyboard().releaseKey(vk::capsLock);
     settle();
-    world.desktop.setAccessibilityTrusted(true);
+    world.desktop.permissions().setAccessibilityTrusted(true);
     advance(2s);
     ASSERT_EQ(posted(), hyperPresses) << "nothing heard the key-up";
     ASSERT_EQ(flagsOfTypedKey(vk::k) & hyper, hyper);

@@ -89,7 +89,7 @@ struct HyperKeyChain : testing::HyperKeyWorld {
         release(key);
     }
     void trust(bool trusted) {
-        world.desktop.setAccessibilityTrusted(trusted);
+        world.desktop.permissions().setAccessibilityTrusted(trusted);
         settle();
     }
     os::EventTapID hyperTap() { return tap->installedTap().value_or(os::EventTapID{}); }

@@ -19,9 +19,9 @@ protected:
 TEST_F(InputMonitoringPermissionClientTest, EveryReadAsksTheSystemAgain) {
     const auto& permission = client.inputMonitoringPermission();
     EXPECT_EQ(permission.status(), PermissionStatus::granted);
-    desktop.setInputMonitoringGranted(false);
+    desktop.permissions().setInputMonitoringGranted(false);
     EXPECT_EQ(permission.status(), PermissionStatus::deniedOrNotDetermined);
-    desktop.setInputMonitoringGranted(true);
+    desktop.permissions().setInputMonitoringGranted(true);
     EXPECT_EQ(permission.status(), PermissionStatus::granted);
 }
 
@@ -30,8 +30,8 @@ TEST_F(InputMonitoringPermissionClientTest, ThePromptAnswersWhatTheSystemAnswers
     EXPECT_TRUE(permission.requestPrompt());
     EXPECT_TRUE(desktop.journal(os::DesktopEventKind::permissionPrompted).empty());
 
-    desktop.setInputMonitoringGranted(false);
-    desktop.setPromptsGrant(true);
+    desktop.permissions().setInputMonitoringGranted(false);
+    desktop.permissions().setPromptsGrant(true);
     // The system answers before the user has chosen; the choice shows at the next read.
     EXPECT_FALSE(permission.requestPrompt());
     EXPECT_EQ(desktop.journal(os::DesktopEventKind::permissionPrompted).size(), 1U);
@@ -45,7 +45,7 @@ TEST_F(InputMonitoringPermissionClientTest, SettingsOpenAtTheListOrElseAtThePane
               (std::vector<os::DesktopEvent>{{os::DesktopEventKind::urlOpened, 0, std::nullopt, urls[0]}}));
 
     desktop.clearJournal();
-    desktop.refuseURL(urls[0]);
+    desktop.launches().refuseURL(urls[0]);
     client.inputMonitoringPermission().openSystemSettings();
     EXPECT_EQ(desktop.journal(os::DesktopEventKind::urlOpened),
               (std::vector<os::DesktopEvent>{{os::DesktopEventKind::urlOpened, 0, std::nullopt, urls[1]}}));

@@ -1,4 +1,4 @@
-// Apps of the X11 desktop: processes with windows, named after their desktop entries.
+#include "OS/X11/X11Apps.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -6,7 +6,6 @@
 
 #include "Foundation/RegularFile.hpp"
 #include "OS/Linux/ProcessNames.hpp"
-#include "OS/X11/X11Desktop.hpp"
 #include "OS/X11/X11WindowClassIdentifier.hpp"
 
 namespace torvane::os {
@@ -23,20 +22,52 @@ std::string procText(ProcessID pid, const char* name) {
     }
 }
 
+// The names a process's executable goes by, most telling first: its file, its first argument,
+// its command name.
+std::vector<std::string> processExecutableNames(ProcessID pid) {
+    std::error_code error;
+    const auto executable = fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "exe", error);
+    // Any process can rename itself: the names are made valid UTF-8 and bounded.
+    return decodeProcessNames(error ? std::string() : executable.string(), procText(pid, "cmdline"), procText(pid, "comm"));
+}
+
+// A name for an app no desktop entry describes: its window class, else its command name.
+std::string unlistedProcessName(ProcessID pid, const X11WindowIdentity& identity) {
+    if (!identity.className.empty()) return identity.className;
+    if (!identity.instanceName.empty()) return identity.instanceName;
+    const auto names = processExecutableNames(pid);
+    return names.empty() ? std::string("pid-") + std::to_string(pid) : names.back();
+}
+
 }  // namespace
 
-ProcessID X11Desktop::trackAppOf(ProcessID process, const X11WindowIdentity& identity) {
+X11TrackedApp* X11Apps::findApp(ProcessID pid) {
+    const auto found = apps_.find(pid);
+    return found == apps_.end() ? nullptr : &found->second;
+}
+
+const X11TrackedApp* X11Apps::findApp(ProcessID pid) const {
+    const auto found = apps_.find(pid);
+    return found == apps_.end() ? nullptr : &found->second;
+}
+
+const X11TrackedWindow* X11Apps::findWindow(xcb_window_t window) const {
+    const auto found = windows_.find(window);
+    return found == windows_.end() ? nullptr : &found->second;
+}
+
+ProcessID X11Apps::trackAppOf(ProcessID process, const X11WindowIdentity& identity) {
     if (process == 0) return 0;
     for (const auto& [pid, app] : apps_) {
         if (app.processes.contains(process)) return pid;
     }
-    TrackedApp app;
+    X11TrackedApp app;
     app.pid = process;
     app.processes.insert(process);
-    app.entry = matchRunningApplication(applicationIndex_->applications(), identity.instanceName, identity.className,
-                                        executableNames(process));
-    app.name = app.entry ? app.entry->name : processName(process, identity);
-    if (process != options_.ownProcess) {
+    app.entry = matchRunningApplication(applicationIndex_.applications(), identity.instanceName, identity.className,
+                                        processExecutableNames(process));
+    app.name = app.entry ? app.entry->name : unlistedProcessName(process, identity);
+    if (process != ownProcess_) {
         if (app.entry) {
             app.groupKey = "entry:" + app.entry->desktopID;
         } else if (app.name != std::string("pid-") + std::to_string(process)) {
@@ -60,7 +91,7 @@ ProcessID X11Desktop::trackAppOf(ProcessID process, const X11WindowIdentity& ide
     return process;
 }
 
-void X11Desktop::dropProcessesWithoutWindows(ProcessID appPID) {
+void X11Apps::dropProcessesWithoutWindows(ProcessID appPID) {
     auto* app = findApp(appPID);
     if (!app) return;
     std::erase_if(app->processes, [this, app](ProcessID process) {
@@ -71,22 +102,8 @@ void X11Desktop::dropProcessesWithoutWindows(ProcessID appPID) {
     });
 }
 
-std::vector<std::string> X11Desktop::executableNames(ProcessID pid) {
-    std::error_code error;
-    const auto executable = fs::read_symlink(fs::path("/proc") / std::to_string(pid) / "exe", error);
-    // Any process can rename itself: the names are made valid UTF-8 and bounded.
-    return decodeProcessNames(error ? std::string() : executable.string(), procText(pid, "cmdline"), procText(pid, "comm"));
-}
-
-std::string X11Desktop::processName(ProcessID pid, const X11WindowIdentity& identity) {
-    if (!identity.className.empty()) return identity.className;
-    if (!identity.instanceName.empty()) return identity.instanceName;
-    const auto names = executableNames(pid);
-    return names.empty() ? std::string("pid-") + std::to_string(pid) : names.back();
-}
-
-ActivationPolicy X11Desktop::activationPolicyOf(ProcessID pid) {
-    if (pid == options_.ownProcess) return ownPolicy_;
+ActivationPolicy X11Apps::activationPolicyOf(ProcessID pid) const {
+    if (pid == ownProcess_) return ownPolicy_;
     // An app shows up for switching through an ordinary window that does not ask to stay off task
     // lists; one with only panels, docks or desktop windows is an accessory.
     const auto* app = findApp(pid);
@@ -99,13 +116,13 @@ ActivationPolicy X11Desktop::activationPolicyOf(ProcessID pid) {
     return ActivationPolicy::accessory;
 }
 
-std::optional<ProcessID> X11Desktop::frontmostApp() const {
+std::optional<ProcessID> X11Apps::frontmostApp() const {
     const auto found = windows_.find(activeWindow_);
     if (found == windows_.end() || found->second.identity.pid == 0) return std::nullopt;
     return found->second.identity.pid;
 }
 
-std::optional<RunningApplication> X11Desktop::runningApplicationRecord(ProcessID pid) {
+std::optional<RunningApplication> X11Apps::runningApplicationRecord(ProcessID pid) const {
     const auto* app = findApp(pid);
     if (!app) return std::nullopt;
     RunningApplication record;
@@ -130,10 +147,10 @@ std::optional<RunningApplication> X11Desktop::runningApplicationRecord(ProcessID
     return record;
 }
 
-std::vector<ProcessID> X11Desktop::appsInLaunchOrder() const {
-    std::vector<const TrackedApp*> apps;
+std::vector<ProcessID> X11Apps::appsInLaunchOrder() const {
+    std::vector<const X11TrackedApp*> apps;
     for (const auto& [pid, app] : apps_) apps.push_back(&app);
-    std::ranges::sort(apps, {}, &TrackedApp::launchSequence);
+    std::ranges::sort(apps, {}, &X11TrackedApp::launchSequence);
     std::vector<ProcessID> pids;
     for (const auto* app : apps) pids.push_back(app->pid);
     return pids;
