@@ -247,7 +247,7 @@ void AppContainer::buildWindowProvider() {
         desktop.privateWindowServer(), desktop.accessibility(), clock_, loggers_.accessibility, loggers_.spaceDiagnostics,
         telemetrySignalSink(telemetry_));
     spaceWindowCache_ = std::make_unique<SpaceWindowCacheStore>(
-        SpaceWindowCacheStore::defaultFileURL(settings_.settingsFileURL()), spaceWindowCacheQueue_,
+        SpaceWindowCacheStore::defaultFileURL(settings_.file().settingsFileURL()), spaceWindowCacheQueue_,
         [this] { spaceWindowCacheQueue_.drain(); }, clock_, processInfo_, loggers_.spaceDiagnostics);
     windowAnimationAttributeClient_ =
         std::make_unique<AXWindowAnimationAttributeClient>(desktop.accessibility(), "AXEnhancedUserInterface");
@@ -443,7 +443,7 @@ void AppContainer::start() {
         return;
     }
     loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on {}.",
-                                    TORVANE_VERSION, rawValue(currentAppVariant()), settings_.settingsFileURL().string(),
+                                    TORVANE_VERSION, rawValue(currentAppVariant()), settings_.file().settingsFileURL().string(),
                                     desktopBackend_->description()));
     if (desktopFallbackReason_) loggers_.app.notice(*desktopFallbackReason_);
     if (const auto logProblem = logStore_->fileProblem()) {
@@ -456,7 +456,7 @@ void AppContainer::start() {
         loggers_.app.error(fmt::format(
             "The settings file \"{}\" could not be read, so Torvane runs on the default settings and leaves the file as "
             "it is. {}",
-            settings_.settingsFileURL().string(), *loadError));
+            settings_.file().settingsFileURL().string(), *loadError));
     }
     metricKitDiagnosticsRecorder_->start();
     logStep("start", "metricKitDiagnosticsRecorder");

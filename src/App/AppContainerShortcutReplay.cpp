@@ -35,7 +35,7 @@ void AppContainer::buildShortcutReplay() {
     });
     // Replay files live beside the settings file; the folder is made when first listed.
     shortcutReplayController_ = std::make_unique<ShortcutReplayController>(ShortcutReplayController::Dependencies{
-        .folderURL = settings_.settingsFileURL().parent_path() / "Shortcut Replays",
+        .folderURL = settings_.file().settingsFileURL().parent_path() / "Shortcut Replays",
         .eventPoster = *shortcutReplayEventPoster_,
         .keystrokeVisualizer = shortcutReplayKeystrokeOverlay_.get(),
         .keystrokeMonitor = *shortcutReplayKeystrokeMonitor_,

@@ -171,14 +171,14 @@ TEST_F(LayoutSettingsModelTest, TheCustomActionKeyConflictsOnlyWithTheBaseLayer)
     EXPECT_EQ(page.defaultLayoutActionKeyName(), "Shift");
 
     const AppIdentity notes{.bundleIdentifier = "com.example.notes", .bundleURL = std::nullopt, .fallbackName = "Notes"};
-    store->assignShortcut(notes, 40, "K", HyperShortcutLayer::second);
+    store->shortcuts().assignShortcut(notes, 40, "K", HyperShortcutLayer::second);
     EXPECT_FALSE(page.isLayoutActionKeyConflicting()) << "Shift never conflicts";
 
     page.setCustomLayoutActionKey(40, QStringLiteral("K"));
     EXPECT_EQ(page.layoutActionKeyLabel(), "K");
     EXPECT_FALSE(page.isLayoutActionKeyConflicting()) << "the same key on the second layer is no conflict";
 
-    store->assignShortcut(notes, 40, "K", HyperShortcutLayer::base);
+    store->shortcuts().assignShortcut(notes, 40, "K", HyperShortcutLayer::base);
     EXPECT_TRUE(page.isLayoutActionKeyConflicting());
 
     page.resetLayoutActionKey();
