@@ -11,7 +11,10 @@ namespace torvane::welcome_app_picker_model_tests {
 namespace {
 
 InstalledAppSnapshot installedApp(const std::string& name) {
-    return InstalledAppSnapshot{.localizedName = name, .bundleIdentifier = "org.example." + name};
+    InstalledAppSnapshot app;
+    app.localizedName = name;
+    app.bundleIdentifier = "org.example." + name;
+    return app;
 }
 
 // The picker over a catalog the test sets.

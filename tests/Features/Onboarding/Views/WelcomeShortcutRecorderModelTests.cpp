@@ -8,7 +8,10 @@ namespace torvane::welcome_shortcut_recorder_model_tests {
 namespace {
 
 InstalledAppSnapshot installedApp(const std::string& name) {
-    return InstalledAppSnapshot{.localizedName = name, .bundleIdentifier = "org.example." + name};
+    InstalledAppSnapshot app;
+    app.localizedName = name;
+    app.bundleIdentifier = "org.example." + name;
+    return app;
 }
 
 TEST(WelcomeShortcutRecorderModelTest, ShowsTheChosenAppsShortcutOrNone) {
