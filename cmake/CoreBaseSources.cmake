@@ -130,9 +130,10 @@ set(TORVANE_CORE_BASE_SOURCES
   Settings/SettingsDocumentCoder.cpp
   Settings/SettingsDocumentRepository.cpp
   Settings/SettingsFile.cpp
+  Settings/SettingsFileKeeper.cpp
   Settings/SettingsProfile.cpp
+  Settings/SettingsProfiles.cpp
   Settings/SettingsStore.cpp
-  Settings/SettingsStoreProfiles.cpp
   Settings/ShortcutModifierSet.cpp
   Settings/Telemetry/TelemetryProcessGate.cpp
   Settings/Telemetry/TelemetryScreen.cpp

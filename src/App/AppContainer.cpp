@@ -106,7 +106,7 @@ AppContainer::AppContainer(AppContainerOptions options)
     applications_ = std::make_unique<AppApplicationServices>(
         AppApplicationServices::Environment{desktop, mainExecutor_, clock_, loggers_.switching, logBuildStep});
     windows_ = std::make_unique<AppWindowServices>(AppWindowServices::Environment{
-        desktop, clock_, processInfo_, loggers_, telemetrySignalSink(telemetry_), settings_.settingsFileURL()});
+        desktop, clock_, processInfo_, loggers_, telemetrySignalSink(telemetry_), settings_.file().settingsFileURL()});
     logStep("build", "windowProvider");
     panels_ = std::make_unique<AppPanels>(AppPanels::Environment{mainExecutor_, clock_, desktop.screens(), loggers_.app,
                                                                  shortcutNaming(), logBuildStep});
@@ -397,7 +397,7 @@ void AppContainer::start() {
         return;
     }
     loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on {}.",
-                                    TORVANE_VERSION, rawValue(currentAppVariant()), settings_.settingsFileURL().string(),
+                                    TORVANE_VERSION, rawValue(currentAppVariant()), settings_.file().settingsFileURL().string(),
                                     desktopBackend_->description()));
     if (desktopFallbackReason_) loggers_.app.notice(*desktopFallbackReason_);
     if (const auto logProblem = logStore_->fileProblem()) {
@@ -410,7 +410,7 @@ void AppContainer::start() {
         loggers_.app.error(fmt::format(
             "The settings file \"{}\" could not be read, so Torvane runs on the default settings and leaves the file as "
             "it is. {}",
-            settings_.settingsFileURL().string(), *loadError));
+            settings_.file().settingsFileURL().string(), *loadError));
     }
     diagnostics_->recorder().start();
     logStep("start", "metricKitDiagnosticsRecorder");

@@ -24,7 +24,7 @@ void AppContainer::recordLaunchTelemetry() {
                                 statusText(shell_->inputMonitoring().inputMonitoringPermission().status()));
     properties.insert_or_assign("assignedShortcutCount",
                                 static_cast<std::int64_t>(settings.bindings.size() +
-                                                          settings_.assignedDestinationBindings().size()));
+                                                          settings_.shortcuts().assignedDestinationBindings().size()));
     telemetry_.recordTelemetryAppLaunch(std::move(properties));
 }
 

@@ -57,7 +57,7 @@ AppHealthState AppHealthCenter::currentState() const {
         .registrationFailures = reportableRegistrationFailures(
             dependencies_.registrationFailures ? dependencies_.registrationFailures()
                                                : std::vector<ShortcutRegistrationFailure>{},
-            store.shortcutConflicts()),
+            store.shortcuts().shortcutConflicts()),
     };
 }
 

@@ -63,7 +63,7 @@ AppShortcutReplayServices::AppShortcutReplayServices(const Environment& environm
     });
     // Replay files live beside the settings file; the folder is made when first listed.
     controller_ = std::make_unique<ShortcutReplayController>(ShortcutReplayController::Dependencies{
-        .folderURL = environment.settings.settingsFileURL().parent_path() / "Shortcut Replays",
+        .folderURL = environment.settings.file().settingsFileURL().parent_path() / "Shortcut Replays",
         .eventPoster = *eventPoster_,
         .keystrokeVisualizer = keystrokeOverlay_.get(),
         .keystrokeMonitor = *keystrokeMonitor_,

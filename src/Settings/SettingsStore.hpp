@@ -20,7 +20,11 @@
 #include "Settings/Layout/WindowResizeEdgeBehavior.hpp"
 #include "Settings/Layout/WindowResizeGridDensity.hpp"
 #include "Settings/SettingsDocument.hpp"
+#include "Settings/EditableSettings.hpp"
 #include "Settings/SettingsDocumentRepository.hpp"
+#include "Settings/SettingsFileKeeper.hpp"
+#include "Settings/SettingsProfiles.hpp"
+#include "Settings/SettingsShortcuts.hpp"
 #include "Settings/SettingsEnumerations.hpp"
 #include "Settings/SettingsProfile.hpp"
 #include "Settings/ShortcutConflict.hpp"
@@ -36,30 +40,20 @@ namespace os {
 class UserDefaults;
 }
 
-// What a check of the settings file found, for the Advanced settings page.
-struct SettingsFileValidation {
-    enum class Status { valid, missing, invalid };
-
-    Status status = Status::valid;
-    std::string message;
-
-    bool operator==(const SettingsFileValidation&) const = default;
-};
-
-// "valid", "missing", "invalid".
-std::string_view rawValue(SettingsFileValidation::Status status);
-
 // The one owner of the settings while the program runs: the document, the effective settings of
 // the active profile, and the last load and save failures, each observable on its own. Every
 // change ends in `save`, which writes the whole document at once. Main thread only.
 //
+// Its collaborators each hold one job: `file()` reads, checks and writes the file and keeps an
+// unreadable one from being written over; `profiles()` edits the profiles and `shortcuts()` the
+// shortcuts, both through the store's observed assignments. The typed setters stay here.
+//
 // A file that cannot be read at start-up (or at a reload) is never overwritten: the store runs on
-// the defaults, and before its first write it moves the unreadable file aside to a sibling named
-// "<file name>.unreadable-<UTC time>" (`setAsideSettingsFileURL`, also logged), so the user's
-// profiles can still be recovered by hand; that first successful save clears `lastLoadError`.
-// Something at the path that is not a file (a folder, a named pipe, a link that leads nowhere) is
-// never moved or replaced: saves fail on it with `lastSaveError` until the user clears it away.
-class SettingsStore : public CommandRoutingSettingsProviding {
+// the defaults and the file is moved aside before the first write (`SettingsFileKeeper`); that first
+// successful save clears `lastLoadError`. Something at the path that is not a file (a folder, a
+// named pipe, a link that leads nowhere) is never moved or replaced: saves fail on it with
+// `lastSaveError` until the user clears it away.
+class SettingsStore final : public CommandRoutingSettingsProviding, public EditableSettings {
 public:
     // The user default that remembers the active profile between runs.
     static constexpr std::string_view activeProfileIDDefaultsKey = "activeProfileID";
@@ -76,8 +70,8 @@ public:
     // --- Observed state. Assigning a value equal to the current one notifies nobody. ---
 
     const AppSettings& settings() const override { return settings_.value(); }
-    const SettingsDocument& document() const { return document_.value(); }
-    const std::string& activeProfileID() const { return activeProfileID_.value(); }
+    const SettingsDocument& document() const override { return document_.value(); }
+    const std::string& activeProfileID() const override { return activeProfileID_.value(); }
     const std::optional<std::string>& lastSaveError() const { return lastSaveError_.value(); }
     const std::optional<std::string>& lastLoadError() const { return lastLoadError_.value(); }
 
@@ -88,8 +82,8 @@ public:
     Subscription observeLastLoadError(std::function<void(const std::optional<std::string>&)> handler);
 
     // The observed assignments of `settings` and `document`. Neither saves.
-    void setSettings(AppSettings settings);
-    void storeDocument(SettingsDocument document);
+    void setSettings(AppSettings settings) override;
+    void storeDocument(SettingsDocument document) override;
     // One field of the settings, as a settings view's binding assigns it. Does not save.
     template <class Value>
     void setSettingsThroughKeyPath(Value AppSettings::*field, Value value) {
@@ -105,29 +99,29 @@ public:
         return regressionDestinationApplications_;
     }
 
-    const SettingsDocumentRepository& documentRepository() const { return documentRepository_; }
-    const std::filesystem::path& settingsFileURL() const { return documentRepository_.settingsFile().url; }
-    // Where the unreadable file was moved before the store first wrote over its place, if it was.
-    const std::optional<std::filesystem::path>& setAsideSettingsFileURL() const { return setAsideSettingsFileURL_; }
+    // The file: its path, its check, and where an unreadable one was moved aside.
+    const SettingsFileKeeper& file() const { return file_; }
+    SettingsProfiles& profiles() { return profiles_; }
+    const SettingsProfiles& profiles() const { return profiles_; }
+    SettingsShortcuts& shortcuts() { return shortcuts_; }
+    const SettingsShortcuts& shortcuts() const { return shortcuts_; }
 
     // --- File ---
 
     // Writes the effective settings into the active profile (the three global fields into the
     // global part) and the whole document to the file. Never fails to its caller: a failure
     // becomes `lastSaveError` and an "App" log line, and the in-memory state keeps the change.
-    void save();
-    // Reads the file without changing anything in the store.
-    SettingsFileValidation validateSettingsFile() const;
+    void save() override;
     // Loads the file again and applies it; false, with `lastLoadError` set and the state kept,
     // when it cannot be loaded. A missing file loads the defaults. Never writes.
     bool reloadSettingsFile();
     // Makes the profile with this id, else the first profile, the active one and rebuilds the
     // effective settings from the document. Does not save and records no signal.
-    void selectActiveProfile(std::string_view profileID);
+    void selectActiveProfile(std::string_view profileID) override;
 
     // Records "settings.changed" with these "setting" and "value" parameters through the telemetry
     // record path (silent where telemetry is not allowed or switched off).
-    void recordSettingChange(std::string_view setting, TelemetryValue value);
+    void recordSettingChange(std::string_view setting, TelemetryValue value) override;
 
     // --- Setters: each writes one field, saves and records "settings.changed". ---
 
@@ -161,83 +155,23 @@ public:
     // Finder folder shortcuts, the onboarding flag and the telemetry switch. Saves once.
     void resetToDefaults();
 
-    // --- Profiles ---
+    // --- Profiles (the editing ones are `profiles()`) ---
 
-    std::vector<SettingsProfileSummary> profileSummaries() const override;
-    // False when no profile has the id.
-    bool updateProfile(std::string_view profileID, std::string_view name, SettingsProfileIcon icon);
-    bool renameProfile(std::string_view profileID, std::string_view name);
-    // The new, active copy's id; nothing when no profile has the id.
-    std::optional<std::string> duplicateProfile(std::string_view profileID,
-                                                std::optional<std::string_view> name = std::nullopt);
-    // The new, active profile's id; it starts from the defaults unless `copiesCurrentSettings`.
-    std::string createProfile(std::string_view name, bool copiesCurrentSettings);
-    // Refused (false) while fewer than two profiles exist; deleting the active profile activates
-    // its neighbour.
-    bool deleteProfile(std::string_view profileID);
-    bool activateProfile(std::string_view profileID);
-    // The trimmed name (or "Profile"), made unique among the other profiles' names without regard
-    // to case by appending " 2", " 3", ...
-    std::string uniqueProfileName(std::string_view proposedName,
-                                  std::optional<std::string_view> excludingProfileID = std::nullopt) const;
+    std::vector<SettingsProfileSummary> profileSummaries() const override { return profiles_.profileSummaries(); }
 
-    // --- Shortcut topology, conflicts, editing and assignment (SettingsStoreShortcuts.cpp) ---
-    // Read-only queries on the current settings, built afresh on each call.
+    // --- Shortcuts (the queries and edits are `shortcuts()`) ---
 
-    // Every assigned shortcut with its owner; `extraEntries` (the registered temporary shortcuts,
-    // say) come last, as given.
-    ShortcutTopology shortcutTopology(std::vector<ShortcutTopology::Entry> extraEntries = {}) const;
-    // The Finder destinations that have a shortcut, in stored order.
-    std::vector<DestinationBinding> assignedDestinationBindings() const;
     // Every Finder destination, with or without a shortcut, in stored order.
     const std::vector<DestinationBinding>& destinationBindings() const override { return settings().destinationBindings; }
     ShortcutModifierSet appShortcutModifiers() const override { return settings().appShortcutModifiers; }
     // The active profile's name, or the first profile's when no profile has the active id.
     std::string activeProfileName() const override { return document().resolvedProfile(activeProfileID()).name; }
-    // The shortcuts that more than one owner claims, by key code and then layer.
-    std::vector<ShortcutConflict> shortcutConflicts() const;
-    // Whether a layout control or the custom layout action key holds the key on the layer.
-    bool isReservedShortcut(std::uint32_t keyCode, HyperShortcutLayer layer) const;
-
-    // Edits of one record, matched by id in stored order; each ends in a save and, where something
-    // changed, a "settings.changed" record. A key another owner holds is stored all the same (the
-    // clash shows as a conflict), and no hot key is registered here.
-
-    // Does nothing for an unknown id or an unchanged policy.
-    void setMinimizedWindowPolicy(MinimizedWindowPolicy policy, const Uuid& bindingID);
-    void updateBindingShortcut(const Uuid& bindingID, std::uint32_t keyCode, std::string key, HyperShortcutLayer layer);
-    // Removes every binding with the binding's id.
-    void removeBinding(const AppBinding& binding);
-    // Replaces the first destination with the same id whole, or appends.
-    void saveDestinationBinding(const DestinationBinding& binding);
-    void removeDestinationBinding(const DestinationBinding& binding);
-    // Replaces the first group with the same id whole, or appends.
-    void saveShortcutGroup(const AppShortcutGroup& group);
-    void removeShortcutGroup(const AppShortcutGroup& group);
-    // Gives the key to the app's first binding (same identity key), or appends a new pinned one.
-    void assignShortcut(const AppIdentity& app, std::uint32_t keyCode, std::string key, HyperShortcutLayer layer);
-    // An absent key clears the shortcut and stores the base layer.
-    void setCycleAppWindowsShortcut(std::optional<KeyBinding> key, HyperShortcutLayer layer);
-    void setCycleWorkspaceWindowsShortcut(std::optional<KeyBinding> key, HyperShortcutLayer layer);
-    void setWindowHistoryBackShortcut(std::optional<KeyBinding> key, HyperShortcutLayer layer);
-    void setWindowHistoryForwardShortcut(std::optional<KeyBinding> key, HyperShortcutLayer layer);
-    // A refreshed folder reference for a destination; saves without a record, nothing for an
-    // unknown id.
-    void updateDestinationFolderReference(const FinderFolderReference& folder, const Uuid& destinationID);
 
 private:
-    struct LoadOutcome;
-
-    LoadOutcome loadDocument() const;
     std::string resolvedActiveProfileID(const SettingsDocument& document) const;
     void syncTelemetrySettingsSnapshot();
-    // Moves an unreadable file out of the way before the first write over it; throws, so that
-    // nothing is written, when it cannot be moved.
-    void setAsideUnreadableFileIfNeeded();
     // One setter: the change, a save, the signal.
     void changeSetting(const std::function<void(AppSettings&)>& change, std::string_view setting, TelemetryValue value);
-    // The first profile with exactly this id.
-    SettingsProfile* profileWithID(SettingsDocument& document, std::string_view profileID) const;
 
     Observable<AppSettings> settings_;
     Observable<SettingsDocument> document_;
@@ -245,14 +179,12 @@ private:
     Observable<std::optional<std::string>> lastSaveError_;
     Observable<std::optional<std::string>> lastLoadError_;
     std::unordered_map<Uuid, AppIdentity> regressionDestinationApplications_;
-    SettingsDocumentRepository documentRepository_;
+    SettingsFileKeeper file_;
     os::UserDefaults& userDefaults_;
     TelemetryRecording& telemetry_;
     Logger appLogger_;
-    const Clock& clock_;
-    // Set while the file on disk failed to load and has not been moved aside or reloaded.
-    bool fileIsUnreadable_ = false;
-    std::optional<std::filesystem::path> setAsideSettingsFileURL_;
+    SettingsProfiles profiles_{*this};
+    SettingsShortcuts shortcuts_{*this};
 };
 
 }  // namespace torvane

@@ -37,7 +37,7 @@ TEST_F(AppContainerTest, AReplaysKeysAreDrawnAsKeycapsWhileItPlays) {
     container.start();
     auto& replay = container.shortcutReplay().controller();
     replay.setKeystrokeOverlayMode(ShortcutReplayKeystrokeOverlayMode::duringReplay);
-    const auto file = container.settings().settingsFileURL().parent_path() / "Shortcut Replays" / "hold.tvreplay";
+    const auto file = container.settings().file().settingsFileURL().parent_path() / "Shortcut Replays" / "hold.tvreplay";
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << "name \"Hold\"\npress shift+x for 400ms\n";
 

@@ -93,9 +93,9 @@ TEST_F(AppContainerTest, InPreviewsNothingStartsAndTheSettingsAreAScratchFile) {
     testing::ScopedEnvironment environment;
     environment.set("XCODE_RUNNING_FOR_PREVIEWS", "1");
     AppContainer container(options());
-    EXPECT_EQ(container.settings().settingsFileURL(), fs::temp_directory_path() / "TorvanePreviews" / "app-container.json");
+    EXPECT_EQ(container.settings().file().settingsFileURL(), fs::temp_directory_path() / "TorvanePreviews" / "app-container.json");
     // In the test's own folder, which goes with the test.
-    EXPECT_EQ(container.settings().settingsFileURL(), root_ / "tmp" / "TorvanePreviews" / "app-container.json");
+    EXPECT_EQ(container.settings().file().settingsFileURL(), root_ / "tmp" / "TorvanePreviews" / "app-container.json");
     EXPECT_FALSE(container.hotkeyEngine().hasHotKeyHandler());
     container.start();
     EXPECT_TRUE(steps(container, "start").empty());
@@ -142,7 +142,7 @@ TEST_F(AppContainerTest, TheActivationPolicyFollowsTheDockIconAndTheSettingsWind
     policy.setSettingsWindowVisible(false);
     EXPECT_EQ(container.currentApplication().activationPolicy(), os::ActivationPolicy::accessory);
     // A profile that asks for the Dock icon brings it with its switch.
-    const std::string other = container.settings().createProfile("Presenting", true);
+    const std::string other = container.settings().profiles().createProfile("Presenting", true);
     container.settings().setShowsDockIcon(true);
     static_cast<void>(other);
     container.profiles().runtime().applyActiveProfile();
@@ -190,7 +190,7 @@ TEST_F(AppContainerTest, URLsBeforeTheRouterExistsAskToTryAgainAndProfilesSwitch
     const std::string active = container.settings().activeProfileID();
     EXPECT_FALSE(container.profiles().switchTo("no-such-profile"));
     EXPECT_TRUE(container.profiles().switchTo(active));
-    const std::string other = container.settings().createProfile("Work", false);
+    const std::string other = container.settings().profiles().createProfile("Work", false);
     EXPECT_TRUE(container.profiles().switchTo(other));
     EXPECT_EQ(container.settings().activeProfileID(), other);
 }
@@ -200,7 +200,7 @@ TEST_F(AppContainerTest, SwitchesProfilesForTheCommandRouterOnlyToAKnownOtherPro
     container.start();
     auto& settings = container.settings();
     const std::string first = settings.activeProfileID();
-    const std::string second = settings.createProfile("Travel", false);  // and makes it active
+    const std::string second = settings.profiles().createProfile("Travel", false);  // and makes it active
     ASSERT_EQ(settings.activeProfileID(), second);
 
     EXPECT_FALSE(container.profiles().switchTo("no-such-profile"));

@@ -35,7 +35,7 @@ TEST_F(AppContainerTest, StartsOnTheDefaultDesktopAndLogsWithoutWritingSettings)
     container.stop();
 
     const fs::path settingsFile = configFolder() / "settings.json";
-    EXPECT_EQ(container.settings().settingsFileURL(), settingsFile);
+    EXPECT_EQ(container.settings().file().settingsFileURL(), settingsFile);
     // Development builds keep the regression runner's profile in the file; others write nothing.
     const bool isDevelopment = currentAppVariant() == AppVariant::debug || currentAppVariant() == AppVariant::visualInspection;
     EXPECT_EQ(fs::exists(settingsFile), isDevelopment);

@@ -212,7 +212,7 @@ TEST_F(SettingsWindowRoadTest, ReloadAppliesAHandEditAndResetDefaultsBringsTheHy
     nlohmann::json file = {{"schemaVersion", 2}, {"global", nlohmann::json::object()},
                            {"profiles", {{{"id", store.activeProfileID()}, {"name", "By Hand"},
                                           {"settings", {{"usesInternalHyperKey", false}}}}}}};
-    std::ofstream(store.settingsFileURL()) << file.dump(2);
+    std::ofstream(store.file().settingsFileURL()) << file.dump(2);
     advanced->reload();
     settle();
     EXPECT_EQ(advanced->validationStatus(), "valid") << advanced->validationMessage().toStdString();
@@ -224,7 +224,7 @@ TEST_F(SettingsWindowRoadTest, ReloadAppliesAHandEditAndResetDefaultsBringsTheHy
     settle();
     EXPECT_EQ(store.settings().usesInternalHyperKey, AppSettings{}.usesInternalHyperKey);
     EXPECT_EQ(hyperKey.status(), CapsLockHyperKeyStatus::active);
-    std::ifstream saved(store.settingsFileURL());
+    std::ifstream saved(store.file().settingsFileURL());
     EXPECT_TRUE(nlohmann::json::parse(saved, nullptr, false).is_object()) << "the defaults are written";
 }
 
@@ -305,14 +305,14 @@ TEST_F(SettingsWindowRoadTest, TheFirstShortcutPracticeBringsTheChosenAppForward
     ASSERT_EQ(welcome->page(), "firstShortcut");
     auto* practice = welcome->shortcutPractice();
     ASSERT_NE(practice, nullptr);
-    ASSERT_TRUE(runUntil([&] { return !practice->pickerApps().isEmpty(); })) << "the installed apps are listed";
-    ASSERT_FALSE(welcome->isPrimaryEnabled());
+    ASSERT_TRUE(runUntil([&] { return !practice->picker()->apps().isEmpty(); })) << "the installed apps are listed";
+    ASSERT_FALSE(welcome->bottomBar()->isPrimaryEnabled());
 
     practice->chooseApp(QStringLiteral("bundle:org.example.texteditor"));
     ASSERT_EQ(practice->step(), "recordKey");
     EXPECT_EQ(practice->cardTitle(), "Give Text Editor a key");
     practice->recordShortcut(static_cast<int>(vk::y), QStringLiteral("y"), 0);
-    ASSERT_EQ(practice->step(), "pressShortcut") << practice->recordKeyNotice().toStdString();
+    ASSERT_EQ(practice->step(), "pressShortcut") << practice->recorder()->recordKeyNotice().toStdString();
     EXPECT_EQ(practice->cardText(), "Press Caps Lock + Y to bring Text Editor forward.");
     ASSERT_NE(frontmostName(), "Text Editor");
 
@@ -327,7 +327,7 @@ TEST_F(SettingsWindowRoadTest, TheFirstShortcutPracticeBringsTheChosenAppForward
     ASSERT_TRUE(welcome->journey().shortcutSummary.has_value());
     EXPECT_EQ(*welcome->journey().shortcutSummary,
               (WelcomeAppShortcutSummary{"bundle:org.example.texteditor", "Text Editor", "Caps Lock + Y"}));
-    EXPECT_TRUE(welcome->isPrimaryEnabled());
+    EXPECT_TRUE(welcome->bottomBar()->isPrimaryEnabled());
     EXPECT_EQ(practice->cardText(), "From any app, Caps Lock + Y now brings Text Editor forward.");
 
     ASSERT_TRUE(runUntil([&] {
@@ -352,7 +352,7 @@ TEST_F(SettingsWindowRoadTest, SkippingTheFirstShortcutPracticeMovesOnWithoutASu
     welcome->primary();
     welcome->primary();
     ASSERT_EQ(welcome->page(), "firstShortcut");
-    EXPECT_EQ(welcome->secondaryTitle(), "Skip practice");
+    EXPECT_EQ(welcome->bottomBar()->secondaryTitle(), "Skip practice");
     welcome->secondary();
     EXPECT_EQ(welcome->page(), "windows");
     EXPECT_TRUE(welcome->journey().skippedShortcutPractice);

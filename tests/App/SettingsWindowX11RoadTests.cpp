@@ -91,14 +91,14 @@ TEST_F(SettingsWindowX11RoadTest, ThePracticeShortcutPressedThroughXTestBringsTh
     ASSERT_NE(welcome, nullptr);
     welcome->setShown(true);
     welcome->primary();
-    ASSERT_TRUE(processEventsUntil([&] { return welcome->isPrimaryEnabled(); }))
+    ASSERT_TRUE(processEventsUntil([&] { return welcome->bottomBar()->isPrimaryEnabled(); }))
         << "the built-in Hyper key is ready on the X server: " << rawValue(container.hyperKey().controller().status());
     welcome->primary();
     ASSERT_EQ(welcome->page(), "firstShortcut");
     auto* practice = welcome->shortcutPractice();
     ASSERT_NE(practice, nullptr);
     ASSERT_TRUE(processEventsUntil([&] {
-        return std::ranges::any_of(practice->pickerApps(), [](const QVariant& app) {
+        return std::ranges::any_of(practice->picker()->apps(), [](const QVariant& app) {
             return app.toMap().value("id").toString() == QStringLiteral("bundle:org.example.Writer");
         });
     })) << "Writer's desktop entry is offered";
@@ -106,7 +106,7 @@ TEST_F(SettingsWindowX11RoadTest, ThePracticeShortcutPressedThroughXTestBringsTh
     practice->chooseApp(QStringLiteral("bundle:org.example.Writer"));
     ASSERT_EQ(practice->step(), "recordKey");
     practice->recordShortcut(static_cast<int>(os::vk::k), QStringLiteral("k"), 0);
-    ASSERT_EQ(practice->step(), "pressShortcut") << practice->recordKeyNotice().toStdString();
+    ASSERT_EQ(practice->step(), "pressShortcut") << practice->recorder()->recordKeyNotice().toStdString();
     EXPECT_EQ(practice->cardText(), "Press Caps Lock + K to bring Writer forward.");
 
     userKey(capsLockKey, true);
@@ -120,7 +120,7 @@ TEST_F(SettingsWindowX11RoadTest, ThePracticeShortcutPressedThroughXTestBringsTh
     ASSERT_TRUE(welcome->journey().shortcutSummary.has_value());
     EXPECT_EQ(welcome->journey().shortcutSummary->appID, "bundle:org.example.Writer");
     EXPECT_EQ(welcome->journey().shortcutSummary->shortcutText, "Caps Lock + K");
-    EXPECT_TRUE(welcome->isPrimaryEnabled());
+    EXPECT_TRUE(welcome->bottomBar()->isPrimaryEnabled());
 }
 
 }  // namespace

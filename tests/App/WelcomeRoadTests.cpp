@@ -79,7 +79,7 @@ protected:
     void walkToTheWindowsPage() {
         welcome().primary();
         ASSERT_EQ(welcome().page(), QStringLiteral("hyperSetup"));
-        ASSERT_TRUE(welcome().isPrimaryEnabled()) << "the built-in Hyper key is active on the default desktop";
+        ASSERT_TRUE(welcome().bottomBar()->isPrimaryEnabled()) << "the built-in Hyper key is active on the default desktop";
         welcome().primary();
         ASSERT_EQ(welcome().page(), QStringLiteral("firstShortcut"));
         welcome().secondary();
@@ -157,7 +157,7 @@ TEST_F(WelcomeRoadTest, TheWindowPracticePlacesTheSettingsWindowAndTheReadyPageE
     ASSERT_EQ(welcome().page(), QStringLiteral("ready"));
     EXPECT_EQ(welcome().windowPractice(), nullptr);
     EXPECT_FALSE(container().coordinator().collaborators().commands.targetsOwnFrontWindow()) << "Quick Layout leaves the program's window alone again";
-    EXPECT_EQ(welcome().readyCards().at(1).toMap().value("detail"), QStringLiteral("Quick Layout is ready."));
+    EXPECT_EQ(welcome().ready()->cards().at(1).toMap().value("detail"), QStringLiteral("Quick Layout is ready."));
     welcome().primary();
     runFor(100ms);
     EXPECT_TRUE(container().settings().settings().hasCompletedOnboarding);
@@ -198,11 +198,11 @@ TEST_F(WelcomeRoadTest, FinishLaterAndSkippingTheWindowPracticeEndWhereTheyShoul
             runFor(300ms);
             EXPECT_EQ(recordFrame(), original) << "nothing was placed";
         } else {
-            ASSERT_EQ(welcome().secondaryTitle(), QStringLiteral("Skip window practice"));
+            ASSERT_EQ(welcome().bottomBar()->secondaryTitle(), QStringLiteral("Skip window practice"));
             welcome().secondary();
             ASSERT_EQ(welcome().page(), QStringLiteral("ready"));
             EXPECT_TRUE(welcome().journey().skippedWindowFeatures);
-            EXPECT_EQ(welcome().readyCards().at(1).toMap().value("detail"), QStringLiteral("Accessibility is on."));
+            EXPECT_EQ(welcome().ready()->cards().at(1).toMap().value("detail"), QStringLiteral("Accessibility is on."));
             welcome().primary();
         }
         runFor(100ms);

@@ -89,7 +89,7 @@ TEST_F(SettingsStoreProfilesTest, DeletingPicksTheNeighbourOfTheActiveProfile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.deleted);
         auto& store = storeWithProfiles({"A", "B", "C"}, c.activeBefore);
-        EXPECT_TRUE(store.deleteProfile(c.deleted));
+        EXPECT_TRUE(store.profiles().deleteProfile(c.deleted));
         EXPECT_EQ(namesOf(store.document()), c.remaining);
         EXPECT_EQ(namesOf(readDocument()), c.remaining);
         expectActive(store, c.activeAfter);
@@ -102,12 +102,12 @@ TEST_F(SettingsStoreProfilesTest, OperationsOnAMissingProfileOrTheLastOneChangeN
     std::filesystem::remove(settingsPath());
     const SettingsDocument before = store.document();
 
-    EXPECT_FALSE(store.deleteProfile("only"));
-    EXPECT_FALSE(store.deleteProfile("nobody"));
-    EXPECT_FALSE(store.updateProfile("nobody", "X", SettingsProfileIcon::sky));
-    EXPECT_FALSE(store.renameProfile("nobody", "X"));
-    EXPECT_FALSE(store.activateProfile("nobody"));
-    EXPECT_EQ(store.duplicateProfile("nobody"), std::nullopt);
+    EXPECT_FALSE(store.profiles().deleteProfile("only"));
+    EXPECT_FALSE(store.profiles().deleteProfile("nobody"));
+    EXPECT_FALSE(store.profiles().updateProfile("nobody", "X", SettingsProfileIcon::sky));
+    EXPECT_FALSE(store.profiles().renameProfile("nobody", "X"));
+    EXPECT_FALSE(store.profiles().activateProfile("nobody"));
+    EXPECT_EQ(store.profiles().duplicateProfile("nobody"), std::nullopt);
 
     EXPECT_EQ(store.document(), before);
     EXPECT_FALSE(settingsFileExists());
@@ -119,11 +119,11 @@ TEST_F(SettingsStoreProfilesTest, ActivatingSwitchesWithoutSavingAndSkipsTheActi
     std::filesystem::remove(settingsPath());
     userDefaults.setValue(SettingsStore::activeProfileIDDefaultsKey, "untouched");
 
-    EXPECT_TRUE(store.activateProfile("home"));
+    EXPECT_TRUE(store.profiles().activateProfile("home"));
     EXPECT_EQ(userDefaults.string(SettingsStore::activeProfileIDDefaultsKey), "untouched");
     EXPECT_TRUE(analyticsCalls().empty());
 
-    EXPECT_TRUE(store.activateProfile("work"));
+    EXPECT_TRUE(store.profiles().activateProfile("work"));
     expectActive(store, "work");
     EXPECT_EQ(store.settings().windowLayoutGap, gapOfProfileAt(1));
     EXPECT_FALSE(settingsFileExists());  // the document did not change
@@ -140,17 +140,17 @@ TEST_F(SettingsStoreProfilesTest, CreatedProfilesGetUniqueNamesCyclingIconsAndBe
     store.setWindowLayoutGap(WindowLayoutGap::none);
     clearRecords();
 
-    const std::string first = store.createProfile("New Profile", false);
+    const std::string first = store.profiles().createProfile("New Profile", false);
     EXPECT_TRUE(Uuid::parse(first).has_value());
     EXPECT_EQ(first, Uuid::parse(first)->text());  // upper-case canonical form
     expectActive(store, first);
     EXPECT_EQ(store.document().profiles.back().settings, ProfileSettings::defaults());
     EXPECT_EQ(store.document().profiles.back().icon, SettingsProfileIcon::sun);  // index 1
 
-    const std::string copied = store.createProfile("New Profile", true);
+    const std::string copied = store.profiles().createProfile("New Profile", true);
     EXPECT_EQ(store.document().profiles.back().settings, ProfileSettings::defaults());  // a copy of the defaults now active
-    (void)store.activateProfile("new profile");
-    const std::string third = store.createProfile("Copy", true);
+    (void)store.profiles().activateProfile("new profile");
+    const std::string third = store.profiles().createProfile("Copy", true);
     EXPECT_EQ(store.settings().windowLayoutGap, WindowLayoutGap::none);
     expectActive(store, third);
 
@@ -160,8 +160,8 @@ TEST_F(SettingsStoreProfilesTest, CreatedProfilesGetUniqueNamesCyclingIconsAndBe
     EXPECT_EQ(settingsChangedSignals(), (std::vector<Change>{{"profile", "created"}, {"profile", "created"},
                                                              {"activeProfile", "changed"}, {"profile", "created"}}));
 
-    while (store.document().profiles.size() < 10) (void)store.createProfile("More", false);
-    (void)store.createProfile("Eleventh", false);
+    while (store.document().profiles.size() < 10) (void)store.profiles().createProfile("More", false);
+    (void)store.profiles().createProfile("Eleventh", false);
     EXPECT_EQ(store.document().profiles.back().icon, SettingsProfileIcon::spark);  // index 10 modulo 10
 }
 
@@ -178,7 +178,7 @@ TEST_F(SettingsStoreProfilesTest, DuplicatesCopyTheSourceUnderAFreeName) {
     for (const auto& c : {Case{std::nullopt, "Work Copy"}, Case{std::nullopt, "Work Copy 2"}, Case{" \t", "Work Copy 3"},
                           Case{"  Play ", "Play"}, Case{"work", "work 2"}}) {
         SCOPED_TRACE(c.expected);
-        const auto id = store.duplicateProfile("work", c.name);
+        const auto id = store.profiles().duplicateProfile("work", c.name);
         ASSERT_TRUE(id.has_value());
         const SettingsProfile& copy = store.document().profiles.back();
         EXPECT_EQ(copy.id, *id);
@@ -200,21 +200,21 @@ TEST_F(SettingsStoreProfilesTest, UpdatingAndRenamingRecordWhatChanged) {
         std::optional<const char*> recorded;  // nothing: not saved either
     };
     const Case cases[] = {
-        {"update, nothing new", [](SettingsStore& s) { return s.updateProfile("work", "Work", SettingsProfileIcon::spark); },
+        {"update, nothing new", [](SettingsStore& s) { return s.profiles().updateProfile("work", "Work", SettingsProfileIcon::spark); },
          "Work", SettingsProfileIcon::spark, std::nullopt},
-        {"update, icon", [](SettingsStore& s) { return s.updateProfile("work", " Work ", SettingsProfileIcon::sky); }, "Work",
+        {"update, icon", [](SettingsStore& s) { return s.profiles().updateProfile("work", " Work ", SettingsProfileIcon::sky); }, "Work",
          SettingsProfileIcon::sky, "iconChanged"},
-        {"update, name", [](SettingsStore& s) { return s.updateProfile("work", "Job", SettingsProfileIcon::spark); }, "Job",
+        {"update, name", [](SettingsStore& s) { return s.profiles().updateProfile("work", "Job", SettingsProfileIcon::spark); }, "Job",
          SettingsProfileIcon::spark, "renamed"},
-        {"update, both", [](SettingsStore& s) { return s.updateProfile("work", "Job", SettingsProfileIcon::mint); }, "Job",
+        {"update, both", [](SettingsStore& s) { return s.profiles().updateProfile("work", "Job", SettingsProfileIcon::mint); }, "Job",
          SettingsProfileIcon::mint, "updated"},
-        {"update to a taken name", [](SettingsStore& s) { return s.updateProfile("work", "HOME", SettingsProfileIcon::spark); },
+        {"update to a taken name", [](SettingsStore& s) { return s.profiles().updateProfile("work", "HOME", SettingsProfileIcon::spark); },
          "HOME 2", SettingsProfileIcon::spark, "renamed"},
-        {"rename, same name", [](SettingsStore& s) { return s.renameProfile("work", "Work"); }, "Work",
+        {"rename, same name", [](SettingsStore& s) { return s.profiles().renameProfile("work", "Work"); }, "Work",
          SettingsProfileIcon::spark, std::nullopt},
-        {"rename, own name in another case", [](SettingsStore& s) { return s.renameProfile("work", "WORK"); }, "WORK",
+        {"rename, own name in another case", [](SettingsStore& s) { return s.profiles().renameProfile("work", "WORK"); }, "WORK",
          SettingsProfileIcon::spark, "renamed"},
-        {"rename, blank", [](SettingsStore& s) { return s.renameProfile("work", "  "); }, "Profile",
+        {"rename, blank", [](SettingsStore& s) { return s.profiles().renameProfile("work", "  "); }, "Profile",
          SettingsProfileIcon::spark, "renamed"},
     };
     for (const auto& c : cases) {
@@ -232,13 +232,13 @@ TEST_F(SettingsStoreProfilesTest, UpdatingAndRenamingRecordWhatChanged) {
     }
 
     auto& store = storeWithProfiles({"Home", "Work", "profile"}, "home");
-    EXPECT_TRUE(store.renameProfile("work", "\n "));
+    EXPECT_TRUE(store.profiles().renameProfile("work", "\n "));
     EXPECT_EQ(store.document().profiles[1].name, "Profile 2");
 
     // The id as a view of the very document the update replaces (a generated id, long enough to
     // live outside the string).
-    const std::string created = store.createProfile("Play", false);
-    EXPECT_TRUE(store.updateProfile(store.document().profiles.back().id, "Games", SettingsProfileIcon::mint));
+    const std::string created = store.profiles().createProfile("Play", false);
+    EXPECT_TRUE(store.profiles().updateProfile(store.document().profiles.back().id, "Games", SettingsProfileIcon::mint));
     EXPECT_EQ(store.document().profiles.back(),
               (SettingsProfile{created, "Games", SettingsProfileIcon::mint, ProfileSettings::defaults()}));
 }

@@ -57,60 +57,60 @@ TEST_F(SettingsStoreShortcutsTest, EditsSaveTheActiveProfileAndRecordTheirTexts)
         std::vector<Change> recorded;
     };
     const Case cases[] = {
-        {"policy", [](SettingsStore& s) { s.setMinimizedWindowPolicy(MinimizedWindowPolicy::includeWhenCycling, numbered(1)); },
+        {"policy", [](SettingsStore& s) { s.shortcuts().setMinimizedWindowPolicy(MinimizedWindowPolicy::includeWhenCycling, numbered(1)); },
          [](AppSettings& a) { a.bindings[0].minimizedWindowPolicy = MinimizedWindowPolicy::includeWhenCycling; }, true,
          {{"minimizedWindowPolicy", "includeWhenCycling"}}},
-        {"same policy", [](SettingsStore& s) { s.setMinimizedWindowPolicy(MinimizedWindowPolicy::ignoreWhenCycling, numbered(1)); },
+        {"same policy", [](SettingsStore& s) { s.shortcuts().setMinimizedWindowPolicy(MinimizedWindowPolicy::ignoreWhenCycling, numbered(1)); },
          [](AppSettings&) {}, false, {}},
-        {"binding key", [](SettingsStore& s) { s.updateBindingShortcut(numbered(1), 12, "Q", second); },
+        {"binding key", [](SettingsStore& s) { s.shortcuts().updateBindingShortcut(numbered(1), 12, "Q", second); },
          [](AppSettings& a) {
              a.bindings[0].keyBinding = {12, "Q"};
              a.bindings[0].shortcutLayer = second;
          },
          true, {}},
-        {"unknown binding key", [](SettingsStore& s) { s.updateBindingShortcut(numbered(9), 12, "Q", second); }, [](AppSettings&) {},
+        {"unknown binding key", [](SettingsStore& s) { s.shortcuts().updateBindingShortcut(numbered(9), 12, "Q", second); }, [](AppSettings&) {},
          false, {}},
-        {"remove binding", [](SettingsStore& s) { s.removeBinding(mail); }, [](AppSettings& a) { a.bindings.clear(); }, true,
+        {"remove binding", [](SettingsStore& s) { s.shortcuts().removeBinding(mail); }, [](AppSettings& a) { a.bindings.clear(); }, true,
          {{"appShortcut", "removed"}}},
-        {"remove unknown binding", [](SettingsStore& s) { s.removeBinding(AppBinding{}); }, [](AppSettings&) {}, true, {}},
+        {"remove unknown binding", [](SettingsStore& s) { s.shortcuts().removeBinding(AppBinding{}); }, [](AppSettings&) {}, true, {}},
         {"save destination",
          [](SettingsStore& s) {
              DestinationBinding renamed = docs;
              renamed.customDisplayName = "Papers";
-             s.saveDestinationBinding(renamed);
+             s.shortcuts().saveDestinationBinding(renamed);
          },
          [](AppSettings& a) { a.destinationBindings[0].customDisplayName = "Papers"; }, true, {}},
-        {"remove destination", [](SettingsStore& s) { s.removeDestinationBinding(docs); },
+        {"remove destination", [](SettingsStore& s) { s.shortcuts().removeDestinationBinding(docs); },
          [](AppSettings& a) { a.destinationBindings.clear(); }, true, {}},
-        {"remove unknown destination", [](SettingsStore& s) { s.removeDestinationBinding(DestinationBinding{}); }, [](AppSettings&) {},
+        {"remove unknown destination", [](SettingsStore& s) { s.shortcuts().removeDestinationBinding(DestinationBinding{}); }, [](AppSettings&) {},
          false, {}},
-        {"save group", [](SettingsStore& s) { s.saveShortcutGroup(work()); }, [](AppSettings&) {}, true, {{"shortcutGroup", "saved"}}},
-        {"remove group", [](SettingsStore& s) { s.removeShortcutGroup(work()); }, [](AppSettings& a) { a.shortcutGroups.clear(); },
+        {"save group", [](SettingsStore& s) { s.shortcuts().saveShortcutGroup(work()); }, [](AppSettings&) {}, true, {{"shortcutGroup", "saved"}}},
+        {"remove group", [](SettingsStore& s) { s.shortcuts().removeShortcutGroup(work()); }, [](AppSettings& a) { a.shortcutGroups.clear(); },
          true, {{"shortcutGroup", "removed"}}},
-        {"remove unknown group", [](SettingsStore& s) { s.removeShortcutGroup(AppShortcutGroup{}); }, [](AppSettings&) {}, false, {}},
-        {"assign to a bound app", [](SettingsStore& s) { s.assignShortcut(exampleApp("Mail"), 12, "Q", base); },
+        {"remove unknown group", [](SettingsStore& s) { s.shortcuts().removeShortcutGroup(AppShortcutGroup{}); }, [](AppSettings&) {}, false, {}},
+        {"assign to a bound app", [](SettingsStore& s) { s.shortcuts().assignShortcut(exampleApp("Mail"), 12, "Q", base); },
          [](AppSettings& a) { a.bindings[0].keyBinding = {12, "Q"}; }, true, {{"appShortcut", "updated"}}},
-        {"cycle app windows", [](SettingsStore& s) { s.setCycleAppWindowsShortcut(KeyBinding{50, "`"}, second); },
+        {"cycle app windows", [](SettingsStore& s) { s.shortcuts().setCycleAppWindowsShortcut(KeyBinding{50, "`"}, second); },
          [](AppSettings& a) {
              a.cycleAppWindowsShortcut = KeyBinding{50, "`"};
              a.cycleAppWindowsShortcutLayer = second;
          },
          true, {{"cycleAppWindowsShortcut", "changed"}}},
-        {"cycle workspace windows", [](SettingsStore& s) { s.setCycleWorkspaceWindowsShortcut(KeyBinding{1, "S"}, base); },
+        {"cycle workspace windows", [](SettingsStore& s) { s.shortcuts().setCycleWorkspaceWindowsShortcut(KeyBinding{1, "S"}, base); },
          [](AppSettings& a) { a.cycleWorkspaceWindowsShortcut = KeyBinding{1, "S"}; }, true,
          {{"cycleWorkspaceWindowsShortcut", "changed"}}},
-        {"history back cleared", [](SettingsStore& s) { s.setWindowHistoryBackShortcut(std::nullopt, second); }, [](AppSettings&) {},
+        {"history back cleared", [](SettingsStore& s) { s.shortcuts().setWindowHistoryBackShortcut(std::nullopt, second); }, [](AppSettings&) {},
          true, {{"windowHistoryBackShortcut", "removed"}}},
-        {"history forward", [](SettingsStore& s) { s.setWindowHistoryForwardShortcut(KeyBinding{30, "]"}, base); },
+        {"history forward", [](SettingsStore& s) { s.shortcuts().setWindowHistoryForwardShortcut(KeyBinding{30, "]"}, base); },
          [](AppSettings& a) { a.windowHistoryForwardShortcut = KeyBinding{30, "]"}; }, true,
          {{"windowHistoryForwardShortcut", "changed"}}},
         {"folder reference",
          [](SettingsStore& s) {
-             s.updateDestinationFolderReference({{7}, FileURL::fromPath("/home/me/Moved", true)}, numbered(2));
+             s.shortcuts().updateDestinationFolderReference({{7}, FileURL::fromPath("/home/me/Moved", true)}, numbered(2));
          },
          [](AppSettings& a) { a.destinationBindings[0].folder = {{7}, FileURL::fromPath("/home/me/Moved", true)}; }, true, {}},
         {"unknown folder reference",
-         [](SettingsStore& s) { s.updateDestinationFolderReference({{7}, FileURL::fromPath("/home/me/Moved", true)}, numbered(9)); },
+         [](SettingsStore& s) { s.shortcuts().updateDestinationFolderReference({{7}, FileURL::fromPath("/home/me/Moved", true)}, numbered(9)); },
          [](AppSettings&) {}, false, {}},
     };
     for (const auto& c : cases) {
@@ -135,7 +135,7 @@ TEST_F(SettingsStoreShortcutsTest, EditsSaveTheActiveProfileAndRecordTheirTexts)
 
 TEST_F(SettingsStoreShortcutsTest, AssignsANewAppAPinnedBindingAfterTheOthers) {
     SettingsStore& store = makeStoreWithShortcuts();
-    store.assignShortcut(exampleApp("Notes"), 0, "A", second);
+    store.shortcuts().assignShortcut(exampleApp("Notes"), 0, "A", second);
 
     ASSERT_EQ(store.settings().bindings.size(), 2u);
     const AppBinding& added = store.settings().bindings[1];
@@ -155,11 +155,11 @@ TEST_F(SettingsStoreShortcutsTest, ObserversSeeEveryStepOfAnEdit) {
     int changes = 0;
     const auto subscription = store.observeSettings([&](const AppSettings&) { ++changes; });
     const std::pair<std::function<void()>, int> cases[] = {
-        {[&] { store.updateBindingShortcut(numbered(1), 12, "Q", second); }, 2},
-        {[&] { store.assignShortcut(AppIdentity{"com.example.Mail", std::nullopt, "Mail 2"}, 0, "A", base); }, 3},
+        {[&] { store.shortcuts().updateBindingShortcut(numbered(1), 12, "Q", second); }, 2},
+        {[&] { store.shortcuts().assignShortcut(AppIdentity{"com.example.Mail", std::nullopt, "Mail 2"}, 0, "A", base); }, 3},
         // The layer store repeats the base layer the shortcut already had, so it notifies nobody.
-        {[&] { store.setCycleAppWindowsShortcut(KeyBinding{50, "`"}, base); }, 1},
-        {[&] { store.removeShortcutGroup(AppShortcutGroup{}); }, 0},
+        {[&] { store.shortcuts().setCycleAppWindowsShortcut(KeyBinding{50, "`"}, base); }, 1},
+        {[&] { store.shortcuts().removeShortcutGroup(AppShortcutGroup{}); }, 0},
     };
     for (const auto& [call, expected] : cases) {
         changes = 0;
@@ -170,37 +170,37 @@ TEST_F(SettingsStoreShortcutsTest, ObserversSeeEveryStepOfAnEdit) {
 
 TEST_F(SettingsStoreShortcutsTest, AnswersShortcutQuestionsFromTheCurrentSettings) {
     SettingsStore& store = makeStoreWithShortcuts();
-    EXPECT_TRUE(store.shortcutConflicts().empty());
+    EXPECT_TRUE(store.shortcuts().shortcutConflicts().empty());
 
     // A clash is stored, not refused, and shows up as a conflict at once.
-    store.saveDestinationBinding(DestinationBinding{numbered(4), "Inbox", KeyBinding{0, "A"}, base, docs.folder});
-    store.setCycleAppWindowsShortcut(KeyBinding{49, "Space"}, base);
-    const auto conflicts = store.shortcutConflicts();
+    store.shortcuts().saveDestinationBinding(DestinationBinding{numbered(4), "Inbox", KeyBinding{0, "A"}, base, docs.folder});
+    store.shortcuts().setCycleAppWindowsShortcut(KeyBinding{49, "Space"}, base);
+    const auto conflicts = store.shortcuts().shortcutConflicts();
     ASSERT_EQ(conflicts.size(), 2u);
     EXPECT_EQ(conflicts[0].appNames, std::vector<std::string>{"Mail"});
     EXPECT_EQ(conflicts[0].destinationNames, std::vector<std::string>{"Inbox"});
     EXPECT_EQ(conflicts[1].reservedShortcutNames, std::vector<std::string>{"Workspace"});
     EXPECT_TRUE(conflicts[1].includesCycleAppWindowsShortcut);
-    EXPECT_TRUE(store.isReservedShortcut(49, base));
-    EXPECT_FALSE(store.isReservedShortcut(0, base));
+    EXPECT_TRUE(store.shortcuts().isReservedShortcut(49, base));
+    EXPECT_FALSE(store.shortcuts().isReservedShortcut(0, base));
 
-    store.saveDestinationBinding(DestinationBinding{numbered(5), "Keyless", std::nullopt, base, docs.folder});
+    store.shortcuts().saveDestinationBinding(DestinationBinding{numbered(5), "Keyless", std::nullopt, base, docs.folder});
     EXPECT_EQ(store.destinationBindings().size(), 3u);
-    EXPECT_EQ(store.assignedDestinationBindings().size(), 2u);
+    EXPECT_EQ(store.shortcuts().assignedDestinationBindings().size(), 2u);
 
     const ShortcutTopology::Entry temporary{ShortcutTopology::Owner::temporaryShortcut(numbered(6), "Notes"), {0, "A"}, base};
-    const auto topology = store.shortcutTopology({temporary});
+    const auto topology = store.shortcuts().shortcutTopology({temporary});
     EXPECT_EQ(topology.entries.back(), temporary);
     EXPECT_FALSE(topology.isAvailable(0, base, temporary.owner));
     // Temporary shortcuts never take part in the conflicts.
-    EXPECT_EQ(store.shortcutConflicts().size(), 2u);
+    EXPECT_EQ(store.shortcuts().shortcutConflicts().size(), 2u);
 }
 
 TEST_F(SettingsStoreShortcutsTest, SavesWithoutRecordingWhereTelemetryIsSilent) {
     silenceTelemetryAsUnderTheTestRunner();
     SettingsStore& store = makeStoreWithShortcuts();
-    store.assignShortcut(exampleApp("Notes"), 0, "A", base);
-    store.setWindowHistoryBackShortcut(KeyBinding{33, "["}, base);
+    store.shortcuts().assignShortcut(exampleApp("Notes"), 0, "A", base);
+    store.shortcuts().setWindowHistoryBackShortcut(KeyBinding{33, "["}, base);
     EXPECT_TRUE(settingsChangedSignals().empty());
     EXPECT_EQ(readDocument().profiles[0].settings.bindings.size(), 2u);
     EXPECT_EQ(readDocument().profiles[0].settings.windowHistoryBackShortcut, (KeyBinding{33, "["}));

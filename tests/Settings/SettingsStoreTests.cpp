@@ -102,12 +102,12 @@ TEST_F(SettingsStoreTest, UnreadableFileIsSetAsideBeforeTheFirstSaveAndNeverOver
     const auto aside = directory.path() / asideName;
     EXPECT_EQ(folderFileNames(), (std::vector<std::string>{"settings.json", asideName}));
     EXPECT_EQ(readFileText(aside), brokenDocument);
-    EXPECT_EQ(store.setAsideSettingsFileURL(), aside);
+    EXPECT_EQ(store.file().setAsideSettingsFileURL(), aside);
     EXPECT_FALSE(readDocument().profiles.front().settings.isLayoutEnabled);
     EXPECT_EQ(store.lastSaveError(), std::nullopt);
     // The file now holds what the store shows; where the unreadable one went stays known.
     EXPECT_EQ(store.lastLoadError(), std::nullopt);
-    EXPECT_EQ(store.validateSettingsFile().status, SettingsFileValidation::Status::valid);
+    EXPECT_EQ(store.file().validateSettingsFile().status, SettingsFileValidation::Status::valid);
     ASSERT_EQ(appLogEntries().size(), 1u);
     EXPECT_EQ(appLogEntries()[0].category, "App");
     EXPECT_EQ(appLogEntries()[0].message, "Moved the unreadable settings file " + settingsPath().string() +
@@ -164,7 +164,7 @@ TEST_F(SettingsStoreTest, OddFilesAtTheSettingsPathAreReportedAndNeverReplaced) 
                                                    : "The file \"" + settingsPath().string() + "\" could not be read: " + c.reason + ".";
         EXPECT_EQ(store.lastLoadError(), loadError);
         EXPECT_EQ(store.document(), SettingsDocument::defaults());
-        EXPECT_EQ(store.validateSettingsFile().status, SettingsFileValidation::Status::invalid);
+        EXPECT_EQ(store.file().validateSettingsFile().status, SettingsFileValidation::Status::invalid);
         EXPECT_EQ(std::filesystem::symlink_status(settingsPath()).type(), kind);
 
         store.setLayoutEnabled(false);
@@ -172,8 +172,8 @@ TEST_F(SettingsStoreTest, OddFilesAtTheSettingsPathAreReportedAndNeverReplaced) 
         if (c.isSetAside) {
             EXPECT_EQ(store.lastSaveError(), std::nullopt);
             EXPECT_EQ(store.lastLoadError(), std::nullopt);
-            ASSERT_TRUE(store.setAsideSettingsFileURL().has_value());
-            EXPECT_EQ(readFileText(*store.setAsideSettingsFileURL()), deeplyNested);
+            ASSERT_TRUE(store.file().setAsideSettingsFileURL().has_value());
+            EXPECT_EQ(readFileText(*store.file().setAsideSettingsFileURL()), deeplyNested);
             EXPECT_FALSE(readDocument().profiles.front().settings.isLayoutEnabled);
         } else {
             EXPECT_EQ(store.lastSaveError(), "The file \"" + settingsPath().string() + "\" could not be written: " + c.reason + ".");
@@ -271,7 +271,7 @@ TEST_F(SettingsStoreTest, ValidationReadsTheFileAndChangesNothing) {
         SCOPED_TRACE(c.label);
         std::filesystem::remove(settingsPath());
         if (c.fileText) writeSettingsFile(c.fileText);
-        const auto validation = store.validateSettingsFile();
+        const auto validation = store.file().validateSettingsFile();
         EXPECT_EQ(validation.status, c.status);
         switch (c.status) {
             case SettingsFileValidation::Status::missing:
@@ -340,9 +340,9 @@ TEST_F(SettingsStoreTest, StaysSilentUnderTheTestRunner) {
     store.setHasCompletedOnboarding(true);
     store.setAnonymousTelemetryEnabled(true);
     store.resetToDefaults();
-    (void)store.createProfile("New Profile", false);
-    EXPECT_TRUE(store.activateProfile("work"));
-    EXPECT_TRUE(store.deleteProfile("home"));
+    (void)store.profiles().createProfile("New Profile", false);
+    EXPECT_TRUE(store.profiles().activateProfile("work"));
+    EXPECT_TRUE(store.profiles().deleteProfile("home"));
     EXPECT_TRUE(store.reloadSettingsFile());
     EXPECT_EQ(workQueue.pendingCount(), 0u);
     EXPECT_EQ(readDocument().profiles.size(), 2u);  // saved all the same

@@ -53,7 +53,7 @@ bool RegressionRuntime::applyCase(const RegressionSettingsOverrides& overrides) 
     // The profile is already active: this confirms it, and the services take the new settings and
     // register the case's shortcuts again.
     if (dependencies_.resetTransientState) dependencies_.resetTransientState();
-    const bool isActive = store.activateProfile(RegressionSettingsConfiguration::profileID);
+    const bool isActive = store.profiles().activateProfile(RegressionSettingsConfiguration::profileID);
     if (isActive && dependencies_.applyActiveProfile) dependencies_.applyActiveProfile();
     return isActive;
 }

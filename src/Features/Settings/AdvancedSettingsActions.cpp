@@ -10,7 +10,7 @@ void AdvancedSettingsActions::setShortcutReplayEnabled(bool isEnabled) const {
 }
 
 void AdvancedSettingsActions::reveal() const {
-    if (dependencies_.revealFile) dependencies_.revealFile(dependencies_.store.settingsFileURL());
+    if (dependencies_.revealFile) dependencies_.revealFile(dependencies_.store.file().settingsFileURL());
 }
 
 void AdvancedSettingsActions::applyActiveProfile() const {

@@ -31,7 +31,7 @@ public:
     // Turning replay off stops a replay that plays.
     void setShortcutReplayEnabled(bool isEnabled) const;
     void reveal() const;
-    SettingsFileValidation validate() const { return dependencies_.store.validateSettingsFile(); }
+    SettingsFileValidation validate() const { return dependencies_.store.file().validateSettingsFile(); }
     // Nothing changes when the file cannot be read; else the profile is applied and the file
     // validated again.
     std::optional<SettingsFileValidation> reload() const;

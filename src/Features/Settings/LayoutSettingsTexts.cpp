@@ -116,7 +116,7 @@ std::string_view defaultLayoutActionKeyName(const AppSettings& settings) {
 bool isLayoutActionKeyConflicting(const SettingsStore& store) {
     const auto& customKey = store.settings().layoutActionKey.customKey();
     if (!customKey) return false;
-    return !store.shortcutTopology().isAvailable(customKey->keyCode, HyperShortcutLayer::base,
+    return !store.shortcuts().shortcutTopology().isAvailable(customKey->keyCode, HyperShortcutLayer::base,
                                                  ShortcutTopology::Owner::layoutActionKey());
 }
 

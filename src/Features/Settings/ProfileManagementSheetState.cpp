@@ -25,7 +25,7 @@ void ProfileManagementSheetState::activate(const std::string& profileID) {
     renamingProfileID_.reset();
     selectedProfileID_ = profileID;
     if (actions_.resetTransientState) actions_.resetTransientState();
-    if (store_.activateProfile(profileID)) apply();
+    if (store_.profiles().activateProfile(profileID)) apply();
 }
 
 void ProfileManagementSheetState::startRenaming(const std::string& profileID) {
@@ -34,7 +34,7 @@ void ProfileManagementSheetState::startRenaming(const std::string& profileID) {
 }
 
 void ProfileManagementSheetState::commitRename(const std::string& profileID, const std::string& proposedName) {
-    static_cast<void>(store_.renameProfile(profileID, proposedName));
+    static_cast<void>(store_.profiles().renameProfile(profileID, proposedName));
     if (renamingProfileID_ == profileID) renamingProfileID_.reset();
 }
 
@@ -48,7 +48,7 @@ void ProfileManagementSheetState::edit(const std::string& profileID) {
 }
 
 void ProfileManagementSheetState::commitDetails(const std::string& name, SettingsProfileIcon icon) {
-    if (profileToEdit_) static_cast<void>(store_.updateProfile(profileToEdit_->id, name, icon));
+    if (profileToEdit_) static_cast<void>(store_.profiles().updateProfile(profileToEdit_->id, name, icon));
     profileToEdit_.reset();
 }
 
@@ -56,7 +56,7 @@ void ProfileManagementSheetState::duplicateSelected() {
     renamingProfileID_.reset();
     const std::string source = selectedProfileID_.value_or(store_.activeProfileID());
     if (actions_.resetTransientState) actions_.resetTransientState();
-    const auto copy = store_.duplicateProfile(source);
+    const auto copy = store_.profiles().duplicateProfile(source);
     if (!copy) return;
     selectedProfileID_ = *copy;
     apply();
@@ -65,7 +65,7 @@ void ProfileManagementSheetState::duplicateSelected() {
 void ProfileManagementSheetState::createEmpty() {
     renamingProfileID_.reset();
     if (actions_.resetTransientState) actions_.resetTransientState();
-    selectedProfileID_ = store_.createProfile(localized("New Profile"), false);
+    selectedProfileID_ = store_.profiles().createProfile(localized("New Profile"), false);
     apply();
 }
 
@@ -73,7 +73,7 @@ void ProfileManagementSheetState::deleteSelected() {
     renamingProfileID_.reset();
     if (!selectedProfileID_ || !canDelete()) return;
     const bool wasActive = *selectedProfileID_ == store_.activeProfileID();
-    if (!store_.deleteProfile(*selectedProfileID_)) return;
+    if (!store_.profiles().deleteProfile(*selectedProfileID_)) return;
     selectedProfileID_ = store_.activeProfileID();
     if (wasActive) apply();
 }

@@ -13,7 +13,7 @@ bool switchToProfile(SettingsStore& store, std::string_view profileID, const Pro
     if (!exists) return false;
     if (store.activeProfileID() == profileID) return true;
     if (actions.resetTransientState) actions.resetTransientState();
-    if (!store.activateProfile(profileID)) return false;
+    if (!store.profiles().activateProfile(profileID)) return false;
     if (actions.applyActiveProfile) actions.applyActiveProfile();
     return true;
 }

@@ -76,10 +76,10 @@ void changeGlobalShortcut(SettingsStore& store, const AppShortcutRecorderControl
                           GlobalShortcutRow row, std::optional<KeyBinding> key, HyperShortcutLayer layer) {
     if (coordinator.clearPendingShortcutGroupSelection) coordinator.clearPendingShortcutGroupSelection();
     switch (row) {
-        case GlobalShortcutRow::windowHistoryBack: store.setWindowHistoryBackShortcut(std::move(key), layer); break;
-        case GlobalShortcutRow::windowHistoryForward: store.setWindowHistoryForwardShortcut(std::move(key), layer); break;
-        case GlobalShortcutRow::cycleAppWindows: store.setCycleAppWindowsShortcut(std::move(key), layer); break;
-        case GlobalShortcutRow::cycleWorkspaceWindows: store.setCycleWorkspaceWindowsShortcut(std::move(key), layer); break;
+        case GlobalShortcutRow::windowHistoryBack: store.shortcuts().setWindowHistoryBackShortcut(std::move(key), layer); break;
+        case GlobalShortcutRow::windowHistoryForward: store.shortcuts().setWindowHistoryForwardShortcut(std::move(key), layer); break;
+        case GlobalShortcutRow::cycleAppWindows: store.shortcuts().setCycleAppWindowsShortcut(std::move(key), layer); break;
+        case GlobalShortcutRow::cycleWorkspaceWindows: store.shortcuts().setCycleWorkspaceWindowsShortcut(std::move(key), layer); break;
     }
     if (coordinator.registerHotkeys) coordinator.registerHotkeys();
 }

@@ -37,7 +37,7 @@ Task<DestinationSwitchResult> DestinationSwitching::switchToDestination(Destinat
     if (folder.path().string() != binding.folder.lastKnownURL.path().string() || resolution->isStale) {
         // A reference that cannot be made again changes nothing: the folder is still found today.
         if (auto refreshed = FinderFolderReference::make(folder, references)) {
-            services_.settingsStore.updateDestinationFolderReference(*refreshed, binding.id);
+            services_.settingsStore.shortcuts().updateDestinationFolderReference(*refreshed, binding.id);
         }
     }
 

@@ -44,7 +44,7 @@ bool ShortcutRegistration::isShortcutLayerAvailable(HyperShortcutLayer layer) co
 
 bool ShortcutRegistration::isEligible(std::uint32_t keyCode, HyperShortcutLayer layer, bool checksLayer) const {
     return KeyBinding::isSupportedKeyCode(keyCode) && (!checksLayer || isShortcutLayerAvailable(layer)) &&
-           !services_.settingsStore.isReservedShortcut(keyCode, layer);
+           !services_.settingsStore.shortcuts().isReservedShortcut(keyCode, layer);
 }
 
 std::vector<AppShortcutGroup> ShortcutRegistration::registrableShortcutGroups() const {
@@ -105,7 +105,7 @@ void ShortcutRegistration::registerHotkeys() {
                      ShortcutRegistrationOwner::appBinding(binding.id), true);
         }
     }
-    for (const auto& destination : services_.settingsStore.assignedDestinationBindings()) {
+    for (const auto& destination : services_.settingsStore.shortcuts().assignedDestinationBindings()) {
         if (destination.keyBinding && isEligible(destination.keyBinding->keyCode, destination.shortcutLayer, true)) {
             list.add(*destination.keyBinding, destination.shortcutLayer, destination.displayName(),
                      ShortcutRegistrationOwner::destinationBinding(destination.id), true);

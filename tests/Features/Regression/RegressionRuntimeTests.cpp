@@ -161,7 +161,7 @@ TEST_F(RegressionRuntimeTest, ReleaseBuildsApplyNoCase) {
     writeDocument(documentWithProfiles({{"home", "Home"}}));
     makeStore();
     RegressionSettingsConfiguration::installProfile(RegressionSettingsConfiguration::makeBaselineSettings(), *store);
-    ASSERT_TRUE(store->activateProfile(RegressionSettingsConfiguration::profileID));
+    ASSERT_TRUE(store->profiles().activateProfile(RegressionSettingsConfiguration::profileID));
     const SettingsDocument before = store->document();
     EXPECT_FALSE(runtime(AppVariant::release).applyCase(caseOverrides()));
     EXPECT_FALSE(runtime(AppVariant::unknown).applyCase(caseOverrides()));
@@ -184,10 +184,10 @@ TEST_F(RegressionRuntimeTest, EndingARunWhoseProfileWasDeletedFallsBackToTheFirs
                                              .icon = SettingsProfileIcon::flame,
                                              .settings = RegressionSettingsConfiguration::makeBaselineSettings()});
     store->storeDocument(document);
-    ASSERT_TRUE(store->activateProfile("work"));
+    ASSERT_TRUE(store->profiles().activateProfile("work"));
     const auto previous = debug.beginRuntime();
     ASSERT_EQ(previous, "work");
-    ASSERT_TRUE(store->deleteProfile("work"));
+    ASSERT_TRUE(store->profiles().deleteProfile("work"));
     calls.clear();
 
     debug.endRuntime(previous);

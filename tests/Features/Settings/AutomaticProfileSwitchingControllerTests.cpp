@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         writeDocument(documentWithProfiles({{"home", "Home"}, {"work", "Work"}, {"travel", "Travel"}}));
         makeStore();
-        store->activateProfile("home");
+        store->profiles().activateProfile("home");
     }
 
     static os::DesktopDescription laptop(bool hasBattery) {
@@ -217,7 +217,7 @@ TEST_F(AutomaticProfileSwitchingControllerTest, ChoosingTheProfileOfTheCurrentSe
 
 TEST_F(AutomaticProfileSwitchingControllerTest, ADeletedProfileIsSkippedAndKeptInTheConfiguration) {
     configure({true, "work", "home"});
-    store->deleteProfile("work");
+    store->profiles().deleteProfile("work");
     auto& subject = makeController();
     subject.start();
     plugExternalDisplay();

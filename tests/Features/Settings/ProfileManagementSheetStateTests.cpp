@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         writeDocument(documentWithProfiles({{"a", "Work"}, {"b", "Home"}, {"c", "Travel"}}));
         makeStore();
-        store->activateProfile("a");
+        store->profiles().activateProfile("a");
         sheet = std::make_unique<ProfileManagementSheetState>(
             *store, ProfileSwitchActions{.resetTransientState = [this] { calls.push_back("reset"); },
                                          .applyActiveProfile = [this] { calls.push_back("apply " + store->activeProfileID()); }});
@@ -108,7 +108,7 @@ TEST_F(ProfileManagementSheetStateTest, DetailsStoreNameAndIconOnlyOnDone) {
 }
 
 TEST_F(ProfileManagementSheetStateTest, TheSelectionFollowsTheActiveProfile) {
-    store->activateProfile("c");
+    store->profiles().activateProfile("c");
     sheet->activeProfileChanged();
     EXPECT_EQ(sheet->selectedProfileID(), "c");
 }

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         writeDocument(documentWithProfiles({{"home", "Home"}, {"work", "Work"}}));
         makeStore();
-        store->activateProfile("home");
+        store->profiles().activateProfile("home");
         runtime = std::make_unique<ProfileRuntimeController>(ProfileRuntimeController::Dependencies{
             .settingsStore = *store,
             .shortcutReplay = replay,

@@ -32,9 +32,9 @@ void AppShortcutRecorderControl::record(const InstalledAppSnapshot& app, const s
                                         const KeyBinding& key, HyperShortcutLayer layer) const {
     if (coordinator_.clearPendingShortcutGroupSelection) coordinator_.clearPendingShortcutGroupSelection();
     if (binding) {
-        store_.updateBindingShortcut(binding->id, key.keyCode, key.key, layer);
+        store_.shortcuts().updateBindingShortcut(binding->id, key.keyCode, key.key, layer);
     } else {
-        store_.assignShortcut(app.identity(), key.keyCode, key.key, layer);
+        store_.shortcuts().assignShortcut(app.identity(), key.keyCode, key.key, layer);
     }
     if (coordinator_.registerHotkeys) coordinator_.registerHotkeys();
 }
@@ -42,7 +42,7 @@ void AppShortcutRecorderControl::record(const InstalledAppSnapshot& app, const s
 void AppShortcutRecorderControl::remove(const std::optional<AppBinding>& binding) const {
     if (!binding) return;
     if (coordinator_.clearPendingShortcutGroupSelection) coordinator_.clearPendingShortcutGroupSelection();
-    store_.removeBinding(*binding);
+    store_.shortcuts().removeBinding(*binding);
     if (coordinator_.registerHotkeys) coordinator_.registerHotkeys();
 }
 

@@ -48,7 +48,7 @@ bool FinderDestinationDraft::hasShortcutConflict(const SettingsStore& store) con
     const auto& stored = store.settings().destinationBindings;
     const auto own = std::ranges::find(stored, id, &DestinationBinding::id);
     auto ownerName = own != stored.end() ? own->displayName() : effectiveName();
-    return !store.shortcutTopology().isAvailable(keyBinding->keyCode, shortcutLayer,
+    return !store.shortcuts().shortcutTopology().isAvailable(keyBinding->keyCode, shortcutLayer,
                                                  ShortcutTopology::Owner::destinationBinding(id, std::move(ownerName)));
 }
 
@@ -94,11 +94,11 @@ void FinderDestinationWriter::write(const std::function<void()>& change) const {
 void FinderDestinationWriter::updateKey(DestinationBinding binding, std::optional<KeyBinding> key, HyperShortcutLayer layer) const {
     binding.keyBinding = std::move(key);
     binding.shortcutLayer = layer;
-    write([&] { store_.saveDestinationBinding(binding); });
+    write([&] { store_.shortcuts().saveDestinationBinding(binding); });
 }
 
 void FinderDestinationWriter::save(const DestinationBinding& binding) const {
-    write([&] { store_.saveDestinationBinding(binding); });
+    write([&] { store_.shortcuts().saveDestinationBinding(binding); });
 }
 
 void FinderDestinationWriter::remove(const Uuid& id) const {
@@ -106,7 +106,7 @@ void FinderDestinationWriter::remove(const Uuid& id) const {
     const auto found = std::ranges::find(stored, id, &DestinationBinding::id);
     if (found == stored.end()) return;
     const auto binding = *found;
-    write([&] { store_.removeDestinationBinding(binding); });
+    write([&] { store_.shortcuts().removeDestinationBinding(binding); });
 }
 
 bool isDestinationConflicting(const std::vector<ShortcutConflict>& conflicts, const Uuid& id) {

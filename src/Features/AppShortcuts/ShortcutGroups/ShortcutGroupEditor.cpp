@@ -114,7 +114,7 @@ void ShortcutGroupEditor::write(Steps steps) {
     if (steps == Steps::storeAndRegister && coordinator_.clearPendingShortcutGroupSelection) {
         coordinator_.clearPendingShortcutGroupSelection();
     }
-    store_.saveShortcutGroup(draft_);
+    store_.shortcuts().saveShortcutGroup(draft_);
     if (steps == Steps::storeAndRegister && coordinator_.registerHotkeys) coordinator_.registerHotkeys();
 }
 
@@ -186,7 +186,7 @@ bool ShortcutGroupEditor::moveMember(const AppIdentity& member, int offset) {
 bool ShortcutGroupEditor::deleteGroup() {
     if (isClosed()) return false;
     if (coordinator_.clearPendingShortcutGroupSelection) coordinator_.clearPendingShortcutGroupSelection();
-    store_.removeShortcutGroup(draft_);
+    store_.shortcuts().removeShortcutGroup(draft_);
     if (coordinator_.registerHotkeys) coordinator_.registerHotkeys();
     return true;
 }

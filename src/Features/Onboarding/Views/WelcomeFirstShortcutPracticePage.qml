@@ -79,18 +79,18 @@ WelcomeOnboardingPlainPage {
             visible: page.practice.step === "chooseApp"
             Layout.preferredWidth: 300
             title: qsTr("Choose an app")
-            apps: page.practice.pickerApps
-            sections: page.practice.pickerSections
+            apps: page.practice.picker.apps
+            sections: page.practice.picker.sections
             selectedAppId: page.practice.hasSelectedApp ? page.practice.selectedAppId : ""
             selectedAppName: page.practice.selectedAppName
             selectedAppIcon: page.practice.selectedAppIcon
             triggerStyle: "onboarding"
-            isLoading: page.practice.isPickerLoading
+            isLoading: page.practice.picker.isLoading
             hasRetry: true
-            isPresented: page.practice.isPickerPresented
-            onIsPresentedChanged: if (page.practice.isPickerPresented !== isPresented) page.practice.isPickerPresented = isPresented
+            isPresented: page.practice.picker.isPresented
+            onIsPresentedChanged: if (page.practice.picker.isPresented !== isPresented) page.practice.picker.isPresented = isPresented
             onSelected: (app) => page.practice.chooseApp(app.id)
-            onRetryRequested: page.practice.retryAppList()
+            onRetryRequested: page.practice.picker.retryAppList()
         }
 
         // Give it a key: the app, its recorder (recording at once), and why a key did not take.
@@ -116,32 +116,32 @@ WelcomeOnboardingPlainPage {
             }
             ShortcutRecorderButton {
                 objectName: "welcomeShortcutRecorder"
-                keyCode: page.practice.keyCode
-                keyName: page.practice.keyName
+                keyCode: page.practice.recorder.keyCode
+                keyName: page.practice.recorder.keyName
                 standaloneModifierPrefix: ""
-                layeredBaseModifiers: page.practice.appShortcutModifiers
-                shortcutLayer: page.practice.shortcutLayer
+                layeredBaseModifiers: page.practice.recorder.appShortcutModifiers
+                shortcutLayer: page.practice.recorder.shortcutLayer
                 placeholder: qsTr("Record key")
-                accessibilityName: page.practice.recorderAccessibilityName
-                accessibilityPlaceholderValue: page.practice.recorderPlaceholderValue
-                isConflicting: page.practice.isRecorderConflicting
+                accessibilityName: page.practice.recorder.accessibilityName
+                accessibilityPlaceholderValue: page.practice.recorder.placeholderValue
+                isConflicting: page.practice.recorder.isConflicting
                 hasRegistrationFailure: false
-                canRecord: page.practice.canRecordKey
+                canRecord: page.practice.recorder.canRecordKey
                 canReset: false
-                startsRecordingImmediately: page.practice.canRecordKey && page.practice.step === "recordKey"
-                enabled: page.practice.canRecordKey && page.practice.isActive
+                startsRecordingImmediately: page.practice.recorder.canRecordKey && page.practice.step === "recordKey"
+                enabled: page.practice.recorder.canRecordKey && page.practice.isActive
                 onRecorded: (keyCode, key, layer) => page.practice.recordShortcut(keyCode, key, layer)
             }
         }
         RowLayout {
             objectName: "welcomeRecordKeyNotice"
-            visible: page.practice.step === "recordKey" && page.practice.recordKeyNotice.length > 0
+            visible: page.practice.step === "recordKey" && page.practice.recorder.recordKeyNotice.length > 0
             Layout.fillWidth: true
             spacing: 6
             SymbolImage { name: "exclamationmark.triangle.fill"; pixelSize: 14; color: Theme.warning }
             Text {
                 Layout.fillWidth: true
-                text: page.practice.recordKeyNotice
+                text: page.practice.recorder.recordKeyNotice
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
@@ -155,17 +155,17 @@ WelcomeOnboardingPlainPage {
         WelcomePracticeListeningIndicator {
             objectName: "welcomeListeningIndicator"
             visible: page.practice.step === "pressShortcut"
-            label: page.practice.indicatorLabel
-            emphasizedText: page.practice.indicatorEmphasis
+            label: page.practice.indicator.label
+            emphasizedText: page.practice.indicator.emphasis
             completeLabel: qsTr("Shortcut detected")
             isComplete: false
-            isActive: page.practice.isIndicatorActive
-            systemImage: page.practice.indicatorSymbol
+            isActive: page.practice.indicator.isActive
+            systemImage: page.practice.indicator.symbol
             reducesMotion: page.practice.reducesMotion
         }
         RowLayout {
             objectName: "welcomeSwitchFailedNote"
-            visible: page.practice.step === "pressShortcut" && page.practice.switchAttemptFailed
+            visible: page.practice.step === "pressShortcut" && page.practice.indicator.switchAttemptFailed
             Layout.fillWidth: true
             spacing: 6
             SymbolImage { name: "arrow.clockwise"; pixelSize: 14; color: Theme.warning }

@@ -12,7 +12,7 @@ Rectangle {
     property string label
     property bool isEmphasized: false
 
-    implicitWidth: Math.max(42, text.implicitWidth + 2 * model.keycapPadding(label))
+    implicitWidth: Math.max(42, text.implicitWidth + 2 * model.appearance.keycapPadding(label))
     implicitHeight: Math.max(38, text.implicitHeight)
     radius: 10
     color: isEmphasized ? Theme.accent : Qt.rgba(Theme.groupBackground.r, Theme.groupBackground.g, Theme.groupBackground.b, 0.9)

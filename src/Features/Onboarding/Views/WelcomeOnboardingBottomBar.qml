@@ -34,7 +34,7 @@ Rectangle {
 
         SettingsButton {
             objectName: "welcomeBackButton"
-            visible: bar.model.showsBack
+            visible: bar.model.bottomBar.showsBack
             text: qsTr("Back")
             implicitHeight: 32
             onClicked: bar.model.back()
@@ -42,16 +42,16 @@ Rectangle {
         Item { Layout.fillWidth: true }
         SettingsButton {
             objectName: "welcomeSecondaryButton"
-            visible: bar.model.secondaryTitle !== ""
-            text: bar.model.secondaryTitle
+            visible: bar.model.bottomBar.secondaryTitle !== ""
+            text: bar.model.bottomBar.secondaryTitle
             implicitHeight: 32
             onClicked: bar.model.secondary()
         }
         SettingsButton {
             objectName: "welcomePrimaryButton"
             prominent: true
-            enabled: bar.model.isPrimaryEnabled
-            text: bar.model.primaryTitle
+            enabled: bar.model.bottomBar.isPrimaryEnabled
+            text: bar.model.bottomBar.primaryTitle
             implicitHeight: 32
             onClicked: bar.model.primary()
         }

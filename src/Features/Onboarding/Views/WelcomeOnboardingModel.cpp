@@ -1,44 +1,24 @@
 #include "Features/Onboarding/Views/WelcomeOnboardingModel.hpp"
 
-#include <QVariantMap>
-
 #include <chrono>
 
-#include "Features/Onboarding/WelcomeOnboardingChrome.hpp"
 #include "Features/Onboarding/WelcomeReadyPageContent.hpp"
 #include "Features/Shared/Views/QtText.hpp"
-#include "Foundation/Localization.hpp"
 #include "Settings/SettingsStore.hpp"
 
 namespace torvane {
 
-namespace {
-
-QString localizedQText(std::string_view english) { return QString::fromStdString(localized(english)); }
-
-QString readyColorName(WelcomeReadyCardColor color) {
-    switch (color) {
-        case WelcomeReadyCardColor::blue: return QStringLiteral("blue");
-        case WelcomeReadyCardColor::green: return QStringLiteral("green");
-        case WelcomeReadyCardColor::orange: break;
-    }
-    return QStringLiteral("orange");
-}
-
-QString stepStateName(WelcomeOnboardingStepState state) {
-    switch (state) {
-        case WelcomeOnboardingStepState::done: return QStringLiteral("done");
-        case WelcomeOnboardingStepState::current: return QStringLiteral("current");
-        case WelcomeOnboardingStepState::upcoming: return QStringLiteral("upcoming");
-    }
-    return {};
-}
-
-}  // namespace
-
 WelcomeOnboardingModel::WelcomeOnboardingModel(Dependencies dependencies, QObject* parent)
     : QObject(parent),
       dependencies_(std::move(dependencies)),
+      header_(new WelcomeOnboardingHeaderModel(this)),
+      bottomBar_(new WelcomeOnboardingBottomBarModel(this)),
+      appearance_(new WelcomeOnboardingAppearanceModel(this)),
+      permission_(new WelcomeAccessibilityPermissionModel(
+          WelcomeAccessibilityPermissionModel::Dependencies{.permission = dependencies_.permission,
+                                                            .recordSignal = dependencies_.recordSignal},
+          this)),
+      ready_(new WelcomeReadyPageModel(this)),
       intro_(new WelcomeIntroModel(WelcomeIntroModel::Dependencies{.clock = dependencies_.clock,
                                                                    .runningApps = dependencies_.runningApps,
                                                                    .observeRunningApps = dependencies_.observeRunningApps,
@@ -66,10 +46,16 @@ WelcomeOnboardingModel::WelcomeOnboardingModel(Dependencies dependencies, QObjec
     }
     // The Hyper key's readiness reads the setting and the key's status: either may change under
     // the bottom bar.
-    subscriptions_.push_back(dependencies_.store.observeSettings([this](const AppSettings&) { Q_EMIT changed(); }));
+    subscriptions_.push_back(dependencies_.store.observeSettings([this](const AppSettings&) { publish(); }));
     if (dependencies_.observeHyperKeyStatus) {
-        subscriptions_.push_back(dependencies_.observeHyperKeyStatus([this] { Q_EMIT changed(); }));
+        subscriptions_.push_back(dependencies_.observeHyperKeyStatus([this] { publish(); }));
     }
+    connect(appearance_, &WelcomeOnboardingAppearanceModel::changed, this, [this] { passReducesMotionOn(); });
+    connect(permission_, &WelcomeAccessibilityPermissionModel::changed, this, [this] {
+        updateWindowPractice();
+        publish();
+    });
+    publish();
 }
 
 WelcomeOnboardingModel::~WelcomeOnboardingModel() {
@@ -79,63 +65,20 @@ WelcomeOnboardingModel::~WelcomeOnboardingModel() {
 
 QString WelcomeOnboardingModel::page() const { return qText(telemetryStage(journey_.page)); }
 
-QString WelcomeOnboardingModel::pageTitle() const { return localizedQText(title(journey_.page)); }
-
-QStringList WelcomeOnboardingModel::pageTitles() const {
-    QStringList titles;
-    for (const auto page : EnumCases<WelcomeOnboardingPage>::all) titles.push_back(localizedQText(title(page)));
-    return titles;
+void WelcomeOnboardingModel::publish() {
+    header_->setPage(journey_.page);
+    bottomBar_->setContent(bar());
+    appearance_->setNavigationDirection(journey_.navigationDirection);
+    ready_->setContent(welcomeReadyPageContent(journey_.shortcutSummary, permission_->isAccessibilityGranted(),
+                                               journey_.completedWindowPractice));
+    Q_EMIT changed();
 }
 
-QStringList WelcomeOnboardingModel::stepStates() const {
-    QStringList states;
-    for (const auto page : EnumCases<WelcomeOnboardingPage>::all) {
-        states.push_back(stepStateName(welcomeOnboardingStepState(page, journey_.page)));
-    }
-    return states;
-}
-
-QString WelcomeOnboardingModel::indicatorAccessibleName() const {
-    return QString::fromStdString(welcomeOnboardingIndicatorAccessibilityLabel(journey_.page));
-}
-
-QString WelcomeOnboardingModel::primaryTitle() const { return localizedQText(bar().primaryTitle); }
-
-QString WelcomeOnboardingModel::secondaryTitle() const {
-    const auto content = bar();
-    return content.secondaryTitle ? localizedQText(*content.secondaryTitle) : QString();
-}
-
-QString WelcomeOnboardingModel::readySubtitle() const {
-    return qText(welcomeReadyPageContent(journey_.shortcutSummary, isAccessibilityGranted(), journey_.completedWindowPractice).subtitle);
-}
-
-QVariantList WelcomeOnboardingModel::readyCards() const {
-    const auto content =
-        welcomeReadyPageContent(journey_.shortcutSummary, isAccessibilityGranted(), journey_.completedWindowPractice);
-    QVariantList cards;
-    for (const auto* card : {&content.shortcutCard, &content.windowFeaturesCard}) {
-        cards.append(QVariantMap{{"title", qText(card->title)},
-                                 {"detail", qText(card->detail)},
-                                 {"symbol", qText(card->systemImage)},
-                                 {"color", readyColorName(card->color)}});
-    }
-    return cards;
-}
-
-void WelcomeOnboardingModel::setReducesMotion(bool reducesMotion) {
-    if (reducesMotion_ == reducesMotion) return;
-    reducesMotion_ = reducesMotion;
+void WelcomeOnboardingModel::passReducesMotionOn() {
+    const bool reducesMotion = appearance_->reducesMotion();
     intro_->setReducesMotion(reducesMotion);
     if (shortcutPractice_) shortcutPractice_->setReducesMotion(reducesMotion);
     if (windowPractice_) windowPractice_->setReducesMotion(reducesMotion);
-    Q_EMIT changed();
-}
-
-void WelcomeOnboardingModel::setReducesTransparency(bool reducesTransparency) {
-    if (reducesTransparency_ == reducesTransparency) return;
-    reducesTransparency_ = reducesTransparency;
-    Q_EMIT changed();
 }
 
 bool WelcomeOnboardingModel::isHyperKeyReady() const {
@@ -144,16 +87,16 @@ bool WelcomeOnboardingModel::isHyperKeyReady() const {
 }
 
 WelcomeOnboardingFacts WelcomeOnboardingModel::facts() const {
-    return WelcomeOnboardingFacts{.accessibilityStatus = accessibilityStatus_, .isHyperKeyReady = isHyperKeyReady()};
+    return WelcomeOnboardingFacts{.accessibilityStatus = permission_->status(), .isHyperKeyReady = isHyperKeyReady()};
 }
 
 void WelcomeOnboardingModel::begin() {
     stopPageRun();
     hasEnded_ = false;
     journey_ = WelcomeOnboardingJourney{};
-    accessibilityStatus_ = PermissionStatus::deniedOrNotDetermined;
+    permission_->reset();
     updateWindowPractice();
-    Q_EMIT changed();
+    publish();
     if (isShown_) startPageRun();
     updateIntro();
 }
@@ -168,14 +111,14 @@ void WelcomeOnboardingModel::setShown(bool isShown) {
     }
     updateIntro();
     updateWindowPractice();
-    Q_EMIT changed();
+    publish();
 }
 
 void WelcomeOnboardingModel::back() { perform(WelcomeOnboardingAction::back); }
 
 void WelcomeOnboardingModel::primary() {
     // Return reaches the primary action from anywhere in the welcome; a disabled button does nothing.
-    if (!isPrimaryEnabled()) return;
+    if (!bar().isPrimaryEnabled) return;
     perform(WelcomeOnboardingAction::primary);
 }
 
@@ -185,12 +128,12 @@ void WelcomeOnboardingModel::secondary() {
 }
 
 void WelcomeOnboardingModel::finishLater() {
-    if (!offersFinishLater()) return;
+    if (!torvane::offersFinishLater(journey_.page)) return;
     perform(WelcomeOnboardingAction::finishLater);
 }
 
 void WelcomeOnboardingModel::perform(WelcomeOnboardingAction action) {
-    if (action == WelcomeOnboardingAction::back && !showsBack()) return;
+    if (action == WelcomeOnboardingAction::back && !bar().showsBack) return;
     const auto before = journey_.page;
     const auto outcome = performWelcomeOnboardingAction(journey_, action, facts());
     record(outcome.signals);
@@ -211,7 +154,7 @@ void WelcomeOnboardingModel::perform(WelcomeOnboardingAction action) {
         shortcutPractice_->begin(journey_.shortcutSummary);
     }
     updateWindowPractice();
-    Q_EMIT changed();
+    publish();
     if (journey_.page != before && isShown_) startPageRun();
     updateIntro();
 }
@@ -221,43 +164,14 @@ void WelcomeOnboardingModel::applicationDidBecomeActive() {
     refreshKeyAndPermission();
 }
 
-void WelcomeOnboardingModel::requestAccessibility() {
-    if (dependencies_.permission.requestPrompt) dependencies_.permission.requestPrompt();
-    if (dependencies_.permission.openSystemSettings) dependencies_.permission.openSystemSettings();
-    readStatus();
-    recordPermissionAction("openSettings");
-}
-
-void WelcomeOnboardingModel::checkAccessibility() {
-    readStatus();
-    recordPermissionAction("checkAgain");
-}
-
-void WelcomeOnboardingModel::recordPermissionAction(const char* action) {
-    // The status just read, which the page now shows.
-    record({TelemetrySignal::permissionAction(action, "accessibility", std::string(rawValue(accessibilityStatus_)))});
-}
-
-double WelcomeOnboardingModel::indicatorWidth(double headerInnerWidth) const {
-    return welcomeOnboardingIndicatorWidth(headerInnerWidth);
-}
-
-double WelcomeOnboardingModel::keycapPadding(const QString& label) const {
-    return welcomeKeycapHorizontalPadding(label.toStdString());
-}
-
-double WelcomeOnboardingModel::surfaceTintOpacity(bool hasTint) const {
-    return welcomeOnboardingSurfaceFill(reducesTransparency_, hasTint).tintOpacity;
-}
-
 void WelcomeOnboardingModel::reportShortcutSummary(std::optional<WelcomeAppShortcutSummary> summary) {
     record(reportWelcomeShortcutSummary(journey_, std::move(summary)));
-    Q_EMIT changed();
+    publish();
 }
 
 void WelcomeOnboardingModel::reportWindowPractice(bool completed) {
     record(reportWelcomeWindowPractice(journey_, completed));
-    Q_EMIT changed();
+    publish();
 }
 
 void WelcomeOnboardingModel::record(const std::vector<TelemetrySignal>& recorded) {
@@ -277,7 +191,7 @@ void WelcomeOnboardingModel::shutDown() {
 
 void WelcomeOnboardingModel::updateWindowPractice() {
     const bool shows = !isShutDown_ && !hasEnded_ && isShown_ && journey_.page == WelcomeOnboardingPage::windows &&
-                       accessibilityStatus_ == PermissionStatus::granted;
+                       permission_->isAccessibilityGranted();
     auto& services = dependencies_.windowPractice;
     if (shows && !windowPractice_) {
         // A new practice each time: it starts where the journey says, done or from the left half.
@@ -288,9 +202,11 @@ void WelcomeOnboardingModel::updateWindowPractice() {
                 .onCompletionChange = [this](bool completed) { reportWindowPractice(completed); },
             },
             journey_.completedWindowPractice, this);
-        windowPractice_->setReducesMotion(reducesMotion_);
+        windowPractice_->setReducesMotion(appearance_->reducesMotion());
         if (services.setPracticeShown) services.setPracticeShown(true);
         windowPractice_->pageShown(true);
+        // Only the practice itself changed: the sections stay as they are (and the Hyper key,
+        // perhaps going away with the stop, is not asked again).
         Q_EMIT changed();
     } else if (!shows && windowPractice_) {
         // The views let go of it first; it goes once the views are done with it.
@@ -344,16 +260,7 @@ void WelcomeOnboardingModel::tick() {
 void WelcomeOnboardingModel::refreshKeyAndPermission() {
     if (isShutDown_) return;
     if (dependencies_.refreshHyperKey) dependencies_.refreshHyperKey();
-    readStatus();
-}
-
-void WelcomeOnboardingModel::readStatus() {
-    if (!dependencies_.permission.status) return;
-    const auto status = dependencies_.permission.status();
-    if (status == accessibilityStatus_) return;
-    accessibilityStatus_ = status;
-    updateWindowPractice();
-    Q_EMIT changed();
+    permission_->readStatus();
 }
 
 }  // namespace torvane

@@ -2,19 +2,21 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "Features/Onboarding/Views/WelcomeAccessibilityPermissionModel.hpp"
 #include "Features/Onboarding/Views/WelcomeHyperSetupModel.hpp"
 #include "Features/Onboarding/Views/WelcomeIntroModel.hpp"
+#include "Features/Onboarding/Views/WelcomeOnboardingAppearanceModel.hpp"
+#include "Features/Onboarding/Views/WelcomeOnboardingBottomBarModel.hpp"
+#include "Features/Onboarding/Views/WelcomeOnboardingHeaderModel.hpp"
 #include "Features/Onboarding/Views/WelcomeQuickLayoutPracticePageModel.hpp"
+#include "Features/Onboarding/Views/WelcomeReadyPageModel.hpp"
 #include "Features/Onboarding/Views/WelcomeShortcutPracticePageModel.hpp"
-#include "Features/Onboarding/WelcomeOnboardingChrome.hpp"
 #include "Features/Onboarding/WelcomeOnboardingFlow.hpp"
 #include "Features/Onboarding/WelcomeOnboardingJourney.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
@@ -31,7 +33,9 @@ class SettingsStore;
 // The welcome as the settings window shows it until onboarding is completed: the journey through
 // the five pages, the header's indicator and "Finish later", the bottom bar, the page transition
 // and the refresh of the permission and the Hyper key while a page shows. Every value the views
-// show comes from here; the decisions are the journey's and the flow's. Main thread.
+// show comes from here or from a section's model it sets after each change (`header`, `bottomBar`,
+// `appearance`, `ready`, `permission`, and the pages' own); the decisions are the journey's and the
+// flow's. Main thread.
 //
 // The Quick Layout practice is made while the windows page shows with the permission granted and
 // dropped otherwise. The practices work on the program's own focused window as the desktop reports
@@ -46,27 +50,12 @@ class WelcomeOnboardingModel : public QObject {
     // The page shown: "intro", "hyperSetup", "firstShortcut", "windows" or "ready".
     Q_PROPERTY(QString page READ page NOTIFY changed)
     Q_PROPERTY(int pageIndex READ pageIndex NOTIFY changed)
-    // The page's name for the indicator and assistive technologies: "Welcome", "Hyper", ...
-    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY changed)
-    Q_PROPERTY(QStringList pageTitles READ pageTitles CONSTANT)
-    // Per page, in order: "done", "current" or "upcoming".
-    Q_PROPERTY(QStringList stepStates READ stepStates NOTIFY changed)
-    Q_PROPERTY(QString indicatorAccessibleName READ indicatorAccessibleName NOTIFY changed)
-    Q_PROPERTY(bool offersFinishLater READ offersFinishLater NOTIFY changed)
-    Q_PROPERTY(bool showsBack READ showsBack NOTIFY changed)
-    Q_PROPERTY(QString primaryTitle READ primaryTitle NOTIFY changed)
-    // Empty when the bar offers no secondary button.
-    Q_PROPERTY(QString secondaryTitle READ secondaryTitle NOTIFY changed)
-    Q_PROPERTY(bool isPrimaryEnabled READ isPrimaryEnabled NOTIFY changed)
-    // Where the incoming page starts and the outgoing one ends, in points, and whether they move.
-    Q_PROPERTY(double incomingOffset READ incomingOffset NOTIFY changed)
-    Q_PROPERTY(double outgoingOffset READ outgoingOffset NOTIFY changed)
-    Q_PROPERTY(bool pageChangeAnimates READ pageChangeAnimates NOTIFY changed)
-    Q_PROPERTY(bool reducesMotion READ reducesMotion WRITE setReducesMotion NOTIFY changed)
-    Q_PROPERTY(bool reducesTransparency READ reducesTransparency WRITE setReducesTransparency NOTIFY changed)
-    Q_PROPERTY(bool isAccessibilityGranted READ isAccessibilityGranted NOTIFY changed)
     Q_PROPERTY(bool isHyperKeyReady READ isHyperKeyReady NOTIFY changed)
     Q_PROPERTY(bool isShown READ isShown NOTIFY changed)
+    Q_PROPERTY(WelcomeOnboardingHeaderModel* header READ header CONSTANT)
+    Q_PROPERTY(WelcomeOnboardingBottomBarModel* bottomBar READ bottomBar CONSTANT)
+    Q_PROPERTY(WelcomeOnboardingAppearanceModel* appearance READ appearance CONSTANT)
+    Q_PROPERTY(WelcomeAccessibilityPermissionModel* permission READ permission CONSTANT)
     Q_PROPERTY(WelcomeIntroModel* intro READ intro CONSTANT)
     Q_PROPERTY(WelcomeHyperSetupModel* hyperSetup READ hyperSetup CONSTANT)
     // The first-shortcut practice; none where the welcome is drawn without the program's services.
@@ -74,10 +63,7 @@ class WelcomeOnboardingModel : public QObject {
     // The windows page's Quick Layout practice: made each time the page shows with the permission
     // granted, gone otherwise (the page then asks for the permission).
     Q_PROPERTY(WelcomeQuickLayoutPracticePageModel* windowPractice READ windowPractice NOTIFY changed)
-    // The ready page: its subtitle and its two cards, each {title, detail, symbol, color}, where
-    // color is "blue", "green" or "orange".
-    Q_PROPERTY(QString readySubtitle READ readySubtitle NOTIFY changed)
-    Q_PROPERTY(QVariantList readyCards READ readyCards NOTIFY changed)
+    Q_PROPERTY(WelcomeReadyPageModel* ready READ ready CONSTANT)
 
 public:
     struct Dependencies {
@@ -120,31 +106,17 @@ public:
 
     QString page() const;
     int pageIndex() const { return rawValue(journey_.page); }
-    QString pageTitle() const;
-    QStringList pageTitles() const;
-    QStringList stepStates() const;
-    QString indicatorAccessibleName() const;
-    bool offersFinishLater() const { return torvane::offersFinishLater(journey_.page); }
-    bool showsBack() const { return bar().showsBack; }
-    QString primaryTitle() const;
-    QString secondaryTitle() const;
-    bool isPrimaryEnabled() const { return bar().isPrimaryEnabled; }
-    double incomingOffset() const { return transition().incomingOffset; }
-    double outgoingOffset() const { return transition().outgoingOffset; }
-    bool pageChangeAnimates() const { return transition().springs; }
-    bool reducesMotion() const { return reducesMotion_; }
-    void setReducesMotion(bool reducesMotion);
-    bool reducesTransparency() const { return reducesTransparency_; }
-    void setReducesTransparency(bool reducesTransparency);
-    bool isAccessibilityGranted() const { return accessibilityStatus_ == PermissionStatus::granted; }
     bool isHyperKeyReady() const;
     bool isShown() const { return isShown_; }
+    WelcomeOnboardingHeaderModel* header() const { return header_; }
+    WelcomeOnboardingBottomBarModel* bottomBar() const { return bottomBar_; }
+    WelcomeOnboardingAppearanceModel* appearance() const { return appearance_; }
+    WelcomeAccessibilityPermissionModel* permission() const { return permission_; }
     WelcomeIntroModel* intro() const { return intro_; }
     WelcomeHyperSetupModel* hyperSetup() const { return hyperSetup_; }
     WelcomeShortcutPracticePageModel* shortcutPractice() const { return shortcutPractice_; }
     WelcomeQuickLayoutPracticePageModel* windowPractice() const { return windowPractice_; }
-    QString readySubtitle() const;
-    QVariantList readyCards() const;
+    WelcomeReadyPageModel* ready() const { return ready_; }
 
     const WelcomeOnboardingJourney& journey() const { return journey_; }
 
@@ -159,22 +131,10 @@ public:
     Q_INVOKABLE void finishLater();
     // The program became the active one again: the permission and the key may have changed meanwhile.
     Q_INVOKABLE void applicationDidBecomeActive();
-    // The windows page's permission buttons: ask for the permission and open the desktop's
-    // settings, or only look again; either reads the status anew.
-    Q_INVOKABLE void requestAccessibility();
-    Q_INVOKABLE void checkAccessibility();
     // The program is stopping: the model lets go of the services for good. It neither follows the
     // Hyper key's status (whose last change the stop itself makes) nor refreshes the key again, so
     // the views are not redrawn while the services, and perhaps the display, go away.
     void shutDown();
-
-    // The indicator's width in a header of that inner width.
-    Q_INVOKABLE double indicatorWidth(double headerInnerWidth) const;
-    // A keycap's horizontal padding for its label.
-    Q_INVOKABLE double keycapPadding(const QString& label) const;
-    // The opacity of a tint over an onboarding surface (none when transparency is reduced, as the
-    // surface is then an opaque fill).
-    Q_INVOKABLE double surfaceTintOpacity(bool hasTint) const;
 
     // What the later pages report; each may record that its practice was completed.
     void reportShortcutSummary(std::optional<WelcomeAppShortcutSummary> summary);
@@ -186,9 +146,10 @@ Q_SIGNALS:
 private:
     WelcomeOnboardingFacts facts() const;
     WelcomeOnboardingBottomBarContent bar() const { return welcomeOnboardingBottomBar(journey_, facts()); }
-    WelcomeOnboardingPageTransition transition() const {
-        return welcomeOnboardingPageTransition(journey_.navigationDirection, reducesMotion_);
-    }
+    // Sets the sections' models from the journey, then says `changed`.
+    void publish();
+    // The pages follow the reduced motion the views set on `appearance`.
+    void passReducesMotionOn();
     void perform(WelcomeOnboardingAction action);
     void record(const std::vector<TelemetrySignal>& recorded);
     // The page's run: "viewed", a refresh, and on the pages that ask for it a refresh every second.
@@ -196,26 +157,26 @@ private:
     void stopPageRun();
     void refreshKeyAndPermission();
     void tick();
-    void readStatus();
     // The intro's cycle runs while it is the page on screen.
     void updateIntro();
     // The practice listens while its page is the one on screen.
     void updateShortcutPractice();
     // The windows page's practice exists while that page shows with the permission granted.
     void updateWindowPractice();
-    void recordPermissionAction(const char* action);
 
     Dependencies dependencies_;
     WelcomeOnboardingJourney journey_;
-    PermissionStatus accessibilityStatus_ = PermissionStatus::deniedOrNotDetermined;
-    bool reducesMotion_ = false;
-    bool reducesTransparency_ = false;
     bool isShown_ = false;
     bool isShutDown_ = false;
     // The welcome was finished or left; it shows nothing more until it begins again.
     bool hasEnded_ = false;
     std::optional<TimerId> timer_;
     std::vector<Subscription> subscriptions_;
+    WelcomeOnboardingHeaderModel* header_;
+    WelcomeOnboardingBottomBarModel* bottomBar_;
+    WelcomeOnboardingAppearanceModel* appearance_;
+    WelcomeAccessibilityPermissionModel* permission_;
+    WelcomeReadyPageModel* ready_;
     WelcomeIntroModel* intro_;
     WelcomeHyperSetupModel* hyperSetup_;
     WelcomeShortcutPracticePageModel* shortcutPractice_ = nullptr;

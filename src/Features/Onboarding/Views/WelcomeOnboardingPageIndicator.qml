@@ -12,7 +12,7 @@ Item {
     // A WelcomeOnboardingModel.
     required property var model
 
-    readonly property int count: model.pageTitles.length
+    readonly property int count: model.header.pageTitles.length
     readonly property real itemWidth: 64
     readonly property real rowWidth: Math.min(width, 500)
     readonly property real rowLeft: (width - rowWidth) / 2
@@ -22,13 +22,13 @@ Item {
     height: implicitHeight
 
     Accessible.role: Accessible.StaticText
-    Accessible.name: model.indicatorAccessibleName
+    Accessible.name: model.header.indicatorAccessibleName
 
     Repeater {
         model: indicator.count - 1
         Rectangle {
             required property int index
-            readonly property bool reached: indicator.model.stepStates[index + 1] !== "upcoming"
+            readonly property bool reached: indicator.model.header.stepStates[index + 1] !== "upcoming"
             x: indicator.rowLeft + index * indicator.pitch + indicator.itemWidth
             y: 11 - height / 2
             width: Math.max(0, indicator.pitch - indicator.itemWidth)
@@ -45,7 +45,7 @@ Item {
         Column {
             id: step
             required property int index
-            readonly property string state: indicator.model.stepStates[index]
+            readonly property string state: indicator.model.header.stepStates[index]
             x: indicator.rowLeft + index * indicator.pitch
             width: indicator.itemWidth
             spacing: 6
@@ -78,7 +78,7 @@ Item {
             Text {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: indicator.model.pageTitles[step.index]
+                text: indicator.model.header.pageTitles[step.index]
                 font.pixelSize: 11
                 font.weight: step.state === "current" ? Font.DemiBold : Font.Normal
                 color: step.state === "current" ? Theme.primaryText : Theme.secondaryText

@@ -14,10 +14,10 @@ Item {
     // The General page's model, for the Hyper page's key controls.
     property var hyperKeyControls: null
 
-    readonly property int duration: model.pageChangeAnimates ? 280 : 0
+    readonly property int duration: model.appearance.pageChangeAnimates ? 280 : 0
 
     function pageProperties() {
-        const properties = { pageName: model.page, title: model.pageTitle, model: pager.model }
+        const properties = { pageName: model.page, title: model.header.pageTitle, model: pager.model }
         if (model.page === "hyperSetup") properties.hyperKeyControls = pager.hyperKeyControls
         return properties
     }
@@ -59,7 +59,7 @@ Item {
 
         replaceEnter: Transition {
             ParallelAnimation {
-                NumberAnimation { property: "x"; from: pager.model.incomingOffset; to: 0; duration: pager.duration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "x"; from: pager.model.appearance.incomingOffset; to: 0; duration: pager.duration; easing.type: Easing.OutCubic }
                 NumberAnimation { property: "opacity"; from: 0; to: 1; duration: pager.duration; easing.type: Easing.OutCubic }
             }
         }
@@ -67,7 +67,7 @@ Item {
             // The leaving page takes no more focus while it fades: Tab goes to the new page only.
             PropertyAction { property: "enabled"; value: false }
             ParallelAnimation {
-                NumberAnimation { property: "x"; from: 0; to: pager.model.outgoingOffset; duration: pager.duration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "x"; from: 0; to: pager.model.appearance.outgoingOffset; duration: pager.duration; easing.type: Easing.OutCubic }
                 NumberAnimation { property: "opacity"; from: 1; to: 0; duration: pager.duration; easing.type: Easing.OutCubic }
             }
         }

@@ -11,7 +11,7 @@ Rectangle {
     // A WelcomeOnboardingModel: whether transparency is reduced and the tint's strength. A view
     // drawn without the welcome (a practice page alone) leaves it out and draws translucent.
     property var model: null
-    readonly property bool reducesTransparency: !!model && model.reducesTransparency
+    readonly property bool reducesTransparency: !!model && model.appearance.reducesTransparency
     property color tint: "transparent"
     property bool hasTint: false
     property real cornerRadius: CornerRadius.extraExtraLarge
@@ -25,6 +25,6 @@ Rectangle {
         anchors.fill: parent
         radius: parent.radius
         visible: surface.hasTint && !!surface.model && !surface.reducesTransparency
-        color: Qt.rgba(surface.tint.r, surface.tint.g, surface.tint.b, visible ? surface.model.surfaceTintOpacity(surface.hasTint) : 0)
+        color: Qt.rgba(surface.tint.r, surface.tint.g, surface.tint.b, visible ? surface.model.appearance.surfaceTintOpacity(surface.hasTint) : 0)
     }
 }

@@ -129,17 +129,17 @@ WelcomeOnboardingPlainPage {
                 color: Theme.success
                 border.width: 4
                 border.color: Theme.windowBackground
-                scale: page.model.reducesMotion || page.hasAppeared ? 1 : 0.35
+                scale: page.model.appearance.reducesMotion || page.hasAppeared ? 1 : 0.35
                 opacity: page.hasAppeared ? 1 : 0
                 Behavior on scale {
-                    enabled: !page.model.reducesMotion
+                    enabled: !page.model.appearance.reducesMotion
                     SequentialAnimation {
                         PauseAnimation { duration: 120 }
                         SpringAnimation { spring: 4; damping: 0.26; epsilon: 0.005 }
                     }
                 }
                 Behavior on opacity {
-                    enabled: !page.model.reducesMotion
+                    enabled: !page.model.appearance.reducesMotion
                     SequentialAnimation {
                         PauseAnimation { duration: 120 }
                         NumberAnimation { duration: 200 }
@@ -174,7 +174,7 @@ WelcomeOnboardingPlainPage {
                 objectName: "welcomeReadySubtitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: page.model.readySubtitle
+                text: page.model.ready.subtitle
                 wrapMode: Text.Wrap
                 font.pixelSize: 17
                 font.weight: Font.Medium
@@ -199,14 +199,14 @@ WelcomeOnboardingPlainPage {
             WelcomeReadyCard {
                 objectName: "welcomeReadyCard_0"
                 model: page.model
-                card: page.model.readyCards[0]
+                card: page.model.ready.cards[0]
                 tone: page.cardColor(card.color)
                 Layout.preferredWidth: (cards.width - (cards.columns - 1) * cards.columnSpacing) / cards.columns
             }
             WelcomeReadyCard {
                 objectName: "welcomeReadyCard_1"
                 model: page.model
-                card: page.model.readyCards[1]
+                card: page.model.ready.cards[1]
                 tone: page.cardColor(card.color)
                 Layout.preferredWidth: (cards.width - (cards.columns - 1) * cards.columnSpacing) / cards.columns
             }

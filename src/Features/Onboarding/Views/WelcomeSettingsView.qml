@@ -22,7 +22,7 @@ Rectangle {
     focus: true
 
     Component.onCompleted: {
-        model.reducesMotion = Qt.binding(() => Theme.reducesMotion)
+        model.appearance.reducesMotion = Qt.binding(() => Theme.reducesMotion)
         model.begin()
         model.setShown(isShown)
     }
@@ -61,7 +61,7 @@ Rectangle {
                 WelcomeOnboardingPageIndicator {
                     objectName: "welcomePageIndicator"
                     anchors.centerIn: parent
-                    width: root.model.indicatorWidth(headerContent.width)
+                    width: root.model.header.indicatorWidth(headerContent.width)
                     visible: width > 0
                     model: root.model
                 }
@@ -100,7 +100,7 @@ Rectangle {
                     AbstractButton {
                         id: finishLater
                         objectName: "finishLaterButton"
-                        visible: root.model.offersFinishLater
+                        visible: root.model.header.offersFinishLater
                         text: qsTr("Finish later")
                         hoverEnabled: true
                         implicitWidth: Math.min(finishLaterLabel.implicitWidth, 140) + 8

@@ -20,37 +20,41 @@ using PracticeStep = WelcomeShortcutPracticeStep;
 // seen the app come forward.
 constexpr auto settingsReturnDelay = std::chrono::milliseconds(650);
 
-std::vector<std::string> identityKeys(const std::vector<InstalledAppSnapshot>& apps) {
-    std::vector<std::string> keys;
-    keys.reserve(apps.size());
-    for (const auto& app : apps) keys.push_back(app.id());
-    return keys;
-}
-
 }  // namespace
 
 WelcomeShortcutPracticePageModel::WelcomeShortcutPracticePageModel(Dependencies dependencies, QObject* parent)
-    : QObject(parent), dependencies_(std::move(dependencies)) {
+    : QObject(parent),
+      dependencies_(std::move(dependencies)),
+      picker_(new WelcomeAppPickerModel(
+          WelcomeAppPickerModel::Services{.installedApps = dependencies_.services.installedApps,
+                                          .isRescanningInstalledApps = dependencies_.services.isRescanningInstalledApps,
+                                          .runningApps = dependencies_.services.runningApps,
+                                          .refreshInstalledApplications = dependencies_.services.refreshInstalledApplications,
+                                          .appIconSource = dependencies_.services.appIconSource},
+          this)),
+      recorder_(new WelcomeShortcutRecorderModel(this)),
+      indicator_(new WelcomePracticeIndicatorModel(this)) {
     auto& services = dependencies_.services;
     if (services.observeActivity) {
         subscriptions_.push_back(services.observeActivity([this](const AppSwitchCoordinatorActivity& activity) { handle(activity); }));
     }
     const auto installedAppsChanged = [this] {
         if (!isActive_) return;
-        const auto keys = identityKeys(dependencies_.services.installedApps());
-        if (keys != installedAppKeys_) {
+        if (picker_->catalogDiffersFromLists()) {
             rebuildAppChoices();
         } else {
             // A rescan starting or ending changes the picker's loading state only.
-            Q_EMIT changed();
+            picker_->catalogStateChanged();
+            publish();
         }
     };
     if (services.observeInstalledApps) subscriptions_.push_back(services.observeInstalledApps(installedAppsChanged));
     if (services.observeRescan) subscriptions_.push_back(services.observeRescan(installedAppsChanged));
     if (services.observeRegistrationOutcome) {
-        subscriptions_.push_back(services.observeRegistrationOutcome([this] { Q_EMIT changed(); }));
+        subscriptions_.push_back(services.observeRegistrationOutcome([this] { publish(); }));
     }
-    subscriptions_.push_back(dependencies_.store.observeSettings([this](const AppSettings&) { Q_EMIT changed(); }));
+    subscriptions_.push_back(dependencies_.store.observeSettings([this](const AppSettings&) { publish(); }));
+    publish();
 }
 
 WelcomeShortcutPracticePageModel::~WelcomeShortcutPracticePageModel() {
@@ -86,20 +90,16 @@ QString WelcomeShortcutPracticePageModel::navigationDirection() const {
 
 QString WelcomeShortcutPracticePageModel::cardTitle() const { return qText(card().title); }
 QString WelcomeShortcutPracticePageModel::cardText() const { return qText(card().text); }
-QString WelcomeShortcutPracticePageModel::recordKeyNotice() const { return qText(card().recordKeyNotice); }
-QString WelcomeShortcutPracticePageModel::indicatorLabel() const { return qText(card().indicatorLabel); }
-QString WelcomeShortcutPracticePageModel::indicatorEmphasis() const { return qText(card().indicatorEmphasis); }
-QString WelcomeShortcutPracticePageModel::indicatorSymbol() const { return qText(card().indicatorSymbol); }
 
-bool WelcomeShortcutPracticePageModel::isPickerLoading() const {
-    const auto& services = dependencies_.services;
-    return services.isRescanningInstalledApps && services.isRescanningInstalledApps() && services.installedApps &&
-           services.installedApps().empty();
-}
-
-void WelcomeShortcutPracticePageModel::setPickerPresented(bool isPresented) {
-    if (isPickerPresented_ == isPresented) return;
-    isPickerPresented_ = isPresented;
+void WelcomeShortcutPracticePageModel::publish() {
+    const auto current = facts();
+    auto content = welcomeShortcutPracticeCard(practice_, current);
+    indicator_->show(WelcomePracticeIndicatorModel::Content{.label = std::move(content.indicatorLabel),
+                                                            .emphasis = std::move(content.indicatorEmphasis),
+                                                            .symbol = std::move(content.indicatorSymbol),
+                                                            .isActive = isActive_ && !practice_.isAwaitingSwitchResult,
+                                                            .switchAttemptFailed = practice_.switchAttemptFailed});
+    recorder_->show(current, std::move(content.recordKeyNotice), dependencies_.store.settings().appShortcutModifiers);
     Q_EMIT changed();
 }
 
@@ -116,41 +116,6 @@ QString WelcomeShortcutPracticePageModel::selectedAppIcon() const {
     return dependencies_.services.appIconSource(current.selectedApp->identity());
 }
 
-int WelcomeShortcutPracticePageModel::keyCode() const {
-    const auto current = facts();
-    return current.selectedBinding ? static_cast<int>(current.selectedBinding->keyBinding.keyCode) : -1;
-}
-
-QString WelcomeShortcutPracticePageModel::keyName() const {
-    const auto current = facts();
-    return current.selectedBinding ? qText(current.selectedBinding->keyBinding.key) : QString();
-}
-
-QString WelcomeShortcutPracticePageModel::shortcutLayer() const {
-    const auto current = facts();
-    return layerName(current.selectedBinding ? current.selectedBinding->shortcutLayer : HyperShortcutLayer::base);
-}
-
-QVariantMap WelcomeShortcutPracticePageModel::appShortcutModifiers() const {
-    return modifierMap(dependencies_.store.settings().appShortcutModifiers);
-}
-
-QString WelcomeShortcutPracticePageModel::recorderAccessibilityName() const {
-    const auto current = facts();
-    return current.selectedApp ? qText(AppShortcutRecorderControl::accessibilityName(*current.selectedApp)) : QString();
-}
-
-QString WelcomeShortcutPracticePageModel::recorderPlaceholderValue() const {
-    return qText(AppShortcutRecorderControl::placeholderTitle(canRecordKey() ? AppShortcutRecorderControl::State::ready
-                                                                             : AppShortcutRecorderControl::State::unavailable));
-}
-
-bool WelcomeShortcutPracticePageModel::isRecorderConflicting() const {
-    // The recorder shows a refused key as it shows a conflict; the notice under it tells them apart.
-    const auto current = facts();
-    return current.selectedBindingHasConflict || current.selectedBindingHasRegistrationFailure;
-}
-
 void WelcomeShortcutPracticePageModel::setReducesMotion(bool reducesMotion) {
     if (reducesMotion_ == reducesMotion) return;
     reducesMotion_ = reducesMotion;
@@ -162,7 +127,7 @@ WelcomeShortcutPracticeSources WelcomeShortcutPracticePageModel::sources() const
     WelcomeShortcutPracticeSources result;
     if (services.installedApps) result.installedApps = services.installedApps();
     result.settings = dependencies_.store.settings();
-    result.conflicts = dependencies_.store.shortcutConflicts();
+    result.conflicts = dependencies_.store.shortcuts().shortcutConflicts();
     if (services.registrationOutcome) result.registrationFailures = services.registrationOutcome().failures;
     result.naming = services.naming;
     return result;
@@ -174,15 +139,15 @@ WelcomeShortcutPracticeFacts WelcomeShortcutPracticePageModel::facts() const {
 
 void WelcomeShortcutPracticePageModel::begin(const std::optional<WelcomeAppShortcutSummary>& initialSummary) {
     practice_ = WelcomeShortcutPracticeModel::starting(initialSummary);
-    isPickerPresented_ = false;
-    Q_EMIT changed();
+    picker_->setPresented(false);
+    publish();
 }
 
 void WelcomeShortcutPracticePageModel::setActive(bool isActive) {
     isActive_ = isActive;
     if (!isActive) {
-        isPickerPresented_ = false;
-        Q_EMIT changed();
+        picker_->setPresented(false);
+        publish();
         return;
     }
     const auto& services = dependencies_.services;
@@ -199,35 +164,8 @@ void WelcomeShortcutPracticePageModel::shutDown() {
 }
 
 void WelcomeShortcutPracticePageModel::rebuildAppChoices() {
-    const auto& services = dependencies_.services;
-    const auto installed = services.installedApps ? services.installedApps() : std::vector<InstalledAppSnapshot>{};
-    installedAppKeys_ = identityKeys(installed);
-    const auto lists = welcomeAppChoices::lists(installed, services.runningApps ? services.runningApps()
-                                                                                : std::vector<RunningAppSnapshot>{});
-    const auto maps = [this](const std::vector<InstalledAppSnapshot>& apps) {
-        QVariantList list;
-        for (const auto& app : apps) list.push_back(appMap(app));
-        return list;
-    };
-    pickerApps_ = maps(lists.searchable);
-    pickerSections_ = QVariantList{
-        QVariantMap{{QStringLiteral("id"), QStringLiteral("open")},
-                    {QStringLiteral("title"), qText(localized("Open now"))},
-                    {QStringLiteral("apps"), maps(lists.open)}},
-        QVariantMap{{QStringLiteral("id"), QStringLiteral("suggested")},
-                    {QStringLiteral("title"), qText(localized("Suggested"))},
-                    {QStringLiteral("apps"), maps(lists.suggested)}},
-    };
-    const bool isRescanning = services.isRescanningInstalledApps && services.isRescanningInstalledApps();
-    apply(practice_.validateSelection(installed, isRescanning));
-}
-
-QVariantMap WelcomeShortcutPracticePageModel::appMap(const InstalledAppSnapshot& app) const {
-    const auto& iconSource = dependencies_.services.appIconSource;
-    return {{QStringLiteral("id"), qText(app.id())},
-            {QStringLiteral("name"), qText(app.localizedName)},
-            {QStringLiteral("bundleIdentifier"), qText(app.bundleIdentifier.value_or(""))},
-            {QStringLiteral("icon"), iconSource ? iconSource(app.identity()) : QString()}};
+    const auto installed = picker_->rebuild();
+    apply(practice_.validateSelection(installed, picker_->isRescanning()));
 }
 
 void WelcomeShortcutPracticePageModel::chooseApp(const QString& appId) {
@@ -235,7 +173,7 @@ void WelcomeShortcutPracticePageModel::chooseApp(const QString& appId) {
     const auto id = appId.toStdString();
     const auto found = std::ranges::find_if(current.installedApps, [&](const InstalledAppSnapshot& app) { return app.id() == id; });
     if (found == current.installedApps.end()) return;
-    isPickerPresented_ = false;
+    picker_->setPresented(false);
     apply(practice_.selectApp(*found, welcomeShortcutPracticeNextStep(*found, current)));
 }
 
@@ -254,17 +192,13 @@ void WelcomeShortcutPracticePageModel::recordShortcut(int keyCode, const QString
 
 void WelcomeShortcutPracticePageModel::selectCompletedStep(int index) { apply(practice_.selectCompletedStep(index)); }
 
-void WelcomeShortcutPracticePageModel::retryAppList() {
-    if (dependencies_.services.refreshInstalledApplications) dependencies_.services.refreshInstalledApplications(true);
-}
-
 void WelcomeShortcutPracticePageModel::handle(const AppSwitchCoordinatorActivity& activity) {
     if (!isActive_) return;
     apply(practice_.handle(activity.kind, facts()));
 }
 
 void WelcomeShortcutPracticePageModel::apply(const WelcomeShortcutPracticeEffects& effects) {
-    Q_EMIT changed();
+    publish();
     if (effects.report && dependencies_.onCompletionChange) dependencies_.onCompletionChange(*effects.report);
     if (effects.bringsSettingsBack && dependencies_.services.showWelcome) {
         auto timer = std::make_shared<std::optional<TimerId>>();

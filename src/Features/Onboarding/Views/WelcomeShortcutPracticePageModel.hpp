@@ -3,14 +3,15 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "Features/Onboarding/Views/WelcomeAppPickerModel.hpp"
+#include "Features/Onboarding/Views/WelcomePracticeIndicatorModel.hpp"
+#include "Features/Onboarding/Views/WelcomeShortcutRecorderModel.hpp"
 #include "Features/Onboarding/WelcomeAppChoices.hpp"
 #include "Features/Onboarding/WelcomeShortcutPracticeModel.hpp"
 #include "Foundation/Clock.hpp"
@@ -46,7 +47,9 @@ struct WelcomeShortcutPracticeServices {
 // The welcome's first-shortcut page: the user picks an app, records a key for it (stored at once
 // as an ordinary app shortcut and registered), then presses it; the hot-key engine's firing, as
 // the switching hub reports it, completes the practice. Every value the page shows comes from
-// here; the decisions are the practice model's. Main thread.
+// here or from a part's model: the app picker (`picker`), the recorder (`recorder`, set after each
+// change) and the try step's listening indicator (`indicator`, likewise); the decisions are the
+// practice model's. Main thread.
 class WelcomeShortcutPracticePageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -61,32 +64,13 @@ class WelcomeShortcutPracticePageModel : public QObject {
     Q_PROPERTY(QString navigationDirection READ navigationDirection NOTIFY changed)
     Q_PROPERTY(QString cardTitle READ cardTitle NOTIFY changed)
     Q_PROPERTY(QString cardText READ cardText NOTIFY changed)
-    // The picker: apps as maps {"id", "name", "bundleIdentifier", "icon"}, sections {"id", "title", "apps"}.
-    Q_PROPERTY(QVariantList pickerApps READ pickerApps NOTIFY changed)
-    Q_PROPERTY(QVariantList pickerSections READ pickerSections NOTIFY changed)
-    Q_PROPERTY(bool isPickerLoading READ isPickerLoading NOTIFY changed)
-    Q_PROPERTY(bool isPickerPresented READ isPickerPresented WRITE setPickerPresented NOTIFY changed)
     Q_PROPERTY(bool hasSelectedApp READ hasSelectedApp NOTIFY changed)
     Q_PROPERTY(QString selectedAppId READ selectedAppId NOTIFY changed)
     Q_PROPERTY(QString selectedAppName READ selectedAppName NOTIFY changed)
     Q_PROPERTY(QString selectedAppIcon READ selectedAppIcon NOTIFY changed)
-    // The recorder: the chosen app's shortcut (-1 and "" without one) and how it is spoken.
-    Q_PROPERTY(int keyCode READ keyCode NOTIFY changed)
-    Q_PROPERTY(QString keyName READ keyName NOTIFY changed)
-    Q_PROPERTY(QString shortcutLayer READ shortcutLayer NOTIFY changed)
-    Q_PROPERTY(QVariantMap appShortcutModifiers READ appShortcutModifiers NOTIFY changed)
-    Q_PROPERTY(QString recorderAccessibilityName READ recorderAccessibilityName NOTIFY changed)
-    Q_PROPERTY(QString recorderPlaceholderValue READ recorderPlaceholderValue NOTIFY changed)
-    Q_PROPERTY(bool isRecorderConflicting READ isRecorderConflicting NOTIFY changed)
-    Q_PROPERTY(bool canRecordKey READ canRecordKey NOTIFY changed)
-    // "Key already used", "Key unavailable" or empty.
-    Q_PROPERTY(QString recordKeyNotice READ recordKeyNotice NOTIFY changed)
-    // The listening indicator of the try step.
-    Q_PROPERTY(QString indicatorLabel READ indicatorLabel NOTIFY changed)
-    Q_PROPERTY(QString indicatorEmphasis READ indicatorEmphasis NOTIFY changed)
-    Q_PROPERTY(QString indicatorSymbol READ indicatorSymbol NOTIFY changed)
-    Q_PROPERTY(bool isIndicatorActive READ isIndicatorActive NOTIFY changed)
-    Q_PROPERTY(bool switchAttemptFailed READ switchAttemptFailed NOTIFY changed)
+    Q_PROPERTY(WelcomeAppPickerModel* picker READ picker CONSTANT)
+    Q_PROPERTY(WelcomeShortcutRecorderModel* recorder READ recorder CONSTANT)
+    Q_PROPERTY(WelcomePracticeIndicatorModel* indicator READ indicator CONSTANT)
     Q_PROPERTY(bool isActive READ isActive NOTIFY changed)
     Q_PROPERTY(bool reducesMotion READ reducesMotion WRITE setReducesMotion NOTIFY changed)
 
@@ -113,29 +97,13 @@ public:
     QString navigationDirection() const;
     QString cardTitle() const;
     QString cardText() const;
-    QVariantList pickerApps() const { return pickerApps_; }
-    QVariantList pickerSections() const { return pickerSections_; }
-    bool isPickerLoading() const;
-    bool isPickerPresented() const { return isPickerPresented_; }
-    void setPickerPresented(bool isPresented);
     bool hasSelectedApp() const { return facts().selectedApp.has_value(); }
     QString selectedAppId() const;
     QString selectedAppName() const;
     QString selectedAppIcon() const;
-    int keyCode() const;
-    QString keyName() const;
-    QString shortcutLayer() const;
-    QVariantMap appShortcutModifiers() const;
-    QString recorderAccessibilityName() const;
-    QString recorderPlaceholderValue() const;
-    bool isRecorderConflicting() const;
-    bool canRecordKey() const { return facts().canRecordKey; }
-    QString recordKeyNotice() const;
-    QString indicatorLabel() const;
-    QString indicatorEmphasis() const;
-    QString indicatorSymbol() const;
-    bool isIndicatorActive() const { return isActive_ && !practice_.isAwaitingSwitchResult; }
-    bool switchAttemptFailed() const { return practice_.switchAttemptFailed; }
+    WelcomeAppPickerModel* picker() const { return picker_; }
+    WelcomeShortcutRecorderModel* recorder() const { return recorder_; }
+    WelcomePracticeIndicatorModel* indicator() const { return indicator_; }
     bool isActive() const { return isActive_; }
     bool reducesMotion() const { return reducesMotion_; }
     void setReducesMotion(bool reducesMotion);
@@ -156,8 +124,6 @@ public:
     Q_INVOKABLE void recordShortcut(int keyCode, const QString& key, int layer);
     // A done tile was chosen.
     Q_INVOKABLE void selectCompletedStep(int index);
-    // The picker's retry: a full rescan of the installed apps.
-    Q_INVOKABLE void retryAppList();
 
 Q_SIGNALS:
     void changed();
@@ -165,24 +131,23 @@ Q_SIGNALS:
 private:
     WelcomeShortcutPracticeSources sources() const;
     WelcomeShortcutPracticeCard card() const { return welcomeShortcutPracticeCard(practice_, facts()); }
+    // Sets the recorder's and the indicator's models from the practice, then says `changed`.
+    void publish();
     void handle(const AppSwitchCoordinatorActivity& activity);
     // Rebuilds the picker's lists and checks that the chosen app is still there.
     void rebuildAppChoices();
     void apply(const WelcomeShortcutPracticeEffects& effects);
-    QVariantMap appMap(const InstalledAppSnapshot& app) const;
 
     Dependencies dependencies_;
     WelcomeShortcutPracticeModel practice_;
-    QVariantList pickerApps_;
-    QVariantList pickerSections_;
-    // The identity keys of the installed apps the lists were built from.
-    std::vector<std::string> installedAppKeys_;
-    bool isPickerPresented_ = false;
     bool isActive_ = false;
     bool reducesMotion_ = false;
     // The settings window's returns still to come.
     std::vector<TimerId> settingsReturns_;
     std::vector<Subscription> subscriptions_;
+    WelcomeAppPickerModel* picker_;
+    WelcomeShortcutRecorderModel* recorder_;
+    WelcomePracticeIndicatorModel* indicator_;
 };
 
 }  // namespace torvane

@@ -14,7 +14,7 @@ WelcomeOnboardingPlainPage {
     required property var model
     readonly property var practice: model.windowPractice
     readonly property bool showsPractice: practice !== null
-    readonly property int duration: model.reducesMotion ? 0 : 240
+    readonly property int duration: model.appearance.reducesMotion ? 0 : 240
 
     // The shown alternative comes in: the practice grows from 0.98 as it fades in, the permission
     // layout only fades; without motion it is simply there.
@@ -178,13 +178,13 @@ WelcomeOnboardingPlainPage {
                             prominent: true
                             text: qsTr("Open Desktop Settings")
                             implicitHeight: 32
-                            onClicked: page.model.requestAccessibility()
+                            onClicked: page.model.permission.requestAccessibility()
                         }
                         SettingsButton {
                             objectName: "welcomeWindowsCheckButton"
                             text: qsTr("Check Again")
                             implicitHeight: 32
-                            onClicked: page.model.checkAccessibility()
+                            onClicked: page.model.permission.checkAccessibility()
                         }
                     }
 

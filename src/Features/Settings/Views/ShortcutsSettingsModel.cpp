@@ -15,7 +15,7 @@ ShortcutsSettingsModel::ShortcutsSettingsModel(Dependencies dependencies, QObjec
 }
 
 void ShortcutsSettingsModel::refresh() {
-    rows_ = globalShortcutRows(dependencies_.store.settings(), dependencies_.store.shortcutConflicts(),
+    rows_ = globalShortcutRows(dependencies_.store.settings(), dependencies_.store.shortcuts().shortcutConflicts(),
                                dependencies_.registrationFailures ? dependencies_.registrationFailures()
                                                                   : std::vector<ShortcutRegistrationFailure>{});
     Q_EMIT changed();

@@ -88,7 +88,7 @@ TEST_F(FinderDestinationEditorTest, TheConflictMarkComparesKeyAndLayerWithOtherO
     makeStore();
     store->setSettingsThroughKeyPath(&AppSettings::bindings, {binding(5, identity("Mail", "org.mail"), "M")});
     const auto own = destination(1, folder("Docs"), "D");
-    store->saveDestinationBinding(own);
+    store->shortcuts().saveDestinationBinding(own);
 
     auto draft = FinderDestinationDraft::make(own, references, uuid(9));
     EXPECT_FALSE(draft.hasShortcutConflict(*store)) << "its own saved shortcut";

@@ -104,7 +104,7 @@ class ShortcutGroupEditorTest : public testing::SettingsStoreFixture {
 protected:
     ShortcutGroupEditor& open(AppShortcutGroup stored) {
         makeStore();
-        store->saveShortcutGroup(stored);
+        store->shortcuts().saveShortcutGroup(stored);
         calls.clear();
         editor = std::make_unique<ShortcutGroupEditor>(
             *store,
@@ -155,9 +155,9 @@ TEST_F(ShortcutGroupEditorTest, EachEditIsStoredAtOnceAndShortcutEditsRegisterAg
 TEST_F(ShortcutGroupEditorTest, AnEditorRefusesToStoreIntoAnotherProfile) {
     auto& e = open(group(1, "Browsers", {identity("Safari", "com.apple.Safari")}));
     const auto first = store->activeProfileID();
-    const auto copy = store->duplicateProfile(first, "Copy");
+    const auto copy = store->profiles().duplicateProfile(first, "Copy");
     ASSERT_TRUE(copy);
-    ASSERT_TRUE(store->activateProfile(*copy));
+    ASSERT_TRUE(store->profiles().activateProfile(*copy));
     ASSERT_EQ(storedGroup().id, e.draft().id) << "the duplicate shares the group's id";
     EXPECT_TRUE(e.isClosed());
 
@@ -168,7 +168,7 @@ TEST_F(ShortcutGroupEditorTest, AnEditorRefusesToStoreIntoAnotherProfile) {
     EXPECT_EQ(storedGroup().members.size(), 1u);
     EXPECT_TRUE(calls.empty());
 
-    ASSERT_TRUE(store->activateProfile(first));
+    ASSERT_TRUE(store->profiles().activateProfile(first));
     EXPECT_FALSE(e.isClosed());
 }
 

@@ -48,7 +48,7 @@ protected:
     }
     QString pickerSectionNames(const WelcomeShortcutPracticePageModel& practice) {
         QStringList names;
-        for (const auto& section : practice.pickerSections()) {
+        for (const auto& section : practice.picker()->sections()) {
             const auto map = section.toMap();
             QStringList apps;
             for (const auto& app : map.value("apps").toList()) apps << app.toMap().value("name").toString();
@@ -82,11 +82,11 @@ TEST_F(WelcomeFirstShortcutPracticeViewTest, TheKeyboardAloneMakesTheFirstShortc
     ASSERT_TRUE(focusByTab(trigger));
     QTest::keyClick(view.get(), Qt::Key_Return);
     settle();
-    ASSERT_TRUE(practice.isPickerPresented());
+    ASSERT_TRUE(practice.picker()->isPresented());
     for (const char key : std::string("fire")) QTest::keyClick(view.get(), key);
     QTest::keyClick(view.get(), Qt::Key_Return);
     settle();
-    EXPECT_FALSE(practice.isPickerPresented());
+    EXPECT_FALSE(practice.picker()->isPresented());
     ASSERT_EQ(practice.step(), "recordKey");
     EXPECT_EQ(practice.cardTitle(), "Give Firefox a key");
     EXPECT_EQ(practice.cardText(), "Press the key you want to pair with Caps Lock.");
@@ -139,7 +139,7 @@ TEST_F(WelcomeFirstShortcutPracticeViewTest, TheKeyboardAloneMakesTheFirstShortc
     EXPECT_EQ(practice.navigationDirection(), "backward");
     EXPECT_EQ(welcomeModel->journey().shortcutSummary, std::nullopt);
     EXPECT_EQ(practice.selectedAppName(), "Firefox");
-    EXPECT_FALSE(welcomeModel->isPrimaryEnabled());
+    EXPECT_FALSE(welcomeModel->bottomBar()->isPrimaryEnabled());
 }
 
 // The page follows the catalog while it shows: a chosen app uninstalled (once no rescan runs)
@@ -155,9 +155,9 @@ TEST_F(WelcomeFirstShortcutPracticeViewTest, ThePageFollowsTheCatalogAndItsActiv
     settle();
     EXPECT_EQ(practice.step(), "chooseApp");
     EXPECT_EQ(practice.selectedAppId(), "");
-    EXPECT_EQ(practice.pickerApps().size(), 2);
+    EXPECT_EQ(practice.picker()->apps().size(), 2);
 
-    store->assignShortcut(AppIdentity{.bundleIdentifier = "firefox", .bundleURL = std::nullopt, .fallbackName = "Firefox"},
+    store->shortcuts().assignShortcut(AppIdentity{.bundleIdentifier = "firefox", .bundleURL = std::nullopt, .fallbackName = "Firefox"},
                           os::vk::f, "f", HyperShortcutLayer::base);
     practice.chooseApp("bundle:firefox");
     EXPECT_EQ(practice.step(), "pressShortcut") << "a working shortcut is tried at once";
@@ -169,13 +169,13 @@ TEST_F(WelcomeFirstShortcutPracticeViewTest, ThePageFollowsTheCatalogAndItsActiv
     practice.selectCompletedStep(0);
     practice.chooseApp("bundle:firefox");
     EXPECT_EQ(practice.step(), "recordKey") << "a refused shortcut is recorded again";
-    EXPECT_EQ(practice.recordKeyNotice(), "Key unavailable");
+    EXPECT_EQ(practice.recorder()->recordKeyNotice(), "Key unavailable");
 
-    practice.setPickerPresented(true);
+    practice.picker()->setPresented(true);
     welcomeModel->back();
     settle();
     EXPECT_FALSE(practice.isActive());
-    EXPECT_FALSE(practice.isPickerPresented());
+    EXPECT_FALSE(practice.picker()->isPresented());
     publishActivity(Activity::AppShortcutTriggered{bindingOf("firefox")->id});
     EXPECT_FALSE(practice.practice().isAwaitingSwitchResult) << "an inactive page ignores the feed";
 }
@@ -191,26 +191,26 @@ TEST_F(WelcomeFirstShortcutPracticeViewTest, EveryStateIsDrawn) {
             shoot(QStringLiteral("welcome-firstShortcut-%1-%2").arg(state).arg(width));
         };
         shot("chooseApp");
-        practice.setPickerPresented(true);
+        practice.picker()->setPresented(true);
         shot("picker");
-        practice.setPickerPresented(false);
+        practice.picker()->setPresented(false);
 
         // A key Files already uses, then Spotify on the second layer.
         AppSettings secondLayer = store->settings();
         secondLayer.isSecondHyperLayerEnabled = true;
         store->setSettings(secondLayer);
-        store->assignShortcut(AppIdentity{.bundleIdentifier = "org.gnome.Nautilus", .bundleURL = std::nullopt, .fallbackName = "Files"}, os::vk::j, "j",
+        store->shortcuts().assignShortcut(AppIdentity{.bundleIdentifier = "org.gnome.Nautilus", .bundleURL = std::nullopt, .fallbackName = "Files"}, os::vk::j, "j",
                               HyperShortcutLayer::base);
         practice.chooseApp("bundle:spotify");
         shot("recordKey");
         practice.recordShortcut(static_cast<int>(os::vk::j), "j", 0);
         EXPECT_EQ(practice.step(), "recordKey");
-        EXPECT_EQ(practice.recordKeyNotice(), "Key already used");
+        EXPECT_EQ(practice.recorder()->recordKeyNotice(), "Key already used");
         EXPECT_TRUE(item("welcomeRecordKeyNotice")->isVisible());
         shot("recordKey-conflict");
 
         practice.recordShortcut(static_cast<int>(os::vk::s), "s", 1);
-        ASSERT_EQ(practice.step(), "pressShortcut") << practice.recordKeyNotice().toStdString();
+        ASSERT_EQ(practice.step(), "pressShortcut") << practice.recorder()->recordKeyNotice().toStdString();
         EXPECT_EQ(practice.cardText(), "Press Caps Lock + Left Shift + S to bring Spotify forward.");
         shot("pressShortcut");
         const auto id = bindingOf("spotify")->id;

@@ -124,30 +124,30 @@ protected:
 
 TEST_F(WelcomeOnboardingModelTest, TheViewsReadTheIndicatorAndTheBarOfTheCurrentPage) {
     EXPECT_EQ(model->page(), "intro");
-    EXPECT_EQ(model->pageTitle(), "Welcome");
-    EXPECT_EQ(model->pageTitles(), (QStringList{"Welcome", "Hyper", "Shortcut", "Windows", "Ready"}));
-    EXPECT_EQ(model->indicatorAccessibleName(), "Step 1 of 5: Welcome");
-    EXPECT_FALSE(model->showsBack());
-    EXPECT_FALSE(model->offersFinishLater());
-    EXPECT_EQ(model->primaryTitle(), "Set up my first shortcut");
-    EXPECT_EQ(model->secondaryTitle(), "Skip setup");
+    EXPECT_EQ(model->header()->pageTitle(), "Welcome");
+    EXPECT_EQ(model->header()->pageTitles(), (QStringList{"Welcome", "Hyper", "Shortcut", "Windows", "Ready"}));
+    EXPECT_EQ(model->header()->indicatorAccessibleName(), "Step 1 of 5: Welcome");
+    EXPECT_FALSE(model->bottomBar()->showsBack());
+    EXPECT_FALSE(model->header()->offersFinishLater());
+    EXPECT_EQ(model->bottomBar()->primaryTitle(), "Set up my first shortcut");
+    EXPECT_EQ(model->bottomBar()->secondaryTitle(), "Skip setup");
 
     goTo(WelcomeOnboardingPage::windows);
-    EXPECT_EQ(model->stepStates(), (QStringList{"done", "done", "done", "current", "upcoming"}));
-    EXPECT_EQ(model->indicatorAccessibleName(), "Step 4 of 5: Windows");
-    EXPECT_TRUE(model->showsBack());
-    EXPECT_TRUE(model->offersFinishLater());
-    EXPECT_EQ(model->primaryTitle(), "Continue without window features");
-    EXPECT_EQ(model->secondaryTitle(), "") << "no secondary button without the permission";
-    EXPECT_EQ(model->incomingOffset(), 24);
-    EXPECT_EQ(model->outgoingOffset(), -16);
+    EXPECT_EQ(model->header()->stepStates(), (QStringList{"done", "done", "done", "current", "upcoming"}));
+    EXPECT_EQ(model->header()->indicatorAccessibleName(), "Step 4 of 5: Windows");
+    EXPECT_TRUE(model->bottomBar()->showsBack());
+    EXPECT_TRUE(model->header()->offersFinishLater());
+    EXPECT_EQ(model->bottomBar()->primaryTitle(), "Continue without window features");
+    EXPECT_EQ(model->bottomBar()->secondaryTitle(), "") << "no secondary button without the permission";
+    EXPECT_EQ(model->appearance()->incomingOffset(), 24);
+    EXPECT_EQ(model->appearance()->outgoingOffset(), -16);
 
     model->back();
     EXPECT_EQ(model->page(), "firstShortcut");
-    EXPECT_EQ(model->incomingOffset(), -24) << "going back slides in from the left";
-    model->setReducesMotion(true);
-    EXPECT_EQ(model->incomingOffset(), 0);
-    EXPECT_FALSE(model->pageChangeAnimates());
+    EXPECT_EQ(model->appearance()->incomingOffset(), -24) << "going back slides in from the left";
+    model->appearance()->setReducesMotion(true);
+    EXPECT_EQ(model->appearance()->incomingOffset(), 0);
+    EXPECT_FALSE(model->appearance()->pageChangeAnimates());
 }
 
 // Return runs the primary action from anywhere: while the bar dims it, nothing happens.
@@ -156,14 +156,14 @@ TEST_F(WelcomeOnboardingModelTest, ADisabledPrimaryActionDoesNothing) {
     model->primary();
     ASSERT_EQ(model->journey().page, WelcomeOnboardingPage::hyperSetup);
     QSignalSpy changes(model.get(), &WelcomeOnboardingModel::changed);
-    EXPECT_FALSE(model->isPrimaryEnabled());
+    EXPECT_FALSE(model->bottomBar()->isPrimaryEnabled());
     model->primary();
     EXPECT_EQ(model->journey().page, WelcomeOnboardingPage::hyperSetup);
 
     // The key turning active enables "Create my shortcut", and the views hear of it.
     hyperKey.set(CapsLockHyperKeyStatus::active);
     EXPECT_GE(changes.count(), 1);
-    EXPECT_TRUE(model->isPrimaryEnabled());
+    EXPECT_TRUE(model->bottomBar()->isPrimaryEnabled());
     model->primary();
     EXPECT_EQ(model->journey().page, WelcomeOnboardingPage::firstShortcut);
     model->primary();
@@ -249,17 +249,17 @@ TEST_F(WelcomeOnboardingModelTest, ThePagesThatWaitForTheMachineReadItEverySecon
 TEST_F(WelcomeOnboardingModelTest, PermissionGrantedOnTheWindowsPageChangesItsButtons) {
     model->setShown(true);
     goTo(WelcomeOnboardingPage::windows);
-    EXPECT_EQ(model->primaryTitle(), "Continue without window features");
+    EXPECT_EQ(model->bottomBar()->primaryTitle(), "Continue without window features");
     accessibility = PermissionStatus::granted;
     clock.advance(1s);
-    EXPECT_TRUE(model->isAccessibilityGranted());
-    EXPECT_EQ(model->primaryTitle(), "Continue");
-    EXPECT_FALSE(model->isPrimaryEnabled());
-    EXPECT_EQ(model->secondaryTitle(), "Skip window practice");
+    EXPECT_TRUE(model->permission()->isAccessibilityGranted());
+    EXPECT_EQ(model->bottomBar()->primaryTitle(), "Continue");
+    EXPECT_FALSE(model->bottomBar()->isPrimaryEnabled());
+    EXPECT_EQ(model->bottomBar()->secondaryTitle(), "Skip window practice");
 
     model->reportWindowPractice(true);
-    EXPECT_TRUE(model->isPrimaryEnabled());
-    EXPECT_EQ(model->secondaryTitle(), "");
+    EXPECT_TRUE(model->bottomBar()->isPrimaryEnabled());
+    EXPECT_EQ(model->bottomBar()->secondaryTitle(), "");
     model->primary();
     EXPECT_EQ(model->journey().page, WelcomeOnboardingPage::ready);
     EXPECT_EQ(parameter(recorded.back(), "stage"), "ready");
@@ -271,7 +271,7 @@ TEST_F(WelcomeOnboardingModelTest, ANewWelcomeStartsOver) {
     model->reportShortcutSummary(WelcomeAppShortcutSummary{"bundle:org.gnome.Nautilus", "Files", "Ctrl+Alt+Super+F"});
     model->begin();
     EXPECT_EQ(model->journey(), WelcomeOnboardingJourney{});
-    EXPECT_FALSE(model->isAccessibilityGranted());
+    EXPECT_FALSE(model->permission()->isAccessibilityGranted());
 }
 
 // Shut down as the program stops: the Hyper key's last change (the stop turns it off) redraws
@@ -361,12 +361,12 @@ TEST_F(WelcomeOnboardingModelTest, TheHyperPageLooksForToolsAndAsksForThePermiss
 }
 
 TEST_F(WelcomeOnboardingModelTest, SurfacesAndKeycaps) {
-    EXPECT_EQ(model->keycapPadding(QStringLiteral("S")), 12);
-    EXPECT_EQ(model->keycapPadding(QStringLiteral("Hyper")), 16);
-    EXPECT_EQ(model->surfaceTintOpacity(true), 0.08);
-    model->setReducesTransparency(true);
-    EXPECT_EQ(model->surfaceTintOpacity(true), 0) << "an opaque fill whatever the tint";
-    EXPECT_EQ(model->indicatorWidth(1200), 500);
+    EXPECT_EQ(model->appearance()->keycapPadding(QStringLiteral("S")), 12);
+    EXPECT_EQ(model->appearance()->keycapPadding(QStringLiteral("Hyper")), 16);
+    EXPECT_EQ(model->appearance()->surfaceTintOpacity(true), 0.08);
+    model->appearance()->setReducesTransparency(true);
+    EXPECT_EQ(model->appearance()->surfaceTintOpacity(true), 0) << "an opaque fill whatever the tint";
+    EXPECT_EQ(model->header()->indicatorWidth(1200), 500);
 }
 
 // The windows page's practice exists while that page shows with the permission granted: made when
@@ -384,7 +384,7 @@ TEST_F(WelcomeOnboardingModelTest, TheWindowsPageRunsItsPracticeWhileThePermissi
     ASSERT_NE(model->windowPractice(), nullptr);
     EXPECT_EQ(std::exchange(practiceEvents, {}), std::vector<std::string>{"practice shown"});
     EXPECT_EQ(model->windowPractice()->step(), QStringLiteral("moveLeft"));
-    EXPECT_FALSE(model->isPrimaryEnabled());
+    EXPECT_FALSE(model->bottomBar()->isPrimaryEnabled());
 
     using Input = AppSwitchCoordinatorActivity::QuickLayoutInput;
     using Placement = AppSwitchCoordinatorActivity::QuickLayoutPlacement;
@@ -394,8 +394,8 @@ TEST_F(WelcomeOnboardingModelTest, TheWindowsPageRunsItsPracticeWhileThePermissi
     recorded.clear();
     gesture(Input::actionModifierPressed, Placement::restored);
     EXPECT_TRUE(model->journey().completedWindowPractice);
-    EXPECT_TRUE(model->isPrimaryEnabled());
-    EXPECT_EQ(model->primaryTitle(), QStringLiteral("Continue"));
+    EXPECT_TRUE(model->bottomBar()->isPrimaryEnabled());
+    EXPECT_EQ(model->bottomBar()->primaryTitle(), QStringLiteral("Continue"));
     EXPECT_EQ(actions(), std::vector<std::string>{"completed@windows"});
     practiceEvents.clear();
 
@@ -404,7 +404,7 @@ TEST_F(WelcomeOnboardingModelTest, TheWindowsPageRunsItsPracticeWhileThePermissi
     EXPECT_EQ(model->windowPractice(), nullptr);
     EXPECT_EQ(std::exchange(practiceEvents, {}), (std::vector<std::string>{"dismiss", "window back", "practice gone"}));
     EXPECT_EQ(windowFrame, Rect(200, 150, 960, 620)) << "the frame of the first time the practice was active";
-    EXPECT_EQ(model->primaryTitle(), QStringLiteral("Continue without window features"));
+    EXPECT_EQ(model->bottomBar()->primaryTitle(), QStringLiteral("Continue without window features"));
 
     accessibility = PermissionStatus::granted;
     clock.advance(1s);
@@ -450,10 +450,10 @@ TEST_F(WelcomeOnboardingModelTest, TheWindowsPageAsksForThePermissionAndChecksAg
     model->setShown(true);
     goTo(WelcomeOnboardingPage::windows);
     recorded.clear();
-    model->checkAccessibility();
+    model->permission()->checkAccessibility();
     EXPECT_EQ(model->windowPractice(), nullptr) << "nothing changed";
     accessibility = PermissionStatus::granted;
-    model->requestAccessibility();
+    model->permission()->requestAccessibility();
     EXPECT_EQ(std::vector<std::string>(practiceEvents.begin(), practiceEvents.begin() + 2),
               (std::vector<std::string>{"prompt", "open settings"}));
     EXPECT_NE(model->windowPractice(), nullptr) << "the status read after the request shows the practice";

@@ -171,14 +171,14 @@ TEST_F(LayoutSettingsModelTest, TheCustomActionKeyConflictsOnlyWithTheBaseLayer)
     EXPECT_EQ(page.actionKey()->defaultKeyName(), "Shift");
 
     const AppIdentity notes{.bundleIdentifier = "com.example.notes", .bundleURL = std::nullopt, .fallbackName = "Notes"};
-    store->assignShortcut(notes, 40, "K", HyperShortcutLayer::second);
+    store->shortcuts().assignShortcut(notes, 40, "K", HyperShortcutLayer::second);
     EXPECT_FALSE(page.actionKey()->isConflicting()) << "Shift never conflicts";
 
     page.actionKey()->setCustomKey(40, QStringLiteral("K"));
     EXPECT_EQ(page.actionKey()->label(), "K");
     EXPECT_FALSE(page.actionKey()->isConflicting()) << "the same key on the second layer is no conflict";
 
-    store->assignShortcut(notes, 40, "K", HyperShortcutLayer::base);
+    store->shortcuts().assignShortcut(notes, 40, "K", HyperShortcutLayer::base);
     EXPECT_TRUE(page.actionKey()->isConflicting());
 
     page.actionKey()->reset();

@@ -21,7 +21,7 @@ protected:
         SettingsViewFixture::SetUp();
         writeDocument(documentWithProfiles({{"a", "Work"}, {"b", "Home"}}));
         makeStore();
-        store->activateProfile("a");
+        store->profiles().activateProfile("a");
         store->setHasCompletedOnboarding(true);
         os::DesktopDescription laptop;
         laptop.displays.push_back(os::DisplayDescription{.bounds = Rect(0, 0, 1512, 982), .builtIn = true});

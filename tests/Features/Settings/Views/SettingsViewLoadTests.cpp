@@ -166,7 +166,7 @@ TEST_F(SettingsViewLoadTest, TheWindowsAndReadyPagesInEachState) {
             settle();
         } else {
             accessibilityStatus = PermissionStatus::granted;
-            welcomeModel->checkAccessibility();
+            welcomeModel->permission()->checkAccessibility();
             settle();
         }
         ASSERT_NE(welcomeModel->windowPractice(), nullptr) << "the permission found, the practice shows";
@@ -179,7 +179,7 @@ TEST_F(SettingsViewLoadTest, TheWindowsAndReadyPagesInEachState) {
         fits(width, "windows-practice-maximize");
         gesture(Activity::QuickLayoutInput::actionModifierPressed, Activity::QuickLayoutPlacement::maximized);
         gesture(Activity::QuickLayoutInput::actionModifierPressed, Activity::QuickLayoutPlacement::restored);
-        EXPECT_TRUE(welcomeModel->isPrimaryEnabled());
+        EXPECT_TRUE(welcomeModel->bottomBar()->isPrimaryEnabled());
         fits(width, "windows-practice-complete");
 
         welcomeModel->primary();
@@ -199,7 +199,7 @@ TEST_F(SettingsViewLoadTest, TheWindowsAndReadyPagesInEachState) {
                                                                       .appName = "Firefox",
                                                                       .shortcutText = "Ctrl+Alt+Super+F"});
         accessibilityStatus = PermissionStatus::deniedOrNotDetermined;
-        welcomeModel->checkAccessibility();
+        welcomeModel->permission()->checkAccessibility();
         settle();
         EXPECT_EQ(accessibleName(item("welcomeReadyCard_0")), QStringLiteral("First shortcut, Ctrl+Alt+Super+F \u00B7 Firefox"));
         EXPECT_EQ(accessibleName(item("welcomeReadyCard_1")),

@@ -25,7 +25,7 @@ AppShortcutDetailModel::AppShortcutDetailModel(const AppShortcutsServices& servi
 void AppShortcutDetailModel::refresh() {
     const auto fileManager = services_.fileManagerIdentity ? services_.fileManagerIdentity() : std::nullopt;
     auto detail = AppShortcutDetail::make(
-        app_, services_.store.settings().bindings, services_.store.shortcutConflicts(),
+        app_, services_.store.settings().bindings, services_.store.shortcuts().shortcutConflicts(),
         services_.registrationFailures ? services_.registrationFailures() : std::vector<ShortcutRegistrationFailure>{},
         services_.bundleIdentifier ? std::optional<std::string_view>(*services_.bundleIdentifier) : std::nullopt,
         fileManager && fileManager->bundleIdentifier ? std::optional<std::string_view>(*fileManager->bundleIdentifier)
@@ -118,7 +118,7 @@ void AppShortcutDetailModel::removeFurther(int index) {
 void AppShortcutDetailModel::setMinimizedWindowPolicy(int index) {
     const auto& options = torvane::minimizedWindowPolicyOptions();
     if (!detail_.shortcut || index < 0 || static_cast<std::size_t>(index) >= options.size()) return;
-    services_.store.setMinimizedWindowPolicy(options[static_cast<std::size_t>(index)], detail_.shortcut->binding.id);
+    services_.store.shortcuts().setMinimizedWindowPolicy(options[static_cast<std::size_t>(index)], detail_.shortcut->binding.id);
 }
 
 }  // namespace torvane

@@ -40,7 +40,7 @@ void AppShortcutsPageModel::refresh() {
     inputs.bindings = settings.bindings;
     inputs.listedApps = listedApps(services_.catalog.installedApps(), inputs.bindings);
     inputs.shortcutGroups = settings.shortcutGroups;
-    inputs.conflicts = services_.store.shortcutConflicts();
+    inputs.conflicts = services_.store.shortcuts().shortcutConflicts();
     if (services_.registrationFailures) inputs.registrationFailures = services_.registrationFailures();
     inputs.searchText = searchText_.toStdString();
     inputs.filter = filter_;
@@ -195,7 +195,7 @@ void AppShortcutsPageModel::goBack() {
 
 void AppShortcutsPageModel::createShortcutGroup() {
     const auto group = makeNewShortcutGroup(services_.store.settings().shortcutGroups, Uuid::random());
-    services_.store.saveShortcutGroup(group);
+    services_.store.shortcuts().saveShortcutGroup(group);
     navigation_.open(AppShortcutsRoute::shortcutGroup(group.id));
     routeUpdated();
 }
@@ -208,7 +208,7 @@ std::optional<AppShortcutGroup> AppShortcutsPageModel::storedGroup(const QString
 
 void AppShortcutsPageModel::saveGroupShortcut(AppShortcutGroup group) {
     if (services_.coordinator.clearPendingShortcutGroupSelection) services_.coordinator.clearPendingShortcutGroupSelection();
-    services_.store.saveShortcutGroup(group);
+    services_.store.shortcuts().saveShortcutGroup(group);
     if (services_.coordinator.registerHotkeys) services_.coordinator.registerHotkeys();
 }
 
@@ -232,7 +232,7 @@ void AppShortcutsPageModel::deleteGroup(const QString& groupID) {
     const auto group = storedGroup(groupID);
     if (!group) return;
     if (services_.coordinator.clearPendingShortcutGroupSelection) services_.coordinator.clearPendingShortcutGroupSelection();
-    services_.store.removeShortcutGroup(*group);
+    services_.store.shortcuts().removeShortcutGroup(*group);
     if (services_.coordinator.registerHotkeys) services_.coordinator.registerHotkeys();
 }
 

@@ -28,7 +28,7 @@ FinderDestinationWriter FinderDestinationSectionModel::writer() const {
 }
 
 QVariantList FinderDestinationSectionModel::destinations() const {
-    const auto conflicts = services_.store.shortcutConflicts();
+    const auto conflicts = services_.store.shortcuts().shortcutConflicts();
     const auto failures = services_.registrationFailures ? services_.registrationFailures() : std::vector<ShortcutRegistrationFailure>{};
     QVariantList list;
     for (const auto& binding : services_.store.settings().destinationBindings) {

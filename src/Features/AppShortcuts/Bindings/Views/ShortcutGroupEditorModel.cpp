@@ -43,7 +43,7 @@ QVariantMap ShortcutGroupEditorModel::appShortcutModifiers() const {
     return modifierMap(services_.store.settings().appShortcutModifiers);
 }
 bool ShortcutGroupEditorModel::isConflicting() const {
-    return isShortcutGroupConflicting(services_.store.shortcutConflicts(), editor_.draft().id);
+    return isShortcutGroupConflicting(services_.store.shortcuts().shortcutConflicts(), editor_.draft().id);
 }
 bool ShortcutGroupEditorModel::hasRegistrationFailure() const {
     return services_.registrationFailures &&

@@ -95,8 +95,8 @@ TEST_F(FinderDestinationSectionViewTest, AProfileSwitchClosesTheSheetWithoutSavi
     ASSERT_NE(section, nullptr);
     section->beginAdd();
     section->chooseFolder(folderURL("Work"));
-    const auto copy = store->duplicateProfile(store->activeProfileID());
-    ASSERT_TRUE(copy && store->activateProfile(*copy));
+    const auto copy = store->profiles().duplicateProfile(store->activeProfileID());
+    ASSERT_TRUE(copy && store->profiles().activateProfile(*copy));
     EXPECT_FALSE(section->isEditing());
     section->save();
     EXPECT_TRUE(store->settings().destinationBindings.empty());

@@ -92,7 +92,7 @@ TEST_F(ShortcutGroupEditorViewTest, TheAppPickerOpensInsideTheWindowBesideTheSid
 
 TEST_F(ShortcutGroupEditorViewTest, DeletingAfterConfirmationGoesBackToTheList) {
     makeStore();
-    store->saveShortcutGroup(group(1, "Work", {identity("Mail", "org.example.mail")}, "W"));
+    store->shortcuts().saveShortcutGroup(group(1, "Work", {identity("Mail", "org.example.mail")}, "W"));
     loadAt(SettingsSection::apps);
     ASSERT_NE(item("shortcutGroupRow_Work"), nullptr);
     EXPECT_EQ(find(item("shortcutGroupRow_Work"), "shortcutGroupMembersLine")->property("text").toString(), "Mail");
@@ -123,13 +123,13 @@ TEST_F(ShortcutGroupEditorViewTest, DeletingAfterConfirmationGoesBackToTheList) 
 
 TEST_F(ShortcutGroupEditorViewTest, AProfileSwitchClosesTheEditor) {
     makeStore();
-    store->saveShortcutGroup(group(1, "Work", {}));
+    store->shortcuts().saveShortcutGroup(group(1, "Work", {}));
     loadAt(SettingsSection::apps);
     appsModel->openGroup(QString::fromStdString(store->settings().shortcutGroups.front().id.text()));
     settle();
     ASSERT_NE(editor(), nullptr);
-    const auto copy = store->duplicateProfile(store->activeProfileID());
-    ASSERT_TRUE(copy && store->activateProfile(*copy));
+    const auto copy = store->profiles().duplicateProfile(store->activeProfileID());
+    ASSERT_TRUE(copy && store->profiles().activateProfile(*copy));
     settle();
     EXPECT_EQ(appsModel->pathLength(), 0);
     EXPECT_EQ(appsModel->groupEditor(), nullptr);
@@ -137,7 +137,7 @@ TEST_F(ShortcutGroupEditorViewTest, AProfileSwitchClosesTheEditor) {
 
 TEST_F(ShortcutGroupEditorViewTest, AGroupRowRecordsAndClearsItsShortcutInPlace) {
     makeStore();
-    store->saveShortcutGroup(group(1, "Work", {}));
+    store->shortcuts().saveShortcutGroup(group(1, "Work", {}));
     loadAt(SettingsSection::apps);
     auto* row = item("shortcutGroupRow_Work");
     ASSERT_NE(row, nullptr);

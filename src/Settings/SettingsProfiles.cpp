@@ -1,10 +1,12 @@
+#include "Settings/SettingsProfiles.hpp"
+
 #include <algorithm>
 #include <string>
 
 #include "Foundation/Text.hpp"
 #include "Foundation/Uuid.hpp"
+#include "Settings/EditableSettings.hpp"
 #include "Settings/ProfileNaming.hpp"
-#include "Settings/SettingsStore.hpp"
 
 namespace torvane {
 
@@ -18,36 +20,44 @@ int assignedShortcutCount(const ProfileSettings& settings) {
     return static_cast<int>(settings.bindings.size()) + static_cast<int>(keyedDestinations);
 }
 
+// The first profile with exactly this id.
+SettingsProfile* editableProfile(SettingsDocument& document, std::string_view profileID) {
+    for (auto& profile : document.profiles) {
+        if (profile.id == profileID) return &profile;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-std::string SettingsStore::uniqueProfileName(std::string_view proposedName,
+std::string SettingsProfiles::uniqueProfileName(std::string_view proposedName,
                                              std::optional<std::string_view> excludingProfileID) const {
     std::vector<std::string> otherNames;
-    for (const auto& profile : document().profiles) {
+    for (const auto& profile : settings_.document().profiles) {
         if (excludingProfileID && profile.id == *excludingProfileID) continue;
         otherNames.push_back(profile.name);
     }
     return torvane::uniqueProfileName(proposedName, otherNames);
 }
 
-std::vector<SettingsProfileSummary> SettingsStore::profileSummaries() const {
+std::vector<SettingsProfileSummary> SettingsProfiles::profileSummaries() const {
     std::vector<SettingsProfileSummary> summaries;
-    for (const auto& profile : document().profiles) {
+    for (const auto& profile : settings_.document().profiles) {
         summaries.push_back({.id = profile.id,
                              .name = profile.name,
                              .icon = profile.icon,
-                             .isActive = profile.id == activeProfileID(),
+                             .isActive = profile.id == settings_.activeProfileID(),
                              .assignedShortcutCount = assignedShortcutCount(profile.settings)});
     }
     return summaries;
 }
 
-bool SettingsStore::updateProfile(std::string_view profileIDView, std::string_view name, SettingsProfileIcon icon) {
+bool SettingsProfiles::updateProfile(std::string_view profileIDView, std::string_view name, SettingsProfileIcon icon) {
     // The id is looked up again after the first store, which frees the old document: a caller may
     // well pass a profile's own id from `document()`.
     const std::string profileID(profileIDView);
-    SettingsDocument edited = document();
-    SettingsProfile* profile = profileWithID(edited, profileID);
+    SettingsDocument edited = settings_.document();
+    SettingsProfile* profile = editableProfile(edited, profileID);
     if (profile == nullptr) return false;
     const std::string newName = uniqueProfileName(name, profileID);
     const bool nameUnchanged = newName == profile->name;
@@ -55,34 +65,34 @@ bool SettingsStore::updateProfile(std::string_view profileIDView, std::string_vi
     if (nameUnchanged && iconUnchanged) return true;
 
     profile->name = newName;
-    storeDocument(edited);
+    settings_.storeDocument(edited);
     // The first store may have notified someone who changed the document: edit the current one.
-    edited = document();
-    if (SettingsProfile* current = profileWithID(edited, profileID)) current->icon = icon;
-    storeDocument(std::move(edited));
-    save();
-    recordSettingChange("profile", nameUnchanged ? "iconChanged" : iconUnchanged ? "renamed" : "updated");
+    edited = settings_.document();
+    if (SettingsProfile* current = editableProfile(edited, profileID)) current->icon = icon;
+    settings_.storeDocument(std::move(edited));
+    settings_.save();
+    settings_.recordSettingChange("profile", nameUnchanged ? "iconChanged" : iconUnchanged ? "renamed" : "updated");
     return true;
 }
 
-bool SettingsStore::renameProfile(std::string_view profileID, std::string_view name) {
-    SettingsDocument edited = document();
-    SettingsProfile* profile = profileWithID(edited, profileID);
+bool SettingsProfiles::renameProfile(std::string_view profileID, std::string_view name) {
+    SettingsDocument edited = settings_.document();
+    SettingsProfile* profile = editableProfile(edited, profileID);
     if (profile == nullptr) return false;
     const std::string newName = uniqueProfileName(name, profileID);
     if (newName == profile->name) return true;
 
     profile->name = newName;
-    storeDocument(std::move(edited));
-    save();
-    recordSettingChange("profile", "renamed");
+    settings_.storeDocument(std::move(edited));
+    settings_.save();
+    settings_.recordSettingChange("profile", "renamed");
     return true;
 }
 
-std::optional<std::string> SettingsStore::duplicateProfile(std::string_view profileID,
+std::optional<std::string> SettingsProfiles::duplicateProfile(std::string_view profileID,
                                                            std::optional<std::string_view> name) {
-    SettingsDocument edited = document();
-    const SettingsProfile* source = profileWithID(edited, profileID);
+    SettingsDocument edited = settings_.document();
+    const SettingsProfile* source = editableProfile(edited, profileID);
     if (source == nullptr) return std::nullopt;
     std::optional<std::string> givenName = name ? trimmedNonEmpty(*name) : std::nullopt;
     const std::string baseName = givenName ? *givenName : source->name + " Copy";
@@ -93,61 +103,61 @@ std::optional<std::string> SettingsStore::duplicateProfile(std::string_view prof
                          .settings = source->settings};
     const std::string newID = copy.id;
     edited.profiles.push_back(std::move(copy));
-    storeDocument(std::move(edited));
-    selectActiveProfile(newID);
-    save();
-    recordSettingChange("profile", "created");
+    settings_.storeDocument(std::move(edited));
+    settings_.selectActiveProfile(newID);
+    settings_.save();
+    settings_.recordSettingChange("profile", "created");
     return newID;
 }
 
-std::string SettingsStore::createProfile(std::string_view name, bool copiesCurrentSettings) {
-    SettingsDocument edited = document();
+std::string SettingsProfiles::createProfile(std::string_view name, bool copiesCurrentSettings) {
+    SettingsDocument edited = settings_.document();
     const auto& icons = allCases<SettingsProfileIcon>();
     SettingsProfile profile{.id = Uuid::random().text(),
                             .name = uniqueProfileName(name),
                             .icon = icons[edited.profiles.size() % icons.size()],
-                            .settings = copiesCurrentSettings ? ProfileSettings(settings()) : ProfileSettings::defaults()};
+                            .settings = copiesCurrentSettings ? ProfileSettings(settings_.settings()) : ProfileSettings::defaults()};
     const std::string newID = profile.id;
     edited.profiles.push_back(std::move(profile));
-    storeDocument(std::move(edited));
-    selectActiveProfile(newID);
-    save();
-    recordSettingChange("profile", "created");
+    settings_.storeDocument(std::move(edited));
+    settings_.selectActiveProfile(newID);
+    settings_.save();
+    settings_.recordSettingChange("profile", "created");
     return newID;
 }
 
-bool SettingsStore::deleteProfile(std::string_view profileID) {
-    SettingsDocument edited = document();
+bool SettingsProfiles::deleteProfile(std::string_view profileID) {
+    SettingsDocument edited = settings_.document();
     if (edited.profiles.size() < 2) return false;
     const auto found = std::find_if(edited.profiles.begin(), edited.profiles.end(),
                                     [&](const SettingsProfile& profile) { return profile.id == profileID; });
     if (found == edited.profiles.end()) return false;
-    const bool wasActive = activeProfileID() == profileID;
+    const bool wasActive = settings_.activeProfileID() == profileID;
     const auto removedIndex = static_cast<std::size_t>(found - edited.profiles.begin());
 
     edited.profiles.erase(found);
-    storeDocument(std::move(edited));
+    settings_.storeDocument(std::move(edited));
     if (wasActive) {
         // The neighbour that took its place, or the new last profile when it was last.
-        const auto& remaining = document().profiles;
+        const auto& remaining = settings_.document().profiles;
         const std::size_t nextIndex = std::min(removedIndex, remaining.size() - 1);
-        selectActiveProfile(std::string(remaining[nextIndex].id));
+        settings_.selectActiveProfile(std::string(remaining[nextIndex].id));
     }
-    save();
-    recordSettingChange("profile", "deleted");
+    settings_.save();
+    settings_.recordSettingChange("profile", "deleted");
     return true;
 }
 
-bool SettingsStore::activateProfile(std::string_view profileID) {
-    const auto& profiles = document().profiles;
+bool SettingsProfiles::activateProfile(std::string_view profileID) {
+    const auto& profiles = settings_.document().profiles;
     if (std::none_of(profiles.begin(), profiles.end(),
                      [&](const SettingsProfile& profile) { return profile.id == profileID; })) {
         return false;
     }
-    if (activeProfileID() == profileID) return true;
-    selectActiveProfile(profileID);
+    if (settings_.activeProfileID() == profileID) return true;
+    settings_.selectActiveProfile(profileID);
     // The document did not change, so nothing is saved.
-    recordSettingChange("activeProfile", "changed");
+    settings_.recordSettingChange("activeProfile", "changed");
     return true;
 }
 
