@@ -1,8 +1,6 @@
-// The Layout Creator: opening the editor on the focused window's display and Space, its control
-// keys (serialised behind resize and show work), placing windows into the selected slot, and
-// leaving it by hiding the editor or deleting the workspace.
-#include <algorithm>
-#include <array>
+// The Layout Creator: opening the editor on the focused window's display and Space, carrying out
+// its control keys once `WorkspaceEditorControls` gives them their turn, handing the window to
+// place to `WorkspaceWindowPlacement`, and leaving it by hiding the editor or deleting the workspace.
 
 #include "Features/Layout/PointerDisplayWindowPolicy.hpp"
 #include "Features/Layout/WorkspaceCoordinator.hpp"
