@@ -63,7 +63,7 @@ void BM_ShippedCatalogRunOnTheSimulatedDesktop(benchmark::State& state) {
         request.regression = TorvaneRegressionCommand{.action = TorvaneRegressionAction::run};
         std::optional<TorvaneCommandResponse> response;
         spawn(TaskContext{executor, clock}, [&, request]() -> Task<void> {
-            response = co_await container->commandRouter()->handle(request, TorvaneCommandSource::commandLine);
+            response = co_await container->commandInterface().router()->handle(request, TorvaneCommandSource::commandLine);
         });
         executor.runUntilIdle();
         const auto start = clock.now();

@@ -41,15 +41,6 @@ std::filesystem::path absolutePath(const std::filesystem::path& path) {
     return error ? path : absolute;
 }
 
-// A request that reaches the main thread after the router was dropped at quit is refused, not
-// routed into services that are stopping.
-Task<TorvaneCommandResponse> routeRequest(std::weak_ptr<TorvaneCommandRouter> router, TorvaneCommandRequest request,
-                                          TorvaneCommandSource source) {
-    const auto alive = router.lock();
-    if (!alive) co_return TorvaneCommandResponse::failure("Torvane is quitting.", "unavailable");
-    co_return co_await alive->handle(std::move(request), source);
-}
-
 }  // namespace
 
 AppContainer::AppContainer(AppContainerOptions options)
@@ -93,11 +84,7 @@ AppContainer::AppContainer(AppContainerOptions options)
       keyboardLayouts_(std::make_shared<os::UsKeyboardLayout>()),
       settings_(SettingsDocumentRepository(SettingsFile::at(settingsFileURL(processInfo_)), keyboardLayouts_),
                 userDefaults_, telemetry_, loggers_.app, clock_),
-      desktopFile_(absolutePath(options.desktopFile.value_or(defaultDesktopFile()))),
-      applicationScanQueue_("dev.brandvik.Torvane.installed-applications",
-                            [logger = loggers_.switching](const std::string& queueName, std::exception_ptr error) {
-                                logger.error(fmt::format("Work on the queue \"{}\" failed: {}", queueName, describeError(error)));
-                            }) {
+      desktopFile_(absolutePath(options.desktopFile.value_or(defaultDesktopFile()))) {
     try {
         auto choice = chooseDesktopBackend(options.desktopBackend, processInfo_);
         desktopBackend_ = makeDesktopBackend(choice, DesktopBackendEnvironment{clock_, mainExecutor_, processInfo_, desktopFile_,
@@ -114,31 +101,71 @@ AppContainer::AppContainer(AppContainerOptions options)
     }
     // The order below is the order of dependence: each service finds its collaborators built.
     logStep("build", "settingsStore");
-    buildApplicationServices();
-    buildWindowProvider();
-    buildPanels();
+    const auto logBuildStep = [this](std::string_view step) { logStep("build", step); };
+    auto& desktop = *desktopBackend_;
+    applications_ = std::make_unique<AppApplicationServices>(
+        AppApplicationServices::Environment{desktop, mainExecutor_, clock_, loggers_.switching, logBuildStep});
+    windows_ = std::make_unique<AppWindowServices>(AppWindowServices::Environment{
+        desktop, clock_, processInfo_, loggers_, telemetrySignalSink(telemetry_), settings_.settingsFileURL()});
+    logStep("build", "windowProvider");
+    panels_ = std::make_unique<AppPanels>(AppPanels::Environment{mainExecutor_, clock_, desktop.screens(), loggers_.app,
+                                                                 shortcutNaming(), logBuildStep});
     buildHotkeyEngine();
-    buildShellServices(options);
-    // This desktop delivers no diagnostic reports; the store keeps (and the export reads) any
-    // that earlier runs or other tools left in the folder.
-    metricKitDiagnosticsRecorder_ = std::make_unique<MetricKitDiagnosticsRecorder>(
-        diagnosticStateReporter_,
-        std::make_shared<MetricKitDiagnosticStore>(MetricKitDiagnosticStore::directoryIn(supportFolder_), loggers_.app,
-                                                   [this] { return clock_.wallNow(); }),
-        std::make_unique<InertMetricKitDiagnosticsBackend>(loggers_.app));
+    shell_ = std::make_unique<AppShellServices>(AppShellServices::Environment{
+        .desktop = desktop,
+        .processInfo = processInfo_,
+        .telemetry = telemetry_,
+        .mainExecutor = mainExecutor_,
+        .appLog = loggers_.app,
+        .executable = options.executable.value_or(QCoreApplication::applicationFilePath().toStdString()),
+        .logBuildStep = logBuildStep,
+    });
+    // The router is a member: its selection starts at Welcome.
+    logStep("build", "settingsRouter");
+    diagnostics_ = std::make_unique<AppDiagnostics>(AppDiagnostics::Environment{
+        diagnosticStateReporter_, logStore_, supportFolder_, processInfo_, shell_->mainBundle(), clock_, loggers_.app});
     logStep("build", "metricKitDiagnosticsRecorder");
     logStep("build", "container");
     installRegressionProfile();
     buildWindowFocusObserver();
     buildHyperKey();
-    buildWindowPlacement();
+    placement_ = std::make_unique<AppWindowPlacementServices>(windows_->provider(), clock_, loggers_.accessibility);
+    logStep("build", "windowPlacementCoordinator");
+    logStep("build", "workspaceWindowTransaction");
     buildWindowCoordinator();
-    buildShortcutReplay();
-    urlActions_ = std::make_unique<URLActionBatchRunner>(URLActionBatchRunner::Dependencies{
-        .context = TaskContext(mainExecutor_, clock_),
-        .notices = *loggedTransientNotices_,
-        .scheme = commandURLScheme(currentBundleIdentifier()),
+    shortcutReplay_ = std::make_unique<AppShortcutReplayServices>(AppShortcutReplayServices::Environment{
+        .desktop = desktop,
+        .mainExecutor = mainExecutor_,
+        .clock = clock_,
+        .settings = settings_,
+        .userDefaults = userDefaults_,
+        .hotkeyDriver = *hotkeyEngine_,
+        .isAccessibilityTrusted = [this] { return applications_->isAccessibilityGranted(); },
+        .appLog = loggers_.app,
+        .hotkeysLog = loggers_.hotkeys,
+    });
+    logStep("build", "shortcutReplayController");
+    commandInterface_ = std::make_unique<AppCommandInterface>(AppCommandInterface::Environment{
+        .mainExecutor = mainExecutor_,
+        .clock = clock_,
+        .notices = panels_->notices(),
+        .telemetry = telemetry_,
+        .appLog = loggers_.app,
+        .urlScheme = commandURLScheme(currentBundleIdentifier()),
         .isRunning = [this] { return started_ && !stopped_; },
+    });
+    profiles_ = std::make_unique<AppProfileServices>(AppProfileServices::Environment{
+        .settings = settings_,
+        .userDefaults = userDefaults_,
+        .desktop = desktop,
+        .telemetry = telemetry_,
+        .mainExecutor = mainExecutor_,
+        .clock = clock_,
+        .shortcutReplay = shortcutReplay_->controller(),
+        .activationPolicy = *activationPolicy_,
+        .hyperKey = *hyperKey_,
+        .switching = [this]() -> AppSwitchCoordinator& { return coordinator(); },
+        .folderReferences = [this]() -> const os::FolderReferences& { return folderReferences(); },
     });
     commandSocketPathOverride_ = options.commandSocketPath;
 }
@@ -154,28 +181,6 @@ std::filesystem::path AppContainer::settingsFileURL(const os::ProcessInfo& proce
 
 void AppContainer::logStep(std::string_view phase, std::string_view step) const {
     loggers_.app.debug(fmt::format("AppContainer {} step={}", phase, step));
-}
-
-void AppContainer::buildApplicationServices() {
-    auto& desktop = *desktopBackend_;
-    const TaskContext context(mainExecutor_, clock_);
-    applicationProvider_ = std::make_unique<ApplicationProvider>(
-        ApplicationProviderDependency::live(LiveApplicationProvider::make(LiveApplicationProviderServices{
-            .workspace = desktop.workspace(),
-            .privateWindowServer = desktop.privateWindowServer(),
-            .applicationFolders = desktop.applicationFolders(),
-            .bundleReader = desktop.bundleReader(),
-            .keyEvents = desktop.keyEvents(),
-            .eventMonitors = desktop.eventMonitors(),
-            .scanQueue = applicationScanQueue_,
-            .logger = loggers_.switching,
-        })));
-    logStep("build", "applicationProvider");
-    permissionClient_ = std::make_unique<AccessibilityPermissionClient>(
-        AccessibilityPermissionDependency::live(desktop.permissions(), desktop.workspace()));
-    logStep("build", "permissionClient");
-    applicationCatalog_ =
-        std::make_unique<ApplicationCatalog>(*applicationProvider_, context, [this] { return clock_.wallNow(); });
 }
 
 void AppContainer::buildHotkeyEngine() {
@@ -200,7 +205,7 @@ void AppContainer::buildWindowFocusObserver() {
     // Its callbacks and its start belong to the switching coordinator.
     windowFocusObserver_ = std::make_unique<WindowFocusObserver>(
         desktop.workspace(), desktop.accessibility(), TaskContext(mainExecutor_, clock_), loggers_.switching,
-        [dependency = permissionClient_->accessibilityPermission()] { return dependency.status(); },
+        [dependency = applications_->permissionClient().accessibilityPermission()] { return dependency.status(); },
         desktop.permissions().answersCanChange());
     logStep("build", "windowFocusObserver");
 }
@@ -214,14 +219,14 @@ void AppContainer::buildHyperKey() {
         .eventTaps = desktop.eventTaps(),
         .hidEventSystem = desktop.hidEventSystem(),
         .workspace = desktop.workspace(),
-        .applicationProvider = *applicationProvider_,
+        .applicationProvider = applications_->provider(),
         .hasAccessibilityPermission =
-            [dependency = permissionClient_->accessibilityPermission()] {
+            [dependency = applications_->permissionClient().accessibilityPermission()] {
                 return dependency.status() == PermissionStatus::granted;
             },
         .userDefaults = userDefaults_,
         .loggers = loggers_,
-        .transientNoticePresenter = *loggedTransientNotices_,
+        .transientNoticePresenter = panels_->notices(),
         .diagnosticStateReporter = diagnosticStateReporter_,
         .isRunningForPreviews = isRunningForPreviews(processInfo_)});
     // The Hyper key drives the engine: its trigger events arrive as main-thread jobs (the handler
@@ -237,47 +242,6 @@ void AppContainer::buildHyperKey() {
         [&tap = hyperKey_->eventTap()] { return tap.physicalShiftSnapshot(); });
     logStep("build", "physicalShiftProvider");
     logStep("build", "externalShortcutToolDetector");
-}
-
-void AppContainer::buildWindowProvider() {
-    auto& desktop = *desktopBackend_;
-    spaceDiagnostics_ = std::make_unique<PrivateSpaceDiagnostics>(desktop.privateWindowServer(), desktop.screens(),
-                                                                  loggers_.spaceDiagnostics);
-    privateFocusBackend_ = std::make_unique<PrivateWindowFocusBackend>(
-        desktop.privateWindowServer(), desktop.accessibility(), clock_, loggers_.accessibility, loggers_.spaceDiagnostics,
-        telemetrySignalSink(telemetry_));
-    spaceWindowCache_ = std::make_unique<SpaceWindowCacheStore>(
-        SpaceWindowCacheStore::defaultFileURL(settings_.settingsFileURL()), spaceWindowCacheQueue_,
-        [this] { spaceWindowCacheQueue_.drain(); }, clock_, processInfo_, loggers_.spaceDiagnostics);
-    windowAnimationAttributeClient_ =
-        std::make_unique<AXWindowAnimationAttributeClient>(desktop.accessibility(), "AXEnhancedUserInterface");
-    windowProvider_ = std::make_unique<AccessibilityWindowProvider>(AccessibilityWindowProviderServices{
-        desktop.accessibility(), desktop.windowServer(), desktop.screens(), desktop.workspace(), *privateFocusBackend_,
-        *spaceDiagnostics_, *spaceWindowCache_, *windowAnimationAttributeClient_, clock_, loggers_.accessibility,
-        loggers_.spaceDiagnostics, telemetrySignalSink(telemetry_)});
-    logStep("build", "windowProvider");
-}
-
-void AppContainer::buildShellServices(const AppContainerOptions& options) {
-    auto& desktop = *desktopBackend_;
-    mainBundle_ = os::mainBundleInfo();
-    inputMonitoringPermissionClient_ = std::make_unique<InputMonitoringPermissionClient>(
-        InputMonitoringPermissionDependency::live(desktop.permissions(), desktop.workspace()));
-    logStep("build", "inputMonitoringPermissionClient");
-    // No update framework exists here: a build with the signing key still gets no updater.
-    softwareUpdateController_ =
-        std::make_unique<SoftwareUpdateController>(mainBundle_, processInfo_, telemetry_, mainExecutor_);
-    logStep("build", "softwareUpdateController");
-    const std::filesystem::path executable =
-        options.executable.value_or(QCoreApplication::applicationFilePath().toStdString());
-    loginItemService_ = std::make_unique<os::XdgAutostartLoginItemService>(
-        os::XdgAutostartLoginItemService::autostartFolder(processInfo_) / desktopEntryFileName(currentBundleIdentifier()),
-        autostartDesktopEntry(appVariantDisplayName(currentBundleIdentifier()), executable));
-    launchAtLoginController_ = std::make_unique<LaunchAtLoginController>(
-        LaunchAtLoginDependency::live(*loginItemService_), processInfo_, telemetry_, loggers_.app);
-    logStep("build", "launchAtLoginController");
-    // The router is a member: its selection starts at Welcome.
-    logStep("build", "settingsRouter");
 }
 
 void AppContainer::buildWindowCoordinator() {
@@ -311,15 +275,15 @@ AppSwitchCoordinator& AppContainer::coordinator() {
     layoutEngine_ = std::make_unique<WindowLayoutEngine>(desktop.screens());
     quickLayout_ = std::make_unique<QuickLayoutCoordinator>(QuickLayoutCoordinatorServices{
         .settingsStore = settings_,
-        .permissionClient = *permissionClient_,
-        .windowProvider = *windowProvider_,
+        .permissionClient = applications_->permissionClient(),
+        .windowProvider = windows_->provider(),
         .screens = desktop.screens(),
         .layoutEngine = *layoutEngine_,
-        .placementCoordinator = *windowPlacementCoordinator_,
-        .frameAnimator = *placementFrameAnimator_,
-        .memberTransaction = *workspaceWindowTransaction_,
-        .panel = *layoutPlacementPresenter_,
-        .notices = *loggedTransientNotices_,
+        .placementCoordinator = placement_->coordinator(),
+        .frameAnimator = placement_->placementAnimator(),
+        .memberTransaction = placement_->transaction(),
+        .panel = panels_->overlay(),
+        .notices = panels_->notices(),
         .hotkeyEngine = *hotkeyEngine_,
         .diagnosticStateReporter = diagnosticStateReporter_,
         .context = TaskContext(mainExecutor_, clock_),
@@ -333,32 +297,32 @@ AppSwitchCoordinator& AppContainer::coordinator() {
     focusChangeNotices_ = std::make_unique<FocusChangeNotices>(desktop.workspace(), desktop.accessibility());
     workspaces_ = std::make_unique<WorkspaceCoordinator>(WorkspaceCoordinatorServices{
         .store = {.settingsStore = settings_,
-                  .windowProvider = *windowProvider_,
-                  .spaces = *spaceDiagnostics_,
+                  .windowProvider = windows_->provider(),
+                  .spaces = windows_->spaceDiagnostics(),
                   .screens = desktop.screens(),
                   .maximizeRestoreStore = maximizeRestoreStore_,
                   .runningApps = {},
                   .log = loggers_.switching},
-        .permissionClient = *permissionClient_,
-        .transientNoticePresenter = *loggedTransientNotices_,
-        .overlay = *layoutPlacementPresenter_,
+        .permissionClient = applications_->permissionClient(),
+        .transientNoticePresenter = panels_->notices(),
+        .overlay = panels_->overlay(),
         .quickLayout = *quickLayout_,
-        .transaction = *workspaceWindowTransaction_,
+        .transaction = placement_->transaction(),
         .telemetry = telemetrySignalSink(telemetry_),
         .context = TaskContext(mainExecutor_, clock_),
         .focusNotices = focusChangeNotices_.get(),
     });
     coordinator_ = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
         .settingsStore = settings_,
-        .appProvider = *applicationProvider_,
-        .permissionClient = *permissionClient_,
-        .windowProvider = *windowProvider_,
-        .spaceDiagnostics = *spaceDiagnostics_,
+        .appProvider = applications_->provider(),
+        .permissionClient = applications_->permissionClient(),
+        .windowProvider = windows_->provider(),
+        .spaceDiagnostics = windows_->spaceDiagnostics(),
         .screens = desktop.screens(),
         .windowFocusObserver = *windowFocusObserver_,
-        .layoutPlacementPresenter = *layoutPlacementPresenter_,
-        .focusedWindowFlashPresenter = *focusedWindowFlashPresenter_,
-        .transientNoticePresenter = *loggedTransientNotices_,
+        .layoutPlacementPresenter = panels_->overlay(),
+        .focusedWindowFlashPresenter = panels_->flash(),
+        .transientNoticePresenter = panels_->notices(),
         .hotkeyEngine = *hotkeyEngine_,
         .quickLayout = *quickLayout_,
         .workspaces = *workspaces_,
@@ -384,20 +348,20 @@ AppSwitchCoordinator& AppContainer::coordinator() {
 }
 
 void AppContainer::startCommandServer() {
-    const std::string bundleIdentifier = mainBundle_.bundleIdentifier.value_or("dev.brandvik.Torvane");
+    const std::string bundleIdentifier = shell_->mainBundle().bundleIdentifier.value_or("dev.brandvik.Torvane");
     const std::string socketPath = commandSocketPathOverride_.value_or(ownCommandSocketPath(bundleIdentifier, processInfo_));
     if (isDevelopmentVariant()) {
         regressionCommands_ = std::make_unique<RegressionCommandForwarder>(
             [this]() -> RegressionCommandHandling& { return regressionController(); });
     }
-    commandRouter_ = std::make_shared<TorvaneCommandRouter>(TorvaneCommandRouterServices{
+    commandInterface_->start(bundleIdentifier, TorvaneCommandRouterServices{
         .settingsStore = settings_,
         .coordinator = coordinator(),
-        .appProvider = *applicationProvider_,
-        .permissionClient = *permissionClient_,
-        .bundle = mainBundle_,
+        .appProvider = applications_->provider(),
+        .permissionClient = applications_->permissionClient(),
+        .bundle = shell_->mainBundle(),
         .socketPath = socketPath,
-        .profileSwitcher = [this](const std::string& profileID) { return switchToProfile(profileID); },
+        .profileSwitcher = [this](const std::string& profileID) { return profiles_->switchTo(profileID); },
         // Only development builds answer regression commands; the router refuses them in others.
         .regressionHandler = regressionCommands_.get(),
         .keyboardLayouts = keyboardLayouts_,
@@ -413,16 +377,6 @@ void AppContainer::startCommandServer() {
                 return true;
             },
     });
-    commandServer_ = std::make_unique<TorvaneCommandServer>(
-        bundleIdentifier, socketPath,
-        [router = std::weak_ptr(commandRouter_)](TorvaneCommandRequest request) {
-            return routeRequest(router, std::move(request), TorvaneCommandSource::commandLine);
-        },
-        TaskContext(mainExecutor_, clock_), localSockets_, loggers_.app, telemetry_);
-    commandServer_->start();
-    urlCommandHandle_ = [router = std::weak_ptr(commandRouter_)](TorvaneCommandRequest request) {
-        return routeRequest(router, std::move(request), TorvaneCommandSource::urlAction);
-    };
 }
 
 AppContainer::~AppContainer() {
@@ -458,11 +412,11 @@ void AppContainer::start() {
             "it is. {}",
             settings_.settingsFileURL().string(), *loadError));
     }
-    metricKitDiagnosticsRecorder_->start();
+    diagnostics_->recorder().start();
     logStep("start", "metricKitDiagnosticsRecorder");
     activationPolicy_->setDockIconRequested(settings_.settings().showsDockIcon);
     logStep("start", "dockIcon");
-    launchAtLoginController_->refresh();
+    shell_->launchAtLogin().refresh();
     logStep("start", "launchAtLogin");
     hyperKey_->externalShortcutToolDetector().refresh();
     logStep("start", "externalShortcutToolDetector");
@@ -479,7 +433,7 @@ void AppContainer::start() {
     healthCenter().start();
     logStep("start", "healthCenter");
     if (settings_.settings().isShortcutReplayEnabled) {
-        shortcutReplayController_->reloadFiles();
+        shortcutReplay_->controller().reloadFiles();
         logStep("start", "shortcutReplay");
     }
     if (isDevelopmentVariant()) {
@@ -495,7 +449,7 @@ void AppContainer::start() {
     logStep("start", "commandServer");
     recordLaunchTelemetry();
     logStep("start", "launchTelemetry");
-    automaticProfileSwitchingController().start();
+    profiles_->automaticSwitching().start();
     logStep("start", "automaticProfileSwitching");
     if (!settings_.settings().hasCompletedOnboarding) {
         windowCoordinator_->showSettings(SettingsSection::welcome);
@@ -512,7 +466,7 @@ void AppContainer::applicationDidBecomeActive() {
     logStep("activate", "hyperKey");
     healthCenter().refreshAccessibilityStatus();
     logStep("activate", "accessibilityStatus");
-    automaticProfileSwitchingController().scheduleReconciliation();
+    profiles_->automaticSwitching().scheduleReconciliation();
     logStep("activate", "automaticProfileSwitching");
 }
 
@@ -523,27 +477,24 @@ void AppContainer::stop() {
     logStep("stop", "views");
     // Services built on first use are stopped only when something built them.
     // First of all: no command may reach a service that is stopping.
-    if (commandServer_) commandServer_->stop();
-    commandServer_.reset();
-    commandRouter_.reset();
-    urlCommandHandle_.reset();
+    commandInterface_->stopServer();
     logStep("stop", "commandServer");
-    urlActions_->cancelAll();
+    commandInterface_->cancelURLActions();
     logStep("stop", "urlActions");
     hyperKey_->stopRecovery();
     logStep("stop", "hyperKeyRecovery");
-    if (automaticProfileSwitchingController_) automaticProfileSwitchingController_->stop();
+    profiles_->stop();
     logStep("stop", "automaticProfileSwitching");
     frontmostAppSubscription_.reset();
     if (coordinator_) coordinator_->stop();
     logStep("stop", "coordinator");
     if (regressionHarness_) regressionHarness_->controller->shutdown();
     logStep("stop", "regression");
-    shortcutReplayController_->shutdown();
+    shortcutReplay_->controller().shutdown();
     logStep("stop", "shortcutReplay");
     hotkeyEngine_->stop();
     logStep("stop", "hotkeyEngine");
-    metricKitDiagnosticsRecorder_->stop();
+    diagnostics_->recorder().stop();
     logStep("stop", "metricKitDiagnosticsRecorder");
     if (healthCenter_) healthCenter_->stop();
     logStep("stop", "healthCenter");
@@ -552,7 +503,7 @@ void AppContainer::stop() {
     logStep("stop", "hyperKey");
     telemetryQueue_.drain();
     // Last, after every service has stopped: the cache's final write must reach the disk.
-    if (spaceWindowCache_) spaceWindowCache_->flush();
+    if (windows_) windows_->spaceWindowCache().flush();
     loggers_.app.notice("Torvane stopped.");
 }
 
@@ -562,7 +513,7 @@ AppHealthCenter& AppContainer::healthCenter() {
     auto& switching = coordinator();
     healthCenter_ = std::make_unique<AppHealthCenter>(AppHealthCenter::Dependencies{
         .settingsStore = settings_,
-        .accessibilityPermission = permissionClient_->accessibilityPermission(),
+        .accessibilityPermission = applications_->permissionClient().accessibilityPermission(),
         .hyperKeyController = hyperKey_->controller(),
         .recoverHyperKey = [&recovery]() -> Task<void> { co_await recovery.recover(); },
         .registrationFailures = [&switching] { return switching.registrationOutcome().failures; },
@@ -584,10 +535,6 @@ AppHealthCenter& AppContainer::healthCenter() {
 const os::FolderReferences& AppContainer::folderReferences() {
     if (!folderReferences_) folderReferences_ = std::make_unique<os::LinuxFolderReferences>(processInfo_.homeDirectory());
     return *folderReferences_;
-}
-
-void AppContainer::handleOpenURLs(const std::vector<std::string>& urls) {
-    urlActions_->handleOpenURLs(urls, urlCommandHandle_);
 }
 
 }  // namespace torvane

@@ -9,39 +9,27 @@
 #include <string_view>
 #include <vector>
 
+#include "App/AppApplicationServices.hpp"
+#include "App/AppDiagnostics.hpp"
+#include "App/AppCommandInterface.hpp"
+#include "App/AppPanels.hpp"
+#include "App/AppProfileServices.hpp"
+#include "App/AppShellServices.hpp"
+#include "App/AppShortcutReplayServices.hpp"
+#include "App/AppWindowPlacementServices.hpp"
+#include "App/AppWindowServices.hpp"
 #include "App/DesktopBackend.hpp"
 #include "App/HyperKeyServices.hpp"
 #include "App/AppActivationPolicy.hpp"
 #include "App/AppHealthCenter.hpp"
 #include "App/AppWindowCoordinator.hpp"
-#include "App/LoggingTransientNoticePresenter.hpp"
 #include "App/SimulatedDesktopCommands.hpp"
-#include "App/SoftwareUpdateController.hpp"
-#include "Features/CommandAPI/URLActionBatchRunner.hpp"
-#include "Features/Diagnostics/MetricKitDiagnosticsRecorder.hpp"
 #include "Features/Feedback/FeedbackContactClient.hpp"
 #include "Features/Regression/RegressionRuntime.hpp"
-#include "Features/Settings/AutomaticProfileSwitchingController.hpp"
-#include "Features/Settings/ProfileRuntimeController.hpp"
-#include "Features/Settings/ProfileSwitching.hpp"
-#include "Features/CommandAPI/TorvaneCommandRouter.hpp"
-#include "Features/CommandAPI/TorvaneCommandServer.hpp"
 #include "Features/Settings/SettingsRouter.hpp"
-#include "Features/ShortcutReplay/ShortcutReplayController.hpp"
-#include "Features/ShortcutReplay/ShortcutReplayEventPoster.hpp"
-#include "Features/ShortcutReplay/ShortcutReplayKeystrokeMonitor.hpp"
-#include "Features/ShortcutReplay/ShortcutReplayKeystrokeOverlayController.hpp"
 #include "Features/Layout/QuickLayoutCoordinator.hpp"
 #include "Features/Layout/WindowLayoutEngine.hpp"
 #include "Features/Switching/AppSwitchQuickLayoutSwitching.hpp"
-#include "Features/Layout/FocusedWindowFlashPanelController.hpp"
-#include "Features/Layout/LayoutPlacementPanelController.hpp"
-#include "Features/Layout/OnScreenPanelFactory.hpp"
-#include "Features/Layout/TransientNoticePresenter.hpp"
-#include "Features/Layout/WindowFrameAnimator.hpp"
-#include "Features/Layout/WindowFrameSettling.hpp"
-#include "Features/Layout/WindowPlacementCoordinator.hpp"
-#include "Features/Layout/WorkspaceWindowTransaction.hpp"
 #include "Features/Layout/WorkspaceCoordinator.hpp"
 #include "Features/Switching/AppSwitchWorkspaceHost.hpp"
 #include "Features/Switching/AppSwitchCoordinator.hpp"
@@ -52,28 +40,17 @@
 #include "Foundation/TimerOwningClock.hpp"
 #include "Foundation/Subscription.hpp"
 #include "OS/KeyboardLayout.hpp"
-#include "OS/Qt/QtAccessibilityAnnouncer.hpp"
 #include "OS/Linux/CurlHttpClient.hpp"
 #include "OS/Linux/FileLogStore.hpp"
-#include "OS/Linux/LinuxFolderReferences.hpp"
 #include "OS/Linux/JsonFileUserDefaults.hpp"
 #include "OS/Linux/LinuxFolderReferences.hpp"
-#include "OS/Linux/LinuxLocalSockets.hpp"
 #include "OS/Linux/LinuxProcessInfo.hpp"
-#include "OS/Linux/SysfsPowerSources.hpp"
-#include "OS/Linux/XdgAutostartLoginItemService.hpp"
 #include "OS/Qt/QtAppWindows.hpp"
 #include "OS/Qt/QtClock.hpp"
 #include "OS/Qt/QtMainExecutor.hpp"
 #include "OS/Simulated/SimulatedDesktop.hpp"
-#include "Platform/Accessibility/AccessibilityPermissionClient.hpp"
-#include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
 #include "Platform/Accessibility/WindowFocusObserver.hpp"
-#include "Platform/Applications/ApplicationCatalog.hpp"
-#include "Platform/Applications/ApplicationProvider.hpp"
 #include "Platform/Hotkeys/GlobalHotkeyEngine.hpp"
-#include "Platform/Hotkeys/InputMonitoringPermissionClient.hpp"
-#include "Platform/LaunchAtLogin/LaunchAtLoginController.hpp"
 #include "Settings/SettingsStore.hpp"
 
 namespace torvane {
@@ -122,7 +99,12 @@ public:
 // information, the support folder with its log store and loggers, the user defaults, the telemetry
 // queue and recorder, the settings store and the desktop the backend gives (the simulated one is
 // seeded from `resources/desktop/default-desktop.yaml` or `--desktop <file>`, with the program as
-// one of its apps), and hands them to the services through their constructors. Every service times
+// one of its apps), and hands them to the services through their constructors. Services that
+// belong together are built as one piece and handed out as one: other apps
+// (`AppApplicationServices`), their windows (`AppWindowServices`, `AppWindowPlacementServices`), the
+// panels (`AppPanels`), the shell (`AppShellServices`), diagnostics (`AppDiagnostics`), shortcut
+// replay (`AppShortcutReplayServices`), the Hyper key (`HyperKeyServices`), the profiles
+// (`AppProfileServices`) and the command interface (`AppCommandInterface`). Every service times
 // through one `TimerOwningClock` over that clock: the destructor drops the timers still pending
 // while the services are alive, since a task sleeping on a timer is held by it and would otherwise
 // unwind into freed services when the clock drops it.
@@ -181,23 +163,18 @@ public:
     // The simulated desktop; on X11 the one that carries only the keyboard.
     os::SimulatedDesktop& desktop() { return desktopBackend_->simulatedDesktop(); }
     DesktopBackend& desktopBackend() { return *desktopBackend_; }
-    ApplicationProvider& applicationProvider() { return *applicationProvider_; }
-    ApplicationCatalog& applicationCatalog() { return *applicationCatalog_; }
-    AccessibilityPermissionClient& permissionClient() { return *permissionClient_; }
+    // Other apps: the running and installed ones, the Accessibility permission and the catalog.
+    AppApplicationServices& applications() { return *applications_; }
     WindowFocusObserver& windowFocusObserver() { return *windowFocusObserver_; }
-    AccessibilityWindowProvider& windowProvider() { return *windowProvider_; }
-    SpaceWindowCacheStore& spaceWindowCache() { return *spaceWindowCache_; }
-    WindowPlacementCoordinator& windowPlacementCoordinator() { return *windowPlacementCoordinator_; }
-    WorkspaceWindowTransaction& workspaceWindowTransaction() { return *workspaceWindowTransaction_; }
+    // Other apps' windows: the window provider and the Space window cache.
+    AppWindowServices& windows() { return *windows_; }
     GlobalHotkeyEngine& hotkeyEngine() { return *hotkeyEngine_; }
     HyperKeyServices& hyperKey() { return *hyperKey_; }
-    // The program's own bundle information, its application on the desktop and the shell's services.
-    const os::BundleInfo& mainBundle() const { return mainBundle_; }
-    os::PowerSources& powerSources() { return desktopBackend_->powerSources(); }
+    // The program's own application on the desktop.
     os::CurrentApplication& currentApplication() { return desktopBackend_->currentApplication(); }
-    InputMonitoringPermissionClient& inputMonitoringPermissionClient() { return *inputMonitoringPermissionClient_; }
-    SoftwareUpdateController& softwareUpdateController() { return *softwareUpdateController_; }
-    LaunchAtLoginController& launchAtLoginController() { return *launchAtLoginController_; }
+    // The program's bundle information and the shell's services: Input Monitoring, software
+    // update and launch at login.
+    AppShellServices& shell() { return *shell_; }
     SettingsRouter& settingsRouter() { return settingsRouter_; }
     AppActivationPolicy& activationPolicy() { return *activationPolicy_; }
     AppWindowCoordinator& windowCoordinator() { return *windowCoordinator_; }
@@ -213,72 +190,37 @@ public:
     WindowMaximizeRestoreStore& maximizeRestoreStore() { return maximizeRestoreStore_; }
     // Built on first use.
     AppHealthCenter& healthCenter();
-    ProfileRuntimeController& profileRuntimeController();
-    AutomaticProfileSwitchingController& automaticProfileSwitchingController();
+    // The profile runtime, automatic switching and the one profile switch, each built on first use.
+    AppProfileServices& profiles() { return *profiles_; }
     // The regression runner, with its fixture apps and input guard; built on first use.
     RegressionController& regressionController();
-    HyperKeyRecoveryCoordinator& hyperKeyRecoveryCoordinator() { return hyperKey_->recoveryCoordinator(); }
-    MetricKitDiagnosticsRecorder& metricKitDiagnosticsRecorder() { return *metricKitDiagnosticsRecorder_; }
-    ShortcutReplayController& shortcutReplayController() { return *shortcutReplayController_; }
-    ShortcutReplayEventPoster& shortcutReplayEventPoster() { return *shortcutReplayEventPoster_; }
-    ShortcutReplayKeystrokeOverlayController& shortcutReplayKeystrokeOverlay() { return *shortcutReplayKeystrokeOverlay_; }
-    // The diagnostic log export of the last `lookbackSeconds`, redacted, with the stored reports:
-    // the UTF-8 text the settings window saves. Throws `LogStoreError` when the log cannot be read.
-    std::string exportDiagnosticLog(double lookbackSeconds);
+    // The diagnostic report recorder and the log export.
+    AppDiagnostics& diagnostics() { return *diagnostics_; }
+    AppShortcutReplayServices& shortcutReplay() { return *shortcutReplay_; }
     // Sends feedback to the address this build was configured with; without one it is unavailable.
     const FeedbackContactClient& feedbackContactClient() const { return feedbackContactClient_; }
-    // The on-screen panels: the Quick Layout overlay with its notices, the flash and the transient notice.
-    LayoutPlacementPanelController& layoutPlacementPanelController() { return *layoutPlacementPresenter_; }
-    FocusedWindowFlashPanelController& focusedWindowFlashPanelController() { return *focusedWindowFlashPresenter_; }
-    TransientNoticePresenter& transientNoticePanel() { return *transientNoticePresenter_; }
-    // The program's transient notices: logged, then shown in the notice panel.
-    TransientNoticePresenting& transientNoticePresenter() { return *loggedTransientNotices_; }
-    // What the program speaks to the desktop's screen reader.
-    os::AccessibilityAnnouncer& accessibilityAnnouncer() { return accessibilityAnnouncer_; }
+    // The on-screen panels (the Quick Layout overlay, the flash, the transient notices) and the
+    // screen-reader announcer.
+    AppPanels& panels() { return *panels_; }
 
     // How Finder destinations find their folders, shared by switching, the router and the settings.
     const os::FolderReferences& folderReferences();
 
-    // Makes a profile active for the menu, automatic switching and the command router; false for an
-    // unknown id. See `switchToProfile` of the profile switching.
-    bool switchToProfile(std::string_view profileID);
-    // What a profile change does to the running services, for every place that switches profiles.
-    ProfileSwitchActions profileSwitchActions();
-    // The regression runner's switch to its managed profile and back.
-    std::optional<std::string> beginRegressionRuntime();
-    bool prepareRegressionRuntime(const RegressionSettingsOverrides& overrides);
-    void endRegressionRuntime(const std::optional<std::string>& previousProfileID);
 
-    // URLs of the program's scheme the desktop opened together, in its order.
-    void handleOpenURLs(const std::vector<std::string>& urls);
-    URLActionBatchRunner& urlActions() { return *urlActions_; }
-    // While the program runs: the command router and the socket that reaches it.
-    TorvaneCommandRouter* commandRouter() { return commandRouter_.get(); }
-    TorvaneCommandServer* commandServer() { return commandServer_.get(); }
+    // The command router and socket (while the program runs) and the URLs of the program's scheme.
+    AppCommandInterface& commandInterface() { return *commandInterface_; }
 
 private:
-    // The application provider, permission client and catalog, over the desktop.
-    void buildApplicationServices();
-    // The window provider and its parts.
-    void buildWindowProvider();
-    // The overlay panel controller, the flash and the transient notice over the Qt panels.
-    void buildPanels();
     void buildHotkeyEngine();
-    // Input Monitoring, software update, launch at login and the settings router.
-    void buildShellServices(const AppContainerOptions& options);
     // Development builds keep the regression runner's managed profile at its baseline.
     void installRegressionProfile();
     void buildWindowFocusObserver();
     // The built-in Hyper key, wired to the hot-key engine, and the detection of other keyboard tools.
     void buildHyperKey();
-    // The placement coordinator and the workspace transaction over the window provider.
-    void buildWindowPlacement();
     // The program's own application, its activation policy and the settings window's coordinator.
     void buildWindowCoordinator();
-    void buildShortcutReplay();
     void logStep(std::string_view phase, std::string_view step) const;
     void recordLaunchTelemetry();
-    RegressionRuntime& regressionRuntime();
     void logMainThreadFailure(std::exception_ptr error) const;
     // The router and the socket server; once, from `start`.
     void startCommandServer();
@@ -309,65 +251,26 @@ private:
     std::unique_ptr<DesktopBackend> desktopBackend_;
     // Why the program runs on the simulated desktop although it asked for the X server.
     std::optional<std::string> desktopFallbackReason_;
-    // Installed-app scans run here, off the main thread. Declared after the desktop, so that it
-    // finishes its scans (which read the desktop's folders) before the desktop goes.
-    SerialQueue applicationScanQueue_;
-    std::unique_ptr<ApplicationProvider> applicationProvider_;
-    std::unique_ptr<AccessibilityPermissionClient> permissionClient_;
-    std::unique_ptr<ApplicationCatalog> applicationCatalog_;
+    // Declared after the desktop, so that its scans (which read the desktop's folders) finish first.
+    std::unique_ptr<AppApplicationServices> applications_;
     std::unique_ptr<WindowFocusObserver> windowFocusObserver_;
-    // Other apps' windows: the private window-server functions, the Space window cache (written on
-    // its own queue) and the window provider over them.
-    SerialQueue spaceWindowCacheQueue_{"dev.brandvik.Torvane.space-window-cache"};
-    std::unique_ptr<PrivateSpaceDiagnostics> spaceDiagnostics_;
-    std::unique_ptr<PrivateWindowFocusBackend> privateFocusBackend_;
-    std::unique_ptr<SpaceWindowCacheStore> spaceWindowCache_;
-    std::unique_ptr<AXWindowAnimationAttributeClient> windowAnimationAttributeClient_;
-    std::unique_ptr<AccessibilityWindowProvider> windowProvider_;
-    // What writes other apps' frames: the placement coordinator and the workspace transaction,
-    // each with an animator (and its timing) and a settler of its own.
-    std::unique_ptr<WindowFrameAnimator> placementFrameAnimator_;
-    std::unique_ptr<ContinuousWindowFrameSettler> placementFrameSettler_;
-    std::unique_ptr<WindowPlacementCoordinator> windowPlacementCoordinator_;
-    std::unique_ptr<WindowFrameAnimator> transactionFrameAnimator_;
-    std::unique_ptr<ContinuousWindowFrameSettler> transactionFrameSettler_;
-    std::unique_ptr<WorkspaceWindowTransaction> workspaceWindowTransaction_;
-    // The on-screen panels, over Qt Quick windows; the transient notices are shared by the Hyper
-    // key, switching and URL actions, the overlay and the flash by switching.
-    os::QtAccessibilityAnnouncer accessibilityAnnouncer_;
-    std::unique_ptr<OnScreenPanelFactory> panelFactory_;
-    std::unique_ptr<LayoutPlacementPanelController> layoutPlacementPresenter_;
-    std::unique_ptr<FocusedWindowFlashPanelController> focusedWindowFlashPresenter_;
-    std::unique_ptr<TransientNoticePresenter> transientNoticePresenter_;
-    // Every notice also goes to the log, so the user can find later what the program had to say.
-    std::unique_ptr<LoggingTransientNoticePresenter> loggedTransientNotices_;
+    std::unique_ptr<AppWindowServices> windows_;
+    std::unique_ptr<AppWindowPlacementServices> placement_;
+    // The transient notices are shared by the Hyper key, switching and URL actions, the overlay and
+    // the flash by switching.
+    std::unique_ptr<AppPanels> panels_;
     // The one diagnostic state reporter (reported through the MetricKit recorder).
     DiagnosticStateReporter diagnosticStateReporter_;
     // Listens to the simulated keyboard; gone before the desktop.
     std::unique_ptr<GlobalHotkeyEngine> hotkeyEngine_;
     std::unique_ptr<HyperKeyServices> hyperKey_;
-    os::BundleInfo mainBundle_;
-    std::unique_ptr<os::XdgAutostartLoginItemService> loginItemService_;
-    std::unique_ptr<InputMonitoringPermissionClient> inputMonitoringPermissionClient_;
-    std::unique_ptr<SoftwareUpdateController> softwareUpdateController_;
-    std::unique_ptr<LaunchAtLoginController> launchAtLoginController_;
+    std::unique_ptr<AppShellServices> shell_;
     SettingsRouter settingsRouter_;
     std::unique_ptr<AppActivationPolicy> activationPolicy_;
     os::QtAppWindows appWindows_;
     std::unique_ptr<AppWindowCoordinator> windowCoordinator_;
-    std::unique_ptr<MetricKitDiagnosticsRecorder> metricKitDiagnosticsRecorder_;
-    // In this order: the controller holds the poster and the monitor.
-    std::unique_ptr<ShortcutReplayKeystrokePanelFactory> keystrokePanelFactory_;
-    std::unique_ptr<FocusedWindowScreenResolver> focusedWindowScreenResolver_;
-    std::unique_ptr<ShortcutReplayKeystrokeOverlayController> shortcutReplayKeystrokeOverlay_;
-    std::unique_ptr<ShortcutReplayKeystrokeMonitor> shortcutReplayKeystrokeMonitor_;
-    std::unique_ptr<ShortcutReplayEventPoster> shortcutReplayEventPoster_;
-    std::unique_ptr<ShortcutReplayController> shortcutReplayController_;
-    Subscription shortcutReplaySettingsSubscription_;
-    std::unique_ptr<URLActionBatchRunner> urlActions_;
-    // The command router's handle for requests that came as URLs: set when the command server
-    // starts, cleared when it stops. URLs meanwhile are answered with a notice.
-    std::optional<URLActionBatchRunner::Handle> urlCommandHandle_;
+    std::unique_ptr<AppDiagnostics> diagnostics_;
+    std::unique_ptr<AppShortcutReplayServices> shortcutReplay_;
     // The frames maximized windows go back to, for Quick Layout and workspaces alike.
     WindowMaximizeRestoreStore maximizeRestoreStore_;
     // Quick Layout over the one layout engine and placement coordinator; it reaches switching
@@ -382,22 +285,18 @@ private:
     // What workspaces reach of the coordinator; goes before it.
     std::unique_ptr<AppSwitchWorkspaceHost> workspaceHost_;
     // Built on first use; they hold the coordinator, so they go before it.
-    std::unique_ptr<ProfileRuntimeController> profileRuntimeController_;
-    std::unique_ptr<AutomaticProfileSwitchingController> automaticProfileSwitchingController_;
+    std::unique_ptr<AppProfileServices> profiles_;
     std::unique_ptr<AppRegressionHarness> regressionHarness_;
-    std::unique_ptr<RegressionRuntime> regressionRuntime_;
     std::unique_ptr<AppHealthCenter> healthCenter_;
     // The command interface; the server goes before the router it calls.
     std::optional<std::string> commandSocketPathOverride_;
-    os::LinuxLocalSockets localSockets_;
     std::unique_ptr<os::LinuxFolderReferences> folderReferences_;
     // Development builds only: the router's way to the regression runner.
     std::unique_ptr<RegressionCommandForwarder> regressionCommands_;
     // Only on the simulated desktop: the command tool plugs and unplugs its screens through it.
     std::unique_ptr<SimulatedDesktopCommands> simulatedDesktopCommands_;
-    // Shared so that a request already handed to the main thread when the server stops finds it gone.
-    std::shared_ptr<TorvaneCommandRouter> commandRouter_;
-    std::unique_ptr<TorvaneCommandServer> commandServer_;
+    // Goes first of all the command interface's parts: the server calls the router's services.
+    std::unique_ptr<AppCommandInterface> commandInterface_;
     // Development builds log each app that comes to the front of the simulated desktop, so a run
     // driven from outside (the command-line tool, say) can be followed.
     Subscription frontmostAppSubscription_;

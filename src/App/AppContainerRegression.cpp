@@ -135,20 +135,20 @@ RegressionController& AppContainer::regressionController() {
         .inputGuard = *harness->inputGuard,
         .fixtureClient = *harness->fixtureClient,
         .fixtureLauncher = launcher,
-        .hasWindowPermission = [this] { return permissionClient_->currentPermissionStatus() == PermissionStatus::granted; },
+        .hasWindowPermission = [this] { return applications_->isAccessibilityGranted(); },
         // A case plays at once: the start delay gives a person time to let go of the menu.
         .playReplay =
             [this](ShortcutReplayScenario scenario) {
-                return shortcutReplayController_->playAndWait(std::move(scenario), 0);
+                return shortcutReplay_->controller().playAndWait(std::move(scenario), 0);
             },
-        .stopReplay = [this] { shortcutReplayController_->stop(); },
+        .stopReplay = [this] { shortcutReplay_->controller().stop(); },
         .setAllowedProcesses =
             [this](std::optional<std::set<os::ProcessID>> processes) {
-                shortcutReplayEventPoster_->setRegressionAllowedProcessIdentifiers(std::move(processes));
+                shortcutReplay_->eventPoster().setRegressionAllowedProcessIdentifiers(std::move(processes));
             },
-        .beginRuntime = [this] { return beginRegressionRuntime(); },
-        .prepareRuntime = [this](const RegressionSettingsOverrides& overrides) { return prepareRegressionRuntime(overrides); },
-        .endRuntime = [this](const std::optional<std::string>& previous) { endRegressionRuntime(previous); },
+        .beginRuntime = [this] { return profiles_->regressionRuntime().beginRuntime(); },
+        .prepareRuntime = [this](const RegressionSettingsOverrides& overrides) { return profiles_->regressionRuntime().prepareRuntime(overrides); },
+        .endRuntime = [this](const std::optional<std::string>& previous) { profiles_->regressionRuntime().endRuntime(previous); },
         .bringHarnessForward =
             [&backend, anchor = harness->focusAnchor.get(), hosted = harness->hostedFocusAnchor.get()] {
                 if (anchor) anchor->show();

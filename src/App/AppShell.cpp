@@ -178,9 +178,9 @@ void AppShell::buildTrayIcon() {
     traySubscriptions_.push_back(settings.observeDocument([refresh](const SettingsDocument&) { refresh(); }));
     traySubscriptions_.push_back(settings.observeActiveProfileID([refresh](const std::string&) { refresh(); }));
     traySubscriptions_.push_back(container.healthCenter().observeChanges(refresh));
-    traySubscriptions_.push_back(container.hyperKeyRecoveryCoordinator().observeIsRecovering([refresh](const bool&) { refresh(); }));
-    traySubscriptions_.push_back(container.shortcutReplayController().observeChanges(refresh));
-    traySubscriptions_.push_back(container.softwareUpdateController().observeCanCheckForUpdates([refresh](bool) { refresh(); }));
+    traySubscriptions_.push_back(container.hyperKey().recoveryCoordinator().observeIsRecovering([refresh](const bool&) { refresh(); }));
+    traySubscriptions_.push_back(container.shortcutReplay().controller().observeChanges(refresh));
+    traySubscriptions_.push_back(container.shell().softwareUpdate().observeCanCheckForUpdates([refresh](bool) { refresh(); }));
     refreshTray();
     if (!trayIcon_->show()) {
         // Without the bus a second start cannot bring this one forward, so it is no way to the
@@ -196,13 +196,13 @@ MenuBarState AppShell::menuBarState() {
     if (!container_) return {};
     auto& container = *container_;
     const AppSettings& settings = container.settings().settings();
-    auto& replay = container.shortcutReplayController();
+    auto& replay = container.shortcutReplay().controller();
     return MenuBarState{
         .profiles = container.settings().profileSummaries(),
-        .canCheckForUpdates = container.softwareUpdateController().canCheckForUpdates(),
+        .canCheckForUpdates = container.shell().softwareUpdate().canCheckForUpdates(),
         .issues = container.healthCenter().issues(),
         .usesInternalHyperKey = settings.usesInternalHyperKey,
-        .isRecoveringHyperKey = container.hyperKeyRecoveryCoordinator().isRecovering(),
+        .isRecoveringHyperKey = container.hyperKey().recoveryCoordinator().isRecovering(),
         .isShortcutReplayEnabled = settings.isShortcutReplayEnabled,
         .replayFiles = replay.files(),
         .isReplayPlaying = replay.isPlaying(),
@@ -224,10 +224,10 @@ void AppShell::handle(const MenuBarCommand& command) {
         container.windowCoordinator().showSettings(SettingsSection::general);
         return;
     case MenuBarCommandKind::activateProfile:
-        static_cast<void>(container.switchToProfile(command.argument));
+        static_cast<void>(container.profiles().switchTo(command.argument));
         return;
     case MenuBarCommandKind::checkForUpdates:
-        container.softwareUpdateController().checkForUpdates();
+        container.shell().softwareUpdate().checkForUpdates();
         return;
     case MenuBarCommandKind::performRepair:
         if (command.repair) container.healthCenter().performRepair(*command.repair);
@@ -235,13 +235,13 @@ void AppShell::handle(const MenuBarCommand& command) {
     case MenuBarCommandKind::resetHyperKey:
         // The menu does not wait: the reset runs as a task of its own.
         hyperKeyResetTask_ = spawn(TaskContext(container.mainExecutor(), container.clock()), [&container]() -> Task<void> {
-            co_await container.hyperKeyRecoveryCoordinator().recover();
+            co_await container.hyperKey().recoveryCoordinator().recover();
             container.healthCenter().refreshAccessibilityStatus();
         });
         return;
     case MenuBarCommandKind::playReplay: {
         // Only a file the menu listed plays from it.
-        auto& replay = container.shortcutReplayController();
+        auto& replay = container.shortcutReplay().controller();
         for (const auto& file : replay.files()) {
             if (file.url.string() == command.argument) {
                 replay.play(file.url);
@@ -251,13 +251,13 @@ void AppShell::handle(const MenuBarCommand& command) {
         return;
     }
     case MenuBarCommandKind::reloadReplays:
-        container.shortcutReplayController().reloadFiles();
+        container.shortcutReplay().controller().reloadFiles();
         return;
     case MenuBarCommandKind::openReplayFolder:
-        container.shortcutReplayController().openFolder();
+        container.shortcutReplay().controller().openFolder();
         return;
     case MenuBarCommandKind::stopReplay:
-        container.shortcutReplayController().stop();
+        container.shortcutReplay().controller().stop();
         return;
     case MenuBarCommandKind::quit:
         requestQuit();
@@ -315,7 +315,7 @@ void AppShell::openURLs(std::vector<std::string> urls) {
     for (const auto& url : urls) shown.push_back(printableText(url));
     container_->loggers().app.notice(fmt::format("Received {} URL{} to open: {}.", urls.size(), urls.size() == 1 ? "" : "s",
                                                  fmt::join(shown, ", ")));
-    container_->handleOpenURLs(urls);
+    container_->commandInterface().handleOpenURLs(urls);
 }
 
 bool AppShell::applicationShouldHandleReopen(bool hasVisibleWindows) {

@@ -75,7 +75,7 @@ std::optional<SettingsSidebarIssueBar> sidebarIssueBar(const std::vector<AppHeal
 
 // The image source of an installed app's icon: the cached one, else one loaded now.
 std::function<QString(const AppIdentity&)> installedAppIconSource(AppContainer& container) {
-    const auto& icons = container.applicationProvider().applicationProvider();
+    const auto& icons = container.applications().provider().applicationProvider();
     return [&icons](const AppIdentity& identity) {
         auto reference = icons.cachedAppIcon ? icons.cachedAppIcon(identity) : std::nullopt;
         if (!reference && icons.appIcon) reference = icons.appIcon(identity);
@@ -147,14 +147,14 @@ void SettingsScene::makeModels() {
 
     profilesModel_ = std::make_unique<ProfileManagementModel>(ProfileManagementModel::Dependencies{
         .store = store,
-        .profileSwitch = container.profileSwitchActions(),
-        .automaticSwitching = container.automaticProfileSwitchingController(),
+        .profileSwitch = container.profiles().switchActions(),
+        .automaticSwitching = container.profiles().automaticSwitching(),
     });
     sidebarModel_ = std::make_unique<SettingsSidebarModel>(SettingsSidebarModel::Dependencies{
         .store = store,
         .router = router,
         .variant = variant,
-        .profileSwitch = container.profileSwitchActions(),
+        .profileSwitch = container.profiles().switchActions(),
         .issueBar = [&container] { return sidebarIssueBar(container.healthCenter().issues()); },
         .observeIssues = [&container](std::function<void()> handler) {
             return container.healthCenter().observeChanges(std::move(handler));
@@ -198,7 +198,7 @@ void SettingsScene::makeModels() {
 void SettingsScene::makeShortcutPageModels() {
     auto& container = *container_;
     auto& coordinator = container.coordinator();
-    const auto& icons = container.applicationProvider().applicationProvider();
+    const auto& icons = container.applications().provider().applicationProvider();
     const std::optional<std::string> bundleIdentifier(currentBundleIdentifier());
     appsModel_ = std::make_unique<AppShortcutsPageModel>(AppShortcutsServices{
         .store = container.settings(),
@@ -230,7 +230,7 @@ void SettingsScene::makeShortcutPageModels() {
     });
     feedbackModel_ = std::make_unique<FeedbackSettingsModel>(FeedbackSettingsModel::Dependencies{
         .client = container.feedbackContactClient(),
-        .announcer = container.accessibilityAnnouncer(),
+        .announcer = container.panels().announcer(),
         .recordSignal = [&container](TelemetrySignal signal) { container.telemetry().recordTelemetrySignal(std::move(signal)); },
     });
 }
@@ -245,7 +245,7 @@ void SettingsScene::makeEverydayPageModels() {
         .registerHotkeys = [&coordinator] { coordinator.registerHotkeys(); }};
     pagesModel_ = std::make_unique<SettingsPagesModel>(SettingsPagesModel::Dependencies{
         .store = container.settings(),
-        .permission = {.permission = container.permissionClient().accessibilityPermission(),
+        .permission = {.permission = container.applications().permissionClient().accessibilityPermission(),
                        .clock = container.clock(),
                        .recordSignal = recordSignal},
         .shortcuts = {.store = container.settings(),
@@ -258,19 +258,19 @@ void SettingsScene::makeEverydayPageModels() {
                                  .setTapModifiers = [&hyperKey](const ShortcutModifierSet& modifiers) { hyperKey.eventTap().setModifiers(modifiers); },
                                  .clearPendingShortcutGroupSelection = coordinatorActions.clearPendingShortcutGroupSelection,
                                  .registerHotkeys = coordinatorActions.registerHotkeys},
-                    .launchAtLogin = container.launchAtLoginController(),
-                    .permission = container.permissionClient().accessibilityPermission(),
+                    .launchAtLogin = container.shell().launchAtLogin(),
+                    .permission = container.applications().permissionClient().accessibilityPermission(),
                     .applyDockIconVisibility = [&container](bool shows) { container.activationPolicy().setDockIconRequested(shows); },
                     .refreshExternalShortcutTools = [&hyperKey] { hyperKey.externalShortcutToolDetector().refresh(); },
                     .recordSignal = recordSignal,
                     .shortcutNaming = container.shortcutNaming()},
         .advanced = {.store = container.settings(),
                      .clearPendingShortcutGroupSelection = coordinatorActions.clearPendingShortcutGroupSelection,
-                     .profileSwitch = container.profileSwitchActions(),
-                     .isReplayPlaying = [&container] { return container.shortcutReplayController().isPlaying(); },
-                     .stopReplay = [&container] { container.shortcutReplayController().stop(); },
+                     .profileSwitch = container.profiles().switchActions(),
+                     .isReplayPlaying = [&container] { return container.shortcutReplay().controller().isPlaying(); },
+                     .stopReplay = [&container] { container.shortcutReplay().controller().stop(); },
                      .revealFile = [](const std::filesystem::path& file) { revealInFileManager(file); }},
-        .diagnosticLogs = {.exportLog = [&container](double lookbackSeconds) { return container.exportDiagnosticLog(lookbackSeconds); },
+        .diagnosticLogs = {.exportLog = [&container](double lookbackSeconds) { return container.diagnostics().exportLog(lookbackSeconds); },
                            .logger = container.loggers().app},
     });
     // Coming back to the program (from the desktop's settings, say) reads the permission again.
@@ -282,9 +282,9 @@ void SettingsScene::makeEverydayPageModels() {
 void SettingsScene::makeShortcutReplayModel() {
     auto& container = *container_;
     shortcutReplayModel_ = std::make_unique<ShortcutReplaySettingsModel>(ShortcutReplaySettingsServices{
-        .controller = container.shortcutReplayController(),
-        .accessibility = container.permissionClient().accessibilityPermission(),
-        .inputMonitoring = container.inputMonitoringPermissionClient().inputMonitoringPermission(),
+        .controller = container.shortcutReplay().controller(),
+        .accessibility = container.applications().permissionClient().accessibilityPermission(),
+        .inputMonitoring = container.shell().inputMonitoring().inputMonitoringPermission(),
         .openFile = [](const std::filesystem::path& file) { static_cast<void>(openWithDefaultApplication(file)); },
     });
 }
@@ -294,8 +294,8 @@ void SettingsScene::makeWelcomeModel() {
     auto& controller = container.hyperKey().controller();
     auto& switching = container.coordinator();
     practiceWindow_ = std::make_unique<WelcomePracticeWindow>(WelcomePracticeWindow::Services{
-        .catalog = container.applicationCatalog(),
-        .windows = container.windowProvider(),
+        .catalog = container.applications().catalog(),
+        .windows = container.windows().provider(),
         .currentApplication = container.currentApplication(),
         .windowCoordinator = container.windowCoordinator(),
     });
@@ -304,7 +304,7 @@ void SettingsScene::makeWelcomeModel() {
         .store = container.settings(),
         .router = container.settingsRouter(),
         .clock = container.clock(),
-        .permission = container.permissionClient().accessibilityPermission(),
+        .permission = container.applications().permissionClient().accessibilityPermission(),
         .hyperKeyStatus = [&controller] { return controller.status(); },
         .observeHyperKeyStatus =
             [&controller](std::function<void()> handler) {
@@ -312,10 +312,10 @@ void SettingsScene::makeWelcomeModel() {
             },
         .refreshHyperKey = [&controller] { controller.refresh(); },
         .recordSignal = [&container](TelemetrySignal signal) { container.telemetry().recordTelemetrySignal(std::move(signal)); },
-        .runningApps = [&container] { return container.applicationCatalog().runningApps(); },
+        .runningApps = [&container] { return container.applications().catalog().runningApps(); },
         .observeRunningApps =
             [&container](std::function<void()> handler) {
-                return container.applicationCatalog().observeRunningApps(
+                return container.applications().catalog().observeRunningApps(
                     [handler = std::move(handler)](const std::vector<RunningAppSnapshot>&) { handler(); });
             },
         .refreshRunningApps = [&container] { container.coordinator().refreshRunningApps(); },
@@ -350,7 +350,7 @@ void SettingsScene::makeWelcomeModel() {
                         .dismissQuickLayout = [&container] { container.quickLayout().dismissQuickLayout(); },
                         .announce =
                             [&container](const std::string& text) {
-                                postAccessibilityAnnouncement(container.accessibilityAnnouncer(), text, os::announcementPriority::medium);
+                                postAccessibilityAnnouncement(container.panels().announcer(), text, os::announcementPriority::medium);
                             },
                         .actionKey = [&switching] { return switching.layoutPlacementActionKey(); },
                     },

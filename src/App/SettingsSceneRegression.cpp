@@ -21,7 +21,7 @@ void SettingsScene::makeRegressionModel() {
     regressionHarness_ = std::make_unique<RegressionControllerHarness>(container.regressionController());
     regressionModel_ = std::make_unique<RegressionSettingsModel>(RegressionSettingsServices{
         .harness = regressionHarness_.get(),
-        .announcer = &container.accessibilityAnnouncer(),
+        .announcer = &container.panels().announcer(),
         .revealFile = [](const std::filesystem::path& file) { revealInFileManager(file); },
         // The terminal lines drive this variant's own tool ("torvane-debug"): the public tool
         // refuses regression commands.

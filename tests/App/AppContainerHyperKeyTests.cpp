@@ -35,7 +35,7 @@ TEST_F(AppContainerTest, ResettingTheHyperKeyWhileItIsHeldClosesQuickLayoutAndEn
     ASSERT_EQ(quickLayout.visibleLayoutPlacementMode(), LayoutPlacementMode::quickLayout);
 
     auto recovery = spawn(TaskContext(container.mainExecutor(), container.clock()),
-                          container.hyperKeyRecoveryCoordinator().recover());
+                          container.hyperKey().recoveryCoordinator().recover());
     ASSERT_TRUE(testing::processEventsUntil([&] { return recovery.isDone(); }));
     EXPECT_EQ(recovery.result(),
               (HyperKeyRecoveryResult{HyperKeyRecoveryResult::Outcome::physicalKeyHeld(BuiltInHyperKeySource::capsLock), true}));

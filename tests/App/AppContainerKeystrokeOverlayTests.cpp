@@ -35,7 +35,7 @@ TEST_F(AppContainerTest, AReplaysKeysAreDrawnAsKeycapsWhileItPlays) {
     settings.hasCompletedOnboarding = true;
     container.settings().setSettings(settings);
     container.start();
-    auto& replay = container.shortcutReplayController();
+    auto& replay = container.shortcutReplay().controller();
     replay.setKeystrokeOverlayMode(ShortcutReplayKeystrokeOverlayMode::duringReplay);
     const auto file = container.settings().settingsFileURL().parent_path() / "Shortcut Replays" / "hold.tvreplay";
     std::filesystem::create_directories(file.parent_path());
@@ -43,7 +43,7 @@ TEST_F(AppContainerTest, AReplaysKeysAreDrawnAsKeycapsWhileItPlays) {
 
     auto playback = replay.play(file, 0);
     ASSERT_TRUE(playback.has_value()) << replay.statusMessage().value();
-    auto& overlay = container.shortcutReplayKeystrokeOverlay();
+    auto& overlay = container.shortcutReplay().keystrokeOverlay();
     ASSERT_TRUE(processEventsUntil([&] { return overlay.isShown() && !overlay.displayState().heldKeys.empty(); }));
     EXPECT_EQ(keystrokeWindows(), 1) << "the panel is on screen";
     ASSERT_TRUE(processEventsUntil([&] { return playback->isDone(); }));

@@ -71,22 +71,22 @@ TEST_F(AppContainerTest, StartAndStopRunOnceAndStopNeedsNoStart) {
     container.start();
     container.start();
     EXPECT_EQ(steps(container, "start").size(), 11u);
-    EXPECT_TRUE(container.metricKitDiagnosticsRecorder().isStarted());
+    EXPECT_TRUE(container.diagnostics().recorder().isStarted());
     EXPECT_TRUE(container.healthCenter().isStarted());
     container.stop();
     container.stop();
     EXPECT_EQ(steps(container, "stop").size(), 12u);
-    EXPECT_TRUE(container.metricKitDiagnosticsRecorder().hasStopped());
+    EXPECT_TRUE(container.diagnostics().recorder().hasStopped());
     EXPECT_FALSE(container.healthCenter().isStarted());
     // The replay controller shut down: nothing plays and no key stays held.
-    EXPECT_EQ(container.shortcutReplayController().statusMessage().value(), "Replay stopped. Released all keys.");
-    EXPECT_TRUE(container.shortcutReplayEventPoster().pressedKeys().empty());
+    EXPECT_EQ(container.shortcutReplay().controller().statusMessage().value(), "Replay stopped. Released all keys.");
+    EXPECT_TRUE(container.shortcutReplay().eventPoster().pressedKeys().empty());
 
     AppContainer unstarted;
     unstarted.stop();
     EXPECT_TRUE(steps(unstarted, "start").empty());
     EXPECT_EQ(steps(unstarted, "stop").size(), 12u);
-    EXPECT_FALSE(unstarted.metricKitDiagnosticsRecorder().hasStopped());
+    EXPECT_FALSE(unstarted.diagnostics().recorder().hasStopped());
 }
 
 TEST_F(AppContainerTest, InPreviewsNothingStartsAndTheSettingsAreAScratchFile) {
@@ -145,7 +145,7 @@ TEST_F(AppContainerTest, TheActivationPolicyFollowsTheDockIconAndTheSettingsWind
     const std::string other = container.settings().createProfile("Presenting", true);
     container.settings().setShowsDockIcon(true);
     static_cast<void>(other);
-    container.profileRuntimeController().applyActiveProfile();
+    container.profiles().runtime().applyActiveProfile();
     EXPECT_EQ(container.currentApplication().activationPolicy(), os::ActivationPolicy::regular);
     container.stop();
 }
@@ -180,18 +180,18 @@ TEST_F(AppContainerTest, TheHealthCenterListsIssuesWhileStartedAndRepairs) {
 
 TEST_F(AppContainerTest, URLsBeforeTheRouterExistsAskToTryAgainAndProfilesSwitchOnlyWhenTheyExist) {
     AppContainer container(options());
-    container.handleOpenURLs({"torvane-debug://app/focus?name=Safari"});
-    container.handleOpenURLs({});
+    container.commandInterface().handleOpenURLs({"torvane-debug://app/focus?name=Safari"});
+    container.commandInterface().handleOpenURLs({});
     EXPECT_EQ(notices(container), (std::vector<std::string>{currentAppVariant() == AppVariant::debug
                                                                 ? "Notice: Torvane just launched. Please try the URL again."
                                                                 : "Notice: This Torvane URL is not supported.",
                                                             "Notice: This Torvane URL is not supported."}));
 
     const std::string active = container.settings().activeProfileID();
-    EXPECT_FALSE(container.switchToProfile("no-such-profile"));
-    EXPECT_TRUE(container.switchToProfile(active));
+    EXPECT_FALSE(container.profiles().switchTo("no-such-profile"));
+    EXPECT_TRUE(container.profiles().switchTo(active));
     const std::string other = container.settings().createProfile("Work", false);
-    EXPECT_TRUE(container.switchToProfile(other));
+    EXPECT_TRUE(container.profiles().switchTo(other));
     EXPECT_EQ(container.settings().activeProfileID(), other);
 }
 
@@ -203,15 +203,15 @@ TEST_F(AppContainerTest, SwitchesProfilesForTheCommandRouterOnlyToAKnownOtherPro
     const std::string second = settings.createProfile("Travel", false);  // and makes it active
     ASSERT_EQ(settings.activeProfileID(), second);
 
-    EXPECT_FALSE(container.switchToProfile("no-such-profile"));
+    EXPECT_FALSE(container.profiles().switchTo("no-such-profile"));
     EXPECT_EQ(settings.activeProfileID(), second);
-    EXPECT_TRUE(container.switchToProfile(second));
-    EXPECT_TRUE(container.switchToProfile(first));
+    EXPECT_TRUE(container.profiles().switchTo(second));
+    EXPECT_TRUE(container.profiles().switchTo(first));
     EXPECT_EQ(settings.activeProfileID(), first);
-    ASSERT_NE(container.commandRouter(), nullptr);
+    ASSERT_NE(container.commandInterface().router(), nullptr);
     container.stop();
-    EXPECT_EQ(container.commandRouter(), nullptr);
-    EXPECT_EQ(container.commandServer(), nullptr);
+    EXPECT_EQ(container.commandInterface().router(), nullptr);
+    EXPECT_EQ(container.commandInterface().server(), nullptr);
 }
 
 TEST_F(AppContainerTest, URLsOfARunningProgramGoThroughTheCommandRouter) {
@@ -219,7 +219,7 @@ TEST_F(AppContainerTest, URLsOfARunningProgramGoThroughTheCommandRouter) {
     container.start();
     const auto noticeTitles = [&] { return notices(container); };
     const auto before = noticeTitles().size();
-    container.handleOpenURLs({commandURLScheme(currentBundleIdentifier()).value_or("torvane") +
+    container.commandInterface().handleOpenURLs({commandURLScheme(currentBundleIdentifier()).value_or("torvane") +
                               "://app/focus?name=No%20Such%20App"});
     ASSERT_TRUE(testing::processEventsUntil([&] { return noticeTitles().size() > before; }));
     EXPECT_EQ(noticeTitles().back(), "Notice: Torvane couldn\u2019t complete this URL action.");

@@ -67,7 +67,7 @@ TEST_F(AppContainerProfileTest, ScreensPluggedThroughTheToolSwitchProfilesAfterT
     answer = runTool({"desktop", "remove-display", "2"});
     EXPECT_EQ(answer.status, 0) << answer.err;
     EXPECT_EQ(answer.out, "Removed display 2.\n");
-    auto& automatic = container.automaticProfileSwitchingController();
+    auto& automatic = container.profiles().automaticSwitching();
     ASSERT_TRUE(testing::processEventsUntil([&] { return automatic.hasPendingReconciliation(); }));
     clock_.advance(749ms);
     QCoreApplication::processEvents();

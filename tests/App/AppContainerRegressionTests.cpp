@@ -40,7 +40,7 @@ protected:
         request.regression = std::move(regression);
         auto response = std::make_shared<std::optional<TorvaneCommandResponse>>();
         spawn(TaskContext{executor_, clock_},
-              [router = container().commandRouter(), response, request]() -> Task<void> {
+              [router = container().commandInterface().router(), response, request]() -> Task<void> {
                   *response = co_await router->handle(request, TorvaneCommandSource::commandLine);
               });
         settle();

@@ -39,13 +39,13 @@ TEST_F(AppContainerTest, NoticesGoToTheLogAndNothingOfThemIsKept) {
     AppContainer container(options());
     container.start();
     for (int index = 0; index < 3; ++index) {
-        container.transientNoticePresenter().present(
+        container.panels().notices().present(
             TransientShortcutNoticeContent{"%@ temporarily opens %@", {"\u2318K", "Mail\nforged"},
                                            TransientShortcutNoticeHighlightLayout::localizedPlaceholder,
                                            TransientShortcutNoticeRole::success()},
             TransientNoticeDisplayDuration::brief, std::nullopt);
     }
-    container.transientNoticePresenter().present(
+    container.panels().notices().present(
         TransientShortcutNoticeContent{"Switched to", {"Work"}, TransientShortcutNoticeHighlightLayout::trailing,
                                        TransientShortcutNoticeRole::success()},
         TransientNoticeDisplayDuration::standard, std::nullopt);
@@ -59,7 +59,7 @@ TEST_F(AppContainerTest, NoticesGoToTheLogAndNothingOfThemIsKept) {
 TEST_F(AppContainerTest, RegressionCommandsReachTheRunnerOnlyInDevelopmentBuilds) {
     AppContainer container(options());
     container.start();
-    auto* router = container.commandRouter();
+    auto* router = container.commandInterface().router();
     ASSERT_NE(router, nullptr);
     const bool development = currentAppVariant() == AppVariant::debug || currentAppVariant() == AppVariant::visualInspection;
     const auto send = [&](TorvaneRegressionCommand command) {

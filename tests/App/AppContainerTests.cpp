@@ -46,10 +46,10 @@ TEST_F(AppContainerTest, StartsOnTheDefaultDesktopAndLogsWithoutWritingSettings)
     EXPECT_EQ(container.desktopFile(), AppContainer::defaultDesktopFile());
     EXPECT_FALSE(container.desktop().workspace().runningApplications().empty());
     // The application layer runs over the simulated desktop.
-    EXPECT_FALSE(container.applicationProvider().applicationProvider().runningApplications()->empty());
-    EXPECT_EQ(container.permissionClient().currentPermissionStatus(), PermissionStatus::granted);
-    container.applicationCatalog().refreshRunningApps();
-    EXPECT_FALSE(container.applicationCatalog().runningApps().empty());
+    EXPECT_FALSE(container.applications().provider().applicationProvider().runningApplications()->empty());
+    EXPECT_EQ(container.applications().permissionClient().currentPermissionStatus(), PermissionStatus::granted);
+    container.applications().catalog().refreshRunningApps();
+    EXPECT_FALSE(container.applications().catalog().runningApps().empty());
     EXPECT_FALSE(container.windowFocusObserver().isStarted());
 
     const auto entries = appEntries(container);
@@ -78,20 +78,20 @@ TEST_F(AppContainerTest, TheProgramRunsOnTheDesktopAsItsOwnAppWithTheShellsServi
     // Start applies the Dock icon setting (on by default) and reads the login item.
     container.start();
     EXPECT_EQ(container.currentApplication().activationPolicy(), os::ActivationPolicy::regular);
-    EXPECT_EQ(container.launchAtLoginController().status(), os::LoginItemStatus::notRegistered);
-    EXPECT_FALSE(container.softwareUpdateController().hasUpdater());
-    EXPECT_FALSE(container.softwareUpdateController().canCheckForUpdates());
-    EXPECT_EQ(container.inputMonitoringPermissionClient().inputMonitoringPermission().status(), PermissionStatus::granted);
-    EXPECT_EQ(container.mainBundle().text("CFBundleShortVersionString"), std::string(TORVANE_VERSION));
+    EXPECT_EQ(container.shell().launchAtLogin().status(), os::LoginItemStatus::notRegistered);
+    EXPECT_FALSE(container.shell().softwareUpdate().hasUpdater());
+    EXPECT_FALSE(container.shell().softwareUpdate().canCheckForUpdates());
+    EXPECT_EQ(container.shell().inputMonitoring().inputMonitoringPermission().status(), PermissionStatus::granted);
+    EXPECT_EQ(container.shell().mainBundle().text("CFBundleShortVersionString"), std::string(TORVANE_VERSION));
 
     // Launch at login is an autostart entry in the user's configuration folder.
     const fs::path entry = root_ / "config" / "autostart" / (std::string(currentBundleIdentifier()) + ".desktop");
-    container.launchAtLoginController().setEnabled(true);
-    EXPECT_EQ(container.launchAtLoginController().status(), os::LoginItemStatus::enabled);
+    container.shell().launchAtLogin().setEnabled(true);
+    EXPECT_EQ(container.shell().launchAtLogin().status(), os::LoginItemStatus::enabled);
     EXPECT_NE(contents(entry).find("Exec=/bin/sh\n"), std::string::npos);
-    container.launchAtLoginController().setEnabled(false);
+    container.shell().launchAtLogin().setEnabled(false);
     EXPECT_FALSE(fs::exists(entry));
-    EXPECT_EQ(container.launchAtLoginController().status(), os::LoginItemStatus::notRegistered);
+    EXPECT_EQ(container.shell().launchAtLogin().status(), os::LoginItemStatus::notRegistered);
 }
 
 TEST_F(AppContainerTest, StartAfterStopDoesNothing) {
@@ -144,12 +144,12 @@ TEST_F(AppContainerTest, TheWindowProviderReachesOtherSpacesAndTheCacheIsOnDiskA
     app.processIdentifier = browser->processIdentifier;
 
     std::vector<std::string> titles;
-    for (const auto& window : container.windowProvider().windows(app, true, true)) titles.push_back(window.title);
+    for (const auto& window : container.windows().provider().windows(app, true, true)) titles.push_back(window.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"Start Page", "Release Notes", "Reading List"}));
     container.stop();
 
     const fs::path cacheFile = configFolder() / "space-window-cache.json";
-    EXPECT_EQ(container.spaceWindowCache().fileURL(), cacheFile);
+    EXPECT_EQ(container.windows().spaceWindowCache().fileURL(), cacheFile);
     ASSERT_TRUE(fs::exists(cacheFile));
     EXPECT_NE(contents(cacheFile).find("\"remoteAXElementID\""), std::string::npos);
 }
@@ -176,10 +176,10 @@ TEST_F(AppContainerTest, TheSwitchingCoordinatorIsBuiltOnceOnFirstUseOverTheProg
     EXPECT_FALSE(coordinator.latestActivity());
 
     // It focuses through the program's window provider: here a window on the Space not shown.
-    const auto browser = container.applicationProvider().applicationProvider().runningApplicationForPID(402);
+    const auto browser = container.applications().provider().applicationProvider().runningApplicationForPID(402);
     ASSERT_TRUE(browser);
     std::optional<WindowSnapshot> readingList;
-    for (const auto& window : container.windowProvider().windows(*browser, true, true)) {
+    for (const auto& window : container.windows().provider().windows(*browser, true, true)) {
         if (window.title == "Reading List") readingList = window;
     }
     ASSERT_TRUE(readingList);

@@ -105,7 +105,7 @@ protected:
         const auto& apps = switching().runningApps();
         const auto owner = std::ranges::find(apps, std::string(app), &RunningAppSnapshot::localizedName);
         EXPECT_NE(owner, apps.end()) << app;
-        for (const auto& snapshot : container().windowProvider().windows(*owner, true, false)) {
+        for (const auto& snapshot : container().windows().provider().windows(*owner, true, false)) {
             if (snapshot.title == title) return SelectedWindow{snapshot, *owner};
         }
         ADD_FAILURE() << "no window " << title;

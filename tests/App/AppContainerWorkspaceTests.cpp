@@ -22,7 +22,7 @@ TEST_F(AppContainerTest, TheWorkspaceCommandCyclesAWorkspaceTheLayoutCreatorBuil
     const auto& apps = switching.runningApps();
     const auto browser = std::ranges::find(apps, os::ProcessID{402}, &RunningAppSnapshot::processIdentifier);
     ASSERT_NE(browser, apps.end());
-    const auto windows = container.windowProvider().windows(*browser, false, false);
+    const auto windows = container.windows().provider().windows(*browser, false, false);
     ASSERT_FALSE(windows.empty());
     ASSERT_TRUE(switching.collaborators().focus.focusWindow(windows.front(), *browser));
 

@@ -57,7 +57,7 @@ protected:
         request.regression = std::move(regression);
         std::optional<TorvaneCommandResponse> response;
         spawn(TaskContext{container.mainExecutor(), container.clock()}, [&, request]() -> Task<void> {
-            response = co_await container.commandRouter()->handle(request, TorvaneCommandSource::commandLine);
+            response = co_await container.commandInterface().router()->handle(request, TorvaneCommandSource::commandLine);
         });
         auto nextLook = std::chrono::steady_clock::now();
         EXPECT_TRUE(testing::processEventsUntil(

@@ -46,16 +46,16 @@ TEST_F(AppContainerX11ReplayTest, AReplayOfTheShortcutTheSettingsGiveWriterBring
     options.desktopBackend = DesktopBackendRequest::x11WhenAvailable;
     AppContainer container(options);
     container.start();
-    ASSERT_TRUE(processEventsUntil([&] { return !container.shortcutReplayController().files().empty(); }))
+    ASSERT_TRUE(processEventsUntil([&] { return !container.shortcutReplay().controller().files().empty(); }))
         << "the replay file is listed";
 
-    auto playback = container.shortcutReplayController().play(replay, 0);
-    ASSERT_TRUE(playback.has_value()) << container.shortcutReplayController().statusMessage().value();
+    auto playback = container.shortcutReplay().controller().play(replay, 0);
+    ASSERT_TRUE(playback.has_value()) << container.shortcutReplay().controller().statusMessage().value();
     ASSERT_TRUE(processEventsUntil([&] { return playback->isDone(); }));
     EXPECT_EQ(playback->result(), ShortcutReplayPlaybackResult::completed());
     EXPECT_TRUE(processEventsUntil([&] { return windowManagerState() == "desktop 2 active " + writer; }))
         << "the window manager shows \"" << windowManagerState() << "\", not Writer's window " << writer;
-    EXPECT_TRUE(container.shortcutReplayEventPoster().pressedKeys().empty());
+    EXPECT_TRUE(container.shortcutReplay().eventPoster().pressedKeys().empty());
     container.stop();
 }
 

@@ -63,8 +63,8 @@ protected:
         auto& switching = container_->coordinator();
         switching.refreshRunningApps();
         for (const auto& app : switching.runningApps()) {
-            for (const auto& snapshot : container_->windowProvider().windows(app, true, false)) {
-                if (snapshot.title == title) return container_->windowProvider().currentFrame(snapshot).value_or(Rect{});
+            for (const auto& snapshot : container_->windows().provider().windows(app, true, false)) {
+                if (snapshot.title == title) return container_->windows().provider().currentFrame(snapshot).value_or(Rect{});
             }
         }
         ADD_FAILURE() << "no window " << title;

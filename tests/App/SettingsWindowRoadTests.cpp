@@ -403,7 +403,7 @@ TEST_F(SettingsWindowRoadTest, EachChangeRunsOneRegistrationPassOfWhatItTouches)
     const auto numberBefore = engine.shortcuts().nextNumericID();
     const auto holdBefore = layout->holdDuration();
     layout->stepHoldDuration(1);
-    layout->stepAnimationDuration(1);
+    layout->animation()->stepDuration(1);
     settle();
     EXPECT_EQ(engine.shortcuts().nextNumericID(), numberBefore) << "durations register no hot key";
     ASSERT_TRUE(engine.modifierOnlyRegistration().has_value());

@@ -200,9 +200,9 @@ TEST_F(ShortcutRoadTest, ATemporaryShortcutFiresForTheWindowItWasGiven) {
     // The user gives Editor's Outline window a temporary key, as the command interface does.
     auto& coordinator = container->coordinator();
     coordinator.applicationCatalog().refreshRunningApps();
-    const auto editor = container->applicationProvider().applicationProvider().runningApplicationForPID(501);
+    const auto editor = container->applications().provider().applicationProvider().runningApplicationForPID(501);
     ASSERT_TRUE(editor);
-    const auto windows = container->windowProvider().windows(*editor, true, false);
+    const auto windows = container->windows().provider().windows(*editor, true, false);
     const auto outline = std::ranges::find_if(windows, [](const WindowSnapshot& w) { return w.title == "Outline"; });
     ASSERT_NE(outline, windows.end());
     ASSERT_EQ(coordinator.collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::t, "T", *editor,

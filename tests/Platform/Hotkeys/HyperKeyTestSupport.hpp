@@ -10,6 +10,7 @@
 #include "Foundation/MemoryLogStore.hpp"
 #include "OS/InMemoryUserDefaults.hpp"
 #include "OS/Simulated/SimulatedWorld.hpp"
+#include "Platform/Hotkeys/CapsLockHyperKeyController.hpp"
 #include "Platform/Hotkeys/HIDKeyRemappingClient.hpp"
 #include "Platform/Hotkeys/HyperKeyDebugState.hpp"
 #include "Platform/Hotkeys/HyperKeyEventMarker.hpp"
@@ -64,6 +65,18 @@ struct HyperKeyWorld {
     void advance(Duration delta) {
         world.advance(delta);
         settle();
+    }
+
+    // The built-in Hyper key's controller over this world, with the permission the test decides.
+    std::unique_ptr<CapsLockHyperKeyController> makeController(std::function<bool()> hasAccessibilityPermission) {
+        return std::make_unique<CapsLockHyperKeyController>(CapsLockHyperKeyController::Dependencies{
+            .hidRemappingClient = remapping,
+            .eventTap = *tap,
+            .hasAccessibilityPermission = std::move(hasAccessibilityPermission),
+            .isPhysicalKeyDown = [](os::KeyCode) { return false; },
+            .workspace = world.desktop.workspace(),
+            .context = TaskContext{world.executor, world.clock},
+            .isRunningForPreviews = false});
     }
 
     // Synthetic events the program posted at the HID location, oldest first.

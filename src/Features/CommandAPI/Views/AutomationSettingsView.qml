@@ -45,7 +45,7 @@ SettingsForm {
             RowLayout {
                 width: parent.width
                 spacing: Spacing.extraLarge
-                visible: page.model.apps.length > 0 || page.model.isLoadingApps
+                visible: page.model.appPicker.apps.length > 0 || page.model.appPicker.isLoading
                 Text {
                     Layout.fillWidth: true
                     text: qsTr("App")
@@ -55,19 +55,19 @@ SettingsForm {
                 AppPickerPopoverButton {
                     objectName: "automationAppPicker"
                     title: qsTr("Choose an app")
-                    apps: page.model.apps
-                    selectedAppId: page.model.selectedAppId
-                    selectedAppName: page.model.selectedAppName
-                    selectedAppIcon: page.model.selectedAppIcon
+                    apps: page.model.appPicker.apps
+                    selectedAppId: page.model.appPicker.selectedAppId
+                    selectedAppName: page.model.appPicker.selectedAppName
+                    selectedAppIcon: page.model.appPicker.selectedAppIcon
                     triggerStyle: "menu"
-                    isLoading: page.model.isLoadingApps
+                    isLoading: page.model.appPicker.isLoading
                     hasRetry: true
-                    onSelected: (app) => page.model.selectApp(app.id)
-                    onRetryRequested: page.model.retryApps()
+                    onSelected: (app) => page.model.appPicker.select(app.id)
+                    onRetryRequested: page.model.appPicker.retry()
                 }
             }
             RowLayout {
-                visible: page.model.apps.length === 0 && !page.model.isLoadingApps
+                visible: page.model.appPicker.apps.length === 0 && !page.model.appPicker.isLoading
                 spacing: Spacing.small
                 SymbolImage { name: "app.dashed"; pixelSize: 16; color: Theme.secondaryText }
                 Text {
@@ -127,11 +127,11 @@ SettingsForm {
         PlacementRecipeEditor {
             objectName: "placementRecipeEditor"
             visible: page.shows("placementRecipe")
-            steps: page.model.recipeSteps
-            canAddStep: page.model.canAddStep
-            onChosen: (index, choice) => page.model.chooseStep(index, choice)
-            onAdded: page.model.addStep()
-            onRemoved: (index) => page.model.removeStep(index)
+            steps: page.model.recipe.steps
+            canAddStep: page.model.recipe.canAddStep
+            onChosen: (index, choice) => page.model.recipe.chooseStep(index, choice)
+            onAdded: page.model.recipe.addStep()
+            onRemoved: (index) => page.model.recipe.removeStep(index)
         }
 
         AutomationPickerRow {
@@ -166,32 +166,32 @@ SettingsForm {
         objectName: "entryPointSection"
 
         SettingsRow {
-            visible: page.model.hasEntryPoints
+            visible: page.model.entryPoints.isComplete
             AutomationEntryPointRow {
                 // A new text is a new row: the copied mark starts over.
                 objectName: "automationURLRow"
                 width: parent.width
                 title: qsTr("URL action")
                 description: qsTr("Use this URL in a launcher, a macro pad, or another automation tool.")
-                value: page.model.urlText
+                value: page.model.entryPoints.urlText
                 copyTitle: qsTr("Copy URL")
                 onValueChanged: copied = false
             }
         }
         SettingsRow {
-            visible: page.model.hasEntryPoints
+            visible: page.model.entryPoints.isComplete
             AutomationEntryPointRow {
                 objectName: "automationCommandRow"
                 width: parent.width
                 title: qsTr("Terminal command")
                 description: qsTr("Run this command after installing the Torvane CLI.")
-                value: page.model.commandText
+                value: page.model.entryPoints.commandText
                 copyTitle: qsTr("Copy command")
                 onValueChanged: copied = false
             }
         }
         SettingsRow {
-            visible: !page.model.hasEntryPoints
+            visible: !page.model.entryPoints.isComplete
             SettingsHelpText {
                 objectName: "incompleteActionText"
                 width: parent.width
@@ -203,13 +203,13 @@ SettingsForm {
     CommandLineSettingsSection {
         objectName: "commandLineSection"
         Layout.bottomMargin: Spacing.extraExtraLarge
-        statusTitle: page.model.commandLineTitle
-        statusDetail: page.model.commandLineDetail
-        statusSymbol: page.model.commandLineSymbol
-        tone: page.model.commandLineTone
-        buttonTitle: page.model.commandLineButtonTitle
-        isButtonEnabled: page.model.isCommandLineButtonEnabled
-        message: page.model.commandLineMessage
-        onInstallRequested: page.model.installCommandLineTool()
+        statusTitle: page.model.commandLine.title
+        statusDetail: page.model.commandLine.detail
+        statusSymbol: page.model.commandLine.symbol
+        tone: page.model.commandLine.tone
+        buttonTitle: page.model.commandLine.buttonTitle
+        isButtonEnabled: page.model.commandLine.isButtonEnabled
+        message: page.model.commandLine.message
+        onInstallRequested: page.model.commandLine.install()
     }
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "Features/Settings/Views/HyperKeySettingsModel.hpp"
+#include "Features/Settings/Views/PresenceSettingsModel.hpp"
 #include "Foundation/Subscription.hpp"
 #include "Platform/Accessibility/AccessibilityPermissionDependency.hpp"
 #include "Platform/Hotkeys/HyperKeySetupControls.hpp"
@@ -18,33 +20,21 @@ namespace torvane {
 class LaunchAtLoginController;
 
 // The General page: the Hyper key rows (with the Accessibility prompt while the built-in key waits
-// for it) and the history taps, launch at login, the Dock icon and telemetry, the three switching
-// choices and the two focus aids. Main thread.
+// for it) and the history taps, launch at login, the taskbar icon and telemetry, the three
+// switching choices and the two focus aids. The Hyper key rows and the start-up and presence rows
+// are sections of their own; this model holds the rest and reads the page's services again as it
+// comes on screen. Main thread.
 class GeneralSettingsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the settings pages' model.")
-    Q_PROPERTY(QStringList authorityOptions READ authorityOptions CONSTANT)
-    Q_PROPERTY(int authority READ authority NOTIFY changed)
-    Q_PROPERTY(bool usesInternalHyperKey READ usesInternalHyperKey NOTIFY changed)
-    Q_PROPERTY(QStringList physicalKeyOptions READ physicalKeyOptions CONSTANT)
-    Q_PROPERTY(int physicalKey READ physicalKey NOTIFY changed)
-    Q_PROPERTY(QString physicalKeyNote READ physicalKeyNote NOTIFY changed)
-    Q_PROPERTY(bool appShortcutsIncludeShift READ appShortcutsIncludeShift NOTIFY changed)
-    Q_PROPERTY(QString appShortcutsIncludeShiftDescription READ appShortcutsIncludeShiftDescription CONSTANT)
-    Q_PROPERTY(bool isSecondLayerEnabled READ isSecondLayerEnabled NOTIFY changed)
-    Q_PROPERTY(QString secondLayerDescription READ secondLayerDescription NOTIFY changed)
-    Q_PROPERTY(bool secondLayerDescriptionIsWarning READ secondLayerDescriptionIsWarning NOTIFY changed)
+    Q_PROPERTY(HyperKeySettingsModel* hyperKey READ hyperKey CONSTANT)
+    Q_PROPERTY(PresenceSettingsModel* presence READ presence CONSTANT)
     Q_PROPERTY(QStringList historyOptions READ historyOptions CONSTANT)
     Q_PROPERTY(int historyMode READ historyMode NOTIFY changed)
     Q_PROPERTY(QString historyDescription READ historyDescription NOTIFY changed)
     // The status explanation while the built-in key waits for Accessibility; "" otherwise.
     Q_PROPERTY(QString hyperPermissionFooter READ hyperPermissionFooter NOTIFY changed)
-    Q_PROPERTY(bool launchesAtLogin READ launchesAtLogin NOTIFY changed)
-    Q_PROPERTY(QString launchAtLoginApprovalText READ launchAtLoginApprovalText NOTIFY changed)
-    Q_PROPERTY(QString launchAtLoginError READ launchAtLoginError NOTIFY changed)
-    Q_PROPERTY(bool showsDockIcon READ showsDockIcon NOTIFY changed)
-    Q_PROPERTY(bool isTelemetryEnabled READ isTelemetryEnabled NOTIFY changed)
     Q_PROPERTY(QStringList appSwitchingOptions READ appSwitchingOptions CONSTANT)
     Q_PROPERTY(int appSwitching READ appSwitching NOTIFY changed)
     Q_PROPERTY(QStringList windowSwitchingOptions READ windowSwitchingOptions CONSTANT)
@@ -68,26 +58,13 @@ public:
 
     explicit GeneralSettingsModel(Dependencies dependencies, QObject* parent = nullptr);
 
-    QStringList authorityOptions() const;
-    int authority() const;
-    bool usesInternalHyperKey() const;
-    QStringList physicalKeyOptions() const;
-    int physicalKey() const;
-    QString physicalKeyNote() const;
-    bool appShortcutsIncludeShift() const;
-    QString appShortcutsIncludeShiftDescription() const;
-    bool isSecondLayerEnabled() const;
-    QString secondLayerDescription() const;
-    bool secondLayerDescriptionIsWarning() const;
+    HyperKeySettingsModel* hyperKey() { return &hyperKey_; }
+    PresenceSettingsModel* presence() { return &presence_; }
+
     QStringList historyOptions() const;
     int historyMode() const;
     QString historyDescription() const;
     QString hyperPermissionFooter() const;
-    bool launchesAtLogin() const;
-    QString launchAtLoginApprovalText() const;
-    QString launchAtLoginError() const;
-    bool showsDockIcon() const;
-    bool isTelemetryEnabled() const;
     QStringList appSwitchingOptions() const;
     int appSwitching() const;
     QStringList windowSwitchingOptions() const;
@@ -99,16 +76,9 @@ public:
 
     // The page came on screen: login item, Hyper key and other keyboard tools are read again.
     Q_INVOKABLE void pageShown();
-    Q_INVOKABLE void selectAuthority(int index);
-    Q_INVOKABLE void selectPhysicalKey(int index);
-    Q_INVOKABLE void setAppShortcutsIncludeShift(bool includesShift);
-    Q_INVOKABLE void setSecondLayerEnabled(bool isEnabled);
     Q_INVOKABLE void selectHistoryMode(int index);
     Q_INVOKABLE void requestAccessibility();
     Q_INVOKABLE void openAccessibilitySettings();
-    Q_INVOKABLE void setLaunchesAtLogin(bool launches);
-    Q_INVOKABLE void setShowsDockIcon(bool shows);
-    Q_INVOKABLE void setTelemetryEnabled(bool isEnabled);
     Q_INVOKABLE void selectAppSwitching(int index);
     Q_INVOKABLE void selectWindowSwitching(int index);
     Q_INVOKABLE void selectTemporaryShortcuts(int index);
@@ -123,7 +93,8 @@ private:
     void recordPermissionAction(const char* action);
 
     Dependencies dependencies_;
-    HyperKeySetupControls hyperKey_;
+    HyperKeySettingsModel hyperKey_;
+    PresenceSettingsModel presence_;
     std::vector<Subscription> subscriptions_;
 };
 

@@ -22,7 +22,7 @@ SettingsForm {
         objectName: "hyperKeySection"
         HyperKeySetupControls {
             Layout.fillWidth: true
-            model: page.model
+            model: page.model.hyperKey
         }
         SettingsPickerRow {
             objectName: "historyModeRow"
@@ -56,26 +56,26 @@ SettingsForm {
 
     SettingsFormSection {
         objectName: "presenceSection"
-        footer: [page.model.launchAtLoginApprovalText, page.model.launchAtLoginError].filter(text => text.length > 0).join("\n")
+        footer: [page.model.presence.launchAtLoginApprovalText, page.model.presence.launchAtLoginError].filter(text => text.length > 0).join("\n")
         SettingsToggleRow {
             objectName: "launchAtLoginRow"
             title: qsTr("Open Torvane at login")
-            isOn: page.model.launchesAtLogin
-            onToggled: (isOn) => page.model.setLaunchesAtLogin(isOn)
+            isOn: page.model.presence.launchesAtLogin
+            onToggled: (isOn) => page.model.presence.setLaunchesAtLogin(isOn)
         }
         SettingsToggleRow {
             objectName: "dockIconRow"
             title: qsTr("Show Torvane in the taskbar")
-            isOn: page.model.showsDockIcon
-            onToggled: (isOn) => page.model.setShowsDockIcon(isOn)
+            isOn: page.model.presence.showsDockIcon
+            onToggled: (isOn) => page.model.presence.setShowsDockIcon(isOn)
         }
         SettingsToggleRow {
             objectName: "telemetryRow"
             title: qsTr("Send anonymous telemetry")
             description: qsTr("Share anonymous daily usage totals, setting choices, and rare milestones. No person profile or names of the apps and windows you switch to are sent.")
             guidePage: "localDataAndTelemetry"
-            isOn: page.model.isTelemetryEnabled
-            onToggled: (isOn) => page.model.setTelemetryEnabled(isOn)
+            isOn: page.model.presence.isTelemetryEnabled
+            onToggled: (isOn) => page.model.presence.setTelemetryEnabled(isOn)
         }
     }
 

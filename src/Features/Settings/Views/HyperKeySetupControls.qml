@@ -8,7 +8,7 @@ import Torvane.Shared
 ColumnLayout {
     id: controls
 
-    required property GeneralSettingsModel model
+    required property HyperKeySettingsModel model
 
     spacing: 0
 

@@ -42,12 +42,12 @@ ColumnLayout {
 
         LayoutActionKeySettingsRow {
             objectName: "layoutActionKeyRow"
-            customKeyCode: sections.model.layoutActionKeyCode
-            customKeyLabel: sections.model.layoutActionKeyLabel
-            defaultKeyName: sections.model.defaultLayoutActionKeyName
-            isConflicting: sections.model.isLayoutActionKeyConflicting
-            onRecorded: (keyCode, key) => sections.model.setCustomLayoutActionKey(keyCode, key)
-            onResetRequested: sections.model.resetLayoutActionKey()
+            customKeyCode: sections.model.actionKey.keyCode
+            customKeyLabel: sections.model.actionKey.label
+            defaultKeyName: sections.model.actionKey.defaultKeyName
+            isConflicting: sections.model.actionKey.isConflicting
+            onRecorded: (keyCode, key) => sections.model.actionKey.setCustomKey(keyCode, key)
+            onResetRequested: sections.model.actionKey.reset()
         }
         SettingsPickerRow {
             objectName: "appearanceRow"
@@ -63,14 +63,14 @@ ColumnLayout {
             title: qsTr("Resize grid")
             description: qsTr("A finer grid makes each Hyper + or \u2212 resize step smaller.")
             guidePage: "quickLayout"
-            options: sections.model.gridDensityOptions
-            selectedIndex: sections.model.windowResizeGridDensity
-            onChosen: (index) => sections.model.setWindowResizeGridDensity(index)
+            options: sections.model.windowResize.gridDensityOptions
+            selectedIndex: sections.model.windowResize.gridDensity
+            onChosen: (index) => sections.model.windowResize.setGridDensity(index)
             preview: WindowResizeGridPreview {
                 objectName: "gridPreview"
-                cellsPerSide: sections.model.gridPreviewCellsPerSide
-                window: sections.model.gridPreviewWindow
-                badgeText: sections.model.gridPreviewBadgeText
+                cellsPerSide: sections.model.windowResize.gridPreviewCellsPerSide
+                window: sections.model.windowResize.gridPreviewWindow
+                badgeText: sections.model.windowResize.gridPreviewBadgeText
             }
         }
         SettingsPickerRow {
@@ -78,14 +78,14 @@ ColumnLayout {
             title: qsTr("Window edge behavior")
             description: qsTr("Choose how edge contact changes Hyper + or \u2212 resizing.")
             guidePage: "quickLayout"
-            options: sections.model.edgeBehaviorOptions
-            selectedIndex: sections.model.windowResizeEdgeBehavior
-            onChosen: (index) => sections.model.setWindowResizeEdgeBehavior(index)
+            options: sections.model.windowResize.edgeBehaviorOptions
+            selectedIndex: sections.model.windowResize.edgeBehavior
+            onChosen: (index) => sections.model.windowResize.setEdgeBehavior(index)
             preview: WindowResizeEdgeBehaviorPreview {
                 objectName: "edgePreview"
-                screen: sections.model.edgePreviewScreen
-                before: sections.model.edgePreviewBefore
-                after: sections.model.edgePreviewAfter
+                screen: sections.model.windowResize.edgePreviewScreen
+                before: sections.model.windowResize.edgePreviewBefore
+                after: sections.model.windowResize.edgePreviewAfter
             }
         }
         SettingsPickerRow {
@@ -116,20 +116,20 @@ ColumnLayout {
             title: qsTr("Animate window placement")
             description: qsTr("Smoothly move and resize windows when Quick Layout places them or a workspace is shown.")
             guidePage: "quickLayout"
-            isOn: sections.model.animatesPlacement
-            onToggled: (isOn) => sections.model.setAnimatesPlacement(isOn)
+            isOn: sections.model.animation.animatesPlacement
+            onToggled: (isOn) => sections.model.animation.setAnimatesPlacement(isOn)
         }
         LayoutSettingsStepperRow {
             objectName: "animationDurationRow"
             title: qsTr("Animation duration")
             description: qsTr("How long Quick Layout and workspace window animations take.")
             guidePage: "quickLayout"
-            enabled: sections.model.isAnimationDurationEnabled
+            enabled: sections.model.animation.isDurationEnabled
             opacity: enabled ? 1 : 0.5
-            valueText: sections.model.animationDurationText
-            canDecrement: sections.model.animationDuration > 0.1 + 1e-9
-            canIncrement: sections.model.animationDuration < 0.5 - 1e-9
-            onStepped: (direction) => sections.model.stepAnimationDuration(direction)
+            valueText: sections.model.animation.durationText
+            canDecrement: sections.model.animation.duration > 0.1 + 1e-9
+            canIncrement: sections.model.animation.duration < 0.5 - 1e-9
+            onStepped: (direction) => sections.model.animation.stepDuration(direction)
         }
     }
 
@@ -141,26 +141,26 @@ ColumnLayout {
             title: qsTr("Enable Workspaces")
             description: qsTr("Build one live workspace per display and Space. Hiding the editor keeps its windows active for this app session.")
             guidePage: "workspaces"
-            isOn: sections.model.isLayoutCreatorEnabled
-            onToggled: (isOn) => sections.model.setLayoutCreatorEnabled(isOn)
+            isOn: sections.model.workspaces.isEnabled
+            onToggled: (isOn) => sections.model.workspaces.setEnabled(isOn)
         }
         SettingsPickerRow {
             objectName: "focusBehaviorRow"
             title: qsTr("While filling a Workspace")
             description: qsTr("Choose how Torvane continues after each assignment.")
             guidePage: "workspaces"
-            enabled: sections.model.isFocusBehaviorEnabled
+            enabled: sections.model.workspaces.isFocusBehaviorEnabled
             opacity: enabled ? 1 : 0.5
-            options: sections.model.focusBehaviorOptions
-            selectedIndex: sections.model.layoutCreatorFocusBehavior
-            onChosen: (index) => sections.model.setLayoutCreatorFocusBehavior(index)
+            options: sections.model.workspaces.focusBehaviorOptions
+            selectedIndex: sections.model.workspaces.focusBehavior
+            onChosen: (index) => sections.model.workspaces.setFocusBehavior(index)
         }
     }
 
     TidyUpRulesSection {
         objectName: "tidyUpSection"
         enabled: sections.model.isLayoutEnabled
-        rules: sections.model.tidyUpRules
-        onRuleToggled: (rule, isOn) => sections.model.setTidyUpRule(rule, isOn)
+        rules: sections.model.tidyUp.rules
+        onRuleToggled: (rule, isOn) => sections.model.tidyUp.setRule(rule, isOn)
     }
 }

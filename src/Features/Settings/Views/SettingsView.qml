@@ -54,7 +54,7 @@ Rectangle {
                 active: root.welcomeModel !== null
                 Component.onCompleted: setSource("qrc:/qt/qml/Torvane/Onboarding/WelcomeSettingsView.qml",
                                                  { model: root.welcomeModel,
-                                                   hyperKeyControls: root.pagesModel ? root.pagesModel.general : null })
+                                                   hyperKeyControls: root.pagesModel ? root.pagesModel.general.hyperKey : null })
             }
         }
     }

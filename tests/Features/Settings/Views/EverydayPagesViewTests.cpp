@@ -25,14 +25,7 @@ protected:
     void SetUp() override {
         SettingsViewFixture::SetUp();
         makeStore();
-        hyperController = std::make_unique<CapsLockHyperKeyController>(CapsLockHyperKeyController::Dependencies{
-            .hidRemappingClient = hyper.remapping,
-            .eventTap = *hyper.tap,
-            .hasAccessibilityPermission = [this] { return permission == PermissionStatus::granted; },
-            .isPhysicalKeyDown = [](os::KeyCode) { return false; },
-            .workspace = hyper.world.desktop.workspace(),
-            .context = TaskContext{hyper.world.executor, hyper.world.clock},
-            .isRunningForPreviews = false});
+        hyperController = hyper.makeController([this] { return permission == PermissionStatus::granted; });
         launchAtLogin = std::make_unique<LaunchAtLoginController>(LaunchAtLoginDependency::live(loginItem), processInfo, telemetry, appLogger);
         AccessibilityPermissionDependency access{.status = [this] { return permission; },
                                                  .requestPrompt = [this] { calls.push_back("requestPrompt"); },
@@ -172,14 +165,14 @@ TEST_F(EverydayPagesViewTest, TheGeneralPageWritesItsSettings) {
     EXPECT_EQ(calls, (std::vector<std::string>{"clearPendingShortcutGroupSelection", "registerHotkeys"}));
     EXPECT_TRUE(settingsChangedSignals().empty()) << "the history picker records no change";
 
-    general->setShowsDockIcon(false);
+    general->presence()->setShowsDockIcon(false);
     EXPECT_FALSE(store->settings().showsDockIcon);
     EXPECT_EQ(calls.back(), "dock off");
     general->selectWindowSwitching(2);
     EXPECT_EQ(store->settings().focusedAppWindowSwitchingMode, FocusedAppWindowSwitchingMode::cycleAllWindows);
 
     store->setSettingsThroughKeyPath(&AppSettings::usesInternalHyperKey, true);
-    general->selectPhysicalKey(1);
+    general->hyperKey()->selectPhysicalKey(1);
     hyper.settle();
     EXPECT_EQ(store->settings().builtInHyperKeySource, BuiltInHyperKeySource::rightCommand);
     EXPECT_EQ(hyperController->status(), CapsLockHyperKeyStatus::permissionRequired);
@@ -187,8 +180,8 @@ TEST_F(EverydayPagesViewTest, TheGeneralPageWritesItsSettings) {
     settle();
     shoot("settings-general-permission");
 
-    general->setLaunchesAtLogin(true);
-    EXPECT_TRUE(general->launchesAtLogin());
+    general->presence()->setLaunchesAtLogin(true);
+    EXPECT_TRUE(general->presence()->launchesAtLogin());
 }
 
 // With the keyboard alone: Tab walks the sidebar (profile header, page list, footer) and then every
@@ -507,6 +500,53 @@ TEST_F(EverydayPagesViewTest, EveryPageFitsTheWidthOfTheSmallestWindow) {
         collectCutAtTheRight(view->rootObject(), view->width(), cut);
         for (auto* item : cut) ADD_FAILURE() << describe(item) << " runs past the window's right edge";
     }
+}
+
+// What QML says while drawing a page: a binding to a value its model does not have reads as
+// undefined and is only reported here.
+QStringList bindingWarnings;
+void recordBindingWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtDebugMsg && type != QtInfoMsg && message.contains(QStringLiteral(".qml"))) bindingWarnings << message;
+}
+
+// The General, Layout and Automation pages in every state their rows show, and the welcome's Hyper
+// page with the General page's Hyper key rows, draw without a warning; the welcome's rows show
+// the model's values.
+TEST_F(EverydayPagesViewTest, ThePagesAndTheWelcomesHyperRowsBindEveryValueTheyShow) {
+    bindingWarnings.clear();
+    const auto previous = qInstallMessageHandler(recordBindingWarning);
+
+    pagesModel = pages.get();
+    load();
+    welcomeModel->primary();
+    settle();
+    QTest::qWait(400);
+    ASSERT_NE(item("welcomePage_hyperSetup"), nullptr);
+    auto* authority = item("hyperKeyAuthorityMenu");
+    ASSERT_NE(authority, nullptr) << "the welcome shows the General page's Hyper key rows";
+    EXPECT_EQ(authority->property("options").toStringList(), pages->general()->hyperKey()->authorityOptions());
+    EXPECT_EQ(authority->property("selectedIndex").toInt(), pages->general()->hyperKey()->authority());
+    shoot("welcome-hyperSetup-controls");
+    view.reset();
+
+    store->setSettingsThroughKeyPath(&AppSettings::usesInternalHyperKey, true);
+    open(SettingsSection::general, 1400);
+    hyper.settle();
+    settle();
+    EXPECT_TRUE(item("hyperKeyPhysicalKeyMenu")->isVisible());
+    router.selection().set(SettingsSection::layout);
+    settle();
+    EXPECT_EQ(item("gridPreview")->property("badgeText").toString(), "16 × 16");
+    store->setLayoutEnabled(false);
+    settle();
+    router.selection().set(SettingsSection::automation);
+    settle();
+    for (int index = 0; index < automationModel->actionTitles().size(); ++index) {
+        automationModel->setActionIndex(index);
+        settle();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(bindingWarnings.isEmpty()) << bindingWarnings.join(QStringLiteral("\n")).toStdString();
 }
 
 }  // namespace

@@ -104,38 +104,38 @@ INSTANTIATE_TEST_SUITE_P(
                 {"updateUsesVimNavigationKeys true"}, [](const AppSettings& s) { return s.usesVimNavigationKeys; }},
         RowCase{"appearance", [](auto& m) { m.setAppearance(0); }, {{"quickLayoutAppearance", string("overlay")}}, {},
                 [](const AppSettings& s) { return s.quickLayoutAppearance == QuickLayoutAppearance::overlay; }},
-        RowCase{"resizeGrid", [](auto& m) { m.setWindowResizeGridDensity(2); }, {{"windowResizeGridDensity", string("fine")}},
+        RowCase{"resizeGrid", [](auto& m) { m.windowResize()->setGridDensity(2); }, {{"windowResizeGridDensity", string("fine")}},
                 {}, [](const AppSettings& s) { return s.windowResizeGridDensity == WindowResizeGridDensity::fine; }},
-        RowCase{"edgeBehavior", [](auto& m) { m.setWindowResizeEdgeBehavior(0); },
+        RowCase{"edgeBehavior", [](auto& m) { m.windowResize()->setEdgeBehavior(0); },
                 {{"windowResizeEdgeBehavior", string("adaptive")}}, {},
                 [](const AppSettings& s) { return s.windowResizeEdgeBehavior == WindowResizeEdgeBehavior::adaptive; }},
         RowCase{"gap", [](auto& m) { m.setGap(4); }, {{"windowLayoutGap", string("generous")}}, {},
                 [](const AppSettings& s) { return s.windowLayoutGap == WindowLayoutGap::generous; }},
         RowCase{"holdDurationStep", [](auto& m) { m.stepHoldDuration(-1); }, {{"quickLayoutHoldDuration", string("400-650ms")}},
                 {"registerModifierOnlyShortcuts"}, [](const AppSettings& s) { return s.quickLayoutHoldDuration == 0.45; }},
-        RowCase{"animatePlacement", [](auto& m) { m.setAnimatesPlacement(false); },
+        RowCase{"animatePlacement", [](auto& m) { m.animation()->setAnimatesPlacement(false); },
                 {{"quickLayoutPlacementAnimationEnabled", boolean(false)}}, {},
                 [](const AppSettings& s) { return !s.animatesQuickLayoutPlacement; }},
-        RowCase{"animationDurationStep", [](auto& m) { m.stepAnimationDuration(1); },
+        RowCase{"animationDurationStep", [](auto& m) { m.animation()->stepDuration(1); },
                 {{"quickLayoutAnimationDuration", string("200-300ms")}}, {},
                 [](const AppSettings& s) { return s.quickLayoutAnimationDuration == 0.25; }},
-        RowCase{"enableWorkspaces", [](auto& m) { m.setLayoutCreatorEnabled(false); },
+        RowCase{"enableWorkspaces", [](auto& m) { m.workspaces()->setEnabled(false); },
                 {{"layoutCreatorEnabled", boolean(false)}}, {"updateLayoutCreatorEnabled false"},
                 [](const AppSettings& s) { return !s.isLayoutCreatorEnabled; }},
-        RowCase{"focusBehavior", [](auto& m) { m.setLayoutCreatorFocusBehavior(2); },
+        RowCase{"focusBehavior", [](auto& m) { m.workspaces()->setFocusBehavior(2); },
                 {{"layoutCreatorFocusBehavior", string("assignNewlyFocusedWindows")}},
                 {"updateLayoutCreatorFocusBehavior assignNewlyFocusedWindows"},
                 [](const AppSettings& s) {
                     return s.layoutCreatorFocusBehavior == LayoutCreatorFocusBehavior::assignNewlyFocusedWindows;
                 }},
-        RowCase{"tidyUpRule", [](auto& m) { m.setTidyUpRule(5, false); }, {{"tidyUpNearbyEdges", boolean(false)}}, {},
+        RowCase{"tidyUpRule", [](auto& m) { m.tidyUp()->setRule(5, false); }, {{"tidyUpNearbyEdges", boolean(false)}}, {},
                 [](const AppSettings& s) { return !s.tidyUp.nearbyEdges && s.tidyUp.splitGaps; }},
-        RowCase{"customActionKey", [](auto& m) { m.setCustomLayoutActionKey(40, QStringLiteral("K")); },
+        RowCase{"customActionKey", [](auto& m) { m.actionKey()->setCustomKey(40, QStringLiteral("K")); },
                 {}, {"clearPendingShortcutGroupSelection", "registerHotkeys"},
                 [](const AppSettings& s) {
                     return s.layoutActionKey == LayoutActionKeySelection::custom(KeyBinding{.keyCode = 40, .key = "K"});
                 }},
-        RowCase{"actionKeyBackToShift", [](auto& m) { m.resetLayoutActionKey(); }, {},
+        RowCase{"actionKeyBackToShift", [](auto& m) { m.actionKey()->reset(); }, {},
                 {"clearPendingShortcutGroupSelection", "registerHotkeys"},
                 [](const AppSettings& s) { return !s.layoutActionKey.isCustom(); },
                 [](SettingsStore& store) {
@@ -151,68 +151,68 @@ TEST_F(LayoutSettingsModelTest, StepsStopAtTheEndsOfTheirRangesAndReadInMillisec
     clearRecords();
 
     page.stepHoldDuration(-1);
-    page.stepAnimationDuration(1);
+    page.animation()->stepDuration(1);
     EXPECT_TRUE(settingsChangedSignals().empty());
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(page.holdDurationText(), "150 ms");
-    EXPECT_EQ(page.animationDurationText(), "500 ms");
+    EXPECT_EQ(page.animation()->durationText(), "500 ms");
 
     for (int i = 0; i < 30; ++i) page.stepHoldDuration(1);
     EXPECT_EQ(page.holdDuration(), 1.5);
     EXPECT_EQ(page.holdDurationText(), "1500 ms");
-    page.stepAnimationDuration(-1);
-    EXPECT_EQ(page.animationDurationText(), "450 ms");
+    page.animation()->stepDuration(-1);
+    EXPECT_EQ(page.animation()->durationText(), "450 ms");
 }
 
 TEST_F(LayoutSettingsModelTest, TheCustomActionKeyConflictsOnlyWithTheBaseLayer) {
     auto& page = makeModel();
-    EXPECT_FALSE(page.isLayoutActionKeyConflicting());
-    EXPECT_EQ(page.layoutActionKeyLabel(), "");
-    EXPECT_EQ(page.defaultLayoutActionKeyName(), "Shift");
+    EXPECT_FALSE(page.actionKey()->isConflicting());
+    EXPECT_EQ(page.actionKey()->label(), "");
+    EXPECT_EQ(page.actionKey()->defaultKeyName(), "Shift");
 
     const AppIdentity notes{.bundleIdentifier = "com.example.notes", .bundleURL = std::nullopt, .fallbackName = "Notes"};
     store->assignShortcut(notes, 40, "K", HyperShortcutLayer::second);
-    EXPECT_FALSE(page.isLayoutActionKeyConflicting()) << "Shift never conflicts";
+    EXPECT_FALSE(page.actionKey()->isConflicting()) << "Shift never conflicts";
 
-    page.setCustomLayoutActionKey(40, QStringLiteral("K"));
-    EXPECT_EQ(page.layoutActionKeyLabel(), "K");
-    EXPECT_FALSE(page.isLayoutActionKeyConflicting()) << "the same key on the second layer is no conflict";
+    page.actionKey()->setCustomKey(40, QStringLiteral("K"));
+    EXPECT_EQ(page.actionKey()->label(), "K");
+    EXPECT_FALSE(page.actionKey()->isConflicting()) << "the same key on the second layer is no conflict";
 
     store->assignShortcut(notes, 40, "K", HyperShortcutLayer::base);
-    EXPECT_TRUE(page.isLayoutActionKeyConflicting());
+    EXPECT_TRUE(page.actionKey()->isConflicting());
 
-    page.resetLayoutActionKey();
-    EXPECT_FALSE(page.isLayoutActionKeyConflicting());
+    page.actionKey()->reset();
+    EXPECT_FALSE(page.actionKey()->isConflicting());
 }
 
 TEST_F(LayoutSettingsModelTest, RowsAreDisabledByTheSwitchesTheyDependOn) {
     auto& page = makeModel();
-    EXPECT_TRUE(page.isAnimationDurationEnabled());
-    EXPECT_TRUE(page.isFocusBehaviorEnabled());
+    EXPECT_TRUE(page.animation()->isDurationEnabled());
+    EXPECT_TRUE(page.workspaces()->isFocusBehaviorEnabled());
 
-    page.setAnimatesPlacement(false);
-    page.setLayoutCreatorEnabled(false);
-    EXPECT_FALSE(page.isAnimationDurationEnabled());
-    EXPECT_FALSE(page.isFocusBehaviorEnabled());
+    page.animation()->setAnimatesPlacement(false);
+    page.workspaces()->setEnabled(false);
+    EXPECT_FALSE(page.animation()->isDurationEnabled());
+    EXPECT_FALSE(page.workspaces()->isFocusBehaviorEnabled());
 
-    page.setAnimatesPlacement(true);
-    page.setLayoutCreatorEnabled(true);
+    page.animation()->setAnimatesPlacement(true);
+    page.workspaces()->setEnabled(true);
     page.setLayoutEnabled(false);
     EXPECT_FALSE(page.isLayoutEnabled());
-    EXPECT_FALSE(page.isAnimationDurationEnabled());
-    EXPECT_FALSE(page.isFocusBehaviorEnabled());
+    EXPECT_FALSE(page.animation()->isDurationEnabled());
+    EXPECT_FALSE(page.workspaces()->isFocusBehaviorEnabled());
     // The rows still show what is stored.
-    EXPECT_TRUE(page.animatesPlacement());
-    EXPECT_TRUE(page.isLayoutCreatorEnabled());
+    EXPECT_TRUE(page.animation()->animatesPlacement());
+    EXPECT_TRUE(page.workspaces()->isEnabled());
 }
 
 TEST_F(LayoutSettingsModelTest, ListsOptionsAndRulesInTheirOrder) {
     auto& page = makeModel();
-    EXPECT_EQ(page.focusBehaviorOptions(),
+    EXPECT_EQ(page.workspaces()->focusBehaviorOptions(),
               (QStringList{"Focus next window", "Keep placed window focused", "Assign newly focused windows"}));
     EXPECT_EQ(page.gapOptions().at(2), "Standard (16 pt)");
     EXPECT_EQ(page.gap(), 2);
-    const auto rules = page.tidyUpRules();
+    const auto rules = page.tidyUp()->rules();
     ASSERT_EQ(rules.size(), 7);
     EXPECT_EQ(rules.front().toMap().value("title").toString(), "Fix common layouts");
     const auto last = rules.back().toMap();
@@ -228,15 +228,15 @@ TEST_F(LayoutSettingsModelTest, ThePreviewsFollowTheChosenOptions) {
         {1, 16, QRectF(11, 11, 77, 66), "16 × 16"},
         {2, 24, QRectF(176.0 / 24, 2 * 88.0 / 24, 11 * 176.0 / 24, 20 * 88.0 / 24), "24 × 24"}};
     for (const auto& [density, cells, window, badge] : grids) {
-        page.setWindowResizeGridDensity(density);
-        EXPECT_EQ(page.gridPreviewCellsPerSide(), cells);
-        EXPECT_EQ(page.gridPreviewWindow(), window) << density;
-        EXPECT_EQ(page.gridPreviewBadgeText(), badge);
+        page.windowResize()->setGridDensity(density);
+        EXPECT_EQ(page.windowResize()->gridPreviewCellsPerSide(), cells);
+        EXPECT_EQ(page.windowResize()->gridPreviewWindow(), window) << density;
+        EXPECT_EQ(page.windowResize()->gridPreviewBadgeText(), badge);
     }
-    page.setWindowResizeEdgeBehavior(0);
-    EXPECT_EQ(page.edgePreviewAfter().left(), page.edgePreviewBefore().left());
-    page.setWindowResizeEdgeBehavior(2);
-    EXPECT_GT(page.edgePreviewAfter().left(), page.edgePreviewBefore().left());
+    page.windowResize()->setEdgeBehavior(0);
+    EXPECT_EQ(page.windowResize()->edgePreviewAfter().left(), page.windowResize()->edgePreviewBefore().left());
+    page.windowResize()->setEdgeBehavior(2);
+    EXPECT_GT(page.windowResize()->edgePreviewAfter().left(), page.windowResize()->edgePreviewBefore().left());
 }
 
 }  // namespace

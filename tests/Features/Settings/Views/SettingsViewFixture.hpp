@@ -222,6 +222,7 @@ protected:
         if (shortcutReplayModel) properties.insert("shortcutReplayModel", QVariant::fromValue(shortcutReplayModel));
         if (feedbackModel) properties.insert("feedbackModel", QVariant::fromValue(feedbackModel));
         if (regressionModel) properties.insert("regressionModel", QVariant::fromValue(regressionModel));
+        if (pagesModel) properties.insert("pagesModel", QVariant::fromValue(pagesModel));
         view->setInitialProperties(properties);
         view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->resize(width, height);
@@ -243,6 +244,8 @@ protected:
     QObject* feedbackModel = nullptr;
     // The Regression page's model, when a test shows that page.
     QObject* regressionModel = nullptr;
+    // The General, Shortcuts, Permissions and Advanced pages' model, when a test wants it from the start.
+    QObject* pagesModel = nullptr;
 
     // Onboarding done and the window on a page.
     QQuickView& loadAt(SettingsSection section, int height = 620, int width = 960) {

@@ -1,0 +1,52 @@
+#include "App/AppCommandInterface.hpp"
+
+namespace torvane {
+
+namespace {
+
+// A request that reaches the main thread after the router was dropped at quit is refused, not
+// routed into services that are stopping.
+Task<TorvaneCommandResponse> routeRequest(std::weak_ptr<TorvaneCommandRouter> router, TorvaneCommandRequest request,
+                                          TorvaneCommandSource source) {
+    const auto alive = router.lock();
+    if (!alive) co_return TorvaneCommandResponse::failure("Torvane is quitting.", "unavailable");
+    co_return co_await alive->handle(std::move(request), source);
+}
+
+}  // namespace
+
+AppCommandInterface::AppCommandInterface(const Environment& environment)
+    : mainExecutor_(environment.mainExecutor),
+      clock_(environment.clock),
+      telemetry_(environment.telemetry),
+      appLog_(environment.appLog),
+      urlActions_(URLActionBatchRunner::Dependencies{
+          .context = TaskContext(environment.mainExecutor, environment.clock),
+          .notices = environment.notices,
+          .scheme = environment.urlScheme,
+          .isRunning = environment.isRunning,
+      }) {}
+
+void AppCommandInterface::start(const std::string& bundleIdentifier, TorvaneCommandRouterServices services) {
+    const std::string socketPath = services.socketPath;
+    router_ = std::make_shared<TorvaneCommandRouter>(std::move(services));
+    server_ = std::make_unique<TorvaneCommandServer>(
+        bundleIdentifier, socketPath,
+        [router = std::weak_ptr(router_)](TorvaneCommandRequest request) {
+            return routeRequest(router, std::move(request), TorvaneCommandSource::commandLine);
+        },
+        TaskContext(mainExecutor_, clock_), localSockets_, appLog_, telemetry_);
+    server_->start();
+    urlHandle_ = [router = std::weak_ptr(router_)](TorvaneCommandRequest request) {
+        return routeRequest(router, std::move(request), TorvaneCommandSource::urlAction);
+    };
+}
+
+void AppCommandInterface::stopServer() {
+    if (server_) server_->stop();
+    server_.reset();
+    router_.reset();
+    urlHandle_.reset();
+}
+
+}  // namespace torvane
