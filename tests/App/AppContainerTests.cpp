@@ -334,10 +334,10 @@ TEST_F(AppContainerTest, TheUsersShortcutsAreRegisteredAtStartAndAPressReachesIt
     }
     AppContainer container(options());
     auto& engine = container.hotkeyEngine();
-    EXPECT_TRUE(engine.registrations().empty());
+    EXPECT_TRUE(engine.shortcuts().registrations().empty());
     container.start();
     const auto owns = [&](const ShortcutRegistrationOwner& owner) {
-        return std::ranges::any_of(engine.registrations(), [&](const auto& r) { return r.action == owner; });
+        return std::ranges::any_of(engine.shortcuts().registrations(), [&](const auto& r) { return r.action == owner; });
     };
     EXPECT_TRUE(owns(ShortcutRegistrationOwner::appBinding(browserBinding)));
     EXPECT_TRUE(owns(ShortcutRegistrationOwner::tidyUp()));

@@ -382,15 +382,15 @@ TEST_F(SettingsWindowRoadTest, EachChangeRunsOneRegistrationPassOfWhatItTouches)
 
     // The numbers one more pass over the settings as they now stand spends.
     const auto numbersOfOnePass = [&] {
-        const auto before = engine.nextNumericID();
+        const auto before = engine.shortcuts().nextNumericID();
         coordinator.registerHotkeys();
-        return engine.nextNumericID() - before;
+        return engine.shortcuts().nextNumericID() - before;
     };
     const auto passesOf = [&](const std::function<void()>& change) {
-        const auto before = engine.nextNumericID();
+        const auto before = engine.shortcuts().nextNumericID();
         change();
         settle();
-        const auto spent = engine.nextNumericID() - before;
+        const auto spent = engine.shortcuts().nextNumericID() - before;
         const auto perPass = numbersOfOnePass();
         return perPass == 0 ? -1.0 : static_cast<double>(spent) / perPass;
     };
@@ -400,12 +400,12 @@ TEST_F(SettingsWindowRoadTest, EachChangeRunsOneRegistrationPassOfWhatItTouches)
     ASSERT_NE(advanced, nullptr);
     EXPECT_EQ(passesOf([&] { advanced->resetDefaults(); }), 1.0) << "Reset Defaults";
 
-    const auto numberBefore = engine.nextNumericID();
+    const auto numberBefore = engine.shortcuts().nextNumericID();
     const auto holdBefore = layout->holdDuration();
     layout->stepHoldDuration(1);
     layout->animation()->stepDuration(1);
     settle();
-    EXPECT_EQ(engine.nextNumericID(), numberBefore) << "durations register no hot key";
+    EXPECT_EQ(engine.shortcuts().nextNumericID(), numberBefore) << "durations register no hot key";
     ASSERT_TRUE(engine.modifierOnlyRegistration().has_value());
     EXPECT_NE(layout->holdDuration(), holdBefore);
     EXPECT_DOUBLE_EQ(engine.modifierOnlyRegistration()->holdDuration, layout->holdDuration())
@@ -415,10 +415,10 @@ TEST_F(SettingsWindowRoadTest, EachChangeRunsOneRegistrationPassOfWhatItTouches)
     settle();
     auto* editor = apps->groupEditor();
     ASSERT_NE(editor, nullptr);
-    const auto numberBeforeName = engine.nextNumericID();
+    const auto numberBeforeName = engine.shortcuts().nextNumericID();
     for (const char* typed : {"W", "Wr", "Wri"}) editor->setName(typed);
     settle();
-    EXPECT_EQ(engine.nextNumericID(), numberBeforeName) << "typing a group's name registers nothing";
+    EXPECT_EQ(engine.shortcuts().nextNumericID(), numberBeforeName) << "typing a group's name registers nothing";
 }
 
 // The Regression page's model is made with the window in the development variants only, and its

@@ -1,15 +1,11 @@
-// Storing a workspace whose member windows a committed transaction has just moved. The windows
-// already stand in the new layout, so the store must follow them: a workspace that kept the old
-// member frames would lose every moved member at its next prune as "moved by hand". When a newer
-// change of the workspace got in while the windows moved, the new layout and frames still go onto
-// that workspace as long as it is the same one over the same regions; otherwise the windows go
-// back to where the store expects them.
+#include "Features/Layout/WorkspaceChangeCommit.hpp"
+
 #include <algorithm>
 #include <set>
 
 #include <fmt/format.h>
 
-#include "Features/Layout/WorkspaceCoordinator.hpp"
+#include "Features/Layout/WorkspaceTransactionLog.hpp"
 
 namespace torvane {
 namespace {
@@ -48,20 +44,21 @@ std::optional<WindowWorkspace> mergedWorkspace(const WindowWorkspace& expected, 
     return withMovedMembers(current, updated);
 }
 
-std::optional<WindowWorkspace> WorkspaceCoordinator::commitWorkspaceChange(const WindowWorkspace& expected,
-                                                                           const WindowWorkspace& updated,
-                                                                           const std::map<Uuid, SelectedWindow>& targets) {
-    const auto& log = services_.store.log;
-    const auto current = store_.workspace(expected.context);
+std::optional<WindowWorkspace> WorkspaceChangeCommit::commit(const WindowWorkspace& expected,
+                                                            const WindowWorkspace& updated,
+                                                            const std::map<Uuid, SelectedWindow>& targets) {
+    const auto& log = services_.log;
+    auto& store = services_.store;
+    const auto current = store.workspace(expected.context);
     const auto dropMovedRecords = [&](const WindowWorkspace& stored) {
         // Their records were taken against the old regions: a restore would put them back there.
         for (const auto& [memberID, window] : targets) {
-            if (findPlacement(stored, memberID)) services_.store.maximizeRestoreStore.removeRecords(window);
+            if (findPlacement(stored, memberID)) services_.maximizeRestoreStore.removeRecords(window);
         }
     };
     if (current) {
         if (auto merged = mergedWorkspace(expected, updated, *current)) {
-            store_.setWorkspace(*merged);
+            store.setWorkspace(*merged);
             dropMovedRecords(*merged);
             return merged;
         }
@@ -70,7 +67,7 @@ std::optional<WindowWorkspace> WorkspaceCoordinator::commitWorkspaceChange(const
         if (current->id == expected.id && current->context == expected.context &&
             regionSet(current->layout) == regionSet(updated.layout)) {
             auto kept = withMovedMembers(*current, updated);
-            store_.setWorkspace(kept);
+            store.setWorkspace(kept);
             dropMovedRecords(kept);
             log.info(fmt::format("workspace-placement reconciled workspace={} result=layout-kept memberCount={}",
                                  kept.id.text(), kept.placements.size()));
@@ -85,14 +82,14 @@ std::optional<WindowWorkspace> WorkspaceCoordinator::commitWorkspaceChange(const
         if (!known || !known->member.fingerprint.bounds) known = findPlacement(expected, memberID);
         if (known && known->member.fingerprint.bounds) frames.emplace(memberID, *known->member.fingerprint.bounds);
     }
-    const bool movedBack = moveWorkspaceMembersBack(expected.id, frames, targets);
+    const bool movedBack = moveMembersBack(expected.id, frames, targets);
     log.info(fmt::format("workspace-placement reconciled workspace={} result={} memberCount={}", expected.id.text(),
                          movedBack ? "windows-moved-back" : "move-back-failed", frames.size()));
     return std::nullopt;
 }
 
-bool WorkspaceCoordinator::moveWorkspaceMembersBack(const Uuid& workspaceID, const std::map<Uuid, Rect>& frames,
-                                                    const std::map<Uuid, SelectedWindow>& targets) {
+bool WorkspaceChangeCommit::moveMembersBack(const Uuid& workspaceID, const std::map<Uuid, Rect>& frames,
+                                            const std::map<Uuid, SelectedWindow>& targets) {
     std::vector<WorkspaceWindowTransactionRequest> requests;
     for (const auto& [memberID, frame] : frames) {
         const auto target = targets.find(memberID);
@@ -105,18 +102,8 @@ bool WorkspaceCoordinator::moveWorkspaceMembersBack(const Uuid& workspaceID, con
     auto prepared = transaction.prepare(requests);
     if (!prepared) return false;
     const auto outcome = transaction.applyFrames(*prepared);
-    logWorkspaceTransactionOutcome(services_.store.log, outcome, workspaceID, WorkspaceTransactionOperation::resize);
+    logWorkspaceTransactionOutcome(services_.log, outcome, workspaceID, WorkspaceTransactionOperation::resize);
     return !outcome.failure;
-}
-
-std::optional<std::map<Uuid, SelectedWindow>> WorkspaceCoordinator::liveWorkspaceMembers(const WindowWorkspace& workspace) {
-    std::map<Uuid, SelectedWindow> live;
-    for (const auto& placement : workspace.placementsInRegionOrder()) {
-        auto window = store_.resolveLiveWindow(placement.member, true);
-        if (!window || !store_.isWindowInWorkspaceContext(*window, workspace, true)) return std::nullopt;
-        live.emplace(placement.id(), std::move(*window));
-    }
-    return live;
 }
 
 }  // namespace torvane

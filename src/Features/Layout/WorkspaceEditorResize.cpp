@@ -1,28 +1,29 @@
-// The Layout Creator's size keys: the split holding the selected regions moves one grid step (or
-// is made equal), and every member window moves into the new layout in one transaction. Runs only
-// inside the editor's control queue, so two resizes never overlap.
+#include "Features/Layout/WorkspaceEditorResize.hpp"
+
 #include <fmt/format.h>
 
 #include "Features/Layout/LayoutRegionResizePlan.hpp"
-#include "Features/Layout/WorkspaceCoordinator.hpp"
+#include "Features/Layout/WorkspaceLiveMembers.hpp"
+#include "Features/Layout/WorkspaceNotices.hpp"
 #include "Foundation/Localization.hpp"
 
 namespace torvane {
 
-void WorkspaceCoordinator::reportWorkspaceEditorResizeFailure(const LayoutPlacementCreator& session,
-                                                              const WindowWorkspace& workspace) {
+void WorkspaceEditorResize::reportFailure(const LayoutPlacementCreator& session, const WindowWorkspace& workspace) {
     services_.overlay.update(session.overlayState());
     const std::string message = localized("Workspace could not be resized");
     services_.overlay.showNotice(message, "exclamationmark.triangle.fill", false, session.context.availableFrame());
-    host_->setLastActionSummary(message);
-    services_.store.log.error(fmt::format("workspace-editor resize failed workspace={}", workspace.id.text()));
+    services_.host->setLastActionSummary(message);
+    services_.storeServices.log.error(fmt::format("workspace-editor resize failed workspace={}", workspace.id.text()));
 }
 
-Task<void> WorkspaceCoordinator::resizeWorkspaceInEditor(LayoutCreatorControl control) {
+Task<void> WorkspaceEditorResize::resize(LayoutCreatorControl control) {
     using Kind = LayoutCreatorControl::Kind;
-    if (!isLayoutCreatorVisible() || !session_->hasWorkspace()) co_return;
-    const auto session = *session_;
-    const auto stored = store_.workspace(*session.workspaceContext);
+    auto& editing = services_.session;
+    const auto isShown = [this] { return isLayoutCreatorShown(services_.session, services_.quickLayout); };
+    if (!isShown() || !editing->hasWorkspace()) co_return;
+    const auto session = *editing;
+    const auto stored = services_.store.workspace(*session.workspaceContext);
     if (!stored || stored->id != *session.workspaceID) co_return;
     const WindowWorkspace before = *stored;
 
@@ -38,29 +39,29 @@ Task<void> WorkspaceCoordinator::resizeWorkspaceInEditor(LayoutCreatorControl co
     }
     if (!plan || plan->snapshot.root == selection.root) co_return;
 
-    const auto resolved = liveWorkspaceMembers(before);
-    if (!resolved) co_return reportWorkspaceEditorResizeFailure(session, before);
+    const auto resolved = liveWorkspaceMembers(services_.store, before);
+    if (!resolved) co_return reportFailure(session, before);
     const std::map<Uuid, SelectedWindow> live = *resolved;
     WindowWorkspace resized = before;
     resized.layout = plan->snapshot;
-    const auto& settings = services_.store.settingsStore.settings();
+    const auto& settings = services_.storeServices.settingsStore.settings();
     const auto duration = settings.animatesQuickLayoutPlacement ? std::optional(settings.quickLayoutAnimationDuration)
                                                                 : std::nullopt;
-    const bool committed = co_await restoreWorkspace(resized, session.context, live, duration,
-                                                     WorkspaceTransactionOperation::editorResize);
+    const bool committed = co_await services_.restore.run(resized, session.context, live, duration,
+                                                          WorkspaceTransactionOperation::editorResize);
     const bool cancelled = co_await isCancelled();
-    const bool stillEditing = !cancelled && isLayoutCreatorVisible() && session_->workspaceID == before.id &&
-                              session_->workspaceContext == before.context;
+    const bool stillEditing = !cancelled && isShown() && editing->workspaceID == before.id &&
+                              editing->workspaceContext == before.context;
     if (!stillEditing) {
         // The windows already stand in the new layout: a workspace that kept the old one would lose
         // every moved member at its next prune.
-        if (committed) commitWorkspaceChange(before, resized, live);
+        if (committed) services_.commit.commit(before, resized, live);
         co_return;
     }
-    const auto current = committed ? commitWorkspaceChange(before, resized, live) : std::nullopt;
-    if (!current) co_return reportWorkspaceEditorResizeFailure(*session_, before);
+    const auto current = committed ? services_.commit.commit(before, resized, live) : std::nullopt;
+    if (!current) co_return reportFailure(*editing, before);
 
-    auto updated = *session_;
+    auto updated = *editing;
     updated.selection = LayoutPlacementSelection::from(current->layout);
     updated.selection.selectSlot(regions);
     updated.rememberedPlacements.clear();
@@ -74,11 +75,13 @@ Task<void> WorkspaceCoordinator::resizeWorkspaceInEditor(LayoutCreatorControl co
     updated.isWorkspaceEstablished = current->isEstablished;
     updated.previewMode = LayoutPlacementPreviewMode::layoutSelection;
     if (updated.mode == LayoutPlacementMode::layoutCreator && updated.isAwaitingAppSelection) {
-        updated.focusedPreviewTarget = focusedPlacementTarget(updated.hasWorkspace());
+        updated.focusedPreviewTarget = frontAppPlacementTarget(*services_.host, services_.storeServices.windowProvider,
+                                                               updated.hasWorkspace());
     }
-    storeSessionAndUpdateOverlay(std::move(updated));
-    host_->setLastActionSummary(localized("Resized workspace"));
-    services_.store.log.info(fmt::format("workspace-editor resize committed workspace={} axis={} memberCount={}",
+    services_.overlay.update(updated.overlayState());
+    editing = std::move(updated);
+    services_.host->setLastActionSummary(localized("Resized workspace"));
+    services_.storeServices.log.info(fmt::format("workspace-editor resize committed workspace={} axis={} memberCount={}",
                                          current->id.text(),
                                          plan->axis == LayoutPlacementAxis::vertical ? "vertical" : "horizontal",
                                          current->placements.size()));

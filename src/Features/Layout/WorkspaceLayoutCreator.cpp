@@ -1,18 +1,13 @@
-// The Layout Creator: opening the editor on the focused window's display and Space, its control
-// keys (serialised behind resize and show work), placing windows into the selected slot, and
-// leaving it by hiding the editor or deleting the workspace.
-#include <algorithm>
-#include <array>
+// The Layout Creator: opening the editor on the focused window's display and Space, carrying out
+// its control keys once `WorkspaceEditorControls` gives them their turn, handing the window to
+// place to `WorkspaceWindowPlacement`, and leaving it by hiding the editor or deleting the workspace.
 
 #include "Features/Layout/PointerDisplayWindowPolicy.hpp"
 #include "Features/Layout/WorkspaceCoordinator.hpp"
+#include "Features/Layout/WorkspaceNotices.hpp"
 #include "Foundation/Localization.hpp"
 
 namespace torvane {
-
-bool WorkspaceCoordinator::isLayoutCreatorVisible() const {
-    return session_ && services_.quickLayout.visibleLayoutPlacementMode() == LayoutPlacementMode::layoutCreator;
-}
 
 void WorkspaceCoordinator::showSessionNotice(const std::string& message, const std::string& symbol) {
     services_.overlay.showNotice(message, symbol, false, session_ ? session_->context.availableFrame()
@@ -130,7 +125,7 @@ void WorkspaceCoordinator::presentLayoutCreator(LayoutPlacementCreator session) 
 }
 
 void WorkspaceCoordinator::hideWorkspace() {
-    showTask_.cancel();
+    show_.cancel();
     if (!session_ || !session_->hasWorkspace()) return;
     auto workspace = store_.workspace(*session_->workspaceContext);
     if (!workspace) return;
@@ -144,7 +139,7 @@ void WorkspaceCoordinator::hideWorkspace() {
 }
 
 void WorkspaceCoordinator::deleteWorkspace() {
-    showTask_.cancel();
+    show_.cancel();
     if (!session_ || !session_->workspaceContext) return;
     const auto removed = store_.workspace(*session_->workspaceContext);
     store_.removeWorkspace(*session_->workspaceContext);
@@ -154,57 +149,17 @@ void WorkspaceCoordinator::deleteWorkspace() {
     services_.quickLayout.setVisibleLayoutPlacementMode(std::nullopt);
     host_->syncLayoutCreatorControlHotkeys();
     services_.overlay.hide(LayoutPlacementOverlayDismissal::animated);
-    const std::string message = localized("Workspace deleted");
-    host_->setLastActionSummary(message);
-    services_.transientNoticePresenter.present(
-        TransientShortcutNoticeContent{message, {}, TransientShortcutNoticeHighlightLayout::trailing,
-                                       TransientShortcutNoticeRole::warning("rectangle.3.offgrid")},
-        TransientNoticeDisplayDuration::standard, std::nullopt);
+    presentWorkspaceWarning(*host_, services_.transientNoticePresenter, "Workspace deleted", "rectangle.3.offgrid");
 }
 
 void WorkspaceCoordinator::handleLayoutCreatorControl(const LayoutCreatorControl& control) {
     using Kind = LayoutCreatorControl::Kind;
-    if (!isLayoutCreatorVisible()) return;
+    if (!isLayoutCreatorShown(session_, services_.quickLayout)) return;
     if (control.kind == Kind::showWorkspace) {
-        showWorkspaceFromEditor();
+        show_.showFromEditor(editorControls_.task());
         return;
     }
-    const bool waits = control.kind == Kind::adjustSize || control.kind == Kind::equalize;
-    if (!editorControlTask_.isValid() && !showTask_.isValid() && !waits) {
-        performLayoutCreatorControl(control);
-        return;
-    }
-    showTask_.cancel();
-    const Uuid id = Uuid::random();
-    editorControlTaskID_ = id;
-    editorControlTask_ = spawn(services_.context, runQueuedWorkspaceEditorControl(control, id, editorControlGeneration_,
-                                                                                  editorControlTask_, showTask_));
-}
-
-Task<void> WorkspaceCoordinator::runQueuedWorkspaceEditorControl(LayoutCreatorControl control, Uuid id,
-                                                                 std::uint64_t generation, TaskHandle<void> previous,
-                                                                 TaskHandle<void> show) {
-    for (const auto& task : std::array<TaskHandle<void>, 2>{previous, show}) {
-        if (!task.isValid()) continue;
-        try {
-            co_await task;
-        } catch (...) {
-            // Only that the earlier work has ended matters.
-        }
-    }
-    const bool cancelled = co_await isCancelled();
-    const bool current = generation == editorControlGeneration_ && !cancelled && isLayoutCreatorVisible();
-    const bool resizes = control.kind == LayoutCreatorControl::Kind::adjustSize ||
-                         control.kind == LayoutCreatorControl::Kind::equalize;
-    if (current && resizes) {
-        co_await resizeWorkspaceInEditor(control);
-    } else if (current) {
-        performLayoutCreatorControl(control);
-    }
-    if (editorControlTaskID_ == id) {
-        editorControlTask_ = {};
-        editorControlTaskID_.reset();
-    }
+    editorControls_.handle(control);
 }
 
 void WorkspaceCoordinator::performLayoutCreatorControl(const LayoutCreatorControl& control) {
@@ -232,7 +187,7 @@ void WorkspaceCoordinator::performLayoutCreatorControl(const LayoutCreatorContro
 }
 
 void WorkspaceCoordinator::placeFocusedWindowInLayoutCreator() {
-    if (!isLayoutCreatorVisible()) return;
+    if (!isLayoutCreatorShown(session_, services_.quickLayout)) return;
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) {
         showSessionNotice(localized("Workspaces need Accessibility permission"), "hand.raised");
         return;
@@ -246,7 +201,7 @@ void WorkspaceCoordinator::placeFocusedWindowInLayoutCreator() {
 }
 
 void WorkspaceCoordinator::placeWindowInLayoutCreatorSlot(const SelectedWindow& window) {
-    if (!isLayoutCreatorVisible()) return;
+    if (!isLayoutCreatorShown(session_, services_.quickLayout)) return;
     auto session = *session_;
     if (session.workspaceContext) {
         if (auto workspace = store_.workspace(*session.workspaceContext)) {
@@ -280,7 +235,7 @@ void WorkspaceCoordinator::placeWindowInWorkspaceAfterRunningPlacement(const Lay
         return;
     }
     services_.quickLayout.scheduleQuickLayoutWindowPlacement(previous, [this, session, window](Uuid) {
-        if (!isLayoutCreatorVisible() || session_->workspaceID != session.workspaceID) return;
+        if (!isLayoutCreatorShown(session_, services_.quickLayout) || session_->workspaceID != session.workspaceID) return;
         placeWindowInWorkspace(session, window);
     });
 }
@@ -290,53 +245,6 @@ void WorkspaceCoordinator::moveWorkspaceToNextDisplayAfterRunningPlacement(const
     if (!previous.isValid() || previous.isDone()) return displayMove_.move(session);
     services_.quickLayout.scheduleQuickLayoutWindowPlacement(
         previous, [this, session](Uuid) { displayMove_.moveIfCurrent(session); });
-}
-
-std::vector<SelectedWindow> WorkspaceCoordinator::layoutCreatorFocusCandidates(const std::set<Uuid>& excluding) {
-    std::vector<SelectedWindow> candidates;
-    const auto& handles = services_.store.windowProvider.handlesByID();
-    for (const auto& app : host_->runningApps()) {
-        if (host_->isOwnProcess(app.processIdentifier)) continue;
-        for (auto& window : services_.store.windowProvider.windows(app, false, true)) {
-            if (excluding.contains(window.id) || !window.bounds || !handles.contains(window.id)) continue;
-            candidates.push_back({std::move(window), app});
-        }
-    }
-    return candidates;
-}
-
-std::optional<SelectedWindow> WorkspaceCoordinator::nextLayoutCreatorFocusTarget(
-    const WindowSnapshot& placed, const std::vector<RecentLayoutPlacement>& excluding,
-    const std::optional<os::Screen>& givenScreen) {
-    if (services_.store.settingsStore.settings().layoutCreatorFocusBehavior != LayoutCreatorFocusBehavior::focusNextWindow) {
-        return std::nullopt;
-    }
-    host_->refreshRunningApps();
-    std::set<Uuid> excluded{placed.id};
-    for (const auto& placement : excluding) excluded.insert(placement.target.id());
-    const auto candidates = layoutCreatorFocusCandidates(excluded);
-    if (candidates.empty()) return std::nullopt;
-    const auto screen = givenScreen ? givenScreen : (placed.bounds ? store_.layoutEngine().screen(placed.bounds) : std::nullopt);
-    const auto space = screen ? services_.store.spaces.currentSpaceIDForDisplay(screen->displayID) : std::nullopt;
-    const auto onSpace = [&](const SelectedWindow& candidate) {
-        const auto& ids = candidate.window.spaceIDs;
-        return !space || ids.empty() || std::ranges::find(ids, *space) != ids.end();
-    };
-    if (screen) {
-        for (const auto& candidate : candidates) {
-            if (!onSpace(candidate)) continue;
-            const Rect bounds = *candidate.window.bounds;
-            const Rect overlap = bounds.intersection(screen->frame);
-            if (overlap.isEmpty()) continue;
-            if (screen->frame.contains(Point{bounds.midX(), bounds.midY()}) ||
-                overlap.width() * overlap.height() >= 0.5 * bounds.width() * bounds.height()) {
-                return candidate;
-            }
-        }
-    }
-    const auto onSpaceCandidate = std::ranges::find_if(candidates, onSpace);
-    if (onSpaceCandidate != candidates.end()) return *onSpaceCandidate;
-    return candidates.front();
 }
 
 }  // namespace torvane

@@ -1,16 +1,15 @@
-// Putting every member of a workspace back into its regions in one transaction, and remembering
-// where the windows ended up. Nothing moves unless every member has a live window and a frame.
-#include <fmt/format.h>
+#include "Features/Layout/WorkspaceRestore.hpp"
 
-#include "Features/Layout/WorkspaceCoordinator.hpp"
-#include "Features/Layout/WorkspaceTransactionLog.hpp"
+#include <algorithm>
+
+#include <fmt/format.h>
 
 namespace torvane {
 
-Task<bool> WorkspaceCoordinator::restoreWorkspace(WindowWorkspace& workspace, WindowLayoutContext context,
-                                                  std::map<Uuid, SelectedWindow> targets, std::optional<double> duration,
-                                                  WorkspaceTransactionOperation operation) {
-    const auto& log = services_.store.log;
+Task<bool> WorkspaceRestore::run(WindowWorkspace& workspace, WindowLayoutContext context,
+                                  std::map<Uuid, SelectedWindow> targets, std::optional<double> duration,
+                                  WorkspaceTransactionOperation operation) {
+    const auto& log = log_;
     const auto regions = LayoutPlacementSelection::from(workspace.layout).regions(context);
     const Rect bounds = context.availableFrame();
     std::map<Uuid, Rect> frames;
@@ -33,7 +32,7 @@ Task<bool> WorkspaceCoordinator::restoreWorkspace(WindowWorkspace& workspace, Wi
     log.info("workspace-placement transaction workspace={} operation={} memberCount={}", workspace.id.text(),
              rawValue(operation), requests.size());
 
-    auto& transaction = services_.transaction;
+    auto& transaction = transaction_;
     WorkspaceWindowTransactionResult outcome;
     if (duration) {
         outcome = co_await transaction.run(requests, *duration);

@@ -13,7 +13,10 @@ namespace torvane {
 
 GlobalHotkeyEngine::GlobalHotkeyEngine(GlobalHotkeyEngineEnvironment environment, bool installsEventHandlers)
     : environment_(std::move(environment)),
-      selfReference_(std::make_shared<Context>(Context{this, nullptr, physicalShiftSnapshots_, &environment_.executor})),
+      shortcuts_({environment_.hotKeys, hotKeySignature, environment_.logger, environment_.shortcutNaming}),
+      holdTimer_(TaskContext{environment_.executor, environment_.clock},
+                 [this](const Uuid& candidateID) { holdTimerExpired(candidateID); }),
+      keyMonitors_(environment_.eventMonitors),
       overlayControls_(OverlayControlKeysServices{
           .hotKeys = environment_.hotKeys,
           .hotKeySignature = hotKeySignature,
@@ -25,63 +28,44 @@ GlobalHotkeyEngine::GlobalHotkeyEngine(GlobalHotkeyEngineEnvironment environment
               if (!modifierOnlyRegistration_) return std::nullopt;
               return modifierOnlyRegistration_->modifiers;
           },
-          .takeNumericID = [this] { return takeNumericID(); },
+          .takeNumericID = [this] { return shortcuts_.takeNumericID(); },
           .restartModifierOnlyHold = [this] { restartModifierOnlyHold(); },
           .onQuickLayoutControl = onQuickLayoutControl,
           .onLayoutCreatorControl = onLayoutCreatorControl,
       }) {
     if (!installsEventHandlers || environment_.isRunningForPreviews) return;
     installCarbonHandler();
-    installKeyMonitors();
+    keyMonitors_.install([this](const os::KeyEvent& event) { return handleMonitorEvent(event); });
 }
 
-GlobalHotkeyEngine::~GlobalHotkeyEngine() {
-    stop();
-    selfReference_->engine = nullptr;
-}
+GlobalHotkeyEngine::~GlobalHotkeyEngine() { stop(); }
 
 // MARK: Global shortcuts
 
 void GlobalHotkeyEngine::registerShortcut(const GlobalShortcutBinding& shortcut, const ShortcutRegistrationOwner& owner,
                                           ModifierOnlyInterveningKeyPolicy interveningKeyPolicy) {
-    const std::string actionID = owner.logDescription();
-    unregister(actionID);
-    registerCarbonHotKey(shortcut, actionID);
-    const auto stored = registrations_.insert_or_assign(actionID, Registration{shortcut, owner, interveningKeyPolicy}).first;
-    registrationOrder_.push_back(&stored->second);
+    // A refused shortcut leaves the owner without its earlier one, and the tap no longer ignores its key.
+    unregister(owner.logDescription());
+    shortcuts_.add(shortcut, owner, interveningKeyPolicy);
     refreshContinuationIgnoredKeyCodes();
-    environment_.logger.info(fmt::format("Registered {} as {}", actionID,
-                                         environment_.shortcutNaming.text(shortcut.modifiers, shortcut.layer, shortcut.keyBinding)));
 }
 
 void GlobalHotkeyEngine::unregister(const std::string& actionID) {
-    if (const auto registration = registrations_.find(actionID); registration != registrations_.end()) {
-        std::erase(registrationOrder_, &registration->second);
-        registrations_.erase(registration);
-    }
+    shortcuts_.remove(actionID);
     refreshContinuationIgnoredKeyCodes();
-    const auto hotKey = hotkeysByActionID_.find(actionID);
-    if (hotKey == hotkeysByActionID_.end()) return;
-    environment_.hotKeys.unregisterHotKey(hotKey->second);
-    hotkeysByActionID_.erase(hotKey);
-    std::erase_if(actionIDByNumericID_, [&](const auto& entry) { return entry.second == actionID; });
 }
 
 void GlobalHotkeyEngine::unregisterAll() {
-    registrations_.clear();
-    registrationOrder_.clear();
     lastInterveningKeyPolicyByKeyCode_.clear();
-    refreshContinuationIgnoredKeyCodes();
     overlayControls_.forgetAll();
-    for (const auto& [actionID, hotKey] : hotkeysByActionID_) environment_.hotKeys.unregisterHotKey(hotKey);
-    hotkeysByActionID_.clear();
-    actionIDByNumericID_.clear();
+    shortcuts_.removeAll();
+    refreshContinuationIgnoredKeyCodes();
 }
 
 void GlobalHotkeyEngine::stop() {
     usesPhysicalHyperInput_ = false;
     isPhysicalHyperDown_ = false;
-    cancelHoldTimer();
+    holdTimer_.cancel();
     (void)modifierOnlyStateMachine_.reset();
     modifierOnlyRegistration_.reset();
     onEvent = nullptr;
@@ -92,42 +76,12 @@ void GlobalHotkeyEngine::stop() {
     onQuickLayoutControl = nullptr;
     onLayoutCreatorControl = nullptr;
     removeModifierOnlyEventTap();
-    removeKeyMonitors();
+    keyMonitors_.remove();
     removeCarbonHandler();
     unregisterAll();
 }
 
-std::vector<GlobalHotkeyEngine::Registration> GlobalHotkeyEngine::registrations() const {
-    std::vector<Registration> list;
-    list.reserve(registrationOrder_.size());
-    for (const auto* registration : registrationOrder_) list.push_back(*registration);
-    return list;
-}
-
-std::optional<std::uint32_t> GlobalHotkeyEngine::numericID(const std::string& actionID) const {
-    for (const auto& [id, registered] : actionIDByNumericID_) {
-        if (registered == actionID) return id;
-    }
-    return std::nullopt;
-}
-
 // MARK: Hot keys
-
-std::uint32_t GlobalHotkeyEngine::takeNumericID() {
-    const std::uint32_t id = nextNumericID_++;
-    // Not expected to happen in a lifetime; should it, 0 is skipped, since no hot key is numbered 0.
-    if (nextNumericID_ == 0) nextNumericID_ = 1;
-    return id;
-}
-
-void GlobalHotkeyEngine::registerCarbonHotKey(const GlobalShortcutBinding& shortcut, const std::string& actionID) {
-    const std::uint32_t id = takeNumericID();
-    const auto hotKey = environment_.hotKeys.registerHotKey(
-        shortcut.keyBinding.keyCode, carbonModifierMask(shortcut.modifiers, shortcut.layer), {hotKeySignature, id});
-    if (!hotKey) throw HotkeyError::registrationFailed(actionID, hotKey.error());
-    hotkeysByActionID_.insert_or_assign(actionID, *hotKey);
-    actionIDByNumericID_.insert_or_assign(id, actionID);
-}
 
 void GlobalHotkeyEngine::installCarbonHandler() {
     if (handlerRef_) return;
@@ -203,11 +157,9 @@ void GlobalHotkeyEngine::dispatchCarbonHotKey(std::uint32_t numericID, os::HotKe
         return;
     }
 
-    const auto actionID = actionIDByNumericID_.find(numericID);
-    if (actionID == actionIDByNumericID_.end()) return;
-    const auto registration = registrations_.find(actionID->second);
-    if (registration == registrations_.end()) return;
-    const GlobalShortcutBinding shortcut = registration->second.shortcut;
+    const auto* registration = shortcuts_.registration(numericID);
+    if (!registration) return;
+    const GlobalShortcutBinding shortcut = registration->shortcut;
     const auto keyCode = static_cast<os::KeyCode>(shortcut.keyBinding.keyCode);
     if (!isPressed) {
         handleModifierOnlyKeyUp(keyCode);
@@ -218,27 +170,6 @@ void GlobalHotkeyEngine::dispatchCarbonHotKey(std::uint32_t numericID, os::HotKe
     const os::EventFlags flags = eventFlagMask(shortcut.modifiers, shortcut.layer);
     handleModifierOnlyKeyDown(keyCode, flags, physicalShifts);
     fire(keyCode, flags, physicalShifts, false);
-}
-
-void GlobalHotkeyEngine::installKeyMonitors() {
-    const std::weak_ptr<Context> weakSelf = selfReference_;
-    localMonitor_ = environment_.eventMonitors.addLocalMonitor(
-        os::keyboardEventMask, [weakSelf](const os::KeyEvent& event) -> std::optional<os::KeyEvent> {
-            const auto self = weakSelf.lock();
-            if (!self || !self->engine) return event;
-            return self->engine->handleLocalMonitorEvent(event);
-        });
-    globalMonitor_ = environment_.eventMonitors.addGlobalMonitor(os::keyboardEventMask, [weakSelf](const os::KeyEvent& event) {
-        const auto self = weakSelf.lock();
-        if (self && self->engine) self->engine->handleGlobalMonitorEvent(event);
-    });
-}
-
-void GlobalHotkeyEngine::removeKeyMonitors() {
-    if (localMonitor_) environment_.eventMonitors.removeMonitor(*localMonitor_);
-    if (globalMonitor_) environment_.eventMonitors.removeMonitor(*globalMonitor_);
-    localMonitor_.reset();
-    globalMonitor_.reset();
 }
 
 double GlobalHotkeyEngine::uptimeSeconds() const {

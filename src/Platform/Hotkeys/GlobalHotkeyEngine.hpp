@@ -21,11 +21,14 @@
 #include "Platform/Hotkeys/EventTapKeyEventRecorder.hpp"
 #include "Platform/Hotkeys/FourCharCode.hpp"
 #include "Platform/Hotkeys/GlobalShortcutMatch.hpp"
+#include "Platform/Hotkeys/GlobalShortcutTable.hpp"
+#include "Platform/Hotkeys/HotkeyKeyMonitors.hpp"
 #include "Platform/Hotkeys/HotkeyInputDriving.hpp"
 #include "Platform/Hotkeys/HyperKeyTriggerEvent.hpp"
 #include "Platform/Hotkeys/LayoutCreatorControl.hpp"
 #include "Platform/Hotkeys/LayoutCreatorHotkeyConfiguration.hpp"
 #include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
+#include "Platform/Hotkeys/ModifierOnlyHoldTimer.hpp"
 #include "Platform/Hotkeys/ModifierOnlyHotkeyStateMachine.hpp"
 #include "Platform/Hotkeys/ModifierOnlyInterveningKeyPolicy.hpp"
 #include "Platform/Hotkeys/OverlayControlKeys.hpp"
@@ -57,9 +60,9 @@ struct GlobalHotkeyEngineEnvironment {
     ShortcutNaming shortcutNaming{};
 };
 
-// What the hot-key handler, the modifier-only tap and the key monitors hold of the engine. Their
-// deferred work holds the context weakly and finds the engine through it; the engine clears
-// `engine` before it takes a handler, tap or monitor away, so work already on its way is dropped.
+// What the hot-key handler and the modifier-only tap hold of the engine. Their deferred work holds
+// the context weakly and finds the engine through it; the engine clears `engine` before it takes a
+// handler or tap away, so work already on its way is dropped.
 struct GlobalHotkeyEngineCallbackContext {
     // Main thread only.
     GlobalHotkeyEngine* engine = nullptr;
@@ -77,7 +80,8 @@ struct GlobalHotkeyEngineCallbackContext {
 //
 // Every hot key is named to the system by the signature "Torv" and a number from one counter that
 // starts at 1, is spent by every attempt (also a refused one) and never goes back, so a number is
-// never handed out twice while the engine lives.
+// never handed out twice while the engine lives; the counter and the global shortcuts are the
+// `GlobalShortcutTable`.
 //
 // Main thread only, except the callbacks of the modifier-only tap: they copy the event, count key
 // events and read the physical Shift state (each under its own small lock) and hand everything
@@ -85,7 +89,8 @@ struct GlobalHotkeyEngineCallbackContext {
 //
 // Split by concern over `GlobalHotkeyEngine*.cpp` (registration and hot-key dispatch, the
 // modifier-only shortcut, firing and injected input); the overlay control keys and their action
-// keys are `OverlayControlKeys`, which the engine owns and calls on the main thread. The
+// keys are `OverlayControlKeys` (read them through `overlayControls()`), the key monitors
+// `HotkeyKeyMonitors` and the hold timer `ModifierOnlyHoldTimer`, which the engine owns. The
 // decisions are pure and table-tested: `ModifierOnlyHotkeyStateMachine` (holds and history taps; the engine applies its
 // effects, the hold timer is a `Task` on the clock), the control key tables
 // (`QuickLayoutControlHotkeys`, `LayoutCreatorControlHotkeys`) and `shortcutMatches`. Firing takes
@@ -95,15 +100,7 @@ class GlobalHotkeyEngine final : public HotkeyInputDriving {
 public:
     using OwnerCallback = std::function<void(const ShortcutRegistrationOwner&)>;
 
-    // A registered global shortcut.
-    struct Registration {
-        GlobalShortcutBinding shortcut;
-        ShortcutRegistrationOwner action;
-        // What pressing it does to a modifier-only hold under way.
-        ModifierOnlyInterveningKeyPolicy interveningKeyPolicy = ModifierOnlyInterveningKeyPolicy::interrupt;
-
-        bool operator==(const Registration&) const = default;
-    };
+    using Registration = GlobalShortcutRegistration;
 
     // The modifier-only shortcut: its owner, the modifiers that make up Hyper, the hold.
     struct ModifierOnlyRegistration {
@@ -163,6 +160,7 @@ public:
     void applyLayoutCreatorHotkeyConfiguration(const LayoutCreatorHotkeyConfiguration& configuration) {
         overlayControls_.applyLayoutCreatorHotkeyConfiguration(configuration);
     }
+    // What the control keys hold: the applied configurations and the action keys held.
     const OverlayControlKeys& overlayControls() const { return overlayControls_; }
 
     // --- The modifier-only shortcut (GlobalHotkeyEngineModifierOnly.cpp) ---
@@ -185,7 +183,6 @@ public:
 
     void installModifierOnlyEventTap();
     void removeModifierOnlyEventTap();
-    void removeKeyMonitors();
     void applyModifierOnlyEffects(const ModifierOnlyHotkeyStateMachine::Effects& effects);
     // A non-modifier key went down, or up, during a possible hold.
     void handleModifierOnlyKeyDown(os::KeyCode keyCode, os::EventFlags modifierFlags,
@@ -214,37 +211,22 @@ public:
     PhysicalShiftSnapshotReader& physicalShiftSnapshots() { return *physicalShiftSnapshots_; }
 
     // --- What the engine holds, for diagnostics and tests ---
-    const std::optional<QuickLayoutHotkeyConfiguration>& appliedQuickLayoutConfiguration() const {
-        return overlayControls_.appliedQuickLayoutConfiguration();
-    }
-    const std::optional<LayoutCreatorHotkeyConfiguration>& appliedLayoutCreatorConfiguration() const {
-        return overlayControls_.appliedLayoutCreatorConfiguration();
-    }
-    bool isQuickLayoutActionKeyPressed() const { return overlayControls_.isQuickLayoutActionKeyPressed(); }
-    bool isLayoutCreatorActionKeyPressed() const { return overlayControls_.isLayoutCreatorActionKeyPressed(); }
-    bool isLayoutCreatorControlsEnabled() const { return overlayControls_.isLayoutCreatorControlsEnabled(); }
-    bool isLayoutActionKey(os::KeyCode keyCode) const { return overlayControls_.isLayoutActionKey(keyCode); }
-    // In registration order.
-    std::vector<Registration> registrations() const;
-    std::optional<std::uint32_t> numericID(const std::string& actionID) const;
-    std::uint32_t nextNumericID() const { return nextNumericID_; }
+    // The global shortcuts (in registration order) and the hot-key counter.
+    const GlobalShortcutTable& shortcuts() const { return shortcuts_; }
     bool hasHotKeyHandler() const { return handlerRef_.has_value(); }
-    bool hasKeyMonitors() const { return localMonitor_.has_value() || globalMonitor_.has_value(); }
+    bool hasKeyMonitors() const { return keyMonitors_.isInstalled(); }
     std::optional<os::EventTapID> modifierOnlyEventTap() const { return eventTap_; }
-    bool hasPendingHoldTimer() const { return modifierOnlyHoldTask_.isValid() && !modifierOnlyHoldTask_.isDone(); }
+    bool hasPendingHoldTimer() const { return holdTimer_.isPending(); }
 
 private:
     using Context = GlobalHotkeyEngineCallbackContext;
 
     // Hot keys and their events (GlobalHotkeyEngine.cpp).
-    std::uint32_t takeNumericID();
-    void registerCarbonHotKey(const GlobalShortcutBinding& shortcut, const std::string& actionID);
     void installCarbonHandler();
     void removeCarbonHandler();
     static os::OSStatus handleCarbonHotKeyEvent(const os::HotKeyEvent& event, const std::shared_ptr<Context>& context);
     void dispatchCarbonHotKey(std::uint32_t numericID, os::HotKeyEventKind kind,
                               const HyperKeyPhysicalShiftSnapshot& physicalShifts);
-    void installKeyMonitors();
 
     // A Quick Layout control key keeps the hold alive.
     void restartModifierOnlyHold();
@@ -256,45 +238,32 @@ private:
                                     const HyperKeyPhysicalShiftSnapshot& physicalShifts, bool isOwnHyperEvent);
     void handleTapKeyDown(os::KeyCode keyCode, os::EventFlags modifierFlags,
                           const HyperKeyPhysicalShiftSnapshot& physicalShifts);
-    std::optional<os::KeyEvent> handleLocalMonitorEvent(const os::KeyEvent& event);
-    void handleGlobalMonitorEvent(const os::KeyEvent& event);
+    std::optional<os::KeyEvent> handleMonitorEvent(const os::KeyEvent& event);
     void handleMonitoredFlagsChanged(const os::KeyEvent& event);
     void feedModifierFlags(os::KeyCode keyCode, os::EventFlags modifierFlags, std::string_view source);
     void refreshContinuationIgnoredKeyCodes();
-    void scheduleHoldTimer(const Uuid& candidateID);
     void holdTimerExpired(const Uuid& candidateID);
-    void cancelHoldTimer();
     double uptimeSeconds() const;
 
     GlobalHotkeyEngineEnvironment environment_;
 
-    std::unordered_map<std::string, Registration> registrations_;
-    // The same registrations (map nodes never move) in the order they were made. Firing takes
-    // the first match, so clashing shortcuts resolve the same way every time: the one registered
-    // first wins.
-    std::vector<const Registration*> registrationOrder_;
+    // Firing takes the first match, so clashing shortcuts resolve the same way every time: the one
+    // registered first wins.
+    GlobalShortcutTable shortcuts_;
     std::optional<ModifierOnlyRegistration> modifierOnlyRegistration_;
     ModifierOnlyHotkeyStateMachine modifierOnlyStateMachine_;
     bool usesPhysicalHyperInput_ = false;
     bool isPhysicalHyperDown_ = false;
     std::unordered_map<std::uint32_t, ModifierOnlyInterveningKeyPolicy> lastInterveningKeyPolicyByKeyCode_;
-    TaskHandle<void> modifierOnlyHoldTask_;
+    ModifierOnlyHoldTimer holdTimer_;
     const std::shared_ptr<EventTapKeyEventRecorder> eventTapKeyEvents_ = std::make_shared<EventTapKeyEventRecorder>();
     const std::shared_ptr<PhysicalShiftSnapshotReader> physicalShiftSnapshots_ =
         std::make_shared<PhysicalShiftSnapshotReader>();
-    std::unordered_map<std::string, os::HotKeyRef> hotkeysByActionID_;
-    std::unordered_map<std::uint32_t, std::string> actionIDByNumericID_;
-
-
-    std::uint32_t nextNumericID_ = 1;
     std::optional<os::HotKeyHandlerRef> handlerRef_;
     std::shared_ptr<Context> carbonHandlerContext_;
-    std::optional<os::EventMonitorToken> localMonitor_;
-    std::optional<os::EventMonitorToken> globalMonitor_;
+    HotkeyKeyMonitors keyMonitors_;
     std::optional<os::EventTapID> eventTap_;
     std::shared_ptr<Context> eventTapContext_;
-    // What the monitors and the hold timer hold of the engine.
-    std::shared_ptr<Context> selfReference_;
     // After the state its services read.
     OverlayControlKeys overlayControls_;
 };

@@ -20,15 +20,12 @@ constexpr std::string_view injectedInputSource = "Injected input";
 bool GlobalHotkeyEngine::fire(os::KeyCode keyCode, os::EventFlags modifierFlags,
                               const HyperKeyPhysicalShiftSnapshot& physicalShifts, bool isInjected,
                               ShortcutModifierMatch match) {
-    for (const auto* registration : registrationOrder_) {
-        if (!shortcutMatches(registration->shortcut, keyCode, modifierFlags, physicalShifts, match)) continue;
-        const ShortcutRegistrationOwner owner = registration->action;
-        environment_.logger.info(
-            fmt::format("{} hotkey fired: {}", isInjected ? "Injected" : "System", owner.logDescription()));
-        if (auto callback = onEvent) callback(owner);
-        return true;
-    }
-    return false;
+    const auto* registration = shortcuts_.firstMatch(keyCode, modifierFlags, physicalShifts, match);
+    if (!registration) return false;
+    const ShortcutRegistrationOwner owner = registration->action;
+    environment_.logger.info(fmt::format("{} hotkey fired: {}", isInjected ? "Injected" : "System", owner.logDescription()));
+    if (auto callback = onEvent) callback(owner);
+    return true;
 }
 
 void GlobalHotkeyEngine::handleHyperKeyEvent(const HyperKeyTriggerEvent& event,
@@ -103,7 +100,7 @@ bool GlobalHotkeyEngine::handleKeyDown(os::KeyCode keyCode, os::EventFlags modif
     if (isShiftKeyCode(keyCode)) {
         overlayControls_.updateLayoutCreatorActionKey(keyCode, true, modifierFlags, physicalShifts);
         overlayControls_.updateQuickLayoutActionKey(keyCode, true, modifierFlags, physicalShifts);
-        return isInjected && isLayoutActionKey(keyCode);
+        return isInjected && overlayControls_.isLayoutActionKey(keyCode);
     }
     if (!isInjected) {
         handleModifierOnlyKeyDown(keyCode, modifierFlags, physicalShifts);
@@ -111,7 +108,7 @@ bool GlobalHotkeyEngine::handleKeyDown(os::KeyCode keyCode, os::EventFlags modif
         // app, so firing the shortcut for it too would make one press do two things.
         return fire(keyCode, modifierFlags, physicalShifts, false, ShortcutModifierMatch::exact);
     }
-    if (isLayoutActionKey(keyCode)) {
+    if (overlayControls_.isLayoutActionKey(keyCode)) {
         overlayControls_.updateLayoutCreatorActionKey(keyCode, true, modifierFlags, physicalShifts);
         overlayControls_.updateQuickLayoutActionKey(keyCode, true, modifierFlags, physicalShifts);
         return true;
@@ -131,7 +128,7 @@ bool GlobalHotkeyEngine::handleKeyDown(os::KeyCode keyCode, os::EventFlags modif
 bool GlobalHotkeyEngine::consumeInjectedKey(os::KeyCode keyCode, os::EventFlags modifierFlags,
                                             const HyperKeyPhysicalShiftSnapshot& physicalShifts) {
     handleModifierOnlyKeyUp(keyCode);
-    if (!isLayoutActionKey(keyCode)) return false;
+    if (!overlayControls_.isLayoutActionKey(keyCode)) return false;
     overlayControls_.updateLayoutCreatorActionKey(keyCode, false, modifierFlags, physicalShifts);
     overlayControls_.updateQuickLayoutActionKey(keyCode, false, modifierFlags, physicalShifts);
     return true;

@@ -149,7 +149,7 @@ void GlobalHotkeyEngine::handleTapKeyDown(os::KeyCode keyCode, os::EventFlags mo
 
 // MARK: The key monitors
 
-std::optional<os::KeyEvent> GlobalHotkeyEngine::handleLocalMonitorEvent(const os::KeyEvent& event) {
+std::optional<os::KeyEvent> GlobalHotkeyEngine::handleMonitorEvent(const os::KeyEvent& event) {
     switch (event.type) {
         case os::EventType::keyDown:
             if (handleKeyDown(event.keyCode, os::deviceIndependentFlags(event.flags), physicalShiftSnapshots_->read(), false)) {
@@ -167,8 +167,6 @@ std::optional<os::KeyEvent> GlobalHotkeyEngine::handleLocalMonitorEvent(const os
     }
     return event;
 }
-
-void GlobalHotkeyEngine::handleGlobalMonitorEvent(const os::KeyEvent& event) { (void)handleLocalMonitorEvent(event); }
 
 void GlobalHotkeyEngine::handleMonitoredFlagsChanged(const os::KeyEvent& event) {
     if (usesPhysicalHyperInput_ && event.sourceUserData == hyperKeyEventMarker) return;
@@ -233,12 +231,9 @@ void GlobalHotkeyEngine::handleModifierOnlyKeyUp(os::KeyCode keyCode) {
 ModifierOnlyInterveningKeyPolicy GlobalHotkeyEngine::interveningKeyPolicy(
     os::KeyCode keyCode, os::EventFlags modifierFlags, const HyperKeyPhysicalShiftSnapshot& physicalShifts) const {
     if (overlayControls_.isQuickLayoutControlKey(keyCode, modifierFlags, physicalShifts)) return ModifierOnlyInterveningKeyPolicy::quickLayoutControl;
-    for (const auto* registration : registrationOrder_) {
-        if (shortcutMatches(registration->shortcut, keyCode, modifierFlags, physicalShifts)) {
-            return registration->interveningKeyPolicy;
-        }
-    }
-    return ModifierOnlyInterveningKeyPolicy::interrupt;
+    const auto* registration =
+        shortcuts_.firstMatch(keyCode, modifierFlags, physicalShifts, ShortcutModifierMatch::allowingExtraModifiers);
+    return registration ? registration->interveningKeyPolicy : ModifierOnlyInterveningKeyPolicy::interrupt;
 }
 
 bool GlobalHotkeyEngine::isAnyNonModifierKeyPressed() const {
@@ -246,13 +241,7 @@ bool GlobalHotkeyEngine::isAnyNonModifierKeyPressed() const {
 }
 
 void GlobalHotkeyEngine::refreshContinuationIgnoredKeyCodes() {
-    std::set<os::KeyCode> keyCodes;
-    for (const auto& [actionID, registration] : registrations_) {
-        if (registration.interveningKeyPolicy == ModifierOnlyInterveningKeyPolicy::continueQuickLayoutAfterFocus) {
-            keyCodes.insert(static_cast<os::KeyCode>(registration.shortcut.keyBinding.keyCode));
-        }
-    }
-    eventTapKeyEvents_->setContinuationIgnoredKeyCodes(std::move(keyCodes));
+    eventTapKeyEvents_->setContinuationIgnoredKeyCodes(shortcuts_.continuationKeyCodes());
 }
 
 // MARK: Effects and the hold timer
@@ -270,7 +259,8 @@ void GlobalHotkeyEngine::applyModifierOnlyEffects(const ModifierOnlyHotkeyStateM
         const auto owner = [&] { return registration ? registration->action.logDescription() : std::string(); };
         switch (effect.kind) {
             case Effect::Kind::scheduleHold:
-                scheduleHoldTimer(effect.candidateID);
+                holdTimer_.schedule(effect.candidateID, registration ? registration->holdDuration
+                                                                     : ModifierOnlyHotkeyStateMachine::initialHoldDuration);
                 break;
             case Effect::Kind::recordIgnored:
                 environment_.logger.info(fmt::format("Modifier-only {} ignored: {}", effect.source, effect.reason));
@@ -299,24 +289,10 @@ void GlobalHotkeyEngine::applyModifierOnlyEffects(const ModifierOnlyHotkeyStateM
                 }
                 break;
             case Effect::Kind::cancelHoldTimer:
-                cancelHoldTimer();
+                holdTimer_.cancel();
                 break;
         }
     }
-}
-
-void GlobalHotkeyEngine::scheduleHoldTimer(const Uuid& candidateID) {
-    const double seconds =
-        modifierOnlyRegistration_ ? modifierOnlyRegistration_->holdDuration : ModifierOnlyHotkeyStateMachine::initialHoldDuration;
-    const auto delay = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(seconds));
-    cancelHoldTimer();
-    modifierOnlyHoldTask_ = spawn(TaskContext{environment_.executor, environment_.clock},
-                                  [weakSelf = std::weak_ptr<Context>(selfReference_), candidateID, delay]() -> Task<void> {
-                                      // Cancelled, the sleep throws and the timer ends without a report.
-                                      co_await sleepFor(delay);
-                                      const auto self = weakSelf.lock();
-                                      if (self && self->engine) self->engine->holdTimerExpired(candidateID);
-                                  });
 }
 
 void GlobalHotkeyEngine::holdTimerExpired(const Uuid& candidateID) {
@@ -327,11 +303,6 @@ void GlobalHotkeyEngine::holdTimerExpired(const Uuid& candidateID) {
         return !isIgnored(code) && environment_.keyEvents.keyState(os::EventSourceStateID::hidSystemState, code);
     });
     applyModifierOnlyEffects(modifierOnlyStateMachine_.holdTimerFired(candidateID, keyEventSequence, isPressed));
-}
-
-void GlobalHotkeyEngine::cancelHoldTimer() {
-    modifierOnlyHoldTask_.cancel();
-    modifierOnlyHoldTask_ = {};
 }
 
 }  // namespace torvane

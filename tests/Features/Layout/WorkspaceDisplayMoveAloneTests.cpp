@@ -42,13 +42,7 @@ public:
         return *session;
     }
 
-    WorkspaceStoreServices storeServices{.settingsStore = *settingsStore,
-                                         .windowProvider = *provider,
-                                         .spaces = *spaces,
-                                         .screens = desktop.screens(),
-                                         .maximizeRestoreStore = maximizeRestoreStore,
-                                         .runningApps = {},
-                                         .log = logs.loggers.switching};
+    WorkspaceStoreServices storeServices = collaboratorStoreServices();
     WorkspaceSwitchingHost* host = nullptr;
     std::optional<LayoutPlacementCreator> session;
     std::vector<LayoutPlacementCreator> presented;

@@ -1,8 +1,11 @@
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Features/Layout/WorkspaceMaximizeAnchors.hpp"
 #include "WorkspaceTestSupport.hpp"
 
 namespace torvane::workspace_maximize_restore_tests {
@@ -76,6 +79,51 @@ TEST_F(WorkspaceMaximizeRestoreTests, AMemberThatIsNotMaximizedKeepsItsAnchorOnl
     EXPECT_EQ(logs.withPrefix("Switching", "workspace-membership"),
               std::vector<std::string>{"workspace-membership removed trigger=maximize-restore-invalidated workspace=" +
                                        workspace.id.text()});
+}
+
+// The anchors on their own, over the same store and records but without the workspace coordinator.
+class WorkspaceMaximizeAnchorsAloneTests : public WorkspaceMaximizeRestoreTests {
+public:
+    WorkspaceMaximizeAnchors anchors{store(), maximizeRestoreStore};
+};
+
+TEST_F(WorkspaceMaximizeAnchorsAloneTests, AnAnchorNamesItsMemberOnlyWhileItStillHoldsTheWindow) {
+    ASSERT_TRUE(anchors.anchoredPlacement(anchor, noteA));
+    EXPECT_EQ(anchors.restoreFrame(anchor, noteA, context), leftHalf);
+
+    const std::vector<std::pair<std::string, WorkspaceMaximizeRestoreAnchor>> stale{
+        {"another workspace", {Uuid::random(), workspace.context, anchor.memberID}},
+        {"another member", {workspace.id, workspace.context, workspace.placements[1].id()}},
+    };
+    for (const auto& [name, other] : stale) {
+        EXPECT_FALSE(anchors.anchoredPlacement(other, noteA)) << name;
+        EXPECT_FALSE(anchors.restoreFrame(other, noteA, context)) << name;
+        EXPECT_FALSE(anchors.updateMemberFrame(other, noteA, leftHalf)) << name;
+    }
+    EXPECT_FALSE(anchors.restoreFrame(anchor, selected("Notes", "Note B"), context)) << "another window";
+}
+
+TEST_F(WorkspaceMaximizeAnchorsAloneTests, AMemberFrameIsRememberedThroughItsAnchor) {
+    const Rect moved(leftHalf.origin.x + 10, leftHalf.origin.y + 10, leftHalf.width() - 20, leftHalf.height() - 20);
+    ASSERT_TRUE(anchors.updateMemberFrame(anchor, noteA, moved));
+    EXPECT_EQ(store().workspace(workspace.context)->placements[0].member.fingerprint.bounds, moved);
+}
+
+TEST_F(WorkspaceMaximizeAnchorsAloneTests, AMaximizedMemberGoesBackToItsRegionsAndAMovedOneLeaves) {
+    maximizeAsMember(context);
+    EXPECT_EQ(anchors.evaluate(noteA, *provider->currentFrame(noteA.window), context),
+              (WorkspaceMaximizeRestoreEvaluationResult{leftHalf, anchor}));
+
+    // Note B, never maximized, keeps its anchor where the workspace put it, and loses it when moved.
+    const auto noteB = selected("Notes", "Note B");
+    const WorkspaceMaximizeRestoreAnchor anchorB{workspace.id, workspace.context, workspace.placements[1].id()};
+    EXPECT_EQ(anchors.evaluate(noteB, *provider->currentFrame(noteB.window), context),
+              (WorkspaceMaximizeRestoreEvaluationResult{std::nullopt, anchorB}));
+    nudge("Note B", 5);
+    settle();
+    EXPECT_EQ(anchors.evaluate(noteB, *provider->currentFrame(noteB.window), context),
+              WorkspaceMaximizeRestoreEvaluationResult{});
+    EXPECT_EQ(memberTitles(workspace.context), std::vector<std::string>{"Note A"});
 }
 
 }  // namespace

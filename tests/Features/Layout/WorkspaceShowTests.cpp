@@ -130,11 +130,11 @@ TEST_P(WorkspaceFocusRunTests, LogsEachMemberAndCompletesOnlyOnAConfirmedTarget)
     param.arrange(*this);
     MemberIDSet available;
     for (const auto& placement : workspace.placements) available.insert(placement.id());
-    const auto transaction = workspaces().workspaceFocusTransaction(workspace, workspace.placements.back().id(), available);
+    const auto transaction = WorkspaceFocusRun::transaction(workspace, workspace.placements.back().id(), available);
     ASSERT_TRUE(transaction);
     coordinator->beginExplicitFocus();
-    auto run = spawn(context, workspaces().showWorkspace(*transaction, coordinator->explicitFocusSequence(),
-                                                         WindowFocusMode::standardActivationOnly, false));
+    auto run = spawn(context, workspaces().show().focusRun().run(*transaction, coordinator->explicitFocusSequence(),
+                                                                 WindowFocusMode::standardActivationOnly, false));
     coordinator->setWorkspaceFocusTask(run);
     settle();
     runOut();

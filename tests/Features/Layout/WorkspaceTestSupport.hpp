@@ -23,6 +23,16 @@ public:
 
     WorkspaceCoordinator& workspaces() { return *workspaceCoordinator; }
     WorkspaceStore& store() { return workspaceCoordinator->store(); }
+    // What the store works with, for a workspace collaborator built on its own over the same store.
+    WorkspaceStoreServices collaboratorStoreServices() {
+        return {.settingsStore = *settingsStore,
+                .windowProvider = *provider,
+                .spaces = *spaces,
+                .screens = desktop.screens(),
+                .maximizeRestoreStore = maximizeRestoreStore,
+                .runningApps = {},
+                .log = logs.loggers.switching};
+    }
 
     SelectedWindow selected(std::string_view app, std::string_view title) {
         return SelectedWindow{windowSnapshot(app, title), runningApp(app)};

@@ -28,7 +28,7 @@ TEST_F(AppSwitchCoordinatorTest, AFreshCoordinatorIsReadyWithNothingRecorded) {
     EXPECT_FALSE(coordinator->pendingShortcutGroupSelection());
     // Construction starts nothing.
     EXPECT_FALSE(focusObserver->isStarted());
-    EXPECT_TRUE(hotkeyEngine->registrations().empty());
+    EXPECT_TRUE(hotkeyEngine->shortcuts().registrations().empty());
 }
 
 TEST_F(AppSwitchCoordinatorTest, ObserversHearOnlyRealChangesOfTheSummary) {

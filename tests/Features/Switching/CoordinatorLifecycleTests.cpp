@@ -33,11 +33,11 @@ TEST_F(CoordinatorLifecycleTest, StartingTwiceObservesOnceAndReplacesTheCallback
     EXPECT_FALSE(focusObserver->onFocusChanged);
 
     coordinator->start();
-    const auto registered = hotkeyEngine->registrations();
+    const auto registered = hotkeyEngine->shortcuts().registrations();
     EXPECT_FALSE(registered.empty());
     coordinator->start();
     settle();
-    EXPECT_EQ(hotkeyEngine->registrations(), registered);
+    EXPECT_EQ(hotkeyEngine->shortcuts().registrations(), registered);
     EXPECT_TRUE(coordinator->collaborators().workspaceEvents.hasWorkspaceObservers());
     EXPECT_TRUE(focusObserver->isStarted());
     for (const bool installed :
@@ -229,15 +229,15 @@ TEST_F(CoordinatorLifecycleTest, ATerminationTakesTheAppsTemporaryShortcutsAndWo
     ASSERT_EQ(coordinator->collaborators().temporaryShortcuts.saveTemporaryShortcut(vk::k, "K", runningApp("Mail"), TransientShortcutTarget::app()),
               TemporaryShortcutAssignmentResult::assigned);
     const auto owns = [&](Owner::Kind kind) {
-        return std::ranges::any_of(hotkeyEngine->registrations(), [&](const auto& r) { return r.action.kind() == kind; });
+        return std::ranges::any_of(hotkeyEngine->shortcuts().registrations(), [&](const auto& r) { return r.action.kind() == kind; });
     };
     EXPECT_TRUE(owns(Owner::Kind::temporaryShortcut));
 
     // A quit without temporary shortcuts registers nothing again.
-    const auto numbers = hotkeyEngine->nextNumericID();
+    const auto numbers = hotkeyEngine->shortcuts().nextNumericID();
     desktop.terminateApp(pid("Notes"));
     settle();
-    EXPECT_EQ(hotkeyEngine->nextNumericID(), numbers);
+    EXPECT_EQ(hotkeyEngine->shortcuts().nextNumericID(), numbers);
     EXPECT_EQ(callsTo("handleWorkspaceAppTermination(601)"), 1);
 
     desktop.terminateApp(pid("Mail"));

@@ -32,11 +32,11 @@ protected:
 
 TEST_F(LayoutSwitchesAloneTest, TurningLayoutOffTearsItsStateDownAndRegistersWithoutItsKeys) {
     switches.setLayoutEnabled(true);
-    const auto withLayout = hotkeyEngine->registrations().size();
+    const auto withLayout = hotkeyEngine->shortcuts().registrations().size();
     switches.setLayoutEnabled(false);
     EXPECT_FALSE(settingsStore->settings().isLayoutEnabled);
     EXPECT_EQ(switchResets, std::vector<bool>{true});
-    EXPECT_LT(hotkeyEngine->registrations().size(), withLayout);
+    EXPECT_LT(hotkeyEngine->shortcuts().registrations().size(), withLayout);
     EXPECT_EQ(quickLayout.callsStartingWith("cancelQuickLayoutWindowPlacement").size(), 1u);
 }
 

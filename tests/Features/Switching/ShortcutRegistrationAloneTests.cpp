@@ -11,7 +11,7 @@ namespace {
 class ShortcutRegistrationAloneTest : public testing::SwitchingFlowTest {
 protected:
     long registered(ShortcutRegistrationOwner::Kind kind) const {
-        return std::ranges::count_if(hotkeyEngine->registrations(), [&](const auto& r) { return r.action.kind() == kind; });
+        return std::ranges::count_if(hotkeyEngine->shortcuts().registrations(), [&](const auto& r) { return r.action.kind() == kind; });
     }
 
     testing::WiredSwitchingFlows flows{*this, parts};

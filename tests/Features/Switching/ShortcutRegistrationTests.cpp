@@ -58,7 +58,7 @@ protected:
     // Each registration as "<kind> <key><layer mark><policy mark>", in registration order.
     Strings registrations() const {
         Strings lines;
-        for (const auto& registration : hotkeyEngine->registrations()) {
+        for (const auto& registration : hotkeyEngine->shortcuts().registrations()) {
             const bool continues =
                 registration.interveningKeyPolicy == ModifierOnlyInterveningKeyPolicy::continueQuickLayoutAfterFocus;
             lines.push_back(fmt::format("{} {}{}{}", registration.action.kindName(), registration.shortcut.keyBinding.key,
@@ -97,10 +97,10 @@ TEST_F(ShortcutRegistrationTest, APassRegistersEveryEligibleShortcutInOrderAndRe
     // The modifier-only hold and both overlay control sets come with the pass.
     ASSERT_TRUE(hotkeyEngine->modifierOnlyRegistration());
     EXPECT_TRUE(hotkeyEngine->modifierOnlyRegistration()->isHoldEnabled);
-    ASSERT_TRUE(hotkeyEngine->appliedQuickLayoutConfiguration());
-    EXPECT_TRUE(hotkeyEngine->appliedQuickLayoutConfiguration()->isEnabled);
-    ASSERT_TRUE(hotkeyEngine->appliedLayoutCreatorConfiguration());
-    EXPECT_FALSE(hotkeyEngine->appliedLayoutCreatorConfiguration()->isEnabled);
+    ASSERT_TRUE(hotkeyEngine->overlayControls().appliedQuickLayoutConfiguration());
+    EXPECT_TRUE(hotkeyEngine->overlayControls().appliedQuickLayoutConfiguration()->isEnabled);
+    ASSERT_TRUE(hotkeyEngine->overlayControls().appliedLayoutCreatorConfiguration());
+    EXPECT_FALSE(hotkeyEngine->overlayControls().appliedLayoutCreatorConfiguration()->isEnabled);
     EXPECT_EQ(workspaces.calls, Strings{"updateLayoutCreatorFocusMonitor(false)"});
 }
 
@@ -124,7 +124,7 @@ TEST_F(ShortcutRegistrationTest, EveryChangeRunsTheWholePassAgain) {
                                         "destinationShortcut D +continue", "shortcutGroup G", "cycleAppWindows `"}));
     EXPECT_TRUE(coordinator->registrationOutcome().failures.empty());
     EXPECT_EQ(outcomeChanges, 1);
-    EXPECT_FALSE(hotkeyEngine->appliedQuickLayoutConfiguration()) << "no control keys while layout is off";
+    EXPECT_FALSE(hotkeyEngine->overlayControls().appliedQuickLayoutConfiguration()) << "no control keys while layout is off";
     ASSERT_TRUE(hotkeyEngine->modifierOnlyRegistration()) << "history taps still want the hold";
     EXPECT_FALSE(hotkeyEngine->modifierOnlyRegistration()->isHoldEnabled);
 
@@ -148,8 +148,8 @@ TEST_F(ShortcutRegistrationTest, WithTheLayoutCreatorOffItsKeyStaysButWorkspaceC
 TEST_F(ShortcutRegistrationTest, ThePassFollowsTheVisibleOverlayForTheControlKeys) {
     quickLayout.setVisibleLayoutPlacementMode(LayoutPlacementMode::layoutCreator);
     coordinator->registerHotkeys();
-    EXPECT_FALSE(hotkeyEngine->appliedQuickLayoutConfiguration()->isEnabled);
-    EXPECT_TRUE(hotkeyEngine->appliedLayoutCreatorConfiguration()->isEnabled);
+    EXPECT_FALSE(hotkeyEngine->overlayControls().appliedQuickLayoutConfiguration()->isEnabled);
+    EXPECT_TRUE(hotkeyEngine->overlayControls().appliedLayoutCreatorConfiguration()->isEnabled);
     EXPECT_EQ(workspaces.calls, Strings{"updateLayoutCreatorFocusMonitor(true)"});
 }
 

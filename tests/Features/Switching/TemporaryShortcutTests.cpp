@@ -29,7 +29,7 @@ protected:
         return TransientShortcutTarget::window(windowFingerprint(selected(app, title)));
     }
     int registeredTemporaryShortcuts() const {
-        return static_cast<int>(std::ranges::count_if(hotkeyEngine->registrations(), [](const auto& r) {
+        return static_cast<int>(std::ranges::count_if(hotkeyEngine->shortcuts().registrations(), [](const auto& r) {
             return r.action.kind() == ShortcutRegistrationOwner::Kind::temporaryShortcut &&
                    r.interveningKeyPolicy == ModifierOnlyInterveningKeyPolicy::continueQuickLayoutAfterFocus;
         }));

@@ -134,7 +134,7 @@ TEST_F(GlobalHotkeyEngineInjectedInputTest, AReplayedShiftIsConsumedOnlyWhenItIs
     EXPECT_FALSE(engine->handleKeyDown(vk::shift, Flag::shift, leftShift, true));
     registerQuickLayoutHold(*engine);
     engine->applyQuickLayoutHotkeyConfiguration({true, hyper, {}, false, {}});
-    EXPECT_TRUE(engine->isLayoutActionKey(vk::rightShift));
+    EXPECT_TRUE(engine->overlayControls().isLayoutActionKey(vk::rightShift));
     EXPECT_TRUE(engine->handleKeyDown(vk::shift, hyperFlags | Flag::shift, leftShift, true));
     EXPECT_FALSE(engine->handleKeyDown(vk::shift, hyperFlags | Flag::shift, leftShift, false)) << "only replayed keys";
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"quickLayout actionModifierChanged(1)"});
@@ -143,7 +143,7 @@ TEST_F(GlobalHotkeyEngineInjectedInputTest, AReplayedShiftIsConsumedOnlyWhenItIs
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"quickLayout actionModifierChanged(0)", "quickLayout actionModifierEnded"}));
 
     engine->applyQuickLayoutHotkeyConfiguration({true, hyper, {KeyBinding{vk::f, "F"}, false, false}, false, {}});
-    EXPECT_FALSE(engine->isLayoutActionKey(vk::shift));
+    EXPECT_FALSE(engine->overlayControls().isLayoutActionKey(vk::shift));
     EXPECT_TRUE(engine->handleKeyDown(vk::f, hyperFlags, noShift, true));
     EXPECT_FALSE(engine->handleKeyDown(vk::shift, hyperFlags | Flag::shift, leftShift, true));
 }

@@ -29,14 +29,14 @@ protected:
 TEST_F(GlobalHotkeyEngineOverlayControlsTest, AConfigurationReplacesTheRowsAndAnEqualOneChangesNothing) {
     engine->applyQuickLayoutHotkeyConfiguration(quickLayout());
     EXPECT_EQ(registeredCount(), 23u);
-    EXPECT_EQ(engine->nextNumericID(), 24u);
+    EXPECT_EQ(engine->shortcuts().nextNumericID(), 24u);
 
     engine->applyQuickLayoutHotkeyConfiguration(quickLayout());
-    EXPECT_EQ(engine->nextNumericID(), 24u) << "no hot key touched, no number spent";
+    EXPECT_EQ(engine->shortcuts().nextNumericID(), 24u) << "no hot key touched, no number spent";
 
     engine->applyQuickLayoutHotkeyConfiguration(quickLayout(shiftActionKey, true));
     EXPECT_EQ(registeredCount(), 31u);
-    EXPECT_EQ(engine->nextNumericID(), 55u);
+    EXPECT_EQ(engine->shortcuts().nextNumericID(), 55u);
     for (const auto& hotKey : keyboard().hotKeys().registeredHotKeys()) EXPECT_GE(hotKey.hotKeyID.id, 24u);
 
     // Forgotten by `unregisterAll`, the same configuration registers in full again.
@@ -49,7 +49,7 @@ TEST_F(GlobalHotkeyEngineOverlayControlsTest, AConfigurationReplacesTheRowsAndAn
 TEST_F(GlobalHotkeyEngineOverlayControlsTest, ADisabledConfigurationRegistersNothingButKeepsItsKeys) {
     engine->applyQuickLayoutHotkeyConfiguration(quickLayout({KeyBinding{vk::h, "H"}, false, false}, true, false));
     EXPECT_EQ(registeredCount(), 0u);
-    EXPECT_EQ(engine->nextNumericID(), 1u);
+    EXPECT_EQ(engine->shortcuts().nextNumericID(), 1u);
     EXPECT_EQ(engine->eventTapKeyEvents().additionalIgnoredKeyCodes(), (std::set<os::KeyCode>{vk::h, vk::j, vk::k, vk::l}));
 
     engine->applyQuickLayoutHotkeyConfiguration(quickLayout());
@@ -59,7 +59,7 @@ TEST_F(GlobalHotkeyEngineOverlayControlsTest, ADisabledConfigurationRegistersNot
 TEST_F(GlobalHotkeyEngineOverlayControlsTest, LayoutCreatorKeysExistOnlyWhileItShowsAndReleasesSendNothing) {
     engine->applyLayoutCreatorHotkeyConfiguration({true, shiftActionKey, false});
     EXPECT_EQ(registeredCount(), 25u);
-    EXPECT_TRUE(engine->isLayoutCreatorControlsEnabled());
+    EXPECT_TRUE(engine->overlayControls().isLayoutCreatorControlsEnabled());
 
     typeChord({}, vk::leftArrow);
     typeChord({vk::shift}, vk::leftArrow);
@@ -70,7 +70,7 @@ TEST_F(GlobalHotkeyEngineOverlayControlsTest, LayoutCreatorKeysExistOnlyWhileItS
 
     engine->applyLayoutCreatorHotkeyConfiguration({false, shiftActionKey, false});
     EXPECT_EQ(registeredCount(), 0u);
-    EXPECT_FALSE(engine->isLayoutCreatorControlsEnabled());
+    EXPECT_FALSE(engine->overlayControls().isLayoutCreatorControlsEnabled());
     typeChord({}, vk::leftArrow);
     EXPECT_TRUE(takeCalls().empty());
 }
@@ -80,7 +80,7 @@ TEST_F(GlobalHotkeyEngineOverlayControlsTest, ARefusedControlKeyIsLoggedAndTheOv
     engine->applyQuickLayoutHotkeyConfiguration(quickLayout());
     EXPECT_EQ(log(), std::vector<std::string>{"Quick Layout control registration failed keyCode=48 modifiers=6400 status=-9878"});
     EXPECT_EQ(registeredCount(), 22u);
-    EXPECT_EQ(engine->nextNumericID(), 24u);
+    EXPECT_EQ(engine->shortcuts().nextNumericID(), 24u);
 
     typeChord({vk::command, vk::control, vk::option}, vk::tab);
     typeChord({vk::command, vk::control, vk::option}, vk::escape);
@@ -133,12 +133,12 @@ TEST_F(GlobalHotkeyEngineOverlayControlsTest, BothShiftKeysCancelTheRightShiftAc
 
     press(vk::rightShift);
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"quickLayout actionModifierChanged(1)"});
-    EXPECT_TRUE(engine->isQuickLayoutActionKeyPressed());
+    EXPECT_TRUE(engine->overlayControls().isQuickLayoutActionKeyPressed());
     press(vk::shift);
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"quickLayout actionModifierCancelled"});
     release(vk::shift);
     EXPECT_TRUE(takeCalls().empty()) << "still rejected while the right Shift is down";
-    EXPECT_FALSE(engine->isQuickLayoutActionKeyPressed());
+    EXPECT_FALSE(engine->overlayControls().isQuickLayoutActionKeyPressed());
     release(vk::rightShift);
     press(vk::rightShift);
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"quickLayout actionModifierChanged(1)"});
@@ -155,7 +155,7 @@ TEST_F(GlobalHotkeyEngineOverlayControlsTest, TheLayoutCreatorTracksTheRightShif
     };
     for (const auto& [isPress, key, isTracked] : steps) {
         isPress ? press(key) : release(key);
-        EXPECT_EQ(engine->isLayoutCreatorActionKeyPressed(), isTracked) << (isPress ? "press " : "release ") << key;
+        EXPECT_EQ(engine->overlayControls().isLayoutCreatorActionKeyPressed(), isTracked) << (isPress ? "press " : "release ") << key;
     }
 }
 
@@ -183,10 +183,10 @@ TEST_F(GlobalHotkeyEngineOverlayControlsTest, ACustomActionKeyTurnsMovesIntoComb
 TEST_F(GlobalHotkeyEngineOverlayControlsTest, WithPhysicalShiftDetectionTheLayoutCreatorCombinesOnlyWhileShiftIsTracked) {
     engine->applyLayoutCreatorHotkeyConfiguration({true, physicalShiftActionKey, false});
     press(vk::shift);
-    EXPECT_TRUE(engine->isLayoutCreatorActionKeyPressed());
+    EXPECT_TRUE(engine->overlayControls().isLayoutCreatorActionKeyPressed());
     typeChord({}, vk::leftArrow);
     release(vk::shift);
-    EXPECT_FALSE(engine->isLayoutCreatorActionKeyPressed());
+    EXPECT_FALSE(engine->overlayControls().isLayoutCreatorActionKeyPressed());
     typeChord({}, vk::leftArrow);
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"layoutCreator combine(left)", "layoutCreator move(left)"}));
 }

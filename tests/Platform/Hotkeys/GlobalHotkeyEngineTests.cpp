@@ -36,25 +36,25 @@ TEST_F(GlobalHotkeyEngineRegistrationTest, NumericIDsComeFromOneCounterAndAreNev
     EXPECT_EQ(GlobalHotkeyEngine::hotKeySignature, torv);
     engine->registerShortcut(shortcut(vk::k, "K"), Owner::appBinding(editorBinding), Policy::interrupt);
     engine->registerShortcut(shortcut(vk::j, "J"), Owner::cycleAppWindows(), Policy::interrupt);
-    EXPECT_EQ(engine->numericID(editorID), 1u);
-    EXPECT_EQ(engine->numericID("cycleAppWindows"), 2u);
+    EXPECT_EQ(engine->shortcuts().numericID(editorID), 1u);
+    EXPECT_EQ(engine->shortcuts().numericID("cycleAppWindows"), 2u);
     EXPECT_EQ(log(), (std::vector<std::string>{"Registered " + editorID + " as \u2318\u2303\u2325K",
                                                "Registered cycleAppWindows as \u2318\u2303\u2325J"}));
 
     // The same owner again replaces its shortcut under a new number.
     engine->registerShortcut(shortcut(vk::l, "L"), Owner::appBinding(editorBinding), Policy::interrupt);
-    EXPECT_EQ(engine->numericID(editorID), 3u);
+    EXPECT_EQ(engine->shortcuts().numericID(editorID), 3u);
     EXPECT_EQ(registeredChords(), (std::vector<std::pair<std::uint32_t, os::CarbonModifiers>>{{vk::j, hyperMask}, {vk::l, hyperMask}}));
-    ASSERT_EQ(engine->registrations().size(), 2u);
-    EXPECT_EQ(engine->registrations()[1].shortcut.keyBinding.key, "L");
+    ASSERT_EQ(engine->shortcuts().registrations().size(), 2u);
+    EXPECT_EQ(engine->shortcuts().registrations()[1].shortcut.keyBinding.key, "L");
 
     engine->unregister("cycleAppWindows");
     EXPECT_EQ(registeredChords().size(), 1u);
     engine->unregisterAll();
     EXPECT_TRUE(registeredChords().empty());
-    EXPECT_TRUE(engine->registrations().empty());
+    EXPECT_TRUE(engine->shortcuts().registrations().empty());
     engine->registerShortcut(shortcut(vk::k, "K"), Owner::tidyUp(), Policy::interrupt);
-    EXPECT_EQ(engine->numericID("quickLayoutTidyUp"), 4u) << "unregistering never rewinds the counter";
+    EXPECT_EQ(engine->shortcuts().numericID("quickLayoutTidyUp"), 4u) << "unregistering never rewinds the counter";
 }
 
 TEST_F(GlobalHotkeyEngineRegistrationTest, ARefusedShortcutSpendsItsNumberAndBecomesAFailure) {
@@ -67,8 +67,8 @@ TEST_F(GlobalHotkeyEngineRegistrationTest, ARefusedShortcutSpendsItsNumberAndBec
         EXPECT_STREQ(error.what(), "Could not register quickLayoutTidyUp. The desktop returned -9878.");
         EXPECT_EQ(error.status(), os::eventHotKeyExistsErr);
     }
-    EXPECT_EQ(engine->nextNumericID(), 3u);
-    EXPECT_TRUE(engine->registrations().empty()) << "the earlier shortcut of the owner is gone";
+    EXPECT_EQ(engine->shortcuts().nextNumericID(), 3u);
+    EXPECT_TRUE(engine->shortcuts().registrations().empty()) << "the earlier shortcut of the owner is gone";
 
     // A registration pass goes on after a refusal and reports it.
     logStore->clear();
@@ -79,7 +79,7 @@ TEST_F(GlobalHotkeyEngineRegistrationTest, ARefusedShortcutSpendsItsNumberAndBec
     EXPECT_EQ(outcome, (ShortcutRegistrationOutcome{{{Owner::tidyUp(), "Tidy Up", "\u2318\u2303\u2325T"}}}));
     EXPECT_EQ(outcome.failures[0].id(), "tidy-up");
     EXPECT_EQ(log().front(), "Hotkey registration failed for quickLayoutTidyUp: Could not register quickLayoutTidyUp. The desktop returned -9878.");
-    EXPECT_EQ(engine->registrations().size(), 1u);
+    EXPECT_EQ(engine->shortcuts().registrations().size(), 1u);
 }
 
 // On X11 the log and the refusals name the shortcut as the desktop does.

@@ -341,9 +341,9 @@ TEST(HyperKeyChainTest, WithShiftInTheHyperSetAPhysicalShiftAfterTheFirstKeyIsTh
     chain.tapKey(vk::rightArrow);
     for (const auto shift : {vk::shift, vk::rightShift}) {
         chain.press(shift);
-        EXPECT_TRUE(chain.engine->isQuickLayoutActionKeyPressed()) << shift;
+        EXPECT_TRUE(chain.engine->overlayControls().isQuickLayoutActionKeyPressed()) << shift;
         chain.release(shift);
-        EXPECT_FALSE(chain.engine->isQuickLayoutActionKeyPressed()) << shift;
+        EXPECT_FALSE(chain.engine->overlayControls().isQuickLayoutActionKeyPressed()) << shift;
     }
     chain.release(vk::capsLock);
 }

@@ -1,13 +1,12 @@
-// How maximized windows relate to workspaces: where a maximized member goes back to (its regions),
-// and the memberships that end when a member no longer stands where its workspace put it.
+#include "Features/Layout/WorkspaceMaximizeAnchors.hpp"
+
 #include <algorithm>
 
 #include "Features/Layout/LayoutRectGeometry.hpp"
-#include "Features/Layout/WorkspaceCoordinator.hpp"
 
 namespace torvane {
 
-std::optional<WorkspaceMaximizeRestoreAnchor> WorkspaceCoordinator::workspaceMaximizeRestoreAnchor(
+std::optional<WorkspaceMaximizeRestoreAnchor> WorkspaceMaximizeAnchors::memberAnchor(
     const SelectedWindow& window) const {
     const auto workspace = store_.workspaceMembership(window);
     if (!workspace) return std::nullopt;
@@ -16,7 +15,7 @@ std::optional<WorkspaceMaximizeRestoreAnchor> WorkspaceCoordinator::workspaceMax
     return WorkspaceMaximizeRestoreAnchor{workspace->id, workspace->context, placement->id()};
 }
 
-std::optional<WorkspacePlacement> WorkspaceCoordinator::workspacePlacement(const WorkspaceMaximizeRestoreAnchor& anchor,
+std::optional<WorkspacePlacement> WorkspaceMaximizeAnchors::anchoredPlacement(const WorkspaceMaximizeRestoreAnchor& anchor,
                                                                            const SelectedWindow& window) const {
     const auto workspace = store_.workspace(anchor.workspaceContext);
     if (!workspace || workspace->id != anchor.workspaceID) return std::nullopt;
@@ -31,19 +30,19 @@ std::optional<WorkspacePlacement> WorkspaceCoordinator::workspacePlacement(const
     return std::nullopt;
 }
 
-std::optional<Rect> WorkspaceCoordinator::workspaceRestoreFrame(const WorkspaceMaximizeRestoreAnchor& anchor,
+std::optional<Rect> WorkspaceMaximizeAnchors::restoreFrame(const WorkspaceMaximizeRestoreAnchor& anchor,
                                                                 const SelectedWindow& window,
                                                                 const WindowLayoutContext& context) const {
     const auto workspace = store_.workspace(anchor.workspaceContext);
-    const auto placement = workspacePlacement(anchor, window);
+    const auto placement = anchoredPlacement(anchor, window);
     if (!workspace || !placement) return std::nullopt;
     const auto regions = LayoutPlacementSelection::from(workspace->layout).regions(context);
     return WindowLayoutContext::frame(placement->regionIDs, regions);
 }
 
-bool WorkspaceCoordinator::updateWorkspaceMemberFrame(const WorkspaceMaximizeRestoreAnchor& anchor,
+bool WorkspaceMaximizeAnchors::updateMemberFrame(const WorkspaceMaximizeRestoreAnchor& anchor,
                                                       const SelectedWindow& window, const Rect& frame) {
-    if (!workspacePlacement(anchor, window)) return false;
+    if (!anchoredPlacement(anchor, window)) return false;
     auto workspace = *store_.workspace(anchor.workspaceContext);
     for (auto& placement : workspace.placements) {
         if (placement.id() == anchor.memberID) placement.member.fingerprint.bounds = frame;
@@ -52,24 +51,24 @@ bool WorkspaceCoordinator::updateWorkspaceMemberFrame(const WorkspaceMaximizeRes
     return true;
 }
 
-std::optional<WorkspaceMaximizeRestoreAnchor> WorkspaceCoordinator::settledWorkspaceMaximizeAnchor(
+std::optional<WorkspaceMaximizeRestoreAnchor> WorkspaceMaximizeAnchors::settledAnchor(
     const SelectedWindow& window, const Rect& currentFrame) {
-    const auto anchor = workspaceMaximizeRestoreAnchor(window);
+    const auto anchor = memberAnchor(window);
     if (!anchor) return std::nullopt;
-    const auto placement = workspacePlacement(*anchor, window);
+    const auto placement = anchoredPlacement(*anchor, window);
     if (!placement || !placement->member.fingerprint.bounds) return std::nullopt;
     if (currentFrame.isApproximatelyEqual(*placement->member.fingerprint.bounds, 1)) return anchor;
     store_.removeMembershipAfterRestoreInvalidation(*anchor);
     return std::nullopt;
 }
 
-void WorkspaceCoordinator::rerecordMaximizedMember(const SelectedWindow& window, const Rect& currentFrame,
+void WorkspaceMaximizeAnchors::rerecordMaximizedMember(const SelectedWindow& window, const Rect& currentFrame,
                                                    const Rect& regionFrame, const WindowLayoutContext& context,
                                                    const WorkspaceMaximizeRestoreAnchor& anchor) {
     const Rect maximized = roundedToWholePoints(currentFrame);
     const Rect available = context.availableFrame();
     const Rect candidate = fittedInside(regionFrame, available);
-    auto& records = services_.store.maximizeRestoreStore;
+    auto& records = records_;
     records.removeRecords(window);
     if (candidate.isApproximatelyEqual(maximized, nearlyCoversTolerance) || nearlyCovers(candidate, maximized)) return;
     records.appendRecord(WindowMaximizeRestoreRecord{
@@ -85,10 +84,10 @@ void WorkspaceCoordinator::rerecordMaximizedMember(const SelectedWindow& window,
     });
 }
 
-WorkspaceMaximizeRestoreEvaluationResult WorkspaceCoordinator::maximizeRestoreEvaluation(
+WorkspaceMaximizeRestoreEvaluationResult WorkspaceMaximizeAnchors::evaluate(
     const SelectedWindow& window, const Rect& currentFrame, const WindowLayoutContext& context) {
     using Kind = WindowMaximizeRestoreEvaluation::Kind;
-    const auto evaluation = services_.store.maximizeRestoreStore.evaluate(window, context, currentFrame);
+    const auto evaluation = records_.evaluate(window, context, currentFrame);
     const auto& anchor = evaluation.origin.workspace;
     const auto endMembership = [&]() -> WorkspaceMaximizeRestoreEvaluationResult {
         store_.removeMembershipAfterRestoreInvalidation(*anchor);
@@ -97,19 +96,19 @@ WorkspaceMaximizeRestoreEvaluationResult WorkspaceCoordinator::maximizeRestoreEv
     switch (evaluation.kind) {
         case Kind::restorable: {
             if (!anchor) return {evaluation.frame, std::nullopt};
-            const auto frame = workspaceRestoreFrame(*anchor, window, context);
+            const auto frame = restoreFrame(*anchor, window, context);
             if (!frame) return endMembership();
             return {frame, anchor};
         }
         case Kind::invalidated:
             if (anchor) return endMembership();
-            return {std::nullopt, settledWorkspaceMaximizeAnchor(window, currentFrame)};
+            return {std::nullopt, settledAnchor(window, currentFrame)};
         case Kind::contextChanged: {
             if (!anchor) {
-                services_.store.maximizeRestoreStore.removeRecords(window);
-                return {std::nullopt, settledWorkspaceMaximizeAnchor(window, currentFrame)};
+                records_.removeRecords(window);
+                return {std::nullopt, settledAnchor(window, currentFrame)};
             }
-            const auto frame = workspaceRestoreFrame(*anchor, window, context);
+            const auto frame = restoreFrame(*anchor, window, context);
             if (!frame) return endMembership();
             const auto kept = *anchor;
             rerecordMaximizedMember(window, currentFrame, *frame, context, kept);
@@ -117,7 +116,7 @@ WorkspaceMaximizeRestoreEvaluationResult WorkspaceCoordinator::maximizeRestoreEv
         }
         case Kind::none: break;
     }
-    return {std::nullopt, settledWorkspaceMaximizeAnchor(window, currentFrame)};
+    return {std::nullopt, settledAnchor(window, currentFrame)};
 }
 
 }  // namespace torvane
