@@ -65,20 +65,20 @@ void checkFormat(std::string_view text, torvane::SettingsFileFormat format) {
             "loading never writes");
 
     if (store->lastLoadError()) {
-        require(store->validateSettingsFile().status == torvane::SettingsFileValidation::Status::invalid,
+        require(store->file().validateSettingsFile().status == torvane::SettingsFileValidation::Status::invalid,
                 "a file that does not load is invalid");
         store->save();
         require(!store->lastSaveError() && !store->lastLoadError(), "saving over an unreadable file succeeds");
         const std::string setAside = name + ".unreadable-20240501T080910Z";
         require(scratch.names() == std::vector<std::string>{name, setAside}, "the unreadable file is set aside");
-        require(store->setAsideSettingsFileURL() == scratch.path() / setAside, "the store says where it went");
+        require(store->file().setAsideSettingsFileURL() == scratch.path() / setAside, "the store says where it went");
         require(torvane::fuzz::readBytes(scratch.path() / setAside) == text, "the set-aside file is unchanged");
         auto reloaded = world.open(file);
         require(!reloaded->lastLoadError() && reloaded->document() == store->document(), "the new file loads");
         return;
     }
 
-    require(store->validateSettingsFile().status == torvane::SettingsFileValidation::Status::valid,
+    require(store->file().validateSettingsFile().status == torvane::SettingsFileValidation::Status::valid,
             "a file that loads is valid");
     const auto loaded = store->document();
     store->save();
