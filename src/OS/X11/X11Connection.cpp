@@ -137,7 +137,7 @@ void X11Connection::watchPropertiesOf(xcb_window_t window) {
 
 std::vector<XcbReply<xcb_get_property_reply_t>> X11Connection::readRootProperties(std::span<const xcb_atom_t> properties,
                                                                                   xcb_atom_t type, std::uint32_t longLength) {
-    auto* connection = watch_ && xcb_connection_has_error(watch_) == 0 ? watch_ : connection_;
+    auto* connection = watchIsUsable() ? watch_ : connection_;
     std::vector<xcb_get_property_cookie_t> cookies;
     cookies.reserve(properties.size());
     for (const auto property : properties) {
@@ -235,7 +235,7 @@ bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::st
         if (flooded && !watchHeard) {
             const auto batch = std::clamp(std::chrono::duration_cast<milliseconds>(now - *floodSince) / 2, shortestBatch,
                                           longestBatch);
-            if (!watch_ || xcb_connection_has_error(watch_) != 0) {
+            if (!watchIsUsable()) {
                 ::poll(nullptr, 0, static_cast<int>(std::min(batch, left).count()));
                 left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
             } else {

@@ -114,6 +114,8 @@ private:
     void openWatch(const char* displayName);
     // Reads and drops what the watch connection heard; whether it heard anything.
     bool drainWatch();
+    // The watch connection, while it is open and has not failed.
+    bool watchIsUsable() const { return watch_ && xcb_connection_has_error(watch_) == 0; }
 
     xcb_connection_t* connection_ = nullptr;
     // A second connection to the same server that hears nothing but the property changes of the
