@@ -136,6 +136,9 @@ public:
     const X11Coordinates& coordinates() const { return coordinates_; }
     // What the desktop holds of its windows between their change events.
     const X11WindowCache& windowCache() const { return windowCache_; }
+    // The client list as last read, bottom to top: the managed windows and the listed ids that name
+    // none, each once (for tests and diagnostics).
+    const X11ClientList& clientList() const { return clientList_; }
 
 private:
     friend class X11Accessibility;

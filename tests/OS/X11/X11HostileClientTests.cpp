@@ -87,7 +87,10 @@ protected:
     }
 
     // A window of the hostile client with these properties (name, type, format, bytes), shown once
-    // the desktop lists it.
+    // the desktop lists it and has it focused. The window manager takes a window in steps: it lists
+    // it (below the others at first), configures it, gives it a desktop, raises it, writes its lists
+    // again, and last focuses it (the tests' configuration focuses new windows). Until then it may
+    // still write over what a test writes into the root window's lists.
     struct Property {
         std::string name, type;
         int format;
@@ -103,7 +106,7 @@ protected:
         const auto window = static_cast<xcb_window_t>(std::stoul(id));
         EXPECT_TRUE(settle([&] {
             const auto windows = desktop_->windowsFrontToBack();
-            return std::ranges::find(windows, window) != windows.end();
+            return desktop_->activeWindow() == window && std::ranges::find(windows, window) != windows.end();
         }));
         return window;
     }
@@ -203,18 +206,21 @@ TEST_F(X11HostileClientTest, AClientListFilledWithJunkListsOnlyItsWindowsEachOnc
     // Ids of no window, among them the root window's neighbour and the largest id, and a window
     // listed twice.
     const std::uint32_t none = 0x7FFFFFF1, largest = 0xFFFFFFFF;
-    const auto writeList = [&](const std::vector<std::uint32_t>& windows) {
+    // Each list is waited for as the desktop holds it, junk and all: the windows it lists alone may
+    // read the same as the window manager's own list, which the junk list replaced.
+    const auto writeList = [&](const std::vector<std::uint32_t>& windows, const std::vector<std::uint32_t>& held) {
         set("root", "_NET_CLIENT_LIST_STACKING", "WINDOW", 32, windowBytes(windows));
+        return settle([&] { return desktop().clientList().bottomToTop() == held; });
     };
-    writeList({none, first, largest, first, second});
-    ASSERT_TRUE(settle([&] { return desktop().windowsFrontToBack() == std::vector<xcb_window_t>{second, first}; }));
+    ASSERT_TRUE(writeList({none, first, largest, first, second}, {none, first, largest, second}));
+    ASSERT_EQ(desktop().windowsFrontToBack(), (std::vector<xcb_window_t>{second, first}));
 
     // Restacked with the junk moved about, then with one id of it gone: nothing is read again.
     const auto reads = desktop().windowCache().windowsRead();
-    writeList({second, none, largest, first});
-    ASSERT_TRUE(settle([&] { return desktop().windowsFrontToBack() == std::vector<xcb_window_t>{first, second}; }));
-    writeList({largest, first, second});
-    ASSERT_TRUE(settle([&] { return desktop().windowsFrontToBack() == std::vector<xcb_window_t>{second, first}; }));
+    ASSERT_TRUE(writeList({second, none, largest, first}, {second, none, largest, first}));
+    ASSERT_EQ(desktop().windowsFrontToBack(), (std::vector<xcb_window_t>{first, second}));
+    ASSERT_TRUE(writeList({largest, first, second}, {largest, first, second}));
+    ASSERT_EQ(desktop().windowsFrontToBack(), (std::vector<xcb_window_t>{second, first}));
     EXPECT_EQ(desktop().windowCache().windowsRead(), reads);
 
     // The owner's entries read apart have the positions of the whole list.
