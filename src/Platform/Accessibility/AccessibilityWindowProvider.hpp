@@ -153,6 +153,11 @@ public:
     std::vector<CGWindowSnapshot> windowServerWindows(
         const RunningAppSnapshot& app, std::optional<os::SpaceID> activeSpaceID = std::nullopt,
         const std::map<os::WindowID, std::vector<os::SpaceID>>& spaceIDsByWindowID = {});
+    // The app's window numbered `windowID`, as the first of its entries in the list a snapshot is
+    // made of gives it, or nothing when the list holds no such window. For a caller that takes the
+    // window's Spaces from elsewhere: they are not asked for, and are left empty, as is the active
+    // Space. Costs one snapshot, however many windows the app has.
+    std::optional<CGWindowSnapshot> windowServerWindow(const RunningAppSnapshot& app, os::WindowID windowID);
 
     // Discovery ---------------------------------------------------------------------------------
     // The app's windows in a stable order, each registered. With `includeOtherSpaces`, also its

@@ -39,24 +39,21 @@ WindowFocusCandidateResolution AccessibilityWindowProvider::resolveFocusCandidat
                                                                                   const RunningAppSnapshot& app,
                                                                                   bool includeMinimized) {
     const ReadPass pass(*this);
-    if (fingerprint.cgWindowID) {
-        for (const auto& listed : windowServerWindows(app)) {
-            if (listed.id != *fingerprint.cgWindowID) continue;
-            auto candidate = makeWindowServerSnapshot(listed, app);
-            // The remembered traits describe the window better than the server's list does.
-            candidate.title = fingerprint.title;
-            candidate.accessibilityIdentifier = fingerprint.accessibilityIdentifier;
-            candidate.document = fingerprint.document;
-            candidate.role = fingerprint.role;
-            candidate.subrole = fingerprint.subrole;
-            candidate.bounds = fingerprint.bounds;
-            candidate.stableSortHint = fingerprint.stableSortHint;
-            candidate.spaceIDs = fingerprint.spaceIDs;
-            candidate.activeSpaceID.reset();
-            auto resolution = restoreFocusCandidate(candidate, app, includeMinimized);
-            if (resolution.isResolved()) return resolution;
-            break;
-        }
+    // The list says only that the window is there: the remembered traits describe it better, so
+    // its entry is looked up alone and its Spaces are not asked for.
+    if (const auto listed = fingerprint.cgWindowID ? windowServerWindow(app, *fingerprint.cgWindowID) : std::nullopt) {
+        auto candidate = makeWindowServerSnapshot(*listed, app);
+        candidate.title = fingerprint.title;
+        candidate.accessibilityIdentifier = fingerprint.accessibilityIdentifier;
+        candidate.document = fingerprint.document;
+        candidate.role = fingerprint.role;
+        candidate.subrole = fingerprint.subrole;
+        candidate.bounds = fingerprint.bounds;
+        candidate.stableSortHint = fingerprint.stableSortHint;
+        candidate.spaceIDs = fingerprint.spaceIDs;
+        candidate.activeSpaceID.reset();
+        auto resolution = restoreFocusCandidate(candidate, app, includeMinimized);
+        if (resolution.isResolved()) return resolution;
     }
 
     // One cache write for the whole rediscovery, after it has finished.

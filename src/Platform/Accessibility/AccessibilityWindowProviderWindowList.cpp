@@ -88,4 +88,32 @@ std::vector<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindows(
     return windows;
 }
 
+std::optional<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindow(const RunningAppSnapshot& app,
+                                                                               os::WindowID windowID) {
+    // The number is read first: the other entries of the app are not made into snapshots at all.
+    const auto take = [&](std::size_t position, const nlohmann::json& entry) -> std::optional<CGWindowSnapshot> {
+        if (windowInfoNumber(entry) != windowID) return std::nullopt;
+        return makeCGWindowSnapshot(static_cast<std::int64_t>(position), entry, app.processIdentifier, {}, {},
+                                    std::nullopt);
+    };
+    constexpr std::uint32_t options = os::WindowListOption::excludeDesktopElements;
+    if (const auto owned = services_.windowServer.copyWindowInfoOfOwner(app.processIdentifier, options)) {
+        for (const auto& [position, entry] : *owned) {
+            if (auto snapshot = take(position, *entry)) return snapshot;
+        }
+        return std::nullopt;
+    }
+    const auto list = services_.windowServer.copyWindowInfo(options, 0);
+    if (!list || !list->is_array()) return std::nullopt;
+    const auto& index = indexOf(list);
+    if (!index.holdsOnlyRecords) return std::nullopt;
+    const auto group = index.groups.find(app.processIdentifier);
+    if (group == index.groups.end()) return std::nullopt;
+    const auto [first, count] = group->second;
+    for (std::size_t i = first; i < first + count; ++i) {
+        if (auto snapshot = take(index.positions[i], (*list)[index.positions[i]])) return snapshot;
+    }
+    return std::nullopt;
+}
+
 }  // namespace torvane

@@ -65,15 +65,20 @@ std::optional<std::int64_t> windowInfoOwner(const nlohmann::json& entry) {
     return windowInfoInteger(member(entry, os::WindowInfoKey::ownerPID));
 }
 
+std::optional<os::WindowID> windowInfoNumber(const nlohmann::json& entry) {
+    const auto number = windowInfoInteger(member(entry, os::WindowInfoKey::number));
+    if (!number || *number < 0 || *number > std::numeric_limits<os::WindowID>::max()) return std::nullopt;
+    return static_cast<os::WindowID>(*number);
+}
+
 std::optional<CGWindowSnapshot> makeCGWindowSnapshot(std::int64_t position, const nlohmann::json& entry, os::ProcessID pid,
                                                      const std::map<os::WindowID, std::vector<os::SpaceID>>& knownSpaceIDs,
                                                      const WindowSpaceLookup& lookupSpaceIDs,
                                                      std::optional<os::SpaceID> activeSpaceID) {
     const auto owner = windowInfoOwner(entry);
     if (!owner || *owner != pid) return std::nullopt;
-    const auto number = windowInfoInteger(member(entry, os::WindowInfoKey::number));
-    // A window number is unsigned 32-bit; anything else names no window.
-    if (!number || *number < 0 || *number > std::numeric_limits<os::WindowID>::max()) return std::nullopt;
+    const auto number = windowInfoNumber(entry);
+    if (!number) return std::nullopt;
     const auto bounds = windowInfoBounds(entry);
     if (!bounds || !(bounds->size.width > 1.0) || !(bounds->size.height > 1.0)) return std::nullopt;
     const auto layer = windowInfoInteger(member(entry, os::WindowInfoKey::layer));
@@ -82,7 +87,7 @@ std::optional<CGWindowSnapshot> makeCGWindowSnapshot(std::int64_t position, cons
     if (alpha <= 0.0) return std::nullopt;
 
     CGWindowSnapshot snapshot;
-    snapshot.id = static_cast<os::WindowID>(*number);
+    snapshot.id = *number;
     snapshot.ownerPID = pid;
     if (const auto* name = member(entry, os::WindowInfoKey::name); name && name->is_string()) {
         snapshot.title = name->get<std::string>();

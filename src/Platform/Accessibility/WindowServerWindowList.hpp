@@ -24,6 +24,9 @@ std::optional<double> windowInfoCGFloat(const nlohmann::json* value);
 std::optional<Rect> windowInfoBounds(const nlohmann::json& entry);
 // The entry's owner process, read as `windowInfoInteger` reads it.
 std::optional<std::int64_t> windowInfoOwner(const nlohmann::json& entry);
+// The entry's window number, read as `windowInfoInteger` reads it: nothing for one that is no
+// unsigned 32-bit number, which names no window.
+std::optional<os::WindowID> windowInfoNumber(const nlohmann::json& entry);
 
 // The Space ids of one window, asked of the window server when the caller does not know them.
 using WindowSpaceLookup = std::function<std::vector<os::SpaceID>(os::WindowID window)>;

@@ -164,5 +164,44 @@ TEST_F(WindowServerListOfAnAppTest, OnlyTheAppsWindowsCountedOverTheWholeList) {
     EXPECT_TRUE(provider->windowServerWindows(editor).empty());
 }
 
+// One window looked up by its number is the window `windowServerWindows` lists under that number,
+// less its Spaces, which are never asked for; over the owner's entries and over the whole list.
+TEST_F(WindowServerListOfAnAppTest, OneWindowIsLookedUpByItsNumberWithoutItsSpaces) {
+    const auto editor = app(501);
+    const auto spaceReads = [&] { return desktop.privateSymbols().callCount(os::PrivateSymbolName::copySpacesForWindows); };
+    const auto expected = [&](std::string_view title) {
+        for (auto listed : provider->windowServerWindows(editor)) {
+            if (listed.id != window(title)) continue;
+            listed.spaceIDs.clear();
+            listed.activeSpaceID.reset();
+            return std::optional(listed);
+        }
+        return std::optional<CGWindowSnapshot>();
+    };
+    const auto check = [&](const char* label) {
+        for (const auto* title : {"Main", "", "Toolbar", "Photo"}) {
+            const auto wanted = expected(title);
+            const auto reads = spaceReads();
+            EXPECT_EQ(provider->windowServerWindow(editor, window(title)), wanted) << label << " " << title;
+            EXPECT_EQ(spaceReads(), reads) << label << " " << title;
+        }
+        EXPECT_EQ(provider->windowServerWindow(editor, 999999), std::nullopt) << label;
+    };
+    // The layered toolbar and another app's window are no window of the app's list.
+    ASSERT_FALSE(expected("Toolbar"));
+    ASSERT_FALSE(expected("Photo"));
+    ASSERT_TRUE(expected(""));
+    check("owner's entries");
+    EXPECT_EQ(provider->windowServerWindow(editor, window("Main"))->stableSortHint, 2);
+
+    // An odd entry under the same number ahead of the window's own is passed over, not taken for it.
+    desktop.windowServer().insertWindowListEntry(
+        0, json{{"kCGWindowNumber", window("Main")}, {"kCGWindowOwnerPID", 501}, {"kCGWindowLayer", 0}});
+    check("whole list");
+    EXPECT_EQ(provider->windowServerWindow(editor, window("Main"))->stableSortHint, 3);
+    desktop.windowServer().insertWindowListEntry(0, json("not a window"));
+    EXPECT_EQ(provider->windowServerWindow(editor, window("Main")), std::nullopt);
+}
+
 }  // namespace
 }  // namespace torvane::window_server_window_list_tests
