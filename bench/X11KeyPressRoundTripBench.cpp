@@ -15,7 +15,9 @@
 // benchmark's thread around those turns only: the benchmark's own wait loop and the XTest typing
 // are left out, which the process CPU time beside it includes. "programSystemMs" is the part of
 // it spent in the kernel, "programSleeps" how often those turns slept (each wake costs far more
-// than the instructions around it). The program's requests and waits count those of its second
+// than the instructions around it). The baseline's "switcherCpuMs", "switcherSystemMs" and
+// "switcherSleeps" are the same for the bare switcher, from its press to the window active. The
+// program's requests and waits count those of its second
 // connection too, which only hears the root window's property changes. Instructions come from
 // `BM_CountedX11Presses` under callgrind, collecting only the program's turns of 20 presses after
 // a warm-up:
@@ -359,9 +361,21 @@ void BM_BaselineBareXcbSwitcherKeyPress(benchmark::State& state) {
     }
     const std::array<std::uint32_t, 2> desktops{1, 2};
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    std::chrono::nanoseconds switcherCpu{0};
+    std::chrono::microseconds switcherSystem{0};
+    long switcherSleeps = 0;
     const auto switchOnPress = [&](std::size_t which) {
         const auto deadline = std::chrono::steady_clock::now() + pressTimeout;
         world->typeChord({controlKey, altKey}, baselineKeys[which]);
+        // The switcher's own CPU time from here on, its waits included, as the program's turns are.
+        const auto start = threadCpuTime();
+        const auto usage = threadUsage();
+        const auto count = [&] {
+            switcherCpu += threadCpuTime() - start;
+            const auto after = threadUsage();
+            switcherSystem += after.system - usage.system;
+            switcherSleeps += after.sleeps - usage.sleeps;
+        };
         bool sent = false;
         while (std::chrono::steady_clock::now() < deadline) {
             xcb_generic_event_t* event = xcb_poll_for_event(connection);
@@ -385,8 +399,12 @@ void BM_BaselineBareXcbSwitcherKeyPress(benchmark::State& state) {
                 done = active == world->windows[which];
             }
             std::free(event);
-            if (done) return true;
+            if (done) {
+                count();
+                return true;
+            }
         }
+        count();
         return false;
     };
     // Each press changes the active window: the first one goes to the window not active now.
@@ -394,6 +412,9 @@ void BM_BaselineBareXcbSwitcherKeyPress(benchmark::State& state) {
     xcb_ewmh_get_active_window_reply(&ewmh, xcb_ewmh_get_active_window(&ewmh, 0), &active, nullptr);
     std::size_t next = active == world->windows[0] ? 1 : 0;
     bool failed = !switchOnPress(next) || !switchOnPress(1 - next);
+    switcherCpu = {};
+    switcherSystem = {};
+    switcherSleeps = 0;
     {
         const RoundTripCount count({connection});
         for (auto _ : state) {
@@ -405,6 +426,10 @@ void BM_BaselineBareXcbSwitcherKeyPress(benchmark::State& state) {
         }
         count.report(state);
     }
+    const auto presses = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["switcherCpuMs"] = std::chrono::duration<double, std::milli>(switcherCpu).count() / presses;
+    state.counters["switcherSystemMs"] = std::chrono::duration<double, std::milli>(switcherSystem).count() / presses;
+    state.counters["switcherSleeps"] = static_cast<double>(switcherSleeps) / presses;
     if (failed) state.SkipWithError("The baseline's press did not focus the window.");
     for (const auto key : baselineKeys) {
         xcb_ungrab_key(connection, key, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);

@@ -27,23 +27,26 @@ public:
 
     std::uint64_t add(Handler handler) {
         const std::uint64_t id = nextId_++;
-        slots_.push_back(std::make_shared<Slot>(Slot{id, std::move(handler), true}));
+        auto slots = std::make_shared<Slots>(*slots_);
+        slots->push_back(std::make_shared<Slot>(Slot{id, std::move(handler), true}));
+        slots_ = std::move(slots);
         return id;
     }
 
     void unsubscribe(std::uint64_t id) override {
-        const auto found = std::find_if(slots_.begin(), slots_.end(), [id](const auto& slot) { return slot->id == id; });
-        if (found != slots_.end()) {
-            (*found)->active = false;
-            slots_.erase(found);
-        }
+        const auto found = std::find_if(slots_->begin(), slots_->end(), [id](const auto& slot) { return slot->id == id; });
+        if (found == slots_->end()) return;
+        (*found)->active = false;
+        auto slots = std::make_shared<Slots>(*slots_);
+        slots->erase(slots->begin() + (found - slots_->begin()));
+        slots_ = std::move(slots);
     }
 
     void close() {
-        for (auto& slot : slots_) {
+        for (const auto& slot : *slots_) {
             slot->active = false;
         }
-        slots_.clear();
+        slots_ = std::make_shared<const Slots>();
         closed_ = true;
     }
 
@@ -52,8 +55,10 @@ public:
     template <typename KeepGoing, typename... Values>
     void emit(KeepGoing&& keepGoing, const Values&... values) {
         const auto keepAlive = this->shared_from_this();
+        // The list is replaced, never changed, when handlers come and go: an emission holds the one
+        // it started with at the cost of a reference, not a copy (events come by the thousand).
         const auto snapshot = slots_;
-        for (const auto& slot : snapshot) {
+        for (const auto& slot : *snapshot) {
             if (closed_ || !keepGoing()) {
                 return;
             }
@@ -63,7 +68,7 @@ public:
         }
     }
 
-    std::size_t count() const { return slots_.size(); }
+    std::size_t count() const { return slots_->size(); }
 
 private:
     struct Slot {
@@ -72,7 +77,8 @@ private:
         bool active;
     };
 
-    std::vector<std::shared_ptr<Slot>> slots_;
+    using Slots = std::vector<std::shared_ptr<Slot>>;
+    std::shared_ptr<const Slots> slots_ = std::make_shared<const Slots>();
     std::uint64_t nextId_ = 1;
     bool closed_ = false;
 };

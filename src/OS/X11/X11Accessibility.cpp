@@ -92,7 +92,7 @@ AXError X11Accessibility::setMessagingTimeout(const AXElement& element, float se
 
 std::expected<AXValue, AXError> X11Accessibility::copyAttributeValue(const AXElement& element,
                                                                       std::string_view attribute) {
-    desktop_.processEvents();
+    desktop_.catchUp();
     if (serverGone()) return std::unexpected(AXError::cannotComplete);
     if (!desktop_.apps_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
     if (element.isApplication()) return readApplication(element.pid, attribute);
@@ -181,7 +181,7 @@ std::expected<AXValue, AXError> X11Accessibility::readWindow(const AXElement& el
 }
 
 AXError X11Accessibility::setAttributeValue(const AXElement& element, std::string_view attribute, const AXValue& value) {
-    desktop_.processEvents();
+    desktop_.catchUp();
     if (serverGone()) return AXError::cannotComplete;
     if (!desktop_.apps_.findApp(element.pid)) return AXError::invalidUIElement;
     if (element.isApplication()) return writeApplication(element.pid, attribute, value);
@@ -255,7 +255,7 @@ AXError X11Accessibility::writeWindow(const AXElement& element, std::string_view
 }
 
 std::expected<bool, AXError> X11Accessibility::isAttributeSettable(const AXElement& element, std::string_view attribute) {
-    desktop_.processEvents();
+    desktop_.catchUp();
     if (serverGone()) return std::unexpected(AXError::cannotComplete);
     if (!desktop_.apps_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
     if (element.isApplication()) {
@@ -287,7 +287,7 @@ std::expected<bool, AXError> X11Accessibility::isAttributeSettable(const AXEleme
 }
 
 AXError X11Accessibility::performAction(const AXElement& element, std::string_view action) {
-    desktop_.processEvents();
+    desktop_.catchUp();
     if (serverGone()) return AXError::cannotComplete;
     if (!desktop_.apps_.findApp(element.pid)) return AXError::invalidUIElement;
     if (element.isApplication() || action != AXAction::raise) return AXError::actionUnsupported;
@@ -301,7 +301,7 @@ AXError X11Accessibility::performAction(const AXElement& element, std::string_vi
 }
 
 std::expected<ProcessID, AXError> X11Accessibility::processIdentifier(const AXElement& element) {
-    desktop_.processEvents();
+    desktop_.catchUp();
     if (serverGone()) return std::unexpected(AXError::cannotComplete);
     if (!desktop_.apps_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
     if (!element.isApplication() && !desktop_.findWindow(element)) return std::unexpected(AXError::invalidUIElement);

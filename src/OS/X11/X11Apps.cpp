@@ -67,12 +67,13 @@ ProcessID X11Apps::trackAppOf(ProcessID process, const X11WindowIdentity& identi
     app.entry = matchRunningApplication(applicationIndex_.applications(), identity.instanceName, identity.className,
                                         processExecutableNames(process));
     app.name = app.entry ? app.entry->name : unlistedProcessName(process, identity);
-    if (process != ownProcess_) {
-        if (app.entry) {
-            app.groupKey = "entry:" + app.entry->desktopID;
-        } else if (app.name != std::string("pid-") + std::to_string(process)) {
-            if (const auto identifier = windowClassAppIdentifier(app.name); !identifier.empty()) app.groupKey = "class:" + identifier;
-        }
+    if (app.entry) {
+        app.bundleIdentifier = app.entry->desktopID;
+    } else if (app.name != std::string("pid-") + std::to_string(process)) {
+        if (auto identifier = windowClassAppIdentifier(app.name); !identifier.empty()) app.bundleIdentifier = std::move(identifier);
+    }
+    if (process != ownProcess_ && app.bundleIdentifier) {
+        app.groupKey = (app.entry ? "entry:" : "class:") + *app.bundleIdentifier;
     }
     // Another process of an app that runs already: its windows are that app's.
     for (auto& [pid, running] : apps_) {
@@ -128,15 +129,10 @@ std::optional<RunningApplication> X11Apps::runningApplicationRecord(ProcessID pi
     RunningApplication record;
     record.processIdentifier = pid;
     record.localizedName = app->name;
+    record.bundleIdentifier = app->bundleIdentifier;
     if (app->entry) {
-        record.bundleIdentifier = app->entry->desktopID;
         record.bundleURL = app->entry->location;
         if (app->entry->icon) record.icon = "xdg-icon:" + *app->entry->icon;
-    } else if (app->name != std::string("pid-") + std::to_string(pid)) {
-        // A name made of the process number changes with every run: no identifier then.
-        if (auto identifier = windowClassAppIdentifier(app->name); !identifier.empty()) {
-            record.bundleIdentifier = std::move(identifier);
-        }
     }
     record.activationPolicy = activationPolicyOf(pid);
     record.isActive = frontmostApp() == pid;

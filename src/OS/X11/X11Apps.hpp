@@ -37,6 +37,9 @@ struct X11TrackedApp {
     std::vector<xcb_window_t> windows;
     std::optional<XdgApplication> entry;
     std::string name;
+    // What the workspace reports it by: its entry's id, else one made from its window class
+    // (none for a name made of the process number, which changes with every run).
+    std::optional<std::string> bundleIdentifier;
 };
 
 // The apps of the X11 desktop: processes with managed windows, named after their desktop entries

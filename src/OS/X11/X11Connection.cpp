@@ -151,11 +151,32 @@ std::vector<XcbReply<xcb_get_property_reply_t>> X11Connection::readRootPropertie
     return replies;
 }
 
+void X11Connection::WatchedMark::note(xcb_timestamp_t at) {
+    if (count > 0 && at == time) {
+        ++count;
+    } else if (count == 0 || static_cast<std::int32_t>(at - time) > 0) {
+        // Server time wraps after about 49 days: the newer of two times is the one less than half
+        // the range ahead.
+        time = at;
+        count = 1;
+    }
+}
+
+bool X11Connection::WatchedMark::isNewerThan(const WatchedMark& other) const {
+    if (count == 0) return false;
+    if (other.count == 0) return true;
+    if (time == other.time) return count > other.count;
+    return static_cast<std::int32_t>(time - other.time) > 0;
+}
+
 bool X11Connection::drainWatch() {
     watchBacklog_ = false;
     if (!watch_) return false;
     bool heard = false;
     while (auto* event = xcb_poll_for_event(watch_)) {
+        if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+            heardOnWatch_.note(reinterpret_cast<const xcb_property_notify_event_t*>(event)->time);
+        }
         std::free(event);
         heard = true;
     }
@@ -184,32 +205,52 @@ void X11Connection::noteRepliesTaken() {
     if (eventsPending_) eventsPending_();
 }
 
-void X11Connection::dispatch(xcb_generic_event_t* event) {
-    const auto owned = adoptReply(event);
+void X11Connection::dispatch(const xcb_generic_event_t& event) {
     ++eventsDispatched_;
-    if (const auto time = timeOf(*event); time != XCB_CURRENT_TIME) lastTimestamp_ = time;
-    if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && watch_ && !watchBacklog_) {
-        const auto window = reinterpret_cast<const xcb_property_notify_event_t*>(event)->window;
-        watchBacklog_ = std::ranges::find(watchedWindows_, window) != watchedWindows_.end();
+    if (const auto time = timeOf(event); time != XCB_CURRENT_TIME) lastTimestamp_ = time;
+    if ((event.response_type & 0x7F) == XCB_PROPERTY_NOTIFY && watch_) {
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (std::ranges::find(watchedWindows_, notify.window) != watchedWindows_.end()) {
+            watchBacklog_ = true;
+            dispatchedHere_.note(notify.time);
+        }
     }
-    events_.emit(*event);
+    events_.emit(event);
 }
 
-void X11Connection::dispatchEvents() {
+void X11Connection::dispatchEvents() { dispatchEvents(true); }
+
+void X11Connection::dispatchQueuedEvents() { dispatchEvents(false); }
+
+void X11Connection::dispatchEvents(bool read) {
     // A listener that takes replies may pull further events in; they are served in this same pass.
     if (dispatching_) return;
     dispatching_ = true;
-    while (auto* event = xcb_poll_for_event(connection_)) dispatch(event);
+    // The connection is read once: what arrives later is read when the descriptor shows it.
+    for (bool reading = read;; reading = false) {
+        batch_.clear();
+        while (auto* event = reading ? xcb_poll_for_event(connection_) : xcb_poll_for_queued_event(connection_)) {
+            batch_.push_back(adoptReply(event));
+        }
+        if (batch_.empty()) break;
+        ++batchNumber_;
+        // Listeners may pull further events into the queue meanwhile: the next batch.
+        auto events = std::move(batch_);
+        for (const auto& event : events) dispatch(*event);
+        batch_ = std::move(events);
+    }
     dispatching_ = false;
-    // The watch connection heard the same changes: read, so the server never holds them for it.
-    if (watchBacklog_) drainWatch();
+    // The watch connection heard the same changes: read, so the server never holds them for it
+    // (by the next dispatch that reads).
+    if (read && watchBacklog_) drainWatch();
     // Reading is what finds a closed socket, so the loss shows here first.
     if (lossReported_ || !hasFailed()) return;
     lossReported_ = true;
     if (connectionLost_) connectionLost_();
 }
 
-bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
+bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline,
+                              WaitWakes wakes) {
     using std::chrono::milliseconds;
     // Past this many events in one wait the server floods the connection; the wait then sleeps on
     // the watch connection, and reads the flood at the latest after half the time the flood has
@@ -219,8 +260,8 @@ bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::st
     constexpr auto longestBatch = milliseconds(100);
     xcb_flush(connection_);
     const auto firstEvent = eventsDispatched_;
+    const bool watchedOnly = wakes == WaitWakes::watchedChanges;
     std::optional<std::chrono::steady_clock::time_point> floodSince;
-    bool watchHeard = false;
     while (true) {
         dispatchEvents();
         if (done()) return true;
@@ -230,22 +271,25 @@ bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::st
         if (left.count() <= 0) return false;
         const bool flooded = eventsDispatched_ - firstEvent > floodEvents;
         if (flooded && !floodSince) floodSince = now;
-        // Once the watch connection heard a change, the same change is on its way here: this
-        // connection is waited for, so it is read as soon as it arrives.
-        if (flooded && !watchHeard) {
-            const auto batch = std::clamp(std::chrono::duration_cast<milliseconds>(now - *floodSince) / 2, shortestBatch,
-                                          longestBatch);
+        // Once the watch connection heard a change this one has not yet handed on, the same change
+        // is on its way here: this connection is waited for, so it is read as soon as it arrives.
+        if ((flooded || watchedOnly) && !heardOnWatch_.isNewerThan(dispatchedHere_)) {
+            // Nothing but a watched change can end this wait: the flood waits for it unread.
+            const auto batch = watchedOnly ? left
+                                           : std::clamp(std::chrono::duration_cast<milliseconds>(now - *floodSince) / 2,
+                                                        shortestBatch, longestBatch);
             if (!watchIsUsable()) {
-                ::poll(nullptr, 0, static_cast<int>(std::min(batch, left).count()));
-                left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+                if (flooded) {
+                    ::poll(nullptr, 0, static_cast<int>(std::min({batch, left, longestBatch}).count()));
+                    left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+                }
             } else {
                 pollfd descriptor{xcb_get_file_descriptor(watch_), POLLIN, 0};
-                const bool heard = ::poll(&descriptor, 1, static_cast<int>(std::min(batch, left).count() + 1)) > 0;
-                watchHeard = heard && drainWatch();
+                const auto sleep = std::clamp<long long>(std::min(batch, left).count() + 1, 0, 1000);
+                if (::poll(&descriptor, 1, static_cast<int>(sleep)) > 0) drainWatch();
                 continue;
             }
         }
-        watchHeard = false;
         pollfd descriptor{fileDescriptor(), POLLIN, 0};
         static_cast<void>(::poll(&descriptor, 1, static_cast<int>(std::clamp<long long>(left.count() + 1, 0, 1000))));
     }

@@ -74,6 +74,11 @@ public:
 
     // Hands every event already read or waiting on the connection to the listeners.
     void dispatchEvents();
+    // Hands the events already read (those that came in while replies were awaited) to the
+    // listeners, without reading the connection: what a reader calls to be current with what the
+    // program has heard. The main loop reads the rest once the descriptor shows it; a read here
+    // would nearly always find nothing, and cost a system call each time.
+    void dispatchQueuedEvents();
     // Sends what is buffered, then dispatches events until `done` holds (checked first) or the
     // deadline passes. Listeners must not wait themselves. While the server floods the connection
     // (a window manager showing another desktop unmaps and maps every window of both, a few events
@@ -82,7 +87,19 @@ public:
     // `watchPropertiesOf` (what a wait is nearly always for: the active window, the desktop, the
     // stacking, its answers), and otherwise reads the flood in batches further apart the longer
     // it lasts, so a change that only the flood tells is seen late by at most half the wait so far.
-    bool waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline);
+    //
+    // A wait whose condition only a property change of the root window or of a watched window can
+    // make true (the active window, the desktop, the stacking, the window manager's answers) says
+    // so with `WaitWakes::watchedChanges`: it then sleeps on the watch connection from the start
+    // and reads this connection only when a change was heard there, so the flood costs no wakes.
+    enum class WaitWakes { anyEvent, watchedChanges };
+    bool waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline,
+                   WaitWakes wakes = WaitWakes::anyEvent);
+    // Events are handed on in batches: every event read so far, then the events that came in
+    // meanwhile (pulled in by replies), and so on. A property read while one batch is handed on
+    // already shows every change the batch tells of, so a later event of the batch that tells of
+    // the same property again needs no second read. The number of the batch being handed on.
+    std::uint64_t batchNumber() const { return batchNumber_; }
     // Also wakes a flooded wait at every property change of `window` (one of the program's own).
     void watchPropertiesOf(xcb_window_t window);
     // Reads properties of the root window, each at most `longLength` 32-bit units of `type`, in one
@@ -109,7 +126,8 @@ public:
 
 private:
     X11Connection() = default;
-    void dispatch(xcb_generic_event_t* event);
+    void dispatch(const xcb_generic_event_t& event);
+    void dispatchEvents(bool read);
     // Opens the watch connection; without it a flooded wait reads the flood in batches only.
     void openWatch(const char* displayName);
     // Reads and drops what the watch connection heard; whether it heard anything.
@@ -126,6 +144,20 @@ private:
     std::vector<xcb_window_t> watchedWindows_;
     // Property changes the watch connection also heard since it was last read.
     bool watchBacklog_ = false;
+    // The events of the batch being handed on, all read before the first of them is.
+    std::vector<XcbReply<xcb_generic_event_t>> batch_;
+    std::uint64_t batchNumber_ = 0;
+    // The newest change of a watched window each connection has seen: its server time, and how
+    // many changes of that same millisecond. Both hear the same changes in the same order, so this
+    // connection is behind while the watch connection's mark is the newer one.
+    struct WatchedMark {
+        xcb_timestamp_t time = XCB_CURRENT_TIME;
+        std::uint32_t count = 0;
+        void note(xcb_timestamp_t at);
+        bool isNewerThan(const WatchedMark& other) const;
+    };
+    WatchedMark heardOnWatch_;
+    WatchedMark dispatchedHere_;
     xcb_ewmh_connection_t ewmh_{};
     bool ewmhReady_ = false;
     X11ExtraAtoms atoms_;

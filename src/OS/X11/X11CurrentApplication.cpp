@@ -15,7 +15,7 @@ bool X11CurrentApplication::setActivationPolicy(ActivationPolicy policy) {
 
 void X11CurrentApplication::activate() {
     const auto pid = desktop_.options_.ownProcess;
-    desktop_.processEvents();
+    desktop_.catchUp();
     if (!desktop_.apps_.findApp(pid)) return;
     static_cast<void>(desktop_.activateApp(pid, false, desktop_.messagingTimeouts_.deadlineFor(AXElement::application(pid))));
 }

@@ -88,13 +88,16 @@ void X11Desktop::startHelperWindow() {
 
 void X11Desktop::processEvents() { connection_->dispatchEvents(); }
 
+void X11Desktop::catchUp() { connection_->dispatchQueuedEvents(); }
+
 void X11Desktop::postDrain() {
     if (drainPosted_) return;
     drainPosted_ = true;
     executor_.post([this, alive = std::weak_ptr<int>(alive_)] {
         if (!alive.lock()) return;
         drainPosted_ = false;
-        processEvents();
+        // Replies pulled these events in; the descriptor shows only what came after them.
+        catchUp();
     });
 }
 

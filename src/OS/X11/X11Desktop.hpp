@@ -125,6 +125,9 @@ public:
     X11Connection& connection() { return *connection_; }
     // The program's main loop calls this when the connection's descriptor is readable.
     void processEvents();
+    // Takes in the events already read, without reading the connection: the stand-ins call this
+    // before they answer from what the desktop follows.
+    void catchUp();
 
     // What the desktop follows (for tests and diagnostics).
     xcb_window_t activeWindow() const { return activeWindow_; }
@@ -233,6 +236,11 @@ private:
     // Windows by their elements (app, element id).
     std::map<std::pair<ProcessID, std::uint64_t>, xcb_window_t> windowsByElement_;
     std::uint64_t stackingCount_ = 0;
+    // The batch of events (see `X11Connection::batchNumber`) in which the client list, the active
+    // window and the desktops were last read: a change the same batch tells of again is read already.
+    std::uint64_t clientListReadIn_ = 0;
+    std::uint64_t activeWindowReadIn_ = 0;
+    std::uint64_t desktopsReadIn_ = 0;
     // Element ids count up per process and are never given twice, also after an app quits.
     std::map<ProcessID, std::uint64_t> nextElementIDs_;
     xcb_window_t activeWindow_ = XCB_WINDOW_NONE;

@@ -28,7 +28,8 @@ bool X11Desktop::awaitWindowManager(std::chrono::steady_clock::time_point deadli
     if (!canAwaitWindowManager_) return true;
     const auto before = helperAnswers_;
     xcb_ewmh_request_frame_extents(&connection_->ewmh(), connection_->screenNumber(), helperWindow_);
-    return connection_->waitUntil([&] { return helperAnswers_ != before; }, deadline);
+    return connection_->waitUntil([&] { return helperAnswers_ != before; }, deadline,
+                                  X11Connection::WaitWakes::watchedChanges);
 }
 
 bool X11Desktop::switchToDesktopOf(const X11WindowProperties& window) {
@@ -39,7 +40,7 @@ bool X11Desktop::switchToDesktopOf(const X11WindowProperties& window) {
 }
 
 bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::time_point deadline) {
-    connection_->dispatchEvents();
+    connection_->dispatchQueuedEvents();
     // Held from the window's events, so the message goes out without a round trip first.
     const auto properties = readWindow(window, X11WindowPart::desktop | X11WindowPart::state | X11WindowPart::focusModel);
     if (!properties.exists || !findWindow(window)) return false;
@@ -58,12 +59,14 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
     // desktop shown (a manager may name a window on another desktop active before it switches).
     const auto desktop = properties.isOnAllDesktops() ? std::nullopt : properties.desktop;
     if (!refusesFocus) {
+        // The active window and the desktop are the root window's; only a minimized window waits
+        // for its own state to change as well.
         return connection_->waitUntil(
             [&] {
                 const auto* now = findWindow(window);
                 return activeWindow_ == window && now && !now->hidden && (!desktop || *desktop == currentDesktop_);
             },
-            deadline);
+            deadline, properties.hidden ? X11Connection::WaitWakes::anyEvent : X11Connection::WaitWakes::watchedChanges);
     }
     // A window that never takes the keyboard focus never becomes the window manager's active
     // window: shown on the current desktop and raised, it is as focused as it can be.
@@ -85,7 +88,7 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
 }
 
 bool X11Desktop::activateApp(ProcessID pid, bool allWindows, std::chrono::steady_clock::time_point deadline) {
-    connection_->dispatchEvents();
+    connection_->dispatchQueuedEvents();
     const auto windows = appWindows(pid);
     if (windows.empty()) return false;
     const auto properties =
@@ -119,7 +122,7 @@ bool X11Desktop::activateApp(ProcessID pid, bool allWindows, std::chrono::steady
 }
 
 bool X11Desktop::raiseWindow(xcb_window_t window, std::chrono::steady_clock::time_point deadline) {
-    connection_->dispatchEvents();
+    connection_->dispatchQueuedEvents();
     // The stacking last seen is not an answer once the server is gone.
     if (connection_->hasFailed() || !findWindow(window)) return false;
     if (clientList_.isTop(window)) return true;
@@ -129,12 +132,13 @@ bool X11Desktop::raiseWindow(xcb_window_t window, std::chrono::steady_clock::tim
     if (canAwaitWindowManager_) return awaitWindowManager(deadline);
     // The window manager publishes its stacking again after every restack, also one that changes
     // nothing (a window already on top of its layer).
-    return connection_->waitUntil([&] { return stackingCount_ != before; }, deadline);
+    return connection_->waitUntil([&] { return stackingCount_ != before; }, deadline,
+                                  X11Connection::WaitWakes::watchedChanges);
 }
 
 bool X11Desktop::moveResize(xcb_window_t window, std::optional<Point> origin, std::optional<Size> size,
                             std::chrono::steady_clock::time_point deadline) {
-    connection_->dispatchEvents();
+    connection_->dispatchQueuedEvents();
     const auto properties = readWindow(window, X11WindowPart::frame);
     auto* tracked = findWindow(window);
     if (!properties.exists || !properties.frame || !tracked) return false;
@@ -208,7 +212,7 @@ void X11Desktop::sendConfigureRequest(xcb_window_t window, Point frameOrigin, Si
 }
 
 bool X11Desktop::setMinimized(xcb_window_t window, bool minimized, std::chrono::steady_clock::time_point deadline) {
-    connection_->dispatchEvents();
+    connection_->dispatchQueuedEvents();
     auto* tracked = findWindow(window);
     if (connection_->hasFailed() || !tracked) return false;
     refreshHidden(*tracked, true);

@@ -36,12 +36,15 @@ void X11Desktop::handleEvent(const xcb_generic_event_t& event) {
     if (type == XCB_PROPERTY_NOTIFY) {
         const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
         if (notify.window == connection_->root()) {
+            // A window manager showing another desktop writes these several times over: one read
+            // in a batch of events shows the last of them.
+            const auto batch = connection_->batchNumber();
             if (notify.atom == ewmh._NET_CLIENT_LIST_STACKING || notify.atom == ewmh._NET_CLIENT_LIST) {
-                refreshClientList(true);
+                if (clientListReadIn_ != batch) refreshClientList(true);
             } else if (notify.atom == ewmh._NET_ACTIVE_WINDOW) {
-                refreshActiveWindow(true);
+                if (activeWindowReadIn_ != batch) refreshActiveWindow(true);
             } else if (notify.atom == ewmh._NET_CURRENT_DESKTOP || notify.atom == ewmh._NET_NUMBER_OF_DESKTOPS) {
-                refreshDesktops(true);
+                if (desktopsReadIn_ != batch) refreshDesktops(true);
             } else if (notify.atom == ewmh._NET_WORKAREA) {
                 notifyScreensChanged();
             }
@@ -87,6 +90,7 @@ void X11Desktop::refreshClientList(bool notifies) {
                                                 static_cast<std::size_t>(length)),
                                x11MaximumListedWindows);
     };
+    clientListReadIn_ = connection_->batchNumber();
     auto clients = readList(ewmh._NET_CLIENT_LIST_STACKING);
     if (!clients) clients = readList(ewmh._NET_CLIENT_LIST);
     if (!clients) clients.emplace();
@@ -201,6 +205,7 @@ void X11Desktop::forgetWindow(xcb_window_t window, bool notifies) {
 
 void X11Desktop::refreshActiveWindow(bool notifies) {
     const xcb_atom_t property = connection_->ewmh()._NET_ACTIVE_WINDOW;
+    activeWindowReadIn_ = connection_->batchNumber();
     const auto reply = std::move(connection_->readRootProperties(std::span(&property, 1), XCB_ATOM_WINDOW, 1).front());
     xcb_window_t active = XCB_WINDOW_NONE;
     if (!reply || xcb_ewmh_get_window_from_reply(&active, reply.get()) == 0) active = XCB_WINDOW_NONE;
@@ -236,6 +241,7 @@ void X11Desktop::setActiveWindow(xcb_window_t active, bool notifies) {
 void X11Desktop::refreshDesktops(bool notifies) {
     auto& ewmh = connection_->ewmh();
     const std::array<xcb_atom_t, 2> properties{ewmh._NET_NUMBER_OF_DESKTOPS, ewmh._NET_CURRENT_DESKTOP};
+    desktopsReadIn_ = connection_->batchNumber();
     const auto replies = connection_->readRootProperties(properties, XCB_ATOM_CARDINAL, 1);
     std::uint32_t count = 0;
     std::uint32_t current = 0;

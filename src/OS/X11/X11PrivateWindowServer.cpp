@@ -39,16 +39,13 @@ X11PrivateWindowServer::X11PrivateWindowServer(X11Desktop& desktop) : desktop_(d
     const DefaultConnectionFunction connection{[] { return connectionID; }};
     const GetActiveSpaceFunction activeSpace{[this](std::int32_t id) -> SpaceID {
         if (id != connectionID) return 0;
-        desktop_.processEvents();
+        desktop_.catchUp();
         return spaceOfDesktop(desktop_.currentDesktop());
     }};
     const CopySpacesForWindowsFunction spaces{
         [this](std::int32_t id, std::uint32_t /*mask*/, const nlohmann::json& numbers) { return spacesForWindows(id, numbers); }};
-    const CopyManagedDisplaySpacesFunction displaySpaces{[this](std::int32_t id) -> std::shared_ptr<const nlohmann::json> {
-        auto answer = managedDisplaySpaces(id);
-        if (!answer) return nullptr;
-        return std::make_shared<const nlohmann::json>(std::move(*answer));
-    }};
+    const CopyManagedDisplaySpacesFunction displaySpaces{
+        [this](std::int32_t id) -> std::shared_ptr<const nlohmann::json> { return managedDisplaySpaces(id); }};
 
     using Symbols = std::map<std::string, PrivateSymbol, std::less<>>;
     const Symbols spaceFunctions{{std::string(PrivateSymbolName::defaultConnection), connection},
@@ -85,7 +82,7 @@ std::optional<PrivateSymbol> X11PrivateWindowServer::lookupSymbol(PrivateImageHa
 }
 
 AXError X11PrivateWindowServer::windowOfElement(const AXElement& element, WindowID& window) {
-    desktop_.processEvents();
+    desktop_.catchUp();
     if (!desktop_.apps_.findApp(element.pid)) return AXError::invalidUIElement;
     if (element.isApplication()) return AXError::illegalArgument;
     const auto* tracked = desktop_.findWindow(element);
@@ -103,7 +100,7 @@ std::optional<AXElement> X11PrivateWindowServer::elementFromToken(std::span<cons
 }
 
 std::int32_t X11PrivateWindowServer::processForPID(ProcessID pid, ProcessSerialNumber& number) {
-    desktop_.processEvents();
+    desktop_.catchUp();
     if (!desktop_.apps_.findApp(pid)) return processNotFound;
     number = ProcessSerialNumber{0, static_cast<std::uint32_t>(pid)};
     return 0;
@@ -144,7 +141,7 @@ std::int32_t X11PrivateWindowServer::postEventRecord(const ProcessSerialNumber& 
 std::optional<nlohmann::json> X11PrivateWindowServer::spacesForWindows(std::int32_t connection,
                                                                       const nlohmann::json& numbers) {
     if (connection != connectionID || !numbers.is_array()) return std::nullopt;
-    desktop_.processEvents();
+    desktop_.catchUp();
     std::vector<xcb_window_t> windows;
     for (const auto& number : numbers) {
         if (!number.is_number_integer() || number.get<std::int64_t>() < 0) continue;
@@ -161,19 +158,31 @@ std::optional<nlohmann::json> X11PrivateWindowServer::spacesForWindows(std::int3
     return result;
 }
 
-std::optional<nlohmann::json> X11PrivateWindowServer::managedDisplaySpaces(std::int32_t connection) {
-    if (connection != connectionID) return std::nullopt;
-    desktop_.processEvents();
+std::shared_ptr<const nlohmann::json> X11PrivateWindowServer::managedDisplaySpaces(std::int32_t connection) {
+    if (connection != connectionID) return nullptr;
+    desktop_.catchUp();
+    const auto monitors = desktop_.screens_.monitors();
+    std::vector<std::string> identifiers;
+    identifiers.reserve(monitors.size());
+    for (const auto& monitor : monitors) identifiers.push_back(monitor.uuid);
+    const auto count = desktop_.desktopCount();
+    const auto current = desktop_.currentDesktop();
+    auto& kept = displaySpaces_;
+    if (kept.desktopCount != count || kept.monitors != identifiers) {
+        kept = {count, identifiers, {}};
+    } else if (const auto found = kept.byCurrentDesktop.find(current); found != kept.byCurrentDesktop.end()) {
+        return found->second;
+    }
     auto spaces = nlohmann::json::array();
-    for (std::uint32_t desktop = 0; desktop < desktop_.desktopCount(); ++desktop) {
-        spaces.push_back(spaceRecord(spaceOfDesktop(desktop)));
-    }
-    const auto current = spaceRecord(spaceOfDesktop(desktop_.currentDesktop()));
+    for (std::uint32_t desktop = 0; desktop < count; ++desktop) spaces.push_back(spaceRecord(spaceOfDesktop(desktop)));
+    const auto currentSpace = spaceRecord(spaceOfDesktop(current));
     auto result = nlohmann::json::array();
-    for (const auto& monitor : desktop_.screens_.monitors()) {
-        result.push_back({{"Display Identifier", monitor.uuid}, {"Current Space", current}, {"Spaces", spaces}});
+    for (const auto& identifier : identifiers) {
+        result.push_back({{"Display Identifier", identifier}, {"Current Space", currentSpace}, {"Spaces", spaces}});
     }
-    return result;
+    auto& answer = kept.byCurrentDesktop[current];
+    answer = std::make_shared<const nlohmann::json>(std::move(result));
+    return answer;
 }
 
 }  // namespace torvane::os

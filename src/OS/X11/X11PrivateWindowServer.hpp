@@ -37,9 +37,17 @@ private:
     AXError windowOfElement(const AXElement& element, WindowID& window);
     std::optional<AXElement> elementFromToken(std::span<const std::uint8_t> token);
     std::optional<nlohmann::json> spacesForWindows(std::int32_t connection, const nlohmann::json& numbers);
-    std::optional<nlohmann::json> managedDisplaySpaces(std::int32_t connection);
+    // Kept while the desktops and the monitors stay as they were: asked for several times a switch.
+    std::shared_ptr<const nlohmann::json> managedDisplaySpaces(std::int32_t connection);
 
     X11Desktop& desktop_;
+    // The answers for each current desktop, for the desktop count and monitors they were made for.
+    struct DisplaySpacesAnswers {
+        std::uint32_t desktopCount = 0;
+        std::vector<std::string> monitors;
+        std::map<std::uint32_t, std::shared_ptr<const nlohmann::json>> byCurrentDesktop;
+    };
+    DisplaySpacesAnswers displaySpaces_;
     std::vector<std::pair<std::string, std::map<std::string, PrivateSymbol, std::less<>>>> images_;
 };
 

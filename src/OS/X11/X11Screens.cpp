@@ -81,7 +81,7 @@ std::vector<X11Screens::Monitor> X11Screens::readMonitors() {
 }
 
 std::vector<Screen> X11Screens::screens() {
-    desktop_.processEvents();
+    desktop_.catchUp();
     const auto all = monitors();
     const X11Coordinates coordinates(all.front().bounds);
     const auto workArea = workAreaOfCurrentDesktop();

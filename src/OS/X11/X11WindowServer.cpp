@@ -53,7 +53,7 @@ nlohmann::json X11WindowServer::entryFor(const X11WindowProperties& window, bool
 }
 
 std::shared_ptr<const nlohmann::json> X11WindowServer::copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) {
-    desktop_.processEvents();
+    desktop_.catchUp();
     if (desktop_.connection().hasFailed()) return nullptr;
     const bool onScreenOnly = (options & WindowListOption::onScreenOnly) != 0;
     const bool above = (options & WindowListOption::onScreenAboveWindow) != 0;
@@ -88,7 +88,7 @@ std::shared_ptr<const nlohmann::json> X11WindowServer::copyWindowInfo(std::uint3
 std::optional<std::vector<PositionedWindowInfo>> X11WindowServer::copyWindowInfoOfOwner(ProcessID owner,
                                                                                        std::uint32_t options) {
     if ((options & ~WindowListOption::excludeDesktopElements) != 0) return std::nullopt;
-    desktop_.processEvents();
+    desktop_.catchUp();
     if (desktop_.connection().hasFailed()) return std::nullopt;
     const bool excludeDesktop = (options & WindowListOption::excludeDesktopElements) != 0;
     auto& cache = desktop_.windowCache_;
@@ -127,12 +127,12 @@ std::optional<std::vector<PositionedWindowInfo>> X11WindowServer::copyWindowInfo
 }
 
 std::optional<std::uint64_t> X11WindowServer::windowChangeCount(ProcessID owner) {
-    desktop_.processEvents();
+    desktop_.catchUp();
     return desktop_.windowCache_.changeCount(owner);
 }
 
 std::optional<WindowID> X11WindowServer::windowNumberAt(Point screenPoint) {
-    desktop_.processEvents();
+    desktop_.catchUp();
     const Point point = desktop_.coordinates().screenToRoot(screenPoint);
     const auto order = desktop_.windowsFrontToBack();
     const auto properties = desktop_.readWindows(

@@ -37,28 +37,33 @@ DetachedProcessRequest launchRequest(const XdgApplication& app, std::vector<std:
 }  // namespace
 
 std::vector<RunningApplication> X11Workspace::runningApplications() {
-    desktop_.processEvents();
+    desktop_.catchUp();
     std::vector<RunningApplication> result;
+    result.reserve(desktop_.apps_.size());
     for (const auto pid : desktop_.apps_.appsInLaunchOrder()) {
         if (auto record = desktop_.apps_.runningApplicationRecord(pid)) result.push_back(std::move(*record));
     }
     return result;
 }
 
+RunningApplicationChanges X11Workspace::runningApplicationChangesSince(std::uint64_t count) {
+    return appChanges_.update(runningApplications(), count);
+}
+
 std::optional<RunningApplication> X11Workspace::frontmostApplication() {
-    desktop_.processEvents();
+    desktop_.catchUp();
     const auto pid = desktop_.apps_.frontmostApp();
     if (!pid) return std::nullopt;
     return desktop_.apps_.runningApplicationRecord(*pid);
 }
 
 std::optional<RunningApplication> X11Workspace::runningApplication(ProcessID pid) {
-    desktop_.processEvents();
+    desktop_.catchUp();
     return desktop_.apps_.runningApplicationRecord(pid);
 }
 
 bool X11Workspace::unhide(ProcessID pid) {
-    desktop_.processEvents();
+    desktop_.catchUp();
     auto* app = desktop_.apps_.findApp(pid);
     if (!app) return false;
     if (app->hiddenWindows.empty()) return true;
@@ -68,7 +73,7 @@ bool X11Workspace::unhide(ProcessID pid) {
 bool X11Workspace::activateFromCurrentApplication(ProcessID pid, ActivationOptions options) { return activate(pid, options); }
 
 bool X11Workspace::activate(ProcessID pid, ActivationOptions options) {
-    desktop_.processEvents();
+    desktop_.catchUp();
     if (!desktop_.apps_.findApp(pid)) return false;
     return desktop_.activateApp(pid, options.allWindows, desktop_.messagingTimeouts_.deadlineFor(AXElement::application(pid)));
 }
@@ -100,7 +105,7 @@ std::string X11Workspace::iconForFile(const std::filesystem::path& location) {
 
 void X11Workspace::openApplication(const std::filesystem::path& location, const OpenConfiguration& configuration,
                                    OpenApplicationCompletion completion) {
-    desktop_.processEvents();
+    desktop_.catchUp();
     const auto finishLater = [this](OpenApplicationCompletion done, std::optional<RunningApplication> application,
                                     std::optional<WorkspaceError> error) {
         desktop_.executor_.post([done = std::move(done), application = std::move(application), error = std::move(error)] {

@@ -7,6 +7,7 @@
 #include "Foundation/Clock.hpp"
 #include "Foundation/Signal.hpp"
 #include "OS/Workspace.hpp"
+#include "OS/X11/X11AppChangeJournal.hpp"
 
 namespace torvane::os {
 
@@ -25,6 +26,8 @@ public:
     std::vector<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> runningApplication(ProcessID pid) override;
+    // Counted by comparing the records with those of the last call (see `X11AppChangeJournal`).
+    RunningApplicationChanges runningApplicationChangesSince(std::uint64_t count) override;
     bool unhide(ProcessID pid) override;
     // X11 has no activation to hand over: the window manager focuses whichever window is asked for.
     void yieldActivation(ProcessID /*toPid*/) override {}
@@ -61,6 +64,7 @@ private:
     void finishLaunch(std::uint64_t id, std::optional<RunningApplication> application, std::optional<WorkspaceError> error);
 
     X11Desktop& desktop_;
+    X11AppChangeJournal appChanges_;
     std::mutex fileManagerMutex_;
     std::optional<std::optional<std::string>> fileManagerID_;
     std::array<Signal<WorkspaceNotification>, 6> signals_;

@@ -1,7 +1,7 @@
 // A wait for the window manager while another client floods the desktop's connection with events:
 // the wait sleeps through the flood, yet sees the change it waits for whether only the desktop's
 // own connection hears it (a client window's property) or the root window's watchers hear it too,
-// and every event of the flood reaches the listeners first, in order.
+// also when only those wake it, and every event of the flood reaches the listeners first, in order.
 
 #include <xcb/xcb.h>
 
@@ -20,6 +20,9 @@ struct FloodCase {
     const char* name;
     // Whether the change waited for is on the root window rather than on the flooded window.
     bool onRoot;
+    // How the wait wakes: for any event, or only for changes the watch connection hears (which
+    // leaves the flood unread until then).
+    X11Connection::WaitWakes wakes = X11Connection::WaitWakes::anyEvent;
 };
 
 class X11FloodedWaitTest : public X11DesktopTest, public ::testing::WithParamInterface<FloodCase> {};
@@ -56,7 +59,8 @@ TEST_P(X11FloodedWaitTest, TheWaitSeesTheChangeAfterEveryEventOfTheFlood) {
         xcb_flush(other);
     });
     const bool seen = desktop().connection().waitUntil([&] { return floodSeenAtMarker >= 0; },
-                                                       std::chrono::steady_clock::now() + std::chrono::seconds(20));
+                                                       std::chrono::steady_clock::now() + std::chrono::seconds(20),
+                                                       GetParam().wakes);
     flooding.join();
     xcb_delete_property(other, root, marker);
     xcb_disconnect(other);
@@ -67,7 +71,9 @@ TEST_P(X11FloodedWaitTest, TheWaitSeesTheChangeAfterEveryEventOfTheFlood) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, X11FloodedWaitTest,
                          ::testing::Values(FloodCase{"OnlyTheDesktopsConnectionHearsIt", false},
-                                           FloodCase{"TheRootWindowsWatchersHearItToo", true}),
+                                           FloodCase{"TheRootWindowsWatchersHearItToo", true},
+                                           FloodCase{"OnlyTheWatchersChangesWakeTheWait", true,
+                                                     X11Connection::WaitWakes::watchedChanges}),
                          [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
