@@ -170,6 +170,14 @@ bool run(Client& client, const std::string& line) {
         xcb_icccm_set_wm_hints(client.connection, window, &hints);
         xcb_flush(client.connection);
         say("ok");
+    } else if (command == "above") {
+        // The window asks the window manager to keep it above the others.
+        xcb_window_t window = 0;
+        words >> window;
+        xcb_ewmh_request_change_wm_state(&client.ewmh, 0, window, XCB_EWMH_WM_STATE_ADD, client.ewmh._NET_WM_STATE_ABOVE,
+                                         XCB_ATOM_NONE, XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL);
+        xcb_flush(client.connection);
+        say("ok");
     } else if (command == "quit") {
         say("bye");
         return false;

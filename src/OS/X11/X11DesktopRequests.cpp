@@ -130,10 +130,19 @@ bool X11Desktop::raiseWindow(xcb_window_t window, std::chrono::steady_clock::tim
     xcb_ewmh_request_restack_window(&connection_->ewmh(), connection_->screenNumber(), window, XCB_WINDOW_NONE,
                                     XCB_STACK_MODE_ABOVE);
     if (canAwaitWindowManager_) return awaitWindowManager(deadline);
-    // The window manager publishes its stacking again after every restack, also one that changes
-    // nothing (a window already on top of its layer).
-    return connection_->waitUntil([&] { return stackingCount_ != before; }, deadline,
-                                  X11Connection::WaitWakes::watchedChanges);
+    // A manager that cannot be asked publishes its stacking again when the restack changed it. One
+    // that keeps another window above (a dialog, a window kept on top) changes nothing and
+    // publishes nothing: asked again the way ICCCM has clients ask, with a configure request, it
+    // answers that with a synthetic configure event once it is done with the window.
+    const auto confirmed = findWindow(window)->syntheticConfigureCount;
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(connection_->raw(), window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    return connection_->waitUntil(
+        [&] {
+            const auto* now = findWindow(window);
+            return stackingCount_ != before || !now || now->syntheticConfigureCount != confirmed;
+        },
+        deadline);
 }
 
 bool X11Desktop::moveResize(xcb_window_t window, std::optional<Point> origin, std::optional<Size> size,

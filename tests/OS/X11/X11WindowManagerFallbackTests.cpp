@@ -75,6 +75,25 @@ TEST_P(X11WindowManagerFallbackTest, AMinimizedWindowCountsAsFocusedOnlyOnceItIs
     EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::minimized).value(), AXValue(false));
 }
 
+TEST_P(X11WindowManagerFallbackTest, ARaiseBelowAWindowKeptAboveIsAnsweredWithoutTheTimeOut) {
+    auto& client = startApp();
+    open(client, "Raised", "0", Rect(100, 100, 400, 300), "Raised");
+    auto& other = startApp();
+    const auto kept = open(other, "Kept", "0", Rect(200, 200, 400, 300), "Kept");
+    other.writeLine("above " + std::to_string(kept));
+    ASSERT_EQ(other.readLine().value_or(""), "ok");
+    ASSERT_TRUE(settle([&] { return desktop().windowsFrontToBack().front() == kept; }, std::chrono::seconds(3)));
+
+    auto& ax = desktop().accessibility();
+    const auto window = onlyWindowOf(client.pid());
+    ASSERT_EQ(ax.setMessagingTimeout(window, 2.0F), AXError::success);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(ax.performAction(window, AXAction::raise), AXError::success);
+    // The manager keeps the other window in front and says so, rather than leaving the raise to
+    // run into its time-out.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, X11WindowManagerFallbackTest, ::testing::Values("fluxbox", "jwm", "icewm", "blackbox"),
                          [](const auto& info) { return std::string(info.param); });
 
