@@ -24,15 +24,24 @@ std::optional<int> digits(std::string_view text, std::size_t offset, std::size_t
 
 }  // namespace
 
-std::string internetDateTimeText(WallTime time) {
+namespace {
+
+std::string dateTimeText(WallTime time, std::string_view dateSeparator, std::string_view timeSeparator) {
     const auto seconds = chrono::floor<chrono::seconds>(time);
     const auto day = chrono::floor<chrono::days>(seconds);
     const chrono::year_month_day date{day};
     const chrono::hh_mm_ss clock{seconds - day};
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", static_cast<int>(date.year()),
-                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), clock.hours().count(),
-                       clock.minutes().count(), clock.seconds().count());
+    return fmt::format("{:04}{}{:02}{}{:02}T{:02}{}{:02}{}{:02}Z", static_cast<int>(date.year()), dateSeparator,
+                       static_cast<unsigned>(date.month()), dateSeparator, static_cast<unsigned>(date.day()),
+                       clock.hours().count(), timeSeparator, clock.minutes().count(), timeSeparator,
+                       clock.seconds().count());
 }
+
+}  // namespace
+
+std::string internetDateTimeText(WallTime time) { return dateTimeText(time, "-", ":"); }
+
+std::string compactInternetDateTimeText(WallTime time) { return dateTimeText(time, "", ""); }
 
 std::optional<WallTime> parseInternetDateTime(std::string_view text) {
     // 2024-05-01T08:09:10[.123](Z|+01:00)

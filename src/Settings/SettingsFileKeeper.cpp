@@ -1,6 +1,5 @@
 #include "Settings/SettingsFileKeeper.hpp"
 
-#include <chrono>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
@@ -8,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "Foundation/Clock.hpp"
+#include "Foundation/InternetDateTime.hpp"
 #include "Foundation/Localization.hpp"
 
 namespace torvane {
@@ -22,17 +22,6 @@ std::string_view rawValue(SettingsFileValidation::Status status) {
 }
 
 namespace {
-
-// "20261214T081500Z": sorts by time and is safe in a file name everywhere.
-std::string compactUtcTimestamp(WallTime time) {
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(time);
-    const auto days = std::chrono::floor<std::chrono::days>(seconds);
-    const std::chrono::year_month_day date{days};
-    const std::chrono::hh_mm_ss clockTime{seconds - days};
-    return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}Z", static_cast<int>(date.year()),
-                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), clockTime.hours().count(),
-                       clockTime.minutes().count(), clockTime.seconds().count());
-}
 
 // A set-aside file never replaces an earlier one: "-2", "-3", ... are added while the name is taken.
 std::filesystem::path unusedSetAsidePath(const std::filesystem::path& file, const std::string& timestamp) {
@@ -86,7 +75,7 @@ void SettingsFileKeeper::setAsideUnreadableFileIfNeeded() {
         // nowhere is left where it is, and the write that follows refuses it and says so.
         return;
     }
-    const std::filesystem::path setAside = unusedSetAsidePath(file, compactUtcTimestamp(clock_.wallNow()));
+    const std::filesystem::path setAside = unusedSetAsidePath(file, compactInternetDateTimeText(clock_.wallNow()));
     std::filesystem::rename(file, setAside, error);
     if (error) {
         throw std::runtime_error(fmt::format(

@@ -101,13 +101,7 @@ std::optional<std::string> SettingsProfiles::duplicateProfile(std::string_view p
                          .name = uniqueProfileName(baseName),
                          .icon = source->icon,
                          .settings = source->settings};
-    const std::string newID = copy.id;
-    edited.profiles.push_back(std::move(copy));
-    settings_.storeDocument(std::move(edited));
-    settings_.selectActiveProfile(newID);
-    settings_.save();
-    settings_.recordSettingChange("profile", "created");
-    return newID;
+    return addActiveProfile(std::move(edited), std::move(copy));
 }
 
 std::string SettingsProfiles::createProfile(std::string_view name, bool copiesCurrentSettings) {
@@ -117,6 +111,10 @@ std::string SettingsProfiles::createProfile(std::string_view name, bool copiesCu
                             .name = uniqueProfileName(name),
                             .icon = icons[edited.profiles.size() % icons.size()],
                             .settings = copiesCurrentSettings ? ProfileSettings(settings_.settings()) : ProfileSettings::defaults()};
+    return addActiveProfile(std::move(edited), std::move(profile));
+}
+
+std::string SettingsProfiles::addActiveProfile(SettingsDocument edited, SettingsProfile profile) {
     const std::string newID = profile.id;
     edited.profiles.push_back(std::move(profile));
     settings_.storeDocument(std::move(edited));

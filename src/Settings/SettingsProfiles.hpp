@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Settings/SettingsDocument.hpp"
 #include "Settings/SettingsProfile.hpp"
 
 namespace torvane {
@@ -40,6 +41,9 @@ public:
                                   std::optional<std::string_view> excludingProfileID = std::nullopt) const;
 
 private:
+    // Adds the new profile to the edited document and makes it the active one; its id.
+    std::string addActiveProfile(SettingsDocument edited, SettingsProfile profile);
+
     EditableSettings& settings_;
 };
 

@@ -16,6 +16,7 @@ WallTime at(int y, unsigned m, unsigned d, int hh, int mm, int ss) {
 TEST(InternetDateTimeTests, WritesWholeSecondsInUTC) {
     EXPECT_EQ(internetDateTimeText(at(2024, 5, 1, 8, 9, 10) + milliseconds(999)), "2024-05-01T08:09:10Z");
     EXPECT_EQ(internetDateTimeText(at(1999, 12, 31, 23, 59, 59)), "1999-12-31T23:59:59Z");
+    EXPECT_EQ(compactInternetDateTimeText(at(2024, 5, 1, 8, 9, 10) + milliseconds(999)), "20240501T080910Z");
 }
 
 TEST(InternetDateTimeTests, ReadsTheInternetFormOnly) {

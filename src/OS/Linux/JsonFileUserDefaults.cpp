@@ -8,23 +8,13 @@
 
 #include "Foundation/AtomicFile.hpp"
 #include "Foundation/CodecError.hpp"
+#include "Foundation/InternetDateTime.hpp"
 #include "Foundation/JsonCodec.hpp"
 
 namespace torvane::os {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A file-name-safe UTC time: 20240501T080910Z.
-std::string compactTimestamp(WallTime time) {
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(time);
-    const auto day = std::chrono::floor<std::chrono::days>(seconds);
-    const std::chrono::year_month_day date{day};
-    const std::chrono::hh_mm_ss clock{seconds - day};
-    return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}Z", static_cast<int>(date.year()),
-                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), clock.hours().count(),
-                       clock.minutes().count(), clock.seconds().count());
-}
 
 std::string withoutFullStop(std::string sentence) {
     if (sentence.ends_with('.')) sentence.pop_back();
@@ -102,7 +92,7 @@ void JsonFileUserDefaults::removeValue(std::string_view key) {
 
 bool JsonFileUserDefaults::moveUnreadableFileAsideLocked() {
     const WallTime now = wallTime_ ? wallTime_() : std::chrono::system_clock::now();
-    const std::string stem = fmt::format("{}.unreadable-{}", file_.filename().string(), compactTimestamp(now));
+    const std::string stem = fmt::format("{}.unreadable-{}", file_.filename().string(), compactInternetDateTimeText(now));
     fs::path aside = file_.parent_path() / stem;
     std::error_code ec;
     for (int attempt = 2; fs::exists(fs::symlink_status(aside, ec)); ++attempt) {

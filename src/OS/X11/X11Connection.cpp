@@ -226,7 +226,8 @@ void X11Connection::dispatchEvents(bool read) {
     // A listener that takes replies may pull further events in; they are served in this same pass.
     if (dispatching_) return;
     dispatching_ = true;
-    // The connection is read once: what arrives later is read when the descriptor shows it.
+    // The socket is read in the first pass only: what arrives later is read when the descriptor
+    // shows it.
     for (bool reading = read;; reading = false) {
         batch_.clear();
         while (auto* event = reading ? xcb_poll_for_event(connection_) : xcb_poll_for_queued_event(connection_)) {
@@ -234,14 +235,13 @@ void X11Connection::dispatchEvents(bool read) {
         }
         if (batch_.empty()) break;
         ++batchNumber_;
-        // Listeners may pull further events into the queue meanwhile: the next batch.
-        auto events = std::move(batch_);
-        for (const auto& event : events) dispatch(*event);
-        batch_ = std::move(events);
+        // Listeners may pull further events into the queue meanwhile: the next batch. They cannot
+        // dispatch themselves (see `dispatching_`), so the batch stays as it is while handed on.
+        for (const auto& event : batch_) dispatch(*event);
     }
     dispatching_ = false;
-    // The watch connection heard the same changes: read, so the server never holds them for it
-    // (by the next dispatch that reads).
+    // The watch connection heard the same changes: it is read too, so the server never holds them
+    // for it (a dispatch that takes only queued events leaves that to the next one that reads).
     if (read && watchBacklog_) drainWatch();
     // Reading is what finds a closed socket, so the loss shows here first.
     if (lossReported_ || !hasFailed()) return;

@@ -5,17 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "Features/AppShortcuts/Bindings/AppShortcutsListTestSupport.hpp"
 #include "Features/Onboarding/Views/WelcomeAppPickerModel.hpp"
 
 namespace torvane::welcome_app_picker_model_tests {
 namespace {
 
-InstalledAppSnapshot installedApp(const std::string& name) {
-    InstalledAppSnapshot app;
-    app.localizedName = name;
-    app.bundleIdentifier = "org.example." + name;
-    return app;
-}
+InstalledAppSnapshot installedApp(const std::string& name) { return testing::installed(name, "org.example." + name); }
 
 // The picker over a catalog the test sets.
 class WelcomeAppPickerModelTest : public ::testing::Test {

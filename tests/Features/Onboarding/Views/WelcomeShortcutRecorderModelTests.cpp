@@ -2,17 +2,13 @@
 
 #include <QSignalSpy>
 
+#include "Features/AppShortcuts/Bindings/AppShortcutsListTestSupport.hpp"
 #include "Features/Onboarding/Views/WelcomeShortcutRecorderModel.hpp"
 
 namespace torvane::welcome_shortcut_recorder_model_tests {
 namespace {
 
-InstalledAppSnapshot installedApp(const std::string& name) {
-    InstalledAppSnapshot app;
-    app.localizedName = name;
-    app.bundleIdentifier = "org.example." + name;
-    return app;
-}
+InstalledAppSnapshot installedApp(const std::string& name) { return testing::installed(name, "org.example." + name); }
 
 TEST(WelcomeShortcutRecorderModelTest, ShowsTheChosenAppsShortcutOrNone) {
     WelcomeShortcutRecorderModel recorder;
