@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -105,9 +104,11 @@ TEST_F(AppContainerX11RegressionTest, TheWholeCatalogRunsAgainstRealFixtureClien
         EXPECT_TRUE(result.passed) << result.caseID << ": " << result.message << " (events during the case:" << events << ")";
     }
     EXPECT_EQ(report.outcome, TorvaneRegressionOutcome::passed) << response.message;
-    // The fixture clients were real processes, and none is left running.
+    // The fixture clients were real processes, and none is left running on this server (those of
+    // other servers on the machine, another test's, are not this run's).
+    DesktopEntryFixtureLauncher launcher({}, server_->displayName(), "");
     for (const auto fixture : allCases<FixtureIPCAppIdentity>()) {
-        EXPECT_TRUE(DesktopEntryFixtureLauncher({}, "", "").runningProcesses(fixture).empty()) << rawValue(fixture);
+        EXPECT_TRUE(launcher.runningProcesses(fixture).empty()) << rawValue(fixture);
     }
     container.stop();
 }
@@ -155,16 +156,9 @@ TEST_F(AppContainerX11RegressionTest, AProgramKilledDuringARunLeavesTheDevicesFr
     EXPECT_TRUE(freed) << "the devices stayed held after the program was killed";
     // The fixture apps the killed program started on this server are not the next test's (those of
     // other servers on the machine are left alone).
-    DesktopEntryFixtureLauncher launcher({}, "", "");
-    const std::string display = "DISPLAY=" + server_->displayName();
+    DesktopEntryFixtureLauncher launcher({}, server_->displayName(), "");
     for (const auto fixture : allCases<FixtureIPCAppIdentity>()) {
-        for (const auto process : launcher.runningProcesses(fixture)) {
-            std::ifstream environ("/proc/" + std::to_string(process) + "/environ", std::ios::binary);
-            std::string variable;
-            while (std::getline(environ, variable, '\0')) {
-                if (variable == display) launcher.terminate(process, true);
-            }
-        }
+        for (const auto process : launcher.runningProcesses(fixture)) launcher.terminate(process, true);
     }
 }
 
