@@ -16,9 +16,12 @@
 // are left out, which the process CPU time beside it includes. "programSystemMs" is the part of
 // it spent in the kernel, "programSleeps" how often those turns slept (each wake costs far more
 // than the instructions around it). The baseline's "switcherCpuMs", "switcherSystemMs" and
-// "switcherSleeps" are the same for the bare switcher, from its press to the window active. The
-// program's requests and waits count those of its second
-// connection too, which only hears the root window's property changes. Instructions come from
+// "switcherSleeps" are the same for the bare switcher, from its press to the window active;
+// "programTurns" is how many turns of the program a press took. The second baseline,
+// `BM_BaselineEventFedXcbSwitcherKeyPress`, is the same switcher following every window by its
+// events as the program does; its "followedEvents" is how many events a press brought it. The
+// program's requests and waits count those of its second connection too, which only hears the
+// root window's property changes. Instructions come from
 // `BM_CountedX11Presses` under callgrind, collecting only the program's turns of 20 presses after
 // a warm-up:
 //   valgrind --tool=callgrind --toggle-collect='*countedProgramTurn*' build/release/bench/torvane_bench
