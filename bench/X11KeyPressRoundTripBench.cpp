@@ -16,9 +16,12 @@
 // are left out, which the process CPU time beside it includes. "programSystemMs" is the part of
 // it spent in the kernel, "programSleeps" how often those turns slept (each wake costs far more
 // than the instructions around it). The baseline's "switcherCpuMs", "switcherSystemMs" and
-// "switcherSleeps" are the same for the bare switcher, from its press to the window active. The
-// program's requests and waits count those of its second
-// connection too, which only hears the root window's property changes. Instructions come from
+// "switcherSleeps" are the same for the bare switcher, from its press to the window active;
+// "programTurns" is how many turns of the program a press took. The second baseline,
+// `BM_BaselineEventFedXcbSwitcherKeyPress`, is the same switcher following every window by its
+// events as the program does; its "followedEvents" is how many events a press brought it. The
+// program's requests and waits count those of its second connection too, which only hears the
+// root window's property changes. Instructions come from
 // `BM_CountedX11Presses` under callgrind, collecting only the program's turns of 20 presses after
 // a warm-up:
 //   valgrind --tool=callgrind --toggle-collect='*countedProgramTurn*' build/release/bench/torvane_bench
@@ -224,6 +227,7 @@ struct X11RoadWorld : bench::X11BenchDesktop {
         const auto after = threadUsage();
         programSystem += after.system - usage.system;
         programSleeps += after.sleeps - usage.sleeps;
+        ++programTurns;
     }
 
     // Presses app `which`'s shortcut; true once the coordinator reports the switch done and the
@@ -250,6 +254,7 @@ struct X11RoadWorld : bench::X11BenchDesktop {
     std::chrono::nanoseconds programCpu{0};
     std::chrono::microseconds programSystem{0};
     long programSleeps = 0;
+    long programTurns = 0;
     std::vector<std::unique_ptr<testing::ChildProcess>> clients;
     std::unique_ptr<bench::SwitchWiring> wiring;
 };
@@ -306,6 +311,7 @@ void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
     world->programCpu = {};
     world->programSystem = {};
     world->programSleeps = 0;
+    world->programTurns = 0;
     std::size_t round = 0;
     for (auto _ : state) {
         if (!world->press(round++ % 2)) {
@@ -318,6 +324,7 @@ void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
     state.counters["programCpuMs"] = std::chrono::duration<double, std::milli>(world->programCpu).count() / presses;
     state.counters["programSystemMs"] = std::chrono::duration<double, std::milli>(world->programSystem).count() / presses;
     state.counters["programSleeps"] = static_cast<double>(world->programSleeps) / presses;
+    state.counters["programTurns"] = static_cast<double>(world->programTurns) / presses;
 }
 BENCHMARK(BM_X11KeyPressToFocusedWindowOnAnotherDesktop)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->ArgName("windows")->Arg(2)->Arg(250)->Arg(1000);
@@ -340,8 +347,16 @@ BENCHMARK(BM_CountedX11Presses)->Unit(benchmark::kMillisecond)->ArgName("windows
 
 // Baseline: a bare libxcb switcher on a connection of its own grabs Control + Alt + J and K; on
 // each press it sends "_NET_CURRENT_DESKTOP" and "_NET_ACTIVE_WINDOW" for its window, then reads
-// "_NET_ACTIVE_WINDOW" at each change of it until it names that window.
-void BM_BaselineBareXcbSwitcherKeyPress(benchmark::State& state) {
+// "_NET_ACTIVE_WINDOW" at each change of it until it names that window. It looks at its socket
+// every 5 ms.
+//
+// With `followsEveryWindow` it is the least any switcher pays that follows the windows by their
+// events, as the program's window cache does: a second connection of its own selects the property
+// and structure changes of every window in the client list, and once the window is active it takes
+// every event that came there and drops it. It sleeps on its socket until something comes. A window
+// manager showing another desktop unmaps and maps the windows of both and rewrites their
+// "WM_STATE", so these events grow with the windows on the two desktops.
+void runBareSwitcher(benchmark::State& state, bool followsEveryWindow) {
     auto* world = sharedWorld(state);
     if (!world) return;
     xcb_connection_t* connection = xcb_connect(world->server->displayName().c_str(), nullptr);
@@ -359,6 +374,31 @@ void BM_BaselineBareXcbSwitcherKeyPress(benchmark::State& state) {
         xcb_grab_key(connection, 1, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, key, XCB_GRAB_MODE_ASYNC,
                      XCB_GRAB_MODE_ASYNC);
     }
+    // Its own connection, so the changes of the root window still come one by one on the first.
+    xcb_connection_t* follower = nullptr;
+    if (followsEveryWindow) {
+        follower = xcb_connect(world->server->displayName().c_str(), nullptr);
+        xcb_ewmh_get_windows_reply_t list{};
+        if (xcb_connection_has_error(follower) == 0 &&
+            xcb_ewmh_get_client_list_reply(&ewmh, xcb_ewmh_get_client_list(&ewmh, 0), &list, nullptr) != 0) {
+            const std::uint32_t windowEvents = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            for (std::uint32_t i = 0; i < list.windows_len; ++i) {
+                xcb_change_window_attributes(follower, list.windows[i], XCB_CW_EVENT_MASK, &windowEvents);
+            }
+            xcb_ewmh_get_windows_reply_wipe(&list);
+        }
+        std::free(xcb_get_input_focus_reply(follower, xcb_get_input_focus(follower), nullptr));
+    }
+    // Every event the window manager's changes so far sent to the follower, taken and dropped.
+    long followedEvents = 0;
+    const auto takeFollowedEvents = [&] {
+        if (!follower) return;
+        std::free(xcb_get_input_focus_reply(follower, xcb_get_input_focus(follower), nullptr));
+        while (auto* event = xcb_poll_for_queued_event(follower)) {
+            ++followedEvents;
+            std::free(event);
+        }
+    };
     const std::array<std::uint32_t, 2> desktops{1, 2};
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     std::chrono::nanoseconds switcherCpu{0};
@@ -381,7 +421,8 @@ void BM_BaselineBareXcbSwitcherKeyPress(benchmark::State& state) {
             xcb_generic_event_t* event = xcb_poll_for_event(connection);
             if (!event) {
                 pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
-                ::poll(&descriptor, 1, 5);
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                ::poll(&descriptor, 1, followsEveryWindow ? static_cast<int>(std::max<std::int64_t>(left.count(), 1)) : 5);
                 continue;
             }
             const auto type = event->response_type & 0x7F;
@@ -400,6 +441,7 @@ void BM_BaselineBareXcbSwitcherKeyPress(benchmark::State& state) {
             }
             std::free(event);
             if (done) {
+                takeFollowedEvents();
                 count();
                 return true;
             }
@@ -415,6 +457,7 @@ void BM_BaselineBareXcbSwitcherKeyPress(benchmark::State& state) {
     switcherCpu = {};
     switcherSystem = {};
     switcherSleeps = 0;
+    followedEvents = 0;
     {
         const RoundTripCount count({connection});
         for (auto _ : state) {
@@ -430,14 +473,22 @@ void BM_BaselineBareXcbSwitcherKeyPress(benchmark::State& state) {
     state.counters["switcherCpuMs"] = std::chrono::duration<double, std::milli>(switcherCpu).count() / presses;
     state.counters["switcherSystemMs"] = std::chrono::duration<double, std::milli>(switcherSystem).count() / presses;
     state.counters["switcherSleeps"] = static_cast<double>(switcherSleeps) / presses;
+    if (follower) state.counters["followedEvents"] = static_cast<double>(followedEvents) / presses;
     if (failed) state.SkipWithError("The baseline's press did not focus the window.");
     for (const auto key : baselineKeys) {
         xcb_ungrab_key(connection, key, root, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
     }
+    if (follower) xcb_disconnect(follower);
     xcb_ewmh_connection_wipe(&ewmh);
     xcb_disconnect(connection);
 }
+
+void BM_BaselineBareXcbSwitcherKeyPress(benchmark::State& state) { runBareSwitcher(state, false); }
 BENCHMARK(BM_BaselineBareXcbSwitcherKeyPress)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->ArgName("windows")->Arg(2)->Arg(250)->Arg(1000);
+
+void BM_BaselineEventFedXcbSwitcherKeyPress(benchmark::State& state) { runBareSwitcher(state, true); }
+BENCHMARK(BM_BaselineEventFedXcbSwitcherKeyPress)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->ArgName("windows")->Arg(2)->Arg(250)->Arg(1000);
 
 }  // namespace

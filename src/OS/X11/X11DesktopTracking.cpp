@@ -54,13 +54,16 @@ void X11Desktop::handleEvent(const xcb_generic_event_t& event) {
             if (notify.atom == ewmh._NET_FRAME_EXTENTS) ++helperAnswers_;
             return;
         }
+        // The window is looked up only for the properties followed here (see the cache's lookups).
+        const bool titled = notify.atom == ewmh._NET_WM_NAME || notify.atom == XCB_ATOM_WM_NAME;
+        if (!titled && notify.atom != ewmh._NET_WM_STATE && notify.atom != ewmh._NET_FRAME_EXTENTS) return;
         auto* window = findWindow(notify.window);
         if (!window) return;
-        if (notify.atom == ewmh._NET_WM_NAME || notify.atom == XCB_ATOM_WM_NAME) {
+        if (titled) {
             notifyAccessibility(window->identity.pid, AXNotification::titleChanged, elementOf(*window));
         } else if (notify.atom == ewmh._NET_WM_STATE) {
             refreshHidden(*window, true);
-        } else if (notify.atom == ewmh._NET_FRAME_EXTENTS) {
+        } else {
             refreshFrame(*window, true);
         }
         return;

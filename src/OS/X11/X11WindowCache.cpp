@@ -146,14 +146,19 @@ unsigned X11WindowCache::partsOfProperty(xcb_atom_t atom) {
 
 void X11WindowCache::observe(const xcb_generic_event_t& event) {
     const auto type = static_cast<std::uint8_t>(event.response_type & 0x7F);
+    // One lookup an event at most: a window manager showing another desktop sends about one event
+    // a window, and the lookups of a big table miss the processor's caches.
     const auto dropFrom = [&](xcb_window_t window, unsigned parts) {
+        if (parts == 0) return;
         const auto found = entries_.find(window);
-        if (found != entries_.end() && parts != 0) drop(found->first, found->second, parts);
+        if (found != entries_.end()) drop(found->first, found->second, parts);
     };
     switch (type) {
     case XCB_PROPERTY_NOTIFY: {
+        // Properties that are no part of a window's record ("WM_STATE", rewritten on every window
+        // a desktop change hides or shows) are not looked up at all.
         const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (entries_.contains(notify.window)) dropFrom(notify.window, partsOfProperty(notify.atom));
+        dropFrom(notify.window, partsOfProperty(notify.atom));
         return;
     }
     // The window manager tells a move of its frame with a configure event of its own (the

@@ -1,6 +1,7 @@
 #include "Platform/Accessibility/WindowFocusObserver.hpp"
 
 #include <fmt/format.h>
+#include <utility>
 
 #include "Foundation/TaskHandle.hpp"
 
@@ -155,23 +156,19 @@ void WindowFocusObserver::unregisterAllApplications() {
 // Observations -------------------------------------------------------------------------------------
 
 void WindowFocusObserver::cancelScheduledObservation() {
-    scheduledObservationTask_.cancel();
-    scheduledObservationTask_ = {};
+    if (const auto timer = std::exchange(scheduledObservationTimer_, std::nullopt)) context_.clock().cancelTimer(*timer);
 }
 
 void WindowFocusObserver::scheduleObservation(os::ProcessID pid, WindowFocusObservationSource source,
                                               Duration delay) {
-    // Only the newest scheduled observation can fire, whichever app it is for.
+    // Only the newest scheduled observation can fire, whichever app it is for. A timer rather than
+    // a sleeping task: every activation replaces the last one, and a cancelled timer costs nothing
+    // where a cancelled sleep ends its task with a thrown error.
     cancelScheduledObservation();
-    scheduledObservationTask_ =
-        spawn(context_, [alive = std::weak_ptr<int>(alive_), this, pid, source, delay]() -> Task<void> {
-            try {
-                co_await sleepFor(delay);
-            } catch (const CancellationError&) {
-                co_return;
-            }
-            if (co_await isCancelled() || alive.expired()) co_return;
-            scheduledObservationTask_ = {};
+    scheduledObservationTimer_ =
+        context_.clock().scheduleAfter(delay, [alive = std::weak_ptr<int>(alive_), this, pid, source] {
+            if (alive.expired()) return;
+            scheduledObservationTimer_.reset();
             if (isFrontmost(pid)) emitObservation(pid, source);
         });
 }

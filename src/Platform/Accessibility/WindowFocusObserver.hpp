@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Foundation/Logger.hpp"
@@ -56,7 +57,7 @@ public:
     bool hasPermission() const { return hasPermission_; }
     // The apps with an accessibility observer, in pid order.
     std::vector<os::ProcessID> registeredProcesses() const;
-    bool hasScheduledObservation() const { return scheduledObservationTask_.isValid(); }
+    bool hasScheduledObservation() const { return scheduledObservationTimer_.has_value(); }
 
 private:
     void handleLaunch(const os::WorkspaceNotification& notification);
@@ -84,7 +85,7 @@ private:
     std::map<os::ProcessID, std::unique_ptr<os::AXObserver>> registrationsByPID_;
     std::vector<Subscription> workspaceObservers_;
     TaskHandle<void> permissionMonitorTask_;
-    TaskHandle<void> scheduledObservationTask_;
+    std::optional<TimerId> scheduledObservationTimer_;
     bool hasPermission_ = false;
     // Tasks hold the observer only through this, so that a task outliving it does nothing.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
