@@ -17,6 +17,7 @@
 // it spent in the kernel, "programSleeps" how often those turns slept (each wake costs far more
 // than the instructions around it). The baseline's "switcherCpuMs", "switcherSystemMs" and
 // "switcherSleeps" are the same for the bare switcher, from its press to the window active;
+// "programCpuMedianMs" and "switcherCpuMedianMs" are the medians of the presses' CPU times;
 // "programTurns" is how many turns of the program a press took. The second baseline,
 // `BM_BaselineEventFedXcbSwitcherKeyPress`, is the same switcher following every window by its
 // events as the program does; its "followedEvents" is how many events a press brought it. The
@@ -34,6 +35,7 @@
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -121,6 +123,15 @@ ThreadUsage threadUsage() {
     rusage usage{};
     ::getrusage(RUSAGE_THREAD, &usage);
     return {std::chrono::seconds(usage.ru_stime.tv_sec) + std::chrono::microseconds(usage.ru_stime.tv_usec), usage.ru_nvcsw};
+}
+
+// The median of per-press times in milliseconds: a press the virtual machine or the window manager
+// held up for a moment moves the mean of a dozen presses far more than it moves this.
+double medianMs(std::vector<std::chrono::nanoseconds> times) {
+    if (times.empty()) return 0;
+    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::ranges::nth_element(times, middle);
+    return std::chrono::duration<double, std::milli>(*middle).count();
 }
 
 struct X11RoadWorld;
@@ -237,7 +248,8 @@ struct X11RoadWorld : bench::X11BenchDesktop {
         const auto& coordinator = *wiring->coordinator;
         const auto before = coordinator.latestActivity() ? coordinator.latestActivity()->sequence : 0;
         typeChord({controlKey, altKey, superKey}, programKeys[which]);
-        return pump(
+        const auto cpuBefore = programCpu;
+        const bool focused = pump(
             [&] {
                 const auto& latest = coordinator.latestActivity();
                 const auto* completed = latest && latest->sequence > before ? std::get_if<Activity::AppShortcutCompleted>(&latest->kind)
@@ -246,6 +258,8 @@ struct X11RoadWorld : bench::X11BenchDesktop {
                        desktop->activeWindow() == windows[which];
             },
             pressTimeout);
+        pressCpu.push_back(programCpu - cpuBefore);
+        return focused;
     }
 
     bool ready = false;
@@ -255,6 +269,8 @@ struct X11RoadWorld : bench::X11BenchDesktop {
     std::chrono::microseconds programSystem{0};
     long programSleeps = 0;
     long programTurns = 0;
+    // The program's CPU time of each press, for the median.
+    std::vector<std::chrono::nanoseconds> pressCpu;
     std::vector<std::unique_ptr<testing::ChildProcess>> clients;
     std::unique_ptr<bench::SwitchWiring> wiring;
 };
@@ -312,6 +328,7 @@ void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
     world->programSystem = {};
     world->programSleeps = 0;
     world->programTurns = 0;
+    world->pressCpu.clear();
     std::size_t round = 0;
     for (auto _ : state) {
         if (!world->press(round++ % 2)) {
@@ -325,6 +342,7 @@ void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
     state.counters["programSystemMs"] = std::chrono::duration<double, std::milli>(world->programSystem).count() / presses;
     state.counters["programSleeps"] = static_cast<double>(world->programSleeps) / presses;
     state.counters["programTurns"] = static_cast<double>(world->programTurns) / presses;
+    state.counters["programCpuMedianMs"] = medianMs(world->pressCpu);
 }
 BENCHMARK(BM_X11KeyPressToFocusedWindowOnAnotherDesktop)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->ArgName("windows")->Arg(2)->Arg(250)->Arg(1000);
@@ -402,6 +420,7 @@ void runBareSwitcher(benchmark::State& state, bool followsEveryWindow) {
     const std::array<std::uint32_t, 2> desktops{1, 2};
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     std::chrono::nanoseconds switcherCpu{0};
+    std::vector<std::chrono::nanoseconds> pressCpu;
     std::chrono::microseconds switcherSystem{0};
     long switcherSleeps = 0;
     const auto switchOnPress = [&](std::size_t which) {
@@ -411,7 +430,8 @@ void runBareSwitcher(benchmark::State& state, bool followsEveryWindow) {
         const auto start = threadCpuTime();
         const auto usage = threadUsage();
         const auto count = [&] {
-            switcherCpu += threadCpuTime() - start;
+            pressCpu.push_back(threadCpuTime() - start);
+            switcherCpu += pressCpu.back();
             const auto after = threadUsage();
             switcherSystem += after.system - usage.system;
             switcherSleeps += after.sleeps - usage.sleeps;
@@ -458,6 +478,7 @@ void runBareSwitcher(benchmark::State& state, bool followsEveryWindow) {
     switcherSystem = {};
     switcherSleeps = 0;
     followedEvents = 0;
+    pressCpu.clear();
     {
         const RoundTripCount count({connection});
         for (auto _ : state) {
@@ -473,6 +494,7 @@ void runBareSwitcher(benchmark::State& state, bool followsEveryWindow) {
     state.counters["switcherCpuMs"] = std::chrono::duration<double, std::milli>(switcherCpu).count() / presses;
     state.counters["switcherSystemMs"] = std::chrono::duration<double, std::milli>(switcherSystem).count() / presses;
     state.counters["switcherSleeps"] = static_cast<double>(switcherSleeps) / presses;
+    state.counters["switcherCpuMedianMs"] = medianMs(pressCpu);
     if (follower) state.counters["followedEvents"] = static_cast<double>(followedEvents) / presses;
     if (failed) state.SkipWithError("The baseline's press did not focus the window.");
     for (const auto key : baselineKeys) {
