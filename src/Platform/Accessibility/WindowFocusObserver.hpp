@@ -87,7 +87,7 @@ private:
     TaskHandle<void> permissionMonitorTask_;
     std::optional<TimerId> scheduledObservationTimer_;
     bool hasPermission_ = false;
-    // Tasks hold the observer only through this, so that a task outliving it does nothing.
+    // Tasks and timers hold the observer only through this, so that one outliving it does nothing.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
