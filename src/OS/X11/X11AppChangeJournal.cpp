@@ -13,18 +13,18 @@ constexpr std::size_t rememberedGoneApps = 256;
 
 void X11AppChangeJournal::noteChanged(ProcessID pid) { changedAt_[pid] = ++count_; }
 
-RunningApplicationChanges X11AppChangeJournal::update(const std::vector<RunningApplication>& now, std::uint64_t since) {
+RunningApplicationChanges X11AppChangeJournal::update(const std::vector<X11AppState>& now, std::uint64_t since) {
     std::vector<ProcessID> present;
     present.reserve(now.size());
-    for (const auto& record : now) {
-        const auto [kept, added] = kept_.try_emplace(record.processIdentifier, record);
+    for (const auto& state : now) {
+        const auto [kept, added] = kept_.try_emplace(state.pid, state);
         if (added) {
-            noteChanged(record.processIdentifier);
-        } else if (kept->second != record) {
-            kept->second = record;
-            noteChanged(record.processIdentifier);
+            noteChanged(state.pid);
+        } else if (kept->second != state) {
+            kept->second = state;
+            noteChanged(state.pid);
         }
-        present.push_back(record.processIdentifier);
+        present.push_back(state.pid);
     }
     std::ranges::sort(present);
     for (auto kept = kept_.begin(); kept != kept_.end();) {

@@ -134,13 +134,30 @@ std::optional<RunningApplication> X11Apps::runningApplicationRecord(ProcessID pi
         record.bundleURL = app->entry->location;
         if (app->entry->icon) record.icon = "xdg-icon:" + *app->entry->icon;
     }
-    record.activationPolicy = activationPolicyOf(pid);
-    record.isActive = frontmostApp() == pid;
-    record.isHidden = !app->hiddenWindows.empty() && std::ranges::all_of(app->hiddenWindows, [this](xcb_window_t window) {
-        const auto found = windows_.find(window);
-        return found != windows_.end() && found->second.hidden;
-    });
+    const auto state = stateOf(*app, frontmostApp());
+    record.activationPolicy = state.activationPolicy;
+    record.isActive = state.isActive;
+    record.isHidden = state.isHidden;
     return record;
+}
+
+X11AppState X11Apps::stateOf(const X11TrackedApp& app, std::optional<ProcessID> frontmost) const {
+    return {.pid = app.pid,
+            .launchSequence = app.launchSequence,
+            .activationPolicy = activationPolicyOf(app.pid),
+            .isActive = frontmost == app.pid,
+            .isHidden = !app.hiddenWindows.empty() && std::ranges::all_of(app.hiddenWindows, [this](xcb_window_t window) {
+                const auto* found = findWindow(window);
+                return found && found->hidden;
+            })};
+}
+
+std::vector<X11AppState> X11Apps::appStates() const {
+    const auto frontmost = frontmostApp();
+    std::vector<X11AppState> states;
+    states.reserve(apps_.size());
+    for (const auto& [pid, app] : apps_) states.push_back(stateOf(app, frontmost));
+    return states;
 }
 
 std::vector<ProcessID> X11Apps::appsInLaunchOrder() const {

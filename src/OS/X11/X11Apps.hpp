@@ -11,6 +11,7 @@
 
 #include "OS/ActivationPolicy.hpp"
 #include "OS/Linux/XdgApplicationIndex.hpp"
+#include "OS/X11/X11AppChangeJournal.hpp"
 #include "OS/PlatformIdentifiers.hpp"
 #include "OS/Workspace.hpp"
 #include "OS/X11/X11TrackedWindow.hpp"
@@ -64,6 +65,8 @@ public:
     void dropProcessesWithoutWindows(ProcessID app);
 
     std::optional<RunningApplication> runningApplicationRecord(ProcessID pid) const;
+    // What can change of each app's record, in no particular order.
+    std::vector<X11AppState> appStates() const;
     std::vector<ProcessID> appsInLaunchOrder() const;
     ActivationPolicy activationPolicyOf(ProcessID pid) const;
     // The owner of the active window.
@@ -74,6 +77,7 @@ public:
 
 private:
     const X11TrackedWindow* findWindow(xcb_window_t window) const;
+    X11AppState stateOf(const X11TrackedApp& app, std::optional<ProcessID> frontmost) const;
 
     const std::unordered_map<xcb_window_t, X11TrackedWindow>& windows_;
     const xcb_window_t& activeWindow_;

@@ -47,7 +47,8 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
 }
 
 RunningApplicationChanges X11Workspace::runningApplicationChangesSince(std::uint64_t count) {
-    return appChanges_.update(runningApplications(), count);
+    desktop_.catchUp();
+    return appChanges_.update(desktop_.apps_.appStates(), count);
 }
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() {

@@ -26,7 +26,7 @@ public:
     std::vector<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> runningApplication(ProcessID pid) override;
-    // Counted by comparing the records with those of the last call (see `X11AppChangeJournal`).
+    // Counted by comparing what can change of each app with the last call (see `X11AppChangeJournal`).
     RunningApplicationChanges runningApplicationChangesSince(std::uint64_t count) override;
     bool unhide(ProcessID pid) override;
     // X11 has no activation to hand over: the window manager focuses whichever window is asked for.

@@ -1,4 +1,4 @@
-// Which apps a reader of the X11 desktop's running apps has to read again: those whose record
+// Which apps a reader of the X11 desktop's running apps has to read again: those whose state
 // differs from the last look, those that came and those that went.
 
 #include <algorithm>
@@ -11,12 +11,8 @@
 namespace torvane::os::x11_app_change_journal_tests {
 namespace {
 
-RunningApplication app(ProcessID pid, bool active = false) {
-    RunningApplication record;
-    record.processIdentifier = pid;
-    record.localizedName = "App " + std::to_string(pid);
-    record.isActive = active;
-    return record;
+X11AppState app(ProcessID pid, bool active = false) {
+    return {.pid = pid, .launchSequence = static_cast<std::uint64_t>(pid), .isActive = active};
 }
 
 std::vector<ProcessID> sorted(std::vector<ProcessID> pids) {
