@@ -128,8 +128,8 @@ std::expected<AXValue, AXError> X11Accessibility::readApplication(ProcessID pid,
     if (attribute == AXAttribute::role) return std::string(AXRole::application);
     if (attribute == AXAttribute::frontmost) return desktop_.apps_.frontmostApp() == pid;
     if (attribute == AXAttribute::hidden) {
-        const auto record = desktop_.apps_.runningApplicationRecord(pid);
-        return record && record->isHidden;
+        const auto* app = desktop_.apps_.findApp(pid);
+        return app && desktop_.apps_.stateOf(*app).isHidden;
     }
     return std::unexpected(AXError::attributeUnsupported);
 }

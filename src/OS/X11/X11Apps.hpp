@@ -67,6 +67,7 @@ public:
     std::optional<RunningApplication> runningApplicationRecord(ProcessID pid) const;
     // What can change of each app's record, in no particular order.
     std::vector<X11AppState> appStates() const;
+    X11AppState stateOf(const X11TrackedApp& app) const { return stateOf(app, frontmostApp()); }
     std::vector<ProcessID> appsInLaunchOrder() const;
     ActivationPolicy activationPolicyOf(ProcessID pid) const;
     // The owner of the active window.

@@ -43,6 +43,14 @@ TEST(X11AppChangeJournalTest, AReaderIsToldOfEveryAppThatChangedCameOrWentSinceI
     EXPECT_TRUE(journal.changesSince(switched.count).apps->empty());
     // A count this journal never gave (ahead of it) tells nothing: read everything.
     EXPECT_FALSE(journal.changesSince(switched.count + 1).apps);
+
+    // Between two looks app 4 quit and a new app got its process number: the same state, but
+    // another app (its name and entry are its own), so it is read again.
+    auto relaunched = app(4);
+    relaunched.launchSequence = 40;
+    const auto reused = journal.update({app(1, true), app(2), relaunched}, switched.count);
+    ASSERT_TRUE(reused.apps);
+    EXPECT_EQ(*reused.apps, (std::vector<ProcessID>{4}));
 }
 
 TEST(X11AppChangeJournalTest, AReaderFromBeforeTheAppsGoneLongAgoWereLetGoReadsEverything) {
