@@ -28,6 +28,20 @@ xcb_timestamp_t timeOf(const xcb_generic_event_t& event) {
     }
 }
 
+// Hands on the events libxcb holds and, when `read`, what one read of the socket brings. A second
+// read would most often find nothing: one system call for its EAGAIN, on every batch. What came
+// after the read shows on the descriptor, which the main loop and every wait watch.
+template <typename Take>
+void takeEvents(xcb_connection_t* connection, bool read, Take&& take) {
+    while (auto* event = xcb_poll_for_queued_event(connection)) take(event);
+    if (!read) return;
+    // The queue is empty, so this reads once.
+    auto* event = xcb_poll_for_event(connection);
+    if (!event) return;
+    take(event);
+    while (auto* queued = xcb_poll_for_queued_event(connection)) take(queued);
+}
+
 // Far more hints than the window manager standard defines; a longer list is cut there.
 constexpr std::size_t maximumSupportedHints = 4096;
 
@@ -173,13 +187,13 @@ bool X11Connection::drainWatch() {
     watchBacklog_ = false;
     if (!watch_) return false;
     bool heard = false;
-    while (auto* event = xcb_poll_for_event(watch_)) {
+    takeEvents(watch_, true, [&](xcb_generic_event_t* event) {
         if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
             heardOnWatch_.note(reinterpret_cast<const xcb_property_notify_event_t*>(event)->time);
         }
         std::free(event);
         heard = true;
-    }
+    });
     return heard;
 }
 
@@ -230,9 +244,7 @@ void X11Connection::dispatchEvents(bool read) {
     // shows it.
     for (bool reading = read;; reading = false) {
         batch_.clear();
-        while (auto* event = reading ? xcb_poll_for_event(connection_) : xcb_poll_for_queued_event(connection_)) {
-            batch_.push_back(adoptReply(event));
-        }
+        takeEvents(connection_, reading, [this](xcb_generic_event_t* event) { batch_.push_back(adoptReply(event)); });
         if (batch_.empty()) break;
         ++batchNumber_;
         // Listeners may pull further events into the queue meanwhile: the next batch. They cannot
