@@ -254,7 +254,14 @@ void X11Connection::dispatchEvents(bool read) {
     dispatching_ = false;
     // The watch connection heard the same changes: it is read too, so the server never holds them
     // for it (a dispatch that takes only queued events leaves that to the next one that reads).
-    if (read && watchBacklog_) drainWatch();
+    // Once it has taken them already (a wait woke on it first), there is nothing to read.
+    if (read && watchBacklog_) {
+        if (dispatchedHere_.isNewerThan(heardOnWatch_)) {
+            drainWatch();
+        } else {
+            watchBacklog_ = false;
+        }
+    }
     // Reading is what finds a closed socket, so the loss shows here first.
     if (lossReported_ || !hasFailed()) return;
     lossReported_ = true;
@@ -274,8 +281,10 @@ bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::st
     const auto firstEvent = eventsDispatched_;
     const bool watchedOnly = wakes == WaitWakes::watchedChanges;
     std::optional<std::chrono::steady_clock::time_point> floodSince;
-    while (true) {
-        dispatchEvents();
+    // Right after the flush the answer has seldom come yet: the first look takes what libxcb holds,
+    // and a read waits until the descriptor shows something (one EAGAIN less a wait).
+    for (bool first = true;; first = false) {
+        dispatchEvents(!first);
         if (done()) return true;
         if (hasFailed()) return false;
         const auto now = std::chrono::steady_clock::now();
