@@ -59,13 +59,23 @@ protected:
     void TearDown() override { testing::quitShell(shell_); }
 
     // Launches the program (no session bus, no desktop entry) and opens its settings window,
-    // which makes the views' models.
+    // which makes the views' models. The opening ends on the program's clock: a moment later the
+    // window coordinator's last attempt brings the window forward and reopens the program. A
+    // user's first key comes after that, so the test waits for it too: still due, it would take the
+    // front from an app a press had just brought forward whenever the test's waits (for the app
+    // scan, say) moved the clock that far.
     AppContainer& launch() {
         auto containerOptions = options();
         containerOptions.clock = &clock_;
         shell_ = testing::launchShellWithoutBus(processInfo_, containerOptions);
         auto& container = *shell_->container();
         container.windowCoordinator().showSettings(SettingsSection::apps);
+        settle();
+        const auto ownProcess = container.currentApplication().processIdentifier();
+        EXPECT_TRUE(runUntil([&] {
+            return std::ranges::any_of(container.desktop().journal(os::DesktopEventKind::applicationOpened),
+                                       [&](const os::DesktopEvent& event) { return event.pid == ownProcess; });
+        })) << "the opening's last attempt reopens the program";
         settle();
         return container;
     }
@@ -159,6 +169,10 @@ TEST_F(SettingsWindowRoadTest, AGroupMadeInTheEditorCyclesItsAppsByItsShortcut) 
         pressShortcut(vk::g);
         EXPECT_TRUE(runUntil([&] { return frontmostName() == expected; })) << frontmostName().value_or("none");
     }
+    // The program's time runs on: nothing left of opening the settings window takes the front back.
+    clock_.advance(1s);
+    settle();
+    EXPECT_EQ(frontmostName(), "Terminal");
 }
 
 // A folder added to the Finder's destinations with a shortcut opens in the file manager of the
