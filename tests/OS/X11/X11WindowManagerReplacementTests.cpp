@@ -6,6 +6,7 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "OS/X11/X11DesktopTestSupport.hpp"
 
@@ -111,6 +112,48 @@ TEST_F(X11WindowManagerReplacementTest, AKilledManagerIsNoLongerWaitedForAndTheN
     ASSERT_EQ(ownServer().replaceWindowManager("openbox"), std::nullopt);
     expectRaiseAndFrameAnswered(openBackAndFrontWindows());
     EXPECT_TRUE(desktop().awaitsWindowManager());
+}
+
+// The list is read again from the root, where any client can write it: only 32-bit atoms count,
+// and only so many of them.
+TEST_F(X11WindowManagerReplacementTest, TheListReadAgainIsDecodedAndBounded) {
+    auto& connection = desktop().connection();
+    auto* raw = connection.raw();
+    const auto request = connection.ewmh()._NET_REQUEST_FRAME_EXTENTS;
+    const auto supportedAtom = connection.ewmh()._NET_SUPPORTED;
+    struct Case {
+        std::string name;
+        xcb_atom_t type;
+        std::uint8_t format;
+        // Where the request stands among other atoms.
+        std::size_t at;
+        std::size_t count;
+        bool waited;
+    };
+    const std::vector<Case> cases{
+        {"listed", XCB_ATOM_ATOM, 32, 0, 1, true},
+        {"past the bound", XCB_ATOM_ATOM, 32, 4500, 5000, false},
+        {"not atoms", XCB_ATOM_CARDINAL, 32, 0, 1, false},
+        {"16-bit", XCB_ATOM_ATOM, 16, 0, 2, false},
+        {"listed again", XCB_ATOM_ATOM, 32, 3, 10, true},
+    };
+    const auto window = openBackAndFrontWindows();
+    auto& ax = desktop().accessibility();
+    ASSERT_EQ(ax.setMessagingTimeout(window, 2.0F), AXError::success);
+    double x = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> values(c.count, XCB_ATOM_PRIMARY);
+        values[c.at] = request;
+        const auto length = c.format == 32 ? static_cast<std::uint32_t>(c.count) : static_cast<std::uint32_t>(c.count * 2);
+        xcb_change_property(raw, XCB_PROP_MODE_REPLACE, connection.root(), supportedAtom, c.type, c.format, length,
+                            values.data());
+        connection.flush();
+        ASSERT_TRUE(settle([&] { return connection.windowManagerChanged(); }));
+        x += 20;
+        EXPECT_EQ(ax.setAttributeValue(window, AXAttribute::position, Point{x, 250}), AXError::success);
+        EXPECT_EQ(desktop().awaitsWindowManager(), c.waited);
+    }
 }
 
 }  // namespace
