@@ -32,8 +32,8 @@
 //   one that never answers the frame-extents request is found at start, and again at the first
 //   request after a manager came, went or took over (`X11Connection::windowManagerChanged`); an
 //   ignored move/resize message is followed by an ICCCM configure request, and frame extents a
-//   manager does not set are measured from its frame window. The program keeps running on a
-//   display whose manager went, whose requests then wait for no manager's answer.
+//   manager does not set are measured from its frame window. On a display whose manager went, the
+//   program keeps running and no request waits for a manager's answer.
 // - Apps (`X11Apps`) are processes with managed windows (X-Resource, else `_NET_WM_PID`; a pid that
 //   is not positive or names no process is ignored), named after their desktop entry
 //   (`OS/Linux/XdgApplicationIndex`) or, without one, their window class (`X11WindowClassIdentifier`).
