@@ -43,19 +43,34 @@ bool onPath(const std::string& program) {
     return false;
 }
 
-// Whether the window manager has taken the display: it names itself the EWMH manager and has set
-// up the desktops it was configured with (any, when `desktopCount` is 0).
+// The check window the root names, or none; `exists` says whether it names one that exists (a
+// manager that was killed leaves the root naming its check window).
+xcb_window_t supportingCheckWindow(xcb_ewmh_connection_t& ewmh, bool& exists) {
+    xcb_window_t check = XCB_WINDOW_NONE;
+    exists = false;
+    if (xcb_ewmh_get_supporting_wm_check_reply(&ewmh, xcb_ewmh_get_supporting_wm_check(&ewmh, ewmh.screens[0]->root), &check,
+                                               nullptr) == 0) {
+        return XCB_WINDOW_NONE;
+    }
+    auto* attributes = xcb_get_window_attributes_reply(ewmh.connection, xcb_get_window_attributes(ewmh.connection, check), nullptr);
+    exists = attributes != nullptr;
+    std::free(attributes);
+    return check;
+}
+
+// Whether a window manager has taken the display: it names itself the EWMH manager with a check
+// window that exists and has set up the desktops it was configured with (any, when `desktopCount`
+// is 0).
 bool windowManagerReady(const std::string& displayName, int desktopCount) {
     xcb_connection_t* connection = xcb_connect(displayName.c_str(), nullptr);
     bool ready = false;
     if (xcb_connection_has_error(connection) == 0) {
         xcb_ewmh_connection_t ewmh{};
         if (xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection, &ewmh), nullptr) != 0) {
-            xcb_window_t check = XCB_WINDOW_NONE;
+            bool exists = false;
+            const auto check = supportingCheckWindow(ewmh, exists);
             std::uint32_t count = 0;
-            ready = xcb_ewmh_get_supporting_wm_check_reply(&ewmh, xcb_ewmh_get_supporting_wm_check(&ewmh, ewmh.screens[0]->root),
-                                                           &check, nullptr) != 0 &&
-                    check != XCB_WINDOW_NONE &&
+            ready = exists && check != XCB_WINDOW_NONE &&
                     xcb_ewmh_get_number_of_desktops_reply(&ewmh, xcb_ewmh_get_number_of_desktops(&ewmh, 0), &count, nullptr) != 0 &&
                     (desktopCount == 0 ? count > 0 : static_cast<int>(count) == desktopCount);
             xcb_ewmh_connection_wipe(&ewmh);
@@ -63,6 +78,21 @@ bool windowManagerReady(const std::string& displayName, int desktopCount) {
     }
     xcb_disconnect(connection);
     return ready;
+}
+
+// Whether the display's root names a check window that exists.
+bool checkWindowExists(const std::string& displayName) {
+    xcb_connection_t* connection = xcb_connect(displayName.c_str(), nullptr);
+    bool exists = false;
+    if (xcb_connection_has_error(connection) == 0) {
+        xcb_ewmh_connection_t ewmh{};
+        if (xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection, &ewmh), nullptr) != 0) {
+            static_cast<void>(supportingCheckWindow(ewmh, exists));
+            xcb_ewmh_connection_wipe(&ewmh);
+        }
+    }
+    xcb_disconnect(connection);
+    return exists;
 }
 
 // openbox with the shipped configuration; the others with their defaults.
@@ -117,26 +147,49 @@ std::unique_ptr<X11TestServer> X11TestServer::start(const Options& options, std:
     if (const auto at = configuration.find(desktops); at != std::string::npos) {
         configuration.replace(at, desktops.size(), "<number>" + std::to_string(options.desktopCount) + "</number>");
     }
-    const auto configurationFile = server->folder() / "rc.xml";
-    std::ofstream(configurationFile) << configuration;
+    std::ofstream(server->folder() / "rc.xml") << configuration;
+    server->desktopCount_ = options.desktopCount;
     if (options.windowManager.empty()) return server;
-    auto environment = server->environment();
-    const bool isOpenbox = options.windowManager == "openbox";
-    server->windowManager_ = std::make_unique<ChildProcess>(ChildProcess::Options{
-        .arguments = windowManagerCommand(options.windowManager, configurationFile),
-        .environment = environment,
+    if (auto reason = server->startWindowManager(options.windowManager)) {
+        unavailableReason = *reason;
+        return nullptr;
+    }
+    return server;
+}
+
+std::optional<std::string> X11TestServer::startWindowManager(const std::string& windowManager) {
+    if (!onPath(windowManager)) return windowManager + " is not installed (scripts/setup.sh installs it).";
+    windowManager_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+        .arguments = windowManagerCommand(windowManager, folder() / "rc.xml"),
+        .environment = environment(),
         .pipesStandardInput = false,
         .pipesStandardOutput = false,
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!windowManagerReady(server->displayName_, isOpenbox ? options.desktopCount : 0)) {
-        if (std::chrono::steady_clock::now() > deadline || !server->windowManager_->isRunning()) {
-            unavailableReason = options.windowManager + " did not take the display " + server->displayName_ + ".";
-            return nullptr;
+    while (!windowManagerReady(displayName_, windowManager == "openbox" ? desktopCount_ : 0)) {
+        if (std::chrono::steady_clock::now() > deadline || !windowManager_->isRunning()) {
+            return windowManager + " did not take the display " + displayName_ + ".";
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return server;
+    return std::nullopt;
+}
+
+void X11TestServer::stopWindowManager(int signal) {
+    if (!windowManager_) return;
+    windowManager_->stop(signal);
+    windowManager_.reset();
+    // The server destroys a killed manager's windows once it sees the connection closed; until
+    // then its check window would pass for the next manager's (which may get the same id).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (checkWindowExists(displayName_) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::optional<std::string> X11TestServer::replaceWindowManager(const std::string& windowManager) {
+    stopWindowManager();
+    return startWindowManager(windowManager);
 }
 
 X11TestServer::~X11TestServer() {

@@ -56,17 +56,29 @@ public:
     // The environment a program needs on this display (DISPLAY, and a home of the server's own).
     std::map<std::string, std::string> environment() const;
 
+    // Stops the window manager with `signal`, leaving the display without one, and returns once its
+    // check window is gone: a manager that is ended takes its hints away; one that is killed
+    // (SIGKILL) leaves them naming that window.
+    void stopWindowManager(int signal = 15);
+    // Starts `windowManager` in place of the one running, stopping that one first (fluxbox cannot
+    // take the display from another manager), or on a display without one; returns once the new
+    // one has taken the display, else the reason.
+    std::optional<std::string> replaceWindowManager(const std::string& windowManager);
+
     // The openbox configuration the tests ship.
     static std::filesystem::path shippedConfiguration();
     static std::filesystem::path clientProgram();
 
 private:
     X11TestServer() = default;
+    // Starts the window manager and waits until it has taken the display; the reason otherwise.
+    std::optional<std::string> startWindowManager(const std::string& windowManager);
 
     TemporaryDirectory folder_;
     std::string displayName_;
     std::unique_ptr<ChildProcess> server_;
     std::unique_ptr<ChildProcess> windowManager_;
+    int desktopCount_ = 4;
 };
 
 }  // namespace torvane::testing

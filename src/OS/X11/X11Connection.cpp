@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "OS/X11/Decoding/X11ServerCounts.hpp"
 #include "OS/X11/Decoding/X11TextDecoding.hpp"
 #include "OS/X11/X11WindowManagerSupport.hpp"
 
@@ -93,33 +94,23 @@ std::expected<std::unique_ptr<X11Connection>, std::string> X11Connection::open(c
     };
     connection->compoundText_ = internAtom(raw, "COMPOUND_TEXT");
 
-    // The window list, Spaces and focus all come from the window manager's hints.
-    xcb_window_t check = XCB_WINDOW_NONE;
+    // The root's properties tell of the window list, focus and Spaces, and of the window manager
+    // itself; screen changes come from RandR. Asked for before the manager is read, so no change
+    // after the read goes unheard.
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(raw, connection->root(), XCB_CW_EVENT_MASK, &mask);
+
+    // The window list, Spaces and focus all come from the window manager's hints: the program needs
+    // some of them, and asks the rest only of a manager that lists them.
     auto& ewmh = connection->ewmh_;
-    if (xcb_ewmh_get_supporting_wm_check_reply(&ewmh, xcb_ewmh_get_supporting_wm_check(&ewmh, connection->root()), &check,
-                                               nullptr) == 0 ||
-        check == XCB_WINDOW_NONE) {
+    if (!connection->readWindowManager()) {
         return std::unexpected(
             fmt::format("No window manager that speaks EWMH runs on the X display \"{}\".", displayName));
     }
-
-    // What the window manager supports, read once: the program needs some of it, and asks the
-    // rest only of a manager that lists it.
-    xcb_ewmh_get_atoms_reply_t supported{};
-    if (xcb_ewmh_get_supported_reply(&ewmh, xcb_ewmh_get_supported(&ewmh, connection->screenNumber()), &supported,
-                                     nullptr) != 0) {
-        const auto count = std::min<std::size_t>(supported.atoms_len, maximumSupportedHints);
-        connection->supported_.assign(supported.atoms, supported.atoms + count);
-        std::ranges::sort(connection->supported_);
-        xcb_ewmh_get_atoms_reply_wipe(&supported);
-    }
     if (const auto missing = missingNeededWindowManagerHints(ewmh, connection->supported_); !missing.empty()) {
-        return std::unexpected(unsupportedWindowManagerReason(windowManagerName(ewmh, check), missing));
+        return std::unexpected(
+            unsupportedWindowManagerReason(windowManagerName(ewmh, connection->windowManagerCheck_), missing));
     }
-
-    // The root's properties tell of the window list, focus and Spaces; screen changes come from RandR.
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(raw, connection->root(), XCB_CW_EVENT_MASK, &mask);
     xcb_flush(raw);
     connection->openWatch(displayName.c_str());
     return connection;
@@ -199,6 +190,39 @@ bool X11Connection::drainWatch() {
 
 bool X11Connection::supports(xcb_atom_t hint) const { return std::ranges::binary_search(supported_, hint); }
 
+bool X11Connection::readWindowManager() {
+    // Cleared before the read: a change heard while the answers come in is read again next time.
+    windowManagerChanged_ = false;
+    const xcb_atom_t properties[] = {ewmh_._NET_SUPPORTING_WM_CHECK, ewmh_._NET_SUPPORTED};
+    const auto replies = readRootProperties(properties, XCB_GET_PROPERTY_TYPE_ANY, maximumSupportedHints);
+    // Any client can write the root's properties: only values of the right type count, and the
+    // list is cut at its bound.
+    const auto valuesOf = [](const XcbReply<xcb_get_property_reply_t>& reply, xcb_atom_t type) {
+        if (!reply || reply->type != type) return std::vector<std::uint32_t>{};
+        const auto length = static_cast<std::size_t>(std::max(xcb_get_property_value_length(reply.get()), 0));
+        return decodeCardinals(reply->format,
+                               std::string_view(static_cast<const char*>(xcb_get_property_value(reply.get())), length),
+                               maximumSupportedHints);
+    };
+    const auto check = valuesOf(replies[0], XCB_ATOM_WINDOW);
+    windowManagerCheck_ = check.empty() ? static_cast<xcb_window_t>(XCB_WINDOW_NONE) : check.front();
+    supported_.clear();
+    if (windowManagerCheck_ != XCB_WINDOW_NONE) {
+        // Its destruction tells that the manager has gone. A check window that no longer exists,
+        // still named by a manager that was killed, is no manager.
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        const auto error = adoptReply(xcb_request_check(
+            connection_, xcb_change_window_attributes_checked(connection_, windowManagerCheck_, XCB_CW_EVENT_MASK, &mask)));
+        noteRepliesTaken();
+        if (error) windowManagerCheck_ = XCB_WINDOW_NONE;
+    }
+    if (windowManagerCheck_ == XCB_WINDOW_NONE) return false;
+    const auto supported = valuesOf(replies[1], XCB_ATOM_ATOM);
+    supported_.assign(supported.begin(), supported.end());
+    std::ranges::sort(supported_);
+    return true;
+}
+
 X11Connection::~X11Connection() {
     if (ewmhReady_) xcb_ewmh_connection_wipe(&ewmh_);
     if (connection_) xcb_disconnect(connection_);
@@ -222,12 +246,19 @@ void X11Connection::noteRepliesTaken() {
 void X11Connection::dispatch(const xcb_generic_event_t& event) {
     ++eventsDispatched_;
     if (const auto time = timeOf(event); time != XCB_CURRENT_TIME) lastTimestamp_ = time;
-    if ((event.response_type & 0x7F) == XCB_PROPERTY_NOTIFY && watch_) {
+    const auto type = event.response_type & 0x7F;
+    if (type == XCB_PROPERTY_NOTIFY) {
         const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (std::ranges::find(watchedWindows_, notify.window) != watchedWindows_.end()) {
+        if (notify.window == root() && (notify.atom == ewmh_._NET_SUPPORTING_WM_CHECK || notify.atom == ewmh_._NET_SUPPORTED)) {
+            windowManagerChanged_ = true;
+        }
+        if (watch_ && std::ranges::find(watchedWindows_, notify.window) != watchedWindows_.end()) {
             watchBacklog_ = true;
             dispatchedHere_.note(notify.time);
         }
+    } else if (type == XCB_DESTROY_NOTIFY && windowManagerCheck_ != XCB_WINDOW_NONE &&
+               reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == windowManagerCheck_) {
+        windowManagerChanged_ = true;
     }
     events_.emit(event);
 }

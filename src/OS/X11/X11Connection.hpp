@@ -62,8 +62,17 @@ public:
     xcb_window_t root() const { return screen_->root; }
     int screenNumber() const { return screenNumber_; }
     const std::string& displayName() const { return displayName_; }
-    // Whether the window manager lists `hint` in its "_NET_SUPPORTED" (as read at the start).
+    // Whether the window manager lists `hint` in its "_NET_SUPPORTED", as last read (see
+    // `readWindowManager`).
     bool supports(xcb_atom_t hint) const;
+    // Whether a window manager may have come, gone or been replaced since its hints were last read:
+    // the root window's "_NET_SUPPORTING_WM_CHECK" or "_NET_SUPPORTED" changed, or the check window
+    // was destroyed (a manager that is killed leaves the root's properties behind). Only marked
+    // while events are handed on; what changed is read at the next request that needs it.
+    bool windowManagerChanged() const { return windowManagerChanged_; }
+    // Reads afresh which window manager runs and what it supports; whether one runs (its check
+    // window exists). Never while events are handed on: it waits for the server's answers.
+    bool readWindowManager();
     // For the main loop to watch.
     int fileDescriptor() const;
     // The server went away; every later request fails.
@@ -173,8 +182,11 @@ private:
     std::function<void()> connectionLost_;
     bool lossReported_ = false;
     xcb_atom_t compoundText_ = XCB_ATOM_NONE;
-    // Sorted.
+    // The window manager's check window as last read (none without a manager), whose destruction
+    // this connection hears, and its "_NET_SUPPORTED", sorted.
+    xcb_window_t windowManagerCheck_ = XCB_WINDOW_NONE;
     std::vector<xcb_atom_t> supported_;
+    bool windowManagerChanged_ = false;
 };
 
 // One atom by name, interned (created when missing); `XCB_ATOM_NONE` when the server does not answer.

@@ -79,11 +79,30 @@ void X11Desktop::startHelperWindow() {
     // The window manager's answers land here: a wait for one sleeps through a flood of events.
     connection_->watchPropertiesOf(helperWindow_);
     canAwaitWindowManager_ = connection_->supports(ewmh._NET_REQUEST_FRAME_EXTENTS);
-    // Some window managers list the request but never answer it (fluxbox): asked once now, one
-    // that does not answer is never waited for, and requests are judged by what they changed.
-    if (canAwaitWindowManager_) {
-        canAwaitWindowManager_ = awaitWindowManager(std::chrono::steady_clock::now() + frameExtentsProbeTimeout);
+    windowManagerUnprobed_ = canAwaitWindowManager_;
+    // Asked within the probe's own time only, so that one not answering is decided now.
+    if (windowManagerUnprobed_) probeWindowManager(std::chrono::steady_clock::time_point::max());
+}
+
+bool X11Desktop::canAwaitWindowManager(std::chrono::steady_clock::time_point deadline) {
+    // A manager that came, went or was replaced is read here, at a request, never while events are
+    // handed on; a server that went away has no manager to read.
+    if (connection_->windowManagerChanged() && !connection_->hasFailed()) {
+        static_cast<void>(connection_->readWindowManager());
+        canAwaitWindowManager_ = connection_->supports(connection_->ewmh()._NET_REQUEST_FRAME_EXTENTS);
+        windowManagerUnprobed_ = canAwaitWindowManager_;
     }
+    if (windowManagerUnprobed_) probeWindowManager(deadline);
+    return canAwaitWindowManager_;
+}
+
+void X11Desktop::probeWindowManager(std::chrono::steady_clock::time_point deadline) {
+    // Some window managers list the request but never answer it (fluxbox): asked once, one that
+    // does not answer is never waited for, and requests are judged by what they changed.
+    const auto probeDeadline = std::chrono::steady_clock::now() + frameExtentsProbeTimeout;
+    canAwaitWindowManager_ = askWindowManager(std::min(deadline, probeDeadline));
+    // A probe that the request's own deadline cut short has not decided: asked again at the next.
+    windowManagerUnprobed_ = !canAwaitWindowManager_ && deadline < probeDeadline;
 }
 
 void X11Desktop::processEvents() { connection_->dispatchEvents(); }

@@ -29,9 +29,11 @@
 //   desktop, then activate it.
 // - The window manager must list a client list and "_NET_ACTIVE_WINDOW" in "_NET_SUPPORTED"
 //   (`X11WindowManagerSupport`), else the program runs on the simulated desktop. Managers differ:
-//   one that never answers the frame-extents request is found at start, an ignored move/resize
-//   message is followed by an ICCCM configure request, and frame extents a manager does not set are
-//   measured from its frame window.
+//   one that never answers the frame-extents request is found at start, and again at the first
+//   request after a manager came, went or took over (`X11Connection::windowManagerChanged`); an
+//   ignored move/resize message is followed by an ICCCM configure request, and frame extents a
+//   manager does not set are measured from its frame window. On a display whose manager went, the
+//   program keeps running and no request waits for a manager's answer.
 // - Apps (`X11Apps`) are processes with managed windows (X-Resource, else `_NET_WM_PID`; a pid that
 //   is not positive or names no process is ignored), named after their desktop entry
 //   (`OS/Linux/XdgApplicationIndex`) or, without one, their window class (`X11WindowClassIdentifier`).
@@ -135,6 +137,9 @@ public:
     std::uint32_t desktopCount() const { return desktopCount_; }
     // Managed windows, front to back (ids listed that name no window left out).
     std::vector<xcb_window_t> windowsFrontToBack() const;
+    // Whether requests wait for the window manager's answer, as decided for the last request that
+    // needed to know.
+    bool awaitsWindowManager() const { return canAwaitWindowManager_; }
     // Where the primary monitor lies, as last read (at start and after every screen change).
     const X11Coordinates& coordinates() const { return coordinates_; }
     // What the desktop holds of its windows between their change events.
@@ -199,6 +204,13 @@ private:
     // extents request for a window of this program's own, in order); true at once when it cannot
     // be asked so.
     bool awaitWindowManager(std::chrono::steady_clock::time_point deadline);
+    // Whether the window manager answers that request: what it lists, and whether it answered when
+    // asked once. Read and asked again at the first request after the manager changed (see
+    // `X11Connection::windowManagerChanged`), within that request's deadline.
+    bool canAwaitWindowManager(std::chrono::steady_clock::time_point deadline);
+    void probeWindowManager(std::chrono::steady_clock::time_point deadline);
+    // Asks the window manager that request and waits for its answer.
+    bool askWindowManager(std::chrono::steady_clock::time_point deadline);
     bool switchToDesktopOf(const X11WindowProperties& window);
     bool activateWindow(xcb_window_t window, std::chrono::steady_clock::time_point deadline);
     bool activateApp(ProcessID pid, bool allWindows, std::chrono::steady_clock::time_point deadline);
@@ -223,6 +235,8 @@ private:
     // An unmapped window of the program's own, which the window manager's answers land on.
     xcb_window_t helperWindow_ = XCB_WINDOW_NONE;
     bool canAwaitWindowManager_ = false;
+    // The manager lists the request but was not asked yet, or its answer was cut short.
+    bool windowManagerUnprobed_ = false;
     std::uint64_t helperAnswers_ = 0;
     std::uint8_t randrEventBase_ = 0;
     bool hasRandr_ = false;

@@ -25,7 +25,11 @@ constexpr auto ignoredMessageWait = std::chrono::milliseconds(250);
 }  // namespace
 
 bool X11Desktop::awaitWindowManager(std::chrono::steady_clock::time_point deadline) {
-    if (!canAwaitWindowManager_) return true;
+    if (!canAwaitWindowManager(deadline)) return true;
+    return askWindowManager(deadline);
+}
+
+bool X11Desktop::askWindowManager(std::chrono::steady_clock::time_point deadline) {
     const auto before = helperAnswers_;
     xcb_ewmh_request_frame_extents(&connection_->ewmh(), connection_->screenNumber(), helperWindow_);
     return connection_->waitUntil([&] { return helperAnswers_ != before; }, deadline,
@@ -129,7 +133,7 @@ bool X11Desktop::raiseWindow(xcb_window_t window, std::chrono::steady_clock::tim
     const auto before = stackingCount_;
     xcb_ewmh_request_restack_window(&connection_->ewmh(), connection_->screenNumber(), window, XCB_WINDOW_NONE,
                                     XCB_STACK_MODE_ABOVE);
-    if (canAwaitWindowManager_) return awaitWindowManager(deadline);
+    if (canAwaitWindowManager(deadline)) return askWindowManager(deadline);
     // A manager that cannot be asked publishes its stacking again when the restack changed it. One
     // that keeps another window above (a dialog, a window kept on top) changes nothing and
     // publishes nothing: asked again the way ICCCM has clients ask, with a configure request, it
@@ -180,13 +184,13 @@ bool X11Desktop::moveResize(xcb_window_t window, std::optional<Point> origin, st
         const auto* now = findWindow(window);
         return !now || (now->frame && reached(*now->frame));
     };
-    if (canAwaitWindowManager_) {
-        if (!awaitWindowManager(deadline)) return false;
+    if (canAwaitWindowManager(deadline)) {
+        if (!askWindowManager(deadline)) return false;
         if (reachedNow()) return true;
         // Asked again the other way; what the window manager then leaves (kept on screen, to its
         // size steps) is its answer.
         sendConfigureRequest(window, wantedOrigin, client);
-        return awaitWindowManager(deadline);
+        return askWindowManager(deadline);
     }
     // A window manager that cannot be asked: done when the frame is where it was asked to be, or
     // when the window manager, having configured the window, says it is done with it.
