@@ -209,8 +209,10 @@ bool X11Connection::readWindowManager() {
     supported_.clear();
     if (windowManagerCheck_ != XCB_WINDOW_NONE) {
         // Its destruction tells that the manager has gone. A check window that no longer exists,
-        // still named by a manager that was killed, is no manager.
-        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        // still named by a manager that was killed, is no manager. Any client can name any window
+        // here, the root or one this client follows among them: selecting replaces this client's
+        // mask on that window, so it asks for all this client follows windows by.
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         const auto error = adoptReply(xcb_request_check(
             connection_, xcb_change_window_attributes_checked(connection_, windowManagerCheck_, XCB_CW_EVENT_MASK, &mask)));
         noteRepliesTaken();

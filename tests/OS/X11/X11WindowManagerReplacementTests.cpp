@@ -156,5 +156,24 @@ TEST_F(X11WindowManagerReplacementTest, TheListReadAgainIsDecodedAndBounded) {
     }
 }
 
+// Any client can name any window as the manager's check window. Named the root, whose property
+// changes are how the desktop follows its windows, the desktop still hears them once it has read
+// the manager again.
+TEST_F(X11WindowManagerReplacementTest, ARootNamedAsTheCheckWindowIsStillFollowed) {
+    auto& connection = desktop().connection();
+    const auto window = openBackAndFrontWindows();
+    const auto root = connection.root();
+    xcb_change_property(connection.raw(), XCB_PROP_MODE_REPLACE, root, connection.ewmh()._NET_SUPPORTING_WM_CHECK,
+                        XCB_ATOM_WINDOW, 32, 1, &root);
+    connection.flush();
+    ASSERT_TRUE(settle([&] { return connection.windowManagerChanged(); }));
+    auto& ax = desktop().accessibility();
+    ASSERT_EQ(ax.setMessagingTimeout(window, 2.0F), AXError::success);
+    static_cast<void>(ax.setAttributeValue(window, AXAttribute::position, Point{320, 250}));
+    EXPECT_FALSE(connection.windowManagerChanged());
+    // New windows are listed on the root: still seen, front first.
+    static_cast<void>(openBackAndFrontWindows());
+}
+
 }  // namespace
 }  // namespace torvane::os::x11_window_manager_replacement_tests
