@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Foundation/ManualClock.hpp"
@@ -99,6 +101,27 @@ protected:
 
     const torvane::testing::X11TestServer& server() const { return *server_; }
     ManualExecutor& executor() { return executor_; }
+
+    // The app's one window, as the accessibility stand-in lists it.
+    AXElement onlyWindowOf(pid_t pid) {
+        auto& ax = desktop().accessibility();
+        const auto windows =
+            std::get<std::vector<AXElement>>(ax.copyAttributeValue(ax.applicationElement(pid), AXAttribute::windows).value());
+        EXPECT_EQ(windows.size(), 1U);
+        return windows.empty() ? AXElement{} : windows.front();
+    }
+    static Point pointValue(const std::expected<AXValue, AXError>& value) { return std::get<Point>(value.value()); }
+    static Size sizeValue(const std::expected<AXValue, AXError>& value) { return std::get<Size>(value.value()); }
+    // The window's position and size as read back, each within two pixels of `expected`.
+    void expectFrameNear(const AXElement& window, const Rect& expected) {
+        auto& ax = desktop().accessibility();
+        const auto position = pointValue(ax.copyAttributeValue(window, AXAttribute::position));
+        const auto size = sizeValue(ax.copyAttributeValue(window, AXAttribute::size));
+        EXPECT_NEAR(position.x, expected.origin.x, 2.0);
+        EXPECT_NEAR(position.y, expected.origin.y, 2.0);
+        EXPECT_NEAR(size.width, expected.size.width, 2.0);
+        EXPECT_NEAR(size.height, expected.size.height, 2.0);
+    }
 
 private:
     torvane::testing::X11TestServer* server_ = nullptr;

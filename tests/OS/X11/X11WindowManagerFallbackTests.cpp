@@ -10,9 +10,6 @@
 namespace torvane::os::x11_window_manager_fallback_tests {
 namespace {
 
-Point pointValue(const std::expected<AXValue, AXError>& value) { return std::get<Point>(value.value()); }
-Size sizeValue(const std::expected<AXValue, AXError>& value) { return std::get<Size>(value.value()); }
-
 class X11WindowManagerFallbackTest : public X11DesktopTest, public ::testing::WithParamInterface<const char*> {
 protected:
     // One server per window manager for the whole test program.
@@ -25,14 +22,6 @@ protected:
         }
         reason = why;
         return server.get();
-    }
-
-    AXElement onlyWindowOf(pid_t pid) {
-        auto& ax = desktop().accessibility();
-        const auto windows =
-            std::get<std::vector<AXElement>>(ax.copyAttributeValue(ax.applicationElement(pid), AXAttribute::windows).value());
-        EXPECT_EQ(windows.size(), 1U);
-        return windows.empty() ? AXElement{} : windows.front();
     }
 };
 
@@ -47,12 +36,7 @@ TEST_P(X11WindowManagerFallbackTest, AFrameWrittenIsReportedDoneAndReadsBack) {
     EXPECT_EQ(ax.setAttributeValue(window, AXAttribute::position, Point{300, 200}), AXError::success);
     // Not by running into the time-out.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
-    const auto position = pointValue(ax.copyAttributeValue(window, AXAttribute::position));
-    const auto size = sizeValue(ax.copyAttributeValue(window, AXAttribute::size));
-    EXPECT_NEAR(position.x, 300, 2.0);
-    EXPECT_NEAR(position.y, 200, 2.0);
-    EXPECT_NEAR(size.width, 700, 2.0);
-    EXPECT_NEAR(size.height, 450, 2.0);
+    expectFrameNear(window, Rect(300, 200, 700, 450));
     // The frame holds the decorations the window manager draws, also where it names none.
     const auto number = desktop().windowsFrontToBack().front();
     const auto properties = readWindowProperties(desktop().connection(), std::span(&number, 1), X11WindowPart::frame);

@@ -13,9 +13,6 @@
 namespace torvane::os::x11_window_manager_replacement_tests {
 namespace {
 
-Point pointValue(const std::expected<AXValue, AXError>& value) { return std::get<Point>(value.value()); }
-Size sizeValue(const std::expected<AXValue, AXError>& value) { return std::get<Size>(value.value()); }
-
 class X11WindowManagerReplacementTest : public X11DesktopTest {
 protected:
     // A server of the test's own: the test changes its window manager.
@@ -26,15 +23,6 @@ protected:
     virtual std::string firstWindowManager() const { return "openbox"; }
 
     torvane::testing::X11TestServer& ownServer() { return *server_; }
-
-    // The app's one window.
-    AXElement onlyWindowOf(pid_t pid) {
-        auto& ax = desktop().accessibility();
-        const auto windows =
-            std::get<std::vector<AXElement>>(ax.copyAttributeValue(ax.applicationElement(pid), AXAttribute::windows).value());
-        EXPECT_EQ(windows.size(), 1U);
-        return windows.empty() ? AXElement{} : windows.front();
-    }
 
     // Two apps' windows, the second in front; the first app's window. Opened under the manager
     // that runs now: one that takes over lists the windows it finds one by one, and the desktop
@@ -59,12 +47,7 @@ protected:
         EXPECT_EQ(ax.performAction(window, AXAction::raise), AXError::success);
         EXPECT_EQ(ax.setAttributeValue(window, AXAttribute::size, Size{500, 350}), AXError::success);
         EXPECT_EQ(ax.setAttributeValue(window, AXAttribute::position, Point{300, 250}), AXError::success);
-        const auto position = pointValue(ax.copyAttributeValue(window, AXAttribute::position));
-        const auto size = sizeValue(ax.copyAttributeValue(window, AXAttribute::size));
-        EXPECT_NEAR(position.x, 300, 2.0);
-        EXPECT_NEAR(position.y, 250, 2.0);
-        EXPECT_NEAR(size.width, 500, 2.0);
-        EXPECT_NEAR(size.height, 350, 2.0);
+        expectFrameNear(window, Rect(300, 250, 500, 350));
     }
 
 private:
