@@ -43,56 +43,52 @@ bool onPath(const std::string& program) {
     return false;
 }
 
-// The check window the root names, or none; `exists` says whether it names one that exists (a
-// manager that was killed leaves the root naming its check window).
-xcb_window_t supportingCheckWindow(xcb_ewmh_connection_t& ewmh, bool& exists) {
+// Whether the root names a check window that exists (a manager that was killed leaves the root
+// naming its check window).
+bool namesLiveCheckWindow(xcb_ewmh_connection_t& ewmh) {
     xcb_window_t check = XCB_WINDOW_NONE;
-    exists = false;
     if (xcb_ewmh_get_supporting_wm_check_reply(&ewmh, xcb_ewmh_get_supporting_wm_check(&ewmh, ewmh.screens[0]->root), &check,
-                                               nullptr) == 0) {
-        return XCB_WINDOW_NONE;
+                                               nullptr) == 0 ||
+        check == XCB_WINDOW_NONE) {
+        return false;
     }
     auto* attributes = xcb_get_window_attributes_reply(ewmh.connection, xcb_get_window_attributes(ewmh.connection, check), nullptr);
-    exists = attributes != nullptr;
+    const bool exists = attributes != nullptr;
     std::free(attributes);
-    return check;
+    return exists;
+}
+
+// What `read` finds on the display through the EWMH atoms; false when the display cannot be read.
+template <typename Read>
+bool readDisplay(const std::string& displayName, Read&& read) {
+    xcb_connection_t* connection = xcb_connect(displayName.c_str(), nullptr);
+    bool result = false;
+    if (xcb_connection_has_error(connection) == 0) {
+        xcb_ewmh_connection_t ewmh{};
+        if (xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection, &ewmh), nullptr) != 0) {
+            result = read(ewmh);
+            xcb_ewmh_connection_wipe(&ewmh);
+        }
+    }
+    xcb_disconnect(connection);
+    return result;
 }
 
 // Whether a window manager has taken the display: it names itself the EWMH manager with a check
 // window that exists and has set up the desktops it was configured with (any, when `desktopCount`
 // is 0).
 bool windowManagerReady(const std::string& displayName, int desktopCount) {
-    xcb_connection_t* connection = xcb_connect(displayName.c_str(), nullptr);
-    bool ready = false;
-    if (xcb_connection_has_error(connection) == 0) {
-        xcb_ewmh_connection_t ewmh{};
-        if (xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection, &ewmh), nullptr) != 0) {
-            bool exists = false;
-            const auto check = supportingCheckWindow(ewmh, exists);
-            std::uint32_t count = 0;
-            ready = exists && check != XCB_WINDOW_NONE &&
-                    xcb_ewmh_get_number_of_desktops_reply(&ewmh, xcb_ewmh_get_number_of_desktops(&ewmh, 0), &count, nullptr) != 0 &&
-                    (desktopCount == 0 ? count > 0 : static_cast<int>(count) == desktopCount);
-            xcb_ewmh_connection_wipe(&ewmh);
-        }
-    }
-    xcb_disconnect(connection);
-    return ready;
+    return readDisplay(displayName, [&](xcb_ewmh_connection_t& ewmh) {
+        std::uint32_t count = 0;
+        return namesLiveCheckWindow(ewmh) &&
+               xcb_ewmh_get_number_of_desktops_reply(&ewmh, xcb_ewmh_get_number_of_desktops(&ewmh, 0), &count, nullptr) != 0 &&
+               (desktopCount == 0 ? count > 0 : static_cast<int>(count) == desktopCount);
+    });
 }
 
 // Whether the display's root names a check window that exists.
 bool checkWindowExists(const std::string& displayName) {
-    xcb_connection_t* connection = xcb_connect(displayName.c_str(), nullptr);
-    bool exists = false;
-    if (xcb_connection_has_error(connection) == 0) {
-        xcb_ewmh_connection_t ewmh{};
-        if (xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(connection, &ewmh), nullptr) != 0) {
-            static_cast<void>(supportingCheckWindow(ewmh, exists));
-            xcb_ewmh_connection_wipe(&ewmh);
-        }
-    }
-    xcb_disconnect(connection);
-    return exists;
+    return readDisplay(displayName, namesLiveCheckWindow);
 }
 
 // openbox with the shipped configuration; the others with their defaults.

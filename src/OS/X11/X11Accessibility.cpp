@@ -129,7 +129,7 @@ std::expected<AXValue, AXError> X11Accessibility::readApplication(ProcessID pid,
     if (attribute == AXAttribute::frontmost) return desktop_.apps_.frontmostApp() == pid;
     if (attribute == AXAttribute::hidden) {
         const auto* app = desktop_.apps_.findApp(pid);
-        return app && desktop_.apps_.stateOf(*app).isHidden;
+        return app && desktop_.apps_.isHidden(*app);
     }
     return std::unexpected(AXError::attributeUnsupported);
 }

@@ -146,10 +146,14 @@ X11AppState X11Apps::stateOf(const X11TrackedApp& app, std::optional<ProcessID> 
             .launchSequence = app.launchSequence,
             .activationPolicy = activationPolicyOf(app.pid),
             .isActive = frontmost == app.pid,
-            .isHidden = !app.hiddenWindows.empty() && std::ranges::all_of(app.hiddenWindows, [this](xcb_window_t window) {
-                const auto* found = findWindow(window);
-                return found && found->hidden;
-            })};
+            .isHidden = isHidden(app)};
+}
+
+bool X11Apps::isHidden(const X11TrackedApp& app) const {
+    return !app.hiddenWindows.empty() && std::ranges::all_of(app.hiddenWindows, [this](xcb_window_t window) {
+        const auto* found = findWindow(window);
+        return found && found->hidden;
+    });
 }
 
 std::vector<X11AppState> X11Apps::appStates() const {

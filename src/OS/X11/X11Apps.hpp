@@ -11,9 +11,9 @@
 
 #include "OS/ActivationPolicy.hpp"
 #include "OS/Linux/XdgApplicationIndex.hpp"
-#include "OS/X11/X11AppChangeJournal.hpp"
 #include "OS/PlatformIdentifiers.hpp"
 #include "OS/Workspace.hpp"
+#include "OS/X11/X11AppChangeJournal.hpp"
 #include "OS/X11/X11TrackedWindow.hpp"
 
 namespace torvane::os {
@@ -67,7 +67,8 @@ public:
     std::optional<RunningApplication> runningApplicationRecord(ProcessID pid) const;
     // What can change of each app's record, in no particular order.
     std::vector<X11AppState> appStates() const;
-    X11AppState stateOf(const X11TrackedApp& app) const { return stateOf(app, frontmostApp()); }
+    // Hidden by the program: every window it hid is still minimized.
+    bool isHidden(const X11TrackedApp& app) const;
     std::vector<ProcessID> appsInLaunchOrder() const;
     ActivationPolicy activationPolicyOf(ProcessID pid) const;
     // The owner of the active window.

@@ -71,15 +71,13 @@ void X11Desktop::start() {
 
 void X11Desktop::startHelperWindow() {
     auto* raw = connection_->raw();
-    auto& ewmh = connection_->ewmh();
     helperWindow_ = xcb_generate_id(raw);
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(raw, 0, helperWindow_, connection_->root(), -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     // The window manager's answers land here: a wait for one sleeps through a flood of events.
     connection_->watchPropertiesOf(helperWindow_);
-    canAwaitWindowManager_ = connection_->supports(ewmh._NET_REQUEST_FRAME_EXTENTS);
-    windowManagerUnprobed_ = canAwaitWindowManager_;
+    takeWindowManagerHints();
     // Asked within the probe's own time only, so that one not answering is decided now.
     if (windowManagerUnprobed_) probeWindowManager(std::chrono::steady_clock::time_point::max());
 }
@@ -89,11 +87,16 @@ bool X11Desktop::canAwaitWindowManager(std::chrono::steady_clock::time_point dea
     // handed on; a server that went away has no manager to read.
     if (connection_->windowManagerChanged() && !connection_->hasFailed()) {
         static_cast<void>(connection_->readWindowManager());
-        canAwaitWindowManager_ = connection_->supports(connection_->ewmh()._NET_REQUEST_FRAME_EXTENTS);
-        windowManagerUnprobed_ = canAwaitWindowManager_;
+        takeWindowManagerHints();
     }
     if (windowManagerUnprobed_) probeWindowManager(deadline);
     return canAwaitWindowManager_;
+}
+
+void X11Desktop::takeWindowManagerHints() {
+    // A manager that lists the frame-extents request may answer it: it is asked before it is waited for.
+    canAwaitWindowManager_ = connection_->supports(connection_->ewmh()._NET_REQUEST_FRAME_EXTENTS);
+    windowManagerUnprobed_ = canAwaitWindowManager_;
 }
 
 void X11Desktop::probeWindowManager(std::chrono::steady_clock::time_point deadline) {

@@ -208,6 +208,8 @@ private:
     // asked once. Read and asked again at the first request after the manager changed (see
     // `X11Connection::windowManagerChanged`), within that request's deadline.
     bool canAwaitWindowManager(std::chrono::steady_clock::time_point deadline);
+    // What the window manager lists, as last read: whether to ask it.
+    void takeWindowManagerHints();
     void probeWindowManager(std::chrono::steady_clock::time_point deadline);
     // Asks the window manager that request and waits for its answer.
     bool askWindowManager(std::chrono::steady_clock::time_point deadline);
