@@ -91,6 +91,28 @@ bool checkWindowExists(const std::string& displayName) {
     return readDisplay(displayName, namesLiveCheckWindow);
 }
 
+// Whether the window manager has finished starting, for one that answers frame-extents requests:
+// openbox names itself the manager early and answers only once its theme is loaded, and under load
+// that takes longer than a program's first ask (which would take it for one that never answers).
+bool answersFrameExtents(const std::string& displayName, std::chrono::steady_clock::time_point deadline) {
+    return readDisplay(displayName, [&](xcb_ewmh_connection_t& ewmh) {
+        auto* connection = ewmh.connection;
+        const auto window = xcb_generate_id(connection);
+        xcb_create_window(connection, 0, window, ewmh.screens[0]->root, -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_ewmh_request_frame_extents(&ewmh, 0, window);
+        xcb_flush(connection);
+        while (std::chrono::steady_clock::now() < deadline) {
+            xcb_ewmh_get_extents_reply_t extents{};
+            if (xcb_ewmh_get_frame_extents_reply(&ewmh, xcb_ewmh_get_frame_extents(&ewmh, window), &extents, nullptr) != 0) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    });
+}
+
 // openbox with the shipped configuration; the others with their defaults.
 std::vector<std::string> windowManagerCommand(const std::string& windowManager, const fs::path& openboxConfiguration) {
     if (windowManager == "openbox") return {"openbox", "--config-file", openboxConfiguration.string(), "--sm-disable"};
@@ -167,6 +189,9 @@ std::optional<std::string> X11TestServer::startWindowManager(const std::string& 
             return windowManager + " did not take the display " + displayName_ + ".";
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (windowManager == "openbox" && !answersFrameExtents(displayName_, deadline)) {
+        return windowManager + " did not answer on the display " + displayName_ + ".";
     }
     return std::nullopt;
 }
