@@ -188,6 +188,14 @@ bool X11Connection::drainWatch() {
     return heard;
 }
 
+std::optional<std::vector<std::uint32_t>> numbersOfProperty(const xcb_get_property_reply_t* reply, xcb_atom_t type,
+                                                            std::size_t maximumCount) {
+    if (!reply || reply->type != type) return std::nullopt;
+    const auto length = static_cast<std::size_t>(std::max(xcb_get_property_value_length(reply), 0));
+    return decodeCardinals(reply->format, std::string_view(static_cast<const char*>(xcb_get_property_value(reply)), length),
+                           maximumCount);
+}
+
 bool X11Connection::supports(xcb_atom_t hint) const { return std::ranges::binary_search(supported_, hint); }
 
 bool X11Connection::readWindowManager() {
@@ -195,14 +203,9 @@ bool X11Connection::readWindowManager() {
     windowManagerChanged_ = false;
     const xcb_atom_t properties[] = {ewmh_._NET_SUPPORTING_WM_CHECK, ewmh_._NET_SUPPORTED};
     const auto replies = readRootProperties(properties, XCB_GET_PROPERTY_TYPE_ANY, maximumSupportedHints);
-    // Any client can write the root's properties: only values of the right type count, and the
-    // list is cut at its bound.
+    // Any client can write the root's properties: only values of the right type count.
     const auto valuesOf = [](const XcbReply<xcb_get_property_reply_t>& reply, xcb_atom_t type) {
-        if (!reply || reply->type != type) return std::vector<std::uint32_t>{};
-        const auto length = static_cast<std::size_t>(std::max(xcb_get_property_value_length(reply.get()), 0));
-        return decodeCardinals(reply->format,
-                               std::string_view(static_cast<const char*>(xcb_get_property_value(reply.get())), length),
-                               maximumSupportedHints);
+        return numbersOfProperty(reply.get(), type, maximumSupportedHints).value_or(std::vector<std::uint32_t>{});
     };
     const auto check = valuesOf(replies[0], XCB_ATOM_WINDOW);
     windowManagerCheck_ = check.empty() ? static_cast<xcb_window_t>(XCB_WINDOW_NONE) : check.front();

@@ -9,6 +9,7 @@
 #include "Foundation/Expected.hpp"
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ template <typename Reply>
 XcbReply<Reply> adoptReply(Reply* reply) {
     return XcbReply<Reply>(reply, &std::free);
 }
+
+// The numbers a property holds (windows, atoms, cardinals), when its answer has the type asked for;
+// another client wrote it, so the list is cut at `maximumCount`.
+std::optional<std::vector<std::uint32_t>> numbersOfProperty(const xcb_get_property_reply_t* reply, xcb_atom_t type,
+                                                            std::size_t maximumCount);
 
 // Atoms the window-manager hint libraries do not intern themselves.
 struct X11ExtraAtoms {

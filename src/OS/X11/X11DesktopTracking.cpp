@@ -86,12 +86,7 @@ void X11Desktop::refreshClientList(bool notifies) {
             connection_->readRootProperties(std::span(&property, 1), XCB_ATOM_WINDOW,
                                             static_cast<std::uint32_t>(x11MaximumListedWindows))
                 .front());
-        if (!reply || reply->type != XCB_ATOM_WINDOW) return std::nullopt;
-        const auto length = std::max(xcb_get_property_value_length(reply.get()), 0);
-        return decodeCardinals(reply->format,
-                               std::string_view(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                                                static_cast<std::size_t>(length)),
-                               x11MaximumListedWindows);
+        return numbersOfProperty(reply.get(), XCB_ATOM_WINDOW, x11MaximumListedWindows);
     };
     clientListReadIn_ = connection_->batchNumber();
     auto clients = readList(ewmh._NET_CLIENT_LIST_STACKING);
