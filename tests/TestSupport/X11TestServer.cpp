@@ -94,15 +94,19 @@ bool checkWindowExists(const std::string& displayName) {
 // Whether the window manager has finished starting, for one that answers frame-extents requests:
 // openbox names itself the manager early and answers only once its theme is loaded, and under load
 // that takes longer than a program's first ask (which would take it for one that never answers).
+// The request is sent again every tenth of a second: one that comes while the manager is still
+// starting may never be answered.
 bool answersFrameExtents(const std::string& displayName, std::chrono::steady_clock::time_point deadline) {
     return readDisplay(displayName, [&](xcb_ewmh_connection_t& ewmh) {
         auto* connection = ewmh.connection;
         const auto window = xcb_generate_id(connection);
         xcb_create_window(connection, 0, window, ewmh.screens[0]->root, -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_ewmh_request_frame_extents(&ewmh, 0, window);
-        xcb_flush(connection);
-        while (std::chrono::steady_clock::now() < deadline) {
+        for (int look = 0; std::chrono::steady_clock::now() < deadline; ++look) {
+            if (look % 10 == 0) {
+                xcb_ewmh_request_frame_extents(&ewmh, 0, window);
+                xcb_flush(connection);
+            }
             xcb_ewmh_get_extents_reply_t extents{};
             if (xcb_ewmh_get_frame_extents_reply(&ewmh, xcb_ewmh_get_frame_extents(&ewmh, window), &extents, nullptr) != 0) {
                 return true;
