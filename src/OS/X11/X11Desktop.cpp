@@ -46,6 +46,8 @@ namespace {
 
 // A window manager answers a frame-extents request within a few milliseconds.
 constexpr auto frameExtentsProbeTimeout = std::chrono::milliseconds(500);
+// One that is still starting can let a request go unanswered: the probe asks again this often.
+constexpr auto frameExtentsProbeAskAgain = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -103,7 +105,7 @@ void X11Desktop::probeWindowManager(std::chrono::steady_clock::time_point deadli
     // Some window managers list the request but never answer it (fluxbox): asked once, one that
     // does not answer is never waited for, and requests are judged by what they changed.
     const auto probeDeadline = std::chrono::steady_clock::now() + frameExtentsProbeTimeout;
-    canAwaitWindowManager_ = askWindowManager(std::min(deadline, probeDeadline));
+    canAwaitWindowManager_ = askWindowManager(std::min(deadline, probeDeadline), frameExtentsProbeAskAgain);
     // A probe that the request's own deadline cut short has not decided: asked again at the next.
     windowManagerUnprobed_ = !canAwaitWindowManager_ && deadline < probeDeadline;
 }

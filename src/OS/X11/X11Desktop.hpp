@@ -211,8 +211,10 @@ private:
     // What the window manager lists, as last read: whether to ask it.
     void takeWindowManagerHints();
     void probeWindowManager(std::chrono::steady_clock::time_point deadline);
-    // Asks the window manager that request and waits for its answer.
-    bool askWindowManager(std::chrono::steady_clock::time_point deadline);
+    // Asks the window manager that request and waits for its answer; asks again after
+    // `askAgainAfter` without one.
+    bool askWindowManager(std::chrono::steady_clock::time_point deadline,
+                          std::optional<std::chrono::milliseconds> askAgainAfter = std::nullopt);
     bool switchToDesktopOf(const X11WindowProperties& window);
     bool activateWindow(xcb_window_t window, std::chrono::steady_clock::time_point deadline);
     bool activateApp(ProcessID pid, bool allWindows, std::chrono::steady_clock::time_point deadline);

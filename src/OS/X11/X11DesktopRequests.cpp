@@ -29,11 +29,18 @@ bool X11Desktop::awaitWindowManager(std::chrono::steady_clock::time_point deadli
     return askWindowManager(deadline);
 }
 
-bool X11Desktop::askWindowManager(std::chrono::steady_clock::time_point deadline) {
+bool X11Desktop::askWindowManager(std::chrono::steady_clock::time_point deadline,
+                                  std::optional<std::chrono::milliseconds> askAgainAfter) {
     const auto before = helperAnswers_;
-    xcb_ewmh_request_frame_extents(&connection_->ewmh(), connection_->screenNumber(), helperWindow_);
-    return connection_->waitUntil([&] { return helperAnswers_ != before; }, deadline,
-                                  X11Connection::WaitWakes::watchedChanges);
+    // Every ask is answered on the same window, so an answer to any of them ends the wait.
+    const auto answered = [&] { return helperAnswers_ != before; };
+    while (true) {
+        xcb_ewmh_request_frame_extents(&connection_->ewmh(), connection_->screenNumber(), helperWindow_);
+        const auto now = std::chrono::steady_clock::now();
+        const auto until = askAgainAfter && now + *askAgainAfter < deadline ? now + *askAgainAfter : deadline;
+        if (connection_->waitUntil(answered, until, X11Connection::WaitWakes::watchedChanges)) return true;
+        if (until == deadline || connection_->hasFailed()) return false;
+    }
 }
 
 bool X11Desktop::switchToDesktopOf(const X11WindowProperties& window) {

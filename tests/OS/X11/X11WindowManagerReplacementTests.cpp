@@ -3,9 +3,13 @@
 // frame-extents request) must follow: a desktop still waiting for answers from openbox after
 // fluxbox took over (which never answers) runs every raise and frame write into its time-out.
 
+#include <poll.h>
+
+#include <atomic>
 #include <csignal>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "OS/X11/X11DesktopTestSupport.hpp"
@@ -156,6 +160,86 @@ TEST_F(X11WindowManagerReplacementTest, ARootNamedAsTheCheckWindowIsStillFollowe
     EXPECT_FALSE(connection.windowManagerChanged());
     // New windows are listed on the root: still seen, front first.
     static_cast<void>(openBackAndFrontWindows());
+}
+
+// A window manager of the test's own that lets the first frame-extents request go unanswered, as
+// one still starting may, and answers every later one. It lists what the desktop needs, and no
+// window.
+class ManagerThatMissesTheFirstRequest {
+public:
+    explicit ManagerThatMissesTheFirstRequest(const std::string& displayName) {
+        connection_ = xcb_connect(displayName.c_str(), nullptr);
+        if (xcb_connection_has_error(connection_) != 0) return;
+        if (xcb_ewmh_init_atoms_replies(&ewmh_, xcb_ewmh_init_atoms(connection_, &ewmh_), nullptr) == 0) return;
+        ewmhReady_ = true;
+        const auto root = ewmh_.screens[0]->root;
+        const std::uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        xcb_change_window_attributes(connection_, root, XCB_CW_EVENT_MASK, &redirect);
+        const auto check = xcb_generate_id(connection_);
+        xcb_create_window(connection_, 0, check, root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_ewmh_set_supporting_wm_check(&ewmh_, root, check);
+        xcb_ewmh_set_supporting_wm_check(&ewmh_, check, check);
+        xcb_atom_t supported[] = {ewmh_._NET_CLIENT_LIST, ewmh_._NET_ACTIVE_WINDOW, ewmh_._NET_REQUEST_FRAME_EXTENTS,
+                                  ewmh_._NET_FRAME_EXTENTS};
+        xcb_ewmh_set_supported(&ewmh_, 0, 4, supported);
+        xcb_ewmh_set_client_list(&ewmh_, 0, 0, nullptr);
+        // Set before the desktop opens.
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        thread_ = std::thread([this] { answer(); });
+    }
+    ~ManagerThatMissesTheFirstRequest() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (ewmhReady_) xcb_ewmh_connection_wipe(&ewmh_);
+        xcb_disconnect(connection_);
+    }
+    bool started() const { return thread_.joinable(); }
+    int requestsHeard() const { return requests_; }
+
+private:
+    void answer() {
+        while (!stop_) {
+            auto* event = xcb_poll_for_event(connection_);
+            if (!event) {
+                pollfd descriptor{xcb_get_file_descriptor(connection_), POLLIN, 0};
+                ::poll(&descriptor, 1, 10);
+                continue;
+            }
+            if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+                const auto& message = *reinterpret_cast<xcb_client_message_event_t*>(event);
+                if (message.type == ewmh_._NET_REQUEST_FRAME_EXTENTS && ++requests_ > 1) {
+                    xcb_ewmh_set_frame_extents(&ewmh_, message.window, 0, 0, 0, 0);
+                    xcb_flush(connection_);
+                }
+            }
+            std::free(event);
+        }
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_ewmh_connection_t ewmh_{};
+    bool ewmhReady_ = false;
+    std::atomic<bool> stop_ = false;
+    std::atomic<int> requests_ = 0;
+    std::thread thread_;
+};
+
+// The desktop asks a manager once at start whether it answers; a manager still starting may miss
+// that request, and is asked again rather than never waited for.
+TEST(X11WindowManagerStartTest, AManagerThatMissesTheFirstRequestIsWaitedFor) {
+    std::string reason;
+    const auto server = torvane::testing::X11TestServer::start({.windowManager = ""}, reason);
+    if (!server) GTEST_SKIP() << reason;
+    ManagerThatMissesTheFirstRequest manager(server->displayName());
+    ASSERT_TRUE(manager.started());
+    torvane::testing::TemporaryDirectory data;
+    ManualExecutor executor;
+    ManualClock clock{executor};
+    auto desktop = X11Desktop::open(clock, executor, server->desktopOptions(data.path()));
+    ASSERT_TRUE(desktop) << desktop.error();
+    EXPECT_TRUE((*desktop)->awaitsWindowManager());
+    EXPECT_GE(manager.requestsHeard(), 2);
 }
 
 }  // namespace
