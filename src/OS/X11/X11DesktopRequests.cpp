@@ -141,11 +141,15 @@ bool X11Desktop::raiseWindow(xcb_window_t window, std::chrono::steady_clock::tim
     xcb_ewmh_request_restack_window(&connection_->ewmh(), connection_->screenNumber(), window, XCB_WINDOW_NONE,
                                     XCB_STACK_MODE_ABOVE);
     if (canAwaitWindowManager(deadline)) return askWindowManager(deadline);
+    // Deciding that may take a probe, which hands on events: the window may be gone since, which
+    // the wait below takes as the end of the raise too.
+    const auto* tracked = findWindow(window);
+    if (!tracked) return true;
     // A manager that cannot be asked publishes its stacking again when the restack changed it. One
     // that keeps another window above (a dialog, a window kept on top) changes nothing and
     // publishes nothing: asked again the way ICCCM has clients ask, with a configure request, it
     // answers that with a synthetic configure event once it is done with the window.
-    const auto confirmed = findWindow(window)->syntheticConfigureCount;
+    const auto confirmed = tracked->syntheticConfigureCount;
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(connection_->raw(), window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     return connection_->waitUntil(

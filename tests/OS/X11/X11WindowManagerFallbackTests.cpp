@@ -3,6 +3,7 @@
 // minimized window active without showing it, blackbox names no frame extents at all. Every
 // request is judged by what it changed.
 
+#include <algorithm>
 #include <map>
 
 #include "OS/X11/X11DesktopTestSupport.hpp"
@@ -59,14 +60,29 @@ TEST_P(X11WindowManagerFallbackTest, AMinimizedWindowCountsAsFocusedOnlyOnceItIs
     EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::minimized).value(), AXValue(false));
 }
 
-TEST_P(X11WindowManagerFallbackTest, ARaiseBelowAWindowKeptAboveIsAnsweredWithoutTheTimeOut) {
+// blackbox neither marks a window kept above nor answers a raise below one (no restack, no
+// synthetic configure event): there such a raise runs into its time-out.
+using X11WindowManagerRaiseFallbackTest = X11WindowManagerFallbackTest;
+
+TEST_P(X11WindowManagerRaiseFallbackTest, ARaiseBelowAWindowKeptAboveIsAnsweredWithoutTheTimeOut) {
     auto& client = startApp();
     open(client, "Raised", "0", Rect(100, 100, 400, 300), "Raised");
     auto& other = startApp();
     const auto kept = open(other, "Kept", "0", Rect(200, 200, 400, 300), "Kept");
     other.writeLine("above " + std::to_string(kept));
     ASSERT_EQ(other.readLine().value_or(""), "ok");
-    ASSERT_TRUE(settle([&] { return desktop().windowsFrontToBack().front() == kept; }, std::chrono::seconds(3)));
+    // Once the manager keeps it above: its stacking changes that come later would answer any raise.
+    const auto keptAbove = [&] {
+        auto& ewmh = desktop().connection().ewmh();
+        xcb_ewmh_get_atoms_reply_t states{};
+        if (xcb_ewmh_get_wm_state_reply(&ewmh, xcb_ewmh_get_wm_state(&ewmh, kept), &states, nullptr) == 0) return false;
+        const bool above = std::find(states.atoms, states.atoms + states.atoms_len, ewmh._NET_WM_STATE_ABOVE) !=
+                           states.atoms + states.atoms_len;
+        xcb_ewmh_get_atoms_reply_wipe(&states);
+        return above;
+    };
+    ASSERT_TRUE(settle([&] { return desktop().windowsFrontToBack().front() == kept && keptAbove(); },
+                       std::chrono::seconds(3)));
 
     auto& ax = desktop().accessibility();
     const auto window = onlyWindowOf(client.pid());
@@ -79,6 +95,8 @@ TEST_P(X11WindowManagerFallbackTest, ARaiseBelowAWindowKeptAboveIsAnsweredWithou
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, X11WindowManagerFallbackTest, ::testing::Values("fluxbox", "jwm", "icewm", "blackbox"),
+                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Managers, X11WindowManagerRaiseFallbackTest, ::testing::Values("fluxbox", "jwm", "icewm"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
