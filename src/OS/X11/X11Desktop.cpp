@@ -102,7 +102,7 @@ void X11Desktop::takeWindowManagerHints() {
 }
 
 void X11Desktop::probeWindowManager(std::chrono::steady_clock::time_point deadline) {
-    // Some window managers list the request but never answer it (fluxbox): asked once, one that
+    // Some window managers list the request but never answer it (fluxbox): probed once, one that
     // does not answer is never waited for, and requests are judged by what they changed.
     const auto probeDeadline = std::chrono::steady_clock::now() + frameExtentsProbeTimeout;
     canAwaitWindowManager_ = askWindowManager(std::min(deadline, probeDeadline), frameExtentsProbeAskAgain);

@@ -205,7 +205,7 @@ private:
     // be asked so.
     bool awaitWindowManager(std::chrono::steady_clock::time_point deadline);
     // Whether the window manager answers that request: what it lists, and whether it answered when
-    // asked once. Read and asked again at the first request after the manager changed (see
+    // probed once (asked a few times within half a second). Read and probed again at the first request after the manager changed (see
     // `X11Connection::windowManagerChanged`), within that request's deadline.
     bool canAwaitWindowManager(std::chrono::steady_clock::time_point deadline);
     // What the window manager lists, as last read: whether to ask it.
