@@ -12,6 +12,7 @@
 #include "App/AppHealthStatusBar.hpp"
 #include "App/DesktopIntegration.hpp"
 #include "App/PrintableText.hpp"
+#include "App/ShortcutReplayMenu.hpp"
 #include "Features/CommandAPI/CommandSocketLocator.hpp"
 #include "Features/CommandAPI/CommandURL.hpp"
 #include "Features/CommandAPI/SecondStartHandOver.hpp"
@@ -204,7 +205,7 @@ MenuBarState AppShell::menuBarState() {
         .usesInternalHyperKey = settings.usesInternalHyperKey,
         .isRecoveringHyperKey = container.hyperKey().recoveryCoordinator().isRecovering(),
         .isShortcutReplayEnabled = settings.isShortcutReplayEnabled,
-        .replayFiles = replay.files(),
+        .replayFiles = shortcutReplayMenuFiles(replay.files()),
         .isReplayPlaying = replay.isPlaying(),
     };
 }

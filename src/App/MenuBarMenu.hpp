@@ -68,6 +68,18 @@ struct MenuBarItem {
     static MenuBarItem divider() { return MenuBarItem{.kind = Kind::divider}; }
 };
 
+// A playable replay as the tray menu lists it: its name and where it is, never the scenario
+// itself (a replay file may hold a large scenario, and the menu is built anew on every change).
+struct ShortcutReplayMenuFile {
+    std::string name;
+    std::string path;
+
+    bool operator==(const ShortcutReplayMenuFile&) const = default;
+};
+
+// The valid files of the list, in its order, as the tray menu names them.
+std::vector<ShortcutReplayMenuFile> shortcutReplayMenuFiles(const std::vector<ShortcutReplayFile>& files);
+
 // What the tray menu shows, read from the services each time it is built.
 struct MenuBarState {
     std::vector<SettingsProfileSummary> profiles{};
@@ -77,7 +89,7 @@ struct MenuBarState {
     bool usesInternalHyperKey = false;
     bool isRecoveringHyperKey = false;
     bool isShortcutReplayEnabled = false;
-    std::vector<ShortcutReplayFile> replayFiles{};
+    std::vector<ShortcutReplayMenuFile> replayFiles{};
     bool isReplayPlaying = false;
 
     bool operator==(const MenuBarState&) const = default;

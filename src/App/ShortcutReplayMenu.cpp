@@ -2,14 +2,20 @@
 
 namespace torvane {
 
-MenuBarItem makeShortcutReplayMenu(const std::vector<ShortcutReplayFile>& files, bool isPlaying) {
+std::vector<ShortcutReplayMenuFile> shortcutReplayMenuFiles(const std::vector<ShortcutReplayFile>& files) {
+    std::vector<ShortcutReplayMenuFile> playable;
+    for (const auto& file : files) {
+        if (file.validation.isValid()) playable.push_back({file.displayName(), file.url.string()});
+    }
+    return playable;
+}
+
+MenuBarItem makeShortcutReplayMenu(const std::vector<ShortcutReplayMenuFile>& files, bool isPlaying) {
     std::vector<MenuBarItem> items;
     for (const auto& file : files) {
-        if (!file.validation.isValid()) continue;
-        const std::string name = file.displayName();
-        items.push_back(MenuBarItem{.title = menuDisplayName(name),
+        items.push_back(MenuBarItem{.title = menuDisplayName(file.name),
                                     .isEnabled = !isPlaying,
-                                    .command = MenuBarCommand::playReplay(file.url.string())});
+                                    .command = MenuBarCommand::playReplay(file.path)});
     }
     if (items.empty()) items.push_back(MenuBarItem{.title = "No valid replays", .isEnabled = false});
     items.push_back(MenuBarItem::divider());

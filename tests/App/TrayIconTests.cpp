@@ -118,7 +118,9 @@ TEST(ShortcutReplayMenuTest, ValidFilesArePlayableUntilAReplayRuns) {
          .scenario = ShortcutReplayScenario{.name = std::string(40, 'r')},
          .validation = ShortcutReplayFileValidation::valid(1)},
     };
-    const auto idle = makeShortcutReplayMenu(files, false);
+    const auto playable = shortcutReplayMenuFiles(files);
+    EXPECT_EQ(playable.size(), 3u) << "the invalid file is not listed";
+    const auto idle = makeShortcutReplayMenu(playable, false);
     EXPECT_EQ(idle.title, "Play a Shortcut Replay");
     EXPECT_EQ(idle.symbol, "play.rectangle");
     EXPECT_EQ(idle.commandWhenShown, MenuBarCommand::of(MenuBarCommandKind::reloadReplays));
@@ -127,12 +129,12 @@ TEST(ShortcutReplayMenuTest, ValidFilesArePlayableUntilAReplayRuns) {
     EXPECT_TRUE(idle.items[0].isEnabled);
     EXPECT_EQ(idle.items[0].command, MenuBarCommand::playReplay("/replays/a-first.tvreplay"));
 
-    const auto playing = makeShortcutReplayMenu(files, true);
+    const auto playing = makeShortcutReplayMenu(playable, true);
     EXPECT_FALSE(playing.items[0].isEnabled);
     EXPECT_EQ(titles(playing.items).back(), "Stop Replay");
     EXPECT_EQ(playing.items.back().symbol, "stop.fill");
 
-    const auto empty = makeShortcutReplayMenu({files[1]}, false);
+    const auto empty = makeShortcutReplayMenu(shortcutReplayMenuFiles({files[1]}), false);
     EXPECT_EQ(titles(empty.items), (std::vector<std::string>{"No valid replays", "---", "Reload Replays", "Open Replay Folder"}));
     EXPECT_FALSE(empty.items[0].isEnabled);
 }

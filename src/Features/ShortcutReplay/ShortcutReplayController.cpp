@@ -39,6 +39,10 @@ ShortcutReplayController::~ShortcutReplayController() {
 }
 
 Subscription ShortcutReplayController::observeChanges(std::function<void()> handler) {
+    return listChanged_.subscribe([handler = std::move(handler)] { handler(); });
+}
+
+Subscription ShortcutReplayController::observeAnyChange(std::function<void()> handler) {
     return changed_.subscribe([handler = std::move(handler)] { handler(); });
 }
 

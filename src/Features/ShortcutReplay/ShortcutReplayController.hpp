@@ -28,7 +28,9 @@ namespace torvane {
 // listed, each read within a size limit, and a file played from elsewhere (or a parsed scenario, as
 // the regression runner plays its cases with `playAndWait`) never joins the list. Each playback is a
 // `Task` carrying a generation: a stopped playback ends on a later turn, and its ending touches
-// nothing once a newer one has started. The always-on keystroke overlay follows the profile's
+// nothing once a newer one has started. A playback gives the main loop a turn at least every few
+// milliseconds, also through a long run of steps that do not wait, so Stop, quit and commands are
+// served during any replay. The always-on keystroke overlay follows the profile's
 // Shortcut Replay switch as well as its stored mode, so typed keys are shown only while replay is on.
 class ShortcutReplayController final : public ShortcutReplayControlling {
 public:
@@ -75,6 +77,9 @@ public:
     void openFolder() override;
     void shutdown() override;
 
+    // Told after every change of any observable field (the status and step lines too, which change
+    // with every step of a replay): for the Shortcut Replay page.
+    Subscription observeAnyChange(std::function<void()> handler);
     const Observable<std::vector<ShortcutReplayFile>>& observableFiles() const { return files_; }
     const Observable<std::string>& statusMessage() const { return statusMessage_; }
     const Observable<std::optional<std::string>>& currentStepMessage() const { return currentStepMessage_; }
@@ -128,7 +133,11 @@ private:
     void setStatus(std::string message);
     template <class T>
     void assign(Observable<T>& field, T value) {
-        if (field.set(std::move(value))) changed_.emit();
+        if (!field.set(std::move(value))) return;
+        changed_.emit();
+        if (static_cast<const void*>(&field) == &files_ || static_cast<const void*>(&field) == &isPlaying_) {
+            listChanged_.emit();
+        }
     }
     bool showsPersistentOverlay() const;
 
@@ -140,7 +149,9 @@ private:
     Observable<ShortcutReplayKeystrokeOverlayMode> mode_{ShortcutReplayKeystrokeOverlayMode::off};
     Observable<ShortcutReplayKeystrokeOverlayAnchor> anchor_{ShortcutReplayKeystrokeOverlayAnchor::center};
     Observable<ShortcutReplayHyperKeyLabel> hyperKeyLabel_{ShortcutReplayHyperKeyLabel::hyper};
+    // Every change of an observable field, and only those of `files` and `isPlaying`.
     Signal<> changed_;
+    Signal<> listChanged_;
     std::optional<TaskHandle<ShortcutReplayPlaybackResult>> playbackTask_;
     // Grows with every playback, so that a stopped playback's late ending leaves a newer one alone.
     std::uint64_t generation_ = 0;

@@ -14,6 +14,21 @@ bool pausesAfter(const ShortcutReplayStep& step) {
 
 std::string stoppedText() { return replayText("Replay stopped. Released all keys."); }
 
+// A run of steps that do not wait gives the main loop a turn after this many steps or this long,
+// whichever comes first.
+constexpr int stepsBetweenTurns = 64;
+constexpr Duration longestRunWithoutTurn = std::chrono::milliseconds(4);
+
+// Whether the step, with the pause after it, waits on the clock (and so gives the main loop its turn).
+bool waitsAfter(const ShortcutReplayStep& step, const ShortcutReplayDefaults& defaults) {
+    if (const auto* wait = std::get_if<ShortcutReplayStep::Wait>(&step.action)) return wait->milliseconds >= 1;
+    if (std::holds_alternative<ShortcutReplayStep::Note>(step.action)) return false;
+    if (const auto* press = std::get_if<ShortcutReplayStep::Press>(&step.action)) {
+        if (press->holdMs.value_or(defaults.pressMs) >= 1) return true;
+    }
+    return defaults.betweenStepsMs >= 1;
+}
+
 }  // namespace
 
 std::optional<TaskHandle<ShortcutReplayPlaybackResult>> ShortcutReplayController::play(
@@ -64,6 +79,9 @@ Task<ShortcutReplayPlaybackResult> ShortcutReplayController::runPlayback(Shortcu
         co_await checkCancellation();
         const auto count = static_cast<std::int64_t>(scenario.steps.size());
         std::int64_t number = 0;
+        const Clock& clock = dependencies_.context.clock();
+        int stepsWithoutTurn = 0;
+        MonotonicTime lastTurn = clock.now();
         for (const auto& step : scenario.steps) {
             co_await checkCancellation();
             ++number;
@@ -71,6 +89,14 @@ Task<ShortcutReplayPlaybackResult> ShortcutReplayController::runPlayback(Shortcu
                                                                  {number, count, step.displayDescription()})));
             co_await runStep(step, scenario.defaults.pressMs);
             if (pausesAfter(step)) co_await sleepReplayMilliseconds(scenario.defaults.betweenStepsMs);
+            if (waitsAfter(step, scenario.defaults)) {
+                stepsWithoutTurn = 0;
+                lastTurn = clock.now();
+            } else if (++stepsWithoutTurn >= stepsBetweenTurns || clock.now() - lastTurn >= longestRunWithoutTurn) {
+                co_await sleepFor(Duration::zero());
+                stepsWithoutTurn = 0;
+                lastTurn = clock.now();
+            }
         }
         if (isCurrent(generation)) {
             setStatus(replayText("Completed %@.", {scenario.name}));

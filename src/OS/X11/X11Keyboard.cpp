@@ -18,6 +18,11 @@ namespace {
 
 constexpr std::size_t postedKeysKept = 256;
 
+// The modifier keys that carry a posted key's flags, in the order a person presses them.
+constexpr std::pair<EventFlags, KeyCode> chordModifierKeys[] = {
+    {EventFlag::control, vk::control}, {EventFlag::option, vk::option}, {EventFlag::command, vk::command},
+    {EventFlag::shift, vk::shift}};
+
 // The devices XTest posts through, one keyboard and one pointer per master, named after it.
 bool isXTestDeviceName(std::string_view name) { return name.contains("XTEST"); }
 
@@ -147,6 +152,9 @@ std::optional<std::string> X11Keyboard::start() {
     });
     eventMonitors_ = std::make_unique<X11EventMonitors>();
     remap_ = std::make_unique<X11KeyRemap>(raw_, root);
+    // A remap left by a program that ended without undoing it (and whose watcher could not) is
+    // undone now, so this start finds the keymap as its layout gives it.
+    static_cast<void>(remap_->restoreRemapsOfEndedPrograms({}));
     refreshMapping();
     subscription_ = connection_.addEventListener([this](const xcb_generic_event_t& event) { handleEvent(event); });
     connection_.noteRepliesTaken();
@@ -175,6 +183,8 @@ void X11Keyboard::refreshMapping() {
         updateHyperGrabLocked();
     }
     hotKeys_->regrab();
+    // A layout switch loads the layout's symbols afresh, the remapped key's too.
+    if (remap_) static_cast<void>(remap_->keymapChanged());
     connection_.noteRepliesTaken();
     if (layout && layoutChanged) layoutChanged(layout);
 }
@@ -290,11 +300,13 @@ void X11Keyboard::handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t
         // The program's own events are the XTest events it posted; another client's XTest input
         // (a remote desktop, a test's user) counts as the user's.
         std::optional<std::int64_t> ownUserData;
+        bool isChordModifier = false;
         if (isFromXTest) {
             const auto posted = std::ranges::find_if(
                 posted_, [&](const PostedKey& key) { return key.keycode == keycode && key.isDown == isDown; });
             if (posted != posted_.end()) {
                 ownUserData = posted->userData;
+                isChordModifier = posted->isChordModifier;
                 posted_.erase(posted);
             }
         }
@@ -306,7 +318,7 @@ void X11Keyboard::handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t
             if (!ownUserData) hardwareKeys_.erase(keycode);
         }
         const std::int64_t userData = ownUserData.value_or(0);
-        if (!keyCode) return;
+        if (!keyCode || isChordModifier) return;
         const bool isModifier = X11KeyTable::isModifierKey(*keyCode);
         // Modifiers do not repeat.
         if (isModifier && isDown && wasDown) return;
@@ -320,8 +332,10 @@ void X11Keyboard::handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t
         modifiers = table_.modifierStateOfHeldKeys(sessionKeys_);
     }
     if (isHeld) {
-        // It reached no other client, and no hot key: its grab is this client's.
-        static_cast<void>(eventTaps_->dispatch(event));
+        // It reached no other client, and no hot key: its grab is this client's. A key this program
+        // posted goes on to the focused window, as it would have gone without the hold.
+        const auto passed = eventTaps_->dispatch(event);
+        if (passed && event.sourceUserData != 0) sendToFocus(keycode, isDown, modifiers);
         return;
     }
     const bool isTakenByHotKey = hotKeys_->takes(keycode, isDown, modifiers);
@@ -395,9 +409,10 @@ bool X11Keyboard::grabPhysicalDevices() {
         const bool isSlave = info.type == XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD ||
                              info.type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER ||
                              info.type == XCB_INPUT_DEVICE_TYPE_FLOATING_SLAVE;
-        if (!isSlave || !info.enabled || isXTestDeviceName(deviceName(info)) || heldDevices_.contains(info.deviceid)) {
-            continue;
-        }
+        // The XTest devices are held too: another program's synthetic input is no more the
+        // program's than the person's. This program's own posted keys come back from them in the
+        // order posted and are handed on to the focused window (`handleRawKey`).
+        if (!isSlave || !info.enabled || heldDevices_.contains(info.deviceid)) continue;
         // Only what the taps need comes to this client; the grab holds everything the device sends.
         const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE |
                                    XCB_INPUT_XI_EVENT_MASK_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_BUTTON_RELEASE;
@@ -421,7 +436,7 @@ bool X11Keyboard::grabPhysicalDevices() {
 }
 
 void X11Keyboard::watchKeyRemaps(std::filesystem::path program) {
-    remapWatcher_ = std::make_unique<X11KeyRemapWatcher>(std::move(program), connection_.displayName());
+    remapWatcher_ = std::make_unique<X11KeyRemapWatcher>(std::move(program), connection_.displayName(), remap_->ownerToken());
     remap_->setRemapInForceHandler([watcher = remapWatcher_.get()] { static_cast<void>(watcher->ensureStarted()); });
 }
 
@@ -457,14 +472,58 @@ void X11Keyboard::post(const KeyEvent& event) {
         break;
     default: return;
     }
+    std::vector<PostedKey> sequence;
+    std::set<xcb_keycode_t> held;
     {
         std::lock_guard lock(mutex_);
-        posted_.push_back(PostedKey{*keycode, isDown, event.sourceUserData});
-        if (posted_.size() > postedKeysKept) posted_.pop_front();
+        if (event.type == EventType::keyDown && !postedHeld_.contains(*keycode)) {
+            // The modifiers of the key's flags that nobody holds yet, in the order a person presses them.
+            std::set<xcb_keycode_t> down = sessionKeys_;
+            down.insert(postedHeld_.begin(), postedHeld_.end());
+            const EventFlags heldFlags = table_.flagsOfHeldKeys(down);
+            std::vector<xcb_keycode_t> chord;
+            for (const auto& [flag, modifier] : chordModifierKeys) {
+                if ((event.flags & flag) == 0 || (heldFlags & flag) != 0) continue;
+                const auto modifierKeycode = table_.keycode(modifier);
+                if (!modifierKeycode || down.contains(*modifierKeycode) || *modifierKeycode == *keycode) continue;
+                chord.push_back(*modifierKeycode);
+                sequence.push_back({*modifierKeycode, true, event.sourceUserData, true});
+            }
+            if (!chord.empty()) chordModifiers_[*keycode] = std::move(chord);
+            sequence.push_back({*keycode, true, event.sourceUserData});
+        } else if (!isDown) {
+            sequence.push_back({*keycode, false, event.sourceUserData});
+            if (const auto chord = chordModifiers_.extract(*keycode)) {
+                for (auto modifier = chord.mapped().rbegin(); modifier != chord.mapped().rend(); ++modifier) {
+                    const bool isStillNeeded = std::ranges::any_of(chordModifiers_, [&](const auto& other) {
+                        return std::ranges::find(other.second, *modifier) != other.second.end();
+                    });
+                    if (!isStillNeeded) sequence.push_back({*modifier, false, event.sourceUserData, true});
+                }
+            }
+        } else {
+            // A modifier already down to carry another key's flags is now held for its own sake.
+            bool wasChordModifier = false;
+            for (auto& [key, chord] : chordModifiers_) wasChordModifier = std::erase(chord, *keycode) > 0 || wasChordModifier;
+            if (!wasChordModifier || !postedHeld_.contains(*keycode)) sequence.push_back({*keycode, true, event.sourceUserData});
+        }
+        for (const auto& key : sequence) {
+            posted_.push_back(key);
+            if (posted_.size() > postedKeysKept) posted_.pop_front();
+            if (key.isDown) {
+                postedHeld_.insert(key.keycode);
+            } else {
+                postedHeld_.erase(key.keycode);
+            }
+        }
+        held = postedHeld_;
     }
-    xcb_test_fake_input(raw_, isDown ? XCB_KEY_PRESS : XCB_KEY_RELEASE, *keycode, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0,
-                        0, 0);
+    for (const auto& key : sequence) {
+        xcb_test_fake_input(raw_, key.isDown ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key.keycode, XCB_CURRENT_TIME,
+                            XCB_WINDOW_NONE, 0, 0, 0);
+    }
     xcb_flush(raw_);
+    if (remapWatcher_) static_cast<void>(remapWatcher_->setHeldKeys(held));
 }
 
 void X11Keyboard::postToProcess(ProcessID, const KeyEvent& event) {
@@ -472,16 +531,20 @@ void X11Keyboard::postToProcess(ProcessID, const KeyEvent& event) {
     // the frontmost app's, marked as sent by a client (apps may ignore such events).
     const auto keycode = keycodeOf(event.keyCode);
     if (!keycode || (event.type != EventType::keyDown && event.type != EventType::keyUp)) return;
-    const auto focus = adoptReply(xcb_get_input_focus_reply(raw_, xcb_get_input_focus(raw_), nullptr));
-    if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return;
     std::uint16_t state = 0;
     {
         std::lock_guard lock(mutex_);
         state = table_.modifierMask(carbonModifiers(event.flags)).value_or(0);
     }
+    sendToFocus(*keycode, event.type == EventType::keyDown, state);
+}
+
+void X11Keyboard::sendToFocus(xcb_keycode_t keycode, bool isDown, std::uint16_t state) {
+    const auto focus = adoptReply(xcb_get_input_focus_reply(raw_, xcb_get_input_focus(raw_), nullptr));
+    if (!focus || focus->focus == XCB_WINDOW_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT) return;
     xcb_key_press_event_t key{};
-    key.response_type = event.type == EventType::keyDown ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
-    key.detail = *keycode;
+    key.response_type = isDown ? XCB_KEY_PRESS : XCB_KEY_RELEASE;
+    key.detail = keycode;
     key.time = XCB_CURRENT_TIME;
     key.root = connection_.root();
     key.event = focus->focus;

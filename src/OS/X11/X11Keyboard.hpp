@@ -27,11 +27,13 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Foundation/Clock.hpp"
 #include "Foundation/Expected.hpp"
@@ -54,16 +56,22 @@ namespace torvane::os {
 // `KeyEvent` and passes the event taps in chain order, then the event monitors. Hot keys are the
 // server's passive key grabs. Synthetic events are posted through XTest; their raw events come
 // from the XTest device in the order posted, so the program's own are told apart and carry the
-// user data they were posted with. Key state is followed from the raw events: the hardware state
+// user data they were posted with. X keys carry no flags of their own: a posted key's flags
+// become presses of the modifier keys they name (those not held already) before it, held until it
+// goes up, so the app sees the chord; they reach no tap. The keys the program holds are told to
+// the keymap watcher as they change, so whatever ends the program they are let go. Key state is followed from the raw events: the hardware state
 // holds the keys the user holds (any other client's XTest input included), the session state the
 // program's posted keys as well. Buttons have no synthetic source here.
 //
-// The person's devices can be held (`holdPhysicalInput`): an XInput 2 grab of every physical slave
-// keyboard and pointer (every slave but the XTest ones). A grabbed slave no longer sends through
-// its master, so no other client sees its keys, clicks or pointer moves; its key and button events
-// come to this client alone and pass the taps, and nothing else. The XTest devices stay attached,
-// so the program's own posted keys go on reaching the apps. The server ends the grabs when this
-// client's connection ends, however the program ends. Slaves added while held are held too.
+// The person's devices can be held (`holdPhysicalInput`): an XInput 2 grab of every slave
+// keyboard and pointer, the XTest ones too, so that another program's synthetic keys (xdotool, a
+// remote desktop) are held like the person's. A grabbed slave no longer sends through its master,
+// so no other client (and no passive grab, the hot keys included) sees its keys, clicks or pointer
+// moves; its key and button events come to this client alone and pass the taps, and nothing else.
+// The program's own posted keys are told apart from others' by the keys it posted, in order (not
+// by device): they pass the taps with their mark and go on to the focused window, sent as a
+// client's events. The server ends the grabs when this client's connection ends, however the
+// program ends. Slaves added while held are held too.
 //
 // Input is read on the main thread from the shared connection; posting, key state and the tap
 // and hot-key registries may be used from any thread (libxcb is thread safe).
@@ -91,8 +99,8 @@ public:
     // no event will reach it again. Main thread.
     void serverStoppedDelivering();
 
-    // From the first remap on, a watcher process (`program`) puts the keymap back when this
-    // program ends, however it ends.
+    // From the first remap or posted key on, a watcher process (`program`) puts the keymap back
+    // and lets go the keys this program holds when it ends, however it ends.
     void watchKeyRemaps(std::filesystem::path program);
 
     std::optional<EventSource> createEventSource(EventSourceStateID stateID) override;
@@ -114,6 +122,9 @@ private:
         xcb_keycode_t keycode = 0;
         bool isDown = false;
         std::int64_t userData = 0;
+        // A modifier pressed only to carry a posted key's flags: it reaches no tap, as the flags
+        // of the key it goes with already say it is down.
+        bool isChordModifier = false;
     };
 
     X11Keyboard(const Clock& clock, X11Connection& connection);
@@ -130,6 +141,8 @@ private:
     void updateHyperGrabLocked();
     std::optional<xcb_keycode_t> keycodeOf(KeyCode keyCode) const;
     bool fakeKey(xcb_keycode_t keycode, bool isDown);
+    // Sends a key event, marked as sent by a client, to the window with the keyboard focus.
+    void sendToFocus(xcb_keycode_t keycode, bool isDown, std::uint16_t state);
 
     const Clock& clock_;
     X11Connection& connection_;
@@ -148,6 +161,10 @@ private:
     std::set<xcb_keycode_t> sessionKeys_;
     std::set<MouseButton> buttons_;
     std::deque<PostedKey> posted_;
+    // Every key the program posted down and not yet up, and for a posted key the modifiers pressed
+    // to carry its flags, let go with it.
+    std::set<xcb_keycode_t> postedHeld_;
+    std::map<xcb_keycode_t, std::vector<xcb_keycode_t>> chordModifiers_;
     bool hasActiveTap_ = false;
     std::optional<xcb_keycode_t> hyperGrabKeycode_;
     // Main thread: the Hyper key is held and its grab has the keyboard.

@@ -244,6 +244,10 @@ private:
     void refreshContinuationIgnoredKeyCodes();
     void holdTimerExpired(const Uuid& candidateID);
     double uptimeSeconds() const;
+    // A Quick Layout or Layout Creator session is open, so its action key is the engine's.
+    bool isLayoutSessionActive() const;
+    // Whether a replayed action key's press (or the release of a press it claimed) is the engine's.
+    bool claimsInjectedActionKey(os::KeyCode keyCode, bool isDown);
 
     GlobalHotkeyEngineEnvironment environment_;
 
@@ -254,6 +258,8 @@ private:
     ModifierOnlyHotkeyStateMachine modifierOnlyStateMachine_;
     bool usesPhysicalHyperInput_ = false;
     bool isPhysicalHyperDown_ = false;
+    // Replayed action keys whose press the engine claimed, until their release.
+    std::set<os::KeyCode> claimedInjectedActionKeys_;
     std::unordered_map<std::uint32_t, ModifierOnlyInterveningKeyPolicy> lastInterveningKeyPolicyByKeyCode_;
     ModifierOnlyHoldTimer holdTimer_;
     const std::shared_ptr<EventTapKeyEventRecorder> eventTapKeyEvents_ = std::make_shared<EventTapKeyEventRecorder>();

@@ -100,7 +100,7 @@ bool GlobalHotkeyEngine::handleKeyDown(os::KeyCode keyCode, os::EventFlags modif
     if (isShiftKeyCode(keyCode)) {
         overlayControls_.updateLayoutCreatorActionKey(keyCode, true, modifierFlags, physicalShifts);
         overlayControls_.updateQuickLayoutActionKey(keyCode, true, modifierFlags, physicalShifts);
-        return isInjected && overlayControls_.isLayoutActionKey(keyCode);
+        return isInjected && claimsInjectedActionKey(keyCode, true);
     }
     if (!isInjected) {
         handleModifierOnlyKeyDown(keyCode, modifierFlags, physicalShifts);
@@ -108,7 +108,7 @@ bool GlobalHotkeyEngine::handleKeyDown(os::KeyCode keyCode, os::EventFlags modif
         // app, so firing the shortcut for it too would make one press do two things.
         return fire(keyCode, modifierFlags, physicalShifts, false, ShortcutModifierMatch::exact);
     }
-    if (overlayControls_.isLayoutActionKey(keyCode)) {
+    if (claimsInjectedActionKey(keyCode, true)) {
         overlayControls_.updateLayoutCreatorActionKey(keyCode, true, modifierFlags, physicalShifts);
         overlayControls_.updateQuickLayoutActionKey(keyCode, true, modifierFlags, physicalShifts);
         return true;
@@ -125,10 +125,26 @@ bool GlobalHotkeyEngine::handleKeyDown(os::KeyCode keyCode, os::EventFlags modif
     return fire(keyCode, modifierFlags, physicalShifts, true);
 }
 
+bool GlobalHotkeyEngine::isLayoutSessionActive() const {
+    // The Quick Layout session lives while the Hyper key is held (its hold opens it), the Layout
+    // Creator's while its controls are on.
+    return modifierOnlyStateMachine_.phase() != ModifierOnlyHotkeyStateMachine::Phase::idle ||
+           overlayControls_.isLayoutCreatorControlsEnabled();
+}
+
+bool GlobalHotkeyEngine::claimsInjectedActionKey(os::KeyCode keyCode, bool isDown) {
+    // Only a key whose press was claimed has its release claimed: a Shift that reached the app
+    // must also leave it.
+    if (!isDown) return claimedInjectedActionKeys_.erase(keyCode) > 0;
+    if (!overlayControls_.isLayoutActionKey(keyCode) || !isLayoutSessionActive()) return false;
+    claimedInjectedActionKeys_.insert(keyCode);
+    return true;
+}
+
 bool GlobalHotkeyEngine::consumeInjectedKey(os::KeyCode keyCode, os::EventFlags modifierFlags,
                                             const HyperKeyPhysicalShiftSnapshot& physicalShifts) {
     handleModifierOnlyKeyUp(keyCode);
-    if (!overlayControls_.isLayoutActionKey(keyCode)) return false;
+    if (!claimsInjectedActionKey(keyCode, false)) return false;
     overlayControls_.updateLayoutCreatorActionKey(keyCode, false, modifierFlags, physicalShifts);
     overlayControls_.updateQuickLayoutActionKey(keyCode, false, modifierFlags, physicalShifts);
     return true;

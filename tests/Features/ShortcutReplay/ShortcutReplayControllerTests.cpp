@@ -415,6 +415,46 @@ TEST_F(ShortcutReplayControllerTest, PausesFollowKeyStepsOnly) {
     EXPECT_EQ(controller->currentStepMessage().value(), std::nullopt);
 }
 
+// The tray hears only what it shows (the files and whether a replay plays), not every step's
+// status line; the page hears everything.
+TEST_F(ShortcutReplayControllerTest, TheTrayHearsOnlyTheFilesAndWhetherAReplayPlays) {
+    write(folder / "steps.tvreplay", "defaults gap=0\npress a\npress b\nnote x\nwait 10\npress c");
+    int trayChanges = 0;
+    int pageChanges = 0;
+    const auto tray = controller->observeChanges([&] { ++trayChanges; });
+    const auto page = controller->observeAnyChange([&] { ++pageChanges; });
+    controller->reloadFiles();
+    EXPECT_EQ(trayChanges, 1) << "the list";
+    const auto playback = controller->play(folder / "steps.tvreplay", 0);
+    clock.advance(1s);
+    EXPECT_EQ(playback->result(), Result::completed());
+    EXPECT_EQ(trayChanges, 3) << "the list, then playing and no longer playing";
+    EXPECT_GT(pageChanges, 8) << "every step line";
+}
+
+// A long run of steps that never wait gives the main loop its turns: Stop is served in the middle
+// of it, not after the last step.
+TEST_F(ShortcutReplayControllerTest, ALongRunOfStepsThatDoNotWaitCanBeStopped) {
+    using Step = ShortcutReplayStep;
+    struct Case {
+        std::string name;
+        Step step;
+    };
+    const std::vector<Case> cases{{"waits of no time", Step::wait(0)}, {"notes", Step::note("x")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShortcutReplayScenario scenario{.name = "Long", .steps = std::vector<Step>(10'000, c.step)};
+        const auto playback = controller->play(std::move(scenario), 0);
+        ASSERT_TRUE(playback);
+        for (int turn = 0; turn < 3; ++turn) executor.runOne();
+        EXPECT_FALSE(playback->isDone()) << "the replay ran to its end in one turn of the main loop";
+        controller->stop();
+        executor.runUntilIdle();
+        EXPECT_EQ(playback->result(), Result::stopped());
+        EXPECT_FALSE(controller->isPlaying());
+    }
+}
+
 TEST_F(ShortcutReplayControllerTest, ShutdownEndsEverythingOnceAndRefusesNewReplays) {
     write(folder / "a.tvreplay", "down a\nwait 10s");
     controller->setKeystrokeOverlayMode(Mode::alwaysOn);

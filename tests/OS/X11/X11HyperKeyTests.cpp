@@ -110,7 +110,8 @@ TEST_F(X11KeyboardTest, AKeyAnotherClientBoundAnewWhileRemappedKeepsItsNewBindin
     auto& remap = keyboard().hidEventSystem();
     ASSERT_TRUE(remap.setProperty(userKeyMappingProperty, hyperMapping()));
     userBind(capsLockKey, escapeKeysym);
-    EXPECT_EQ(remap.copyProperty(userKeyMappingProperty), nlohmann::json::array());
+    const auto mapping = remap.copyProperty(userKeyMappingProperty);
+    EXPECT_TRUE(!mapping || *mapping == nlohmann::json::array()) << "Caps Lock still counts as remapped";
     ASSERT_TRUE(remap.setProperty(userKeyMappingProperty, nlohmann::json::array()));
     EXPECT_EQ(keysymOf(capsLockKey), escapeKeysym);
 }
@@ -377,6 +378,159 @@ TEST_F(X11KeyboardTest, CapsLockHeldAloneAfterAShortcutOpensTheHoldAndATapStepsT
 
 INSTANTIATE_TEST_SUITE_P(HyperSet, X11HyperTapTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WithShift" : "WithoutShift"; });
+
+}  // namespace
+}  // namespace torvane::os::x11_hyper_key_tests
+
+namespace torvane::os::x11_hyper_key_tests {
+namespace {
+
+constexpr xcb_keysym_t f18Keysym = 0xffcf, capsLockKeysym = 0xffe5;
+
+class X11KeyRemapRepairTest : public X11KeyboardTest {
+protected:
+    bool isLockModifier(xcb_keycode_t keycode) {
+        const auto modifiers = snapshot().modifiers;
+        const auto perModifier = modifiers.size() / 8;
+        return std::ranges::count(modifiers.begin() + static_cast<std::ptrdiff_t>(perModifier),
+                                  modifiers.begin() + static_cast<std::ptrdiff_t>(2 * perModifier), keycode) == 1;
+    }
+    // Caps Lock as a program that died left it: F18, out of the Lock row.
+    void leaveCapsLockRemapped() {
+        auto other = X11Connection::open(displayName());
+        ASSERT_TRUE(other);
+        auto modifiers = snapshot().modifiers;
+        std::ranges::replace(modifiers, capsLockKey, xcb_keycode_t{0});
+        auto* raw = (*other)->raw();
+        free(xcb_set_modifier_mapping_reply(
+            raw, xcb_set_modifier_mapping(raw, static_cast<std::uint8_t>(modifiers.size() / 8), modifiers.data()), nullptr));
+        userBind(capsLockKey, f18Keysym);
+    }
+    // Another client writes the record on the root window.
+    void writeRecord(std::optional<std::string> text) {
+        auto other = X11Connection::open(displayName());
+        ASSERT_TRUE(other);
+        auto* raw = (*other)->raw();
+        const auto atom = internAtom(raw, X11KeyRemap::recordProperty);
+        if (text) {
+            xcb_change_property(raw, XCB_PROP_MODE_REPLACE, (*other)->root(), atom, XCB_ATOM_STRING, 8,
+                                static_cast<std::uint32_t>(text->size()), text->data());
+        } else {
+            xcb_delete_property(raw, (*other)->root(), atom);
+        }
+        free(xcb_get_input_focus_reply(raw, xcb_get_input_focus(raw), nullptr));
+    }
+    void expectCapsLockAsItsLayoutGivesIt() {
+        EXPECT_EQ(keysymOf(capsLockKey), capsLockKeysym);
+        EXPECT_TRUE(isLockModifier(capsLockKey)) << "Caps Lock is not bound to Lock";
+    }
+    // A program's start on a connection of its own, with its remap client, as `AppContainer` builds them.
+    struct Program {
+        std::unique_ptr<X11Connection> connection;
+        std::unique_ptr<X11Keyboard> keyboard;
+        std::unique_ptr<SystemHIDKeyMappingStore> store;
+        InMemoryUserDefaults defaults;
+        std::unique_ptr<HIDKeyRemappingClient> remapping;
+    };
+    std::unique_ptr<Program> start() {
+        auto program = std::make_unique<Program>();
+        auto connection = X11Connection::open(displayName());
+        EXPECT_TRUE(connection);
+        if (!connection) return nullptr;
+        program->connection = std::move(*connection);
+        auto keyboard = X11Keyboard::open(clock(), *program->connection);
+        EXPECT_TRUE(keyboard);
+        if (!keyboard) return nullptr;
+        program->keyboard = std::move(*keyboard);
+        program->store = std::make_unique<SystemHIDKeyMappingStore>(program->keyboard->hidEventSystem());
+        program->remapping = std::make_unique<HIDKeyRemappingClient>(*program->store, program->keyboard->hidEventSystem(),
+                                                                     program->defaults);
+        return program;
+    }
+};
+
+// What the root window's record says is only a hint: whatever it says, a program's start finds
+// Caps Lock as its layout gives it, and its stop leaves it so.
+TEST_F(X11KeyRemapRepairTest, ARemapRecordThatLiesOrIsGoneNeverLeavesCapsLockAsF18) {
+    noteKeymapChanged();
+    const std::string lying = R"({"keys": [{"keycode": 66, "applied": 65487, "original": [65487], "modifier": -1,
+                                 "source": 30064771129, "destination": 30064771181}]})";
+    struct Case {
+        std::string name;
+        std::function<void()> leaveBehind;
+        // Done to the record while the program's remap is in force.
+        std::optional<std::optional<std::string>> meanwhile{};
+        // A record names the remap as a dead program's: the start undoes it. Without one, a key
+        // bound to F18 may be the user's own binding, left as it is until a remap is made over it.
+        bool isUndoneAtStart = false;
+    };
+    const std::vector<Case> cases{
+        {"a dead program's record naming F18 as what Caps Lock was", [&] {
+             leaveCapsLockRemapped();
+             writeRecord(lying);
+         }, std::nullopt, true},
+        {"Caps Lock left as F18 without a record", [&] { leaveCapsLockRemapped(); }},
+        {"the record removed while the remap is in force", [] {}, std::optional<std::string>{}},
+        {"the record rewritten while the remap is in force", [] {}, lying},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.leaveBehind();
+        auto program = start();
+        ASSERT_TRUE(program);
+        if (c.isUndoneAtStart) expectCapsLockAsItsLayoutGivesIt();
+        ASSERT_EQ(program->remapping->install(BuiltInHyperKeySource::capsLock).installedCount, 1);
+        EXPECT_EQ(keysymOf(capsLockKey), f18Keysym);
+        if (c.meanwhile) writeRecord(*c.meanwhile);
+        EXPECT_TRUE(program->remapping->remove());
+        expectCapsLockAsItsLayoutGivesIt();
+        program.reset();
+        writeRecord(std::nullopt);
+        restore(keymapBefore());
+    }
+}
+
+// Two programs on one display: the second finds the first's remap in force and leaves it, and the
+// second's end (its keymap watcher's work included) does not undo it.
+TEST_F(X11KeyRemapRepairTest, TheEndOfASecondProgramLeavesTheFirstProgramsRemapInForce) {
+    noteKeymapChanged();
+    auto first = start();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->remapping->install(BuiltInHyperKeySource::capsLock).installedCount, 1);
+    std::string secondOwner;
+    {
+        auto second = start();
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->remapping->install(BuiltInHyperKeySource::capsLock).alreadyMappedCount, 1);
+        EXPECT_TRUE(second->remapping->remove());
+        secondOwner = second->keyboard->hidEventSystem().ownerToken();
+    }
+    EXPECT_TRUE(restoreKeyboardLeftByEndedProgram(displayName(), {}, secondOwner));
+    EXPECT_EQ(keysymOf(capsLockKey), f18Keysym) << "the second program undid the first one's remap";
+    EXPECT_TRUE(first->remapping->remove());
+    expectCapsLockAsItsLayoutGivesIt();
+}
+
+// A layout switch (setxkbmap) loads the layout's own Caps Lock: the program applies its remap
+// again over the new layout, and its stop leaves the new layout's Caps Lock and no record.
+TEST_F(X11KeyRemapRepairTest, ALayoutSwitchGetsTheRemapAppliedAgainOverTheNewLayout) {
+    if (std::system("command -v setxkbmap >/dev/null 2>&1") != 0) GTEST_SKIP() << "setxkbmap is not installed";
+    noteKeymapChanged();
+    const auto setLayout = [&](const std::string& layout) {
+        return std::system(("setxkbmap -display " + displayName() + " " + layout).c_str()) == 0;
+    };
+    auto& remap = keyboard().hidEventSystem();
+    ASSERT_TRUE(remap.setProperty(userKeyMappingProperty, hyperMapping()));
+    ASSERT_TRUE(setLayout("de"));
+    EXPECT_TRUE(settle([&] { return keysymOf(capsLockKey) == f18Keysym; })) << "Caps Lock stayed Caps Lock after the switch";
+    EXPECT_FALSE(isLockModifier(capsLockKey));
+    EXPECT_EQ(remap.copyProperty(userKeyMappingProperty), hyperMapping());
+    ASSERT_TRUE(remap.setProperty(userKeyMappingProperty, nlohmann::json::array()));
+    expectCapsLockAsItsLayoutGivesIt();
+    EXPECT_EQ(remap.copyProperty(userKeyMappingProperty), std::nullopt) << "the record outlived the remap";
+    ASSERT_TRUE(setLayout("us"));
+    sync();
+}
 
 }  // namespace
 }  // namespace torvane::os::x11_hyper_key_tests

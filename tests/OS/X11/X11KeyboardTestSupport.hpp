@@ -44,6 +44,13 @@ struct KeymapSnapshot {
     bool operator==(const KeymapSnapshot&) const = default;
 };
 
+// A key press a client's window received, with the modifier state the server stated for it.
+struct SeenPress {
+    xcb_keycode_t keycode = 0;
+    std::uint16_t state = 0;
+    bool operator==(const SeenPress&) const = default;
+};
+
 class X11KeyboardTest : public ::testing::Test {
 protected:
     // The server the test runs on: the test program's shared one, unless a fixture needs one of its own.
@@ -219,6 +226,20 @@ protected:
             free(event);
         }
         return keys;
+    }
+    // The key presses the window received since the last call, in order, with the modifier state
+    // the server stated for each.
+    std::vector<SeenPress> userKeyPresses(xcb_window_t window) {
+        xcb_flush(user_);
+        std::vector<SeenPress> presses;
+        while (auto* event = xcb_poll_for_event(user_)) {
+            if ((event->response_type & 0x7f) == XCB_KEY_PRESS) {
+                const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+                if (key->event == window) presses.push_back({key->detail, key->state});
+            }
+            free(event);
+        }
+        return presses;
     }
     void userDestroy(xcb_window_t window) {
         xcb_destroy_window(user_, window);

@@ -130,22 +130,46 @@ TEST_F(GlobalHotkeyEngineInjectedInputTest, ReplayedKeysReachTheControlsBeforeTh
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"quickLayout advanceScreen"});
 }
 
-TEST_F(GlobalHotkeyEngineInjectedInputTest, AReplayedShiftIsConsumedOnlyWhenItIsTheActionKey) {
+TEST_F(GlobalHotkeyEngineInjectedInputTest, AReplayedShiftIsConsumedOnlyWhenItIsTheActionKeyOfAnOpenSession) {
     EXPECT_FALSE(engine->handleKeyDown(vk::shift, Flag::shift, leftShift, true));
     registerQuickLayoutHold(*engine);
     engine->applyQuickLayoutHotkeyConfiguration({true, hyper, {}, false, {}});
     EXPECT_TRUE(engine->overlayControls().isLayoutActionKey(vk::rightShift));
+    // No Quick Layout session: the action key is only Shift, and goes on to the app.
+    EXPECT_FALSE(engine->handleKeyDown(vk::shift, Flag::shift, leftShift, true));
+    EXPECT_FALSE(engine->consumeInjectedKey(vk::shift, 0, noShift));
+    EXPECT_FALSE(engine->handleKeyDown(vk::rightShift, Flag::shift, rightShift, true));
+    EXPECT_FALSE(engine->consumeInjectedKey(vk::rightShift, 0, noShift));
+    takeCalls();
+
+    // The Hyper key held opens the session, which claims it.
+    engine->injectHyperKeyDown();
+    takeCalls();
     EXPECT_TRUE(engine->handleKeyDown(vk::shift, hyperFlags | Flag::shift, leftShift, true));
     EXPECT_FALSE(engine->handleKeyDown(vk::shift, hyperFlags | Flag::shift, leftShift, false)) << "only replayed keys";
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"quickLayout actionModifierChanged(1)"});
     EXPECT_TRUE(engine->consumeInjectedKey(vk::shift, hyperFlags, noShift));
     EXPECT_FALSE(engine->consumeInjectedKey(vk::a, hyperFlags, noShift));
     EXPECT_EQ(takeCalls(), (std::vector<std::string>{"quickLayout actionModifierChanged(0)", "quickLayout actionModifierEnded"}));
+    // A Shift pressed in the session and let go after it is still the engine's to the end.
+    EXPECT_TRUE(engine->handleKeyDown(vk::shift, hyperFlags | Flag::shift, leftShift, true));
+    engine->injectHyperKeyUp();
+    EXPECT_TRUE(engine->consumeInjectedKey(vk::shift, 0, noShift));
+    takeCalls();
+
+    // The Layout Creator's open controls claim it without the Hyper key.
+    engine->applyLayoutCreatorHotkeyConfiguration({true, {}, false});
+    EXPECT_TRUE(engine->handleKeyDown(vk::shift, Flag::shift, leftShift, true));
+    EXPECT_TRUE(engine->consumeInjectedKey(vk::shift, 0, noShift));
+    engine->applyLayoutCreatorHotkeyConfiguration({false, {}, false});
+    takeCalls();
 
     engine->applyQuickLayoutHotkeyConfiguration({true, hyper, {KeyBinding{vk::f, "F"}, false, false}, false, {}});
     EXPECT_FALSE(engine->overlayControls().isLayoutActionKey(vk::shift));
+    engine->injectHyperKeyDown();
     EXPECT_TRUE(engine->handleKeyDown(vk::f, hyperFlags, noShift, true));
     EXPECT_FALSE(engine->handleKeyDown(vk::shift, hyperFlags | Flag::shift, leftShift, true));
+    engine->injectHyperKeyUp();
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ QVariantMap permissionRow(std::string_view title, std::string_view detail, Permi
 
 ShortcutReplaySettingsModel::ShortcutReplaySettingsModel(ShortcutReplaySettingsServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
-    subscription_ = services_.controller.observeChanges([this] { Q_EMIT changed(); });
+    subscription_ = services_.controller.observeAnyChange([this] { Q_EMIT changed(); });
     readPermissions();
 }
 

@@ -20,6 +20,15 @@ bool isWellFormedKeyRemapEntry(const nlohmann::json& entry) {
     if (const auto row = entry.find("modifier"); row != entry.end()) {
         if (!row->is_number_integer() || row->get<std::int64_t>() < -1 || row->get<std::int64_t>() > 7) return false;
     }
+    if (const auto owner = entry.find("owner"); owner != entry.end()) {
+        if (!owner->is_string()) return false;
+        const auto& name = owner->get_ref<const std::string&>();
+        if (name.size() > x11MaximumKeyRemapOwnerBytes || !std::ranges::all_of(name, [](char c) {
+                return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+            })) {
+            return false;
+        }
+    }
     const auto original = entry.find("original");
     if (original == entry.end() || !original->is_array() || original->empty() || original->size() > 255) return false;
     return std::ranges::all_of(*original, [](const nlohmann::json& keysym) {

@@ -13,6 +13,8 @@ namespace torvane::os {
 
 // The most bytes read of the record: far more than a remap of every key takes.
 inline constexpr std::size_t x11MaximumKeyRemapRecordBytes = 1 << 16;
+// The longest owner name: the name of a selection its program holds while it runs.
+inline constexpr std::size_t x11MaximumKeyRemapOwnerBytes = 64;
 // The most entries kept: one per key code the server can have (8 to 255).
 inline constexpr std::size_t x11MaximumKeyRemapEntries = 248;
 
@@ -21,7 +23,8 @@ inline constexpr std::size_t x11MaximumKeyRemapEntries = 248;
 std::optional<nlohmann::json> decodeKeyRemapRecord(std::string_view text);
 
 // An entry as the remap writes it: a key code the server can have (8 to 255), the symbol put on it,
-// the usages it stands for, its modifier row (-1 to 7) and the symbols it had before (1 to 255).
+// the usages it stands for, its modifier row (-1 to 7), the symbols it had before (1 to 255) and,
+// when named, its owner (upper-case letters, digits and "_", at most `x11MaximumKeyRemapOwnerBytes`).
 bool isWellFormedKeyRemapEntry(const nlohmann::json& entry);
 
 }  // namespace torvane::os
