@@ -21,6 +21,8 @@ packages=(
   # screenshot tools for scripts/xvfb-screenshots.sh.
   dbus-daemon dbus-bin xdg-utils desktop-file-utils
   xvfb trayer xdotool x11-apps netpbm
+  # setxkbmap, with which the keyboard tests switch the layout under the Hyper key's remap.
+  x11-xkb-utils
   # The real desktop over an X server; its tests' window manager, and wmctrl as the benchmark's baseline.
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-randr0-dev libxcb-res0-dev
   openbox wmctrl

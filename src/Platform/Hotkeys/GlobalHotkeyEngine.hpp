@@ -95,7 +95,10 @@ struct GlobalHotkeyEngineCallbackContext {
 // effects, the hold timer is a `Task` on the clock), the control key tables
 // (`QuickLayoutControlHotkeys`, `LayoutCreatorControlHotkeys`) and `shortcutMatches`. Firing takes
 // the first matching registration in registration order; the key monitors fire only on an exact
-// chord (`ShortcutModifierMatch::exact`), as the system's hot key takes it.
+// chord (`ShortcutModifierMatch::exact`), as the system's hot key takes it. A replayed layout
+// action key (Shift by default) is the engine's only while a Quick Layout session (the Hyper key
+// held) or the Layout Creator is open, as the control keys are; otherwise it is only a Shift and
+// goes on to the app.
 class GlobalHotkeyEngine final : public HotkeyInputDriving {
 public:
     using OwnerCallback = std::function<void(const ShortcutRegistrationOwner&)>;
