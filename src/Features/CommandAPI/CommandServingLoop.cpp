@@ -112,6 +112,8 @@ void CommandServingLoop::run() {
         takeAnswers(now);
         keepDeadlines(now);
         removeFinished();
+        // An episode of cuts ends once half the places are free again; the next is logged anew.
+        if (connections_.size() <= shared_->limits.maximumOpenConnections / 2) reportedFull_ = false;
 
         watched.clear();
         watches.clear();
@@ -202,7 +204,6 @@ void CommandServingLoop::acceptClients(MonotonicTime now) {
                                               peer ? std::to_string(*peer) : std::string("unknown")));
             continue;
         }
-        if (connections_.size() < limits.maximumOpenConnections) reportedFull_ = false;
         auto connection = std::make_unique<Connection>();
         connection->id = nextConnectionID_++;
         connection->stream = std::move(accepted.connection);
