@@ -9,12 +9,16 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -51,10 +55,12 @@ TorvaneCommandRequest requestFor(TorvaneCommand command) {
 // threads of their own while the test serves the loop.
 class TorvaneCommandServerTest : public ::testing::Test {
 protected:
-    // The fake router: keeps each request and answers "ok" with the command's text.
-    TorvaneCommandHandler recordingHandler() {
-        return [this](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
+    // The fake router: keeps each request and answers "ok" with the command's text. With `holdFocus`,
+    // a focus request runs until the completion handed to it is called.
+    TorvaneCommandHandler recordingHandler(std::function<void(Completion<void>)> holdFocus = {}) {
+        return [this, holdFocus](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
             handled.push_back(request);
+            if (holdFocus && request.command == TorvaneCommand::focus) co_await withCompletion<void>(holdFocus);
             TorvaneCommandResponse response;
             response.ok = true;
             response.code = "ok";
@@ -217,20 +223,12 @@ TEST_F(TorvaneCommandServerTest, IdleClientsDelayNobodysCommandAndAreCutLongBefo
     EXPECT_LE(limits.requestReadTimeout * 5, limits.commandDeadline);
     std::optional<Completion<void>> release;
     std::atomic<bool> held = false;
-    makeServer([&](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
-        handled.push_back(request);
-        if (request.command == TorvaneCommand::focus) {
-            co_await withCompletion<void>([&](Completion<void> done) {
-                release = done;
-                held = true;
-            });
-        }
-        TorvaneCommandResponse response;
-        response.ok = true;
-        response.code = "ok";
-        response.message = std::string(rawValue(request.command));
-        co_return response;
-    }, limits).start();
+    makeServer(recordingHandler([&](Completion<void> done) {
+                   release = done;
+                   held = true;
+               }),
+               limits)
+        .start();
 
     // More idle clients than a thread apiece and the listen queue ever held, and one slow command.
     const auto outcome = whileServing([&] {
@@ -393,20 +391,12 @@ TEST_F(TorvaneCommandServerTest, WhenEveryPlaceIsTakenTheClientWaitingLongestMak
     limits.maximumOpenConnections = 2;
     std::vector<Completion<void>> releases;
     std::atomic<int> heldCount = 0;
-    makeServer([&](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
-        handled.push_back(request);
-        if (request.command == TorvaneCommand::focus) {
-            co_await withCompletion<void>([&](Completion<void> done) {
-                releases.push_back(done);
-                ++heldCount;
-            });
-        }
-        TorvaneCommandResponse response;
-        response.ok = true;
-        response.code = "ok";
-        response.message = std::string(rawValue(request.command));
-        co_return response;
-    }, limits).start();
+    makeServer(recordingHandler([&](Completion<void> done) {
+                   releases.push_back(done);
+                   ++heldCount;
+               }),
+               limits)
+        .start();
     const auto request = [](TorvaneCommand command) { return encodeCommandRequest(requestFor(command)); };
 
     // Two idle clients take both places: the next client is answered once the older of them has
