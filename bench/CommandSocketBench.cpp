@@ -1,10 +1,13 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Features/CommandAPI/CommandRoutingFakes.hpp"
 #include "Features/CommandAPI/CommandSocketTestSupport.hpp"
@@ -21,11 +24,12 @@
 
 namespace torvane::command_socket_bench {
 
-// A status request's round trip through the command server and the command router (accept, a
+// A status request's round trip through the command server and the command router (accept, the
 // serving thread, the hop to the main loop, the router's status answer and its way back, JSON both
-// ways) beside the same exchange with a bare echo server on the
-// same kind of socket, which shows what the transport alone costs. Each benchmark's items per
-// second is the number of sequential requests one client gets answered in a second.
+// ways), alone and with 40 idle clients connected meanwhile, beside the same exchange with a bare
+// echo server on the same kind of socket, which shows what the transport alone costs. Each
+// benchmark's items per second is the number of sequential requests one client gets answered in a
+// second.
 
 namespace {
 
@@ -73,13 +77,25 @@ void BM_CommandServerStatusRoundTrip(benchmark::State& state) {
         .diagnosticStateReporter = diagnosticStates,
         .telemetry = telemetrySignalSink(telemetry),
     });
+    // Idle clients stay for the whole run.
+    TorvaneCommandServerLimits limits;
+    limits.requestReadTimeout = std::chrono::hours(1);
     TorvaneCommandServer server(
-        "dev.brandvik.Torvane.debug", path,
+        "dev.brandvik.Torvane.debug", {path},
         [&router](TorvaneCommandRequest request) { return router.handle(std::move(request), TorvaneCommandSource::commandLine); },
-        TaskContext(loop, loop), sockets, Logger(), telemetry);
+        TaskContext(loop, loop), sockets, Logger(), telemetry, limits);
     std::thread mainThread([&] { loop.run(); });
     loop.post([&] { server.start(); });
     while (!server.isRunning()) std::this_thread::yield();
+    std::vector<std::unique_ptr<os::LocalConnection>> idleClients;
+    for (std::int64_t index = 0; index < state.range(0); ++index) {
+        auto connection = sockets.connect(path, std::chrono::seconds(5));
+        if (!connection) {
+            state.SkipWithError("an idle client could not connect");
+            break;
+        }
+        idleClients.push_back(std::move(*connection));
+    }
 
     const std::string request = statusRequestBytes();
     for (auto _ : state) benchmark::DoNotOptimize(testing::exchangeOverSocket(sockets, path, request));
@@ -89,7 +105,7 @@ void BM_CommandServerStatusRoundTrip(benchmark::State& state) {
     loop.stop();
     mainThread.join();
 }
-BENCHMARK(BM_CommandServerStatusRoundTrip)->UseRealTime();
+BENCHMARK(BM_CommandServerStatusRoundTrip)->ArgName("idleClients")->Arg(0)->Arg(40)->UseRealTime();
 
 void BM_BareEchoServerRoundTrip(benchmark::State& state) {
     torvane::testing::TemporaryDirectory folder;

@@ -10,6 +10,7 @@ set(TORVANE_CORE_BASE_SOURCES
   Features/CommandAPI/CommandLineResponseText.cpp
   Features/CommandAPI/CommandLineToolRunner.cpp
   Features/CommandAPI/CommandMessageCoding.cpp
+  Features/CommandAPI/CommandServingLoop.cpp
   Features/CommandAPI/CommandSocketClient.cpp
   Features/CommandAPI/CommandURL.cpp
   Features/CommandAPI/TorvaneCommandEnumerations.cpp
@@ -76,6 +77,7 @@ set(TORVANE_CORE_BASE_SOURCES
   OS/Linux/JsonFileUserDefaults.cpp
   OS/Linux/ProcessNames.cpp
   OS/Linux/XdgApplicationIndex.cpp
+  OS/PathOccupant.cpp
   OS/PowerSources.cpp
   OS/PrivateWindowServerRecords.cpp
   OS/Simulated/DesktopDescription.cpp

@@ -9,7 +9,7 @@ namespace {
 Task<TorvaneCommandResponse> routeRequest(std::weak_ptr<TorvaneCommandRouter> router, TorvaneCommandRequest request,
                                           TorvaneCommandSource source) {
     const auto alive = router.lock();
-    if (!alive) co_return TorvaneCommandResponse::failure("Torvane is quitting.", "unavailable");
+    if (!alive) co_return commandServerStoppingResponse();
     co_return co_await alive->handle(std::move(request), source);
 }
 
@@ -27,16 +27,21 @@ AppCommandInterface::AppCommandInterface(const Environment& environment)
           .isRunning = environment.isRunning,
       }) {}
 
-void AppCommandInterface::start(const std::string& bundleIdentifier, TorvaneCommandRouterServices services) {
-    const std::string socketPath = services.socketPath;
-    router_ = std::make_shared<TorvaneCommandRouter>(std::move(services));
+void AppCommandInterface::start(const std::string& bundleIdentifier, std::vector<std::string> socketPaths,
+                                TorvaneCommandRouterServices services) {
+    // The router reports where the server listens, so it is made once the server has started;
+    // requests reach it on the main thread, so none comes before.
+    auto router = std::make_shared<std::weak_ptr<TorvaneCommandRouter>>();
     server_ = std::make_unique<TorvaneCommandServer>(
-        bundleIdentifier, socketPath,
-        [router = std::weak_ptr(router_)](TorvaneCommandRequest request) {
-            return routeRequest(router, std::move(request), TorvaneCommandSource::commandLine);
+        bundleIdentifier, std::move(socketPaths),
+        [router](TorvaneCommandRequest request) {
+            return routeRequest(*router, std::move(request), TorvaneCommandSource::commandLine);
         },
         TaskContext(mainExecutor_, clock_), localSockets_, appLog_, telemetry_);
     server_->start();
+    services.socketPath = server_->socketPath();
+    router_ = std::make_shared<TorvaneCommandRouter>(std::move(services));
+    *router = router_;
     urlHandle_ = [router = std::weak_ptr(router_)](TorvaneCommandRequest request) {
         return routeRequest(router, std::move(request), TorvaneCommandSource::urlAction);
     };

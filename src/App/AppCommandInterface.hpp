@@ -41,14 +41,18 @@ public:
     AppCommandInterface(const AppCommandInterface&) = delete;
     AppCommandInterface& operator=(const AppCommandInterface&) = delete;
 
-    // Builds the router over `services` and starts the server on its socket path; once.
-    void start(const std::string& bundleIdentifier, TorvaneCommandRouterServices services);
+    // Starts the server at the first of `socketPaths` it can listen on and builds the router over
+    // `services`, which reports where the server listens; once.
+    void start(const std::string& bundleIdentifier, std::vector<std::string> socketPaths,
+               TorvaneCommandRouterServices services);
     // No command reaches a service from here on: the server stops, the router goes.
     void stopServer();
     // URLs still waiting for their turn are dropped.
     void cancelURLActions() { urlActions_.cancelAll(); }
     // URLs of the program's scheme the desktop opened together, in its order.
     void handleOpenURLs(const std::vector<std::string>& urls) { urlActions_.handleOpenURLs(urls, urlHandle_); }
+    // The user whose processes the socket answers: this process's.
+    std::uint32_t currentUserID() const { return localSockets_.currentUserID(); }
     // While the program runs: the command router and the socket that reaches it.
     TorvaneCommandRouter* router() { return router_.get(); }
     TorvaneCommandServer* server() { return server_.get(); }

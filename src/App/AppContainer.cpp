@@ -349,18 +349,21 @@ AppSwitchCoordinator& AppContainer::coordinator() {
 
 void AppContainer::startCommandServer() {
     const std::string bundleIdentifier = shell_->mainBundle().bundleIdentifier.value_or("dev.brandvik.Torvane");
-    const std::string socketPath = commandSocketPathOverride_.value_or(ownCommandSocketPath(bundleIdentifier, processInfo_));
+    // A path given on the command line is the only one; otherwise the session's, in order.
+    std::vector<std::string> socketPaths =
+        commandSocketPathOverride_ ? std::vector{*commandSocketPathOverride_}
+                                   : ownCommandSocketPaths(bundleIdentifier, processInfo_, commandInterface_->currentUserID());
     if (isDevelopmentVariant()) {
         regressionCommands_ = std::make_unique<RegressionCommandForwarder>(
             [this]() -> RegressionCommandHandling& { return regressionController(); });
     }
-    commandInterface_->start(bundleIdentifier, TorvaneCommandRouterServices{
+    commandInterface_->start(bundleIdentifier, std::move(socketPaths), TorvaneCommandRouterServices{
         .settingsStore = settings_,
         .coordinator = coordinator(),
         .appProvider = applications_->provider(),
         .permissionClient = applications_->permissionClient(),
         .bundle = shell_->mainBundle(),
-        .socketPath = socketPath,
+        .socketPath = {},
         .profileSwitcher = [this](const std::string& profileID) { return profiles_->switchTo(profileID); },
         // Only development builds answer regression commands; the router refuses them in others.
         .regressionHandler = regressionCommands_.get(),

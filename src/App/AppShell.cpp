@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <cstring>
 #include <iostream>
 
 #include "App/AppHealthStatusBar.hpp"
@@ -58,6 +59,35 @@ std::optional<int> AppShell::launch(const LaunchArguments& arguments) {
 
     const QString busName = QString::fromUtf8(currentBundleIdentifier().data(),
                                               static_cast<qsizetype>(currentBundleIdentifier().size()));
+
+    // The lock decides which start is this display's program, before any socket or bus name is
+    // touched: two starts at once can no longer both find nothing running.
+    const std::string lockPath =
+        arguments.containerOptions.commandSocketPath
+            ? instanceLockPathBeside(*arguments.containerOptions.commandSocketPath)
+            : ownInstanceLockPath(os::mainBundleInfo().bundleIdentifier.value_or("dev.brandvik.Torvane"), environment_,
+                                  os::LinuxLocalSockets().currentUserID());
+    auto lock = os::InstanceLock::acquire(lockPath);
+    if (!lock) {
+        const auto& refusal = lock.error();
+        switch (refusal.failure) {
+        case os::InstanceLock::Failure::heldElsewhere: return handOverToProgramOfThisDisplay(arguments, busName);
+        case os::InstanceLock::Failure::blocked:
+            std::cerr << "torvane: Torvane cannot make sure it runs only once on this display: "
+                      << (refusal.occupant ? os::describePathOccupant(*refusal.occupant, os::LinuxLocalSockets().currentUserID())
+                                           : std::string("something"))
+                      << " is in the way at " << printableText(lockPath)
+                      << ", where its lock belongs. Give the session a runtime folder of its own (XDG_RUNTIME_DIR), or "
+                         "remove it.\n";
+            return 1;
+        case os::InstanceLock::Failure::failed:
+            std::cerr << "torvane: Torvane cannot make sure it runs only once on this display: the lock "
+                      << printableText(lockPath) << " cannot be taken: " << std::strerror(refusal.error) << ".\n";
+            return 1;
+        }
+    }
+    instanceLock_ = std::move(*lock);
+
     applicationService_ = std::make_unique<FreedesktopApplicationService>(
         options_.bus, busName,
         FreedesktopApplicationService::Handlers{
@@ -154,14 +184,30 @@ SettingsWindowScene& AppShell::settingsWindowScene() {
 
 std::optional<int> AppShell::handOverToRunningProgram(const LaunchArguments& arguments) {
     const std::string bundleIdentifier = os::mainBundleInfo().bundleIdentifier.value_or("dev.brandvik.Torvane");
-    const std::string socketPath = arguments.containerOptions.commandSocketPath.value_or(
-        secondStartCommandSocketPath(bundleIdentifier, environment_));
     os::LinuxLocalSockets sockets;
+    const std::string socketPath = arguments.containerOptions.commandSocketPath.value_or(
+        secondStartCommandSocketPath(bundleIdentifier, environment_, sockets.currentUserID()));
     const auto handOver =
         torvane::handOverToRunningProgram(sockets, socketPath, commandURLScheme(currentBundleIdentifier()), arguments.urls);
     if (handOver.outcome == SecondStartHandOver::Outcome::noRunningProgram) return std::nullopt;
     for (const auto& message : handOver.messages) std::cerr << "torvane: " << printableText(message) << '\n';
     return handOver.exitStatus();
+}
+
+int AppShell::handOverToProgramOfThisDisplay(const LaunchArguments& arguments, const QString& busName) {
+    // As any start would: through the session bus, else through the command socket. Only this
+    // start never takes the bus name: the program may be about to.
+    const auto forwarding = FreedesktopApplicationService::forward(options_.bus, busName, arguments.urls);
+    switch (forwarding.outcome) {
+    case FreedesktopApplicationService::Forwarding::Outcome::delivered: return 0;
+    case FreedesktopApplicationService::Forwarding::Outcome::failed:
+        std::cerr << "torvane: the running Torvane did not take the request: " << forwarding.message << '\n';
+        return 1;
+    case FreedesktopApplicationService::Forwarding::Outcome::notRunning: break;
+    }
+    if (const auto status = handOverToRunningProgram(arguments)) return *status;
+    std::cerr << "torvane: another Torvane is starting on this display; try again in a moment.\n";
+    return 1;
 }
 
 void AppShell::buildTrayIcon() {

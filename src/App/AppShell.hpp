@@ -14,6 +14,7 @@
 #include "App/TrayIcon.hpp"
 #include "Foundation/Subscription.hpp"
 #include "Foundation/Task.hpp"
+#include "OS/Linux/InstanceLock.hpp"
 #include "OS/Qt/QtDisplayConnectionLoss.hpp"
 #include "OS/Qt/QtTerminationSignals.hpp"
 
@@ -40,12 +41,18 @@ struct AppShellOptions {
 // exactly once at quit, from the menu or a termination signal. In preview processes it builds
 // nothing and only shows an empty settings window. Main thread, after the application object.
 //
-// A start that finds the program running hands its URLs over and ends: through the session bus
-// (`FreedesktopApplicationService`, which also takes `xdg-open` of the variant's URL scheme) or,
-// where the bus cannot tell, through the command socket (`handOverToRunningProgram`); a start
-// without URLs asks the running program to open its settings window. It never runs as a second
-// copy. A lost X server ends the program with status 1 and one log line: the X11 backend reports
-// the loss once and the quit runs on the next turn; under Qt's xcb platform, which exits by itself
+// One start is the program of a display: the one that holds the display's lock
+// (`os::InstanceLock` at `commandInstanceLockPath`, beside its socket), taken before any socket
+// or bus name is touched and kept for the program's life. A start that finds the program running
+// hands its URLs over and ends: through the session bus (`FreedesktopApplicationService`, which
+// also takes `xdg-open` of the variant's URL scheme) or, where the bus cannot tell, through the
+// command socket (`handOverToRunningProgram`); a start without URLs asks the running program to
+// open its settings window. A start that finds the lock held never claims the bus name nor becomes
+// the program; while the program is still starting and answers neither way, the start says so and
+// ends. It never runs as a second copy.
+//
+// A lost X server ends the program with status 1 and one log line: the X11 backend reports the
+// loss once and the quit runs on the next turn; under Qt's xcb platform, which exits by itself
 // right after its warning, the shell stops the container inside that warning
 // (`QtDisplayConnectionLoss`). The tray menu is the pure `makeMenuBarItems` over a `MenuBarState`,
 // drawn by `TrayIcon`.
@@ -99,6 +106,9 @@ private:
     // When a program of this user already answers at the command socket: hands it the URLs and
     // returns this start's exit status. Nothing when this start is to be the program.
     std::optional<int> handOverToRunningProgram(const LaunchArguments& arguments);
+    // Another start holds this display's lock: hands the URLs to the program without claiming the
+    // bus name, and returns this start's exit status.
+    int handOverToProgramOfThisDisplay(const LaunchArguments& arguments, const QString& busName);
     void buildTrayIcon();
     // Draws the menu and the icon's badge again from the services.
     void refreshTray();
@@ -106,6 +116,8 @@ private:
 
     const os::ProcessInfo& environment_;
     AppShellOptions options_;
+    // Held for the program's life: let go after everything declared below.
+    std::optional<os::InstanceLock> instanceLock_;
     bool isRunningForPreviews_;
     std::unique_ptr<AppContainer> container_;
     std::unique_ptr<FreedesktopApplicationService> applicationService_;

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Foundation/Clock.hpp"
 #include "Foundation/Expected.hpp"
@@ -44,13 +46,39 @@ public:
     virtual bool writeAll(std::string_view bytes) = 0;
     // Ends this side's sending, so the other end reads the end of the stream.
     virtual void finishWriting() = 0;
+
+    // For one thread that serves many connections (`LocalListener::waitForActivity`): reading and
+    // writing what the stream takes now, never waiting.
+    enum class Intake {
+        open,      // everything that had come is in `bytes`; more may come
+        ended,     // the other end ended its sending side; `bytes` holds everything it sent
+        failed,    // a read error
+        tooLarge,  // more than the limit has come
+    };
+    // Appends to `bytes` what has come and not been read yet.
+    virtual Intake readAvailable(std::string& bytes, std::size_t maximumBytes) {
+        static_cast<void>(bytes);
+        static_cast<void>(maximumBytes);
+        return Intake::failed;
+    }
+    // Writes as much of `bytes` as the stream takes now: the number written (perhaps none), or
+    // nothing when the stream broke.
+    virtual std::optional<std::size_t> writeAvailable(std::string_view bytes) {
+        static_cast<void>(bytes);
+        return std::nullopt;
+    }
 };
 
 // A socket listening at a path. Destroying it closes it and removes the socket file, but only
 // while the file at the path is still the one it created: a later server's socket stays.
 class LocalListener {
 public:
-    enum class AcceptStatus { accepted, failed, closed };
+    enum class AcceptStatus {
+        accepted,
+        failed,
+        closed,
+        none,  // no client was waiting (`acceptWaiting` only)
+    };
     struct AcceptResult {
         AcceptStatus status = AcceptStatus::failed;
         std::unique_ptr<LocalConnection> connection;  // set when accepted
@@ -62,8 +90,29 @@ public:
     // Waits for the next client. After `close` (also one that comes while waiting) it returns
     // `closed` at once.
     virtual AcceptResult accept() = 0;
-    // Stops accepting and wakes a waiting `accept`; callable from any thread.
+    // Stops accepting and wakes a waiting `accept` or `waitForActivity`; callable from any thread.
     virtual void close() = 0;
+
+    // Serving many connections from one thread. A watch names a connection this listener
+    // accepted and what it waits to do.
+    struct Watch {
+        LocalConnection* connection = nullptr;
+        bool forWriting = false;  // else to read (which the other end's leaving also allows)
+    };
+    struct Activity {
+        bool clientWaiting = false;
+        bool closed = false;
+        // The indexes of the watches whose connection can go on now.
+        std::vector<std::size_t> ready;
+    };
+    // Waits until a client waits to be accepted (looked for only when `lookForClients`), one of
+    // `watches` can go on, `wake` or `close` was called, or `timeout` has passed
+    // (`Duration::max()` waits for ever). An interrupted wait returns early with nothing.
+    virtual Activity waitForActivity(std::span<const Watch> watches, bool lookForClients, Duration timeout) = 0;
+    // Ends the current or the next `waitForActivity` early; callable from any thread.
+    virtual void wake() = 0;
+    // Takes a client that is waiting, never waiting for one: `none` when there is none.
+    virtual AcceptResult acceptWaiting() = 0;
 };
 
 enum class LocalListenFailure {
@@ -84,9 +133,9 @@ enum class LocalConnectFailure {
     failed,
 };
 
-// The longest socket path, in bytes of UTF-8, is one less than this; kept the same on every
-// system so a path that works on one works on all.
-inline constexpr std::size_t localSocketPathLimit = 104;
+// The longest socket path, in bytes of UTF-8, is one less than this: the room a Linux socket
+// address has for a path and its terminator.
+inline constexpr std::size_t localSocketPathLimit = 108;
 
 class LocalSockets {
 public:

@@ -1,6 +1,7 @@
 #include "App/AppContainer.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,12 @@
 #include <fmt/format.h>
 
 #include "AppContainerTestSupport.hpp"
+#include "Features/CommandAPI/CommandSocketLocator.hpp"
 #include "Foundation/Task.hpp"
 #include "OS/KeyCodes.hpp"
+#include "OS/Linux/LinuxLocalSockets.hpp"
+#include "OS/Linux/LinuxProcessInfo.hpp"
+#include "OS/LocalSocketPath.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 #include "Settings/AppVariant.hpp"
 #include "ShellTestSupport.hpp"
@@ -92,6 +97,32 @@ TEST_F(AppContainerTest, TheProgramRunsOnTheDesktopAsItsOwnAppWithTheShellsServi
     container.shell().launchAtLogin().setEnabled(false);
     EXPECT_FALSE(fs::exists(entry));
     EXPECT_EQ(container.shell().launchAtLogin().status(), os::LoginItemStatus::notRegistered);
+}
+
+TEST_F(AppContainerTest, WithARuntimeFolderTooLongForTheSocketTheToolStillFindsTheProgram) {
+    const auto runtime = root_ / std::string(90, 'r');
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    environment_.set("XDG_RUNTIME_DIR", runtime.string());
+    environment_.set("DISPLAY", fmt::format("container-test-{}:0", ::getpid()));
+    const os::LinuxProcessInfo process;
+    const auto user = static_cast<std::uint32_t>(::geteuid());
+    const auto expected = fmt::format("/tmp/torvane.{}.display-container-test-{}-0.sock",
+                                      os::socketNameComponent(currentBundleIdentifier()), ::getpid());
+    ::unlink(expected.c_str());
+
+    AppContainer container(AppContainerOptions{});
+    container.start();
+    const auto found = findCommandSocketPath(currentBundleIdentifier(), process, user);
+    EXPECT_EQ(found, expected);
+    const auto entries = appEntries(container);
+    EXPECT_TRUE(std::ranges::any_of(entries, [&](const LogEntry& entry) {
+        return entry.message == fmt::format("Command API listening for {} at {}", currentBundleIdentifier(), expected);
+    }));
+    os::LinuxLocalSockets sockets;
+    EXPECT_TRUE(sockets.connect(found, std::chrono::seconds(5)).has_value());
+    container.stop();
+    EXPECT_FALSE(fs::exists(expected));
 }
 
 TEST_F(AppContainerTest, StartAfterStopDoesNothing) {

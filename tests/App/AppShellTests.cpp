@@ -1,5 +1,10 @@
 #include "App/AppShell.hpp"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,6 +16,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <mutex>
 #include <thread>
 #include <string>
@@ -18,6 +25,7 @@
 
 #include "App/DesktopIntegration.hpp"
 #include "App/ShellTestSupport.hpp"
+#include "Features/CommandAPI/CommandSocketPath.hpp"
 #include "Features/CommandAPI/CommandURL.hpp"
 #include "Features/CommandAPI/TorvaneCommandServer.hpp"
 #include "Features/Telemetry/RecordingAnalyticsClient.hpp"
@@ -25,6 +33,7 @@
 #include "Foundation/ManualWorkQueue.hpp"
 #include "Foundation/RunLoop.hpp"
 #include "OS/FakeProcessInfo.hpp"
+#include "OS/Linux/InstanceLock.hpp"
 #include "OS/Linux/LinuxLocalSockets.hpp"
 #include "OS/Qt/QtEventLoopWaiting.hpp"
 #include "Settings/AppVariant.hpp"
@@ -198,7 +207,7 @@ TEST_F(AppShellTest, URLsOfASecondStartArriveAsOneBatchInTheRunningProgram) {
 class ProgramOnTheSocket {
 public:
     explicit ProgramOnTheSocket(const std::string& socketPath)
-        : server_("dev.brandvik.Torvane.debug", socketPath,
+        : server_("dev.brandvik.Torvane.debug", {socketPath},
                   [this](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
                       {
                           std::lock_guard lock(mutex_);
@@ -257,6 +266,63 @@ TEST_F(AppShellTest, WithoutASessionBusASecondStartHandsItsURLsToTheRunningProgr
     AppShell third(processInfo, options(noBus()));
     EXPECT_EQ(third.launch(launchArguments()), 0);
     EXPECT_EQ(third.container(), nullptr);
+    QDBusConnection::disconnectFromBus("no-bus");
+}
+
+// Two starts at once: the first holds the display's lock and has bound its socket but does not
+// listen yet, so the socket looks like one nobody serves. The second never becomes a second copy
+// and leaves that socket alone; once the first is gone, a start is the program again.
+TEST_F(AppShellTest, AStartThatFindsTheDisplaysLockHeldNeverBecomesASecondCopy) {
+    const std::string socketPath = containerOptions().commandSocketPath.value();
+    std::optional<os::InstanceLock> first;
+    {
+        auto lock = os::InstanceLock::acquire(instanceLockPathBeside(socketPath));
+        ASSERT_TRUE(lock);
+        first.emplace(std::move(*lock));
+    }
+    const int bound = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(bound, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    struct stat before {};
+    ASSERT_EQ(::lstat(socketPath.c_str(), &before), 0);
+
+    {
+        AppShell second(processInfo, options(noBus()));
+        ::testing::internal::CaptureStderr();
+        const auto status = second.launch(launchArguments());
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(second.container(), nullptr) << "never a second copy";
+        EXPECT_EQ(said, "torvane: another Torvane is starting on this display; try again in a moment.\n");
+    }
+    struct stat after {};
+    ASSERT_EQ(::lstat(socketPath.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the first start's socket was replaced";
+    ::close(bound);
+
+    first.reset();
+    AppShell next(processInfo, options(noBus()));
+    ASSERT_EQ(next.launch(launchArguments()), std::nullopt);
+    EXPECT_NE(next.container(), nullptr);
+    QDBusConnection::disconnectFromBus("no-bus");
+}
+
+TEST_F(AppShellTest, AStartWhoseLockIsBlockedSaysWhatBlocksItAndEnds) {
+    const std::string socketPath = containerOptions().commandSocketPath.value();
+    fs::create_directory(instanceLockPathBeside(socketPath));
+    AppShell shell(processInfo, options(noBus()));
+    ::testing::internal::CaptureStderr();
+    const auto status = shell.launch(launchArguments());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(shell.container(), nullptr);
+    EXPECT_EQ(said, "torvane: Torvane cannot make sure it runs only once on this display: a folder of yours is in the "
+                    "way at " + instanceLockPathBeside(socketPath) +
+                        ", where its lock belongs. Give the session a runtime folder of its own (XDG_RUNTIME_DIR), or "
+                        "remove it.\n");
+    EXPECT_FALSE(fs::exists(socketPath)) << "no socket is touched";
     QDBusConnection::disconnectFromBus("no-bus");
 }
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -115,16 +117,65 @@ TEST_F(LinuxLocalSocketsTest, AcceptEndsOnceClosed) {
     EXPECT_EQ((*listener)->accept().status, LocalListener::AcceptStatus::closed);
 }
 
-TEST(UnixSocketAddressTest, KeepsThePathLimitOfEverySystem) {
+TEST_F(LinuxLocalSocketsTest, OneThreadServesManyConnectionsWithoutWaitingOnAny) {
+    using Watch = LocalListener::Watch;
+    auto listener = sockets.listen(path, 8);
+    ASSERT_TRUE(listener);
+    LocalListener& serving = **listener;
+    EXPECT_EQ(serving.acceptWaiting().status, LocalListener::AcceptStatus::none);
+    EXPECT_FALSE(serving.waitForActivity({}, true, Duration::zero()).clientWaiting);
+
+    auto quiet = sockets.connect(path);
+    auto talker = sockets.connect(path);
+    ASSERT_TRUE(quiet && talker);
+    EXPECT_TRUE(serving.waitForActivity({}, true, std::chrono::seconds(10)).clientWaiting);
+    auto first = serving.acceptWaiting();
+    auto second = serving.acceptWaiting();
+    ASSERT_EQ(first.status, LocalListener::AcceptStatus::accepted);
+    ASSERT_EQ(second.status, LocalListener::AcceptStatus::accepted);
+    EXPECT_EQ(serving.acceptWaiting().status, LocalListener::AcceptStatus::none);
+
+    // Only the talker's bytes end the wait; the quiet client holds nothing up.
+    ASSERT_TRUE((*talker)->writeAll("hello"));
+    (*talker)->finishWriting();
+    const Watch reading[] = {{first.connection.get(), false}, {second.connection.get(), false}};
+    EXPECT_EQ(serving.waitForActivity(reading, false, std::chrono::seconds(10)).ready, std::vector<std::size_t>{1});
+    std::string request;
+    EXPECT_EQ(second.connection->readAvailable(request, 100), LocalConnection::Intake::ended);
+    EXPECT_EQ(request, "hello");
+    std::string nothing;
+    EXPECT_EQ(first.connection->readAvailable(nothing, 100), LocalConnection::Intake::open);
+    EXPECT_EQ(nothing, "");
+    ASSERT_TRUE((*quiet)->writeAll("0123456789"));
+    EXPECT_EQ(first.connection->readAvailable(nothing, 4), LocalConnection::Intake::tooLarge);
+
+    EXPECT_EQ(second.connection->writeAvailable("answer"), 6u);
+    second.connection.reset();
+    EXPECT_EQ((*talker)->readToEnd(100, std::chrono::seconds(10)).bytes, "answer");
+
+    // Another thread's wake ends a wait that nothing else would end.
+    std::thread waker([&] { serving.wake(); });
+    const Watch stillQuiet[] = {{first.connection.get(), false}};
+    const auto woken = serving.waitForActivity(stillQuiet, false, Duration::max());
+    waker.join();
+    EXPECT_TRUE(woken.ready.empty());
+    EXPECT_FALSE(woken.closed);
+
+    serving.close();
+    EXPECT_TRUE(serving.waitForActivity(stillQuiet, true, Duration::max()).closed);
+    EXPECT_EQ(serving.acceptWaiting().status, LocalListener::AcceptStatus::closed);
+}
+
+TEST(UnixSocketAddressTest, TakesEveryPathLinuxHasRoomFor) {
     sockaddr_un address{};
     address.sun_path[0] = 'x';
-    EXPECT_FALSE(makeUnixSocketAddress(std::string(104, 'a'), address));
+    EXPECT_FALSE(makeUnixSocketAddress(std::string(108, 'a'), address));
     EXPECT_EQ(address.sun_path[0], 'x');
-    const auto length = makeUnixSocketAddress(std::string(103, 'a'), address);
+    const auto length = makeUnixSocketAddress(std::string(107, 'a'), address);
     ASSERT_TRUE(length);
-    EXPECT_EQ(*length, offsetof(sockaddr_un, sun_path) + 104);
+    EXPECT_EQ(*length, offsetof(sockaddr_un, sun_path) + 108);
     EXPECT_EQ(address.sun_family, AF_UNIX);
-    EXPECT_EQ(address.sun_path[103], '\0');
+    EXPECT_EQ(address.sun_path[107], '\0');
 }
 
 }  // namespace

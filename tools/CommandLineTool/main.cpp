@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     torvane::os::LinuxLocalSockets sockets;
     const torvane::os::LinuxProcessInfo processInfo;
     return torvane::runCommandLineTool(arguments, torvane::commandLineToolName(bundleIdentifier),
-                                       torvane::findCommandSocketPath(bundleIdentifier, processInfo), sockets, std::cout,
+                                       torvane::findCommandSocketPath(bundleIdentifier, processInfo,
+                                                                      sockets.currentUserID()),
+                                       sockets, std::cout,
                                        std::cerr);
 }

@@ -4,6 +4,7 @@
 
 #include "Features/CommandAPI/CommandMessageCoding.hpp"
 #include "Features/CommandAPI/TorvaneCommandServer.hpp"
+#include "OS/PathOccupant.hpp"
 
 namespace torvane {
 namespace {
@@ -18,6 +19,20 @@ std::string seconds(Duration duration) {
     return fmt::format("{}", std::chrono::duration_cast<std::chrono::seconds>(duration).count());
 }
 
+// Where no server of ours answers: what holds the path when it is not a socket of this user (a
+// file another user left in "/tmp", say), which keeps the program from listening there.
+std::optional<CommandClientError> blockedPath(const std::string& path, std::uint32_t userID) {
+    const auto occupant = os::pathOccupant(path);
+    if (!occupant || (occupant->kind == os::PathOccupant::Kind::socket && occupant->ownerUserID == userID)) {
+        return std::nullopt;
+    }
+    return CommandClientError{
+        CommandClientFailure::pathBlocked,
+        fmt::format("Torvane cannot listen at {}: {} is in the way, so nothing of Torvane's answers there.", path,
+                    os::describePathOccupant(*occupant, userID)),
+        "socket-path-blocked"};
+}
+
 }  // namespace
 
 Duration commandAnswerTimeout(const TorvaneCommandRequest& request) {
@@ -30,9 +45,11 @@ std::expected<CommandExchange, CommandClientError> exchangeCommand(os::LocalSock
     if (!connection) {
         switch (connection.error()) {
         case os::LocalConnectFailure::noServer:
+            if (auto blocked = blockedPath(path, sockets.currentUserID())) return std::unexpected(std::move(*blocked));
             return failed(CommandClientFailure::notRunning,
                           fmt::format("Torvane is not running: nothing answers at {}.", path), "not-running");
         case os::LocalConnectFailure::accessDenied:
+            if (auto blocked = blockedPath(path, sockets.currentUserID())) return std::unexpected(std::move(*blocked));
             return failed(CommandClientFailure::accessDenied,
                           fmt::format("The command socket at {} does not let this user in.", path), "socket-access-denied");
         case os::LocalConnectFailure::pathTooLong:

@@ -25,6 +25,7 @@ Duration commandAnswerTimeout(const TorvaneCommandRequest& request);
 // Why a request got no answer from the program.
 enum class CommandClientFailure {
     notRunning,        // nothing listens at the path
+    pathBlocked,       // the path holds something that is not this user's socket, so no program of ours can listen there
     accessDenied,      // the socket refuses this user, or belongs to another user (nothing was sent)
     pathTooLong,
     connectFailed,     // the connection could not be made, or the request not sent
@@ -37,8 +38,9 @@ struct CommandClientError {
     CommandClientFailure failure = CommandClientFailure::connectFailed;
     // One sentence for a person, naming the path (and the time waited, for the two time-outs).
     std::string message;
-    // A stable kebab-case token for scripts: "not-running", "socket-access-denied",
-    // "socket-path-too-long", "connection-failed", "no-answer", "invalid-answer".
+    // A stable kebab-case token for scripts: "not-running", "socket-path-blocked",
+    // "socket-access-denied", "socket-path-too-long", "connection-failed", "no-answer",
+    // "invalid-answer".
     std::string code;
 
     bool operator==(const CommandClientError&) const = default;

@@ -1,8 +1,12 @@
 #include "Features/CommandAPI/CommandSocketPath.hpp"
 
 #include <algorithm>
+#include <cstdint>
+
+#include <fmt/format.h>
 
 #include "OS/LocalSocketPath.hpp"
+#include "OS/LocalSockets.hpp"
 
 namespace torvane {
 namespace {
@@ -10,6 +14,21 @@ namespace {
 constexpr std::string_view socketNamePrefix = "torvane.";
 constexpr std::string_view socketNameSuffix = ".sock";
 constexpr std::string_view socketDisplayPrefix = "display-";
+constexpr std::string_view lockNameSuffix = ".lock";
+// The folder every user shares, where a session without a fit runtime folder keeps its socket.
+const std::filesystem::path sharedSocketFolder{"/tmp"};
+
+// FNV-1a: a stable name from a long one, the same in every process that computes it.
+std::uint64_t stableHash(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
+
+bool fitsSocketAddress(const std::string& path) { return path.size() < os::localSocketPathLimit; }
 
 // "host:display.screen" without the screen: the server is the same whichever screen is named.
 std::string_view displayWithoutScreen(std::string_view display) {
@@ -44,6 +63,34 @@ std::string commandSocketPath(std::string_view bundleIdentifier) {
 
 std::string commandSocketPath(std::string_view bundleIdentifier, const CommandSocketPlace& place) {
     return (place.folder / socketFileName(bundleIdentifier, place.display)).string();
+}
+
+std::vector<std::string> commandSocketPaths(std::string_view bundleIdentifier, const CommandSocketPlace& place,
+                                            std::uint32_t userID) {
+    const std::string name = socketFileName(bundleIdentifier, place.display);
+    std::vector<std::string> paths;
+    const auto add = [&paths](std::string path) {
+        if (fitsSocketAddress(path) && std::ranges::find(paths, path) == paths.end()) paths.push_back(std::move(path));
+    };
+    add((place.folder / name).string());
+    add((sharedSocketFolder / name).string());
+    add((sharedSocketFolder / fmt::format("torvane-{}-{:016x}.sock", userID, stableHash(name))).string());
+    return paths;
+}
+
+std::string commandInstanceLockPath(std::string_view bundleIdentifier, const CommandSocketPlace& place,
+                                    std::uint32_t userID) {
+    std::string name = socketFileName(bundleIdentifier, place.display);
+    name.resize(name.size() - socketNameSuffix.size());
+    if (place.folder == sharedSocketFolder) name += fmt::format(".user-{}", userID);
+    name += lockNameSuffix;
+    return (place.folder / name).string();
+}
+
+std::string instanceLockPathBeside(std::string_view socketPath) {
+    std::string path(socketPath);
+    if (path.ends_with(socketNameSuffix)) path.resize(path.size() - socketNameSuffix.size());
+    return path + std::string(lockNameSuffix);
 }
 
 bool isCommandSocketName(std::string_view bundleIdentifier, std::string_view name) {

@@ -18,6 +18,7 @@ SecondStartHandOver handOverToRunningProgram(os::LocalSockets& sockets, const st
     if (!probe) {
         switch (probe.error().failure) {
         case CommandClientFailure::notRunning:
+        case CommandClientFailure::pathBlocked:
         case CommandClientFailure::accessDenied:
         case CommandClientFailure::pathTooLong:
         case CommandClientFailure::connectFailed:

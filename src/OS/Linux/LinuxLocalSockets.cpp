@@ -2,15 +2,19 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <utility>
 
 #include "OS/Linux/UnixSocketIO.hpp"
@@ -131,14 +135,54 @@ public:
 
     void finishWriting() override { ::shutdown(descriptor_.get(), SHUT_WR); }
 
+    Intake readAvailable(std::string& bytes, std::size_t maximumBytes) override {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t count = ::recv(descriptor_.get(), buffer, sizeof(buffer), MSG_DONTWAIT);
+            if (count < 0) {
+                if (errno == EINTR) continue;
+                if (errno == EAGAIN || errno == EWOULDBLOCK) return Intake::open;
+                return Intake::failed;
+            }
+            if (count == 0) return Intake::ended;
+            if (bytes.size() + static_cast<std::size_t>(count) > maximumBytes) return Intake::tooLarge;
+            bytes.append(buffer, static_cast<std::size_t>(count));
+        }
+    }
+
+    std::optional<std::size_t> writeAvailable(std::string_view bytes) override {
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t count =
+                ::send(descriptor_.get(), bytes.data() + written, bytes.size() - written, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (count < 0) {
+                if (errno == EINTR) continue;
+                if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+                return std::nullopt;
+            }
+            written += static_cast<std::size_t>(count);
+        }
+        return written;
+    }
+
+    int descriptor() const { return descriptor_.get(); }
+
 private:
     Descriptor descriptor_;
 };
 
+// A poll time-out in milliseconds, rounded up so a wait never ends just before its deadline.
+int pollMilliseconds(Duration timeout) {
+    if (timeout == Duration::max()) return -1;
+    if (timeout <= Duration::zero()) return 0;
+    const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(timeout).count();
+    return static_cast<int>(std::min<std::int64_t>(milliseconds, INT_MAX));
+}
+
 class LinuxLocalListener final : public LocalListener {
 public:
-    LinuxLocalListener(Descriptor descriptor, std::string path, SocketFileIdentity identity)
-        : descriptor_(std::move(descriptor)), path_(std::move(path)), identity_(identity) {}
+    LinuxLocalListener(Descriptor descriptor, std::string path, SocketFileIdentity identity, Descriptor wakeUps)
+        : descriptor_(std::move(descriptor)), path_(std::move(path)), identity_(identity), wakeUps_(std::move(wakeUps)) {}
 
     ~LinuxLocalListener() override {
         removeIfStillOurs(path_, identity_);
@@ -164,6 +208,65 @@ public:
         // Closing a descriptor does not wake a thread waiting in accept on Linux; shutting the
         // socket down does, and the descriptor itself stays valid until the listener is destroyed.
         ::shutdown(descriptor_.get(), SHUT_RDWR);
+        wake();
+    }
+
+    Activity waitForActivity(std::span<const Watch> watches, bool lookForClients, Duration timeout) override {
+        Activity activity;
+        if (closed_.load()) {
+            activity.closed = true;
+            return activity;
+        }
+        // The wake-ups first, then the listening socket (when looked at), then the watches.
+        std::vector<pollfd> waiting;
+        waiting.reserve(watches.size() + 2);
+        waiting.push_back({wakeUps_.get(), POLLIN, 0});
+        const std::size_t firstWatch = lookForClients ? 2 : 1;
+        if (lookForClients) waiting.push_back({descriptor_.get(), POLLIN, 0});
+        for (const auto& watch : watches) {
+            const auto* connection = dynamic_cast<const LinuxLocalConnection*>(watch.connection);
+            // Anything but our own connection cannot be waited on: it counts as ready, so its
+            // next call says what it is.
+            waiting.push_back({connection ? connection->descriptor() : -1,
+                               static_cast<short>(watch.forWriting ? POLLOUT : POLLIN), 0});
+        }
+        const int count = ::poll(waiting.data(), waiting.size(), pollMilliseconds(timeout));
+        if (count < 0) return activity;
+        if ((waiting[0].revents & POLLIN) != 0) {
+            std::uint64_t ignored = 0;
+            while (::read(wakeUps_.get(), &ignored, sizeof(ignored)) > 0) {
+            }
+        }
+        activity.closed = closed_.load();
+        if (lookForClients) activity.clientWaiting = waiting[1].revents != 0;
+        for (std::size_t index = 0; index < watches.size(); ++index) {
+            const pollfd& watched = waiting[firstWatch + index];
+            if (watched.fd < 0 || watched.revents != 0) activity.ready.push_back(index);
+        }
+        return activity;
+    }
+
+    void wake() override {
+        const std::uint64_t one = 1;
+        // A full counter already wakes the waiter; nothing is lost.
+        static_cast<void>(::write(wakeUps_.get(), &one, sizeof(one)));
+    }
+
+    AcceptResult acceptWaiting() override {
+        if (closed_.load()) return {AcceptStatus::closed, nullptr};
+        for (;;) {
+            // The listening socket blocks for `accept`: ask first whether anyone waits.
+            pollfd waiting{descriptor_.get(), POLLIN, 0};
+            const int ready = ::poll(&waiting, 1, 0);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) return {ready == 0 ? AcceptStatus::none : AcceptStatus::failed, nullptr};
+            Descriptor connection(::accept4(descriptor_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (connection) {
+                return {AcceptStatus::accepted, std::make_unique<LinuxLocalConnection>(std::move(connection))};
+            }
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return {closed_.load() ? AcceptStatus::closed : AcceptStatus::failed, nullptr};
+        }
     }
 
 private:
@@ -171,6 +274,7 @@ private:
     std::string path_;
     SocketFileIdentity identity_;
     std::atomic<bool> closed_ = false;
+    Descriptor wakeUps_;
 };
 
 enum class ExistingFile { none, staleSocket, liveSocket, foreign };
@@ -223,7 +327,8 @@ std::uint32_t LinuxLocalSockets::currentUserID() const { return static_cast<std:
 std::expected<std::unique_ptr<LocalListener>, LocalListenFailure> LinuxLocalSockets::listen(const std::string& path,
                                                                                             int backlog) {
     Descriptor descriptor = newStreamSocket();
-    if (!descriptor) return std::unexpected(LocalListenFailure::socketCreationFailed);
+    Descriptor wakeUps(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!descriptor || !wakeUps) return std::unexpected(LocalListenFailure::socketCreationFailed);
     sockaddr_un address{};
     const auto length = makeUnixSocketAddress(path, address);
     if (!length) return std::unexpected(LocalListenFailure::pathTooLong);
@@ -242,7 +347,7 @@ std::expected<std::unique_ptr<LocalListener>, LocalListenFailure> LinuxLocalSock
         removeIfStillOurs(path, *identity);
         return std::unexpected(LocalListenFailure::listenFailed);
     }
-    return std::make_unique<LinuxLocalListener>(std::move(descriptor), path, *identity);
+    return std::make_unique<LinuxLocalListener>(std::move(descriptor), path, *identity, std::move(wakeUps));
 }
 
 std::expected<std::unique_ptr<LocalConnection>, LocalConnectFailure> LinuxLocalSockets::connect(

@@ -1,7 +1,9 @@
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <optional>
 #include <sstream>
@@ -429,6 +431,35 @@ TEST_F(CommandLineToolTest, TheBuiltToolCarriesTheVariantsNameAndTalksToTheSocke
     });
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.out.starts_with("Torvane is running.\n")) << result.out;
+}
+
+TEST_F(CommandLineToolTest, SaysWhatBlocksThePathWhereNothingOfTorvanesAnswers) {
+    server->stop();
+    std::ofstream(socketPath) << "in the way";
+    struct Case {
+        std::string owner;
+        std::string message;
+    };
+    std::vector<Case> cases{{"yours", "Torvane cannot listen at " + socketPath +
+                                          ": a regular file of yours is in the way, so nothing of Torvane's answers there."}};
+    if (::geteuid() == 0) {
+        // Another user's file in the way, as one left in /tmp would be.
+        cases.push_back({"another user's", "Torvane cannot listen at " + socketPath +
+                                               ": a regular file of user 65534 (nobody) is in the way, so nothing of "
+                                               "Torvane's answers there."});
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.owner);
+        if (c.owner != "yours") {
+            ASSERT_EQ(::lchown(socketPath.c_str(), 65534, 65534), 0);
+        }
+        const auto plain = run({"status"});
+        EXPECT_EQ(plain.status, commandLineExitUsage);
+        EXPECT_EQ(plain.err, c.message + "\n");
+        const auto json = run({"--json", "status"});
+        EXPECT_EQ(decodeCommandResponse(json.out), TorvaneCommandResponse::failure(c.message, "socket-path-blocked"));
+    }
+    EXPECT_TRUE(handled.empty());
 }
 
 }  // namespace

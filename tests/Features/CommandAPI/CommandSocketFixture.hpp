@@ -27,7 +27,7 @@ protected:
 
     void startServer() {
         server = std::make_unique<TorvaneCommandServer>(
-            "dev.brandvik.Torvane.debug", socketPath,
+            "dev.brandvik.Torvane.debug", std::vector{socketPath},
             [this](TorvaneCommandRequest request) {
                 handled.push_back(request);
                 return handle(std::move(request));

@@ -10,9 +10,12 @@
 #include <cstring>
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "Features/CommandAPI/CommandSocketLocator.hpp"
 #include "Features/CommandAPI/CommandSocketPath.hpp"
 #include "OS/FakeProcessInfo.hpp"
+#include "OS/Linux/LinuxLocalSockets.hpp"
 #include "OS/Linux/UserRuntimeFolder.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
@@ -114,20 +117,112 @@ TEST(CommandSocketPathTest, TheRuntimeFolderCountsOnlyWhenItIsTheUsersAloneAndCl
 
     process.setEnvironmentValue("XDG_RUNTIME_DIR", runtime.string());
     process.setEnvironmentValue("DISPLAY", ":3.0");
-    const auto own = ownCommandSocketPath(socketTestIdentifier, process);
+    const auto user = static_cast<std::uint32_t>(::geteuid());
+    const auto own = ownCommandSocketPaths(socketTestIdentifier, process, user).front();
     EXPECT_EQ(own, (runtime / "torvane.dev.brandvik.Torvane.display-3.sock").string());
     // Only sockets count: a plain file of the same name is no running program.
     std::ofstream(runtime / "torvane.dev.brandvik.Torvane.display-0.sock") << "x";
-    EXPECT_EQ(os::socketNamesIn(runtime, "torvane.", ".sock"), std::vector<std::string>{});
-    EXPECT_EQ(findCommandSocketPath(socketTestIdentifier, process), own);
+    EXPECT_EQ(os::socketNamesIn(runtime, "torvane.", ".sock", user), std::vector<std::string>{});
+    EXPECT_EQ(findCommandSocketPath(socketTestIdentifier, process, user), own);
     std::filesystem::remove(runtime / "torvane.dev.brandvik.Torvane.display-0.sock");
     makeSocketFileAt(runtime / "torvane.dev.brandvik.Torvane.display-0.sock");
-    EXPECT_EQ(findCommandSocketPath(socketTestIdentifier, process), (runtime / "torvane.dev.brandvik.Torvane.display-0.sock").string());
+    EXPECT_EQ(findCommandSocketPath(socketTestIdentifier, process, user), (runtime / "torvane.dev.brandvik.Torvane.display-0.sock").string());
     // A start on display 3 is a program of its own, not a second start of display 0's.
-    EXPECT_EQ(secondStartCommandSocketPath(socketTestIdentifier, process), own);
+    EXPECT_EQ(secondStartCommandSocketPath(socketTestIdentifier, process, user), own);
     process.setEnvironmentValue("DISPLAY", std::nullopt);
-    EXPECT_EQ(secondStartCommandSocketPath(socketTestIdentifier, process),
+    EXPECT_EQ(secondStartCommandSocketPath(socketTestIdentifier, process, user),
               (runtime / "torvane.dev.brandvik.Torvane.display-0.sock").string());
+}
+
+TEST(CommandSocketPathTest, WhereTheLongUsualPathDoesNotFitTheProgramListensInTmp) {
+    const std::string longFolder = "/run/user/1000/" + std::string(60, 'r');
+    const auto hashed = [](const CommandSocketPlace& place) { return commandSocketPaths(socketTestIdentifier, place, 1000).back(); };
+    const struct {
+        CommandSocketPlace place;
+        std::vector<std::string> firstPaths;
+    } cases[] = {
+        {{"/run/user/1000", ":0"},
+         {"/run/user/1000/torvane.dev.brandvik.Torvane.display-0.sock", "/tmp/torvane.dev.brandvik.Torvane.display-0.sock"}},
+        {{longFolder, ":0"}, {"/tmp/torvane.dev.brandvik.Torvane.display-0.sock"}},
+        {{"/tmp", ":0"}, {"/tmp/torvane.dev.brandvik.Torvane.display-0.sock"}},
+        {{"/tmp", std::nullopt}, {"/tmp/torvane.dev.brandvik.Torvane.sock"}},
+        {{"/tmp", "host-" + std::string(80, 'h') + ":0"}, {}},
+    };
+    for (const auto& [place, firstPaths] : cases) {
+        SCOPED_TRACE(place.folder.string() + " " + place.display.value_or("(none)"));
+        auto expected = firstPaths;
+        expected.push_back(hashed(place));
+        EXPECT_EQ(commandSocketPaths(socketTestIdentifier, place, 1000), expected);
+        // The last resort is short and this user's own, whatever the identifier and display.
+        EXPECT_TRUE(hashed(place).starts_with("/tmp/torvane-1000-"));
+        EXPECT_EQ(hashed(place).size(), std::string("/tmp/torvane-1000-0123456789abcdef.sock").size());
+    }
+    EXPECT_NE(hashed({"/tmp", ":0"}), hashed({"/tmp", ":1"}));
+    EXPECT_NE(commandSocketPaths(socketTestIdentifier, {"/tmp", ":0"}, 1001).back(), hashed({"/tmp", ":0"}));
+    // Every path fits a socket address, the longest included.
+    const CommandSocketPlace roomForAll{"/run/" + std::string(58, 'r'), ":0"};
+    const auto paths = commandSocketPaths(socketTestIdentifier, roomForAll, 1000);
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_EQ(paths.front().size(), 107u);
+}
+
+TEST(CommandSocketPathTest, TheLockOfADisplayLiesBesideItsSocketAndInTmpIsTheUsersOwn) {
+    const struct {
+        CommandSocketPlace place;
+        std::string lock;
+    } cases[] = {
+        {{"/run/user/1000", ":0"}, "/run/user/1000/torvane.dev.brandvik.Torvane.display-0.lock"},
+        {{"/run/user/1000", std::nullopt}, "/run/user/1000/torvane.dev.brandvik.Torvane.lock"},
+        {{"/run/user/1000/" + std::string(100, 'r'), ":0"},
+         "/run/user/1000/" + std::string(100, 'r') + "/torvane.dev.brandvik.Torvane.display-0.lock"},
+        {{"/tmp", ":0"}, "/tmp/torvane.dev.brandvik.Torvane.display-0.user-1000.lock"},
+        {{"/tmp", std::nullopt}, "/tmp/torvane.dev.brandvik.Torvane.user-1000.lock"},
+    };
+    for (const auto& [place, lock] : cases) {
+        SCOPED_TRACE(lock);
+        EXPECT_EQ(commandInstanceLockPath(socketTestIdentifier, place, 1000), lock);
+    }
+    EXPECT_EQ(instanceLockPathBeside("/run/t/command.sock"), "/run/t/command.lock");
+    EXPECT_EQ(instanceLockPathBeside("/run/t/socket"), "/run/t/socket.lock");
+}
+
+TEST(CommandSocketPathTest, TheToolFindsTheProgramWhereverItHadToListen) {
+    testing::TemporaryDirectory root;
+    // Too long for the socket's name beside it.
+    const auto runtime = root.path() / std::string(90, 'r');
+    std::filesystem::create_directory(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    os::FakeProcessInfo process;
+    process.setEnvironmentValue("XDG_RUNTIME_DIR", runtime.string());
+    process.setEnvironmentValue("DISPLAY", fmt::format("socket-path-test-{}:0", ::getpid()));
+    const auto user = static_cast<std::uint32_t>(::geteuid());
+    const auto paths = ownCommandSocketPaths(socketTestIdentifier, process, user);
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths.front(), fmt::format("/tmp/torvane.dev.brandvik.Torvane.display-socket-path-test-{}-0.sock", ::getpid()));
+    struct Cleanup {
+        const std::vector<std::string>& paths;
+        ~Cleanup() {
+            for (const auto& path : paths) ::unlink(path.c_str());
+        }
+    } cleanup{paths};
+    for (const auto& path : paths) ::unlink(path.c_str());
+
+    // Nothing runs: a client names where the program would listen first.
+    EXPECT_EQ(findCommandSocketPath(socketTestIdentifier, process, user), paths.front());
+    os::LinuxLocalSockets sockets;
+    {
+        auto listener = sockets.listen(paths.front(), 8);
+        ASSERT_TRUE(listener);
+        EXPECT_EQ(findCommandSocketPath(socketTestIdentifier, process, user), paths.front());
+        EXPECT_EQ(secondStartCommandSocketPath(socketTestIdentifier, process, user), paths.front());
+    }
+    // Something else has the usual name in /tmp: the program listens at its own last resort, and
+    // clients look there too.
+    std::ofstream(paths.front()) << "in the way";
+    auto listener = sockets.listen(paths.back(), 8);
+    ASSERT_TRUE(listener);
+    EXPECT_EQ(findCommandSocketPath(socketTestIdentifier, process, user), paths.back());
+    EXPECT_EQ(secondStartCommandSocketPath(socketTestIdentifier, process, user), paths.back());
 }
 
 }  // namespace

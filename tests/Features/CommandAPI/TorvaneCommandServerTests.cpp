@@ -9,12 +9,16 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -23,6 +27,7 @@
 #include "Features/CommandAPI/AcceptFailureBackoff.hpp"
 #include "Features/CommandAPI/CommandSocketPath.hpp"
 #include "Features/CommandAPI/CommandSocketTestSupport.hpp"
+#include "Features/CommandAPI/ManualServingTime.hpp"
 #include "Features/CommandAPI/TorvaneCommandServer.hpp"
 #include "Features/Telemetry/RecordingAnalyticsClient.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
@@ -50,10 +55,12 @@ TorvaneCommandRequest requestFor(TorvaneCommand command) {
 // threads of their own while the test serves the loop.
 class TorvaneCommandServerTest : public ::testing::Test {
 protected:
-    // The fake router: keeps each request and answers "ok" with the command's text.
-    TorvaneCommandHandler recordingHandler() {
-        return [this](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
+    // The fake router: keeps each request and answers "ok" with the command's text. With `holdFocus`,
+    // a focus request runs until the completion handed to it is called.
+    TorvaneCommandHandler recordingHandler(std::function<void(Completion<void>)> holdFocus = {}) {
+        return [this, holdFocus](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
             handled.push_back(request);
+            if (holdFocus && request.command == TorvaneCommand::focus) co_await withCompletion<void>(holdFocus);
             TorvaneCommandResponse response;
             response.ok = true;
             response.code = "ok";
@@ -65,9 +72,9 @@ protected:
 
     TorvaneCommandServer& makeServer(TorvaneCommandHandler handler, TorvaneCommandServerLimits limits = {},
                                      os::LocalSockets* socketsToUse = nullptr) {
-        server = std::make_unique<TorvaneCommandServer>("dev.brandvik.Torvane.debug", socketPath, std::move(handler),
-                                                        TaskContext(loop, loop), socketsToUse ? *socketsToUse : sockets,
-                                                        appLogger, telemetry, limits);
+        server = std::make_unique<TorvaneCommandServer>(
+            "dev.brandvik.Torvane.debug", socketPaths.empty() ? std::vector{socketPath} : socketPaths, std::move(handler),
+            TaskContext(loop, loop), socketsToUse ? *socketsToUse : sockets, appLogger, telemetry, limits, servingTime);
         return *server;
     }
     TorvaneCommandServer& startServer(TorvaneCommandServerLimits limits = {}) {
@@ -80,6 +87,20 @@ protected:
     template <typename Client>
     auto whileServing(Client client) {
         return testing::serveWhile(loop, std::move(client));
+    }
+
+    // A client whose request stays unfinished, left connected.
+    std::unique_ptr<os::LocalConnection> idleClient(std::string_view sent = {}) {
+        auto connection = sockets.connect(socketPath, std::chrono::seconds(5));
+        if (!connection) throw std::runtime_error("An idle client could not connect.");
+        if (!sent.empty()) (void)(*connection)->writeAll(sent);
+        return std::move(*connection);
+    }
+    // The answer the server wrote on `connection`, to the end of the stream.
+    static TorvaneCommandResponse answerOn(os::LocalConnection& connection) {
+        const auto read = connection.readToEnd(64 * 1024, std::chrono::seconds(30));
+        if (read.status != os::LocalConnection::ReadStatus::complete) throw std::runtime_error("No answer came.");
+        return decodeCommandResponse(read.bytes);
     }
 
     std::string exchange(std::string bytes) {
@@ -105,6 +126,10 @@ protected:
 
     torvane::testing::TemporaryDirectory directory;
     std::string socketPath = (directory.path() / "command.sock").string();
+    // Where the server may listen, in order, when not only at `socketPath`.
+    std::vector<std::string> socketPaths;
+    // The server's deadlines move only with this time.
+    std::shared_ptr<testing::ManualServingTime> servingTime = std::make_shared<testing::ManualServingTime>();
     RunLoop loop;
     os::LinuxLocalSockets sockets;
     os::FakeProcessInfo processInfo;
@@ -181,26 +206,67 @@ TEST_F(TorvaneCommandServerTest, AnswersUnreadableAndUndecodableRequestsItself) 
 }
 
 TEST_F(TorvaneCommandServerTest, GivesUpOnAClientThatNeverEndsItsRequest) {
-    TorvaneCommandServerLimits limits;
-    limits.requestReadTimeout = std::chrono::milliseconds(20);
+    const TorvaneCommandServerLimits limits;
     startServer(limits);
-    const std::string answer = whileServing([&] {
-        auto connection = sockets.connect(socketPath);
-        (void)(*connection)->writeAll(R"({"version":4,)");
-        return (*connection)->readToEnd(4096, std::chrono::seconds(30)).bytes;
+    const auto answer = whileServing([&] {
+        auto unfinished = idleClient(R"({"version":4,)");
+        // Clients are taken in turn: once the next one is answered, this one is being served.
+        exchangeOverSocket(sockets, socketPath, encodeCommandRequest(requestFor(TorvaneCommand::status)));
+        servingTime->advance(limits.requestReadTimeout);
+        return answerOn(*unfinished);
     });
-    EXPECT_EQ(decodeCommandResponse(answer),
-              TorvaneCommandResponse::failure("Could not read command request.", "invalid-request"));
+    EXPECT_EQ(answer, TorvaneCommandResponse::failure("Could not read command request.", "invalid-request"));
+}
+
+TEST_F(TorvaneCommandServerTest, IdleClientsDelayNobodysCommandAndAreCutLongBeforeACommandTimesOut) {
+    const TorvaneCommandServerLimits limits;
+    EXPECT_LE(limits.requestReadTimeout * 5, limits.commandDeadline);
+    std::optional<Completion<void>> release;
+    std::atomic<bool> held = false;
+    makeServer(recordingHandler([&](Completion<void> done) {
+                   release = done;
+                   held = true;
+               }),
+               limits)
+        .start();
+
+    // More idle clients than a thread apiece and the listen queue ever held, and one slow command.
+    const auto outcome = whileServing([&] {
+        std::vector<std::unique_ptr<os::LocalConnection>> idle;
+        for (int index = 0; index < 40; ++index) idle.push_back(idleClient(index % 2 == 0 ? "" : "{"));
+        auto slow = idleClient(encodeCommandRequest(requestFor(TorvaneCommand::focus)));
+        slow->finishWriting();
+        while (!held) std::this_thread::yield();
+        // Answered at once: no deadline has passed.
+        const auto status = decodeCommandResponse(
+            exchangeOverSocket(sockets, socketPath, encodeCommandRequest(requestFor(TorvaneCommand::status))));
+        servingTime->advance(limits.requestReadTimeout);
+        std::vector<TorvaneCommandResponse> cut;
+        for (auto& client : idle) cut.push_back(answerOn(*client));
+        // The running command is not cut with them.
+        loop.post([&] { (*release)(); });
+        return std::tuple{status, cut, answerOn(*slow)};
+    });
+    const auto& [status, cut, slow] = outcome;
+    EXPECT_TRUE(status.ok);
+    EXPECT_EQ(cut, std::vector(40, TorvaneCommandResponse::failure("Could not read command request.", "invalid-request")));
+    EXPECT_TRUE(slow.ok);
+    EXPECT_EQ(slow.message, "focus");
+    EXPECT_EQ(handled, (std::vector{requestFor(TorvaneCommand::focus), requestFor(TorvaneCommand::status)}));
 }
 
 TEST_F(TorvaneCommandServerTest, AnswersTimeoutAfterTheDeadlineAndLetsTheCommandFinish) {
     std::optional<Completion<void>> release;
+    std::atomic<bool> held = false;
     bool finished = false;
-    TorvaneCommandServerLimits limits;
-    limits.commandDeadline = std::chrono::milliseconds(20);
+    const TorvaneCommandServerLimits limits;
     makeServer(
-        [&](TorvaneCommandRequest) -> Task<TorvaneCommandResponse> {
-            auto keep = [&](Completion<void> done) { release = done; };
+        [&](TorvaneCommandRequest request) -> Task<TorvaneCommandResponse> {
+            if (request.command == TorvaneCommand::status) co_return TorvaneCommandResponse::failure("quick", "quick");
+            auto keep = [&](Completion<void> done) {
+                release = done;
+                held = true;
+            };
             co_await withCompletion<void>(std::move(keep));
             finished = true;
             co_return TorvaneCommandResponse::failure("late", "late");
@@ -208,13 +274,21 @@ TEST_F(TorvaneCommandServerTest, AnswersTimeoutAfterTheDeadlineAndLetsTheCommand
         limits)
         .start();
 
-    EXPECT_EQ(roundTrip(requestFor(TorvaneCommand::focus)), TorvaneCommandResponse::failure("Command timed out.", "timeout"));
-    // On a loaded machine the deadline can pass before the loop has started the handler; it was
-    // queued before the answer went out, and a few more passes of the loop start it.
-    for (int pass = 0; pass < 4 && !release; ++pass) {
-        loop.post([&] { loop.stop(); });
-        loop.run();
-    }
+    const auto answer = whileServing([&] {
+        auto client = idleClient(encodeCommandRequest(requestFor(TorvaneCommand::focus)));
+        client->finishWriting();
+        while (!held) std::this_thread::yield();
+        servingTime->advance(limits.commandDeadline - std::chrono::nanoseconds(1));
+        // A deadline that has passed is kept before the next client is served: once another
+        // request is answered, an answer that was due would be there.
+        exchangeOverSocket(sockets, socketPath, encodeCommandRequest(requestFor(TorvaneCommand::status)));
+        std::string early;
+        const bool answeredEarly = client->readAvailable(early, 4096) != os::LocalConnection::Intake::open || !early.empty();
+        servingTime->advance(std::chrono::nanoseconds(1));
+        return std::pair{answeredEarly, answerOn(*client)};
+    });
+    EXPECT_FALSE(answer.first) << "answered before the deadline";
+    EXPECT_EQ(answer.second, TorvaneCommandResponse::failure("Command timed out.", "timeout"));
     ASSERT_TRUE(release);
     (*release)();
     loop.post([&] { loop.stop(); });
@@ -312,33 +386,55 @@ TEST_F(TorvaneCommandServerTest, StopWakesTheWaitingAcceptAndRemovesTheSocket) {
     EXPECT_FALSE(logged("Command API accept failed"));
 }
 
-TEST_F(TorvaneCommandServerTest, ClientsBeyondTheBoundWaitInTheListenQueueUntilOneEnds) {
+TEST_F(TorvaneCommandServerTest, WhenEveryPlaceIsTakenTheClientWaitingLongestMakesRoomButNoRunningCommandDoes) {
     TorvaneCommandServerLimits limits;
-    limits.maximumConnectionsServed = 2;
-    limits.requestReadTimeout = std::chrono::seconds(60);
-    auto& running = startServer(limits);
-    // Two idle clients hold both places: connected, sending nothing.
-    std::vector<std::unique_ptr<os::LocalConnection>> idle;
-    for (int i = 0; i < 2; ++i) {
-        auto connection = sockets.connect(socketPath);
-        ASSERT_TRUE(connection);
-        idle.push_back(std::move(*connection));
-    }
-    const std::string full = "Command API serving 2 connections at once; the next wait to be accepted";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!logged(full) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(logged(full)) << "the server took a third connection while two were served";
-    // One ends: the next client is served.
-    const auto response = whileServing([&] {
-        idle.front().reset();
-        return decodeCommandResponse(exchangeOverSocket(sockets, socketPath, encodeCommandRequest(requestFor(TorvaneCommand::status))));
+    limits.maximumOpenConnections = 2;
+    std::vector<Completion<void>> releases;
+    std::atomic<int> heldCount = 0;
+    makeServer(recordingHandler([&](Completion<void> done) {
+                   releases.push_back(done);
+                   ++heldCount;
+               }),
+               limits)
+        .start();
+    const auto request = [](TorvaneCommand command) { return encodeCommandRequest(requestFor(command)); };
+
+    // Two idle clients take both places: the next client is answered once the older of them has
+    // waited long enough to be cut.
+    const auto idle = whileServing([&] {
+        auto older = idleClient();
+        // Clients are taken in turn: once the next one is answered, the older one is served.
+        exchangeOverSocket(sockets, socketPath, request(TorvaneCommand::status));
+        auto newer = idleClient();
+        auto next = idleClient(request(TorvaneCommand::apps));
+        next->finishWriting();
+        servingTime->advance(limits.shortestWaitBeforeCut);
+        const auto cut = answerOn(*older);
+        const auto nextAnswer = answerOn(*next).message;
+        (void)newer->writeAll(request(TorvaneCommand::status));
+        newer->finishWriting();
+        return std::tuple{nextAnswer, cut, answerOn(*newer).message};
     });
-    EXPECT_TRUE(response.ok);
-    // Stop ends the wait for room as it ends a waiting accept.
-    auto stopped = std::async(std::launch::async, [&] { running.stop(); });
-    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "stop did not return";
+    EXPECT_EQ(idle, std::tuple("apps", TorvaneCommandResponse::failure("Could not read command request.", "invalid-request"),
+                               "status"));
+    EXPECT_TRUE(logged("Command API has 2 connections open; the one that waited longest for its client is cut"));
+
+    // Two running commands take both places: they are never cut, and the next client waits for one.
+    const auto running = whileServing([&] {
+        auto first = idleClient(request(TorvaneCommand::focus));
+        first->finishWriting();
+        auto second = idleClient(request(TorvaneCommand::focus));
+        second->finishWriting();
+        while (heldCount < 2) std::this_thread::yield();
+        auto next = idleClient(request(TorvaneCommand::status));
+        next->finishWriting();
+        loop.post([&] { releases.at(0)(); });
+        const auto firstAnswer = answerOn(*first).message;
+        const auto nextAnswer = answerOn(*next).message;
+        loop.post([&] { releases.at(1)(); });
+        return std::tuple{firstAnswer, answerOn(*second).message, nextAnswer};
+    });
+    EXPECT_EQ(running, std::tuple("focus", "focus", "status"));
 }
 
 TEST_F(TorvaneCommandServerTest, AnswersAHundredConcurrentClients) {
@@ -369,7 +465,7 @@ TEST_F(TorvaneCommandServerTest, AnswersAHundredConcurrentClients) {
 
 TEST_F(TorvaneCommandServerTest, ASecondServerLeavesALiveSocketAlone) {
     auto& first = startServer();
-    TorvaneCommandServer second("dev.brandvik.Torvane.debug", socketPath, recordingHandler(), TaskContext(loop, loop),
+    TorvaneCommandServer second("dev.brandvik.Torvane.debug", {socketPath}, recordingHandler(), TaskContext(loop, loop),
                                 sockets, appLogger, telemetry);
     second.start();
     EXPECT_FALSE(second.isRunning());
@@ -385,7 +481,7 @@ TEST_F(TorvaneCommandServerTest, ASecondServerLeavesALiveSocketAlone) {
 TEST_F(TorvaneCommandServerTest, StopLeavesASocketThatAnotherServerBoundSinceAlone) {
     auto& first = startServer();
     std::filesystem::remove(socketPath);
-    TorvaneCommandServer second("dev.brandvik.Torvane.debug", socketPath, recordingHandler(), TaskContext(loop, loop),
+    TorvaneCommandServer second("dev.brandvik.Torvane.debug", {socketPath}, recordingHandler(), TaskContext(loop, loop),
                                 sockets, appLogger, telemetry);
     second.start();
     ASSERT_TRUE(second.isRunning());
@@ -417,11 +513,31 @@ TEST_F(TorvaneCommandServerTest, RefusesAPathThatDoesNotFitASocketAddressAndTouc
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept");
 }
 
+TEST_F(TorvaneCommandServerTest, ListensAtTheFirstPathThatFitsAndIsFree) {
+    const auto longFolder = directory.path() / std::string(100, 'f');
+    std::filesystem::create_directories(longFolder);
+    const std::string tooLong = (longFolder / "command.sock").string();
+    const std::string blocked = (directory.path() / "blocked.sock").string();
+    std::ofstream(blocked) << "kept";
+    socketPaths = {tooLong, blocked, socketPath};
+    auto& running = startServer();
+    ASSERT_TRUE(running.isRunning());
+    EXPECT_EQ(running.socketPath(), socketPath);
+    EXPECT_TRUE(roundTrip(requestFor(TorvaneCommand::status)).ok);
+    EXPECT_EQ(logMessages(), (std::vector<std::string>{
+                                 "Command API socket path is too long: " + tooLong,
+                                 "Command API cannot listen at " + blocked + ": a regular file of yours is in the way",
+                                 "Command API listening for dev.brandvik.Torvane.debug at " + socketPath,
+                             }));
+    EXPECT_TRUE(std::filesystem::is_regular_file(blocked));
+    EXPECT_EQ(stateResults(), std::vector<std::string>{});
+}
+
 TEST_F(TorvaneCommandServerTest, NeverRemovesAFileThatIsNotItsOwnSocket) {
     std::ofstream(socketPath) << "kept";
     startServer();
     EXPECT_FALSE(server->isRunning());
-    EXPECT_TRUE(logged("Command API socket path " + socketPath + " holds a file that is not this user's socket"));
+    EXPECT_TRUE(logged("Command API cannot listen at " + socketPath + ": a regular file of yours is in the way"));
     EXPECT_EQ(stateResults(), std::vector<std::string>{"bindFailed"});
     EXPECT_TRUE(std::filesystem::is_regular_file(socketPath));
 }
@@ -456,7 +572,7 @@ TEST_F(TorvaneCommandServerTest, SurvivesAClientThatLeavesBeforeItsAnswer) {
 }
 
 // Sockets whose listener plays a script of accept results (a failure, or a client whose request
-// cannot be read), then waits until it is closed, as a listener with no clients does.
+// cannot be read), then waits until it is closed (or woken), as a listener with no clients does.
 class ScriptedAcceptSockets final : public os::LocalSockets {
 public:
     enum class Step { fail, accept };
@@ -509,10 +625,38 @@ private:
             owner_.closed_ = true;
             owner_.changed_.notify_all();
         }
+        Activity waitForActivity(std::span<const Watch> watches, bool lookForClients, Duration) override {
+            std::unique_lock lock(owner_.mutex_);
+            Activity activity;
+            // Its connections fail at once, so they can always go on.
+            for (std::size_t index = 0; index < watches.size(); ++index) activity.ready.push_back(index);
+            activity.clientWaiting = lookForClients && owner_.next_ < owner_.script_.size();
+            if (activity.ready.empty() && !activity.clientWaiting) {
+                owner_.changed_.wait(lock, [this] { return owner_.closed_ || woken_; });
+                woken_ = false;
+            }
+            activity.closed = owner_.closed_;
+            return activity;
+        }
+        void wake() override {
+            std::lock_guard lock(owner_.mutex_);
+            woken_ = true;
+            owner_.changed_.notify_all();
+        }
+        AcceptResult acceptWaiting() override {
+            std::lock_guard lock(owner_.mutex_);
+            if (owner_.closed_) return {AcceptStatus::closed, nullptr};
+            if (owner_.next_ == owner_.script_.size()) return {AcceptStatus::none, nullptr};
+            const Step step = owner_.script_[owner_.next_++];
+            owner_.changed_.notify_all();
+            if (step == Step::fail) return {AcceptStatus::failed, nullptr};
+            return {AcceptStatus::accepted, std::make_unique<UnreadableConnection>()};
+        }
 
     private:
         ScriptedAcceptSockets& owner_;
         std::string path_;
+        bool woken_ = false;
     };
 
     std::vector<Step> script_;

@@ -211,15 +211,16 @@ TEST_F(FixtureIPCSocketClientTests, SilentFixtureTimesOut) {
 
 TEST_F(FixtureIPCSocketClientTests, PathLengthLimit) {
     const std::string fixed = "/torvane-fixture.dev.brandvik.Torvane.fixture.safari.sock";
-    // A folder that makes the socket path exactly 103 bytes long, then 104.
-    for (const std::size_t length : {std::size_t{103}, std::size_t{104}}) {
+    // A folder that makes the socket path as long as a socket address takes, then one byte longer.
+    constexpr std::size_t longest = os::localSocketPathLimit - 1;
+    for (const std::size_t length : {longest, longest + 1}) {
         const std::size_t padding = length - folder_.path().string().size() - fixed.size() - 1;
         const auto folder = folder_.path() / std::string(padding, 'f');
         std::filesystem::create_directories(folder);
         const std::string path = (folder / fixed.substr(1)).string();
         ASSERT_EQ(path.size(), length);
         FixtureIPCSocketClient client(sockets_, folder);
-        if (length == 103) {
+        if (length == longest) {
             LoopbackFixturePeer peer(sockets_, path, answerAsSafari);
             EXPECT_TRUE(client.send(ping(), FixtureIPCAppIdentity::safari).ok);
         } else {
