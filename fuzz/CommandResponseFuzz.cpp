@@ -93,7 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const int expectedStatus = response->ok ? torvane::commandLineExitSuccess : torvane::commandLineExitFailure;
+    // A refusal fails, and so does a regression run that did not pass, though it is answered ok.
+    const bool runDidNotPass = response->regression && response->regression->report &&
+                               response->regression->report->outcome != torvane::TorvaneRegressionOutcome::passed;
+    const int expectedStatus =
+        response->ok && !runDidNotPass ? torvane::commandLineExitSuccess : torvane::commandLineExitFailure;
     const std::string text = torvane::commandLineResponseText(*response);
     require(text.ends_with('\n'), "the response text ends its last line");
     require(printed.status == expectedStatus, "the exit status follows the response");
