@@ -17,49 +17,12 @@
 #include "Features/Regression/RegressionFixtureClientError.hpp"
 #include "Features/Regression/RegressionFixtureMessages.hpp"
 #include "FuzzSupport.hpp"
-#include "OS/LocalSockets.hpp"
 
 namespace {
 
 using torvane::fuzz::require;
 
-constexpr std::uint32_t userID = 1000;
 constexpr std::int64_t fixtureProcess = 4321;
-
-// A fixture's socket whose peer answers every request with the same bytes.
-class AnsweringConnection final : public torvane::os::LocalConnection {
-public:
-    explicit AnsweringConnection(std::string answer) : answer_(std::move(answer)) {}
-    std::optional<std::uint32_t> peerUserID() const override { return userID; }
-    std::optional<std::int64_t> peerProcessID() const override { return fixtureProcess; }
-    ReadResult readToEnd(std::size_t maximumBytes, torvane::Duration) override {
-        if (answer_.size() > maximumBytes) return {ReadStatus::tooLarge, {}};
-        return {ReadStatus::complete, answer_};
-    }
-    bool writeAll(std::string_view) override { return true; }
-    void finishWriting() override {}
-
-private:
-    std::string answer_;
-};
-
-class AnsweringSockets final : public torvane::os::LocalSockets {
-public:
-    explicit AnsweringSockets(std::string answer) : answer_(std::move(answer)) {}
-    std::uint32_t currentUserID() const override { return userID; }
-    std::expected<std::unique_ptr<torvane::os::LocalListener>, torvane::os::LocalListenFailure> listen(const std::string&,
-                                                                                                       int) override {
-        return std::unexpected(torvane::os::LocalListenFailure::socketCreationFailed);
-    }
-    using torvane::os::LocalSockets::connect;
-    std::expected<std::unique_ptr<torvane::os::LocalConnection>, torvane::os::LocalConnectFailure> connect(
-        const std::string&, torvane::Duration) override {
-        return std::make_unique<AnsweringConnection>(answer_);
-    }
-
-private:
-    std::string answer_;
-};
 
 // Windows that become what was asked for, on one screen.
 class PlainFixtureWindows final : public torvane::FixtureAppWindows {
@@ -85,7 +48,7 @@ private:
 };
 
 void readAsAnswer(std::string_view bytes) {
-    AnsweringSockets sockets{std::string(bytes)};
+    torvane::fuzz::AnsweringSockets sockets{std::string(bytes), fixtureProcess};
     const torvane::FixtureIPCSocketClient client(sockets, "/run/user/1000");
     const torvane::FixtureIPCRequest request{.version = 3, .requestID = "fuzz-request"};
     torvane::FixtureIPCResponse response;
