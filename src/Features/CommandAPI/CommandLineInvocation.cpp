@@ -327,7 +327,7 @@ std::string commandLineHelpText(std::string_view toolName) {
         "  workspace show [APP | --workspace ID]    Put a workspace's windows back and bring them forward\n"
         "  workspace list                           List the workspaces, with their identifiers\n"
         "  shortcut assign-temporary --target app|window --key KEY [APP]\n"
-        "  regression list|status|stop             Regression cases and runs (development builds)\n"
+        "  regression list|status|stop              Regression cases and runs (development builds)\n"
         "  regression run [CASE-ID | --case ID | --category ID] [--full-evidence]\n"
         "                                           Run one case, a category or all cases; with\n"
         "                                           --full-evidence each result's evidence too\n"
