@@ -299,6 +299,32 @@ void X11FixtureWindows::activate(xcb_window_t window) {
     xcb_flush(connection_);
 }
 
+// The pointer goes to the window's centre only when it is not inside the window's monitor (on an
+// edge between two counts as outside): with one monitor it never moves.
+void X11FixtureWindows::bringPointerTo(xcb_window_t window) {
+    auto geometry = owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    if (!geometry) return;
+    auto centre = owned(xcb_translate_coordinates_reply(
+        connection_,
+        xcb_translate_coordinates(connection_, window, screen_->root, static_cast<std::int16_t>(geometry->width / 2),
+                                  static_cast<std::int16_t>(geometry->height / 2)),
+        nullptr));
+    auto pointer = owned(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, screen_->root), nullptr));
+    if (!centre || !pointer) return;
+    const Point target{static_cast<double>(centre->dst_x), static_cast<double>(centre->dst_y)};
+    const Point current{static_cast<double>(pointer->root_x), static_cast<double>(pointer->root_y)};
+    for (const auto& monitor : monitors()) {
+        const Rect& bounds = monitor.bounds;
+        if (!bounds.contains(target)) continue;
+        const bool inside = pointer->same_screen != 0 && current.x > bounds.minX() && current.x < bounds.maxX() - 1 &&
+                            current.y > bounds.minY() && current.y < bounds.maxY() - 1;
+        if (inside) return;
+        break;
+    }
+    xcb_warp_pointer(connection_, XCB_WINDOW_NONE, screen_->root, 0, 0, 0, 0, centre->dst_x, centre->dst_y);
+    xcb_flush(connection_);
+}
+
 void X11FixtureWindows::prepare(const FixtureIPCPreparation& preparation) {
     closeAll();
     for (const auto& request : preparation.windows) {
@@ -335,6 +361,7 @@ void X11FixtureWindows::prepare(const FixtureIPCPreparation& preparation) {
             if (!waitFor([&] { return activeWindow() == number; }, settleTimeout)) {
                 throw std::runtime_error("The window manager did not activate window " + target->id + ".");
             }
+            bringPointerTo(number);
         }
     }
     // Let the window manager finish with the frames before they are read back.

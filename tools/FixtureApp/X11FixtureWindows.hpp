@@ -22,7 +22,9 @@ namespace torvane::fixture {
 // program's are. Its screens are the server's RandR monitors (primary first, as the program lists
 // its displays; the root window when there are none), read afresh for every snapshot, each with
 // what the work area leaves of it; a window is on the screen that holds its centre, else the one
-// it overlaps most. Main thread only.
+// it overlaps most. An app prepared active puts the pointer on the display of the window it
+// activated, unless the pointer is inside that display already: commands that act on the display
+// under the pointer (Tidy Up) then act on the case's. Main thread only.
 class X11FixtureWindows final : public FixtureAppWindows {
 public:
     // Nothing when the display cannot be opened.
@@ -58,6 +60,7 @@ private:
     bool isIconic(xcb_window_t window);
     xcb_window_t activeWindow();
     void activate(xcb_window_t window);
+    void bringPointerTo(xcb_window_t window);
     void moveFrame(xcb_window_t window, const FixtureIPCRect& frame);
     // The monitors in root coordinates, primary first; the root when RandR names none.
     std::vector<os::X11MonitorInfo> monitors();

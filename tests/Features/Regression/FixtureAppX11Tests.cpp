@@ -246,5 +246,42 @@ TEST_F(FixtureAppTwoMonitorsX11Test, ReportsEachMonitorAsAScreenAndTheWindowsOnI
     EXPECT_EQ(moved.windows[0].screenID, ping.screens[0].id);
 }
 
+// Tidy Up acts on the display under the pointer: an app prepared active brings the pointer onto
+// the display of the window it activated, and leaves it where it is when it is on that display.
+TEST_F(FixtureAppTwoMonitorsX11Test, AnAppPreparedActiveBringsThePointerToItsWindowsDisplay) {
+    auto& fixture = startFixture(FixtureIPCAppIdentity::safari);
+    const auto ping = makeFixtureSnapshot(send(FixtureIPCAppIdentity::safari, FixtureIPCCommand::ping, fixture.pid()),
+                                          FixtureIPCAppIdentity::safari, fixture.pid());
+    const auto programScreens = desktop().screens().screens();
+    ASSERT_EQ(programScreens.size(), 2u);
+    const struct {
+        int display;
+        RegressionNormalizedFrame frame;
+        bool pointerStays;
+    } steps[] = {
+        {1, {0, 0, 0.48, 1}, false},   // from the edge between the two displays, where Xvfb starts it
+        {2, {0, 0, 0.5, 1}, false},
+        {2, {0.5, 0, 0.5, 1}, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.display);
+        const Point before = desktop().screens().pointerLocation();
+        const RegressionFixturePreparation preparation{
+            .application = FixtureIPCAppIdentity::safari,
+            .windows = {{.id = "front", .title = "Start Page", .frame = step.frame, .display = step.display}},
+            .focusedWindowID = "front",
+            .activateApplication = true};
+        ASSERT_TRUE(send(FixtureIPCAppIdentity::safari, FixtureIPCCommand::prepare, fixture.pid(),
+                         makeFixturePreparation(preparation, "run", ping.screens))
+                        .ok);
+        const Point after = desktop().screens().pointerLocation();
+        EXPECT_TRUE(programScreens[static_cast<std::size_t>(step.display - 1)].frame.contains(after))
+            << "the pointer is at " << after.x << ", " << after.y;
+        if (step.pointerStays) {
+            EXPECT_EQ(after, before);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace torvane::os::fixture_app_x11_tests
