@@ -21,6 +21,26 @@ set(TORVANE_CORE_BASE_SOURCES
   Features/CommandAPI/TorvaneRegressionEvidencePayload.cpp
   Features/CommandAPI/TorvaneRegressionPayload.cpp
   Features/CommandAPI/TorvaneResponsePayloads.cpp
+  Features/Regression/FixtureAppSession.cpp
+  Features/Regression/FixtureIPCAppIdentity.cpp
+  Features/Regression/FixtureIPCRequest.cpp
+  Features/Regression/FixtureIPCResponse.cpp
+  Features/Regression/FixtureIPCSocketClient.cpp
+  Features/Regression/RegressionCase.cpp
+  Features/Regression/RegressionCaseFiles.cpp
+  Features/Regression/RegressionCaseMetadata.cpp
+  Features/Regression/RegressionCaseValidation.cpp
+  Features/Regression/RegressionCatalog.cpp
+  Features/Regression/RegressionCatalogError.cpp
+  Features/Regression/RegressionCategory.cpp
+  Features/Regression/RegressionCoding.cpp
+  Features/Regression/RegressionExpectations.cpp
+  Features/Regression/RegressionFixtureClientError.cpp
+  Features/Regression/RegressionFixtureMessages.cpp
+  Features/Regression/RegressionFixturePreparation.cpp
+  Features/Regression/RegressionFixtureSnapshot.cpp
+  Features/Regression/RegressionFrameExpectation.cpp
+  Features/Regression/RegressionSettingsOverrides.cpp
   Features/ShortcutReplay/ShortcutReplayPhysicalKey.cpp
   Features/ShortcutReplay/ShortcutReplayScenario.cpp
   Features/ShortcutReplay/ShortcutReplayScenarioJson.cpp
@@ -70,6 +90,7 @@ set(TORVANE_CORE_BASE_SOURCES
   OS/FakeProcessInfo.cpp
   OS/InMemoryUserDefaults.cpp
   OS/KeyCodes.cpp
+  OS/LocalSocketPath.cpp
   OS/KeyboardLayout.cpp
   OS/Linux/DesktopEntry.cpp
   OS/Linux/DesktopEntryExec.cpp

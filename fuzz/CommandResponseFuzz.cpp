@@ -21,39 +21,6 @@ namespace {
 
 using torvane::fuzz::require;
 
-// A socket whose server answers every request with the same bytes.
-class AnsweringConnection final : public torvane::os::LocalConnection {
-public:
-    explicit AnsweringConnection(std::string answer) : answer_(std::move(answer)) {}
-    std::optional<std::uint32_t> peerUserID() const override { return 1000; }
-    ReadResult readToEnd(std::size_t maximumBytes, torvane::Duration) override {
-        if (answer_.size() > maximumBytes) return {ReadStatus::tooLarge, {}};
-        return {ReadStatus::complete, answer_};
-    }
-    bool writeAll(std::string_view) override { return true; }
-    void finishWriting() override {}
-
-private:
-    std::string answer_;
-};
-
-class AnsweringSockets final : public torvane::os::LocalSockets {
-public:
-    explicit AnsweringSockets(std::string answer) : answer_(std::move(answer)) {}
-    std::uint32_t currentUserID() const override { return 1000; }
-    std::expected<std::unique_ptr<torvane::os::LocalListener>, torvane::os::LocalListenFailure> listen(
-        const std::string&, int) override {
-        return std::unexpected(torvane::os::LocalListenFailure::socketCreationFailed);
-    }
-    std::expected<std::unique_ptr<torvane::os::LocalConnection>, torvane::os::LocalConnectFailure> connect(
-        const std::string&, torvane::Duration) override {
-        return std::make_unique<AnsweringConnection>(answer_);
-    }
-
-private:
-    std::string answer_;
-};
-
 struct Run {
     int status = 0;
     std::string out;
@@ -61,7 +28,7 @@ struct Run {
 };
 
 Run runTool(std::vector<std::string> arguments, const std::string& answer) {
-    AnsweringSockets sockets(answer);
+    torvane::fuzz::AnsweringSockets sockets(answer);
     std::ostringstream out;
     std::ostringstream err;
     const int status = torvane::runCommandLineTool(arguments, "torvane-fuzz", "/tmp/torvane-fuzz.sock", sockets, out, err);
@@ -93,7 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const int expectedStatus = response->ok ? torvane::commandLineExitSuccess : torvane::commandLineExitFailure;
+    // A refusal fails, and so does a regression run that did not pass, though it is answered ok.
+    const bool runDidNotPass = response->regression && response->regression->report &&
+                               response->regression->report->outcome != torvane::TorvaneRegressionOutcome::passed;
+    const int expectedStatus =
+        response->ok && !runDidNotPass ? torvane::commandLineExitSuccess : torvane::commandLineExitFailure;
     const std::string text = torvane::commandLineResponseText(*response);
     require(text.ends_with('\n'), "the response text ends its last line");
     require(printed.status == expectedStatus, "the exit status follows the response");

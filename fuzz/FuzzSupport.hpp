@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "OS/LocalSockets.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
 namespace torvane::fuzz {
@@ -67,6 +70,47 @@ public:
 
 private:
     testing::TemporaryDirectory directory_;
+};
+
+// Sockets whose every connection is to a peer of user 1000 (process `peerProcess`) that answers any
+// request with the same bytes; nothing can listen.
+class AnsweringSockets final : public os::LocalSockets {
+public:
+    static constexpr std::uint32_t userID = 1000;
+
+    explicit AnsweringSockets(std::string answer, std::optional<std::int64_t> peerProcess = std::nullopt)
+        : answer_(std::move(answer)), peerProcess_(peerProcess) {}
+    std::uint32_t currentUserID() const override { return userID; }
+    std::expected<std::unique_ptr<os::LocalListener>, os::LocalListenFailure> listen(const std::string&, int) override {
+        return std::unexpected(os::LocalListenFailure::socketCreationFailed);
+    }
+    using os::LocalSockets::connect;
+    std::expected<std::unique_ptr<os::LocalConnection>, os::LocalConnectFailure> connect(const std::string&,
+                                                                                       Duration) override {
+        return std::make_unique<Connection>(answer_, peerProcess_);
+    }
+
+private:
+    class Connection final : public os::LocalConnection {
+    public:
+        Connection(std::string answer, std::optional<std::int64_t> peerProcess)
+            : answer_(std::move(answer)), peerProcess_(peerProcess) {}
+        std::optional<std::uint32_t> peerUserID() const override { return userID; }
+        std::optional<std::int64_t> peerProcessID() const override { return peerProcess_; }
+        ReadResult readToEnd(std::size_t maximumBytes, Duration) override {
+            if (answer_.size() > maximumBytes) return {ReadStatus::tooLarge, {}};
+            return {ReadStatus::complete, answer_};
+        }
+        bool writeAll(std::string_view) override { return true; }
+        void finishWriting() override {}
+
+    private:
+        std::string answer_;
+        std::optional<std::int64_t> peerProcess_;
+    };
+
+    std::string answer_;
+    std::optional<std::int64_t> peerProcess_;
 };
 
 inline void writeBytes(const std::filesystem::path& file, std::string_view bytes) {

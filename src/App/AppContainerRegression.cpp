@@ -9,6 +9,7 @@
 #include "App/AppContainer.hpp"
 #include "App/AppRegressionHarness.hpp"
 #include "App/AppViews.hpp"
+#include "App/ProgramDataDirectories.hpp"
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "Foundation/Uuid.hpp"
 #include "OS/Linux/XdgApplicationIndex.hpp"
@@ -112,9 +113,12 @@ RegressionController& AppContainer::regressionController() {
         };
     } else {
         harness->exchangeQueue = std::make_unique<SerialQueue>("dev.brandvik.Torvane.regression-fixtures");
+        // The fixtures built or installed with this program come first: the session's folders may
+        // hold none, or another build's.
+        auto dataDirectories = programDataDirectories();
+        for (auto& folder : os::XdgApplicationIndex::dataDirectories(processInfo_)) dataDirectories.push_back(std::move(folder));
         harness->desktopEntryFixtures = std::make_unique<DesktopEntryFixtureLauncher>(
-            os::XdgApplicationIndex::dataDirectories(processInfo_), processInfo_.environmentValue("DISPLAY").value_or(""),
-            processInfo_.homeDirectory());
+            std::move(dataDirectories), processInfo_.environmentValue("DISPLAY").value_or(""), processInfo_.homeDirectory());
         harness->focusAnchor = std::make_unique<os::X11FocusAnchor>(processInfo_.environmentValue("DISPLAY").value_or(""));
         harness->socketClient = std::make_unique<FixtureIPCSocketClient>(
             harness->sockets, FixtureIPCSocket::socketFolder(processInfo_, harness->sockets.currentUserID()));

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "App/ProgramDataDirectories.hpp"
 #include "OS/Linux/XdgApplicationIndex.hpp"
 #include "OS/Linux/SysfsPowerSources.hpp"
 #include "OS/Simulated/DesktopDescription.hpp"
@@ -153,10 +155,16 @@ DesktopBackendChoice chooseDesktopBackend(DesktopBackendRequest request, const o
 
 std::unique_ptr<DesktopBackend> makeDesktopBackend(DesktopBackendChoice& choice, const DesktopBackendEnvironment& environment) {
     if (choice.x11Display) {
+        // The program's own folders come last: they name its fixture apps, which the session's
+        // folders need not hold, and hide none of the session's apps.
+        auto dataDirectories = os::XdgApplicationIndex::dataDirectories(environment.processInfo);
+        for (auto& folder : programDataDirectories()) {
+            if (std::ranges::find(dataDirectories, folder) == dataDirectories.end()) dataDirectories.push_back(std::move(folder));
+        }
         auto desktop = os::X11Desktop::open(
             environment.clock, environment.executor,
             os::X11DesktopOptions{.displayName = *choice.x11Display,
-                                  .dataDirectories = os::XdgApplicationIndex::dataDirectories(environment.processInfo),
+                                  .dataDirectories = std::move(dataDirectories),
                                   .homeDirectory = environment.processInfo.homeDirectory(),
                                   .ownProcess = static_cast<os::ProcessID>(::getpid())});
         auto keyboard = desktop ? os::X11Keyboard::open(environment.clock, (*desktop)->connection())

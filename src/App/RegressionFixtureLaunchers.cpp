@@ -1,5 +1,6 @@
 #include "App/RegressionFixtureLaunchers.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -141,27 +143,41 @@ std::optional<FixtureIPCAppIdentity> fixtureOfCommandLine(std::string_view comma
 DesktopEntryFixtureLauncher::DesktopEntryFixtureLauncher(std::vector<std::filesystem::path> dataDirectories,
                                                          std::string displayName, std::filesystem::path homeDirectory)
     : index_(dataDirectories),
-      firstApplicationFolder_(dataDirectories.empty() ? std::filesystem::path("applications")
-                                                      : dataDirectories.front() / "applications"),
       displayName_(std::move(displayName)),
       homeDirectory_(std::move(homeDirectory)) {}
 
 std::int64_t DesktopEntryFixtureLauncher::launch(FixtureIPCAppIdentity fixture) {
     const std::string desktopID = fixtureBundleIdentifier(fixture);
     const auto app = index_.applicationWithID(desktopID);
-    if (!app) throw RegressionFixtureClientError::missingApplication(firstApplicationFolder_ / (desktopID + ".desktop"));
+    if (!app) {
+        const auto folders = index_.applicationDirectories();
+        const auto first = folders.empty() ? std::filesystem::path("applications") : folders.front();
+        throw RegressionFixtureClientError::missingApplication(first / (desktopID + ".desktop"), folders);
+    }
     const auto commands = os::expandDesktopEntryExec(
         app->exec, os::DesktopEntryLaunchItems{.name = app->name, .icon = app->icon, .entryFile = app->entryFile});
     if (!commands || commands->empty()) {
         throw std::runtime_error("\"" + app->name + "\" cannot be started: " + (commands ? "no command" : commands.error()));
     }
+    // The fixture's standard input is the read end of a pipe only this program writes to: when
+    // the program ends, however it ends, the system closes the other end and the fixture ends too.
+    if (launcherPipe_[1] < 0 && ::pipe2(launcherPipe_, O_CLOEXEC) != 0) {
+        throw std::runtime_error(std::string("No pipe for the fixture apps: ") + std::strerror(errno) + ".");
+    }
     const auto started = os::startDetachedProcess(os::DetachedProcessRequest{
         .arguments = commands->front(),
-        .environment = {{"DISPLAY", displayName_}},
+        .environment = {{"DISPLAY", displayName_}, {std::string(fixtureEndsWithInputVariable), "1"}},
         .workingDirectory = homeDirectory_,
+        .standardInput = launcherPipe_[0],
     });
     if (!started) throw std::runtime_error(started.error());
     return *started;
+}
+
+DesktopEntryFixtureLauncher::~DesktopEntryFixtureLauncher() {
+    for (const int end : launcherPipe_) {
+        if (end >= 0) ::close(end);
+    }
 }
 
 std::optional<FixtureIPCAppIdentity> DesktopEntryFixtureLauncher::fixtureOfProcess(std::int64_t process) {

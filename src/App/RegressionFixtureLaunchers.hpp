@@ -58,15 +58,25 @@ private:
 };
 
 // The fixture apps of a real X server: each is "torvane-fixture-app <identity>", started from its
-// desktop entry ("dev.brandvik.Torvane.fixture.<identity>" in the XDG data folders) as a program
-// of its own on the program's display, and found again by its command line among this user's
-// processes on that display (with no display named, on any). A process is signalled only while its command line still names that fixture, so a
-// number the system gave to another program since is never touched.
+// desktop entry ("dev.brandvik.Torvane.fixture.<identity>" in the data folders given, the program's
+// own first: `programDataDirectories`, then the XDG ones) as a program of its own on the program's
+// display, and found again by its command line among this user's processes on that display (with
+// no display named, on any). A process is signalled only while its command line still names that
+// fixture, so a number the system gave to another program since is never touched.
 class DesktopEntryFixtureLauncher final : public RegressionFixtureLaunching {
 public:
+    // A fixture that no folder holds fails its launch with `missingApplication`, naming every
+    // "applications" folder searched.
     DesktopEntryFixtureLauncher(std::vector<std::filesystem::path> dataDirectories, std::string displayName,
                                 std::filesystem::path homeDirectory);
+    // The fixtures it launched end with it (see `launch`).
+    ~DesktopEntryFixtureLauncher() override;
+    DesktopEntryFixtureLauncher(const DesktopEntryFixtureLauncher&) = delete;
+    DesktopEntryFixtureLauncher& operator=(const DesktopEntryFixtureLauncher&) = delete;
 
+    // Starts the fixture with the read end of a pipe that only this launcher holds open for
+    // writing as its standard input, and `fixtureEndsWithInputVariable` set: the fixture ends
+    // when the pipe does, when this launcher goes or the program ends, even killed.
     std::int64_t launch(FixtureIPCAppIdentity fixture) override;
     std::vector<std::int64_t> runningProcesses(FixtureIPCAppIdentity fixture) override;
     void terminate(std::int64_t process, bool force) override;
@@ -78,10 +88,13 @@ public:
 
 private:
     os::XdgApplicationIndex index_;
-    std::filesystem::path firstApplicationFolder_;
+    int launcherPipe_[2] = {-1, -1};
     std::string displayName_;
     std::filesystem::path homeDirectory_;
 };
+
+// Set to "1" in a fixture app's environment when its standard input is the launcher's pipe.
+inline constexpr std::string_view fixtureEndsWithInputVariable = "TORVANE_FIXTURE_ENDS_WITH_INPUT";
 
 // The fixture a command line (its words separated by NUL bytes, as /proc gives it) starts: the
 // program "torvane-fixture-app" with one identity. Nothing for any other command line.

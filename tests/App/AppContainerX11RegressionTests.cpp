@@ -41,8 +41,9 @@ protected:
         environment_.set("DISPLAY", server_->displayName());
         environment_.set("XDG_SESSION_TYPE", "x11");
         environment_.set("WAYLAND_DISPLAY", std::nullopt);
-        // The fixture app's desktop entries of this build, and nothing else installed.
-        environment_.set("XDG_DATA_DIRS", TORVANE_FIXTURE_DATA_DIRECTORY);
+        // Nothing installed: the program finds the fixture apps built with it by itself, as a
+        // program started plainly on a desktop whose folders do not hold them must.
+        environment_.set("XDG_DATA_DIRS", (root_ / "none").string());
         std::filesystem::create_directories(root_ / "runtime");
         std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
         environment_.set("XDG_RUNTIME_DIR", (root_ / "runtime").string());
@@ -72,10 +73,48 @@ protected:
         return response.value_or(TorvaneCommandResponse::failure("no answer", "none"));
     }
 
+    // The program itself, started as a person starts it on the test's display; nothing (with a
+    // failure) when it never answers.
+    std::unique_ptr<testing::ChildProcess> startProgram() {
+        std::filesystem::create_directories(root_ / "home");
+        auto program = std::make_unique<testing::ChildProcess>(testing::ChildProcess::Options{
+            .arguments = {TORVANE_PROGRAM, "--command-socket", socketPath()},
+            .environment = {{"HOME", (root_ / "home").string()}, {"QT_QPA_PLATFORM", "offscreen"}},
+            .pipesStandardInput = false,
+            .pipesStandardOutput = false});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (ask({"status"}) != 0) {
+            if (!program->isRunning()) {
+                ADD_FAILURE() << "the program ended before it answered";
+                return nullptr;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the program never answered";
+                return nullptr;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return program;
+    }
+    // The command-line tool's exit status for `arguments`, its output kept in `out`.
+    int ask(const std::vector<std::string>& arguments, std::string* out = nullptr) {
+        os::LinuxLocalSockets sockets;
+        std::ostringstream printed;
+        std::ostringstream err;
+        const int status = runCommandLineTool(arguments, "torvane", socketPath(), sockets, printed, err);
+        if (out) *out = printed.str();
+        return status;
+    }
+    static std::size_t runningFixtures(DesktopEntryFixtureLauncher& launcher) {
+        std::size_t count = 0;
+        for (const auto fixture : allCases<FixtureIPCAppIdentity>()) count += launcher.runningProcesses(fixture).size();
+        return count;
+    }
+
     testing::X11TestServer* server_ = nullptr;
 };
 
-TEST_F(AppContainerX11RegressionTest, TheWholeCatalogRunsAgainstRealFixtureClientsAndPasses) {
+TEST_F(AppContainerX11RegressionTest, TheWholeCatalogRunsFromAPlainStartAgainstRealFixtureClientsAndPasses) {
     auto options = this->options();
     options.desktopBackend = DesktopBackendRequest::x11WhenAvailable;
     AppContainer container(options);
@@ -113,53 +152,71 @@ TEST_F(AppContainerX11RegressionTest, TheWholeCatalogRunsAgainstRealFixtureClien
     container.stop();
 }
 
-// The server ends a client's grabs when the client goes: a program killed in the middle of a run
-// leaves the person's devices free.
-TEST_F(AppContainerX11RegressionTest, AProgramKilledDuringARunLeavesTheDevicesFree) {
+// The server ends a client's grabs when the client goes, and the fixture apps end with the program
+// that started them: a program killed in the middle of a run leaves the person's devices free and
+// no fixture app behind.
+TEST_F(AppContainerX11RegressionTest, AProgramKilledDuringARunLeavesTheDevicesFreeAndNoFixtureApp) {
     testing::X11DeviceGrabProbe probe(server_->displayName());
     ASSERT_FALSE(probe.deviceNames().empty());
     ASSERT_EQ(probe.heldDeviceCount(), 0u);
-    std::filesystem::create_directories(root_ / "home");
-    testing::ChildProcess program({.arguments = {TORVANE_PROGRAM, "--command-socket", socketPath()},
-                                   .environment = {{"HOME", (root_ / "home").string()}, {"QT_QPA_PLATFORM", "offscreen"}},
-                                   .pipesStandardInput = false,
-                                   .pipesStandardOutput = false});
-    const auto ask = [&](const std::vector<std::string>& arguments) {
-        os::LinuxLocalSockets sockets;
-        std::ostringstream out;
-        std::ostringstream err;
-        return runCommandLineTool(arguments, "torvane", socketPath(), sockets, out, err);
-    };
+    auto program = startProgram();
+    ASSERT_TRUE(program);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ask({"status"}) != 0) {
-        ASSERT_TRUE(program.isRunning()) << "the program ended before it answered";
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program never answered";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
 
     std::atomic<int> runStatus = -1;
     std::thread runner([&] { runStatus = ask({"regression", "run"}); });
+    // Killed once the devices are held and the fixture apps run.
+    DesktopEntryFixtureLauncher launcher({}, server_->displayName(), "");
     bool held = false;
-    while (!held && std::chrono::steady_clock::now() < deadline && runStatus == -1) {
+    std::size_t fixtures = 0;
+    while (!(held && fixtures > 0) && std::chrono::steady_clock::now() < deadline && runStatus == -1) {
         held = probe.heldDeviceCount() == probe.deviceNames().size();
-        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        fixtures = runningFixtures(launcher);
+        if (!(held && fixtures > 0)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(held) << "the run never held the devices";
-    program.stop(SIGKILL, std::chrono::milliseconds(0));
+    EXPECT_GT(fixtures, 0u) << "the run never started its fixture apps";
+    program->stop(SIGKILL, std::chrono::milliseconds(0));
     runner.join();
     EXPECT_NE(runStatus, 0) << "a killed program reports no passing run";
+    // The fixture apps it started end with it, without waiting for a next run to end them.
+    std::size_t left = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        left = runningFixtures(launcher);
+        if (left == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(left, 0u) << "fixture apps outlived the killed program";
     bool freed = false;
     for (int attempt = 0; attempt < 100 && !freed; ++attempt) {
         freed = probe.heldDeviceCount() == 0;
         if (!freed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(freed) << "the devices stayed held after the program was killed";
-    // The fixture apps the killed program started on this server are not the next test's (those of
-    // other servers on the machine are left alone).
-    DesktopEntryFixtureLauncher launcher({}, server_->displayName(), "");
+    // Whatever is left is not the next test's (those of other servers on the machine are left alone).
     for (const auto fixture : allCases<FixtureIPCAppIdentity>()) {
         for (const auto process : launcher.runningProcesses(fixture)) launcher.terminate(process, true);
     }
+}
+
+// A run that ends without passing (here stopped) is still answered with its report, and the tool
+// says so by its exit status.
+TEST_F(AppContainerX11RegressionTest, AStoppedRunIsReportedAndTheToolExitsWithOne) {
+    auto program = startProgram();
+    ASSERT_TRUE(program);
+    std::atomic<int> runStatus = -1;
+    std::string printed;
+    std::thread runner([&] { runStatus = ask({"regression", "run"}, &printed); });
+    DesktopEntryFixtureLauncher launcher({}, server_->displayName(), "");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (runningFixtures(launcher) == 0 && runStatus == -1 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(ask({"regression", "stop"}), 0);
+    runner.join();
+    EXPECT_EQ(runStatus, 1) << printed;
+    EXPECT_NE(printed.find(": cancelled, "), std::string::npos) << printed;
+    program->stop();
 }
 
 }  // namespace

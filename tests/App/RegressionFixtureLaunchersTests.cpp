@@ -1,6 +1,7 @@
 // How the harness recognises a fixture app's process among this user's processes: by the command
 // line its desktop entry starts, as /proc gives it (words ending in NUL bytes).
 
+#include "App/ProgramDataDirectories.hpp"
 #include "App/RegressionFixtureLaunchers.hpp"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "TestSupport/ChildProcess.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
@@ -42,6 +45,48 @@ TEST(RegressionFixtureLaunchersTest, AFixtureIsKnownByItsProgramAndItsOneIdentit
     }
 }
 
+// The message names every folder looked in, in the order they were searched.
+TEST(RegressionFixtureLaunchersTest, AMissingFixtureNamesEveryFolderLookedIn) {
+    DesktopEntryFixtureLauncher launcher({"/opt/torvane/share", "/home/u/.local/share", "/usr/share"}, ":99", "/nonexistent");
+    try {
+        launcher.launch(FixtureIPCAppIdentity::calendar);
+        ADD_FAILURE() << "launched without a desktop entry";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "The built fixture app is missing at "
+                  "/opt/torvane/share/applications/dev.brandvik.Torvane.fixture.calendar.desktop. Build Torvane Debug or "
+                  "Visual Inspection first. Looked for dev.brandvik.Torvane.fixture.calendar.desktop in "
+                  "/opt/torvane/share/applications, /home/u/.local/share/applications, /usr/share/applications.");
+    }
+}
+
+// The program finds what was built or installed with it, wherever it runs from.
+TEST(RegressionFixtureLaunchersTest, TheProgramsOwnDataFoldersAreBesideItsExecutable) {
+    testing::TemporaryDirectory root;
+    const auto make = [&](const std::string& folder) { std::filesystem::create_directories(root.path() / folder); };
+    make("install/bin");
+    make("install/share/applications");
+    make("build/src/App");
+    make("build/share/applications");
+    make("bare/bin");
+    make("bare/share");  // holds no applications folder
+    const struct {
+        std::string executable;
+        std::vector<std::filesystem::path> folders;
+    } rows[] = {
+        {"install/bin/torvane", {root.path() / "install/share"}},
+        {"build/src/App/torvane", {root.path() / "build/share"}},
+        {"bare/bin/torvane", {}},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(programDataDirectories(root.path() / row.executable), row.folders) << row.executable;
+    }
+    // This test's own: the build tree's, where the fixtures' entries are.
+    const auto own = programDataDirectories();
+    ASSERT_FALSE(own.empty());
+    EXPECT_TRUE(std::filesystem::exists(own.front() / "applications" / "dev.brandvik.Torvane.fixture.safari.desktop"));
+}
+
 TEST(RegressionFixtureLaunchersTest, ThisTestIsNoFixtureAndAMissingEntryFailsTheLaunchNamingIt) {
     EXPECT_FALSE(DesktopEntryFixtureLauncher::fixtureOfProcess(::getpid()));
     EXPECT_FALSE(DesktopEntryFixtureLauncher::fixtureOfProcess(0));
@@ -53,7 +98,8 @@ TEST(RegressionFixtureLaunchersTest, ThisTestIsNoFixtureAndAMissingEntryFailsThe
         EXPECT_EQ(std::string(error.what()),
                   "The built fixture app is missing at "
                   "/nonexistent/share/applications/dev.brandvik.Torvane.fixture.mail.desktop. Build Torvane Debug or "
-                  "Visual Inspection first.");
+                  "Visual Inspection first. Looked for dev.brandvik.Torvane.fixture.mail.desktop in "
+                  "/nonexistent/share/applications.");
     }
     // Signalling a process that is no fixture does nothing.
     launcher.terminate(::getpid(), true);

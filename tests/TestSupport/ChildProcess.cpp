@@ -73,6 +73,11 @@ void ChildProcess::writeLine(const std::string& line) {
     }
 }
 
+void ChildProcess::closeStandardInput() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+}
+
 std::optional<std::string> readLineFrom(int fd, std::string& buffered, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {

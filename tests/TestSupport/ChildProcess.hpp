@@ -36,6 +36,8 @@ public:
 
     pid_t pid() const { return pid_; }
     void writeLine(const std::string& line);
+    // Closes the test's end of its standard input: the child reads the end of its input.
+    void closeStandardInput();
     // The next line of its output, or nothing when none came within the time or the output ended.
     std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // Sends the signal and waits for the end (SIGKILL after the grace time); the exit status.

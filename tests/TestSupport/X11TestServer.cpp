@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <sys/uio.h>
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <xcb/xcb_ewmh.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -117,6 +121,61 @@ bool answersFrameExtents(const std::string& displayName, std::chrono::steady_clo
     });
 }
 
+// Sets the display's RandR monitors (as "xrandr --setmonitor" does): the first is primary and takes
+// the server's first output, so that the output's own monitor gives way to it; the reason when the
+// server refuses. The request is put together here: libxcb's own sends a wrong length.
+std::optional<std::string> setMonitors(const std::string& displayName, const std::vector<Rect>& monitors) {
+    xcb_connection_t* connection = xcb_connect(displayName.c_str(), nullptr);
+    std::optional<std::string> failure;
+    if (xcb_connection_has_error(connection) != 0) {
+        failure = "Cannot open the display " + displayName + " to set its monitors.";
+    } else {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        std::free(xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
+        auto* resources = xcb_randr_get_screen_resources_current_reply(
+            connection, xcb_randr_get_screen_resources_current(connection, root), nullptr);
+        const bool hasOutput = resources && xcb_randr_get_screen_resources_current_outputs_length(resources) > 0;
+        const xcb_randr_output_t output = hasOutput ? xcb_randr_get_screen_resources_current_outputs(resources)[0] : 0;
+        std::free(resources);
+        for (std::size_t index = 0; index < monitors.size() && !failure; ++index) {
+            const std::string name = "TEST-" + std::to_string(index + 1);
+            auto* atom = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+            const bool withOutput = index == 0 && hasOutput;
+            xcb_randr_monitor_info_t info{};
+            info.name = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+            std::free(atom);
+            info.primary = index == 0 ? 1 : 0;
+            info.nOutput = withOutput ? 1 : 0;
+            info.x = static_cast<std::int16_t>(monitors[index].origin.x);
+            info.y = static_cast<std::int16_t>(monitors[index].origin.y);
+            info.width = static_cast<std::uint16_t>(monitors[index].size.width);
+            info.height = static_cast<std::uint16_t>(monitors[index].size.height);
+            info.width_in_millimeters = info.width / 4;
+            info.height_in_millimeters = info.height / 4;
+            // The request: its header (the opcodes and length, which xcb fills in) and window, the
+            // monitor, then its outputs.
+            std::vector<std::uint8_t> request(8 + sizeof info + (withOutput ? sizeof output : 0));
+            std::memcpy(request.data() + 4, &root, sizeof root);
+            std::memcpy(request.data() + 8, &info, sizeof info);
+            if (withOutput) std::memcpy(request.data() + 8 + sizeof info, &output, sizeof output);
+            iovec parts[3]{};
+            parts[2].iov_base = request.data();
+            parts[2].iov_len = request.size();
+            xcb_protocol_request_t protocol{1, &xcb_randr_id, XCB_RANDR_SET_MONITOR, 1};
+            const xcb_void_cookie_t cookie{xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &protocol)};
+            if (auto* error = xcb_request_check(connection, cookie)) {
+                failure = "The display refused monitor " + name + " (error " + std::to_string(error->error_code) + ").";
+                std::free(error);
+            } else if (xcb_connection_has_error(connection) != 0) {
+                failure = "The display closed the connection that set monitor " + name + ".";
+            }
+        }
+    }
+    xcb_disconnect(connection);
+    return failure;
+}
+
 // openbox with the shipped configuration; the others with their defaults.
 std::vector<std::string> windowManagerCommand(const std::string& windowManager, const fs::path& openboxConfiguration) {
     if (windowManager == "openbox") return {"openbox", "--config-file", openboxConfiguration.string(), "--sm-disable"};
@@ -160,6 +219,12 @@ std::unique_ptr<X11TestServer> X11TestServer::start(const Options& options, std:
         return nullptr;
     }
     server->displayName_ = ":" + *number;
+    if (!options.monitors.empty()) {
+        if (auto reason = setMonitors(server->displayName_, options.monitors)) {
+            unavailableReason = *reason;
+            return nullptr;
+        }
+    }
 
     std::ifstream shipped(shippedConfiguration());
     std::stringstream text;

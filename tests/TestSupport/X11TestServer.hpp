@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/Geometry.hpp"
 #include "OS/X11/X11Desktop.hpp"
 #include "TestSupport/ChildProcess.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
@@ -31,6 +32,10 @@ public:
         // one that needs more (xfwm4 reads its settings over a session bus) does not start here.
         // Empty: none, for a test that plays the window manager itself.
         std::string windowManager = "openbox";
+        // RandR monitors in root coordinates, set before the window manager starts, the first
+        // primary and given the server's one output: with none, the server's one screen is its one
+        // monitor.
+        std::vector<Rect> monitors{};
     };
 
     // Nothing (with the reason in `unavailableReason`) when Xvfb or the window manager is not installed.

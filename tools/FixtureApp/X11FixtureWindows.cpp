@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <unistd.h>
+#include <xcb/randr.h>
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+
+#include "OS/X11/X11Coordinates.hpp"
 
 namespace torvane::fixture {
 
@@ -27,6 +30,35 @@ ReplyPointer<Reply> owned(Reply* reply) {
 }
 
 std::int32_t rounded(double value) { return static_cast<std::int32_t>(std::lround(value)); }
+
+FixtureIPCRect fixtureRect(const Rect& rect) {
+    return FixtureIPCRect{rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
+}
+
+std::string fixtureScreenID(os::DisplayID display) { return "display-" + std::to_string(display); }
+
+// The screen that holds the frame's centre, else the one it overlaps most, else the first.
+std::optional<std::string> screenOfFrame(const Rect& frame, const std::vector<FixtureIPCScreenStatePayload>& screens) {
+    if (screens.empty()) return std::nullopt;
+    const Point centre{frame.midX(), frame.midY()};
+    for (const auto& screen : screens) {
+        const Rect bounds(screen.frame.x, screen.frame.y, screen.frame.width, screen.frame.height);
+        if (centre.x >= bounds.minX() && centre.x < bounds.maxX() && centre.y >= bounds.minY() && centre.y < bounds.maxY()) {
+            return screen.id;
+        }
+    }
+    const FixtureIPCScreenStatePayload* best = &screens.front();
+    double bestArea = 0;
+    for (const auto& screen : screens) {
+        const Rect overlap = frame.intersection(Rect(screen.frame.x, screen.frame.y, screen.frame.width, screen.frame.height));
+        const double area = overlap.size.width * overlap.size.height;
+        if (area > bestArea) {
+            bestArea = area;
+            best = &screen;
+        }
+    }
+    return best->id;
+}
 
 }  // namespace
 
@@ -48,6 +80,12 @@ X11FixtureWindows::X11FixtureWindows(FixtureIPCAppIdentity identity, xcb_connect
     wmState_ = atom("WM_STATE");
     wmChangeState_ = atom("WM_CHANGE_STATE");
     wmDeleteWindow_ = atom("WM_DELETE_WINDOW");
+    // Monitors came with RandR 1.5, which the server only answers once asked for it.
+    const auto* randr = xcb_get_extension_data(connection_, &xcb_randr_id);
+    if (randr != nullptr && randr->present != 0) {
+        auto version = owned(xcb_randr_query_version_reply(connection_, xcb_randr_query_version(connection_, 1, 5), nullptr));
+        hasRandr_ = version && (version->major_version > 1 || version->minor_version >= 5);
+    }
     // The active window is the root's property: its changes are the fixture's activation events.
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(connection_, screen_->root, XCB_CW_EVENT_MASK, &mask);
@@ -140,19 +178,45 @@ xcb_window_t X11FixtureWindows::activeWindow() {
     return active;
 }
 
-FixtureIPCRect X11FixtureWindows::workArea() {
-    const double width = screen_->width_in_pixels;
-    const double height = screen_->height_in_pixels;
-    FixtureIPCRect area{0, 0, width, height};
+std::vector<os::X11MonitorInfo> X11FixtureWindows::monitors() {
+    std::vector<os::X11MonitorRecord> records;
+    if (hasRandr_) {
+        auto reply = owned(xcb_randr_get_monitors_reply(connection_, xcb_randr_get_monitors(connection_, screen_->root, 1), nullptr));
+        if (reply) {
+            // Any client can add monitors: only the first ones are read; the decoding bounds them.
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get());
+                 it.rem > 0 && records.size() < os::x11MaximumMonitors; xcb_randr_monitor_info_next(&it)) {
+                const auto& info = *it.data;
+                os::X11MonitorRecord record{.nameAtom = info.name, .name = {}, .primary = info.primary != 0, .x = info.x,
+                                            .y = info.y, .width = info.width, .height = info.height, .output = std::nullopt,
+                                            .edid = {}};
+                if (xcb_randr_monitor_info_outputs_length(it.data) > 0) {
+                    record.output = xcb_randr_monitor_info_outputs(it.data)[0];
+                }
+                records.push_back(std::move(record));
+            }
+        }
+    }
+    auto decoded = os::decodeMonitors(records);
+    if (decoded.empty()) {
+        decoded.push_back(os::X11MonitorInfo{.id = static_cast<os::DisplayID>(screen_->root),
+                                             .name = "screen",
+                                             .uuid = {},
+                                             .bounds = Rect(0, 0, screen_->width_in_pixels, screen_->height_in_pixels),
+                                             .isBuiltIn = false});
+    }
+    return decoded;
+}
+
+std::optional<Rect> X11FixtureWindows::workAreaInRoot() {
+    std::optional<Rect> area;
+    std::uint32_t desktop = 0;
+    if (xcb_ewmh_get_current_desktop_reply(&ewmh_, xcb_ewmh_get_current_desktop(&ewmh_, 0), &desktop, nullptr) == 0) desktop = 0;
     xcb_ewmh_get_workarea_reply_t reply{};
     if (xcb_ewmh_get_workarea_reply(&ewmh_, xcb_ewmh_get_workarea(&ewmh_, 0), &reply, nullptr) != 0) {
         if (reply.workarea_len > 0) {
-            const auto& top = reply.workarea[0];
-            const double x = std::min<double>(top.x, width);
-            const double y = std::min<double>(top.y, height);
-            const double w = std::min<double>(top.width, width - x);
-            const double h = std::min<double>(top.height, height - y);
-            area = FixtureIPCRect{x, height - y - h, w, h};
+            const auto& chosen = reply.workarea[std::min<std::uint32_t>(desktop, reply.workarea_len - 1)];
+            area = Rect(chosen.x, chosen.y, chosen.width, chosen.height);
         }
         xcb_ewmh_get_workarea_reply_wipe(&reply);
     }
@@ -170,10 +234,10 @@ void X11FixtureWindows::closeAll() {
 // extents, with static gravity so the window manager keeps the client where it is asked to be.
 void X11FixtureWindows::moveFrame(xcb_window_t window, const FixtureIPCRect& frame) {
     const auto extents = frameExtents(window).value_or(std::array<std::uint32_t, 4>{0, 0, 0, 0});
-    const double rootHeight = screen_->height_in_pixels;
-    const double top = rootHeight - frame.y - frame.height;
-    const std::int32_t x = rounded(frame.x) + static_cast<std::int32_t>(extents[0]);
-    const std::int32_t y = rounded(top) + static_cast<std::int32_t>(extents[2]);
+    const os::X11Coordinates coordinates(monitors().front().bounds);
+    const Point topLeft = coordinates.screenToRoot(Point{frame.x, frame.y + frame.height});
+    const std::int32_t x = rounded(topLeft.x) + static_cast<std::int32_t>(extents[0]);
+    const std::int32_t y = rounded(topLeft.y) + static_cast<std::int32_t>(extents[2]);
     const std::int32_t width = std::max(1, rounded(frame.width) - static_cast<std::int32_t>(extents[0] + extents[1]));
     const std::int32_t height = std::max(1, rounded(frame.height) - static_cast<std::int32_t>(extents[2] + extents[3]));
     xcb_size_hints_t hints{};
@@ -235,6 +299,32 @@ void X11FixtureWindows::activate(xcb_window_t window) {
     xcb_flush(connection_);
 }
 
+// The pointer goes to the window's centre only when it is not inside the window's monitor (on an
+// edge between two counts as outside): with one monitor it never moves.
+void X11FixtureWindows::bringPointerTo(xcb_window_t window) {
+    auto geometry = owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+    if (!geometry) return;
+    auto centre = owned(xcb_translate_coordinates_reply(
+        connection_,
+        xcb_translate_coordinates(connection_, window, screen_->root, static_cast<std::int16_t>(geometry->width / 2),
+                                  static_cast<std::int16_t>(geometry->height / 2)),
+        nullptr));
+    auto pointer = owned(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, screen_->root), nullptr));
+    if (!centre || !pointer) return;
+    const Point target{static_cast<double>(centre->dst_x), static_cast<double>(centre->dst_y)};
+    const Point current{static_cast<double>(pointer->root_x), static_cast<double>(pointer->root_y)};
+    for (const auto& monitor : monitors()) {
+        const Rect& bounds = monitor.bounds;
+        if (!bounds.contains(target)) continue;
+        const bool inside = pointer->same_screen != 0 && current.x > bounds.minX() && current.x < bounds.maxX() - 1 &&
+                            current.y > bounds.minY() && current.y < bounds.maxY() - 1;
+        if (inside) return;
+        break;
+    }
+    xcb_warp_pointer(connection_, XCB_WINDOW_NONE, screen_->root, 0, 0, 0, 0, centre->dst_x, centre->dst_y);
+    xcb_flush(connection_);
+}
+
 void X11FixtureWindows::prepare(const FixtureIPCPreparation& preparation) {
     closeAll();
     for (const auto& request : preparation.windows) {
@@ -271,6 +361,7 @@ void X11FixtureWindows::prepare(const FixtureIPCPreparation& preparation) {
             if (!waitFor([&] { return activeWindow() == number; }, settleTimeout)) {
                 throw std::runtime_error("The window manager did not activate window " + target->id + ".");
             }
+            bringPointerTo(number);
         }
     }
     // Let the window manager finish with the frames before they are read back.
@@ -279,12 +370,17 @@ void X11FixtureWindows::prepare(const FixtureIPCPreparation& preparation) {
 
 FixtureAppState X11FixtureWindows::state() {
     FixtureAppState state;
-    const double rootWidth = screen_->width_in_pixels;
-    const double rootHeight = screen_->height_in_pixels;
-    state.screens.push_back({.id = "screen-1",
-                             .frame = FixtureIPCRect{0, 0, rootWidth, rootHeight},
-                             .visibleFrame = workArea(),
-                             .backingScaleFactor = 1});
+    const auto all = monitors();
+    const os::X11Coordinates coordinates(all.front().bounds);
+    const auto workArea = workAreaInRoot();
+    for (const auto& monitor : all) {
+        Rect visible = monitor.bounds;
+        if (workArea && workArea->intersects(monitor.bounds)) visible = workArea->intersection(monitor.bounds);
+        state.screens.push_back({.id = fixtureScreenID(monitor.id),
+                                 .frame = fixtureRect(coordinates.rootToScreen(monitor.bounds)),
+                                 .visibleFrame = fixtureRect(coordinates.rootToScreen(visible)),
+                                 .backingScaleFactor = 1});
+    }
     const xcb_window_t active = activeWindow();
     for (const auto& window : windows_) {
         FixtureAppWindowState entry{.id = window.id, .title = window.title};
@@ -295,15 +391,14 @@ FixtureAppState X11FixtureWindows::state() {
             xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window.number), nullptr));
         if (geometry && position) {
             const auto extents = frameExtents(window.number).value_or(std::array<std::uint32_t, 4>{0, 0, 0, 0});
-            const double x = static_cast<double>(position->dst_x) - extents[0];
-            const double top = static_cast<double>(position->dst_y) - extents[2];
-            const double width = static_cast<double>(geometry->width) + extents[0] + extents[1];
-            const double height = static_cast<double>(geometry->height) + extents[2] + extents[3];
-            entry.frame = FixtureIPCRect{x, rootHeight - top - height, width, height};
+            const Rect outer(static_cast<double>(position->dst_x) - extents[0], static_cast<double>(position->dst_y) - extents[2],
+                             static_cast<double>(geometry->width) + extents[0] + extents[1],
+                             static_cast<double>(geometry->height) + extents[2] + extents[3]);
+            entry.frame = fixtureRect(coordinates.rootToScreen(outer));
         }
         entry.minimized = isIconic(window.number);
         entry.visible = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        entry.screenID = "screen-1";
+        entry.screenID = screenOfFrame(Rect(entry.frame.x, entry.frame.y, entry.frame.width, entry.frame.height), state.screens);
         if (window.number == active) {
             state.active = true;
             lastKeyWindowID_ = window.id;

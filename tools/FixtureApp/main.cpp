@@ -4,7 +4,8 @@
 // fixture protocol (version 3) on its socket in the user's runtime folder, with snapshots of its
 // windows, its focus and its activation events as the X server shows them.
 //
-// It prints "ready <pid>" once it listens, and ends on SIGTERM or SIGINT (its socket removed).
+// It prints "ready <pid>" once it listens, and ends on SIGTERM or SIGINT (its socket removed), and,
+// when the harness started it (TORVANE_FIXTURE_ENDS_WITH_INPUT=1), once its standard input ends.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,13 +16,13 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <deque>
 #include <iostream>
 #include <memory>
-#include <mutex>
+#include <cstdlib>
 #include <string>
-#include <thread>
+#include <string_view>
 
+#include "Features/Regression/FixtureAppServer.hpp"
 #include "Features/Regression/FixtureAppSession.hpp"
 #include "Features/Regression/FixtureIPCSocketClient.hpp"
 #include "Settings/RawValueEnum.hpp"
@@ -53,6 +54,22 @@ std::optional<FixtureIPCAppIdentity> identityNamed(std::string_view name) {
         if (rawValue(identity) == name) return identity;
     }
     return std::nullopt;
+}
+
+// The variable the harness sets when it hands the app the read end of its pipe as standard input.
+constexpr const char* launcherPipeVariable = "TORVANE_FIXTURE_ENDS_WITH_INPUT";
+
+bool endsWithStandardInput() {
+    const char* value = std::getenv(launcherPipeVariable);
+    return value != nullptr && std::string_view(value) == "1";
+}
+
+// Whether the pipe from the harness has ended, once poll says it can be read: nothing is ever
+// written to it, so a read that gives no bytes (or fails) means its writer is gone.
+bool launcherEnded() {
+    char bytes[64];
+    const auto count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    return count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN);
 }
 
 // The /tmp fallback is made owner-only before anything is bound in it; a folder of another user
@@ -102,23 +119,13 @@ int main(int argc, char** argv) {
     FixtureAppSession session(*identity, *windows, monotonicNanoseconds);
     session.observe();
 
-    // Connections are accepted on a thread of their own and answered on the main thread, the one
-    // that owns the display connection.
-    std::mutex mutex;
-    std::deque<std::unique_ptr<os::LocalConnection>> pending;
-    std::thread acceptor([&] {
-        for (;;) {
-            auto accepted = listener->accept();
-            if (accepted.status == os::LocalListener::AcceptStatus::closed) return;
-            if (accepted.status != os::LocalListener::AcceptStatus::accepted) continue;
-            {
-                std::lock_guard lock(mutex);
-                pending.push_back(std::move(accepted.connection));
-            }
-            const char byte = 'c';
-            [[maybe_unused]] const auto written = ::write(wakePipe[1], &byte, 1);
-        }
-    });
+    // Connections are read on threads of their own and answered here, on the thread that owns the
+    // display connection.
+    FixtureAppServer server(*listener, sockets.currentUserID(), [] {
+        const char byte = 'c';
+        [[maybe_unused]] const auto written = ::write(wakePipe[1], &byte, 1);
+    }, FixtureAppServer::Limits{});
+    server.start();
 
     // Each look at the state reads replies from the server and may queue the next change of focus
     // behind them: looked at until no change is left, so no activation goes unseen.
@@ -126,11 +133,18 @@ int main(int argc, char** argv) {
         while (windows->dispatchEvents()) session.observe();
     };
 
+    // Started by the harness, the app ends with it: its standard input is a pipe whose other end
+    // only the harness holds, which the system closes however the harness ends.
+    const bool watchesLauncher = endsWithStandardInput();
+
     std::cout << "ready " << ::getpid() << std::endl;
     int status = 0;
     while (!stopRequested) {
-        pollfd descriptors[2] = {{windows->fileDescriptor(), POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-        ::poll(descriptors, 2, -1);
+        pollfd descriptors[3] = {{windows->fileDescriptor(), POLLIN, 0},
+                                 {wakePipe[0], POLLIN, 0},
+                                 {watchesLauncher ? STDIN_FILENO : -1, POLLIN, 0}};
+        ::poll(descriptors, 3, -1);
+        if (watchesLauncher && (descriptors[2].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && launcherEnded()) break;
         observeFocusChanges();
         if (windows->hasConnectionError()) {
             status = 3;
@@ -139,27 +153,11 @@ int main(int argc, char** argv) {
         char drained[64];
         while (::read(wakePipe[0], drained, sizeof drained) > 0) {
         }
-        for (;;) {
-            std::unique_ptr<os::LocalConnection> connection;
-            {
-                std::lock_guard lock(mutex);
-                if (pending.empty()) break;
-                connection = std::move(pending.front());
-                pending.pop_front();
-            }
-            // Only this user's harness is answered.
-            if (connection->peerUserID() != sockets.currentUserID()) continue;
-            const auto request =
-                connection->readToEnd(FixtureIPCSocketClient::maximumMessageBytes, std::chrono::seconds(5));
-            if (request.status != os::LocalConnection::ReadStatus::complete) continue;
-            (void)connection->writeAll(session.answer(request.bytes));
-            connection->finishWriting();
-        }
+        server.answerWaiting([&](std::string_view request) { return session.answer(request); });
         // An answer reads the server's state, and events that arrived meanwhile wait in the
         // connection's queue, where the poll above would not see them.
         observeFocusChanges();
     }
-    listener->close();
-    acceptor.join();
+    server.stop();
     return status;
 }

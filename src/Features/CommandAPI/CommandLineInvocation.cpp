@@ -14,7 +14,8 @@ namespace {
 const std::set<std::string, std::less<>> valueOptions{"--name", "--bundle-id",  "--binding-id", "--shortcut-key", "--steps",
                                                       "--target", "--key", "--case", "--category", "--socket",
                                                       "--size", "--workspace"};
-const std::set<std::string, std::less<>> flagOptions{"--configured-only", "--json", "--help", "--version"};
+const std::set<std::string, std::less<>> flagOptions{"--configured-only", "--json", "--help", "--version",
+                                                     "--full-evidence"};
 // The one-letter spellings of flags.
 const std::map<std::string, std::string, std::less<>> shortFlags{{"-h", "--help"}, {"-j", "--json"}};
 const std::vector<std::string> selectorOptions{"--name", "--bundle-id", "--binding-id", "--shortcut-key"};
@@ -256,6 +257,12 @@ TorvaneCommandRequest requestFrom(Words& words) {
         used = 2;
         regression.caseID = words.take("--case");
         regression.categoryID = words.take("--category");
+        // "regression run CASE-ID" names the case as a word, as the Regression page writes it.
+        if (regression.action == TorvaneRegressionAction::run && words.positional.size() > 2) {
+            if (regression.caseID) refuse("Name the case either as a word or with --case, not both.");
+            regression.caseID = words.positional[2];
+            used = 3;
+        }
         request.regression = std::move(regression);
         break;
     }
@@ -286,7 +293,15 @@ CommandLineInvocation CommandLineInvocation::parse(const std::vector<std::string
         return invocation;
     }
     if (words.positional.empty()) refuse("Say which command to run.");
+    // Only a run's report has evidence to print.
+    const bool fullEvidence = words.take("--full-evidence").has_value();
     invocation.request = requestFrom(words);
+    if (fullEvidence) {
+        if (!invocation.request->regression || invocation.request->regression->action != TorvaneRegressionAction::run) {
+            refuse(fmt::format("The option \"--full-evidence\" does not belong to \"{}\".", words.positional.front()));
+        }
+        invocation.printsFullEvidence = true;
+    }
     return invocation;
 }
 
@@ -312,7 +327,10 @@ std::string commandLineHelpText(std::string_view toolName) {
         "  workspace show [APP | --workspace ID]    Put a workspace's windows back and bring them forward\n"
         "  workspace list                           List the workspaces, with their identifiers\n"
         "  shortcut assign-temporary --target app|window --key KEY [APP]\n"
-        "  regression list|run|status|stop [--case ID] [--category ID]   (development builds)\n"
+        "  regression list|status|stop              Regression cases and runs (development builds)\n"
+        "  regression run [CASE-ID | --case ID | --category ID] [--full-evidence]\n"
+        "                                           Run one case, a category or all cases; with\n"
+        "                                           --full-evidence each result's evidence too\n"
         "  desktop displays | add-display [--size WxH] | remove-display N\n"
         "                                           Plug or unplug a screen (simulated desktop only)\n"
         "  settings                                 Open the settings window\n"
@@ -327,7 +345,8 @@ std::string commandLineHelpText(std::string_view toolName) {
         "  -h, --help      Show this help\n"
         "\n"
         "Exit status: 0 when the command succeeded, 1 when Torvane refused or failed it or gave\n"
-        "no answer in time, 2 for words that make no command, or when Torvane is not running.\n",
+        "no answer in time (a regression run that did not pass, too), 2 for words that make no\n"
+        "command, or when Torvane is not running.\n",
         toolName);
 }
 

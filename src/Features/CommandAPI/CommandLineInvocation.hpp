@@ -19,7 +19,7 @@ public:
 // What the words after the tool's name ask for: one request, or the help. The words are those of
 // the terminal commands the settings offer ("focus --name 'Safari'", "window place left
 // combine-up", "profiles use 'Work'", …) plus the list commands ("status", "apps", "finder
-// list", "profiles list", "regression run --case ID"). Only the words are judged here; what a
+// list", "profiles list", "regression run CASE-ID", "regression run --case ID"). Only the words are judged here; what a
 // request means is the running program's judgement.
 struct CommandLineInvocation {
     std::optional<TorvaneCommandRequest> request{};  // absent when only the help or the version was asked for
@@ -27,6 +27,7 @@ struct CommandLineInvocation {
     bool showsVersion = false;                     // "--version" or "version": the tool's own version
     bool printsJSON = false;                       // "--json" or "-j": the response as JSON
     std::optional<std::string> socketPath{};       // "--socket PATH": another program's socket
+    bool printsFullEvidence = false;               // "--full-evidence" (regression run): each result's evidence
 
     bool operator==(const CommandLineInvocation&) const = default;
 

@@ -43,7 +43,36 @@ void appendProfiles(std::string& text, const std::vector<TorvaneProfilePayload>&
     }
 }
 
-void appendRegression(std::string& text, const TorvaneRegressionPayload& regression) {
+std::string rectText(const std::optional<TorvaneRegressionRectPayload>& rect) {
+    if (!rect) return "none";
+    return fmt::format("x {} y {} width {} height {}", rect->x, rect->y, rect->width, rect->height);
+}
+
+// What the oracle looked at: its mismatches, each judged frame, and the fixtures' events during the
+// case, indented under the result.
+void appendEvidence(std::string& text, const TorvaneRegressionEvidencePayload& evidence) {
+    for (const auto& mismatch : evidence.mismatches) {
+        text += fmt::format("      {}: expected {}, got {}\n", mismatch.field, mismatch.expected, mismatch.actual);
+    }
+    for (const auto& frame : evidence.frames) {
+        text += fmt::format("      frame {}/{} {}: expected {}; got {}\n", frame.target.application, frame.target.windowID,
+                            frame.expectation, rectText(frame.expectedFrame), rectText(frame.actualFrame));
+    }
+    for (const auto& window : evidence.preservedWindows) {
+        text += fmt::format("      kept unchanged: {}/{}\n", window.application, window.windowID);
+    }
+    for (const auto& snapshot : evidence.finalSnapshots) {
+        std::string events;
+        for (const auto& event : snapshot.recentEvents) {
+            events += " " + event.name + (event.windowID ? "(" + *event.windowID + ")" : "");
+        }
+        text += fmt::format("      {} at the end: {}, key window {}; events during the case:{}\n", snapshot.application,
+                            snapshot.active ? "active" : "inactive", snapshot.keyWindowID.value_or("none"),
+                            events.empty() ? " none" : events);
+    }
+}
+
+void appendRegression(std::string& text, const TorvaneRegressionPayload& regression, bool fullEvidence) {
     if (regression.categories) {
         for (const auto& category : *regression.categories) text += fmt::format("  {}  {}\n", category.id, category.name);
     }
@@ -59,6 +88,7 @@ void appendRegression(std::string& text, const TorvaneRegressionPayload& regress
         for (const auto& result : report.results) {
             text += fmt::format("  {} {}  {} ms  {}\n", result.passed ? "pass" : "FAIL", result.caseID,
                                 result.durationMilliseconds, result.message);
+            if (fullEvidence && result.evidence) appendEvidence(text, *result.evidence);
         }
     }
     if (regression.isRunning) text += fmt::format("Running: {}\n", *regression.isRunning ? "yes" : "no");
@@ -78,14 +108,14 @@ void appendWorkspaces(std::string& text, const std::vector<TorvaneWorkspacePaylo
 
 }  // namespace
 
-std::string commandLineResponseText(const TorvaneCommandResponse& response) {
+std::string commandLineResponseText(const TorvaneCommandResponse& response, bool fullEvidence) {
     std::string text = response.ok ? response.message : fmt::format("{} ({})", response.message, response.code);
     text += '\n';
     if (response.status) appendStatus(text, *response.status);
     if (response.apps) appendApps(text, *response.apps);
     if (response.finder) appendFinder(text, *response.finder);
     if (response.profiles) appendProfiles(text, *response.profiles);
-    if (response.regression) appendRegression(text, *response.regression);
+    if (response.regression) appendRegression(text, *response.regression, fullEvidence);
     if (response.workspaces) appendWorkspaces(text, *response.workspaces);
     return text;
 }

@@ -26,6 +26,17 @@ void printJSONFailure(std::ostream& out, const std::string& message, const std::
 
 }  // namespace
 
+int commandLineExitStatus(const TorvaneCommandResponse& response) {
+    if (!response.ok) return commandLineExitFailure;
+    // A finished run is answered ok whatever its outcome; a script asks the exit status whether
+    // the cases passed.
+    const auto& regression = response.regression;
+    if (regression && regression->report && regression->report->outcome != TorvaneRegressionOutcome::passed) {
+        return commandLineExitFailure;
+    }
+    return commandLineExitSuccess;
+}
+
 int runCommandLineTool(const std::vector<std::string>& arguments, std::string_view toolName,
                        const std::string& defaultSocketPath, os::LocalSockets& sockets, std::ostream& out,
                        std::ostream& err) {
@@ -78,9 +89,9 @@ int runCommandLineTool(const std::vector<std::string>& arguments, std::string_vi
     if (invocation.printsJSON) {
         out << exchange->answer << '\n';
     } else {
-        (response.ok ? out : err) << commandLineResponseText(response);
+        (response.ok ? out : err) << commandLineResponseText(response, invocation.printsFullEvidence);
     }
-    return response.ok ? commandLineExitSuccess : commandLineExitFailure;
+    return commandLineExitStatus(response);
 }
 
 }  // namespace torvane

@@ -40,7 +40,8 @@ struct TorvaneRegressionCasePayload {
 };
 
 struct TorvaneRegressionCaseResultPayload {
-    std::string caseID{};  // "fixture-startup" when the run failed before any case began
+    // A launch failure of the fixtures is the first case's ("fixture-startup" in a run of none).
+    std::string caseID{};
     bool passed = false;
     std::string message{};
     std::int64_t durationMilliseconds = 0;

@@ -30,12 +30,15 @@ void checkSnapshotSource(const FixtureIPCResponse& response, FixtureIPCAppIdenti
              fmt::format("The fixture response came from {} ({}) instead of {}.", rawValue(snapshot.fixture),
                          snapshot.bundleIdentifier, expectedBundle));
     }
-    for (const auto& process : {peerProcess, expectedProcess}) {
-        if (process && snapshot.processIdentifier != *process) {
-            fail(Kind::mismatchedFixture,
-                 fmt::format("The fixture response of {} reports process {}, but process {} answered.", expectedBundle,
-                             snapshot.processIdentifier, *process));
-        }
+    // The system vouches for the peer; the snapshot names its process itself.
+    if (peerProcess && snapshot.processIdentifier != *peerProcess) {
+        fail(Kind::mismatchedFixture, fmt::format("The fixture response of {} reports process {}, but process {} answered.",
+                                                  expectedBundle, snapshot.processIdentifier, *peerProcess));
+    }
+    if (expectedProcess && snapshot.processIdentifier != *expectedProcess) {
+        fail(Kind::mismatchedFixture,
+             fmt::format("The fixture response of {} came from process {}, not from process {} that the harness launched.",
+                         expectedBundle, peerProcess.value_or(snapshot.processIdentifier), *expectedProcess));
     }
 }
 

@@ -75,7 +75,8 @@ public:
       std::chrono::milliseconds(100);
   static constexpr Duration terminationTimeout = std::chrono::seconds(2);
   static constexpr Duration terminationInterval = std::chrono::milliseconds(50);
-  // Where a run that could not launch its fixtures records its failure.
+  // Where a run that could not launch its fixtures records its failure when
+  // it has no case to file it under (otherwise its first case's id).
   static constexpr std::string_view launchFailureCaseID = "fixture-startup";
 
   struct Dependencies {

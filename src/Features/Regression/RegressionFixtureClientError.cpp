@@ -12,10 +12,16 @@ RegressionFixtureClientError RegressionFixtureClientError::identityMismatch(cons
     return {Kind::identityMismatch, fmt::format("The fixture returned an unknown identity: {}.", text)};
 }
 
-RegressionFixtureClientError RegressionFixtureClientError::missingApplication(const std::filesystem::path& path) {
-    return {Kind::missingApplication,
-            fmt::format("The built fixture app is missing at {}. Build Torvane Debug or Visual Inspection first.",
-                        path.string())};
+RegressionFixtureClientError RegressionFixtureClientError::missingApplication(
+    const std::filesystem::path& path, const std::vector<std::filesystem::path>& searchedFolders) {
+    std::string message =
+        fmt::format("The built fixture app is missing at {}. Build Torvane Debug or Visual Inspection first.", path.string());
+    if (!searchedFolders.empty()) {
+        std::string folders;
+        for (const auto& folder : searchedFolders) folders += (folders.empty() ? "" : ", ") + folder.string();
+        message += fmt::format(" Looked for {} in {}.", path.filename().string(), folders);
+    }
+    return {Kind::missingApplication, message};
 }
 
 RegressionFixtureClientError RegressionFixtureClientError::readinessTimedOut(const std::string& name,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace torvane {
 
@@ -19,7 +20,10 @@ public:
     // "The fixture returned an unknown identity: <text>."
     static RegressionFixtureClientError identityMismatch(const std::string& text);
     // "The built fixture app is missing at <path>. Build Torvane Debug or Visual Inspection first."
-    static RegressionFixtureClientError missingApplication(const std::filesystem::path& path);
+    // With `searchedFolders`, the sentence "Looked for <file name> in <folder>, <folder>." follows,
+    // naming every folder searched, in order.
+    static RegressionFixtureClientError missingApplication(const std::filesystem::path& path,
+                                                           const std::vector<std::filesystem::path>& searchedFolders = {});
     // "Timed out waiting for <name>: <detail>", or "Timed out waiting for <name>." without one.
     static RegressionFixtureClientError readinessTimedOut(const std::string& name, const std::optional<std::string>& detail);
     // "Fixture requested display <requested>, but only <available> display(s) are available."

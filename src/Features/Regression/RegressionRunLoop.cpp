@@ -132,6 +132,9 @@ RegressionController::run(std::vector<RegressionCase> cases,
 
   TorvaneRegressionReportPayload report{
       .id = runID, .totalCaseCount = static_cast<std::int64_t>(cases.size())};
+  // A launch that fails keeps the first case from beginning: its result says why.
+  const std::string launchFailureCase =
+      cases.empty() ? std::string(launchFailureCaseID) : cases.front().id;
   bool cancelled = false;
   try {
     co_await launchFixtureApplications(fixtures);
@@ -149,9 +152,8 @@ RegressionController::run(std::vector<RegressionCase> cases,
   } catch (const CancellationError &) {
     cancelled = true;
   } catch (const std::exception &error) {
-    // Only the launch fails the run itself; the report archive and views file
-    // that failure under its own id, never under a case that did not run.
-    report.results.push_back({.caseID = std::string(launchFailureCaseID),
+    // Only the launch fails the run itself; no case runs after it.
+    report.results.push_back({.caseID = launchFailureCase,
                               .passed = false,
                               .message = error.what(),
                               .durationMilliseconds = 0});

@@ -106,6 +106,8 @@ TEST(CommandLineInvocationTest, ReadsTheWordsOfEveryCommand) {
          window({.action = TorvaneWindowAction::cycle, .app = TorvaneAppSelector{.name = "Mail", .bundleIdentifier = "b"}})},
         {{"shortcut", "assign-temporary", "--key", "k"}, shortcut(std::nullopt, std::nullopt, "k")},
         {{"regression", "run", "--case", "case-a"}, regressionRun},
+        {{"regression", "run", "case-a"}, regressionRun},
+        {{"regression", "run", "case-a", "--full-evidence"}, regressionRun},
         {{"desktop"}, desktop({})},
         {{"desktop", "displays"}, desktop({})},
         {{"desktop", "add-display"}, desktop({.action = TorvaneDesktopAction::addDisplay})},
@@ -129,6 +131,8 @@ TEST(CommandLineInvocationTest, ReadsTheWordsOfEveryCommand) {
         EXPECT_FALSE(version.request);
     }
     EXPECT_EQ(CommandLineInvocation::parse({"status", "--socket", "/tmp/x.sock"}).socketPath, "/tmp/x.sock");
+    EXPECT_TRUE(CommandLineInvocation::parse({"regression", "run", "--json", "--full-evidence"}).printsFullEvidence);
+    EXPECT_FALSE(CommandLineInvocation::parse({"regression", "run"}).printsFullEvidence);
     EXPECT_TRUE(CommandLineInvocation::parse({"--help"}).showsHelp);
     EXPECT_TRUE(CommandLineInvocation::parse({"window", "-h"}).showsHelp);
 }
@@ -164,6 +168,11 @@ TEST(CommandLineInvocationTest, RefusesWordsThatMakeNoCommand) {
         {{"shortcut", "assign-temporary", "--target", "tab"}, "Unknown shortcut target \"tab\"."},
         {{"profiles", "use"}, "Say which profile to use, by name or identifier."},
         {{"regression"}, "Say what the regression harness is to do: list, run, status or stop."},
+        {{"regression", "run", "case-a", "--case", "case-b"}, "Name the case either as a word or with --case, not both."},
+        {{"regression", "run", "case-a", "case-b"}, "Unexpected word \"case-b\" after \"regression\"."},
+        {{"regression", "status", "case-a"}, "Unexpected word \"case-a\" after \"regression\"."},
+        {{"regression", "list", "--full-evidence"}, "The option \"--full-evidence\" does not belong to \"regression\"."},
+        {{"status", "--full-evidence"}, "The option \"--full-evidence\" does not belong to \"status\"."},
         {{"version", "now"}, "Unexpected word \"now\" after \"version\"."},
         {{"-j", "-j", "status"}, "The option \"--json\" is given twice."},
     };
@@ -229,12 +238,74 @@ TEST(CommandLineResponseTextTest, PrintsEachPayloadOneItemALine) {
               "  W2  display 2  1 region  [being built]\n");
 }
 
+TorvaneCommandResponse finishedRun(TorvaneRegressionOutcome outcome) {
+    TorvaneCommandResponse response;
+    response.ok = true;
+    response.code = "regression-finished";
+    response.message = "Regression finished.";
+    TorvaneRegressionEvidencePayload evidence{.frameTolerance = 4};
+    evidence.mismatches = {{.field = "safari/front.frame", .expected = "x=0.0 width=720.0", .actual = "x=720.0 width=360.0"}};
+    evidence.frames = {{.target = {"safari", "front"},
+                        .expectation = "leftHalf",
+                        .usablePlacementBounds = TorvaneRegressionRectPayload{0, 0, 1440, 875},
+                        .expectedFrame = TorvaneRegressionRectPayload{0, 0, 720, 875},
+                        .actualFrame = std::nullopt}};
+    evidence.finalSnapshots = {{.application = "safari",
+                                .generation = 4,
+                                .active = true,
+                                .keyWindowID = "front",
+                                .recentEvents = {{4, 10, "app-became-active", std::nullopt}, {4, 11, "window-became-key", "front"}}}};
+    response.regression = TorvaneRegressionPayload{
+        .report = TorvaneRegressionReportPayload{
+            .id = "R1",
+            .outcome = outcome,
+            .totalCaseCount = 1,
+            .results = {{.caseID = "quick-layout-left-half", .passed = false, .message = "Window state did not match.",
+                         .durationMilliseconds = 4100, .evidence = evidence}}},
+        .isRunning = false};
+    return response;
+}
+
+TEST(CommandLineResponseTextTest, FullEvidenceAddsWhatTheOracleLookedAtUnderEachResult) {
+    const auto response = finishedRun(TorvaneRegressionOutcome::failed);
+    const std::string plain = "Regression finished.\nRun R1: failed, 1 of 1 cases\n"
+                              "  FAIL quick-layout-left-half  4100 ms  Window state did not match.\nRunning: no\n";
+    EXPECT_EQ(commandLineResponseText(response), plain);
+    EXPECT_EQ(commandLineResponseText(response, true),
+              "Regression finished.\nRun R1: failed, 1 of 1 cases\n"
+              "  FAIL quick-layout-left-half  4100 ms  Window state did not match.\n"
+              "      safari/front.frame: expected x=0.0 width=720.0, got x=720.0 width=360.0\n"
+              "      frame safari/front leftHalf: expected x 0 y 0 width 720 height 875; got none\n"
+              "      safari at the end: active, key window front; events during the case: app-became-active "
+              "window-became-key(front)\n"
+              "Running: no\n");
+}
+
+// A finished run is answered ok whatever became of its cases: the exit status tells a script
+// whether they passed.
+TEST(CommandLineToolExitStatusTest, ARunThatDidNotPassExitsWithOne) {
+    const struct {
+        TorvaneCommandResponse response;
+        int status;
+    } cases[] = {
+        {finishedRun(TorvaneRegressionOutcome::passed), commandLineExitSuccess},
+        {finishedRun(TorvaneRegressionOutcome::failed), commandLineExitFailure},
+        {finishedRun(TorvaneRegressionOutcome::cancelled), commandLineExitFailure},
+        {TorvaneCommandResponse::failure("A regression run is already active.", "regression-busy"), commandLineExitFailure},
+        {TorvaneCommandResponse{.ok = true, .code = "regression-status", .message = "No regression run is active.",
+                                .regression = TorvaneRegressionPayload{.isRunning = false}},
+         commandLineExitSuccess},
+    };
+    for (const auto& c : cases) EXPECT_EQ(commandLineExitStatus(c.response), c.status) << c.response.message;
+}
+
 // The tool against a server with a small fake router on a temporary socket.
 class CommandLineToolTest : public CommandSocketFixture {
 protected:
     void SetUp() override { startServer(); }
 
     Task<TorvaneCommandResponse> handle(TorvaneCommandRequest request) override {
+        if (request.command == TorvaneCommand::regression) co_return finishedRun(TorvaneRegressionOutcome::failed);
         if (request.command == TorvaneCommand::focus) {
             co_return TorvaneCommandResponse::failure("No matching app found.", "app-not-found");
         }
@@ -280,6 +351,18 @@ TEST_F(CommandLineToolTest, PrintsTheAnswerAndExitsByItsOutcome) {
     EXPECT_EQ(json.out, R"({"version":4,"ok":false,"code":"app-not-found","message":"No matching app found."})"
                         "\n");
     EXPECT_EQ(handled.size(), 3u);
+}
+
+TEST_F(CommandLineToolTest, ARunWithFailedCasesPrintsItsReportAndExitsWithOne) {
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"regression", "run", "quick-layout-left-half"},
+                                                 std::vector<std::string>{"regression", "run", "--json", "--full-evidence"}}) {
+        const auto result = run(words);
+        EXPECT_EQ(result.status, commandLineExitFailure) << words.back();
+        EXPECT_NE(result.out.find("quick-layout-left-half"), std::string::npos) << "the report goes to the output";
+        EXPECT_EQ(result.err, "");
+    }
+    ASSERT_EQ(handled.size(), 2u);
+    EXPECT_EQ(handled[0].regression->caseID, "quick-layout-left-half");
 }
 
 TEST_F(CommandLineToolTest, ShowsItsVersionWithoutAskingTheProgram) {

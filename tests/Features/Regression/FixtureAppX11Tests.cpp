@@ -4,8 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "Features/Regression/FixtureIPCSocketClient.hpp"
 #include "Features/Regression/RegressionFixtureClientError.hpp"
@@ -39,13 +43,15 @@ protected:
         X11DesktopTest::TearDown();
     }
 
-    testing::ChildProcess& startFixture(FixtureIPCAppIdentity identity) {
+    // `launcherPipe`: started as the harness starts it, with a pipe from the test as its standard input.
+    testing::ChildProcess& startFixture(FixtureIPCAppIdentity identity, bool launcherPipe = false) {
         auto environment = server().environment();
         environment["XDG_RUNTIME_DIR"] = runtimeFolder_.path().string();
+        if (launcherPipe) environment["TORVANE_FIXTURE_ENDS_WITH_INPUT"] = "1";
         fixtures_.push_back(std::make_unique<testing::ChildProcess>(testing::ChildProcess::Options{
             .arguments = {(helpersFolder() / "torvane-fixture-app").string(), std::string(rawValue(identity))},
             .environment = environment,
-            .pipesStandardInput = false}));
+            .pipesStandardInput = launcherPipe}));
         auto& fixture = *fixtures_.back();
         const auto ready = fixture.readLine();
         EXPECT_EQ(ready, "ready " + std::to_string(fixture.pid()));
@@ -145,6 +151,136 @@ TEST_F(FixtureAppX11Test, AnswersOnlyAsTheLaunchedProcessAndRemovesItsSocketAtTh
     ASSERT_TRUE(std::filesystem::exists(socketPath(FixtureIPCAppIdentity::safari)));
     EXPECT_EQ(fixture.stop(), 0);
     EXPECT_FALSE(std::filesystem::exists(socketPath(FixtureIPCAppIdentity::safari)));
+}
+
+// Whether the process ends within a few seconds.
+bool endsSoon(testing::ChildProcess& process) {
+    for (int look = 0; look < 100; ++look) {
+        if (!process.isRunning()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Started by the harness, the app ends when the harness's end of its input goes, which the system
+// closes however the harness ends; started otherwise, the end of its input means nothing.
+TEST_F(FixtureAppX11Test, AFixtureTheHarnessStartedEndsWithTheHarness) {
+    auto& launched = startFixture(FixtureIPCAppIdentity::calendar, true);
+    auto& standalone = startFixture(FixtureIPCAppIdentity::messages);
+    ASSERT_TRUE(send(FixtureIPCAppIdentity::calendar, FixtureIPCCommand::ping, launched.pid()).ok);
+    launched.closeStandardInput();
+    EXPECT_TRUE(endsSoon(launched)) << "the fixture outlived the program that started it";
+    EXPECT_FALSE(std::filesystem::exists(socketPath(FixtureIPCAppIdentity::calendar)));
+    EXPECT_TRUE(send(FixtureIPCAppIdentity::messages, FixtureIPCCommand::ping, standalone.pid()).ok);
+    EXPECT_TRUE(standalone.isRunning());
+}
+
+// Clients that connect and send nothing hold up only themselves: the harness's request behind
+// them is answered (one at a time, each would wait out its own read first).
+TEST_F(FixtureAppX11Test, ARequestBehindIdleClientsIsAnswered) {
+    auto& fixture = startFixture(FixtureIPCAppIdentity::safari);
+    std::vector<std::unique_ptr<LocalConnection>> idle;
+    for (int count = 0; count < 10; ++count) {
+        auto connection = sockets_.connect(socketPath(FixtureIPCAppIdentity::safari), std::chrono::seconds(5));
+        ASSERT_TRUE(connection);
+        idle.push_back(std::move(*connection));
+    }
+    const auto response = send(FixtureIPCAppIdentity::safari, FixtureIPCCommand::ping, fixture.pid());
+    EXPECT_TRUE(response.ok) << response.message;
+}
+
+// Two monitors side by side on one root window, as a desk with two displays has them.
+class FixtureAppTwoMonitorsX11Test : public FixtureAppX11Test {
+protected:
+    testing::X11TestServer* chooseServer(std::string& reason) override {
+        server_ = testing::X11TestServer::start(
+            {.width = 1440, .height = 900, .monitors = {Rect(0, 0, 720, 900), Rect(720, 0, 720, 900)}}, reason);
+        return server_.get();
+    }
+    std::unique_ptr<testing::X11TestServer> server_;
+};
+
+// The fixture's screens are the monitors the program sees, so a window the program put on the
+// second display is judged against that display, and a move between displays shows.
+TEST_F(FixtureAppTwoMonitorsX11Test, ReportsEachMonitorAsAScreenAndTheWindowsOnIt) {
+    auto& fixture = startFixture(FixtureIPCAppIdentity::mail);
+    const auto ping = makeFixtureSnapshot(send(FixtureIPCAppIdentity::mail, FixtureIPCCommand::ping, fixture.pid()),
+                                          FixtureIPCAppIdentity::mail, fixture.pid());
+    ASSERT_EQ(ping.screens.size(), 2u);
+    EXPECT_EQ(ping.screens[0].frame, Rect(0, 0, 720, 900));
+    EXPECT_EQ(ping.screens[1].frame, Rect(720, 0, 720, 900));
+    const auto programScreens = desktop().screens().screens();
+    ASSERT_EQ(programScreens.size(), 2u);
+    for (std::size_t index = 0; index < programScreens.size(); ++index) {
+        EXPECT_EQ(ping.screens[index].frame, programScreens[index].frame) << index;
+        EXPECT_EQ(ping.screens[index].visibleFrame, programScreens[index].visibleFrame) << index;
+    }
+
+    // The left half of the second display.
+    const RegressionFixturePreparation preparation{
+        .application = FixtureIPCAppIdentity::mail,
+        .windows = {{.id = "inbox", .title = "Inbox", .frame = RegressionNormalizedFrame{0, 0, 0.5, 1}, .display = 2}},
+        .focusedWindowID = "inbox",
+        .activateApplication = false};
+    const auto prepared = makeFixtureSnapshot(
+        send(FixtureIPCAppIdentity::mail, FixtureIPCCommand::prepare, fixture.pid(),
+             makeFixturePreparation(preparation, "run", ping.screens)),
+        FixtureIPCAppIdentity::mail, fixture.pid());
+    ASSERT_EQ(prepared.windows.size(), 1u);
+    EXPECT_NEAR(prepared.windows[0].frame.origin.x, 720, 4.0);
+    EXPECT_NEAR(prepared.windows[0].frame.size.width, 360, 4.0);
+    EXPECT_EQ(prepared.windows[0].screenID, ping.screens[1].id);
+
+    // Moved to the first display by someone else, the window is reported there.
+    auto& ax = desktop().accessibility();
+    AXElement window;
+    ASSERT_TRUE(settle([&] {
+        const auto value = ax.copyAttributeValue(ax.applicationElement(fixture.pid()), AXAttribute::windows);
+        if (!value || std::get<std::vector<AXElement>>(*value).empty()) return false;
+        window = std::get<std::vector<AXElement>>(*value).front();
+        return true;
+    }));
+    ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::position, Point(100, 100)), AXError::success);
+    const auto moved = makeFixtureSnapshot(send(FixtureIPCAppIdentity::mail, FixtureIPCCommand::snapshot, fixture.pid()),
+                                           FixtureIPCAppIdentity::mail, fixture.pid());
+    EXPECT_EQ(moved.windows[0].screenID, ping.screens[0].id);
+}
+
+// Tidy Up acts on the display under the pointer: an app prepared active brings the pointer onto
+// the display of the window it activated, and leaves it where it is when it is on that display.
+TEST_F(FixtureAppTwoMonitorsX11Test, AnAppPreparedActiveBringsThePointerToItsWindowsDisplay) {
+    auto& fixture = startFixture(FixtureIPCAppIdentity::safari);
+    const auto ping = makeFixtureSnapshot(send(FixtureIPCAppIdentity::safari, FixtureIPCCommand::ping, fixture.pid()),
+                                          FixtureIPCAppIdentity::safari, fixture.pid());
+    const auto programScreens = desktop().screens().screens();
+    ASSERT_EQ(programScreens.size(), 2u);
+    const struct {
+        int display;
+        RegressionNormalizedFrame frame;
+        bool pointerStays;
+    } steps[] = {
+        {1, {0, 0, 0.48, 1}, false},   // from the edge between the two displays, where Xvfb starts it
+        {2, {0, 0, 0.5, 1}, false},
+        {2, {0.5, 0, 0.5, 1}, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.display);
+        const Point before = desktop().screens().pointerLocation();
+        const RegressionFixturePreparation preparation{
+            .application = FixtureIPCAppIdentity::safari,
+            .windows = {{.id = "front", .title = "Start Page", .frame = step.frame, .display = step.display}},
+            .focusedWindowID = "front",
+            .activateApplication = true};
+        ASSERT_TRUE(send(FixtureIPCAppIdentity::safari, FixtureIPCCommand::prepare, fixture.pid(),
+                         makeFixturePreparation(preparation, "run", ping.screens))
+                        .ok);
+        const Point after = desktop().screens().pointerLocation();
+        EXPECT_TRUE(programScreens[static_cast<std::size_t>(step.display - 1)].frame.contains(after))
+            << "the pointer is at " << after.x << ", " << after.y;
+        if (step.pointerStays) {
+            EXPECT_EQ(after, before);
+        }
+    }
 }
 
 }  // namespace

@@ -170,7 +170,9 @@ TEST_F(FixtureIPCSocketClientTests, AnswersTheClientRefuses) {
              return encodeFixtureResponse(
                  FixtureIPCResponse::success(r.requestID, "m", "c", snapshotOf(FixtureIPCAppIdentity::safari, 1)));
          },
-         Kind::mismatchedFixture, ""},
+         Kind::mismatchedFixture,
+         "The fixture response of dev.brandvik.Torvane.fixture.safari reports process 1, but process " +
+             std::to_string(::getpid()) + " answered."},
     };
     for (const AnswerRow& row : rows) {
         LoopbackFixturePeer peer(sockets_, safariPath(), [&](const std::string& request) -> std::optional<std::string> {
@@ -192,6 +194,10 @@ TEST_F(FixtureIPCSocketClientTests, SnapshotMustComeFromTheLaunchedProcess) {
     EXPECT_TRUE(client().send(ping(), FixtureIPCAppIdentity::safari, ::getpid()).ok);
     const auto error = sendFailure(client(), FixtureIPCAppIdentity::safari, ::getpid() + 1);
     EXPECT_EQ(error.kind(), Kind::mismatchedFixture);
+    // The process that answered, then the one launched.
+    EXPECT_EQ(std::string(error.what()), "The fixture response of dev.brandvik.Torvane.fixture.safari came from process " +
+                                             std::to_string(::getpid()) + ", not from process " +
+                                             std::to_string(::getpid() + 1) + " that the harness launched.");
 }
 
 TEST_F(FixtureIPCSocketClientTests, NoFixtureListening) {

@@ -273,12 +273,15 @@ TEST_F(RegressionControllerTest, AWrongExpectationFailsWithTheOraclesText) {
   ASSERT_TRUE(report->results[0].evidence);
 }
 
-TEST_F(RegressionControllerTest, ALaunchFailureIsRecordedUnderFixtureStartup) {
+// The failure is the run's first case's: that case could not begin.
+TEST_F(RegressionControllerTest, ALaunchFailureIsRecordedUnderTheFirstCase) {
   launcher.missing.insert(FixtureIPCAppIdentity::safari);
   auto regressionCase = sampleCase("app-switch-brings-safari-forward");
-  auto controller = makeController(RegressionCatalog{{regressionCase}});
+  auto second = regressionCase;
+  second.id = "second";
+  auto controller = makeController(RegressionCatalog{{regressionCase, second}});
   std::optional<TorvaneRegressionReportPayload> report;
-  ASSERT_FALSE(controller->start({regressionCase, regressionCase},
+  ASSERT_FALSE(controller->start({regressionCase, second},
                                  [&](TorvaneRegressionReportPayload delivered) {
                                    report = std::move(delivered);
                                  }));
@@ -288,7 +291,7 @@ TEST_F(RegressionControllerTest, ALaunchFailureIsRecordedUnderFixtureStartup) {
   EXPECT_EQ(report->outcome, TorvaneRegressionOutcome::failed);
   EXPECT_EQ(report->totalCaseCount, 2);
   ASSERT_EQ(report->results.size(), 1u);
-  EXPECT_EQ(report->results[0].caseID, "fixture-startup");
+  EXPECT_EQ(report->results[0].caseID, "app-switch-brings-safari-forward");
   EXPECT_EQ(report->results[0].message,
             "The built fixture app is missing at /opt/torvane/Blank Safari. "
             "Build Torvane Debug or Visual Inspection first.");

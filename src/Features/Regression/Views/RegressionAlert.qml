@@ -5,12 +5,15 @@ import Torvane.Settings
 import Torvane.Shared
 
 // An alert of the regression pages: its title, the message and one "OK". However it closes,
-// `dismissed` tells the model, which forgets the message.
+// `dismissed` tells the model, which forgets the message, and the focus goes back to the control
+// that had it when the alert opened (its opener sets it), else to the fallback.
 Popup {
     id: alert
 
     property string title
     property string message
+    property Item returnFocus: null
+    property Item fallbackFocus: null
     signal dismissed()
 
     parent: Overlay.overlay
@@ -21,8 +24,13 @@ Popup {
     focus: true
     padding: Spacing.extraExtraExtraLarge
     closePolicy: Popup.CloseOnEscape
-    onClosed: dismissed()
-    onOpened: okButton.forceActiveFocus()
+    onClosed: {
+        dismissed()
+        const back = returnFocus !== null && returnFocus.visible && returnFocus.enabled ? returnFocus : fallbackFocus
+        returnFocus = null
+        if (back !== null) back.forceActiveFocus(Qt.TabFocusReason)
+    }
+    onOpened: okButton.forceActiveFocus(Qt.TabFocusReason)
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
 

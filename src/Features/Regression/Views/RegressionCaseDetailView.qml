@@ -17,6 +17,8 @@ SettingsForm {
     signal back()
 
     readonly property var values: model.detail
+    // The control a keyboard user lands on when the page opens.
+    readonly property Item defaultFocus: backButton
 
     RowLayout {
         Layout.leftMargin: Spacing.extraExtraLarge
@@ -24,6 +26,7 @@ SettingsForm {
         Layout.topMargin: Spacing.extraExtraLarge
         spacing: Spacing.small
         SettingsButton {
+            id: backButton
             objectName: "backButton"
             text: qsTr("Regression")
             symbol: "chevron.left"

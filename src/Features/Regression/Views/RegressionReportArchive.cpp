@@ -27,8 +27,10 @@ nlohmann::json sortedArchiveValue(const nlohmann::ordered_json& value) {
     return nlohmann::json::parse(value.dump());
 }
 
+// The "Z" says UTC, so the fields are UTC's: fmt formats a time point in the machine's own time
+// zone.
 std::string iso8601(std::chrono::system_clock::time_point time) {
-    return fmt::format("{:%Y-%m-%dT%H:%M:%S}Z", std::chrono::floor<std::chrono::seconds>(time));
+    return fmt::format("{:%Y-%m-%dT%H:%M:%S}Z", fmt::gmtime(std::chrono::system_clock::to_time_t(time)));
 }
 
 }  // namespace

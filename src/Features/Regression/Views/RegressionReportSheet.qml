@@ -7,14 +7,44 @@ import Torvane.Regression
 
 // The report of a finished run: the outcome, the run's facts, one row per case result with the
 // oracle's mismatches, Export Report (which asks where to save the archive) and Done (Return).
+// Read by keyboard too: each result takes the focus in turn (Tab) and is scrolled into view, and
+// Page Up, Page Down, Home and End scroll the results. Closed, it gives the focus back to the
+// control that had it.
 Popup {
     id: sheet
 
     required property RegressionSettingsModel model
     required property var tintOf
+    // Where the focus goes when the sheet closes: the control that had it when the sheet opened
+    // (its opener sets it), else the fallback.
+    property Item returnFocus: null
+    property Item fallbackFocus: null
     signal exportRequested()
 
     readonly property var report: model.report
+
+    // Scrolls the results so that `target` (an item inside them) is fully in view.
+    function reveal(target) {
+        const flickable = results.contentItem
+        const top = target.mapToItem(flickable.contentItem, 0, 0).y
+        const bottom = top + target.height
+        if (top < flickable.contentY) flickable.contentY = Math.max(0, top - Spacing.medium)
+        else if (bottom > flickable.contentY + flickable.height)
+            flickable.contentY = Math.min(bottom + Spacing.medium - flickable.height, flickable.contentHeight - flickable.height)
+    }
+    // Page Up and Down by most of a page, Home and End to either end.
+    function scrollBy(key) {
+        const flickable = results.contentItem
+        const last = Math.max(0, flickable.contentHeight - flickable.height)
+        const page = flickable.height * 0.9
+        switch (key) {
+        case Qt.Key_PageDown: flickable.contentY = Math.min(last, flickable.contentY + page); return true
+        case Qt.Key_PageUp: flickable.contentY = Math.max(0, flickable.contentY - page); return true
+        case Qt.Key_End: flickable.contentY = last; return true
+        case Qt.Key_Home: flickable.contentY = 0; return true
+        }
+        return false
+    }
 
     parent: Overlay.overlay
     x: Math.round((parent.width - width) / 2)
@@ -25,8 +55,13 @@ Popup {
     focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape
-    onClosed: model.dismissReport()
-    onOpened: doneButton.forceActiveFocus()
+    onClosed: {
+        model.dismissReport()
+        const back = returnFocus !== null && returnFocus.visible && returnFocus.enabled ? returnFocus : fallbackFocus
+        returnFocus = null
+        if (back !== null) back.forceActiveFocus(Qt.TabFocusReason)
+    }
+    onOpened: doneButton.forceActiveFocus(Qt.TabFocusReason)
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
 
@@ -46,6 +81,8 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 0
+        // Keys no control of the sheet takes scroll the results.
+        Keys.onPressed: (event) => { event.accepted = sheet.scrollBy(event.key) }
         RowLayout {
             Layout.margins: Spacing.extraLarge
             spacing: Spacing.small
@@ -77,6 +114,8 @@ Popup {
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
 
         SettingsForm {
+            id: results
+            objectName: "reportResults"
             Layout.fillWidth: true
             Layout.fillHeight: true
 
@@ -158,63 +197,69 @@ Popup {
                     SettingsRow {
                         id: result
                         required property var modelData
+                        objectName: "reportResult-" + modelData.caseID
+                        activeFocusOnTab: true
+                        onActiveFocusChanged: if (activeFocus) sheet.reveal(result)
+                        Accessible.role: Accessible.ListItem
+                        Accessible.name: (result.modelData.passed ? qsTr("Passed") : qsTr("Failed")) + ", " + result.modelData.title
+                        Accessible.description: result.modelData.message + ". " + result.modelData.duration
+                        Accessible.focusable: true
+                        // On the row itself: its content lies in an inner box.
+                        FocusRing { parent: result; control: result; radiusOfControl: CornerRadius.small }
                         RowLayout {
                             width: parent.width
                             spacing: Spacing.small
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: (result.modelData.passed ? qsTr("Passed") : qsTr("Failed")) + ", " + result.modelData.title
                             SymbolImage {
                                 Layout.preferredWidth: 20
                                 Layout.alignment: Qt.AlignTop
                                 name: result.modelData.passed ? "checkmark.circle.fill" : "xmark.circle.fill"
                                 pixelSize: 15
                                 color: result.modelData.passed ? Theme.success : Theme.destructive
+                                Accessible.ignored: true
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
-                                Text { text: result.modelData.title; font.pixelSize: 13; color: Theme.primaryText }
-                                TextEdit {
+                                // A long title wraps, and past three lines ends in an ellipsis, so the
+                                // message and the duration keep their place.
+                                Text {
+                                    objectName: "resultTitle"
+                                    Layout.fillWidth: true
+                                    text: result.modelData.title
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 3
+                                    elide: Text.ElideRight
+                                    font.pixelSize: 13
+                                    color: Theme.primaryText
+                                }
+                                RegressionSelectableText {
+                                    objectName: "resultMessage"
                                     Layout.fillWidth: true
                                     text: result.modelData.message
-                                    readOnly: true
-                                    selectByMouse: true
-                                    activeFocusOnPress: false
-                                    wrapMode: TextEdit.Wrap
-                                    font.pixelSize: 12
-                                    color: Theme.secondaryText
-                                    selectionColor: Theme.selection
                                 }
                                 Repeater {
                                     model: result.modelData.mismatches
                                     ColumnLayout {
                                         id: mismatch
                                         required property var modelData
+                                        objectName: "resultMismatch"
                                         Layout.fillWidth: true
                                         spacing: 0
                                         Repeater {
                                             model: [mismatch.modelData.field, mismatch.modelData.expected, mismatch.modelData.actual]
-                                            TextEdit {
+                                            RegressionSelectableText {
                                                 required property string modelData
                                                 required property int index
                                                 Layout.fillWidth: true
                                                 text: modelData
-                                                textFormat: TextEdit.PlainText
-                                                readOnly: true
-                                                selectByMouse: true
-                                                activeFocusOnPress: false
-                                                wrapMode: TextEdit.Wrap
-                                                font.family: index === 0 ? "monospace" : Qt.application.font.family
-                                                font.weight: index === 0 ? Font.DemiBold : Font.Normal
-                                                font.pixelSize: 12
-                                                color: Theme.secondaryText
-                                                selectionColor: Theme.selection
+                                                monospaced: index === 0
                                             }
                                         }
                                     }
                                 }
                             }
                             Text {
+                                objectName: "resultDuration"
                                 Layout.alignment: Qt.AlignTop
                                 text: result.modelData.duration
                                 font.pixelSize: 11

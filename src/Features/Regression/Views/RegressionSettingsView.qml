@@ -16,6 +16,10 @@ Item {
     required property RegressionSettingsModel model
     // The case whose detail page is pushed, or "".
     property string openedCaseID: ""
+    // The case whose link opened the last detail page: Back gives that link the focus again.
+    property string lastOpenedCaseID: ""
+    // The control with the keyboard focus, which a sheet or an alert gives back when it closes.
+    readonly property Item focusedItem: Window.activeFocusItem
 
     function tint(name) {
         switch (name) {
@@ -28,18 +32,38 @@ Item {
     }
     function openCase(caseID) {
         model.openCase(caseID)
+        lastOpenedCaseID = caseID
         openedCaseID = caseID
     }
-
-    Loader {
-        anchors.fill: parent
-        sourceComponent: page.openedCaseID === "" ? listPage : detailPage
+    // Back to the list, as it was left: scrolled where it was, the case's link focused.
+    function closeCase() {
+        openedCaseID = ""
+        const link = findItem(list, "caseLink-" + lastOpenedCaseID)
+        if (link !== null) link.forceActiveFocus(Qt.TabFocusReason)
+        else runButton.forceActiveFocus(Qt.TabFocusReason)
+    }
+    function findItem(from, name) {
+        if (from.objectName === name) return from
+        for (let i = 0; i < from.children.length; ++i) {
+            const found = findItem(from.children[i], name)
+            if (found !== null) return found
+        }
+        return null
+    }
+    // The control a closed alert or sheet gives the focus to when the one that had it is gone.
+    function defaultFocus() {
+        return detail.item !== null ? detail.item.defaultFocus : runButton
     }
 
-    Component {
+    // The list stays while a case's detail page covers it, so that Back finds it as it was.
+    Item {
         id: listPage
+        anchors.fill: parent
+        visible: page.openedCaseID === ""
         SettingsForm {
+            id: list
             objectName: "regressionList"
+            anchors.fill: parent
 
             RowLayout {
                 Layout.leftMargin: Spacing.extraExtraLarge
@@ -55,6 +79,7 @@ Item {
                     Accessible.name: text
                 }
                 SettingsButton {
+                    id: runButton
                     objectName: page.model.isRunning ? "stopRegressionButton" : "runAllButton"
                     text: page.model.isRunning ? qsTr("Stop Regression") : qsTr("Run All Cases")
                     symbol: page.model.isRunning ? "stop.fill" : "play.fill"
@@ -227,14 +252,18 @@ Item {
         }
     }
 
-    Component {
-        id: detailPage
-        RegressionCaseDetailView {
+    Loader {
+        id: detail
+        anchors.fill: parent
+        active: page.openedCaseID !== ""
+        sourceComponent: RegressionCaseDetailView {
             objectName: "regressionCaseDetail"
             model: page.model
             tintOf: page.tint
-            onBack: page.openedCaseID = ""
+            onBack: page.closeCase()
         }
+        // A keyboard user lands on the page just opened.
+        onLoaded: item.defaultFocus.forceActiveFocus(Qt.TabFocusReason)
     }
 
     RegressionReportSheet {
@@ -279,13 +308,19 @@ Item {
     Connections {
         target: page.model
         function onAlertsChanged() {
-            if (page.model.showsRunError && !runAlert.visible) runAlert.open()
-            if (page.model.showsExportError && !exportAlert.visible) exportAlert.open()
+            if (page.model.showsRunError && !runAlert.visible) page.present(runAlert)
+            if (page.model.showsExportError && !exportAlert.visible) page.present(exportAlert)
         }
         function onReportChanged() {
-            if (page.model.showsReport && !sheet.visible) sheet.open()
+            if (page.model.showsReport && !sheet.visible) page.present(sheet)
             if (!page.model.showsReport && sheet.visible) sheet.close()
         }
     }
-    Component.onCompleted: if (model.showsReport) sheet.open()
+    // Opens a sheet or an alert, which gives the focus back to the control that has it now.
+    function present(popup) {
+        popup.returnFocus = page.focusedItem
+        popup.fallbackFocus = page.defaultFocus()
+        popup.open()
+    }
+    Component.onCompleted: if (model.showsReport) present(sheet)
 }

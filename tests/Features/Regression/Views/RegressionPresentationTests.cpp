@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "Features/CommandAPI/CommandLineInvocation.hpp"
 #include "Features/Regression/Views/RegressionPresentation.hpp"
 
 namespace torvane::regression_presentation_tests {
@@ -42,6 +45,41 @@ TEST(RegressionPresentationTests, TerminalLinesDriveTheVariantsOwnTool) {
                                           "torvane-debug regression run --category [category-id]",
                                           "torvane-debug regression run --json --full-evidence"}));
     EXPECT_EQ(regressionTerminalLines("torvane-visual-inspection")[0], "torvane-visual-inspection regression run [case-id]");
+}
+
+// Pasted into a terminal, with a case or a category in place of the bracketed word, every line
+// the page shows is a run the tool sends as it reads.
+TEST(RegressionPresentationTests, EveryTerminalLineIsACommandTheToolTakes) {
+    const struct {
+        std::string placeholder;
+        std::string value;
+        TorvaneRegressionCommand expected;
+        bool fullEvidence;
+    } rows[] = {
+        {"[case-id]", "quick-layout-right-half",
+         {.action = TorvaneRegressionAction::run, .caseID = "quick-layout-right-half"}, false},
+        {"[category-id]", "tidy-up", {.action = TorvaneRegressionAction::run, .categoryID = "tidy-up"}, false},
+        {"", "", {.action = TorvaneRegressionAction::run}, true},
+    };
+    const auto lines = regressionTerminalLines("torvane-debug");
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const auto& row = rows[index];
+        std::string line = lines[index];
+        if (!row.placeholder.empty()) line.replace(line.find(row.placeholder), row.placeholder.size(), row.value);
+        std::vector<std::string> words;
+        std::istringstream stream(line);
+        for (std::string word; stream >> word;) words.push_back(word);
+        ASSERT_EQ(words.front(), "torvane-debug");
+        words.erase(words.begin());
+        try {
+            const auto invocation = CommandLineInvocation::parse(words);
+            ASSERT_TRUE(invocation.request && invocation.request->regression) << line;
+            EXPECT_EQ(*invocation.request->regression, row.expected) << line;
+            EXPECT_EQ(invocation.printsFullEvidence, row.fullEvidence) << line;
+        } catch (const CommandLineUsageError& error) {
+            ADD_FAILURE() << line << ": " << error.what();
+        }
+    }
 }
 
 TEST(RegressionPresentationTests, TheReportHeaderCountsResultsNotTheRunsTotal) {

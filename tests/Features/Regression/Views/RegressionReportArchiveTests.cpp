@@ -6,8 +6,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "Features/CommandAPI/CommandMessageCoding.hpp"
 #include "Features/Regression/Views/RegressionReportArchive.hpp"
@@ -79,7 +82,39 @@ std::string readFile(const std::filesystem::path& file) {
     return text.str();
 }
 
-TEST(RegressionReportArchiveTests, TheArchiveIsSortedPrettyJSONAsInTheGoldenFile) {
+// The process's time zone, for the life of one object.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* previous = std::getenv("TZ")) previous_ = previous;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~ScopedTimeZone() {
+        if (previous_) {
+            ::setenv("TZ", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+// Whatever the machine's time zone (behind UTC by half hours and across midnight, or ahead of it),
+// the archive says the same moment in UTC.
+TEST(RegressionReportArchiveTests, TheArchiveIsSortedPrettyJSONAsInTheGoldenFileInEveryTimeZone) {
+    for (const char* zone : {"UTC", "Asia/Tokyo", "America/St_Johns", "Pacific/Kiritimati"}) {
+        SCOPED_TRACE(zone);
+        const ScopedTimeZone timeZone(zone);
+        const auto json = RegressionReportArchive::make(sampleReport(), presenterCases(), exportTime).jsonData();
+        EXPECT_EQ(nlohmann::json::parse(json)["generatedAt"], "2026-12-16T03:22:24Z");
+        EXPECT_TRUE(json == readFile(goldenFile)) << "the archive differs from the golden file";
+    }
     const auto archive = RegressionReportArchive::make(sampleReport(), presenterCases(), exportTime);
     const auto json = archive.jsonData();
     if (std::getenv("TORVANE_UPDATE_GOLDEN") != nullptr) std::ofstream(goldenFile, std::ios::binary) << json;

@@ -5,10 +5,13 @@
 
 #include <QSignalSpy>
 
+#include <cmath>
 #include <filesystem>
-#include <limits>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
+#include <string>
 
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "Features/Regression/Views/RegressionReportArchive.hpp"
@@ -417,6 +420,18 @@ TEST_F(RegressionSettingsPageTest, ARefusedStartShowsCouldNotStartRegression) {
     settle();
     EXPECT_FALSE(alert->property("visible").toBool());
     EXPECT_FALSE(model->showsRunError());
+    EXPECT_EQ(view->activeFocusItem(), item("runAllButton")) << "the focus is back on the page";
+
+    // By keyboard from a category's Run: the focus comes back to that button.
+    auto* categoryRun = item("runCategoryButton");
+    categoryRun->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(alert->property("visible").toBool());
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(alert->property("visible").toBool());
+    EXPECT_EQ(view->activeFocusItem(), categoryRun);
 }
 
 TEST_F(RegressionSettingsPageTest, ACaseDetailPageShowsItsSectionsAndRunsThatCaseAlone) {
@@ -471,6 +486,131 @@ TEST_F(RegressionSettingsPageTest, AFinishedRunOpensTheReportSheetWhichReturnClo
     EXPECT_EQ(inWindow("reportHeadline")->property("text").toString(), "Regression needs attention");
     shoot("regression-report-failed");
     EXPECT_EQ(announcer.announcements().size(), 2U);
+}
+
+// The list's scroll position.
+double scrollOf(QQuickItem* form) {
+    return form->property("contentItem").value<QQuickItem*>()->property("contentY").toDouble();
+}
+QQuickItem* flickableOf(QQuickItem* form) { return form->property("contentItem").value<QQuickItem*>(); }
+
+// A keyboard user who opens a case far down the list lands on its page, and Back brings them to
+// the same link with the list as it was.
+TEST_F(RegressionSettingsPageTest, OpeningACaseAndComingBackKeepsTheKeyboardsPlace) {
+    loadAt(SettingsSection::regression, 480);
+    auto* list = item("regressionList");
+    auto* link = item("caseLink-workspaces-move-to-display");
+    ASSERT_NE(link, nullptr);
+    flickableOf(list)->setProperty("contentY", link->mapToItem(flickableOf(list)->property("contentItem").value<QQuickItem*>(),
+                                                               QPointF(0, 0)).y() - 100);
+    settle();
+    const double scrolled = scrollOf(list);
+    ASSERT_GT(scrolled, 0) << "the link lies below the first screen";
+    link->forceActiveFocus(Qt::TabFocusReason);
+    settle();
+    shoot("regression-page-lower-link-focused");
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    ASSERT_NE(item("regressionCaseDetail"), nullptr);
+    EXPECT_EQ(view->activeFocusItem(), item("backButton")) << "the opened page has the focus";
+
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(item("regressionCaseDetail"), nullptr);
+    EXPECT_EQ(view->activeFocusItem(), item("caseLink-workspaces-move-to-display")) << "Back returns to the link";
+    EXPECT_DOUBLE_EQ(scrollOf(item("regressionList")), scrolled) << "Back keeps the list's place";
+}
+
+// A report of many cases: results take the focus in turn and are scrolled into view, Page Down,
+// End and Home scroll them, and a long title wraps within its row.
+TEST_F(RegressionSettingsPageTest, TheReportIsReadByKeyboardDownToTheLastFailure) {
+    loadAt(SettingsSection::regression);
+    click(item("runAllButton"));
+    TorvaneRegressionReportPayload report{.id = "5EEDF00D-0000-4000-8000-000000000003",
+                                          .outcome = TorvaneRegressionOutcome::failed,
+                                          .totalCaseCount = 14,
+                                          .results = {}};
+    for (int index = 1; index <= 12; ++index) {
+        report.results.push_back({.caseID = "case-" + std::to_string(index), .passed = true,
+                                  .message = "Window state matched 3 declarative assertions.",
+                                  .durationMilliseconds = 1200, .evidence = std::nullopt});
+    }
+    const std::string longTitle =
+        "a-case-whose-identifier-runs-on-and-on-because-it-names-every-window-every-app-and-every-key-it-presses-"
+        "while-quick-layout-holds-the-right-half-of-the-second-display-for-a-temporary-shortcut";
+    report.results.push_back({.caseID = longTitle, .passed = true, .message = "Window state matched 5 declarative assertions.",
+                              .durationMilliseconds = 2400, .evidence = std::nullopt});
+    report.results.push_back(failedReport().results[0]);
+    harness.finish(report);
+    settle();
+    ASSERT_TRUE(popupNamed("regressionReportSheet")->property("visible").toBool());
+    // The scrolling form that holds the results.
+    QQuickItem* results = inWindow("reportResultsSection");
+    while (results != nullptr && !results->inherits("QQuickScrollView")) results = results->parentItem();
+    ASSERT_NE(results, nullptr);
+    auto* flickable = flickableOf(results);
+    const double last = flickable->property("contentHeight").toDouble() - flickable->height();
+    ASSERT_GT(last, 0) << "the results are longer than the sheet";
+
+    const struct {
+        Qt::Key key;
+        std::function<bool(double)> holds;
+        const char* what;
+    } keys[] = {
+        {Qt::Key_PageDown, [](double y) { return y > 0; }, "Page Down scrolls down"},
+        {Qt::Key_End, [last](double y) { return std::abs(y - last) < 1; }, "End scrolls to the last result"},
+        {Qt::Key_PageUp, [last](double y) { return y < last; }, "Page Up scrolls up"},
+        {Qt::Key_Home, [](double y) { return y == 0; }, "Home scrolls to the top"},
+    };
+    for (const auto& row : keys) {
+        QTest::keyClick(view.get(), row.key);
+        settle();
+        EXPECT_TRUE(row.holds(scrollOf(results))) << row.what << " (at " << scrollOf(results) << ")";
+    }
+
+    // Tab walks every result; each one focused is in view.
+    auto* failure = inWindow("reportResult-quick-layout-left-half");
+    ASSERT_NE(failure, nullptr);
+    for (int press = 0; press < 40 && view->activeFocusItem() != failure; ++press) {
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        settle();
+        auto* focused = view->activeFocusItem();
+        if (focused == nullptr || !focused->objectName().startsWith("reportResult-")) continue;
+        const double top = focused->mapToItem(flickable, QPointF(0, 0)).y();
+        EXPECT_GE(top, 0) << focused->objectName().toStdString() << " is above the view";
+        EXPECT_LE(top + focused->height(), flickable->height() + 1) << focused->objectName().toStdString() << " is below the view";
+    }
+    ASSERT_EQ(view->activeFocusItem(), failure) << "the last result, a failure, is reached by Tab";
+    auto* ring = find(failure, "focusRing");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->isVisible() && ring->width() > failure->width()) << "the focused result is ringed";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(failure)->text(QAccessible::Name).toStdString(),
+              "Failed, Quick Layout places the focused window on the left half");
+    shoot("regression-report-later-failure-focused");
+    // Its message is followed straight by the judge's mismatches, without a gap between them.
+    auto* message = find(failure, "resultMessage");
+    auto* mismatch = find(failure, "resultMismatch");
+    ASSERT_NE(message, nullptr);
+    ASSERT_NE(mismatch, nullptr);
+    EXPECT_LE(mismatch->mapToScene(QPointF(0, 0)).y() - message->mapToScene(QPointF(0, message->height())).y(), 4.0);
+
+    // The long title wraps within its row and leaves the duration in it.
+    auto* longRow = inWindow(("reportResult-" + longTitle).c_str());
+    ASSERT_NE(longRow, nullptr);
+    auto* title = find(longRow, "resultTitle");
+    auto* duration = find(longRow, "resultDuration");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(duration, nullptr);
+    EXPECT_GT(title->property("lineCount").toInt(), 1);
+    const double rowRight = longRow->mapToScene(QPointF(longRow->width(), 0)).x();
+    EXPECT_LE(title->mapToScene(QPointF(title->width(), 0)).x(), duration->mapToScene(QPointF(0, 0)).x());
+    EXPECT_LE(duration->mapToScene(QPointF(duration->width(), 0)).x(), rowRight);
+    EXPECT_GT(duration->width(), 0);
+
+    // Closed, the sheet gives the focus back to the page.
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(view->activeFocusItem(), item("runAllButton"));
 }
 
 }  // namespace
