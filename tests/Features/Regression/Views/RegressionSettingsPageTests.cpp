@@ -3,17 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 #include <filesystem>
 #include <limits>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "Features/Regression/Views/RegressionReportArchive.hpp"
 #include "Features/Regression/Views/RegressionSettingsModel.hpp"
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
+#include "Features/Shared/Views/SaveFileDialogProbe.hpp"
 #include "OS/RecordingAccessibilityAnnouncer.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
@@ -471,6 +475,33 @@ TEST_F(RegressionSettingsPageTest, AFinishedRunOpensTheReportSheetWhichReturnClo
     EXPECT_EQ(inWindow("reportHeadline")->property("text").toString(), "Regression needs attention");
     shoot("regression-report-failed");
     EXPECT_EQ(announcer.announcements().size(), 2U);
+}
+
+// Export Report asks where to save in the views' one save dialog: it opens in the Documents folder
+// with the archive's name filled in, and the file chosen there is the archive.
+TEST_F(RegressionSettingsPageTest, ExportReportProposesTheArchivesNameInTheDocumentsFolder) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    loadAt(SettingsSection::regression);
+    click(item("runAllButton"));
+    harness.finish(passedReport());
+    settle();
+    ASSERT_TRUE(popupNamed("regressionReportSheet")->property("visible").toBool());
+    click(inWindow("exportReportButton"));
+    auto* saveDialog = view->rootObject()->findChild<SaveFileDialog*>(QStringLiteral("regressionReportSaveDialog"));
+    ASSERT_NE(saveDialog, nullptr);
+    const auto shown = testing::shownSaveDialog(*saveDialog);
+    EXPECT_EQ(shown.folder, QDir(documents).absolutePath());
+    EXPECT_EQ(shown.fileName, "Torvane Regression C0FFEE12.json");
+    EXPECT_EQ(shown.title, "Export Report");
+
+    const testing::TemporaryDirectory folder;
+    testing::chooseInSaveDialog(*saveDialog, QString::fromStdString((folder.path() / "run").string()));
+    settle();
+    EXPECT_FALSE(model->showsExportError());
+    std::ifstream written(folder.path() / "run.json", std::ios::binary);
+    ASSERT_TRUE(written.good()) << "the suffix is added to a name without one";
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}).front(), '{');
 }
 
 }  // namespace
