@@ -236,8 +236,7 @@ std::vector<LogEntry> FileLogStore::entries(WallTime since, std::optional<std::s
             const std::string_view line = rest.substr(0, end);
             rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
             auto entry = decodedLine(line);
-            if (!entry || entry->time < since) continue;
-            if (categories && !categories->contains(entry->category)) continue;
+            if (!entry || !isLogEntryAsked(*entry, since, categories)) continue;
             result.push_back(std::move(*entry));
         }
     }

@@ -488,12 +488,10 @@ TEST_F(RegressionSettingsPageTest, ExportReportProposesTheArchivesNameInTheDocum
     settle();
     ASSERT_TRUE(popupNamed("regressionReportSheet")->property("visible").toBool());
     click(inWindow("exportReportButton"));
-    auto* saveDialog = view->rootObject()->findChild<SaveFileDialog*>(QStringLiteral("regressionReportSaveDialog"));
+    auto* saveDialog = testing::saveDialogNamed(view->rootObject(), QStringLiteral("regressionReportSaveDialog"));
     ASSERT_NE(saveDialog, nullptr);
-    const auto shown = testing::shownSaveDialog(*saveDialog);
-    EXPECT_EQ(shown.folder, QDir(documents).absolutePath());
-    EXPECT_EQ(shown.fileName, "Torvane Regression C0FFEE12.json");
-    EXPECT_EQ(shown.title, "Export Report");
+    EXPECT_EQ(testing::shownSaveDialog(*saveDialog),
+              (testing::ShownSaveDialog{QDir(documents).absolutePath(), "Torvane Regression C0FFEE12.json", "Export Report"}));
 
     const testing::TemporaryDirectory folder;
     testing::chooseInSaveDialog(*saveDialog, QString::fromStdString((folder.path() / "run").string()));

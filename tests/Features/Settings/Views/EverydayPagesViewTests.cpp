@@ -353,12 +353,11 @@ TEST_F(EverydayPagesViewTest, TheAdvancedPageExportsTheDiagnosticLogOrSaysWhyItC
         settle();
         EXPECT_TRUE(logs->isExportingLogs());
         EXPECT_EQ(logs->proposedFileName(), "Torvane Diagnostics");
-        auto* saveDialog = view->rootObject()->findChild<SaveFileDialog*>(QStringLiteral("diagnosticLogsSaveDialog"));
+        auto* saveDialog = testing::saveDialogNamed(view->rootObject(), QStringLiteral("diagnosticLogsSaveDialog"));
         ASSERT_NE(saveDialog, nullptr);
-        const auto shown = testing::shownSaveDialog(*saveDialog);
-        EXPECT_EQ(shown.folder, QDir(documents).absolutePath());
-        EXPECT_EQ(shown.fileName, "Torvane Diagnostics.txt");
-        EXPECT_EQ(shown.title, "Export Diagnostic Logs");
+        EXPECT_EQ(testing::shownSaveDialog(*saveDialog), (testing::ShownSaveDialog{QDir(documents).absolutePath(),
+                                                                                   "Torvane Diagnostics.txt",
+                                                                                   "Export Diagnostic Logs"}));
         if (const auto shots = qEnvironmentVariable("TORVANE_VIEW_SHOTS"); !shots.isEmpty() && saveDialog->dialog()) {
             saveDialog->dialog()->grab().save(
                 QDir(shots).filePath(QStringLiteral("settings-advanced-save-dialog-%1.png").arg(QString::fromStdString(appearance))));

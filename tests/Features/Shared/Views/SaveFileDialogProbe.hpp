@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <ostream>
+
 #include "Features/Shared/Views/SaveFileDialog.hpp"
 
 namespace torvane::testing {
@@ -16,7 +18,19 @@ struct ShownSaveDialog {
     QString folder;
     QString fileName;
     QString title;
+
+    bool operator==(const ShownSaveDialog&) const = default;
 };
+
+inline void PrintTo(const ShownSaveDialog& shown, std::ostream* out) {
+    *out << "\"" << shown.title.toStdString() << "\" in " << shown.folder.toStdString() << " proposing \""
+         << shown.fileName.toStdString() << "\"";
+}
+
+// The save dialog a view declares under this name.
+inline SaveFileDialog* saveDialogNamed(const QObject* root, const QString& objectName) {
+    return root ? root->findChild<SaveFileDialog*>(objectName) : nullptr;
+}
 
 inline ShownSaveDialog shownSaveDialog(const SaveFileDialog& dialog) {
     auto* shown = dialog.dialog();

@@ -34,10 +34,8 @@ TEST(SaveFileDialogTest, OpensInTheProposedFolderWithTheProposedNameAndReportsTh
 
     dialog.open();
     ASSERT_TRUE(dialog.isVisible());
-    const auto shown = testing::shownSaveDialog(dialog);
-    EXPECT_EQ(shown.folder, text(folder.path()));
-    EXPECT_EQ(shown.fileName, "Torvane Regression C0FFEE12.json");
-    EXPECT_EQ(shown.title, "Export Report");
+    EXPECT_EQ(testing::shownSaveDialog(dialog),
+              (testing::ShownSaveDialog{text(folder.path()), "Torvane Regression C0FFEE12.json", "Export Report"}));
     dialog.open();  // already shown: nothing more
 
     // A name without the extension gets it.
