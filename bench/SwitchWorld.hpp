@@ -60,6 +60,7 @@ struct SwitchWiring {
         coordinator = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
             .settingsStore = settings,
             .appProvider = applications,
+            .applicationCatalog = catalog,
             .permissionClient = permission,
             .windowProvider = provider,
             .spaceDiagnostics = spaces,
@@ -126,6 +127,7 @@ struct SwitchWiring {
         .scanQueue = queue,
         .logger = loggers.switching,
     }))};
+    ApplicationCatalog catalog{applications, context, [this] { return services.clock.wallNow(); }};
     AccessibilityPermissionClient permission{AccessibilityPermissionDependency::live(services.permissions, services.workspace)};
     WindowFocusObserver focusObserver{services.workspace, services.accessibility, context, loggers.switching,
                                       [this] { return permission.accessibilityPermission().status(); }};

@@ -69,6 +69,7 @@ set(TORVANE_CORE_BASE_SOURCES
   Foundation/ManualWorkQueue.cpp
   Foundation/MemoryLogStore.cpp
   Foundation/NumberText.cpp
+  Foundation/PrivateFolder.cpp
   Foundation/RegularFile.cpp
   Foundation/SearchFolding.cpp
   Foundation/TaskCore.cpp

@@ -41,9 +41,14 @@ packages=(
   libclang-rt-14-dev llvm
 )
 
+# One question to dpkg for them all (it answers for the packages it knows, and fails for the others).
+declare -A installed=()
+while read -r name state; do
+  [[ "$state" == "install ok installed" ]] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  [[ -n "${installed[$package]:-}" ]] || missing+=("$package")
 done
 if ((${#missing[@]})); then
   sudo_cmd=()
@@ -52,9 +57,22 @@ if ((${#missing[@]})); then
   mkdir -p build
   log="build/setup-packages.log"
   echo "Installing ${#missing[@]} packages (apt's output: $log): ${missing[*]}"
-  if ! { "${sudo_cmd[@]}" apt-get update -qq &&
+  echo "Reading the package lists..."
+  # apt's output goes to the log; its status lines ("dlstatus:" while downloading, "pmstatus:"
+  # while unpacking and setting up, each with a percentage) also show here, a line for every tenth.
+  show_apt_progress() {
+    awk -F: -v logfile="$log" '
+      { print >> logfile; fflush(logfile) }
+      /^(dl|pm)status:/ {
+        phase = ($1 == "dlstatus") ? "Downloading" : "Installing"; step = int($3 / 10)
+        if (phase != shown || step != shownStep) {
+          printf "  %s: %d%% (%s)\n", phase, $3, $4; fflush(); shown = phase; shownStep = step
+        }
+      }'
+  }
+  if ! { "${sudo_cmd[@]}" apt-get update -qq >"$log" 2>&1 &&
          "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
-           apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+           apt-get install -y -qq --no-install-recommends -o APT::Status-Fd=1 "${missing[@]}" 2>&1 | show_apt_progress; }; then
     tail -n 30 "$log" >&2
     echo "Installing the packages failed; see $log" >&2
     exit 1
@@ -63,5 +81,10 @@ if ((${#missing[@]})); then
 fi
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/torvane-ccache}"
-cmake --preset "$preset" >/dev/null
+# Configured once; after that the build itself configures again when a CMake file changed. The
+# presets are not among the files it watches, so a change of theirs configures again here.
+build_dir="build/$preset"
+if [[ ! -f "$build_dir/build.ninja" || ! -f "$build_dir/CMakeCache.txt" || CMakePresets.json -nt "$build_dir/CMakeCache.txt" ]]; then
+  cmake --preset "$preset" >/dev/null
+fi
 cmake --build --preset "$preset"

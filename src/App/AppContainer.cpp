@@ -53,7 +53,12 @@ AppContainer::AppContainer(AppContainerOptions options)
       clock_(ownedTimers_),
       supportFolder_(applicationSupportDirectoryURL(processInfo_, currentBundleIdentifier(), std::nullopt)),
       logStore_(std::make_shared<os::FileLogStore>(supportFolder_)),
-      loggers_(AppLoggers::make(logStore_, clock_, isDevelopmentVariant())),
+      processLog_(std::make_shared<ProcessLogStore>(logStore_)),
+      loggers_(AppLoggers::make(processLog_, clock_, isDevelopmentVariant())),
+      // Before everything that logs (the settings, the telemetry thread): the log's first line names the desktop.
+      keyboardLayouts_(std::make_shared<os::UsKeyboardLayout>()),
+      desktopFile_(absolutePath(options.desktopFile.value_or(defaultDesktopFile()))),
+      desktopBackend_(openDesktop(options)),
       userDefaults_(supportFolder_, loggers_.app, [this] { return clock_.wallNow(); }),
       feedbackContactClient_(AnalyticsBuildConfiguration::current().feedbackURL
                                  ? FeedbackContactClient::live(*AnalyticsBuildConfiguration::current().feedbackURL, httpClient_)
@@ -81,23 +86,10 @@ AppContainer::AppContainer(AppContainerOptions options)
                          .logger = loggers_.telemetry,
                      });
                  }),
-      keyboardLayouts_(std::make_shared<os::UsKeyboardLayout>()),
       settings_(SettingsDocumentRepository(SettingsFile::at(settingsFileURL(processInfo_)), keyboardLayouts_),
-                userDefaults_, telemetry_, loggers_.app, clock_),
-      desktopFile_(absolutePath(options.desktopFile.value_or(defaultDesktopFile()))) {
-    try {
-        auto choice = chooseDesktopBackend(options.desktopBackend, processInfo_);
-        desktopBackend_ = makeDesktopBackend(choice, DesktopBackendEnvironment{clock_, mainExecutor_, processInfo_, desktopFile_,
-                                                                               std::string(currentBundleIdentifier())});
-        desktopFallbackReason_ = choice.fallbackReason;
-        if (!choice.x11Display) simulatedDesktopCommands_ = std::make_unique<SimulatedDesktopCommands>(desktopBackend_->simulatedDesktop());
-        // Shortcuts are shown in the desktop's own layout where it reports one.
-        desktopBackend_->followKeyboardLayout(
-            [this](std::shared_ptr<const os::KeyboardLayout> layout) { keyboardLayouts_.select(std::move(layout)); });
-    } catch (const os::DesktopDescriptionError& error) {
-        const std::string sentence = fmt::format("Torvane cannot start on the desktop in \"{}\". {}", desktopFile_.string(), error.what());
-        loggers_.app.error(sentence);
-        throw AppStartupError(sentence);
+                userDefaults_, telemetry_, loggers_.app, clock_) {
+    if (desktopBackend_->drivesSimulatedDesktop()) {
+        simulatedDesktopCommands_ = std::make_unique<SimulatedDesktopCommands>(desktopBackend_->simulatedDesktop());
     }
     // The order below is the order of dependence: each service finds its collaborators built.
     logStep("build", "settingsStore");
@@ -123,7 +115,7 @@ AppContainer::AppContainer(AppContainerOptions options)
     // The router is a member: its selection starts at Welcome.
     logStep("build", "settingsRouter");
     diagnostics_ = std::make_unique<AppDiagnostics>(AppDiagnostics::Environment{
-        diagnosticStateReporter_, logStore_, supportFolder_, processInfo_, shell_->mainBundle(), clock_, loggers_.app});
+        diagnosticStateReporter_, logStore_, processLog_, supportFolder_, processInfo_, shell_->mainBundle(), clock_, loggers_.app});
     logStep("build", "metricKitDiagnosticsRecorder");
     logStep("build", "container");
     installRegressionProfile();
@@ -177,6 +169,31 @@ std::filesystem::path AppContainer::settingsFileURL(const os::ProcessInfo& proce
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error) / "TorvanePreviews";
     std::filesystem::create_directories(folder, error);
     return folder / "app-container.json";
+}
+
+std::unique_ptr<DesktopBackend> AppContainer::openDesktop(const AppContainerOptions& options) {
+    std::unique_ptr<DesktopBackend> backend;
+    try {
+        auto choice = chooseDesktopBackend(options.desktopBackend, processInfo_);
+        backend = makeDesktopBackend(choice, DesktopBackendEnvironment{clock_, mainExecutor_, processInfo_, desktopFile_,
+                                                                       std::string(currentBundleIdentifier())});
+        desktopFallbackReason_ = choice.fallbackReason;
+    } catch (const os::DesktopDescriptionError& error) {
+        const std::string sentence = fmt::format("Torvane cannot start on the desktop in \"{}\". {}", desktopFile_.string(), error.what());
+        loggers_.app.error(sentence);
+        throw AppStartupError(sentence);
+    }
+    // A preview starts nothing and says nothing.
+    if (!isRunningForPreviews(processInfo_)) {
+        loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on {}.",
+                                        TORVANE_VERSION, rawValue(currentAppVariant()), settingsFileURL(processInfo_).string(),
+                                        backend->description()));
+        if (desktopFallbackReason_) loggers_.app.notice(*desktopFallbackReason_);
+    }
+    // Shortcuts are shown in the desktop's own layout where it reports one.
+    backend->followKeyboardLayout(
+        [this](std::shared_ptr<const os::KeyboardLayout> layout) { keyboardLayouts_.select(std::move(layout)); });
+    return backend;
 }
 
 void AppContainer::logStep(std::string_view phase, std::string_view step) const {
@@ -315,6 +332,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
     coordinator_ = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
         .settingsStore = settings_,
         .appProvider = applications_->provider(),
+        .applicationCatalog = applications_->catalog(),
         .permissionClient = applications_->permissionClient(),
         .windowProvider = windows_->provider(),
         .spaceDiagnostics = windows_->spaceDiagnostics(),
@@ -399,10 +417,6 @@ void AppContainer::start() {
         activationPolicy_->updateActivationPolicy();
         return;
     }
-    loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on {}.",
-                                    TORVANE_VERSION, rawValue(currentAppVariant()), settings_.file().settingsFileURL().string(),
-                                    desktopBackend_->description()));
-    if (desktopFallbackReason_) loggers_.app.notice(*desktopFallbackReason_);
     if (const auto logProblem = logStore_->fileProblem()) {
         // The log file itself is what cannot be written, so this goes to standard error as well.
         const std::string message = fmt::format("Log lines are not kept in a file. {}", *logProblem);

@@ -35,6 +35,7 @@
 #include "Features/Switching/AppSwitchCoordinator.hpp"
 #include "Features/Telemetry/AppLoggers.hpp"
 #include "Features/Telemetry/TelemetryRecorder.hpp"
+#include "Foundation/ProcessLogStore.hpp"
 #include "Foundation/SerialQueue.hpp"
 #include "Foundation/Signal.hpp"
 #include "Foundation/TimerOwningClock.hpp"
@@ -220,6 +221,9 @@ private:
     // The program's own application, its activation policy and the settings window's coordinator.
     void buildWindowCoordinator();
     void logStep(std::string_view phase, std::string_view step) const;
+    // Chooses and opens the desktop and logs which it is (the log's first line); throws
+    // `AppStartupError` when the desktop description cannot be used.
+    std::unique_ptr<DesktopBackend> openDesktop(const AppContainerOptions& options);
     void recordLaunchTelemetry();
     void logMainThreadFailure(std::exception_ptr error) const;
     // The router and the socket server; once, from `start`.
@@ -236,7 +240,16 @@ private:
     os::LinuxProcessInfo processInfo_;
     std::filesystem::path supportFolder_;
     std::shared_ptr<os::FileLogStore> logStore_;
+    // This run's lines, in memory on their way to the file: the export's second source.
+    std::shared_ptr<ProcessLogStore> processLog_;
     AppLoggers loggers_;
+    // The desktop comes before everything that logs, so the log's first line names it (and the
+    // keyboard layout it reports is in place before the settings name their keys).
+    os::SelectedKeyboardLayoutProvider keyboardLayouts_;
+    // Why the program runs on the simulated desktop although it asked for the X server.
+    std::optional<std::string> desktopFallbackReason_;
+    std::filesystem::path desktopFile_;
+    std::unique_ptr<DesktopBackend> desktopBackend_;
     os::JsonFileUserDefaults userDefaults_;
     // The one HTTP client: analytics delivery and feedback.
     // Shared with a feedback send, which may outlive the container on its worker thread.
@@ -245,12 +258,7 @@ private:
     // Telemetry hands its work to this queue, so no caller waits for analytics.
     SerialQueue telemetryQueue_;
     TelemetryRecorder telemetry_;
-    os::SelectedKeyboardLayoutProvider keyboardLayouts_;
     SettingsStore settings_;
-    std::filesystem::path desktopFile_;
-    std::unique_ptr<DesktopBackend> desktopBackend_;
-    // Why the program runs on the simulated desktop although it asked for the X server.
-    std::optional<std::string> desktopFallbackReason_;
     // Declared after the desktop, so that its scans (which read the desktop's folders) finish first.
     std::unique_ptr<AppApplicationServices> applications_;
     std::unique_ptr<WindowFocusObserver> windowFocusObserver_;

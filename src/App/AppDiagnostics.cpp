@@ -6,6 +6,7 @@ namespace torvane {
 
 AppDiagnostics::AppDiagnostics(const Environment& environment)
     : logStore_(environment.logStore),
+      processLog_(environment.processLog),
       processInfo_(environment.processInfo),
       mainBundle_(environment.mainBundle),
       clock_(environment.clock),
@@ -19,7 +20,8 @@ AppDiagnostics::AppDiagnostics(const Environment& environment)
 std::string AppDiagnostics::exportLog(double lookbackSeconds) const {
     const DiagnosticLogExporter::Context context{clock_.wallNow(), mainBundle_,
                                                  DiagnosticLogRedaction(processInfo_.homeDirectory().string())};
-    return DiagnosticLogExporter::exportText({{"system", logStore_.get()}}, *recorder_->store(), lookbackSeconds, context);
+    return DiagnosticLogExporter::exportText({{"system", logStore_.get()}, {"current-process", processLog_.get()}},
+                                             *recorder_->store(), lookbackSeconds, context);
 }
 
 }  // namespace torvane

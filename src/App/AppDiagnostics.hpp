@@ -23,6 +23,8 @@ public:
     struct Environment {
         DiagnosticStateReporter& stateReporter;
         std::shared_ptr<os::FileLogStore> logStore;
+        // This run's own lines: what the export reads when the file store cannot be read.
+        std::shared_ptr<const LogStore> processLog;
         const std::filesystem::path& supportFolder;
         const os::ProcessInfo& processInfo;
         const os::BundleInfo& mainBundle;
@@ -36,11 +38,14 @@ public:
 
     MetricKitDiagnosticsRecorder& recorder() { return *recorder_; }
     // The diagnostic log of the last `lookbackSeconds`, redacted, with the stored reports: the
-    // UTF-8 text the settings window saves. Throws `LogStoreError` when the log cannot be read.
+    // UTF-8 text the settings window saves. The log is read from the files ("system": every run's
+    // lines) or, when one of them cannot be read, from this run's lines ("current-process").
+    // Throws `LogStoreError` when neither can be read.
     std::string exportLog(double lookbackSeconds) const;
 
 private:
     std::shared_ptr<os::FileLogStore> logStore_;
+    std::shared_ptr<const LogStore> processLog_;
     const os::ProcessInfo& processInfo_;
     const os::BundleInfo& mainBundle_;
     const Clock& clock_;

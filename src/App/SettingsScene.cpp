@@ -101,9 +101,10 @@ SettingsScene::SettingsScene(AppWindowCoordinator* coordinator, AppContainer* co
     : coordinator_(coordinator), container_(container) {}
 
 SettingsScene::~SettingsScene() {
-    if (reduceMotionReader_) {
-        reduceMotionReader_->kill();
-        reduceMotionReader_->waitForFinished(200);
+    for (const auto& reader : desktopSettingReaders_) {
+        if (!reader) continue;
+        reader->kill();
+        reader->waitForFinished(200);
     }
     // The window's views hold the models: the window goes first.
     followsSimulatedRecord_.reset();
@@ -488,22 +489,33 @@ void SettingsScene::makeWindow() {
             container_->loggers().app.error("The settings window could not be drawn: " + error.toString().toStdString());
         }
     }
-    readReduceMotion();
+    readDesktopAccessibility();
 }
 
-void SettingsScene::readReduceMotion() {
-    // Desktops that follow the freedesktop.org GNOME schema keep it as "enable-animations".
+void SettingsScene::readDesktopAccessibility() {
+    // Desktops that follow the freedesktop.org GNOME schemas keep them as "enable-animations" and
+    // "high-contrast"; none has a switch of its own for transparency, and high contrast is what asks
+    // for opaque, plain fills.
+    readDesktopSetting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"),
+                       [this](const QByteArray& value) {
+                           if (windowModel_) windowModel_->setReducesMotion(value == "false");
+                       });
+    readDesktopSetting(QStringLiteral("org.gnome.desktop.a11y.interface"), QStringLiteral("high-contrast"),
+                       [this](const QByteArray& value) {
+                           if (welcomeModel_) welcomeModel_->appearance()->setReducesTransparency(value == "true");
+                       });
+}
+
+void SettingsScene::readDesktopSetting(const QString& schema, const QString& key, std::function<void(const QByteArray&)> use) {
     if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) return;
     auto* process = new QProcess(window_.get());
-    reduceMotionReader_ = process;
-    QObject::connect(process, &QProcess::finished, process, [this, process](int exitCode, QProcess::ExitStatus status) {
-        if (status == QProcess::NormalExit && exitCode == 0 && windowModel_) {
-            windowModel_->setReducesMotion(process->readAllStandardOutput().trimmed() == "false");
-        }
-        process->deleteLater();
-    });
-    process->start(QStringLiteral("gsettings"),
-                   {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations")});
+    desktopSettingReaders_.emplace_back(process);
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, use = std::move(use)](int exitCode, QProcess::ExitStatus status) {
+                         if (status == QProcess::NormalExit && exitCode == 0) use(process->readAllStandardOutput().trimmed());
+                         process->deleteLater();
+                     });
+    process->start(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key});
 }
 
 void SettingsScene::openWindow() {

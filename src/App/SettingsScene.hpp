@@ -5,7 +5,9 @@
 #include <QProcess>
 #include <QSize>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "App/AppViews.hpp"
 #include "Foundation/Subscription.hpp"
@@ -91,8 +93,11 @@ private:
     WelcomeShortcutPracticeServices shortcutPracticeServices();
     // The Regression page's model over the container's regression runner, in development variants.
     void makeRegressionModel();
-    // Reads the desktop's reduce-motion setting, without waiting for it.
-    void readReduceMotion();
+    // Reads the desktop's reduce-motion and high-contrast settings (high contrast asks for opaque
+    // fills: the welcome's reduced transparency), without waiting for them.
+    void readDesktopAccessibility();
+    // Starts `gsettings get <schema> <key>` and hands its answer to `use`, if it answers.
+    void readDesktopSetting(const QString& schema, const QString& key, std::function<void(const QByteArray&)> use);
 
     AppWindowCoordinator* coordinator_;
     AppContainer* container_;
@@ -117,8 +122,8 @@ private:
     // what moves the window to where the desktop moved its record.
     std::unique_ptr<SimulatedSettingsWindow> simulatedWindow_;
     Subscription followsSimulatedRecord_;
-    // The reduce-motion reading while it runs.
-    QPointer<QProcess> reduceMotionReader_;
+    // The desktop settings' readings while they run.
+    std::vector<QPointer<QProcess>> desktopSettingReaders_;
     // Whether the welcome's window practice is on screen: the window may then be narrower.
     bool practiceShown_ = false;
 };

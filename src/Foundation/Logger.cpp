@@ -50,6 +50,10 @@ std::optional<LogLevel> logLevelFromRawValue(std::string_view text) {
     return std::nullopt;
 }
 
+bool isLogEntryAsked(const LogEntry& entry, WallTime since, const std::optional<std::set<std::string>>& categories) {
+    return entry.time >= since && (!categories || categories->contains(entry.category));
+}
+
 std::string logTimestampText(WallTime time) {
     const auto milliseconds = chrono::floor<chrono::milliseconds>(time);
     const auto day = chrono::floor<chrono::days>(milliseconds);

@@ -62,6 +62,10 @@ public:
                                           std::optional<std::set<std::string>> categories = std::nullopt) const = 0;
 };
 
+// Whether `LogStore::entries(since, categories)` returns this entry: at or after `since`, and of one
+// of the categories when a set is given. The stores keep to it.
+bool isLogEntryAsked(const LogEntry& entry, WallTime since, const std::optional<std::set<std::string>>& categories);
+
 using WallTimeSource = std::function<WallTime()>;
 
 // Writes lines of one category to a log store, and to standard error when asked (development).

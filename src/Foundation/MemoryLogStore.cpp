@@ -12,7 +12,7 @@ std::vector<LogEntry> MemoryLogStore::entries(WallTime since, std::optional<std:
     std::lock_guard lock(mutex_);
     std::vector<LogEntry> result;
     for (const auto& entry : entries_) {
-        if (entry.time >= since && (!categories || categories->contains(entry.category))) result.push_back(entry);
+        if (isLogEntryAsked(entry, since, categories)) result.push_back(entry);
     }
     return result;
 }

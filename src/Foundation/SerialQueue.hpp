@@ -1,11 +1,9 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <future>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -15,9 +13,20 @@
 
 namespace torvane {
 
+namespace detail {
+// What the worker shares with the queue; it outlives the queue while the worker runs.
+struct SerialQueueState;
+}
+
 // A named queue with one worker thread of its own: work runs one item at a time, in the order it
 // was queued, off the main thread. Results go back to the main thread through `MainExecutor`.
 // Destruction runs everything already queued, then joins the worker.
+//
+// A thread cannot wait for itself, so an owner must never let its queue go from inside the queue's
+// own work (work that holds the last reference to its owner, say). Should it happen all the same,
+// the queue is abandoned rather than the program ended: the item under way runs to its end, the
+// items queued after it are dropped unrun (their owner is gone), the worker ends by itself, and the
+// error handler is told with a `std::logic_error`.
 class SerialQueue final : public WorkQueue {
 public:
     // Called on the worker with what an `async` item threw; the default writes a line to stderr.
@@ -28,7 +37,7 @@ public:
     SerialQueue& operator=(const SerialQueue&) = delete;
     ~SerialQueue() override;
 
-    const std::string& name() const { return name_; }
+    const std::string& name() const;
 
     void async(std::function<void()> work) override;
 
@@ -53,14 +62,8 @@ public:
 private:
     void enqueue(std::function<void()> work);
     void refuseOnOwnThread(const char* operation) const;
-    void runWorker();
 
-    std::string name_;
-    ErrorHandler onError_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> queue_;
-    bool stopping_ = false;
+    std::shared_ptr<detail::SerialQueueState> state_;
     std::thread worker_;
 };
 

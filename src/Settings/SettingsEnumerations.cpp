@@ -5,7 +5,8 @@
 namespace torvane {
 
 std::string displayName(BuiltInHyperKeySource source) {
-    return localized(source == BuiltInHyperKeySource::capsLock ? "Caps Lock" : "Right Command");
+    // The key is named as the desktop names its modifiers everywhere else: Command of the settings is Super.
+    return localized(source == BuiltInHyperKeySource::capsLock ? "Caps Lock" : "Right Super");
 }
 
 }  // namespace torvane

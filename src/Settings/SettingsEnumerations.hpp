@@ -108,7 +108,8 @@ struct EnumCases<HyperShortcutLayer> {
     static constexpr std::array all{HyperShortcutLayer::base, HyperShortcutLayer::second};
 };
 
-// The user-facing name of the key: "Caps Lock" or "Right Command", localized.
+// The user-facing name of the key: "Caps Lock" or "Right Super" (the settings' right Command key is
+// the keyboard's right Super key), localized.
 std::string displayName(BuiltInHyperKeySource source);
 
 }  // namespace torvane

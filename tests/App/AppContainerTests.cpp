@@ -69,6 +69,31 @@ TEST_F(AppContainerTest, StartsOnTheDefaultDesktopAndLogsWithoutWritingSettings)
     EXPECT_EQ(entries[3].message, "Torvane stopped.");
     // Stopping takes the socket away.
     EXPECT_FALSE(fs::exists(socketPath()));
+
+    // The line naming the desktop is the log's very first, before the steps of building and the
+    // telemetry thread's lines; a build without an analytics service says so once, as information.
+    const auto everything = container.logStore()->entries(WallTime{});
+    ASSERT_FALSE(everything.empty());
+    EXPECT_EQ(everything.front().message, entries[0].message);
+    const auto unconfigured = std::ranges::count_if(everything, [](const LogEntry& entry) {
+        return entry.message == "PostHog telemetry is missing its runtime configuration";
+    });
+    EXPECT_EQ(unconfigured, 1);
+    EXPECT_TRUE(std::ranges::none_of(everything, [](const LogEntry& entry) { return entry.level >= LogLevel::error; }));
+}
+
+// A rotated log file that cannot be read (a folder in its place) does not fail the export: it
+// reads this run's own lines instead, and its header says so.
+TEST_F(AppContainerTest, TheLogExportFallsBackToThisRunsLinesWhenTheFilesCannotBeRead) {
+    AppContainer container(options());
+    container.start();
+    const fs::path rotated = container.supportFolder() / "torvane.log.3";
+    fs::create_directories(rotated);
+    const std::string fallback = container.diagnostics().exportLog(1800);
+    EXPECT_NE(fallback.find("\nScope: current-process\n"), std::string::npos) << fallback;
+    EXPECT_NE(fallback.find(" default [App] Torvane " TORVANE_VERSION " started as the "), std::string::npos) << fallback;
+    fs::remove(rotated);
+    EXPECT_NE(container.diagnostics().exportLog(1800).find("\nScope: system\n"), std::string::npos);
 }
 
 TEST_F(AppContainerTest, TheProgramRunsOnTheDesktopAsItsOwnAppWithTheShellsServices) {
@@ -130,7 +155,8 @@ TEST_F(AppContainerTest, StartAfterStopDoesNothing) {
     container.stop();
     container.start();
     EXPECT_FALSE(container.hasStarted());
-    EXPECT_TRUE(appEntries(container).size() == 1u);
+    // The desktop it was built on, and the stop.
+    EXPECT_TRUE(appEntries(container).size() == 2u);
     EXPECT_TRUE(container.desktop().journal(os::DesktopEventKind::activationPolicyChanged).empty());
 }
 
@@ -191,11 +217,12 @@ TEST_F(AppContainerTest, WhatEscapesADetachedTaskIsLogged) {
         co_await sleepFor(Duration::zero());
         throw std::runtime_error("The window is gone.");
     });
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !appEntries(container).empty(); }));
+    // After the line that names the desktop.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return appEntries(container).size() > 1; }));
     const auto entries = appEntries(container);
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].level, LogLevel::error);
-    EXPECT_EQ(entries[0].message, "Work on the main thread failed: The window is gone.");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].level, LogLevel::error);
+    EXPECT_EQ(entries[1].message, "Work on the main thread failed: The window is gone.");
 }
 
 TEST_F(AppContainerTest, TheSwitchingCoordinatorIsBuiltOnceOnFirstUseOverTheProgramsServices) {

@@ -140,8 +140,10 @@ TEST_F(AppShellTest, WithoutASessionBusTheProgramStillStartsAndSaysURLsCannotArr
     AppShell shell(processInfo, options(noBus()));
     ASSERT_EQ(shell.launch({.containerOptions = containerOptions(), .urls = {"torvane-debug://status"}}), std::nullopt);
     const auto log = appLog(shell);
-    ASSERT_FALSE(log.empty());
-    EXPECT_TRUE(log.front().starts_with("URL delivery is unavailable, because the session bus cannot be used: ")) << log.front();
+    // After the line that names the desktop, the log's first.
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_TRUE(log[0].starts_with("Torvane ")) << log[0];
+    EXPECT_TRUE(log[1].starts_with("URL delivery is unavailable, because the session bus cannot be used: ")) << log[1];
     EXPECT_TRUE(shell.container()->hasStarted());
     // URLs given on the command line still reach the program itself.
     EXPECT_EQ(count(log, "Received 1 URL to open: torvane-debug://status."), 1);

@@ -9,6 +9,9 @@
 #include <QQuickView>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -214,6 +217,27 @@ TEST_F(WelcomeRoadTest, FinishLaterAndSkippingTheWindowPracticeEndWhereTheyShoul
         quit();
         std::filesystem::remove_all(configFolder());
     }
+}
+
+// The desktop's accessibility settings reach the welcome when its window opens: high contrast
+// (there is no separate switch for transparency on the desktops here) makes its surfaces opaque.
+TEST_F(WelcomeRoadTest, TheDesktopsHighContrastMakesTheWelcomesSurfacesOpaque) {
+    const auto tools = root_ / "bin";
+    std::filesystem::create_directories(tools);
+    std::ofstream(tools / "gsettings") << "#!/bin/sh\n"
+                                          "case \"$2 $3\" in\n"
+                                          "  'org.gnome.desktop.a11y.interface high-contrast') echo true ;;\n"
+                                          "  'org.gnome.desktop.interface enable-animations') echo true ;;\n"
+                                          "  *) exit 1 ;;\n"
+                                          "esac\n";
+    std::filesystem::permissions(tools / "gsettings", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    environment_.set("PATH", tools.string() + ":" + (path ? path : "/usr/bin:/bin"));
+    launch();
+    ASSERT_NE(window(), nullptr);
+    EXPECT_TRUE(runUntil([&] { return welcome().appearance()->reducesTransparency(); }));
+    EXPECT_EQ(welcome().appearance()->surfaceTintOpacity(true), 0);
+    EXPECT_FALSE(welcome().appearance()->reducesMotion()) << "animations stay on";
 }
 
 }  // namespace

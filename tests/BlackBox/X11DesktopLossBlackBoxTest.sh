@@ -49,6 +49,7 @@ for platform in offscreen xcb; do
 
     kill -KILL "$server_pid"
     wait "$server_pid" 2>/dev/null
+    forget_killed_x_server
     ended=
     for _ in $(seq 1 300); do
         if ! kill -0 "$program_pid" 2>/dev/null; then

@@ -21,22 +21,48 @@ begin_x11_test() {
     trap end_x11_test EXIT
 }
 end_x11_test() {
+    local status=$?
     stop_started_processes
+    # Nothing the test started may outlive it: an X server asked to end takes its socket with it
+    # (one the test killed on purpose is tidied up by `forget_killed_x_server`). The socket is told
+    # apart from a later server's on the same display (another test's) by its inode.
+    local entry left=
+    for entry in "${display_sockets[@]}"; do
+        [[ -n "${entry#*:}" && "$(x_socket_inode "${entry%%:*}")" == "${entry#*:}" ]] && left+=" :${entry%%:*}"
+    done
     [[ -n "${KEEP_ROOT:-}" ]] || rm -rf "$x11_test_scratch"
+    if [[ -n "$left" ]]; then
+        echo "FAILED: the X server of display$left left its socket behind" >&2
+        exit 1
+    fi
+    exit "$status"
 }
 fail() {
     echo "FAILED${failure_context:+ ($failure_context)}: $*" >&2
     failures=$((failures + 1))
 }
 
-# What the test started, killed by `stop_started_processes` (the test's exit trap).
+# What the test started, ended by `stop_started_processes` (also the test's exit trap): asked to
+# end first, so that each tidies up after itself (an X server its socket and lock file, a session
+# bus its socket), and killed only when it has not ended a few seconds later.
 pids=()
 stop_started_processes() {
     local pid
+    ((${#pids[@]})) || return 0
+    kill -TERM "${pids[@]}" 2>/dev/null
+    for _ in $(seq 1 100); do
+        for pid in "${pids[@]}"; do
+            kill -0 "$pid" 2>/dev/null && break
+            pid=
+        done
+        [[ -z "$pid" ]] && break
+        sleep 0.05
+    done
     for pid in "${pids[@]}"; do
         kill -KILL "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done
+    pids=()
 }
 
 # Starts Xvfb (width x height $2, its files in folder $1) on a display number it picks itself, never
@@ -55,6 +81,23 @@ start_x_server() {
         cat "$1/xvfb.log" >&2
         exit 1
     fi
+    display_sockets+=("${display#:}:$(x_socket_inode "${display#:}")")
+}
+# The X servers the test started, as "<display number>:<inode of its socket>".
+display_sockets=()
+x_socket_inode() {
+    stat -c %i "/tmp/.X11-unix/X$1" 2>/dev/null
+}
+
+# After the test killed the X server of $display on purpose (a lost server), removes the socket it
+# could not remove itself, while it is still that server's.
+forget_killed_x_server() {
+    local number=${display#:} entry
+    for entry in "${display_sockets[@]}"; do
+        if [[ "${entry%%:*}" == "$number" && "$(x_socket_inode "$number")" == "${entry#*:}" ]]; then
+            rm -f "/tmp/.X11-unix/X$number"
+        fi
+    done
 }
 
 # Waits until the window manager started on $display has taken it (it names itself through EWMH):

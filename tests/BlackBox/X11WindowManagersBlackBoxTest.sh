@@ -211,7 +211,8 @@ JSON
         echo "--- program log ($manager) ---" >&2
         cat "$log" >&2
     fi
-    kill -KILL -- "-$manager_pid" 2>/dev/null
+    # The manager's whole session, its session bus included, asked to end so that it tidies up.
+    kill -TERM -- "-$manager_pid" 2>/dev/null
     stop_started_processes
     root=$root_of_run
 done

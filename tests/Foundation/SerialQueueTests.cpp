@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -99,6 +103,47 @@ TEST(SerialQueueTest, DestructionRunsEverythingQueuedIncludingWhatThatWorkQueues
         }
     }
     EXPECT_EQ(ran, 100);
+}
+
+// An owner whose last reference sits in its own queue's work goes on the queue's worker: the
+// worker cannot join itself, so the queue is abandoned instead of ending the program, and the
+// owner's work queued after that item is dropped unrun.
+TEST(SerialQueueTest, AnOwnerLetGoByItsOwnQueuedWorkAbandonsTheQueueInsteadOfAborting) {
+    struct Reports {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> lines;
+    };
+    auto reports = std::make_shared<Reports>();
+    struct Owner {
+        explicit Owner(const std::shared_ptr<Reports>& reports)
+            : queue("dev.test.owned", [reports](const std::string& name, std::exception_ptr error) {
+                  try {
+                      std::rethrow_exception(error);
+                  } catch (const std::exception& e) {
+                      std::lock_guard lock(reports->mutex);
+                      reports->lines.push_back(name + ": " + e.what());
+                      reports->changed.notify_all();
+                  }
+              }) {}
+        SerialQueue queue;
+    };
+    std::atomic<bool> ranAfter = false;
+    std::promise<void> hold;
+    auto released = hold.get_future().share();
+    {
+        auto owner = std::make_shared<Owner>(reports);
+        // The first item holds the owner until the test has let go of its own reference.
+        owner->queue.async([owner, released] { released.wait(); });
+        owner->queue.async([&ranAfter] { ranAfter = true; });
+    }
+    hold.set_value();
+    std::unique_lock lock(reports->mutex);
+    ASSERT_TRUE(reports->changed.wait_for(lock, std::chrono::seconds(30), [&] { return !reports->lines.empty(); }));
+    EXPECT_EQ(reports->lines, (std::vector<std::string>{
+                                  "dev.test.owned: The queue dev.test.owned was let go by its own work, so the work "
+                                  "queued after it does not run."}));
+    EXPECT_FALSE(ranAfter);
 }
 
 TEST(SerialQueueTest, AsyncFromManyThreadsLosesNothing) {

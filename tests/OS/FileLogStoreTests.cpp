@@ -194,3 +194,70 @@ TEST_F(FileLogStoreTest, WhatIsNotAFileInItsPlaceIsNeverWrittenOrWaitedOn) {
 }
 
 }  // namespace torvane::file_log_store_tests
+
+namespace torvane::file_log_store_tests {
+namespace {
+
+// The mode bits of a path itself (not of what a link leads to).
+unsigned modeOf(const fs::path& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+// Under the usual umask files and folders would be made readable by everyone.
+class UsualUmask {
+public:
+    UsualUmask() : saved_(::umask(022)) {}
+    ~UsualUmask() { ::umask(saved_); }
+
+private:
+    mode_t saved_;
+};
+
+}  // namespace
+
+// The log names windows, apps and paths: a new folder and log are the user's alone, and a folder
+// and files an earlier version left readable to others are tightened by the first line written.
+// A link among the files is not followed, and what it leads to is left as it is.
+TEST_F(FileLogStoreTest, TheFolderAndTheFilesAreTheUsersAlone) {
+    const UsualUmask umask;
+    {
+        const fs::path folder = root / "share" / "Torvane";
+        FileLogStore store(folder);
+        store.append(entry("first"));
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(modeOf(folder / "torvane.log"), 0600u);
+    }
+    {
+        const fs::path folder = root / "earlier";
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms(0755));
+        std::ofstream(root / "elsewhere") << "not the log's\n";
+        fs::permissions(root / "elsewhere", fs::perms(0644));
+        for (const std::string name : {"torvane.log", "torvane.log.1", "torvane.log.3"}) {
+            std::ofstream(folder / name) << FileLogStore::encodedLine(entry("old"));
+            fs::permissions(folder / name, fs::perms(0644));
+        }
+        fs::create_symlink(root / "elsewhere", folder / "torvane.log.2");
+        FileLogStore store(folder);
+        store.append(entry("new"));
+        EXPECT_EQ(modeOf(folder), 0700u);
+        for (const std::string name : {"torvane.log", "torvane.log.1", "torvane.log.3"}) {
+            EXPECT_EQ(modeOf(folder / name), 0600u) << name;
+        }
+        EXPECT_EQ(modeOf(root / "elsewhere"), 0644u);
+    }
+    {
+        // Rotation keeps the files private.
+        const fs::path folder = root / "rotating";
+        const std::string line = FileLogStore::encodedLine(entry("message"));
+        FileLogStore store(folder, {.fileName = "torvane.log", .rotationSize = line.size(), .keptGenerations = 2});
+        for (int i = 0; i < 4; ++i) store.append(entry("message"));
+        for (const std::string name : {"torvane.log", "torvane.log.1", "torvane.log.2"}) {
+            EXPECT_EQ(modeOf(folder / name), 0600u) << name;
+        }
+    }
+}
+
+}  // namespace torvane::file_log_store_tests

@@ -36,7 +36,7 @@ TEST(SettingsEnumerationsTests, ListTheirCasesByRawValueInOrder) {
     EXPECT_EQ(decodeJsonText<HyperShortcutLayer>(R"("second")"), HyperShortcutLayer::second);
     EXPECT_STREQ(decodingErrorOf<HyperShortcutLayer>(R"("Second")").what(), "Cannot initialize value from invalid raw value Second");
     EXPECT_EQ(displayName(BuiltInHyperKeySource::capsLock), "Caps Lock");
-    EXPECT_EQ(displayName(BuiltInHyperKeySource::rightCommand), "Right Command");
+    EXPECT_EQ(displayName(BuiltInHyperKeySource::rightCommand), "Right Super");
 }
 
 TEST(SettingsEnumerationsTests, ModifierSetsShowCommandFirstAndNeedAllFourFlags) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -37,6 +39,9 @@ public:
         std::string body = "{}";
         // Waits this long before answering, to make a client give up.
         std::chrono::milliseconds delay{0};
+        // Answers only once `releaseHeldAnswers` is called (or the server goes), to keep an
+        // exchange under way for as long as a test needs.
+        bool held = false;
     };
 
     LocalHttpServer() {
@@ -47,6 +52,11 @@ public:
                 requests_.push_back({request.path, request.body, request.get_header_value("Content-Type"),
                                      request.get_header_value("Accept")});
                 answer = respond_ ? respond_(requests_.back()) : Answer{};
+                received_.notify_all();
+            }
+            if (answer.held) {
+                std::unique_lock lock(mutex_);
+                received_.wait(lock, [this] { return released_; });
             }
             if (answer.delay.count() > 0) std::this_thread::sleep_for(answer.delay);
             response.status = answer.status;
@@ -58,6 +68,7 @@ public:
         while (!server_.is_running()) std::this_thread::yield();
     }
     ~LocalHttpServer() {
+        releaseHeldAnswers();
         server_.stop();
         if (thread_.joinable()) thread_.join();
     }
@@ -73,12 +84,24 @@ public:
         std::lock_guard lock(mutex_);
         return requests_;
     }
+    // Waits until at least `count` requests came (false when they did not within the time).
+    bool waitForRequests(std::size_t count, std::chrono::seconds timeout = std::chrono::seconds(30)) {
+        std::unique_lock lock(mutex_);
+        return received_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
+    }
+    void releaseHeldAnswers() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        received_.notify_all();
+    }
 
 private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
     mutable std::mutex mutex_;
+    std::condition_variable received_;
+    bool released_ = false;
     std::vector<Request> requests_;
     std::function<Answer(const Request&)> respond_;
 };

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "Foundation/AtomicFile.hpp"
+#include "Foundation/PrivateFolder.hpp"
 #include "Foundation/RegularFile.hpp"
 #include "Foundation/Uuid.hpp"
 
@@ -56,10 +57,17 @@ std::optional<WallTime> metricKitFileTime(const fs::path& url) {
     if (dash == std::string_view::npos || dash == 0) return std::nullopt;
     std::string_view digits = rest->substr(0, dash);
     if (digits.starts_with('+')) digits.remove_prefix(1);
-    std::int64_t milliseconds = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), milliseconds);
+    std::int64_t count = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
     if (error != std::errc{} || end != digits.data() + digits.size() || digits.empty()) return std::nullopt;
-    return WallTime(std::chrono::milliseconds(milliseconds));
+    // The clock counts finer than milliseconds, so it reaches less far: a name (anyone's file) from
+    // beyond its range is taken as its farthest time rather than wrapping round to another.
+    using Milliseconds = std::chrono::milliseconds;
+    constexpr auto latest = std::chrono::duration_cast<Milliseconds>(WallTime::duration::max()).count();
+    constexpr auto earliest = std::chrono::duration_cast<Milliseconds>(WallTime::duration::min()).count();
+    if (count >= latest) return WallTime::max();
+    if (count <= earliest) return WallTime::min();
+    return WallTime(std::chrono::duration_cast<WallTime::duration>(Milliseconds(count)));
 }
 
 MetricKitReportKind metricKitFileKind(const fs::path& url) {
@@ -134,9 +142,9 @@ int MetricKitDiagnosticStore::prune(WallTime now) {
 }
 
 bool MetricKitDiagnosticStore::createDirectory() const {
+    // The reports may name what the user was doing: kept in the support folder's owner-only way.
     std::error_code error;
-    fs::create_directories(directoryURL_, error);
-    return !error && fs::is_directory(directoryURL_, error);
+    return makePrivateFolder(directoryURL_, error);
 }
 
 bool MetricKitDiagnosticStore::writePayload(const std::string& data, MetricKitReportKind kind, WallTime now) const {

@@ -22,12 +22,13 @@ double welcomeOnboardingIndicatorWidth(double headerInnerWidth);
 // --- Page transition ---
 
 // How a page comes in and goes out: horizontal offsets in points (positive to the right) from
-// which the new page slides in and to which the old one slides out, both fading. Reduce motion
-// leaves the fade alone and no spring.
+// which the new page slides in and to which the old one slides out, both fading over
+// `fadeMilliseconds`. Reduce motion leaves the fade alone: no slide and no spring.
 struct WelcomeOnboardingPageTransition {
     double incomingOffset = 0;
     double outgoingOffset = 0;
     bool springs = false;
+    int fadeMilliseconds = 280;
 
     bool operator==(const WelcomeOnboardingPageTransition&) const = default;
 };

@@ -37,7 +37,7 @@ std::string title(ShortcutReplayHyperKeyLabel value) {
     case ShortcutReplayHyperKeyLabel::rightCommand:
         break;
     }
-    return localized("Right Command");
+    return localized("Right Super");
 }
 
 }  // namespace torvane

@@ -76,7 +76,7 @@ struct EnumCases<ShortcutReplayHyperKeyLabel> {
 };
 
 // The localized names shown in settings: "Off", "On during replay", "On"; "Top", "Center",
-// "Bottom"; "Hyper", "Caps Lock", "Right Command".
+// "Bottom"; "Hyper", "Caps Lock", "Right Super".
 std::string title(ShortcutReplayKeystrokeOverlayMode value);
 std::string title(ShortcutReplayKeystrokeOverlayAnchor value);
 std::string title(ShortcutReplayHyperKeyLabel value);

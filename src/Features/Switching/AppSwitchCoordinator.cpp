@@ -7,9 +7,7 @@ namespace torvane {
 
 AppSwitchCoordinator::AppSwitchCoordinator(AppSwitchCoordinatorServices services)
     : services_(std::move(services)),
-      applicationCatalog_(services_.appProvider, services_.context,
-                          [&clock = services_.context.clock()] { return clock.wallNow(); },
-                          ApplicationCatalog::defaultInstalledAppsRefreshInterval),
+      applicationCatalog_(services_.applicationCatalog),
       focus_({.settingsStore = services_.settingsStore,
               .appProvider = services_.appProvider,
               .windowProvider = services_.windowProvider,

@@ -97,6 +97,9 @@ namespace torvane {
 struct AppSwitchCoordinatorServices {
     SettingsStore& settingsStore;
     ApplicationProvider& appProvider;
+    // The running and installed apps: the program's one catalog, which the views read too, so a
+    // refresh here is what every reader sees.
+    ApplicationCatalog& applicationCatalog;
     AccessibilityPermissionClient& permissionClient;
     AccessibilityWindowProvider& windowProvider;
     // The Space questions: the active Space, a display's current Space, the Spaces of a window.
@@ -333,7 +336,7 @@ private:
     void later(std::function<void(AppSwitchCoordinator&)> work);
 
     AppSwitchCoordinatorServices services_;
-    ApplicationCatalog applicationCatalog_;
+    ApplicationCatalog& applicationCatalog_;
     // Declared before the flows that write to them, so that they outlive every flow.
     AppSwitchActivityFeed feed_;
     ExplicitFocusSequence explicitFocus_;

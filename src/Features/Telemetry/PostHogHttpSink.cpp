@@ -10,17 +10,31 @@
 namespace torvane {
 
 std::shared_ptr<PostHogHttpSink> PostHogHttpSink::make(os::HttpClient& http, Logger logger,
-                                                       std::chrono::milliseconds timeout) {
-    return std::make_shared<PostHogHttpSink>(http, std::move(logger), timeout);
+                                                       std::chrono::milliseconds timeout,
+                                                       std::chrono::milliseconds quitGrace) {
+    return std::make_shared<PostHogHttpSink>(http, std::move(logger), timeout, quitGrace);
 }
 
-PostHogHttpSink::PostHogHttpSink(os::HttpClient& http, Logger logger, std::chrono::milliseconds timeout)
+PostHogHttpSink::PostHogHttpSink(os::HttpClient& http, Logger logger, std::chrono::milliseconds timeout,
+                                 std::chrono::milliseconds quitGrace)
     : http_(http),
       logger_(std::move(logger)),
       timeout_(timeout),
+      quitGrace_(quitGrace),
       queue_("dev.brandvik.Torvane.analytics-delivery", [logger = logger_](const std::string&, std::exception_ptr error) {
           logger.error(fmt::format("PostHog telemetry delivery failed: {}", describeError(error)));
       }) {}
+
+PostHogHttpSink::~PostHogHttpSink() {
+    const auto deadline = std::chrono::steady_clock::now() + quitGrace_;
+    giveUpAt_.store(deadline.time_since_epoch().count());
+    closing_.store(true);
+    // The queue, destroyed next, waits for the delivery under way, which gives up by the deadline.
+}
+
+bool PostHogHttpSink::shouldGiveUpDelivery() const {
+    return closing_.load() && std::chrono::steady_clock::now().time_since_epoch().count() >= giveUpAt_.load();
+}
 
 PostHogTelemetrySink PostHogHttpSink::operations() {
     auto self = shared_from_this();
@@ -35,6 +49,14 @@ bool PostHogHttpSink::setup(const PostHogTelemetryEnvironment& environment, bool
     if (!environment.projectToken || !environment.host) return false;
     std::string host = *environment.host;
     while (host.ends_with('/')) host.pop_back();
+    if (!os::isUsableWebAddress(host)) {
+        // The client asks again on every later call: one line says it.
+        if (didLogRefusedHost_.exchange(true)) return false;
+        logger_.error(fmt::format("PostHog telemetry cannot use its host \"{}\": The server address is not a web address that "
+                                  "can be used.",
+                                  host));
+        return false;
+    }
     {
         std::lock_guard lock(mutex_);
         captureURL_ = host + "/capture/";
@@ -61,7 +83,8 @@ void PostHogHttpSink::capture(const PostHogTelemetryEvent& event, const PostHogT
                 {"properties", std::move(*filtered)},
                 {"timestamp", logTimestampText(event.timestamp)}};
     }
-    queue_.async([self = shared_from_this(), url = std::move(url), text = body.dump()] { self->deliver(url, text); });
+    // The sink, not a reference to it: the queue is the sink's own, and goes before it does.
+    queue_.async([this, url = std::move(url), text = body.dump()] { deliver(url, text); });
 }
 
 void PostHogHttpSink::flush() {
@@ -69,19 +92,24 @@ void PostHogHttpSink::flush() {
 }
 
 void PostHogHttpSink::deliver(const std::string& url, const std::string& body) {
-    // The user may have opted out since the event was queued.
-    if (optedOut_) return;
+    // The user may have opted out since the event was queued; at quit, what has not begun is dropped.
+    if (optedOut_ || closing_) return;
     os::HttpRequest request;
     request.url = url;
     request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
     request.body = body;
     request.timeout = timeout_;
+    request.shouldGiveUp = [this] { return shouldGiveUpDelivery(); };
     try {
         const auto response = http_.send(request);
         if (response.statusCode < 200 || response.statusCode > 299) {
             logger_.error(fmt::format("PostHog telemetry delivery failed with HTTP {}", response.statusCode));
         }
     } catch (const os::HttpTransportError& error) {
+        if (error.kind() == os::HttpTransportError::Kind::cancelled) {
+            logger_.info("PostHog telemetry gave up a delivery as Torvane quits.");
+            return;
+        }
         logger_.error(fmt::format("PostHog telemetry delivery failed: {}", error.what()));
     }
 }

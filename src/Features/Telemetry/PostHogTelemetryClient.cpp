@@ -72,7 +72,8 @@ void PostHogTelemetryClient::configureIfNeeded(bool enabled) {
     }
     if (!didLogMissingConfiguration_) {
         didLogMissingConfiguration_ = true;
-        dependencies_.logger.error("PostHog telemetry is missing its runtime configuration");
+        // A build without an analytics service is the usual case, not a fault: worth a line, not an error.
+        dependencies_.logger.info("PostHog telemetry is missing its runtime configuration");
     }
 }
 

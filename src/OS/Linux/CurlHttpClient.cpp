@@ -1,5 +1,6 @@
 #include "OS/Linux/CurlHttpClient.hpp"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -8,6 +9,8 @@
 
 namespace torvane::os {
 namespace {
+
+constexpr const char* refusedAddressSentence = "The server address is not a web address that can be used.";
 
 struct ResponseBuffer {
     std::string body;
@@ -35,6 +38,7 @@ HttpTransportError::Kind kindOf(CURLcode code) {
         case CURLE_PEER_FAILED_VERIFICATION: return HttpTransportError::Kind::cannotConnect;
         case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_URL_MALFORMAT: return HttpTransportError::Kind::refusedAddress;
+        case CURLE_ABORTED_BY_CALLBACK: return HttpTransportError::Kind::cancelled;
         default: return HttpTransportError::Kind::other;
     }
 }
@@ -46,10 +50,18 @@ std::string describeCurlError(CURLcode code, const char* detail) {
         case CURLE_COULDNT_CONNECT: return "Could not connect to the server.";
         case CURLE_PEER_FAILED_VERIFICATION: return "The server's certificate could not be verified.";
         case CURLE_UNSUPPORTED_PROTOCOL:
-        case CURLE_URL_MALFORMAT: return "The server address is not a web address that can be used.";
+        case CURLE_URL_MALFORMAT: return refusedAddressSentence;
+        case CURLE_ABORTED_BY_CALLBACK: return "The request was given up.";
         default:
             return fmt::format("The request failed: {}.", detail && *detail ? detail : curl_easy_strerror(code));
     }
+}
+
+// libcurl asks this while the exchange is under way, also while nothing arrives; a non-zero answer
+// ends the exchange with CURLE_ABORTED_BY_CALLBACK.
+int askWhetherToGiveUp(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto& shouldGiveUp = *static_cast<const std::function<bool()>*>(context);
+    return shouldGiveUp() ? 1 : 0;
 }
 
 }  // namespace
@@ -61,6 +73,8 @@ CurlHttpClient::CurlHttpClient() {
 }
 
 HttpResponse CurlHttpClient::send(const HttpRequest& request) {
+    // Checked here rather than left to libcurl, which takes an address without a scheme as http.
+    if (!isUsableWebAddress(request.url)) throw HttpTransportError(HttpTransportError::Kind::refusedAddress, refusedAddressSentence);
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
     if (!handle) throw HttpTransportError(HttpTransportError::Kind::other, "The request could not be prepared.");
     curl_slist* headerList = nullptr;
@@ -87,6 +101,11 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &buffer);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorDetail);
+    if (request.shouldGiveUp) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &askWhetherToGiveUp);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &request.shouldGiveUp);
+    }
     const CURLcode code = curl_easy_perform(curl);
     if (buffer.overflowed) {
         throw HttpTransportError(HttpTransportError::Kind::other, "The server's answer was longer than expected.");

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "Foundation/PrivateFolder.hpp"
 #include "Foundation/RegularFile.hpp"
 
 namespace torvane::os {
@@ -147,13 +148,21 @@ std::optional<LogEntry> FileLogStore::decodedLine(std::string_view line) {
 
 bool FileLogStore::openLocked() {
     if (fd_ >= 0) return true;
+    // The lines name windows, apps and paths: the folder and the files are the user's alone, and
+    // what an earlier version left readable to others is tightened once, at the first line.
     std::error_code ec;
-    fs::create_directories(folder_, ec);
+    makePrivateFolder(folder_, ec);
+    if (!privacyChecked_) {
+        privacyChecked_ = true;
+        for (int generation = 0; generation <= std::max(options_.keptGenerations, 0); ++generation) {
+            keepFileToOwner(generationFile(generation));
+        }
+    }
     // A named pipe in place of the file would block every line once nobody reads it, and a
     // device or a link that leads nowhere is not ours to write; lines are then dropped, and why
     // is kept for whoever reports it.
     FileProblem problem;
-    fd_ = openRegularFile(currentFile(), O_RDWR | O_APPEND | O_CREAT, problem, 0644);
+    fd_ = openRegularFile(currentFile(), O_RDWR | O_APPEND | O_CREAT, problem, 0600);
     if (fd_ < 0) {
         fileProblem_ = FileWriteError(currentFile(), problem).what();
         return false;
@@ -227,8 +236,7 @@ std::vector<LogEntry> FileLogStore::entries(WallTime since, std::optional<std::s
             const std::string_view line = rest.substr(0, end);
             rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
             auto entry = decodedLine(line);
-            if (!entry || entry->time < since) continue;
-            if (categories && !categories->contains(entry->category)) continue;
+            if (!entry || !isLogEntryAsked(*entry, since, categories)) continue;
             result.push_back(std::move(*entry));
         }
     }

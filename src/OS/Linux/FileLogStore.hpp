@@ -24,7 +24,9 @@ struct FileLogStoreOptions {
 // one line whatever it says. A line is written whole or not at all: one that a full disk cuts short
 // is taken back out. Lines that do not parse (a line cut short by a crash) are skipped when reading
 // back. Only a regular file (or a link to one) is written: with anything else in its place lines
-// are dropped and `fileProblem` says why. Thread-safe.
+// are dropped and `fileProblem` says why. The lines name windows, apps and paths, so the folder
+// is the user's alone (0700) and so are the files (0600); the first line tightens a folder and
+// files that an earlier version made readable to others. Thread-safe.
 class FileLogStore final : public LogStore {
 public:
     explicit FileLogStore(std::filesystem::path folder, FileLogStoreOptions options = {});
@@ -32,7 +34,7 @@ public:
     FileLogStore(const FileLogStore&) = delete;
     FileLogStore& operator=(const FileLogStore&) = delete;
 
-    // Creates the folder when needed; a line that cannot be written is dropped.
+    // Creates the folder (owner-only) when needed; a line that cannot be written is dropped.
     void append(const LogEntry& entry) override;
     // Reads the rotated files and the current one, oldest first. A missing file holds no entries;
     // a file that exists but cannot be read throws `LogStoreError`.
@@ -59,6 +61,7 @@ private:
     int fd_ = -1;
     std::uintmax_t size_ = 0;
     std::optional<std::string> fileProblem_;
+    bool privacyChecked_ = false;
 };
 
 }  // namespace torvane::os

@@ -15,7 +15,9 @@
 
 namespace torvane {
 
-// The running and installed apps as views and features read and observe them. The installed list
+// The running and installed apps as views and features read and observe them: one per program (the
+// container's), which switching refreshes and the views read, so every reader sees the same list.
+// The installed list
 // is refreshed on request by a scan off the main thread, at most once per refresh interval unless
 // forced; a forced refresh supersedes a running one, whose result is then dropped, so an older scan
 // never overwrites a newer result.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -82,6 +84,36 @@ TEST_F(MetricKitDiagnosticStoreTests, StoringCreatesTheFolderAndPrunesToTwentyAn
     EXPECT_TRUE(std::ranges::find(remaining, name(nowMs - 1000 * 20, 19)) == remaining.end());
     EXPECT_TRUE(std::ranges::find(remaining, "notes.json") != remaining.end());
     EXPECT_EQ(logLines(), std::vector<std::string>{"Stored MetricKit metric report"});
+}
+
+// A time in a name beyond what the clock can hold is taken as the farthest time it can: a name
+// from far in the future counts as the newest (kept, listed first) rather than wrapping round to
+// a time long gone, which would have it removed as expired.
+TEST_F(MetricKitDiagnosticStoreTests, TimesBeyondTheClocksRangeAreBoundedNotWrapped) {
+    const std::vector<std::pair<std::string, WallTime>> cases{
+        {"metric-kit-diagnostic-9223372036854775807-A.json", WallTime::max()},
+        {"metric-kit-diagnostic-9223372036855-A.json", WallTime::max()},
+        // The last millisecond the clock holds, and one well inside its range.
+        {"metric-kit-metric-9223372036854-A.json", WallTime(9'223'372'036'854ms)},
+        {"metric-kit-metric-1733990400123-A.json", storeNow},
+    };
+    for (const auto& [fileName, time] : cases) {
+        const auto read = metricKitFileTime(fileName);
+        ASSERT_TRUE(read.has_value()) << fileName;
+        EXPECT_LE(std::chrono::abs(*read - time), std::chrono::milliseconds(1)) << fileName;
+    }
+
+    const std::int64_t nowMs = 1'733'990'400'123;
+    for (int n = 0; n < 20; ++n) write(name(nowMs - 1000 * (n + 1), n));
+    write(name(std::numeric_limits<std::int64_t>::max(), 98));
+    auto diagnostics = store();
+    {
+        std::lock_guard lock(diagnostics.lock());
+        EXPECT_EQ(diagnostics.prune(storeNow), 0);
+    }
+    EXPECT_TRUE(fs::exists(folder() / name(std::numeric_limits<std::int64_t>::max(), 98))) << "the newest stays";
+    EXPECT_FALSE(fs::exists(folder() / name(nowMs - 1000 * 20, 19))) << "crowded out by the newest";
+    EXPECT_EQ(diagnostics.readStoredPayloads().payloads.front().fileName, name(std::numeric_limits<std::int64_t>::max(), 98));
 }
 
 TEST_F(MetricKitDiagnosticStoreTests, EqualTimesKeepTheGreaterName) {

@@ -67,7 +67,6 @@ TEST_F(FeedbackContactClientTests, RefusesBadInputBeforeSending) {
     EXPECT_EQ(errorText(emojis), "sent");
     EXPECT_EQ(server.requests().size(), 2u);
 }
-
 TEST_F(FeedbackContactClientTests, ChecksTheShapeOfAnAddress) {
     for (const char* rejected : {"@example.org", "me@", "me@example", "me@example.", "m e@example.org", "me@exa\nmple.org"}) {
         EXPECT_FALSE(isValidFeedbackEmail(rejected)) << rejected;
@@ -107,5 +106,30 @@ TEST_F(FeedbackContactClientTests, NoServerGivesATransportError) {
     EXPECT_THROW(submitFeedback("hi", std::nullopt, std::nullopt, "http://127.0.0.1:1/api/contact", http), os::HttpTransportError);
 }
 
+// What the user wrote goes out over https only (plain http to this machine's loopback address
+// alone): any other address is refused before a byte is sent, with the sentence the page shows.
+TEST_F(FeedbackContactClientTests, SendsOnlyToASecureWebAddress) {
+    server.respond([](const auto&) { return Answer{200, R"({"ok":true,"confirmationSent":false})"}; });
+    const std::string local = server.baseURL().substr(std::string("http://").size());
+    const std::vector<std::string> refused{"http://feedback.invalid/api/contact", "feedback.invalid/api/contact",
+                                           // No scheme: libcurl would post it as http, here to the local server.
+                                           local + "/api/contact", "ftp://" + local + "/api/contact", "https:///api/contact"};
+    for (const auto& url : refused) {
+        try {
+            submitFeedback("hi", std::nullopt, std::nullopt, url, http);
+            ADD_FAILURE() << url << " was sent to";
+        } catch (const os::HttpTransportError& error) {
+            EXPECT_EQ(error.kind(), os::HttpTransportError::Kind::refusedAddress) << url;
+            EXPECT_STREQ(error.what(), "The server address is not a web address that can be used.") << url;
+        }
+    }
+    EXPECT_TRUE(server.requests().empty());
+    const std::vector<std::string> sent{server.baseURL() + "/api/contact",
+                                        "http://localhost:" + local.substr(local.find(':') + 1) + "/api/contact"};
+    for (const auto& url : sent) {
+        EXPECT_NO_THROW(submitFeedback("hi", std::nullopt, std::nullopt, url, http)) << url;
+    }
+    EXPECT_EQ(server.requests().size(), 2u);
+}
 }  // namespace
 }  // namespace torvane::feedback_contact_client_tests

@@ -39,10 +39,10 @@ TEST(WelcomeOnboardingIndicatorTests, WidthIsWhatTheHeaderLeavesUpTo500) {
 
 TEST(WelcomeOnboardingTransitionTests, SlidesWithTheDirectionUnlessMotionIsReduced) {
     using Direction = WelcomePracticeNavigationDirection;
-    EXPECT_EQ(welcomeOnboardingPageTransition(Direction::forward, false), (WelcomeOnboardingPageTransition{24, -16, true}));
-    EXPECT_EQ(welcomeOnboardingPageTransition(Direction::backward, false), (WelcomeOnboardingPageTransition{-24, 16, true}));
-    EXPECT_EQ(welcomeOnboardingPageTransition(Direction::forward, true), (WelcomeOnboardingPageTransition{0, 0, false}));
-    EXPECT_EQ(welcomeOnboardingPageTransition(Direction::backward, true), (WelcomeOnboardingPageTransition{0, 0, false}));
+    EXPECT_EQ(welcomeOnboardingPageTransition(Direction::forward, false), (WelcomeOnboardingPageTransition{24, -16, true, 280}));
+    EXPECT_EQ(welcomeOnboardingPageTransition(Direction::backward, false), (WelcomeOnboardingPageTransition{-24, 16, true, 280}));
+    EXPECT_EQ(welcomeOnboardingPageTransition(Direction::forward, true), (WelcomeOnboardingPageTransition{0, 0, false, 280}));
+    EXPECT_EQ(welcomeOnboardingPageTransition(Direction::backward, true), (WelcomeOnboardingPageTransition{0, 0, false, 280}));
 }
 
 TEST(WelcomeOnboardingKeycapTests, ShortLabelsGetLessPadding) {

@@ -81,7 +81,7 @@ TEST(ShortcutReplayKeystrokeDisplayStateTest, KeycapLabels) {
     state.hyperKeyLabel = ShortcutReplayHyperKeyLabel::capsLock;
     EXPECT_EQ(state.label(key("hyper")), "Caps Lock");
     state.hyperKeyLabel = ShortcutReplayHyperKeyLabel::rightCommand;
-    EXPECT_EQ(state.label(key("hyper")), "Right Command");
+    EXPECT_EQ(state.label(key("hyper")), "Right Super");
 }
 
 TEST(ShortcutReplayKeystrokeOptionsTest, RawValuesAndTitles) {
@@ -93,7 +93,7 @@ TEST(ShortcutReplayKeystrokeOptionsTest, RawValuesAndTitles) {
     EXPECT_EQ(title(ShortcutReplayKeystrokeOverlayMode::duringReplay), "On during replay");
     EXPECT_EQ(title(ShortcutReplayKeystrokeOverlayMode::alwaysOn), "On");
     EXPECT_EQ(title(ShortcutReplayKeystrokeOverlayAnchor::center), "Center");
-    EXPECT_EQ(title(ShortcutReplayHyperKeyLabel::rightCommand), "Right Command");
+    EXPECT_EQ(title(ShortcutReplayHyperKeyLabel::rightCommand), "Right Super");
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ public:
             telemetryRecorder, logs.loggers.app, world.clock);
         applicationProvider = std::make_unique<ApplicationProvider>(ApplicationProviderDependency::live(
             LiveApplicationProvider::make(providerServices(desktop, scanQueue, logs.loggers.switching))));
+        applicationCatalog = std::make_unique<ApplicationCatalog>(*applicationProvider, context,
+                                                                  [this] { return world.clock.wallNow(); });
         permissionClient = std::make_unique<AccessibilityPermissionClient>(
             AccessibilityPermissionDependency::live(desktop.permissions(), desktop.workspace()));
         focusObserver = std::make_unique<WindowFocusObserver>(
@@ -96,6 +98,7 @@ public:
         coordinator = std::make_unique<AppSwitchCoordinator>(AppSwitchCoordinatorServices{
             .settingsStore = *settingsStore,
             .appProvider = *applicationProvider,
+            .applicationCatalog = *applicationCatalog,
             .permissionClient = *permissionClient,
             .windowProvider = *provider,
             .spaceDiagnostics = *spaces,
@@ -297,6 +300,7 @@ public:
     os::LinuxFolderReferences folderReferences{folder.path()};
     std::unique_ptr<SettingsStore> settingsStore;
     std::unique_ptr<ApplicationProvider> applicationProvider;
+    std::unique_ptr<ApplicationCatalog> applicationCatalog;
     std::unique_ptr<AccessibilityPermissionClient> permissionClient;
     std::unique_ptr<WindowFocusObserver> focusObserver;
     std::unique_ptr<FocusChangeNotices> focusNotices;

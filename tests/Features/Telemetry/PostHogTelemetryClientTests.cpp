@@ -220,9 +220,13 @@ TEST_F(PostHogTelemetryClientTests, WithoutAConfigurationNothingIsCountedAndOneL
     client->record("shortcut.used", appSwitch);
     EXPECT_FALSE(storedUsage());
     EXPECT_TRUE(sink.events.empty());
-    int lines = 0;
-    for (const auto& entry : logs->allEntries()) lines += entry.message == "PostHog telemetry is missing its runtime configuration";
-    EXPECT_EQ(lines, 1);
+    // Once, and at info level: a build without an analytics service is the usual case, not an error.
+    std::vector<LogEntry> lines;
+    for (const auto& entry : logs->allEntries()) {
+        if (entry.message == "PostHog telemetry is missing its runtime configuration") lines.push_back(entry);
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, LogLevel::info);
     EXPECT_EQ(sink.setups.size(), 3u);  // tried again on every call
 }
 

@@ -129,5 +129,65 @@ TEST_F(PostHogHttpSinkTests, NeedsAKeyAndAHost) {
     EXPECT_FALSE(sink->setup({"key", std::nullopt, {}}, true));
 }
 
+// The host must be an https address; plain http reaches only this machine's loopback address.
+// A refused host leaves the sink unconfigured, so nothing is ever posted in the clear.
+TEST_F(PostHogHttpSinkTests, RefusesAHostThatIsNotASecureWebAddress) {
+    const std::string port = server.baseURL().substr(server.baseURL().rfind(':') + 1);
+    struct Case {
+        std::string host;
+        bool usable;
+    };
+    const std::vector<Case> cases{
+        {"https://eu.example.com", true},
+        {server.baseURL(), true},
+        {"http://eu.example.com", false},
+        {"eu.example.com", false},
+        // No scheme: libcurl would take it as http, here to the local server itself.
+        {"127.0.0.1:" + port, false},
+        {"ftp://127.0.0.1:" + port, false},
+    };
+    for (const auto& testCase : cases) {
+        auto sink = makeSink();
+        EXPECT_EQ(sink->setup({"phc_test", testCase.host, {}}, true), testCase.usable) << testCase.host;
+        // The client asks again on every later call; the refusal is said once.
+        EXPECT_EQ(sink->setup({"phc_test", testCase.host, {}}, true), testCase.usable) << testCase.host;
+        // Nothing leaves the machine: the remote https host is set up, never posted to.
+        if (testCase.usable && testCase.host != server.baseURL()) continue;
+        sink->capture({"usage_daily", {}, {}}, environment());
+        sink->flush();
+    }
+    EXPECT_EQ(server.requests().size(), 1u) << "only the loopback http host is posted to";
+    const auto lines = errorLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "PostHog telemetry cannot use its host \"http://eu.example.com\": The server address is not a web "
+                        "address that can be used.");
+}
+
+// At quit the last owner lets the sink go while a delivery is under way: the sink goes on the
+// owner's thread (never on its own worker, which cannot wait for itself), drops the delivery not
+// yet begun and gives the one under way up once its grace has passed, without its answer.
+TEST_F(PostHogHttpSinkTests, LetGoWhileADeliveryIsUnderWayItGivesItUpAndDropsTheRest) {
+    server.respond([](const auto&) {
+        testing::LocalHttpServer::Answer answer;
+        answer.held = true;
+        return answer;
+    });
+    auto sink = PostHogHttpSink::make(http, Logger("Telemetry", logs, [] { return WallTime{}; }), 20s, 0ms);
+    std::weak_ptr<PostHogHttpSink> watched = sink;
+    // The operations are what the analytics client holds: the owners.
+    auto operations = sink->operations();
+    sink.reset();
+    ASSERT_TRUE(operations.setup(environment(), true));
+    operations.capture({"usage_daily", {}, {}}, environment());
+    operations.capture({"app_first_opened", {}, {}}, environment());
+    ASSERT_TRUE(server.waitForRequests(1));
+
+    operations = PostHogTelemetrySink{};
+    EXPECT_TRUE(watched.expired());
+    server.releaseHeldAnswers();
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(errorLines(), (std::vector<std::string>{"PostHog telemetry gave up a delivery as Torvane quits."}));
+}
+
 }  // namespace
 }  // namespace torvane::post_hog_telemetry_sink_tests

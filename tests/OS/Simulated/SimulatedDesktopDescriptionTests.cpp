@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,6 +28,32 @@ protected:
     ManualExecutor executor;
     ManualClock clock{executor};
 };
+
+// The README's example commands name apps that run on the default desktop, so a newcomer who types
+// them sees them work.
+TEST_F(SimulatedDesktopDescriptionTest, TheAppsTheReadmeNamesRunOnTheDefaultDesktop) {
+    std::ifstream readme(std::filesystem::path(TORVANE_SOURCE_DIR) / "README.md");
+    std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+    // The text wraps, so lines are joined before the sentence is looked for.
+    std::ranges::replace(text, '\n', ' ');
+    const std::string opening = "The app names are those of the desktop it runs on: ";
+    const auto start = text.find(opening);
+    const auto end = text.find(" on the default simulated desktop", start);
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string names = text.substr(start + opening.size(), end - start - opening.size());
+    const SimulatedDesktop desktop(clock, executor, loadDesktopDescription(defaultDesktopFile()));
+    int named = 0;
+    for (auto quote = names.find('"'); quote != std::string::npos; quote = names.find('"', quote + 1)) {
+        const auto close = names.find('"', quote + 1);
+        ASSERT_NE(close, std::string::npos) << names;
+        const std::string name = names.substr(quote + 1, close - quote - 1);
+        EXPECT_TRUE(desktop.pidOfApp(name).has_value()) << "\"" << name << "\" does not run on the default desktop";
+        ++named;
+        quote = close;
+    }
+    EXPECT_GE(named, 4) << names;
+}
 
 TEST_F(SimulatedDesktopDescriptionTest, DefaultDesktopSeedsTwoDisplaysAndItsApps) {
     const auto description = loadDesktopDescription(defaultDesktopFile());

@@ -81,7 +81,7 @@ TEST_F(HyperKeyRecoveryCoordinatorTest, EachOutcomeHasItsNotice) {
         {Outcome::physicalKeyHeld(BuiltInHyperKeySource::capsLock), "Release Caps Lock, then reset the built-in Hyper key again.",
          "hand.raised.fill", Duration::extended},
         {Outcome::physicalKeyHeld(BuiltInHyperKeySource::rightCommand),
-         "Release Right Command, then reset the built-in Hyper key again.", "hand.raised.fill", Duration::extended},
+         "Release Right Super, then reset the built-in Hyper key again.", "hand.raised.fill", Duration::extended},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.title);

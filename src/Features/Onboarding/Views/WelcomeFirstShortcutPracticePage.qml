@@ -20,13 +20,13 @@ WelcomeOnboardingPlainPage {
         Layout.alignment: Qt.AlignHCenter
         spacing: 8
         Text {
+            objectName: "welcomePageTitle"
             Layout.fillWidth: true
             text: page.practice.title
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             maximumLineCount: 2
-            font.pixelSize: 30
-            font.weight: Font.Bold
+            font: WelcomeOnboardingFont.title
             color: Theme.primaryText
             Accessible.role: Accessible.Heading
             Accessible.name: text
@@ -36,8 +36,7 @@ WelcomeOnboardingPlainPage {
             text: page.practice.subtitle
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 17
-            font.weight: Font.Medium
+            font: WelcomeOnboardingFont.subtitle
             color: Theme.secondaryText
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -144,7 +143,7 @@ WelcomeOnboardingPlainPage {
                 text: page.practice.recorder.recordKeyNotice
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 13
+                font: WelcomeOnboardingFont.detail
                 color: Theme.warning
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -174,7 +173,7 @@ WelcomeOnboardingPlainPage {
                 text: qsTr("That app did not come forward. Try the shortcut again.")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 13
+                font: WelcomeOnboardingFont.detail
                 color: Theme.warning
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

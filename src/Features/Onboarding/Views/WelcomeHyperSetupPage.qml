@@ -20,11 +20,11 @@ WelcomeOnboardingPlainPage {
         Layout.fillWidth: true
         spacing: 8
         Text {
+            objectName: "welcomePageTitle"
             Layout.fillWidth: true
             text: qsTr("Make Hyper yours")
             wrapMode: Text.Wrap
-            font.pixelSize: 30
-            font.weight: Font.Bold
+            font: WelcomeOnboardingFont.title
             color: Theme.primaryText
             Accessible.role: Accessible.Heading
             Accessible.name: text
@@ -34,8 +34,7 @@ WelcomeOnboardingPlainPage {
             Layout.fillWidth: true
             text: page.hyper.subtitle
             wrapMode: Text.Wrap
-            font.pixelSize: 17
-            font.weight: Font.Medium
+            font: WelcomeOnboardingFont.subtitle
             color: Theme.secondaryText
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -157,8 +157,7 @@ WelcomeOnboardingPlainPage {
             text: qsTr("Pick an app, give it a key, and jump to it from any app.")
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            font.pixelSize: 17
-            font.weight: Font.Medium
+            font: WelcomeOnboardingFont.subtitle
             color: Theme.secondaryText
             Accessible.role: Accessible.StaticText
             Accessible.name: text

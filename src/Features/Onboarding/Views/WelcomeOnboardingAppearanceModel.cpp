@@ -33,6 +33,10 @@ bool WelcomeOnboardingAppearanceModel::pageChangeAnimates() const {
     return welcomeOnboardingPageTransition(navigationDirection_, reducesMotion_).springs;
 }
 
+int WelcomeOnboardingAppearanceModel::pageFadeDuration() const {
+    return welcomeOnboardingPageTransition(navigationDirection_, reducesMotion_).fadeMilliseconds;
+}
+
 double WelcomeOnboardingAppearanceModel::keycapPadding(const QString& label) const {
     return welcomeKeycapHorizontalPadding(label.toStdString());
 }

@@ -22,6 +22,8 @@ class WelcomeOnboardingAppearanceModel : public QObject {
     Q_PROPERTY(double incomingOffset READ incomingOffset NOTIFY changed)
     Q_PROPERTY(double outgoingOffset READ outgoingOffset NOTIFY changed)
     Q_PROPERTY(bool pageChangeAnimates READ pageChangeAnimates NOTIFY changed)
+    // How long a page change fades, in milliseconds: with reduced motion too, which only stills it.
+    Q_PROPERTY(int pageFadeDuration READ pageFadeDuration NOTIFY changed)
 
 public:
     explicit WelcomeOnboardingAppearanceModel(QObject* parent = nullptr) : QObject(parent) {}
@@ -36,6 +38,7 @@ public:
     double incomingOffset() const;
     double outgoingOffset() const;
     bool pageChangeAnimates() const;
+    int pageFadeDuration() const;
     // A keycap's horizontal padding for its label.
     Q_INVOKABLE double keycapPadding(const QString& label) const;
     // The opacity of a tint over an onboarding surface (none when transparency is reduced, as the

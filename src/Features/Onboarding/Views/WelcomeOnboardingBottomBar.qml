@@ -13,6 +13,11 @@ Rectangle {
     // A WelcomeOnboardingModel.
     required property var model
 
+    // Gives the keyboard to the primary action, as a Tab to it would (its focus ring shows).
+    function focusPrimary() {
+        primaryButton.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     implicitHeight: row.implicitHeight + 2 * 12
     color: Qt.rgba(Theme.windowBackground.r, Theme.windowBackground.g, Theme.windowBackground.b, 0.82)
 
@@ -48,6 +53,7 @@ Rectangle {
             onClicked: bar.model.secondary()
         }
         SettingsButton {
+            id: primaryButton
             objectName: "welcomePrimaryButton"
             prominent: true
             enabled: bar.model.bottomBar.isPrimaryEnabled

@@ -14,7 +14,9 @@ Item {
     // The General page's model, for the Hyper page's key controls.
     property var hyperKeyControls: null
 
-    readonly property int duration: model.appearance.pageChangeAnimates ? 280 : 0
+    // The slide, still with reduced motion; the fade, which stays.
+    readonly property int moveDuration: model.appearance.pageChangeAnimates ? model.appearance.pageFadeDuration : 0
+    readonly property int fadeDuration: model.appearance.pageFadeDuration
 
     function pageProperties() {
         const properties = { pageName: model.page, title: model.header.pageTitle, model: pager.model }
@@ -59,16 +61,16 @@ Item {
 
         replaceEnter: Transition {
             ParallelAnimation {
-                NumberAnimation { property: "x"; from: pager.model.appearance.incomingOffset; to: 0; duration: pager.duration; easing.type: Easing.OutCubic }
-                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: pager.duration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "x"; from: pager.model.appearance.incomingOffset; to: 0; duration: pager.moveDuration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: pager.fadeDuration; easing.type: Easing.OutCubic }
             }
         }
         replaceExit: Transition {
             // The leaving page takes no more focus while it fades: Tab goes to the new page only.
             PropertyAction { property: "enabled"; value: false }
             ParallelAnimation {
-                NumberAnimation { property: "x"; from: 0; to: pager.model.appearance.outgoingOffset; duration: pager.duration; easing.type: Easing.OutCubic }
-                NumberAnimation { property: "opacity"; from: 1; to: 0; duration: pager.duration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "x"; from: 0; to: pager.model.appearance.outgoingOffset; duration: pager.moveDuration; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "opacity"; from: 1; to: 0; duration: pager.fadeDuration; easing.type: Easing.OutCubic }
             }
         }
     }

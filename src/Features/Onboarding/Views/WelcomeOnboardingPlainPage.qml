@@ -35,13 +35,13 @@ FocusScope {
             spacing: 16
 
             Text {
+                objectName: "welcomePageTitle"
                 visible: body.children.length === 1
                 Layout.fillWidth: true
                 text: page.title
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                font.pixelSize: 28
-                font.weight: Font.Bold
+                font: WelcomeOnboardingFont.title
                 color: Theme.primaryText
                 Accessible.role: Accessible.Heading
                 Accessible.name: text

@@ -44,8 +44,7 @@ WelcomeOnboardingSurface {
                 text: card.title
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 22
-                font.weight: Font.DemiBold
+                font: WelcomeOnboardingFont.cardTitle
                 color: Theme.primaryText
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
@@ -56,7 +55,7 @@ WelcomeOnboardingSurface {
                 text: card.text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 14
+                font: WelcomeOnboardingFont.cardBody
                 color: Theme.secondaryText
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

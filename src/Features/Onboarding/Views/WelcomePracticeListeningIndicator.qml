@@ -87,8 +87,7 @@ Rectangle {
             Layout.maximumWidth: 480
             text: pill.styledText()
             textFormat: Text.StyledText
-            font.pixelSize: 17
-            font.weight: Font.DemiBold
+            font: WelcomeOnboardingFont.listeningTitle
             color: Theme.primaryText
             maximumLineCount: 1
             elide: Text.ElideRight

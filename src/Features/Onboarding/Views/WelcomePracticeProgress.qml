@@ -72,12 +72,12 @@ RowLayout {
                     Layout.fillWidth: true
                     text: tile.modelData
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: WelcomeOnboardingFont.caption.pixelSize
                     font.weight: tile.isDone || tile.isCurrent ? Font.DemiBold : Font.Medium
                     color: tile.isDone || tile.isCurrent ? Theme.primaryText : Theme.secondaryText
                     elide: Text.ElideRight
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.round(13 * 0.78)
+                    minimumPixelSize: Math.round(WelcomeOnboardingFont.caption.pixelSize * 0.78)
                     Accessible.ignored: true
                 }
             }

@@ -52,8 +52,7 @@ Rectangle {
             Layout.fillWidth: true
             text: box.input.title
             textFormat: Text.PlainText
-            font.pixelSize: 13
-            font.weight: Font.DemiBold
+            font: WelcomeOnboardingFont.emphasizedBody
             color: box.isComplete || box.isCurrent ? Theme.primaryText : Theme.secondaryText
             elide: Text.ElideRight
             fontSizeMode: Text.HorizontalFit

@@ -18,13 +18,13 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 8
         Text {
+            objectName: "welcomePageTitle"
             Layout.fillWidth: true
             text: practice.model.title
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             maximumLineCount: 2
-            font.pixelSize: 26
-            font.weight: Font.Bold
+            font: WelcomeOnboardingFont.title
             color: Theme.primaryText
             Accessible.role: Accessible.Heading
             Accessible.name: text
@@ -34,8 +34,7 @@ ColumnLayout {
             text: practice.model.subtitle
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font.pixelSize: 17
-            font.weight: Font.Medium
+            font: WelcomeOnboardingFont.subtitle
             color: Theme.secondaryText
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -160,12 +160,12 @@ WelcomeOnboardingPlainPage {
             Layout.alignment: Qt.AlignHCenter
             spacing: 8
             Text {
+                objectName: "welcomePageTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: qsTr("You’re ready.")
                 wrapMode: Text.Wrap
-                font.pixelSize: 26
-                font.weight: Font.Bold
+                font: WelcomeOnboardingFont.title
                 color: Theme.primaryText
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
@@ -176,8 +176,7 @@ WelcomeOnboardingPlainPage {
                 horizontalAlignment: Text.AlignHCenter
                 text: page.model.ready.subtitle
                 wrapMode: Text.Wrap
-                font.pixelSize: 17
-                font.weight: Font.Medium
+                font: WelcomeOnboardingFont.subtitle
                 color: Theme.secondaryText
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text

@@ -142,9 +142,20 @@ Rectangle {
         }
 
         WelcomeOnboardingBottomBar {
+            id: bottomBar
             objectName: "welcomeBottomBar"
             Layout.fillWidth: true
             model: root.model
+        }
+    }
+
+    // The first-shortcut practice worked: the control that had the keyboard went with its step, so
+    // Continue takes it, and keeps it when the window comes back to the front.
+    Connections {
+        target: root.model.shortcutPractice
+        ignoreUnknownSignals: true
+        function onSucceeded() {
+            bottomBar.focusPrimary()
         }
     }
 }

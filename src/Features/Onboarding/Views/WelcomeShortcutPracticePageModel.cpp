@@ -200,6 +200,7 @@ void WelcomeShortcutPracticePageModel::handle(const AppSwitchCoordinatorActivity
 void WelcomeShortcutPracticePageModel::apply(const WelcomeShortcutPracticeEffects& effects) {
     publish();
     if (effects.report && dependencies_.onCompletionChange) dependencies_.onCompletionChange(*effects.report);
+    if (effects.report && effects.report->has_value()) Q_EMIT succeeded();
     if (effects.bringsSettingsBack && dependencies_.services.showWelcome) {
         auto timer = std::make_shared<std::optional<TimerId>>();
         *timer = dependencies_.clock.scheduleAfter(settingsReturnDelay, [this, timer] {

@@ -127,6 +127,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The practice shortcut brought its app forward: the welcome hands the keyboard to its default
+    // action (Continue), since the control that had it is gone with the step.
+    void succeeded();
 
 private:
     WelcomeShortcutPracticeSources sources() const;

@@ -55,11 +55,11 @@ WelcomeOnboardingPlainPage {
                 Layout.fillWidth: true
                 spacing: 8
                 Text {
+                    objectName: "welcomePageTitle"
                     Layout.fillWidth: true
                     text: qsTr("Unlock window switching")
                     wrapMode: Text.Wrap
-                    font.pixelSize: 26
-                    font.weight: Font.Bold
+                    font: WelcomeOnboardingFont.title
                     color: Theme.primaryText
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
@@ -68,8 +68,7 @@ WelcomeOnboardingPlainPage {
                     Layout.fillWidth: true
                     text: qsTr("Accessibility lets Torvane find, focus, and move windows. App shortcuts can still open apps without it.")
                     wrapMode: Text.Wrap
-                    font.pixelSize: 17
-                    font.weight: Font.Medium
+                    font: WelcomeOnboardingFont.subtitle
                     color: Theme.secondaryText
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text

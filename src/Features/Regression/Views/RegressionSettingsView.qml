@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt.labs.platform as Platform
 import Torvane.Settings
 import Torvane.Shared
 import Torvane.Regression
@@ -273,21 +272,19 @@ Item {
         tintOf: page.tint
         onExportRequested: {
             if (page.model.exportReport()) {
-                saveDialog.currentFile = saveDialog.folder + "/" + page.model.proposedFileName()
-                saveDialog.open()
+                saveDialog.fileName = page.model.proposedFileName()
+                saveDialog.open(page.Window.window)
             }
         }
     }
 
-    Platform.FileDialog {
+    SaveFileDialog {
         id: saveDialog
         objectName: "regressionReportSaveDialog"
-        fileMode: Platform.FileDialog.SaveFile
         title: qsTr("Export Report")
         nameFilters: [qsTr("JSON (*.json)")]
         defaultSuffix: "json"
-        folder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
-        onAccepted: page.model.saveReport(file)
+        onAccepted: (file) => page.model.saveReport(file)
     }
 
     RegressionAlert {

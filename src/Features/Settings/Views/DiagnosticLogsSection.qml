@@ -1,12 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt.labs.platform as Platform
 import Torvane.Settings
 import Torvane.Shared
 
 // The diagnostic logs section of the Advanced page: one row whose button exports the last 30
-// minutes of the log, redacted, and offers it in the desktop's save dialog as a plain-text file.
+// minutes of the log, redacted, and offers it in the save dialog as a plain-text file, proposed
+// as "Torvane Diagnostics.txt" in the Documents folder.
 // A failure of the export or of the saving shows the "Export Failed" alert.
 SettingsFormSection {
     id: section
@@ -36,16 +36,14 @@ SettingsFormSection {
         }
     }
 
-    Platform.FileDialog {
+    SaveFileDialog {
         id: saveDialog
         objectName: "diagnosticLogsSaveDialog"
-        fileMode: Platform.FileDialog.SaveFile
         title: qsTr("Export Diagnostic Logs")
         nameFilters: [qsTr("Plain text (*.txt)")]
         defaultSuffix: "txt"
-        folder: Platform.StandardPaths.writableLocation(Platform.StandardPaths.DocumentsLocation)
-        currentFile: section.model ? folder + "/" + section.model.proposedFileName + ".txt" : ""
-        onAccepted: section.model.save(file)
+        fileName: section.model ? section.model.proposedFileName + ".txt" : ""
+        onAccepted: (file) => section.model.save(file)
         onRejected: section.model.dialogClosed()
     }
 
@@ -53,7 +51,7 @@ SettingsFormSection {
         target: section.model
         ignoreUnknownSignals: true
         function onChanged() {
-            if (section.model.isExportingLogs && !saveDialog.visible) saveDialog.open()
+            if (section.model.isExportingLogs && !saveDialog.visible) saveDialog.open(section.Window.window)
             if (section.model.showsAlert && !alert.visible) alert.open()
         }
     }

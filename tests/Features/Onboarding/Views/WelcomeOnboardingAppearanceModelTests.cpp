@@ -21,6 +21,7 @@ TEST(WelcomeOnboardingAppearanceModelTest, TheTransitionFollowsTheDirectionAndTh
     EXPECT_EQ(changes.count(), 2) << "an unchanged preference says nothing";
     EXPECT_EQ(appearance.incomingOffset(), 0);
     EXPECT_FALSE(appearance.pageChangeAnimates());
+    EXPECT_EQ(appearance.pageFadeDuration(), 280) << "reduced motion still fades";
 
     EXPECT_GT(appearance.surfaceTintOpacity(true), 0);
     appearance.setReducesTransparency(true);

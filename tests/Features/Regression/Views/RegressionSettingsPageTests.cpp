@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -17,6 +20,7 @@
 #include "Features/Regression/Views/RegressionReportArchive.hpp"
 #include "Features/Regression/Views/RegressionSettingsModel.hpp"
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
+#include "Features/Shared/Views/SaveFileDialogProbe.hpp"
 #include "OS/RecordingAccessibilityAnnouncer.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
@@ -611,6 +615,31 @@ TEST_F(RegressionSettingsPageTest, TheReportIsReadByKeyboardDownToTheLastFailure
     QTest::keyClick(view.get(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(view->activeFocusItem(), item("runAllButton"));
+}
+
+// Export Report asks where to save in the views' one save dialog: it opens in the Documents folder
+// with the archive's name filled in, and the file chosen there is the archive.
+TEST_F(RegressionSettingsPageTest, ExportReportProposesTheArchivesNameInTheDocumentsFolder) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    loadAt(SettingsSection::regression);
+    click(item("runAllButton"));
+    harness.finish(passedReport());
+    settle();
+    ASSERT_TRUE(popupNamed("regressionReportSheet")->property("visible").toBool());
+    click(inWindow("exportReportButton"));
+    auto* saveDialog = testing::saveDialogNamed(view->rootObject(), QStringLiteral("regressionReportSaveDialog"));
+    ASSERT_NE(saveDialog, nullptr);
+    EXPECT_EQ(testing::shownSaveDialog(*saveDialog),
+              (testing::ShownSaveDialog{QDir(documents).absolutePath(), "Torvane Regression C0FFEE12.json", "Export Report"}));
+
+    const testing::TemporaryDirectory folder;
+    testing::chooseInSaveDialog(*saveDialog, QString::fromStdString((folder.path() / "run").string()));
+    settle();
+    EXPECT_FALSE(model->showsExportError());
+    std::ifstream written(folder.path() / "run.json", std::ios::binary);
+    ASSERT_TRUE(written.good()) << "the suffix is added to a name without one";
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}).front(), '{');
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include "Features/Settings/Views/SettingsPagesModel.hpp"
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
+#include "Features/Shared/Views/SaveFileDialogProbe.hpp"
 #include "Foundation/RegularFile.hpp"
 #include "OS/Simulated/SimulatedLoginItemService.hpp"
 #include "Platform/Hotkeys/CapsLockHyperKeyController.hpp"
@@ -340,13 +344,26 @@ TEST_F(EverydayPagesViewTest, TheAdvancedPageExportsTheDiagnosticLogOrSaysWhyItC
         EXPECT_FALSE(alert->property("visible").toBool());
         EXPECT_FALSE(logs->showsAlert());
 
-        // A readable log goes to the save dialog; the file chosen there holds exactly the export.
+        // A readable log goes to the save dialog, which shows the Documents folder and the proposed
+        // name; the file chosen there holds exactly the export.
         exportFailure.reset();
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        ASSERT_TRUE(QDir().mkpath(documents));
         logs->exportLogs();
+        settle();
         EXPECT_TRUE(logs->isExportingLogs());
         EXPECT_EQ(logs->proposedFileName(), "Torvane Diagnostics");
+        auto* saveDialog = testing::saveDialogNamed(view->rootObject(), QStringLiteral("diagnosticLogsSaveDialog"));
+        ASSERT_NE(saveDialog, nullptr);
+        EXPECT_EQ(testing::shownSaveDialog(*saveDialog), (testing::ShownSaveDialog{QDir(documents).absolutePath(),
+                                                                                   "Torvane Diagnostics.txt",
+                                                                                   "Export Diagnostic Logs"}));
+        if (const auto shots = qEnvironmentVariable("TORVANE_VIEW_SHOTS"); !shots.isEmpty() && saveDialog->dialog()) {
+            saveDialog->dialog()->grab().save(
+                QDir(shots).filePath(QStringLiteral("settings-advanced-save-dialog-%1.png").arg(QString::fromStdString(appearance))));
+        }
         const auto destination = directory.path() / ("Torvane Diagnostics " + appearance + ".txt");
-        logs->save(QUrl::fromLocalFile(QString::fromStdString(destination.string())));
+        testing::chooseInSaveDialog(*saveDialog, QString::fromStdString(destination.string()));
         EXPECT_FALSE(logs->isExportingLogs());
         EXPECT_FALSE(logs->showsAlert()) << "a successful save says nothing";
         EXPECT_EQ(readFile(destination), exportText);

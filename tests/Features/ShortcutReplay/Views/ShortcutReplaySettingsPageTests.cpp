@@ -181,7 +181,7 @@ TEST_F(ShortcutReplaySettingsPageTest, PlayFromARowRunsTheReplayAndStopEndsIt) {
 TEST_F(ShortcutReplaySettingsPageTest, OptionsWriteTheControllerAndSurviveARestart) {
     EXPECT_EQ(model->overlayModeTitles(), (QStringList{"Off", "On during replay", "On"}));
     EXPECT_EQ(model->overlayAnchorTitles(), (QStringList{"Top", "Center", "Bottom"}));
-    EXPECT_EQ(model->hyperKeyLabelTitles(), (QStringList{"Hyper", "Caps Lock", "Right Command"}));
+    EXPECT_EQ(model->hyperKeyLabelTitles(), (QStringList{"Hyper", "Caps Lock", "Right Super"}));
     EXPECT_EQ(model->overlayModeIndex(), 0);
     EXPECT_EQ(model->overlayAnchorIndex(), 1);
     EXPECT_EQ(model->hyperKeyLabelIndex(), 0);
