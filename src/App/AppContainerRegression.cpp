@@ -78,6 +78,11 @@ std::optional<std::filesystem::path> regressionResourceDirectory() {
     return std::nullopt;
 }
 
+RegressionInputOverlayModel& AppContainer::regressionInputOverlayModel() {
+    regressionController();
+    return regressionHarness_->inputOverlayModel;
+}
+
 RegressionController& AppContainer::regressionController() {
     if (regressionHarness_) return *regressionHarness_->controller;
     auto harness = std::make_unique<AppRegressionHarness>();
