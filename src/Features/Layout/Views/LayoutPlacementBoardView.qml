@@ -3,7 +3,8 @@ import Torvane.Shared
 import Torvane.Panels
 
 // The miniature of the screen: free regions, the windows already placed, the selection and its
-// badge, every value from the view model; clipped to the board.
+// badge, every value from the view model; clipped to the board. In a panel drawn opaque its shape
+// is the regions' and the selection's edges and the badges (the card's backdrop takes the rest).
 Item {
     id: board
 
@@ -24,6 +25,7 @@ Item {
         property real strokeWidth: 2
         Rectangle { anchors.fill: parent; radius: board.shape.cornerRadius; color: region.fill }
         Rectangle {
+            readonly property string panelShape: "border"
             anchors.fill: parent
             radius: board.shape.cornerRadius
             color: region.tint
@@ -58,6 +60,7 @@ Item {
     Rectangle {
         id: highlight
         objectName: "selectionHighlight"
+        readonly property string panelShape: "border"
         readonly property var rect: board.viewModel.selection
         visible: rect.exists
         x: rect.exists ? rect.x : 0
@@ -93,6 +96,8 @@ Item {
 
         LayoutPlacementTargetBadgeView {
             objectName: "targetBadge"
+            readonly property string panelShape: "fill"
+            readonly property real panelShapeRadius: 12
             visible: selectionBadge.info.kind === "target"
             info: selectionBadge.info
             animationDuration: board.animationDuration
@@ -100,12 +105,16 @@ Item {
         }
         LayoutPlacementWorkspaceActionBadgeView {
             objectName: "workspaceActionBadge"
+            readonly property string panelShape: "fill"
+            readonly property real panelShapeRadius: 12
             visible: selectionBadge.info.kind === "add" || selectionBadge.info.kind === "replace"
             info: selectionBadge.info
             x: -width / 2; y: -height / 2
         }
         LayoutPlacementAppSelectionPlaceholderView {
             objectName: "appSelectionPlaceholder"
+            readonly property string panelShape: "fill"
+            readonly property real panelShapeRadius: 12
             visible: selectionBadge.info.kind === "placeholder"
             info: board.viewModel.placeholder
             animationDuration: board.animationDuration
