@@ -12,6 +12,11 @@ Item {
     readonly property var shape: viewModel.shape
     readonly property int animationDuration: viewModel.stateAnimationDuration
 
+    // Drawn opaque over the whole screen only the regions' edges show, over the windows beneath:
+    // solid, wider, in the appearance's text colour, so they are seen on any desktop.
+    readonly property bool outlinesOnly: Window.window !== null && Window.window.drawsOpaque === true && !viewModel.isCard
+    readonly property color outlineColor: Theme.isDark ? Qt.rgba(0.9, 0.9, 0.92, 1) : Qt.rgba(0.24, 0.24, 0.26, 1)
+
     objectName: "layoutBoard"
     width: viewModel.boardWidth
     height: viewModel.boardHeight
@@ -42,8 +47,8 @@ Item {
             x: modelData.x; y: modelData.y; width: modelData.width; height: modelData.height
             fill: board.viewModel.paletteColor("regionFill", Theme.isDark)
             tint: board.viewModel.paletteColor("regionTint", Theme.isDark)
-            stroke: board.viewModel.paletteColor("regionBorder", Theme.isDark)
-            strokeWidth: board.shape.regionBorderWidth
+            stroke: board.outlinesOnly ? board.outlineColor : board.viewModel.paletteColor("regionBorder", Theme.isDark)
+            strokeWidth: board.outlinesOnly ? 4 : board.shape.regionBorderWidth
         }
     }
     Repeater {
@@ -53,8 +58,8 @@ Item {
             x: modelData.x; y: modelData.y; width: modelData.width; height: modelData.height
             fill: board.viewModel.paletteColor("occupiedRegionFill", Theme.isDark)
             tint: board.viewModel.paletteColor("occupiedRegionTint", Theme.isDark)
-            stroke: board.viewModel.paletteColor("occupiedRegionBorder", Theme.isDark)
-            strokeWidth: board.shape.occupiedBorderWidth
+            stroke: board.outlinesOnly ? board.outlineColor : board.viewModel.paletteColor("occupiedRegionBorder", Theme.isDark)
+            strokeWidth: board.outlinesOnly ? 4 : board.shape.occupiedBorderWidth
         }
     }
     Rectangle {
