@@ -395,6 +395,21 @@ TEST_F(OnScreenPanelsX11Test, TheRegressionOverlayStaysAboveLaterPanelsAndTakesT
         };
         EXPECT_TRUE(waitFor(*client, "regression", drawn, report, shot));
         save(shot, std::string("regression-above-card-") + (compositing ? "compositor" : "no-compositor") + "-light");
+
+        // The run reaching the next case: the card on screen is drawn anew with its title (and as wide
+        // as the longer title asks).
+        const QImage firstTitle = shot;
+        const QRegion drawnCard = report.content;
+        EXPECT_EQ(ask(*client, "title Quick Layout tidies up a workspace with three windows"), "ok");
+        const auto retitled = [&](const PanelReport& now, const QImage& image) {
+            if (!coversFrom(image, now.content, firstBackground, compositing)) return false;
+            for (const auto& point : gridOf(drawnCard.intersected(now.content), image.size())) {
+                if (image.pixelColor(point) != firstTitle.pixelColor(point)) return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(waitFor(*client, "regression", retitled, report, shot));
+        save(shot, std::string("regression-next-case-") + (compositing ? "compositor" : "no-compositor") + "-light");
         EXPECT_EQ(ask(*client, "quit"), "bye");
     }
 }

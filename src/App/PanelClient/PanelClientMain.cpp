@@ -32,8 +32,10 @@
 #include <QTimer>
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -61,7 +63,15 @@ using namespace torvane;
 
 namespace {
 
-void say(const std::string& line) { std::cout << line << std::endl; }
+// Each answer waits until the X server has taken in what Qt asked of it (a round trip on Qt's own
+// connection), so what the test then sees of the windows is what the command did.
+void say(const std::string& line) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (auto* connection = x11 ? x11->connection() : nullptr) {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+    std::cout << line << std::endl;
+}
 
 // The rest of the line, without the spaces before it.
 std::string rest(std::istringstream& words) {
