@@ -386,7 +386,9 @@ TEST_F(OnScreenPanelsX11Test, TheRegressionOverlayStaysAboveLaterPanelsAndTakesT
         ASSERT_GE(below, 0);
         const auto under = stacking[static_cast<std::size_t>(below)];
         EXPECT_EQ(backdrop_->isInputOnly(under), !compositing);
-        if (!compositing) EXPECT_EQ(backdrop_->geometry(under)->first, QRect(QPoint(0, 0), backdrop_->size()));
+        if (!compositing) {
+            EXPECT_EQ(backdrop_->geometry(under)->first, QRect(QPoint(0, 0), backdrop_->size()));
+        }
 
         PanelReport report;
         QImage shot;

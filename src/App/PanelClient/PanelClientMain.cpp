@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     auto opened = os::X11Desktop::open(clock, executor,
                                        os::X11DesktopOptions{.displayName = display ? display : "",
+                                                             .dataDirectories = {},
                                                              .homeDirectory = QDir::homePath().toStdString(),
                                                              .ownProcess = ::getpid()});
     if (!opened) {
