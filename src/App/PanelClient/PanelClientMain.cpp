@@ -210,6 +210,18 @@ int main(int argc, char** argv) {
         {"flash", [&] { return qtPanel(flash.panel()); }},
     };
 
+    // Answers with the panel of `kind` as it stands now, after `prefix`.
+    const auto report = [&](const std::string& kind, const std::string& prefix) {
+        const auto found = kinds.find(kind);
+        if (found == kinds.end()) {
+            say("unknown " + kind);
+            return;
+        }
+        auto* panel = found->second();
+        if (panel) panel->updateShape();
+        say(prefix + describe(panel));
+    };
+
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     std::string buffered;
     const auto run = [&](const std::string& line) {
@@ -251,14 +263,7 @@ int main(int argc, char** argv) {
                 return;
             }
             settle();
-            const auto found = kinds.find(kind);
-            if (found == kinds.end()) {
-                say("unknown " + kind);
-                return;
-            }
-            auto* panel = found->second();
-            if (panel) panel->updateShape();
-            say("shown " + describe(panel));
+            report(kind, "shown ");
         } else if (command == "key") {
             std::string key;
             words >> key;
@@ -272,14 +277,7 @@ int main(int argc, char** argv) {
         } else if (command == "state") {
             std::string kind;
             words >> kind;
-            const auto found = kinds.find(kind);
-            if (found == kinds.end()) {
-                say("unknown " + kind);
-                return;
-            }
-            auto* panel = found->second();
-            if (panel) panel->updateShape();
-            say(describe(panel));
+            report(kind, "");
         } else if (command == "hide") {
             std::string kind;
             words >> kind;
