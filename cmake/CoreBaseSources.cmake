@@ -110,6 +110,7 @@ set(TORVANE_CORE_BASE_SOURCES
   OS/Simulated/SimulatedApplicationFolders.cpp
   OS/Simulated/SimulatedBundleInfo.cpp
   OS/Simulated/SimulatedChangeCounts.cpp
+  OS/Simulated/SimulatedCompositing.cpp
   OS/Simulated/SimulatedDeferredWork.cpp
   OS/Simulated/SimulatedDesktop.cpp
   OS/Simulated/SimulatedDesktopRecords.cpp

@@ -32,6 +32,9 @@ packages=(
   xfwm4 fluxbox icewm jwm blackbox x11-utils
   # The real keyboard over an X server: raw input, posting keys, the keymap and its key names.
   libxcb-xinput-dev libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-x11-dev
+  # The compositing manager followed through its selection's owner (XFixes), and one to run in
+  # the panels' tests and by hand: without it the panels are drawn opaque.
+  libxcb-xfixes0-dev xcompmgr
   # Xlib, whose I/O error handler Qt's xcb platform shares with the program.
   libx11-dev
   # A dark desktop palette for the screenshots of the dark appearance.

@@ -100,8 +100,8 @@ AppContainer::AppContainer(AppContainerOptions options)
     windows_ = std::make_unique<AppWindowServices>(AppWindowServices::Environment{
         desktop, clock_, processInfo_, loggers_, telemetrySignalSink(telemetry_), settings_.file().settingsFileURL()});
     logStep("build", "windowProvider");
-    panels_ = std::make_unique<AppPanels>(AppPanels::Environment{mainExecutor_, clock_, desktop.screens(), loggers_.app,
-                                                                 shortcutNaming(), logBuildStep});
+    panels_ = std::make_unique<AppPanels>(AppPanels::Environment{mainExecutor_, clock_, desktop.screens(), desktop.compositing(),
+                                                                 loggers_.app, shortcutNaming(), logBuildStep});
     buildHotkeyEngine();
     shell_ = std::make_unique<AppShellServices>(AppShellServices::Environment{
         .desktop = desktop,

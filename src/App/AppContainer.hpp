@@ -57,6 +57,7 @@
 namespace torvane {
 
 struct AppRegressionHarness;
+struct RegressionInputOverlayModel;
 class RegressionCommandForwarder;
 class RegressionController;
 
@@ -195,6 +196,9 @@ public:
     AppProfileServices& profiles() { return *profiles_; }
     // The regression runner, with its fixture apps and input guard; built on first use.
     RegressionController& regressionController();
+    // What every panel of the regression input overlay draws (the running case's title); built
+    // with the runner.
+    RegressionInputOverlayModel& regressionInputOverlayModel();
     // The diagnostic report recorder and the log export.
     AppDiagnostics& diagnostics() { return *diagnostics_; }
     AppShortcutReplayServices& shortcutReplay() { return *shortcutReplay_; }

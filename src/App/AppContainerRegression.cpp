@@ -36,13 +36,13 @@ private:
 // overlay stays away and the run goes on: the guard holds the input all the same.
 class LazyRegressionInputOverlayPanelFactory final : public RegressionInputOverlayPanelFactory {
 public:
-    explicit LazyRegressionInputOverlayPanelFactory(Logger& log) : log_(log) {}
+    LazyRegressionInputOverlayPanelFactory(Logger& log, os::Compositing& compositing) : log_(log), compositing_(compositing) {}
 
     std::unique_ptr<os::Panel> makePanel(const Rect& screenFrame, RegressionInputOverlayModel& model,
                                          bool interceptsMouse) override {
         if (!factory_ && !unavailable_) {
             try {
-                factory_ = loadAppViews().makeRegressionInputOverlayPanelFactory();
+                factory_ = loadAppViews().makeRegressionInputOverlayPanelFactory(compositing_);
             } catch (const AppViewsUnavailableError& error) {
                 log_.error(error.what());
                 unavailable_ = true;
@@ -53,6 +53,7 @@ public:
 
 private:
     Logger& log_;
+    os::Compositing& compositing_;
     bool unavailable_ = false;
     std::unique_ptr<RegressionInputOverlayPanelFactory> factory_;
 };
@@ -79,6 +80,11 @@ std::optional<std::filesystem::path> regressionResourceDirectory() {
     return std::nullopt;
 }
 
+RegressionInputOverlayModel& AppContainer::regressionInputOverlayModel() {
+    regressionController();
+    return regressionHarness_->inputOverlayModel;
+}
+
 RegressionController& AppContainer::regressionController() {
     if (regressionHarness_) return *regressionHarness_->controller;
     auto harness = std::make_unique<AppRegressionHarness>();
@@ -89,7 +95,7 @@ RegressionController& AppContainer::regressionController() {
 
     harness->inputTap = std::make_unique<RegressionInputEventTap>(backend.eventTaps(), backend.physicalInputHold(), clock_,
                                                                   regressionEscapeHoldDuration, loggers_.app);
-    harness->inputOverlayPanels = std::make_unique<LazyRegressionInputOverlayPanelFactory>(loggers_.app);
+    harness->inputOverlayPanels = std::make_unique<LazyRegressionInputOverlayPanelFactory>(loggers_.app, backend.compositing());
     harness->inputOverlay = std::make_unique<RegressionInputOverlayPresenter>(harness->inputOverlayModel, backend.screens(),
                                                                               *harness->inputOverlayPanels);
     harness->inputGuard = std::make_unique<RegressionInputGuard>(*harness->inputTap, *harness->inputOverlay,

@@ -45,9 +45,11 @@ private:
 
 AppPanels::AppPanels(const Environment& environment) {
     const TaskContext context(environment.mainExecutor, environment.clock);
-    factory_ = std::make_unique<LazyOnScreenPanelFactory>([this, naming = environment.shortcutNaming] {
-        return loadAppViews().makeOnScreenPanelFactory(&announcer_, [] { return desktopReducesMotion(); }, naming);
-    });
+    factory_ = std::make_unique<LazyOnScreenPanelFactory>(
+        [this, naming = environment.shortcutNaming, &compositing = environment.compositing] {
+            return loadAppViews().makeOnScreenPanelFactory(&announcer_, [] { return desktopReducesMotion(); }, naming,
+                                                           compositing);
+        });
     overlay_ = std::make_unique<LayoutPlacementPanelController>(context, *factory_);
     environment.logBuildStep("layoutPlacementPresenter");
     flash_ = std::make_unique<FocusedWindowFlashPanelController>(context, *factory_);

@@ -13,6 +13,7 @@
 #include "Foundation/Logger.hpp"
 #include "Foundation/MainExecutor.hpp"
 #include "OS/Qt/QtAccessibilityAnnouncer.hpp"
+#include "OS/Compositing.hpp"
 #include "OS/Screens.hpp"
 #include "Settings/ShortcutNaming.hpp"
 
@@ -29,6 +30,8 @@ public:
         MainExecutor& mainExecutor;
         Clock& clock;
         os::Screens& screens;
+        // The panels are translucent while a compositing manager runs, opaque otherwise.
+        os::Compositing& compositing;
         Logger appLog;
         ShortcutNaming shortcutNaming;
         // Called with each panel's name as it is built, in order.

@@ -11,13 +11,13 @@ namespace {
 // views the overlay stays hidden and the replay plays on: the keycaps are an extra.
 class LazyKeystrokePanelFactory final : public ShortcutReplayKeystrokePanelFactory {
 public:
-    explicit LazyKeystrokePanelFactory(Logger log) : log_(std::move(log)) {}
+    LazyKeystrokePanelFactory(Logger log, os::Compositing& compositing) : log_(std::move(log)), compositing_(compositing) {}
 
     std::unique_ptr<ShortcutReplayKeystrokePanel> makePanel(const Rect& screenFrame,
                                                             ShortcutReplayKeystrokeOverlayAnchor anchor) override {
         if (!factory_) {
             try {
-                factory_ = loadAppViews().makeKeystrokePanelFactory();
+                factory_ = loadAppViews().makeKeystrokePanelFactory(compositing_);
             } catch (const AppViewsUnavailableError& error) {
                 log_.error(error.what());
                 return nullptr;
@@ -28,6 +28,7 @@ public:
 
 private:
     Logger log_;
+    os::Compositing& compositing_;
     std::unique_ptr<ShortcutReplayKeystrokePanelFactory> factory_;
 };
 
@@ -35,7 +36,7 @@ private:
 
 AppShortcutReplayServices::AppShortcutReplayServices(const Environment& environment) {
     auto& desktop = environment.desktop;
-    keystrokePanelFactory_ = std::make_unique<LazyKeystrokePanelFactory>(environment.appLog);
+    keystrokePanelFactory_ = std::make_unique<LazyKeystrokePanelFactory>(environment.appLog, desktop.compositing());
     const auto frontmostProcessIdentifier = [&workspace = desktop.workspace()]() -> std::optional<os::ProcessID> {
         const auto front = workspace.frontmostApplication();
         if (!front) return std::nullopt;

@@ -13,6 +13,7 @@ namespace torvane {
 
 namespace os {
 class AccessibilityAnnouncer;
+class Compositing;
 }
 
 class AppContainer;
@@ -39,7 +40,9 @@ public:
 // windows, because ...") and the program runs on without windows. Tests and the panel gallery link
 // the views in (`LinkedAppViews.cpp`). The windows are drawn on the main thread
 // (`QSG_RENDER_LOOP=basic` unless set): Xlib ends the process on the thread that meets a broken X
-// connection, and the program stops in order only on the main thread.
+// connection, and the program stops in order only on the main thread. They are drawn in software
+// (`QT_QUICK_BACKEND=software` unless set): the panels are ARGB windows while a compositing manager
+// runs and plain ones otherwise, and the OpenGL loop draws only into windows of the first one's kind.
 class AppViews {
 public:
     virtual ~AppViews() = default;
@@ -48,14 +51,18 @@ public:
     // empty.
     virtual std::unique_ptr<SettingsWindowScene> makeSettingsScene(AppWindowCoordinator* coordinator,
                                                                    AppContainer* container) = 0;
-    // The panels' factory; `reducesMotion` is read when a panel is made.
+    // The panels' factory; `reducesMotion` is read when a panel is made. Every panel follows
+    // `compositing`: translucent while a compositing manager runs, opaque and cut to its content
+    // otherwise (`os::QtPanel`).
     virtual std::unique_ptr<OnScreenPanelFactory> makeOnScreenPanelFactory(os::AccessibilityAnnouncer* announcer,
                                                                            std::function<bool()> reducesMotion,
-                                                                           ShortcutNaming naming) = 0;
+                                                                           ShortcutNaming naming,
+                                                                           os::Compositing& compositing) = 0;
     // The keystroke overlay's panels.
-    virtual std::unique_ptr<ShortcutReplayKeystrokePanelFactory> makeKeystrokePanelFactory() = 0;
+    virtual std::unique_ptr<ShortcutReplayKeystrokePanelFactory> makeKeystrokePanelFactory(os::Compositing& compositing) = 0;
     // The regression input overlay's panels.
-    virtual std::unique_ptr<RegressionInputOverlayPanelFactory> makeRegressionInputOverlayPanelFactory() = 0;
+    virtual std::unique_ptr<RegressionInputOverlayPanelFactory> makeRegressionInputOverlayPanelFactory(
+        os::Compositing& compositing) = 0;
 };
 
 // The views could not be loaded (a broken installation); `what()` says why.

@@ -16,6 +16,7 @@
 #include "OS/Simulated/DesktopDescription.hpp"
 #include "OS/Simulated/DesktopDescriptionValidation.hpp"
 #include "OS/Simulated/SimulatedCurrentApplication.hpp"
+#include "OS/X11/X11Compositing.hpp"
 #include "OS/X11/X11Desktop.hpp"
 #include "OS/X11/X11Keyboard.hpp"
 
@@ -65,6 +66,7 @@ public:
     os::HIDEventSystem& hidEventSystem() override { return desktop_.keyboard().hidEventSystem(); }
     void followKeyboardLayout(std::function<void(std::shared_ptr<const os::KeyboardLayout>)>) override {}
     os::PowerSources& powerSources() override { return desktop_.powerSources(); }
+    os::Compositing& compositing() override { return desktop_.compositing(); }
     os::SimulatedDesktop& simulatedDesktop() override { return desktop_; }
     bool drivesSimulatedDesktop() const override { return true; }
     ShortcutNaming shortcutNaming() const override { return {}; }
@@ -84,6 +86,7 @@ public:
         : desktop_(std::move(desktop)),
           keyboard_(std::move(keyboard)),
           keyboardDesktop_(environment.clock, environment.executor),
+          compositing_(desktop_->connection(), environment.executor),
           notifier_(desktop_->connection().fileDescriptor(), QSocketNotifier::Read),
           description_(fmt::format("the X11 display \"{}\"", desktop_->connection().displayName())) {
         // The server's events are read by the program's main loop; a server that went away leaves the
@@ -120,6 +123,7 @@ public:
         keyboard_->setKeyboardLayoutChangedHandler(std::move(handler));
     }
     os::PowerSources& powerSources() override { return powerSources_; }
+    os::Compositing& compositing() override { return compositing_; }
     os::SimulatedDesktop& simulatedDesktop() override { return keyboardDesktop_; }
     bool drivesSimulatedDesktop() const override { return false; }
     ShortcutNaming shortcutNaming() const override { return {ShortcutNamingStyle::desktopNames}; }
@@ -134,6 +138,7 @@ private:
     // Carries nothing the program drives.
     os::SimulatedDesktop keyboardDesktop_;
     os::SysfsPowerSources powerSources_;
+    os::X11Compositing compositing_;
     QSocketNotifier notifier_;
     std::string description_;
 };

@@ -10,6 +10,7 @@
 #include "Foundation/MainExecutor.hpp"
 #include "OS/ApplicationFolders.hpp"
 #include "OS/BundleReader.hpp"
+#include "OS/Compositing.hpp"
 #include "OS/CurrentApplication.hpp"
 #include "OS/EventMonitors.hpp"
 #include "OS/EventTaps.hpp"
@@ -80,6 +81,10 @@ public:
     virtual void followKeyboardLayout(std::function<void(std::shared_ptr<const os::KeyboardLayout>)> handler) = 0;
     // The machine's power sources: the simulated desktop's own, else sysfs.
     virtual os::PowerSources& powerSources() = 0;
+    // Whether a compositing manager blends the windows of the display the program draws on: the
+    // simulated desktop's own (one runs unless a test stops it), else the X server's. The
+    // program's panels are drawn opaque without one.
+    virtual os::Compositing& compositing() = 0;
     virtual os::SimulatedDesktop& simulatedDesktop() = 0;
     // Whether the program drives the simulated desktop (not an X server): its own windows then
     // stand there as records of its app.

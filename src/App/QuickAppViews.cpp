@@ -17,16 +17,18 @@ public:
 
     std::unique_ptr<OnScreenPanelFactory> makeOnScreenPanelFactory(os::AccessibilityAnnouncer* announcer,
                                                                    std::function<bool()> reducesMotion,
-                                                                   ShortcutNaming naming) override {
-        return std::make_unique<QtOnScreenPanelFactory>(announcer, std::move(reducesMotion), naming);
+                                                                   ShortcutNaming naming,
+                                                                   os::Compositing& compositing) override {
+        return std::make_unique<QtOnScreenPanelFactory>(announcer, std::move(reducesMotion), naming, &compositing);
     }
 
-    std::unique_ptr<ShortcutReplayKeystrokePanelFactory> makeKeystrokePanelFactory() override {
-        return std::make_unique<QtShortcutReplayKeystrokePanelFactory>();
+    std::unique_ptr<ShortcutReplayKeystrokePanelFactory> makeKeystrokePanelFactory(os::Compositing& compositing) override {
+        return std::make_unique<QtShortcutReplayKeystrokePanelFactory>(&compositing);
     }
 
-    std::unique_ptr<RegressionInputOverlayPanelFactory> makeRegressionInputOverlayPanelFactory() override {
-        return std::make_unique<QtRegressionInputOverlayPanelFactory>();
+    std::unique_ptr<RegressionInputOverlayPanelFactory> makeRegressionInputOverlayPanelFactory(
+        os::Compositing& compositing) override {
+        return std::make_unique<QtRegressionInputOverlayPanelFactory>(&compositing);
     }
 };
 

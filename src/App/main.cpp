@@ -29,6 +29,11 @@ int main(int argc, char** argv) {
     // program stops its services in order when the server goes away. The settings window is
     // small enough not to need a render thread of its own.
     if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
+    // Qt Quick draws in software: that render loop keeps one OpenGL context for every window, made
+    // for the first window's visual, and draws nothing into a window of another depth afterwards.
+    // The panels are ARGB windows while a compositing manager runs and plain ones otherwise, the
+    // settings window a plain one, and a manager comes and goes while the program runs.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
     QApplication app(argc, argv);
     QApplication::setApplicationName("Torvane");
 

@@ -124,6 +124,10 @@ TEST_F(AppContainerX11RegressionTest, TheWholeCatalogRunsFromAPlainStartAgainstR
     testing::X11DeviceGrabProbe probe(server_->displayName());
     ASSERT_FALSE(probe.deviceNames().empty()) << "Xvfb offers a physical keyboard and mouse";
     ASSERT_EQ(probe.heldDeviceCount(), 0u);
+    // The overlay over the screen names each case as the run reaches it.
+    std::vector<std::string> shownTitles;
+    const auto titles = container.regressionInputOverlayModel().caseTitle.subscribe(
+        [&](const std::string& title) { shownTitles.push_back(title); });
     std::size_t mostHeld = 0;
     const auto response = run(container, {.action = TorvaneRegressionAction::run},
                               [&] { mostHeld = std::max(mostHeld, probe.heldDeviceCount()); });
@@ -143,6 +147,9 @@ TEST_F(AppContainerX11RegressionTest, TheWholeCatalogRunsFromAPlainStartAgainstR
         EXPECT_TRUE(result.passed) << result.caseID << ": " << result.message << " (events during the case:" << events << ")";
     }
     EXPECT_EQ(report.outcome, TorvaneRegressionOutcome::passed) << response.message;
+    std::vector<std::string> caseTitles;
+    for (const auto& regressionCase : container.regressionController().catalog()->cases) caseTitles.push_back(regressionCase.title);
+    EXPECT_EQ(shownTitles, caseTitles);
     // The fixture clients were real processes, and none is left running on this server (those of
     // other servers on the machine, another test's, are not this run's).
     DesktopEntryFixtureLauncher launcher({}, server_->displayName(), "");

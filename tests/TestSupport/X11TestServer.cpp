@@ -282,6 +282,42 @@ std::optional<std::string> X11TestServer::replaceWindowManager(const std::string
     return startWindowManager(windowManager);
 }
 
+bool X11TestServer::hasCompositingManager() const {
+    int screen = 0;
+    auto* connection = xcb_connect(displayName_.c_str(), &screen);
+    bool owned = false;
+    if (xcb_connection_has_error(connection) == 0) {
+        const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+        auto* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.c_str()), nullptr);
+        if (atom) {
+            auto* owner = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+            owned = owner && owner->owner != XCB_WINDOW_NONE;
+            std::free(owner);
+        }
+        std::free(atom);
+    }
+    xcb_disconnect(connection);
+    return owned;
+}
+
+std::unique_ptr<ChildProcess> X11TestServer::startCompositingManager(std::string& unavailableReason) const {
+    if (!onPath("xcompmgr")) {
+        unavailableReason = "xcompmgr is not installed (scripts/setup.sh installs it).";
+        return nullptr;
+    }
+    auto manager = std::make_unique<ChildProcess>(ChildProcess::Options{
+        .arguments = {"xcompmgr"}, .environment = environment(), .pipesStandardInput = false, .pipesStandardOutput = false});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!hasCompositingManager()) {
+        if (std::chrono::steady_clock::now() > deadline || !manager->isRunning()) {
+            unavailableReason = "xcompmgr did not take the display " + displayName_ + ".";
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return manager;
+}
+
 X11TestServer::~X11TestServer() {
     if (windowManager_) windowManager_->stop();
     if (server_) server_->stop();

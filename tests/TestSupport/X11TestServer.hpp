@@ -70,6 +70,12 @@ public:
     // one has taken the display, else the reason.
     std::optional<std::string> replaceWindowManager(const std::string& windowManager);
 
+    // Starts xcompmgr on this display and returns it once it owns the compositing manager's
+    // selection; nothing, with the reason, when it is not installed or never takes the selection.
+    std::unique_ptr<ChildProcess> startCompositingManager(std::string& unavailableReason) const;
+    // Whether a compositing manager owns the selection now, asked afresh.
+    bool hasCompositingManager() const;
+
     // The openbox configuration the tests ship.
     static std::filesystem::path shippedConfiguration();
     static std::filesystem::path clientProgram();

@@ -39,6 +39,10 @@ RegressionInputGuardStartResult RegressionInputGuard::start(const std::string& c
     return RegressionInputGuardStartResult::started;
 }
 
+void RegressionInputGuard::setCaseTitle(const std::string& caseTitle) {
+    if (isActive_) overlay_.setCaseTitle(caseTitle);
+}
+
 void RegressionInputGuard::stop() {
     overlay_.hide();
     tap_.stop();

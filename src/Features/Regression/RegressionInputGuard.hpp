@@ -33,6 +33,8 @@ public:
     virtual ~RegressionInputGuarding() = default;
     // `stopHandler` runs on the main thread in a job of its own, never inside the tap's callback.
     virtual RegressionInputGuardStartResult start(const std::string& caseTitle, std::function<void()> stopHandler) = 0;
+    // The overlay names the case that runs now; nothing while the guard is not active.
+    virtual void setCaseTitle(const std::string& caseTitle) = 0;
     virtual void stop() = 0;
     virtual bool isPhysicalInputReleased() const = 0;
 };
@@ -46,6 +48,7 @@ public:
                          const os::KeyEventService& keyEvents, MainExecutor& mainExecutor, Logger logger);
 
     RegressionInputGuardStartResult start(const std::string& caseTitle, std::function<void()> stopHandler) override;
+    void setCaseTitle(const std::string& caseTitle) override;
     void stop() override;
     bool isPhysicalInputReleased() const override;
     bool isActive() const { return isActive_; }

@@ -145,6 +145,7 @@ RegressionController::run(std::vector<RegressionCase> cases,
     for (const auto &regressionCase : cases) {
       co_await checkCancellation();
       runningCaseTitle_.set(regressionCase.title);
+      dependencies_.inputGuard.setCaseTitle(regressionCase.title);
       auto result = co_await runCase(regressionCase, runID, applications);
       co_await checkCancellation();
       report.results.push_back(std::move(result));

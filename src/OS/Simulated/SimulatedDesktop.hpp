@@ -13,6 +13,7 @@
 #include "OS/Simulated/SimulatedAccessibility.hpp"
 #include "OS/Simulated/SimulatedActivation.hpp"
 #include "OS/Simulated/SimulatedApplicationFolders.hpp"
+#include "OS/Simulated/SimulatedCompositing.hpp"
 #include "OS/Simulated/SimulatedDeferredWork.hpp"
 #include "OS/Simulated/SimulatedDesktopRecords.hpp"
 #include "OS/Simulated/SimulatedKeyboard.hpp"
@@ -91,6 +92,8 @@ public:
     BundleReader& bundleReader() { return bundleReader_; }
     SimulatedKeyboard& keyboard() { return keyboard_; }
     SimulatedPowerSources& powerSources() { return powerSources_; }
+    // Whether a compositing manager runs: from the start, until a test stops it.
+    SimulatedCompositing& compositing() { return compositing_; }
     SimulatedPrivateWindowServer& privateSymbols() { return privateWindowServer_; }
     // How windows take the frames written to them; launching and opening.
     SimulatedWindowFrames& windowFrames() { return frames_; }
@@ -169,6 +172,7 @@ private:
     SimulatedWindowServer windowServer_;
     SimulatedScreens screens_;
     SimulatedPowerSources powerSources_;
+    SimulatedCompositing compositing_{later_};
     SimulatedPrivateWindowServer privateWindowServer_;
     SimulatedKeyboard keyboard_;
     std::optional<ProcessID> ownProcess_;

@@ -101,6 +101,10 @@ public:
       active = true;
     return result;
   }
+  void setCaseTitle(const std::string &title) override {
+    if (active)
+      caseTitles.push_back(title);
+  }
   void stop() override { active = false; }
   bool isPhysicalInputReleased() const override { return true; }
 
@@ -108,6 +112,8 @@ public:
       RegressionInputGuardStartResult::started;
   bool active = false;
   int starts = 0;
+  // The titles the overlay was given while the guard was active, in order.
+  std::vector<std::string> caseTitles;
 };
 
 class RegressionControllerTest : public ::testing::Test {
@@ -249,6 +255,26 @@ TEST_F(RegressionControllerTest,
   EXPECT_EQ(endedRuntime,
             (std::vector<std::optional<std::string>>{"user-profile"}));
   EXPECT_TRUE(launcher.runningProcesses(FixtureIPCAppIdentity::safari).empty());
+}
+
+TEST_F(RegressionControllerTest, TheOverlayNamesEachCaseAsTheRunReachesIt) {
+  const auto first = sampleCase("app-switch-brings-safari-forward");
+  auto second = first;
+  second.id = "app-switch-again";
+  second.title = "Safari comes forward again";
+  auto controller = makeController(RegressionCatalog{{first, second}});
+  std::optional<TorvaneRegressionReportPayload> report;
+  ASSERT_FALSE(controller->start({first, second},
+                                 [&](TorvaneRegressionReportPayload delivered) {
+                                   report = std::move(delivered);
+                                 }));
+  advance(std::chrono::seconds(6));
+
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->results.size(), 2u);
+  // The guard's overlay hears each title as its case starts, the first one
+  // again after the start named it.
+  EXPECT_EQ(guard.caseTitles, (std::vector{first.title, second.title}));
 }
 
 TEST_F(RegressionControllerTest, AWrongExpectationFailsWithTheOraclesText) {

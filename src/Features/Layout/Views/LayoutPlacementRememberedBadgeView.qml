@@ -21,6 +21,7 @@ Item {
 
     Rectangle {
         id: verticalCard
+        readonly property string panelShape: "fill"
         anchors.centerIn: parent
         visible: badge.layout === "verticalCard"
         implicitWidth: Math.max(38, verticalName.implicitWidth) + 24
@@ -50,6 +51,7 @@ Item {
     }
     Rectangle {
         id: horizontalCard
+        readonly property string panelShape: "fill"
         anchors.centerIn: parent
         visible: badge.layout === "horizontalCard"
         implicitWidth: 38 + 10 + horizontalName.implicitWidth + 24
@@ -73,6 +75,8 @@ Item {
         }
     }
     AppIconView {
+        readonly property string panelShape: "fill"
+        readonly property real panelShapeRadius: 8
         anchors.centerIn: parent
         visible: badge.layout === "iconOnly"
         appName: badge.placement.appName

@@ -28,8 +28,8 @@ QVariantMap noticeProperties(const LayoutPlacementNotice& notice) {
 }  // namespace
 
 QtOnScreenPanelFactory::QtOnScreenPanelFactory(os::AccessibilityAnnouncer* announcer, std::function<bool()> reducesMotion,
-                                               ShortcutNaming naming)
-    : announcer_(announcer), reducesMotion_(std::move(reducesMotion)), naming_(naming) {
+                                               ShortcutNaming naming, os::Compositing* compositing)
+    : announcer_(announcer), reducesMotion_(std::move(reducesMotion)), naming_(naming), compositing_(compositing) {
     importPanelViews();
 }
 
@@ -44,7 +44,7 @@ std::shared_ptr<os::Panel> QtOnScreenPanelFactory::makeOverlayPanel(const Rect& 
     auto viewModel = std::make_unique<LayoutPlacementOverlayViewModel>(std::move(model), announcer_, reducesMotion(), naming_);
     const QVariantMap properties{{"model", QVariant::fromValue(viewModel.get())}};
     return std::make_shared<os::QtPanel>(frame, view("LayoutPlacementOverlayHostView.qml"), properties,
-                                         os::QtPanel::Options{}, std::move(viewModel));
+                                         os::QtPanel::Options{.compositing = compositing_}, std::move(viewModel));
 }
 
 Size QtOnScreenPanelFactory::overlayNoticeFittingSize(const LayoutPlacementNotice& notice) {
@@ -56,7 +56,7 @@ Size QtOnScreenPanelFactory::overlayNoticeFittingSize(const LayoutPlacementNotic
 
 std::shared_ptr<os::Panel> QtOnScreenPanelFactory::makeOverlayNoticePanel(const Rect& frame, const LayoutPlacementNotice& notice) {
     return std::make_shared<os::QtPanel>(frame, view("LayoutPlacementNoticeView.qml"), noticeProperties(notice),
-                                         os::QtPanel::Options{.ignoresMouseEvents = false, .hasShadow = true});
+                                         os::QtPanel::Options{.ignoresMouseEvents = false, .hasShadow = true, .compositing = compositing_});
 }
 
 std::shared_ptr<os::Panel> QtOnScreenPanelFactory::makeTransientNoticePanel(const Rect& frame,
@@ -64,7 +64,7 @@ std::shared_ptr<os::Panel> QtOnScreenPanelFactory::makeTransientNoticePanel(cons
     auto viewModel = std::make_unique<TransientShortcutNoticeViewModel>(std::move(model), reducesMotion());
     const QVariantMap properties{{"model", QVariant::fromValue(viewModel.get())}};
     return std::make_shared<os::QtPanel>(frame, view("TransientShortcutNoticeView.qml"), properties,
-                                         os::QtPanel::Options{.ignoresMouseEvents = true, .hasShadow = false},
+                                         os::QtPanel::Options{.ignoresMouseEvents = true, .hasShadow = false, .compositing = compositing_},
                                          std::move(viewModel));
 }
 
@@ -72,7 +72,7 @@ std::shared_ptr<os::Panel> QtOnScreenPanelFactory::makeFlashPanel(const Rect& fr
     auto viewModel = std::make_unique<FocusedWindowFlashViewModel>(std::move(model));
     const QVariantMap properties{{"model", QVariant::fromValue(viewModel.get())}};
     return std::make_shared<os::QtPanel>(frame, view("FocusedWindowFlashView.qml"), properties,
-                                         os::QtPanel::Options{.ignoresMouseEvents = true, .hasShadow = false},
+                                         os::QtPanel::Options{.ignoresMouseEvents = true, .hasShadow = false, .compositing = compositing_},
                                          std::move(viewModel));
 }
 

@@ -9,6 +9,7 @@ namespace torvane {
 
 namespace os {
 class AccessibilityAnnouncer;
+class Compositing;
 }
 
 // The program's on-screen panels: Qt Quick windows of the Torvane.Panels views over their view
@@ -19,11 +20,15 @@ class AccessibilityAnnouncer;
 // becomes Qt's in `QtPanel::toQt`). The controllers (`LayoutPlacementPanelController`,
 // `TransientNoticePresenter`, `FocusedWindowFlashPanelController`) keep the models and time their
 // panels with tasks on the container's clock, so tests run them with `os::RecordingPanel`s on the
-// manual clock. `src/App/PanelGallery` draws every panel to PNG.
+// manual clock. Each panel follows `compositing` (null: always translucent): without a compositing
+// manager its QML draws opaque and the window is cut to the shapes the QML marks (`os::QtPanel`):
+// the full-screen board keeps only its regions' edges, the selection, badges, pill and hints, the
+// card its pill, board and hints, the notices their capsules (and the focused window's frame), the
+// flash its ring. `src/App/PanelGallery` draws every panel to PNG.
 class QtOnScreenPanelFactory final : public OnScreenPanelFactory {
 public:
     QtOnScreenPanelFactory(os::AccessibilityAnnouncer* announcer, std::function<bool()> reducesMotion,
-                           ShortcutNaming naming = {});
+                           ShortcutNaming naming = {}, os::Compositing* compositing = nullptr);
 
     std::shared_ptr<os::Panel> makeOverlayPanel(const Rect& frame, std::shared_ptr<LayoutPlacementPresentationModel> model) override;
     Size overlayNoticeFittingSize(const LayoutPlacementNotice& notice) override;
@@ -41,6 +46,7 @@ private:
     os::AccessibilityAnnouncer* announcer_;
     std::function<bool()> reducesMotion_;
     ShortcutNaming naming_;
+    os::Compositing* compositing_;
 };
 
 }  // namespace torvane

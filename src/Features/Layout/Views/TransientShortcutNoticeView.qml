@@ -4,10 +4,12 @@ import Torvane.Panels
 
 // The transient notice: a capsule at the bottom of its panel and, round a focused window, a blue
 // frame; a new notice replaces the capsule with a fade (and a small scale unless motion is reduced).
+// In a panel drawn opaque the frame is only its border, solid, and a new capsule comes at once.
 Item {
     id: view
 
     required property TransientShortcutNoticeViewModel model
+    readonly property bool opaque: Window.window !== null && Window.window.drawsOpaque === true
 
     objectName: "transientNotice"
     readonly property var border: model.focusedWindowBorder
@@ -16,15 +18,16 @@ Item {
 
     Rectangle {
         objectName: "focusedWindowFrame"
+        readonly property string panelShape: "border"
         visible: view.border.exists
         x: view.border.exists ? view.border.x : 0
         y: view.border.exists ? view.border.y : 0
         width: view.border.exists ? view.border.width : 0
         height: view.border.exists ? view.border.height : 0
         radius: 16
-        color: Qt.rgba(0.04, 0.52, 1, 0.11)
+        color: view.opaque ? "transparent" : Qt.rgba(0.04, 0.52, 1, 0.11)
         border.width: 4
-        border.color: Qt.rgba(0.04, 0.52, 1, 0.92)
+        border.color: Qt.rgba(0.04, 0.52, 1, view.opaque ? 1 : 0.92)
         Accessible.ignored: true
     }
     Item {
@@ -72,7 +75,7 @@ Item {
         Connections {
             target: view.model
             function onContentKeyChanged() {
-                if (!view.model.contentAnimates) return
+                if (!view.model.contentAnimates || view.opaque) return
                 arrival.restart()
             }
         }

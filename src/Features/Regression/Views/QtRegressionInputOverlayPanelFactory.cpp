@@ -10,7 +10,8 @@ void qml_register_types_Torvane_Regression();
 
 namespace torvane {
 
-QtRegressionInputOverlayPanelFactory::QtRegressionInputOverlayPanelFactory() {
+QtRegressionInputOverlayPanelFactory::QtRegressionInputOverlayPanelFactory(os::Compositing* compositing)
+    : compositing_(compositing) {
     // Taking the function's address links the module's registrations in.
     volatile auto views = &qml_register_types_Torvane_Regression;
     static_cast<void>(views);
@@ -23,7 +24,12 @@ std::unique_ptr<os::Panel> QtRegressionInputOverlayPanelFactory::makePanel(const
     const QVariantMap properties{{"model", QVariant::fromValue(viewModel.get())}};
     return std::make_unique<os::QtPanel>(
         screenFrame, QUrl(QStringLiteral("qrc:/qt/qml/Torvane/Regression/RegressionInputOverlayView.qml")), properties,
-        os::QtPanel::Options{.ignoresMouseEvents = !interceptsMouse, .hasShadow = false}, std::move(viewModel));
+        os::QtPanel::Options{.ignoresMouseEvents = !interceptsMouse,
+                             .hasShadow = false,
+                             .compositing = compositing_,
+                             .level = os::QtPanel::Level::screenSaver,
+                             .absorbsClicksOverFrame = interceptsMouse},
+        std::move(viewModel));
 }
 
 }  // namespace torvane

@@ -4,11 +4,14 @@ import Torvane.Regression
 
 // The input overlay over one whole screen while a regression run holds the keyboard and mouse:
 // a dimmed backdrop that takes every click, and a centred card saying that tests run, which case
-// runs and how to stop. It only tells: the input guard holds the keys and watches Escape.
+// runs and how to stop. It only tells: the input guard holds the keys and watches Escape. In a
+// panel drawn opaque (no compositing manager blends it) nothing can be dimmed: the card alone shows,
+// solid, and the panel's input-only window takes the clicks elsewhere.
 Item {
     id: view
 
     required property RegressionInputOverlayViewModel model
+    readonly property bool opaque: Window.window !== null && Window.window.drawsOpaque === true
 
     // Clicks anywhere end here rather than on the windows beneath.
     MouseArea {
@@ -20,6 +23,7 @@ Item {
 
     Rectangle {
         objectName: "backdrop"
+        visible: !view.opaque
         anchors.fill: parent
         color: "black"
         opacity: view.model.backdropOpacity
@@ -41,7 +45,7 @@ Item {
 
         // A soft shadow below the card, in a few widening layers.
         Repeater {
-            model: 4
+            model: view.opaque ? 0 : 4
             Rectangle {
                 required property int index
                 anchors.fill: parent
@@ -56,9 +60,11 @@ Item {
 
         Rectangle {
             objectName: "cardBackground"
+            readonly property string panelShape: "fill"
             anchors.fill: parent
             radius: 24
-            color: Theme.isDark ? Qt.rgba(0.17, 0.17, 0.18, 0.94) : Qt.rgba(0.97, 0.97, 0.97, 0.94)
+            color: Theme.isDark ? Qt.rgba(0.17, 0.17, 0.18, view.opaque ? 1 : 0.94)
+                                : Qt.rgba(0.97, 0.97, 0.97, view.opaque ? 1 : 0.94)
             border.width: 1
             border.color: Qt.rgba(Theme.separator.r, Theme.separator.g, Theme.separator.b, Theme.separator.a * 0.8)
         }

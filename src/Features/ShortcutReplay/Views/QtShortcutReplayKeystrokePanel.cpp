@@ -11,13 +11,14 @@ void qml_register_types_Torvane_ShortcutReplay();
 namespace torvane {
 
 QtShortcutReplayKeystrokePanel::QtShortcutReplayKeystrokePanel(const Rect& screenFrame,
-                                                               ShortcutReplayKeystrokeOverlayAnchor anchor) {
+                                                               ShortcutReplayKeystrokeOverlayAnchor anchor,
+                                                               os::Compositing* compositing) {
     auto model = std::make_unique<ShortcutReplayKeystrokeViewModel>(screenFrame.size, anchor);
     model_ = model.get();
     const QVariantMap properties{{"model", QVariant::fromValue(model_)}};
     panel_ = std::make_unique<os::QtPanel>(
         screenFrame, QUrl(QStringLiteral("qrc:/qt/qml/Torvane/ShortcutReplay/ShortcutReplayKeystrokeView.qml")), properties,
-        os::QtPanel::Options{.ignoresMouseEvents = true, .hasShadow = false}, std::move(model));
+        os::QtPanel::Options{.ignoresMouseEvents = true, .hasShadow = false, .compositing = compositing}, std::move(model));
 }
 
 QtShortcutReplayKeystrokePanel::~QtShortcutReplayKeystrokePanel() = default;
@@ -37,7 +38,8 @@ void QtShortcutReplayKeystrokePanel::close() {
     panel_->close();
 }
 
-QtShortcutReplayKeystrokePanelFactory::QtShortcutReplayKeystrokePanelFactory() {
+QtShortcutReplayKeystrokePanelFactory::QtShortcutReplayKeystrokePanelFactory(os::Compositing* compositing)
+    : compositing_(compositing) {
     // Taking the function's address links the module's registrations in.
     volatile auto views = &qml_register_types_Torvane_ShortcutReplay;
     static_cast<void>(views);
@@ -45,7 +47,7 @@ QtShortcutReplayKeystrokePanelFactory::QtShortcutReplayKeystrokePanelFactory() {
 
 std::unique_ptr<ShortcutReplayKeystrokePanel> QtShortcutReplayKeystrokePanelFactory::makePanel(
     const Rect& screenFrame, ShortcutReplayKeystrokeOverlayAnchor anchor) {
-    auto panel = std::make_unique<QtShortcutReplayKeystrokePanel>(screenFrame, anchor);
+    auto panel = std::make_unique<QtShortcutReplayKeystrokePanel>(screenFrame, anchor, compositing_);
     panel->window().orderFront();
     return panel;
 }

@@ -4,17 +4,24 @@ import Torvane.ShortcutReplay
 
 // The keystroke overlay over a whole screen: transparent, with one row of keycaps the view model
 // lays out and animates. Each keycap is a rounded cap with a soft shadow below, a hairline edge
-// and its label; the model gives every place, size and colour.
+// and its label; the model gives every place, size and colour. In a window drawn opaque (no
+// compositing manager blends it) the keycaps are the window's shape, solid and without shadows.
 Item {
     id: view
 
     required property ShortcutReplayKeystrokeViewModel model
+    readonly property bool opaque: Window.window !== null && Window.window.drawsOpaque === true
 
     // The model's colours follow the desktop's appearance.
     Binding {
         target: view.model
         property: "isDark"
         value: Theme.isDark
+    }
+    Binding {
+        target: view.model
+        property: "isOpaque"
+        value: view.opaque
     }
 
     Repeater {
@@ -36,7 +43,7 @@ Item {
 
             // A few widening layers below the cap make its shadow, without an effect module.
             Repeater {
-                model: 4
+                model: view.opaque ? 0 : 4
                 Rectangle {
                     required property int index
                     readonly property real spread: (index + 1) * (keycap.cap.shadowBlur ?? 0) / 4
@@ -49,6 +56,7 @@ Item {
                 }
             }
             Rectangle {
+                readonly property string panelShape: "fill"
                 anchors.fill: parent
                 radius: keycap.cap.radius ?? 0
                 color: keycap.cap.fillColor ?? "transparent"

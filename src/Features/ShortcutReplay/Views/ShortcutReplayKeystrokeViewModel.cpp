@@ -23,6 +23,14 @@ QColor withAlpha(QColor colour, double alpha) {
     return colour;
 }
 
+// `colour` laid over `below`, solid.
+QColor solidOver(const QColor& colour, const QColor& below) {
+    const double alpha = colour.alphaF();
+    const auto mix = [alpha](double front, double back) { return static_cast<float>(front * alpha + back * (1 - alpha)); };
+    return QColor::fromRgbF(mix(colour.redF(), below.redF()), mix(colour.greenF(), below.greenF()),
+                            mix(colour.blueF(), below.blueF()));
+}
+
 int pixelSizeFor(double pointSize) { return static_cast<int>(std::lround(pointSize)); }
 
 QFont overlayFont(int pixelSize) {
@@ -69,6 +77,12 @@ ShortcutReplayKeystrokeViewModel::TextMeasure ShortcutReplayKeystrokeViewModel::
 
 int ShortcutReplayKeystrokeViewModel::fontPixelSize() const {
     return pixelSizeFor(ShortcutReplayKeycapAnimation::pointSize(viewSize_.height));
+}
+
+void ShortcutReplayKeystrokeViewModel::setOpaque(bool opaque) {
+    if (opaque == isOpaque_) return;
+    isOpaque_ = opaque;
+    relayout();
 }
 
 void ShortcutReplayKeystrokeViewModel::setDark(bool dark) {
@@ -128,8 +142,17 @@ bool ShortcutReplayKeystrokeViewModel::relayout() {
     for (const auto& slot : slots) {
         for (const auto& keycap : slot.keycaps) {
             if (keycap.opacity <= 0) continue;
-            const auto style = ShortcutReplayKeycapStyle::of(keycap.role, isDark_);
-            const double opacity = keycap.opacity;
+            // Nothing blends an opaque panel's keycaps with the screen: each shows solid from half
+            // faded in until half faded out, in colours laid over the appearance's own ground.
+            if (isOpaque_ && keycap.opacity < 0.5) continue;
+            auto style = ShortcutReplayKeycapStyle::of(keycap.role, isDark_);
+            if (isOpaque_) {
+                style.fill = solidOver(style.fill, isDark_ ? Qt::black : Qt::white);
+                style.stroke = solidOver(style.stroke, style.fill);
+                style.text = solidOver(style.text, style.fill);
+                style.shadowAlpha = 0;
+            }
+            const double opacity = isOpaque_ ? 1.0 : keycap.opacity;
             const auto faded = [opacity](QColor colour) { return withAlpha(colour, colour.alphaF() * opacity); };
             const double height = keycap.rect.size.height;
             keycaps_.append(QVariantMap{

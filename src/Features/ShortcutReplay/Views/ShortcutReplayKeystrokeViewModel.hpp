@@ -41,6 +41,9 @@ class ShortcutReplayKeystrokeViewModel : public QObject {
     Q_PROPERTY(double letterSpacing READ letterSpacing NOTIFY changed)
     // The view tells its appearance; the colours follow at once.
     Q_PROPERTY(bool isDark READ isDark WRITE setDark NOTIFY changed)
+    // The view tells whether its window is drawn opaque (no compositing manager blends it): the
+    // keycaps are then solid, without shadows, and shown only while at least half faded in.
+    Q_PROPERTY(bool isOpaque READ isOpaque WRITE setOpaque NOTIFY changed)
 
 public:
     // The size a keycap's text takes in the overlay's font at a pixel size.
@@ -55,6 +58,8 @@ public:
     double letterSpacing() const { return 0.01 * fontPixelSize(); }
     bool isDark() const { return isDark_; }
     void setDark(bool dark);
+    bool isOpaque() const { return isOpaque_; }
+    void setOpaque(bool opaque);
 
     // The view's operations: bring the keycaps in line with the parts (an empty list changes
     // nothing), fade them all out, or drop them at once.
@@ -86,6 +91,7 @@ private:
     ShortcutReplayKeystrokeOverlayAnchor anchor_;
     TextMeasure measure_;
     bool isDark_ = false;
+    bool isOpaque_ = false;
     QVariantList keycaps_;
     QTimer timer_;
 };
