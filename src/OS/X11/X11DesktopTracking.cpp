@@ -45,7 +45,7 @@ void X11Desktop::handleEvent(const xcb_generic_event_t& event) {
                 if (activeWindowReadIn_ != batch) refreshActiveWindow(true);
             } else if (notify.atom == ewmh._NET_CURRENT_DESKTOP || notify.atom == ewmh._NET_NUMBER_OF_DESKTOPS) {
                 if (desktopsReadIn_ != batch) refreshDesktops(true);
-            } else if (notify.atom == ewmh._NET_WORKAREA) {
+            } else if (notify.atom == ewmh._NET_WORKAREA || screens_.isWorkAreaProperty(notify.atom)) {
                 notifyScreensChanged();
             }
             return;
