@@ -49,6 +49,24 @@ Task<void> AppSwitchCoordinator::handleHotkeyEvent(ShortcutRegistrationOwner own
     co_await services_.workspaces.cancelPendingWorkspaceTasks();
     if (co_await isCancelled() || overtaken()) co_return;
 
+    const auto focusesBefore = focus_.completedFocusCount();
+    co_await dispatchHotkeyOwner(owner);
+    if (alive.expired() || co_await isCancelled()) co_return;
+    // Confirmed only while nothing newer than the press's own focus came since.
+    const auto& shown = focus_.lastShownWindow();
+    if (focus_.completedFocusCount() != focusesBefore && shown && explicitFocusSequence() == focus_.lastShownSequence()) {
+        pressConfirmation_.confirm(*shown, registeredKeyCode(owner));
+    }
+}
+
+std::optional<os::KeyCode> AppSwitchCoordinator::registeredKeyCode(const ShortcutRegistrationOwner& owner) const {
+    for (const auto& registration : services_.hotkeyEngine.shortcuts().registrations()) {
+        if (registration.action == owner) return static_cast<os::KeyCode>(registration.shortcut.keyBinding.keyCode);
+    }
+    return std::nullopt;
+}
+
+Task<void> AppSwitchCoordinator::dispatchHotkeyOwner(ShortcutRegistrationOwner owner) {
     auto& quickLayout = services_.quickLayout;
     const auto resetContinuation = [&](bool cancelsHold) {
         resetQuickLayoutContinuation(cancelsHold);
