@@ -193,8 +193,13 @@ Task<bool> AppSwitchCoordinator::waitForAppInFront(AppIdentity identity) {
 }
 
 bool AppSwitchCoordinator::isAppInFront(const AppIdentity& identity) {
-    const auto active = services_.appProvider.applicationProvider().activeApplication();
-    return active && active->isActive && identity.matches(active->identity());
+    const auto& applications = services_.appProvider.applicationProvider();
+    const auto active = applications.activeApplication();
+    if (!active || !active->isActive) return false;
+    if (identity.matches(active->identity())) return true;
+    // An identity may name the app otherwise than by its own identifier (its program, say).
+    const auto named = applications.runningApplicationMatching(identity);
+    return named && named->processIdentifier == active->processIdentifier;
 }
 
 Task<void> AppSwitchCoordinator::runDestinationShortcut(DestinationBinding binding) {
