@@ -72,12 +72,17 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
     if (!refusesFocus) {
         // The active window and the desktop are the root window's; only a minimized window waits
         // for its own state to change as well.
-        return connection_->waitUntil(
+        const bool shown = connection_->waitUntil(
             [&] {
                 const auto* now = findWindow(window);
                 return activeWindow_ == window && now && !now->hidden && (!desktop || *desktop == currentDesktop_);
             },
             deadline, properties.hidden ? X11Connection::WaitWakes::anyEvent : X11Connection::WaitWakes::watchedChanges);
+        // A manager may name the window active before it has raised it (the focus it gives a
+        // desktop it shows may already be this window): once it has handled the request, the
+        // stacking read afterwards has the window where the request put it.
+        if (shown && !clientList_.isTop(window)) static_cast<void>(awaitWindowManager(deadline));
+        return shown;
     }
     // A window that never takes the keyboard focus never becomes the window manager's active
     // window: shown on the current desktop and raised, it is as focused as it can be.
