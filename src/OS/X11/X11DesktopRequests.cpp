@@ -200,12 +200,25 @@ bool X11Desktop::moveResize(xcb_window_t window, std::optional<Point> origin, st
         const auto* now = findWindow(window);
         return !now || (now->frame && reached(*now->frame));
     };
+    // Some window managers (Enlightenment) put the client window rather than its frame where a
+    // configure request asks, whatever its gravity says: the frame then stands as far above and to
+    // the left as its decorations are wide. Asked again that far on, the frame lands where asked.
+    const Point clientOrigin{wantedOrigin.x + properties.extentLeft, wantedOrigin.y + properties.extentTop};
+    const auto placedTheClient = [&] {
+        const auto* now = findWindow(window);
+        return (properties.extentLeft > 0 || properties.extentTop > 0) && now && now->frame &&
+               near(now->frame->origin.x, wantedOrigin.x - properties.extentLeft) &&
+               near(now->frame->origin.y, wantedOrigin.y - properties.extentTop);
+    };
     if (canAwaitWindowManager(deadline)) {
         if (!askWindowManager(deadline)) return false;
         if (reachedNow()) return true;
         // Asked again the other way; what the window manager then leaves (kept on screen, to its
         // size steps) is its answer.
         sendConfigureRequest(window, wantedOrigin, client);
+        if (!askWindowManager(deadline)) return false;
+        if (!placedTheClient()) return true;
+        sendConfigureRequest(window, clientOrigin, client);
         return askWindowManager(deadline);
     }
     // A window manager that cannot be asked: done when the frame is where it was asked to be, or
@@ -225,6 +238,13 @@ bool X11Desktop::moveResize(xcb_window_t window, std::optional<Point> origin, st
         confirmedBefore = now->syntheticConfigureCount;
     }
     sendConfigureRequest(window, wantedOrigin, client);
+    const bool answered = connection_->waitUntil(done, deadline);
+    if (!answered || !placedTheClient()) return answered;
+    if (const auto* now = findWindow(window)) {
+        configuredBefore = now->configureCount;
+        confirmedBefore = now->syntheticConfigureCount;
+    }
+    sendConfigureRequest(window, clientOrigin, client);
     return connection_->waitUntil(done, deadline);
 }
 
