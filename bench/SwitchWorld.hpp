@@ -83,6 +83,7 @@ struct SwitchWiring {
             .hotkeysLog = loggers.hotkeys,
             .folderReferences = folderReferences,
             .workspace = services.workspace,
+            .keyEvents = services.keyEvents,
         });
         workspaceHost = std::make_unique<AppSwitchWorkspaceHost>(*coordinator);
         workspaces.attach(*workspaceHost);

@@ -1,10 +1,12 @@
 // The RandR monitors as a client that adds its own may leave them: any number, any names (atom
 // names are bytes), any geometry, any EDID. The displays made of them are bounded in number, have
 // an area, valid UTF-8 names and well-formed UUIDs that follow from the name and EDID alone, and
-// the primary one comes first.
+// the primary one comes first. Work areas given as any rectangles, per monitor or for the whole
+// screen, leave each display a visible part of itself.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +49,22 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Reader reader(torvane::fuzz::textOf(data, size));
     std::vector<X11MonitorRecord> records;
+    std::vector<std::uint32_t> areaCardinals;
+    std::optional<torvane::Rect> workArea;
     while (!reader.done() && records.size() < 4 * x11MaximumMonitors) {
         X11MonitorRecord record;
         const auto flags = reader.number<std::uint8_t>();
+        if ((flags & 12) != 0) {
+            // A work area: one per monitor, or the whole screen's.
+            std::vector<std::uint32_t> cardinals;
+            for (int i = 0; i < 4; ++i) cardinals.push_back(reader.number<std::uint32_t>());
+            if ((flags & 4) != 0) {
+                areaCardinals.insert(areaCardinals.end(), cardinals.begin(), cardinals.end());
+            } else {
+                workArea = decodeWorkAreaRects(cardinals, 1).front();
+            }
+            continue;
+        }
         record.nameAtom = reader.number<std::uint32_t>();
         record.primary = (flags & 1) != 0;
         record.x = reader.number<std::int16_t>();
@@ -95,6 +110,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 }),
                     "a primary display comes first");
         }
+    }
+    std::vector<torvane::Rect> bounds;
+    for (const auto& monitor : monitors) bounds.push_back(monitor.bounds);
+    const auto areas = decodeWorkAreaRects(areaCardinals, x11MaximumMonitors);
+    require(areas.size() <= x11MaximumMonitors, "the work areas are bounded");
+    const auto visible = monitorVisibleFrames(bounds, workArea, areas);
+    require(visible.size() == bounds.size(), "every display has a visible frame");
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+        require(!visible[i].isEmpty() && visible[i].minX() >= bounds[i].minX() && visible[i].maxX() <= bounds[i].maxX() &&
+                    visible[i].minY() >= bounds[i].minY() && visible[i].maxY() <= bounds[i].maxY(),
+                "a visible frame is a part of its display");
     }
     return 0;
 }

@@ -28,8 +28,9 @@ packages=(
   openbox wmctrl
   # Further window managers the X11 tests run under: each lacks something openbox has (fluxbox never
   # answers a frame-extents request, jwm leaves a window it names active minimized, blackbox names
-  # no frame extents); the window tools their black-box test reads frames and the work area with.
-  xfwm4 fluxbox icewm jwm blackbox x11-utils
+  # no frame extents, fvwm gives the focus back to the window it remembers once a key grab ends and
+  # keeps a panel at the side); the window tools their black-box test reads frames and the work area with.
+  xfwm4 fluxbox icewm jwm blackbox fvwm x11-utils
   # The real keyboard over an X server: raw input, posting keys, the keymap and its key names.
   libxcb-xinput-dev libxcb-xtest0-dev libxcb-xkb-dev libxkbcommon-x11-dev
   # The compositing manager followed through its selection's owner (XFixes), and one to run in

@@ -356,6 +356,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
         .folderReferences = folderReferences(),
         .isRunningForPreviews = isRunningForPreviews(processInfo_),
         .workspace = desktop.workspace(),
+        .keyEvents = desktop.keyEvents(),
     });
     quickLayoutSwitching_ = std::make_unique<AppSwitchQuickLayoutSwitching>(*coordinator_);
     quickLayout_->attachSwitching(*quickLayoutSwitching_);

@@ -14,6 +14,8 @@ struct BundleInfoKey {
     static constexpr std::string_view displayName = "CFBundleDisplayName";
     static constexpr std::string_view name = "CFBundleName";
     static constexpr std::string_view identifier = "CFBundleIdentifier";
+    // The name of the program the bundle starts.
+    static constexpr std::string_view executable = "CFBundleExecutable";
     static constexpr std::string_view shortVersion = "CFBundleShortVersionString";
     static constexpr std::string_view version = "CFBundleVersion";
 };

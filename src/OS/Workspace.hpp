@@ -126,7 +126,9 @@ public:
     // Plain activation.
     virtual bool activate(ProcessID pid, ActivationOptions options) = 0;
 
-    // Where the app with this bundle identifier is installed. Any thread.
+    // Where the app with this bundle identifier is installed. Any thread. An identifier that names
+    // no installed app may still name one the way users write it by hand, by its program: the
+    // answer is then the location of that app, whose own identifier the bundle there tells.
     virtual std::optional<std::filesystem::path> urlForApplication(std::string_view bundleIdentifier) = 0;
     // The desktop's file manager (the app that shows folders and opens folder destinations), or
     // nothing when the desktop names none. Any thread, like `urlForApplication`.

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The program on X servers of this test's own under several window managers (openbox, xfwm4,
-# fluxbox, icewm, and blackbox, which names no frame extents): under each, the command-line tool
-# lists the apps, "focus --name" brings a window forward from another desktop, both one that takes
-# the keyboard focus and one that never does (xclock's), an app made of several processes (as
-# every xterm window is a process of its own) is one app, whose shortcut, pressed twice at normal
-# speed, goes from one process's window to the other's, the window commands place, maximize and
-# restore its window as the window manager then draws it, and Caps Lock held opens Quick Layout.
-# A manager that is not installed is left out; the test is skipped (status 77) when none is.
+# fluxbox, icewm, blackbox, which names no frame extents, jwm, which names a minimized window
+# active, and fvwm, which gives the focus back to the window it remembers once a key grab ends and
+# keeps a panel at the side): under each, the command-line tool lists the apps, "focus --name"
+# brings a window forward from another desktop, both one that takes the keyboard focus and one
+# that never does (xclock's), and brings back a minimized window, an app made of several processes
+# (as every xterm window is a process of its own) is one app, whose shortcut, pressed twice at
+# normal speed, goes from one process's window to the other's, a shortcut from another desktop
+# ends on its app's window once the manager has settled, the window commands place, maximize and
+# restore its window within the work area as the window manager then draws it, and Caps Lock held
+# opens Quick Layout. A manager that is not installed is left out; the test is skipped (status 77)
+# when none is.
 #
 # usage: X11WindowManagersBlackBoxTest.sh <program> <tool> <test client> <openbox configuration> <bundle identifier>
 set -uo pipefail
@@ -48,6 +52,11 @@ frame_of() {
         END {print x - b, y - b, w + 2 * b, h + 2 * b}'
 }
 
+# Whether client window $1 is minimized: its ICCCM state is iconic.
+is_minimized() {
+    run_isolated xprop -id "$1" WM_STATE 2>/dev/null | grep -q "window state: Iconic"
+}
+
 # Whether two rectangles ("x y width height") agree within $3 pixels on every side.
 near_frame() {
     local -a a=($1) b=($2)
@@ -73,7 +82,7 @@ await_frame() {
 
 variant=$(variant_folder_name "$bundle_identifier")
 ran=0
-for manager in ${TORVANE_WINDOW_MANAGERS:-openbox xfwm4 fluxbox icewm blackbox}; do
+for manager in ${TORVANE_WINDOW_MANAGERS:-openbox xfwm4 fluxbox icewm blackbox jwm fvwm}; do
     failure_context=$manager
     command -v "$manager" >/dev/null || { echo "$manager is not installed; left out."; continue; }
     ran=$((ran + 1))
@@ -96,12 +105,15 @@ for manager in ${TORVANE_WINDOW_MANAGERS:-openbox xfwm4 fluxbox icewm blackbox};
     mkdir -p "$run_root/home/.icewm"
     echo "Win95Keys=0" >"$run_root/home/.icewm/preferences"
 
-    # Term has a shortcut of its own: the Hyper chord (Control, Alt and Super by default) with T.
-    # Windows are placed without gaps, so a placed frame is read against the work area itself.
+    # Term and Calc have shortcuts of their own: the Hyper chord (Control, Alt and Super by default)
+    # with T and C. Windows are placed without gaps, so a placed frame is read against the work area
+    # itself.
     cat >"$run_root/config/$variant/settings.json" <<'JSON'
 {"schemaVersion": 2, "global": {}, "profiles": [{"id": "home", "name": "Home", "settings": {"windowLayoutGap": "none", "bindings": [
   {"id": "22222222-2222-4222-8222-222222222222", "app": {"bundleIdentifier": "term", "fallbackName": "Term"},
-   "keyBinding": "t", "isPinned": false, "displayOrder": 1}]}}]}
+   "keyBinding": "t", "isPinned": false, "displayOrder": 1},
+  {"id": "33333333-3333-4333-8333-333333333333", "app": {"bundleIdentifier": "calc", "fallbackName": "Calc"},
+   "keyBinding": "c", "isPinned": false, "displayOrder": 2}]}}]}
 JSON
     # The managers find their themes in the system's data folders, which the program is not shown.
     # In a session of its own, so the bus xfwm4 reads its settings over ends with it.
@@ -111,20 +123,28 @@ JSON
     pids+=($manager_pid)
     await_window_manager
 
-    # Writer on the second desktop; Term, two processes with a window each, on the first.
+    # Writer on the second desktop; Term, two processes with a window each, and Calc on the first.
     run_isolated "$client" --open "Writer:1:100:100:640:480:Draft" </dev/null >"$run_root/writer.out" 2>&1 &
     pids+=($!)
     run_isolated "$client" --open "Term:0:150:120:640:480:Shell one" </dev/null >"$run_root/term1.out" 2>&1 &
     pids+=($!)
     run_isolated "$client" --open "Term:0:250:220:640:480:Shell two" </dev/null >"$run_root/term2.out" 2>&1 &
     pids+=($!)
+    run_isolated "$client" --open "Calc:0:900:420:300:300:Sums" </dev/null >"$run_root/calc.out" 2>&1 &
+    pids+=($!)
     for _ in $(seq 1 200); do
-        grep -q ready "$run_root/writer.out" && grep -q ready "$run_root/term1.out" && grep -q ready "$run_root/term2.out" && break
+        grep -q ready "$run_root/writer.out" && grep -q ready "$run_root/term1.out" && grep -q ready "$run_root/term2.out" &&
+            grep -q ready "$run_root/calc.out" && break
         sleep 0.05
     done
     writer_window=$(sed -n 's/^opened //p' "$run_root/writer.out")
     term_one=$(sed -n 's/^opened //p' "$run_root/term1.out")
     term_two=$(sed -n 's/^opened //p' "$run_root/term2.out")
+    calc_window=$(sed -n 's/^opened //p' "$run_root/calc.out")
+    # fvwm puts a new window on the desktop it shows, whatever desktop the window asks for.
+    run_isolated wmctrl -i -r "$writer_window" -t 1
+    # Away from every window, so no manager that focuses the window under the pointer takes it.
+    run_isolated xdotool mousemove 1400 950
 
     socket="$run_root/command.sock"
     log="$run_root/program.log"
@@ -142,6 +162,22 @@ JSON
     await_window_manager_state "desktop 1 active $writer_window" ||
         fail "the window manager shows \"$state\", not Writer's window $writer_window on desktop 1"
 
+    # Writer minimized (which some managers leave named active) is brought back by "focus".
+    run_isolated xdotool windowminimize "$writer_window"
+    for _ in $(seq 1 60); do
+        is_minimized "$writer_window" && break
+        sleep 0.05
+    done
+    ask focus --name writer
+    [[ $status -eq 0 && "$out" == *"Focused"* ]] || fail "focus --name writer, minimized, said ($status): $out $err"
+    for _ in $(seq 1 60); do
+        is_minimized "$writer_window" || break
+        sleep 0.05
+    done
+    is_minimized "$writer_window" && fail "focus --name writer left its minimized window minimized"
+    await_window_manager_state "desktop 1 active $writer_window" ||
+        fail "after focusing the minimized Writer the window manager shows \"$state\", not $writer_window"
+
     # Term's shortcut twice: one of its windows, then the other process's.
     run_isolated xdotool key ctrl+alt+super+t
     for _ in $(seq 1 60); do
@@ -155,6 +191,20 @@ JSON
     run_isolated xdotool key ctrl+alt+super+t
     await_window_manager_state "desktop 0 active $other" ||
         fail "Term's shortcut pressed again shows \"$state\", not its other process's window $other"
+
+    # Calc's shortcut from the second desktop, where the first one's manager remembers Term's window
+    # as focused: it ends on Calc's window, also once the key is let go and the manager settled.
+    ask focus --name writer
+    await_window_manager_state "desktop 1 active $writer_window" || fail "Writer was not brought back: \"$state\""
+    run_isolated xdotool key ctrl+alt+super+c
+    await_window_manager_state "desktop 0 active $calc_window" ||
+        fail "Calc's shortcut from another desktop shows \"$state\", not Calc's window $calc_window"
+    sleep 1
+    state=$(window_manager_state)
+    [[ "$state" == "desktop 0 active $calc_window" ]] ||
+        fail "a second after Calc's shortcut the window manager shows \"$state\", not Calc's window $calc_window"
+    ask focus --name term
+    await_window_manager_state "desktop 0 active $other" || fail "Term's window $other was not brought back: \"$state\""
 
     # The window commands on the focused window (Term's), read back from the frame the window
     # manager draws: maximized it fills the work area, restored it is back, placed left it is the
@@ -179,7 +229,14 @@ JSON
     if command -v xclock >/dev/null; then
         run_isolated xclock -geometry 200x200+300+300 </dev/null >"$run_root/xclock.out" 2>&1 &
         pids+=($!)
-        clock_window=$(run_isolated timeout 5 xdotool search --sync --onlyvisible --class XClock 2>/dev/null | head -n1)
+        # The window the manager lists: xclock has more than one window of its class (jwm's search
+        # finds an unmanaged one first).
+        clock_window=
+        for _ in $(seq 1 100); do
+            clock_window=$(run_isolated wmctrl -lx 2>/dev/null | awk '$3 ~ /XClock/ {print $1; exit}')
+            [[ -n "$clock_window" ]] && break
+            sleep 0.05
+        done
         if [[ -z "$clock_window" ]]; then
             fail "xclock's window did not show"
         else

@@ -61,9 +61,9 @@ std::optional<WindowLayoutContext> WindowLayoutEngine::layoutContext(const std::
                                                                      WindowLayoutGap gap) const {
     const auto chosen = screen ? screen : defaultScreen();
     if (!chosen) return std::nullopt;
-    return WindowLayoutContext{Rect(chosen->frame.minX(), chosen->visibleFrame.minY(), chosen->frame.width(),
-                                    chosen->visibleFrame.height()),
-                               gap};
+    // The visible frame on every side: a panel at a side of a Linux desktop takes its room as one
+    // at the top or bottom does, and a window placed over it would be drawn under it.
+    return WindowLayoutContext{chosen->visibleFrame, gap};
 }
 
 std::optional<os::Screen> WindowLayoutEngine::nextScreen(const std::optional<os::Screen>& after) const {

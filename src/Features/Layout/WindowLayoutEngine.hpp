@@ -30,9 +30,8 @@ public:
     std::optional<os::Screen> screenWithLargestOverlap(const std::vector<Rect>& frames) const;
     // The main screen, else the first one.
     std::optional<os::Screen> defaultScreen() const;
-    // The screen's layout rectangle: x and width of its frame, y and height of its visible frame
-    // (the menu bar and a Dock at the bottom left out, a Dock at a side kept); the default screen
-    // stands in for none.
+    // The screen's layout rectangle: its visible frame, without the panels at any of its edges; the
+    // default screen stands in for none.
     std::optional<WindowLayoutContext> layoutContext(const std::optional<os::Screen>& screen, WindowLayoutGap gap) const;
     // The screen after it in the list, the first after the last and for an unknown or no screen.
     std::optional<os::Screen> nextScreen(const std::optional<os::Screen>& after) const;

@@ -385,7 +385,8 @@ std::optional<Rect> RegressionOracle::usablePlacementBounds(const std::optional<
     if (!screenID) return std::nullopt;
     for (const auto& screen : snapshot.screens) {
         if (screen.id == *screenID) {
-            return Rect(screen.frame.minX(), screen.visibleFrame.minY(), screen.frame.width(), screen.visibleFrame.height());
+            // The layout engine's rectangle: the visible frame on every side.
+            return screen.visibleFrame;
         }
     }
     return std::nullopt;

@@ -100,7 +100,7 @@ struct RegressionOracle {
     // initial snapshot's screen order, wrapping around. Nothing when that screen is unknown.
     static std::optional<std::string> displayScreenID(std::int64_t n, const RegressionFixtureWindowSnapshot& initialWindow,
                                                       const RegressionFixtureSnapshot& initialSnapshot);
-    // The screen's frame across, its visible frame up and down: the area windows are placed in.
+    // The screen's visible frame on every side: the area windows are placed in.
     static std::optional<Rect> usablePlacementBounds(const std::optional<std::string>& screenID,
                                                      const RegressionFixtureSnapshot& snapshot);
     // Optional("id") with quotes and backslashes escaped, or nil.

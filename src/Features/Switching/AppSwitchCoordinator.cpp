@@ -134,6 +134,13 @@ AppSwitchCoordinator::AppSwitchCoordinator(AppSwitchCoordinatorServices services
                         .focus = focus_,
                         .shortcutGroups = shortcutGroups_,
                         .temporaryShortcuts = temporaryShortcuts_}),
+      pressConfirmation_({.focus = focus_,
+                          .appProvider = services_.appProvider,
+                          .windowProvider = services_.windowProvider,
+                          .keyEvents = services_.keyEvents,
+                          .explicitFocus = explicitFocus_,
+                          .context = services_.context,
+                          .switchingLog = services_.switchingLog}),
       collaborators_{focus_,        selection_, switcher_, shortcutGroups_, destinations_, temporaryShortcuts_, registration_,
                      deferredOpening_, history_, commands_, layoutSwitches_, workspaceEvents_} {}
 
@@ -152,6 +159,7 @@ void AppSwitchCoordinator::stop() {
     shortcutGroups_.setPendingSelection(std::nullopt);
     // Focus work already in flight no longer applies.
     beginExplicitFocus();
+    pressConfirmation_.cancel();
     history_.stopWindowHistoryNavigation();
     services_.windowFocusObserver.stop();
     // Not waited for: nothing runs after stop that could race it.

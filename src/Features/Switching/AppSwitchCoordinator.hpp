@@ -57,6 +57,7 @@
 #include "Features/Switching/DestinationSwitching.hpp"
 #include "Features/Switching/ExplicitFocusSequence.hpp"
 #include "Features/Switching/LayoutSwitches.hpp"
+#include "Features/Switching/PressFocusConfirmation.hpp"
 #include "Features/Switching/ShortcutGroupSwitching.hpp"
 #include "Features/Switching/ShortcutRegistration.hpp"
 #include "Features/Switching/SwitchWindowFocus.hpp"
@@ -74,6 +75,7 @@
 #include "OS/CurrentApplication.hpp"
 #include "OS/EventMonitors.hpp"
 #include "OS/FolderReferences.hpp"
+#include "OS/KeyEvents.hpp"
 #include "OS/Screens.hpp"
 #include "OS/WindowServer.hpp"
 #include "OS/Workspace.hpp"
@@ -133,6 +135,8 @@ struct AppSwitchCoordinatorServices {
     bool isRunningForPreviews = false;
     // --- Lifecycle: the workspace notifications of Space changes, activations and terminations ---
     os::Workspace& workspace;
+    // Whether a press's key is still down (its focus is confirmed once it is let go).
+    os::KeyEventService& keyEvents;
 };
 
 // The collaborators the coordinator is made of, each one flow with only the state and services it
@@ -302,8 +306,11 @@ public:
     // The one entry for a global shortcut that fired. Stops Quick Layout and workspace work that
     // still runs and waits for it to end, begins an explicit focus, then starts what the owner
     // stands for. Nothing is thrown; outcomes reach the user through summaries, notices and the
-    // activity feed. Each firing runs in a task of its own, so a newer one may overtake it.
+    // activity feed. Each firing runs in a task of its own, so a newer one may overtake it. A
+    // window the press focused is confirmed once the press is over (`PressFocusConfirmation`).
     Task<void> handleHotkeyEvent(ShortcutRegistrationOwner owner);
+    // The confirmation of the last press's focus.
+    const TaskHandle<void>& pressFocusConfirmationTask() const { return pressConfirmation_.task(); }
     // End the coordinator's continuation session (any, or the switch's own unless it focused a
     // window) and hand the rest to Quick Layout: the engine's hold, the focused window's effect.
     void resetQuickLayoutContinuation(bool cancelsHold);
@@ -319,6 +326,10 @@ public:
 
 private:
     // --- Hot-key dispatch (AppSwitchCoordinatorHotkeyDispatch.cpp) ---
+    // What the owner stands for, once the press is the newest and nothing else moves windows.
+    Task<void> dispatchHotkeyOwner(ShortcutRegistrationOwner owner);
+    // The key of the owner's registered shortcut, when it has one.
+    std::optional<os::KeyCode> registeredKeyCode(const ShortcutRegistrationOwner& owner) const;
     Task<void> runAppBindingShortcut(AppBinding binding);
     Task<void> runDestinationShortcut(DestinationBinding binding);
     Task<void> runTemporaryShortcut(TransientAppShortcut shortcut);
@@ -353,6 +364,7 @@ private:
     WindowCommandActions commands_;
     LayoutSwitches layoutSwitches_;
     SwitchingWorkspaceEvents workspaceEvents_;
+    PressFocusConfirmation pressConfirmation_;
     AppSwitchCoordinatorCollaborators collaborators_;
     Observable<QuickLayoutContinuationReducer<SelectedWindow>> quickLayoutContinuation_;
     // Tasks hold the coordinator only through this.

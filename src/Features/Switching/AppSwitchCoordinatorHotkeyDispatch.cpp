@@ -49,6 +49,24 @@ Task<void> AppSwitchCoordinator::handleHotkeyEvent(ShortcutRegistrationOwner own
     co_await services_.workspaces.cancelPendingWorkspaceTasks();
     if (co_await isCancelled() || overtaken()) co_return;
 
+    const auto focusesBefore = focus_.completedFocusCount();
+    co_await dispatchHotkeyOwner(owner);
+    if (alive.expired() || co_await isCancelled()) co_return;
+    // Confirmed only while nothing newer than the press's own focus came since.
+    const auto& shown = focus_.lastShownWindow();
+    if (focus_.completedFocusCount() != focusesBefore && shown && explicitFocusSequence() == focus_.lastShownSequence()) {
+        pressConfirmation_.confirm(*shown, registeredKeyCode(owner));
+    }
+}
+
+std::optional<os::KeyCode> AppSwitchCoordinator::registeredKeyCode(const ShortcutRegistrationOwner& owner) const {
+    for (const auto& registration : services_.hotkeyEngine.shortcuts().registrations()) {
+        if (registration.action == owner) return static_cast<os::KeyCode>(registration.shortcut.keyBinding.keyCode);
+    }
+    return std::nullopt;
+}
+
+Task<void> AppSwitchCoordinator::dispatchHotkeyOwner(ShortcutRegistrationOwner owner) {
     auto& quickLayout = services_.quickLayout;
     const auto resetContinuation = [&](bool cancelsHold) {
         resetQuickLayoutContinuation(cancelsHold);
@@ -175,8 +193,13 @@ Task<bool> AppSwitchCoordinator::waitForAppInFront(AppIdentity identity) {
 }
 
 bool AppSwitchCoordinator::isAppInFront(const AppIdentity& identity) {
-    const auto active = services_.appProvider.applicationProvider().activeApplication();
-    return active && active->isActive && identity.matches(active->identity());
+    const auto& applications = services_.appProvider.applicationProvider();
+    const auto active = applications.activeApplication();
+    if (!active || !active->isActive) return false;
+    if (identity.matches(active->identity())) return true;
+    // An identity may name the app otherwise than by its own identifier (its program, say).
+    const auto named = applications.runningApplicationMatching(identity);
+    return named && named->processIdentifier == active->processIdentifier;
 }
 
 Task<void> AppSwitchCoordinator::runDestinationShortcut(DestinationBinding binding) {

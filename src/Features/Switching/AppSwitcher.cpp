@@ -70,16 +70,32 @@ Task<AppSwitchResult> AppSwitcher::switchToRunningApp(RunningAppSnapshot app, Ap
         recordSwitchingResult(services_.telemetry, "activatedWithoutAccessibility");
         co_return AppSwitchResult::activatedWithoutAccessibility();
     }
-    const FocusedAppCycling cycling = focusedAppCycling(request.source, app.isActive);
+    // The app's window shown last that takes no keyboard focus keeps the app in front, though the
+    // window manager named another window active right after showing it: the app's next press
+    // moves on from that window rather than showing it again.
+    const auto shownWithoutFocus = app.isActive ? std::nullopt : services_.focus.shownWindowWithoutKeyboardFocus(app);
+    if (shownWithoutFocus) app.isActive = true;
+    FocusedAppCycling cycling = focusedAppCycling(request.source, app.isActive);
     const bool isFinal = isFocusedWindowFinal(request.source, settings().focusedAppWindowSwitchingMode);
-    const auto windows = candidateWindows(app, request.minimizedWindowPolicy, cycling);
+    auto windows = candidateWindows(app, request.minimizedWindowPolicy, cycling);
+    if (shownWithoutFocus) {
+        const auto shown = std::ranges::find(windows, *shownWithoutFocus, &WindowSnapshot::id);
+        if (shown != windows.end() && !shown->isMinimized && services_.focus.isOnAShownSpace(*shown)) {
+            for (auto& window : windows) window.isFocused = window.id == *shownWithoutFocus;
+        } else {
+            // No longer shown: the app is as the desktop says.
+            app.isActive = false;
+            cycling = focusedAppCycling(request.source, false);
+            windows = candidateWindows(app, request.minimizedWindowPolicy, cycling);
+        }
+    }
     const bool isCycle = request.source == AppSwitchSource::cycleFocusedApp;
 
     // An app whose focused window is on a Space no display shows is not in front of the user,
     // whatever the desktop says: some X11 window managers name a window mapped onto another desktop
-    // active.
+    // active. Nor is a minimized window ever in front, though a manager may name one active.
     const bool inFront = app.isActive && std::ranges::none_of(windows, [&](const WindowSnapshot& w) {
-        return w.isFocused && !services_.focus.isOnAShownSpace(w);
+        return w.isFocused && (w.isMinimized || !services_.focus.isOnAShownSpace(w));
     });
     if (inFront) {
         const auto focused = std::ranges::find_if(windows, [](const WindowSnapshot& w) { return w.isFocused; });

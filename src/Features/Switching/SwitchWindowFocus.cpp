@@ -12,8 +12,9 @@ namespace torvane {
 
 bool SwitchWindowFocus::focusWindow(const WindowSnapshot& window, const RunningAppSnapshot& app) {
     services_.explicitFocus.begin();
-    // The focused window of the app in front had the focus already: nothing to point out.
-    const bool flashWanted = !(app.isActive && window.isFocused);
+    // The focused window of the app in front had the focus already: nothing to point out (unless
+    // it was minimized, which a window manager may leave the active window).
+    const bool flashWanted = !(app.isActive && window.isFocused && !window.isMinimized);
     const SelectedWindow selected{window, app};
     const WindowFocusActivationMode mode = windowFocusActivationMode();
     const bool ok = focusThroughProvider(window, app, mode);
@@ -41,6 +42,9 @@ bool SwitchWindowFocus::focusThroughProvider(const WindowSnapshot& window, const
 }
 
 void SwitchWindowFocus::completeWindowFocus(const SelectedWindow& selected, bool flashWanted) {
+    lastShownWindow_ = selected;
+    lastShownSequence_ = services_.explicitFocus.value();
+    ++completedFocusCount_;
     startCrossSpaceFocusVerification(selected.window);
     services_.workspaces.refreshLayoutCreatorFocusedPreview(selected);
     if (!settings().showsFocusedWindowFlash || !flashWanted) return;
@@ -127,6 +131,12 @@ bool SwitchWindowFocus::isOnAShownSpace(const WindowSnapshot& window) {
 std::vector<WindowSnapshot> SwitchWindowFocus::windowsOf(const RunningAppSnapshot& app, bool includeOtherSpaces) {
     return services_.windowProvider.spaceWindowCacheStore().performBatchedWrites(
         [&] { return services_.windowProvider.windows(app, true, includeOtherSpaces); });
+}
+
+std::optional<Uuid> SwitchWindowFocus::shownWindowWithoutKeyboardFocus(const RunningAppSnapshot& app) {
+    if (!lastShownWindow_ || lastShownWindow_->owner.processIdentifier != app.processIdentifier) return std::nullopt;
+    if (services_.windowProvider.takesKeyboardFocus(lastShownWindow_->window) != false) return std::nullopt;
+    return lastShownWindow_->window.id;
 }
 
 }  // namespace torvane

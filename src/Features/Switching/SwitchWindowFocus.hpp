@@ -53,7 +53,8 @@ struct SwitchWindowFocusServices {
 // focus through the window provider in the mode the settings ask for, then the flash, the Layout
 // Creator's preview and the check that a focus across Spaces really switched the Space), and the
 // unreachable-Space report with its count, by which a failed focus tells whether its own switch
-// already said why.
+// already said why. It keeps the window it showed last, which stays in front for the switching
+// when it takes no keyboard focus.
 //
 // Main thread. The cross-Space check runs as a task that holds this object weakly; destroying it
 // cancels the check.
@@ -99,12 +100,25 @@ public:
     // The windows of the app (minimized ones included), inside one batch of Space-cache writes.
     std::vector<WindowSnapshot> windowsOf(const RunningAppSnapshot& app, bool includeOtherSpaces);
 
+    // The window a focus showed last (whatever focused it: a switch, a workspace), the explicit
+    // focus sequence just after, and how many focuses completed so far.
+    const std::optional<SelectedWindow>& lastShownWindow() const { return lastShownWindow_; }
+    std::uint64_t lastShownSequence() const { return lastShownSequence_; }
+    std::uint64_t completedFocusCount() const { return completedFocusCount_; }
+    // The id of the app's window shown last, when that window takes no keyboard focus: shown and
+    // raised, it is in front of the user, yet the window manager hands the keyboard to another
+    // window and names that one active. Nothing for any other app or window.
+    std::optional<Uuid> shownWindowWithoutKeyboardFocus(const RunningAppSnapshot& app);
+
 private:
     // The current Space of the screen under the frame, else the system's active Space.
     std::optional<os::SpaceID> activeSpaceForFrame(const std::optional<Rect>& frame);
     const AppSettings& settings() const { return services_.settingsStore.settings(); }
 
     SwitchWindowFocusServices services_;
+    std::optional<SelectedWindow> lastShownWindow_;
+    std::uint64_t lastShownSequence_ = 0;
+    std::uint64_t completedFocusCount_ = 0;
     TaskHandle<void> crossSpaceFocusVerificationTask_;
     std::uint64_t unreachableSpaceReports_ = 0;
     // The verification task holds this object only through this.

@@ -183,6 +183,13 @@ std::optional<XdgApplication> XdgApplicationIndex::applicationWithID(std::string
     return std::nullopt;
 }
 
+std::optional<XdgApplication> XdgApplicationIndex::applicationNamedBy(std::string_view identifier) {
+    if (identifier.empty()) return std::nullopt;
+    const std::lock_guard lock(mutex_);
+    refreshIfChanged();
+    return matchRunningApplication(applications_, identifier, identifier, {std::string(identifier)});
+}
+
 std::optional<XdgApplication> XdgApplicationIndex::applicationAt(const fs::path& location) {
     const std::string wanted = location.lexically_normal().generic_string();
     const std::lock_guard lock(mutex_);

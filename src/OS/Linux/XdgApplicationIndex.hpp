@@ -53,6 +53,11 @@ public:
 
     std::vector<XdgApplication> applications();
     std::optional<XdgApplication> applicationWithID(std::string_view desktopID);
+    // The app an identifier written by hand names when it is no desktop-file id: the entry a
+    // process whose executable and window class were that identifier would be matched to
+    // (`matchRunningApplication`), as users name an app by its program or class ("xterm" for
+    // "debian-xterm").
+    std::optional<XdgApplication> applicationNamedBy(std::string_view identifier);
     // The app whose location this is (see `XdgApplication`).
     std::optional<XdgApplication> applicationAt(const std::filesystem::path& location);
 

@@ -173,7 +173,8 @@ WindowDescription readWindow(const Json& value, const std::string& path) {
                               {"id", "elementID", "title", "role", "subrole", "identifier", "document", "documentURL",
                                "frame", "space", "allSpaces", "display", "minimized", "layer", "alpha",
                                "desktopElement", "minSize", "maxSize", "resizable", "movable", "settleMilliseconds",
-                               "refusesFrameWrites", "movesBack", "refusesMinimizing", "focused", "main"});
+                               "refusesFrameWrites", "movesBack", "refusesMinimizing", "refusesKeyboardFocus", "focused",
+                               "main"});
     WindowDescription window;
     window.number = reader.integer<WindowID>("id");
     window.elementID = reader.integer<std::uint64_t>("elementID");
@@ -205,6 +206,7 @@ WindowDescription readWindow(const Json& value, const std::string& path) {
     window.refusesFrameWrites = reader.flag("refusesFrameWrites").value_or(false);
     window.movesBack = reader.integer<std::int64_t>("movesBack").value_or(0);
     window.refusesMinimizing = reader.flag("refusesMinimizing").value_or(false);
+    window.refusesKeyboardFocus = reader.flag("refusesKeyboardFocus").value_or(false);
     window.focused = reader.flag("focused").value_or(false);
     window.main = reader.flag("main").value_or(false);
     return window;
@@ -270,6 +272,7 @@ Json windowJson(const WindowDescription& window) {
     if (window.refusesFrameWrites) json["refusesFrameWrites"] = true;
     if (window.movesBack != 0) json["movesBack"] = window.movesBack;
     if (window.refusesMinimizing) json["refusesMinimizing"] = true;
+    if (window.refusesKeyboardFocus) json["refusesKeyboardFocus"] = true;
     if (window.focused) json["focused"] = true;
     if (window.main) json["main"] = true;
     return json;

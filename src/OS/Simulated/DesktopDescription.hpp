@@ -76,6 +76,8 @@ struct WindowDescription {
     std::int64_t movesBack = 0;
     // Writing "AXMinimized" true fails (`cannotComplete`); un-minimizing still works.
     bool refusesMinimizing = false;
+    // The window never takes the keyboard focus (a clock, say): "AXFocused" cannot be set on it.
+    bool refusesKeyboardFocus = false;
     // The app's focused and main window.
     bool focused = false;
     bool main = false;

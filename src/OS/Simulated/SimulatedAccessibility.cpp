@@ -374,9 +374,8 @@ std::expected<bool, AXError> SimulatedAccessibility::isAttributeSettable(const A
     const auto& window = *records_.findWindow(element);
     if (attribute == AXAttribute::position) return window.state.movable;
     if (attribute == AXAttribute::size) return window.state.resizable;
-    if (attribute == AXAttribute::minimized || attribute == AXAttribute::main || attribute == AXAttribute::focused) {
-        return true;
-    }
+    if (attribute == AXAttribute::focused) return !window.state.refusesKeyboardFocus;
+    if (attribute == AXAttribute::minimized || attribute == AXAttribute::main) return true;
     if (attribute == AXAttribute::title || attribute == AXAttribute::role || attribute == AXAttribute::subrole ||
         attribute == AXAttribute::identifier || attribute == AXAttribute::document) {
         return false;

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "OS/Simulated/SimulatedActivation.hpp"
 #include "OS/Simulated/SimulatedApplicationFolders.hpp"
 #include "OS/Simulated/SimulatedDeferredWork.hpp"
@@ -79,8 +82,22 @@ bool SimulatedWorkspace::activate(ProcessID pid, ActivationOptions options) {
 }
 
 std::optional<std::filesystem::path> SimulatedWorkspace::urlForApplication(std::string_view bundleIdentifier) {
-    for (const auto& bundle : applicationFolders_.bundles()) {
+    const auto bundles = applicationFolders_.bundles();
+    for (const auto& bundle : bundles) {
         if (bundle.bundleIdentifier == bundleIdentifier && bundle.location) return std::filesystem::path(*bundle.location);
+    }
+    // As a Linux desktop finds an app by its program too, named without regard to case.
+    const auto namesIt = [&](const std::string& program) {
+        return std::ranges::equal(program, bundleIdentifier, [](unsigned char a, unsigned char b) {
+            return std::tolower(a) == std::tolower(b);
+        });
+    };
+    for (const auto& bundle : bundles) {
+        const auto executable = bundle.info.find(std::string(BundleInfoKey::executable));
+        if (bundle.location && executable != bundle.info.end() && executable->is_string() &&
+            namesIt(executable->get<std::string>())) {
+            return std::filesystem::path(*bundle.location);
+        }
     }
     return std::nullopt;
 }

@@ -275,8 +275,13 @@ std::expected<bool, AXError> X11Accessibility::isAttributeSettable(const AXEleme
         if (!properties.exists) return std::unexpected(AXError::invalidUIElement);
         return properties.isResizable();
     }
-    if (attribute == AXAttribute::position || attribute == AXAttribute::minimized || attribute == AXAttribute::main ||
-        attribute == AXAttribute::focused) {
+    if (attribute == AXAttribute::focused) {
+        // A window whose hints refuse input never takes the keyboard focus (`X11InputHint`).
+        const auto properties = desktop_.readWindow(tracked->window, X11WindowPart::focusModel);
+        if (!properties.exists) return std::unexpected(AXError::invalidUIElement);
+        return !properties.refusesFocus;
+    }
+    if (attribute == AXAttribute::position || attribute == AXAttribute::minimized || attribute == AXAttribute::main) {
         return true;
     }
     if (attribute == AXAttribute::title || attribute == AXAttribute::role || attribute == AXAttribute::subrole ||

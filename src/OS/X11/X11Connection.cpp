@@ -107,10 +107,11 @@ std::expected<std::unique_ptr<X11Connection>, std::string> X11Connection::open(c
         return std::unexpected(
             fmt::format("No window manager that speaks EWMH runs on the X display \"{}\".", displayName));
     }
+    const auto name = windowManagerName(ewmh, connection->windowManagerCheck_);
     if (const auto missing = missingNeededWindowManagerHints(ewmh, connection->supported_); !missing.empty()) {
-        return std::unexpected(
-            unsupportedWindowManagerReason(windowManagerName(ewmh, connection->windowManagerCheck_), missing));
+        return std::unexpected(unsupportedWindowManagerReason(name, missing));
     }
+    if (auto refused = refusedWindowManagerReason(name)) return std::unexpected(std::move(*refused));
     xcb_flush(raw);
     connection->openWatch(displayName.c_str());
     return connection;

@@ -71,6 +71,8 @@ public:
     // Whether the window manager lists `hint` in its "_NET_SUPPORTED", as last read (see
     // `readWindowManager`).
     bool supports(xcb_atom_t hint) const;
+    // The window manager's check window ("_NET_SUPPORTING_WM_CHECK"), as last read; none without one.
+    xcb_window_t windowManagerCheck() const { return windowManagerCheck_; }
     // Whether a window manager may have come, gone or been replaced since its hints were last read:
     // the root window's "_NET_SUPPORTING_WM_CHECK" or "_NET_SUPPORTED" changed, or the check window
     // was destroyed (a manager that is killed leaves the root's properties behind). Only marked

@@ -28,15 +28,18 @@
 //   `X11PrivateWindowServer` focuses precisely through the window manager: switch to the window's
 //   desktop, then activate it.
 // - The window manager must list a client list and "_NET_ACTIVE_WINDOW" in "_NET_SUPPORTED"
-//   (`X11WindowManagerSupport`), else the program runs on the simulated desktop. Managers differ:
+//   (`X11WindowManagerSupport`) and carry out activation requests (Enlightenment lists the hint but
+//   ignores them, and is refused), else the program runs on the simulated desktop. Managers differ:
 //   one that never answers the frame-extents request is found at start, and again at the first
 //   request after a manager came, went or took over (`X11Connection::windowManagerChanged`); an
-//   ignored move/resize message is followed by an ICCCM configure request, and frame extents a
-//   manager does not set are measured from its frame window. On a display whose manager went, the
+//   ignored move/resize message is followed by an ICCCM configure request (asked again as far on
+//   as the decorations are wide where the manager put the client window there, not the frame), and
+//   frame extents a manager does not set are measured from its frame window. On a display whose manager went, the
 //   program keeps running and no request waits for a manager's answer.
 // - Apps (`X11Apps`) are processes with managed windows (X-Resource, else `_NET_WM_PID`; a pid that
 //   is not positive or names no process is ignored), named after their desktop entry
-//   (`OS/Linux/XdgApplicationIndex`) or, without one, their window class (`X11WindowClassIdentifier`).
+//   (`OS/Linux/XdgApplicationIndex`) or, without one, their window class (`X11WindowClassIdentifier`);
+//   the window manager's own windows (its dialogs) belong to no app.
 //   Every process of an app joins the app of the process that showed its first window. Installed
 //   apps are the XDG desktop entries (`XdgApplicationFolders`, `XdgBundleReader`); launching expands
 //   "Exec" without a shell (`DesktopEntryExec`) and starts it detached. The file manager is the
@@ -264,6 +267,10 @@ private:
     xcb_window_t activeWindow_ = XCB_WINDOW_NONE;
     // The last window that takes no focus this desktop put in front (see `activateWindow`).
     xcb_window_t shownWithoutFocus_ = XCB_WINDOW_NONE;
+    // The window manager's process, read from its check window (`managerCheckRead_`) when windows
+    // were next tracked after the manager came: its own windows belong to no app.
+    xcb_window_t managerCheckRead_ = XCB_WINDOW_NONE;
+    ProcessID managerProcess_ = 0;
     std::uint32_t currentDesktop_ = 0;
     std::uint32_t desktopCount_ = 1;
     X11MessagingTimeouts messagingTimeouts_;

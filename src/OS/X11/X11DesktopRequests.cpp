@@ -72,12 +72,17 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
     if (!refusesFocus) {
         // The active window and the desktop are the root window's; only a minimized window waits
         // for its own state to change as well.
-        return connection_->waitUntil(
+        const bool shown = connection_->waitUntil(
             [&] {
                 const auto* now = findWindow(window);
                 return activeWindow_ == window && now && !now->hidden && (!desktop || *desktop == currentDesktop_);
             },
             deadline, properties.hidden ? X11Connection::WaitWakes::anyEvent : X11Connection::WaitWakes::watchedChanges);
+        // A manager may name the window active before it has raised it (the focus it gives a
+        // desktop it shows may already be this window): once it has handled the request, the
+        // stacking read afterwards has the window where the request put it.
+        if (shown && !clientList_.isTop(window)) static_cast<void>(awaitWindowManager(deadline));
+        return shown;
     }
     // A window that never takes the keyboard focus never becomes the window manager's active
     // window: shown on the current desktop and raised, it is as focused as it can be.
@@ -195,12 +200,25 @@ bool X11Desktop::moveResize(xcb_window_t window, std::optional<Point> origin, st
         const auto* now = findWindow(window);
         return !now || (now->frame && reached(*now->frame));
     };
+    // Some window managers (Enlightenment) put the client window rather than its frame where a
+    // configure request asks, whatever its gravity says: the frame then stands as far above and to
+    // the left as its decorations are wide. Asked again that far on, the frame lands where asked.
+    const Point clientOrigin{wantedOrigin.x + properties.extentLeft, wantedOrigin.y + properties.extentTop};
+    const auto placedTheClient = [&] {
+        const auto* now = findWindow(window);
+        return (properties.extentLeft > 0 || properties.extentTop > 0) && now && now->frame &&
+               near(now->frame->origin.x, wantedOrigin.x - properties.extentLeft) &&
+               near(now->frame->origin.y, wantedOrigin.y - properties.extentTop);
+    };
     if (canAwaitWindowManager(deadline)) {
         if (!askWindowManager(deadline)) return false;
         if (reachedNow()) return true;
         // Asked again the other way; what the window manager then leaves (kept on screen, to its
         // size steps) is its answer.
         sendConfigureRequest(window, wantedOrigin, client);
+        if (!askWindowManager(deadline)) return false;
+        if (!placedTheClient()) return true;
+        sendConfigureRequest(window, clientOrigin, client);
         return askWindowManager(deadline);
     }
     // A window manager that cannot be asked: done when the frame is where it was asked to be, or
@@ -220,6 +238,13 @@ bool X11Desktop::moveResize(xcb_window_t window, std::optional<Point> origin, st
         confirmedBefore = now->syntheticConfigureCount;
     }
     sendConfigureRequest(window, wantedOrigin, client);
+    const bool answered = connection_->waitUntil(done, deadline);
+    if (!answered || !placedTheClient()) return answered;
+    if (const auto* now = findWindow(window)) {
+        configuredBefore = now->configureCount;
+        confirmedBefore = now->syntheticConfigureCount;
+    }
+    sendConfigureRequest(window, clientOrigin, client);
     return connection_->waitUntil(done, deadline);
 }
 

@@ -45,7 +45,7 @@ void X11Desktop::handleEvent(const xcb_generic_event_t& event) {
                 if (activeWindowReadIn_ != batch) refreshActiveWindow(true);
             } else if (notify.atom == ewmh._NET_CURRENT_DESKTOP || notify.atom == ewmh._NET_NUMBER_OF_DESKTOPS) {
                 if (desktopsReadIn_ != batch) refreshDesktops(true);
-            } else if (notify.atom == ewmh._NET_WORKAREA) {
+            } else if (notify.atom == ewmh._NET_WORKAREA || screens_.isWorkAreaProperty(notify.atom)) {
                 notifyScreensChanged();
             }
             return;
@@ -106,7 +106,21 @@ void X11Desktop::trackWindows(const std::vector<xcb_window_t>& added, bool notif
     auto* raw = connection_->raw();
     for (const auto window : added) xcb_change_window_attributes(raw, window, XCB_CW_EVENT_MASK, &windowEventMask);
     // Read after the events are asked for, so no change between the read and the first event is lost.
-    const auto identities = readWindowIdentities(*connection_, added);
+    // The window manager's process is read with them (from its check window) when the manager is new.
+    std::vector<xcb_window_t> read = added;
+    const auto check = connection_->windowManagerCheck();
+    const bool readsManager = check != XCB_WINDOW_NONE && check != managerCheckRead_;
+    if (readsManager) read.push_back(check);
+    auto identities = readWindowIdentities(*connection_, read);
+    if (readsManager) {
+        managerCheckRead_ = check;
+        managerProcess_ = identities.back().pid;
+        identities.pop_back();
+    }
+    // The window manager's own windows (its dialogs, say) are no app's.
+    for (auto& identity : identities) {
+        if (identity.pid != 0 && identity.pid == managerProcess_ && identity.pid != options_.ownProcess) identity.pid = 0;
+    }
     // Windows are counted by app, as the window server's owners are.
     std::vector<ProcessID> appPIDs(added.size(), 0);
     std::vector<ProcessID> launched;

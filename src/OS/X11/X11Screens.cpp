@@ -84,15 +84,49 @@ std::vector<Screen> X11Screens::screens() {
     desktop_.catchUp();
     const auto all = monitors();
     const X11Coordinates coordinates(all.front().bounds);
-    const auto workArea = workAreaOfCurrentDesktop();
+    std::vector<Rect> bounds;
+    bounds.reserve(all.size());
+    for (const auto& monitor : all) bounds.push_back(monitor.bounds);
+    const auto visible = monitorVisibleFrames(bounds, workAreaOfCurrentDesktop(), monitorWorkAreasOfCurrentDesktop());
     std::vector<Screen> result;
-    for (const auto& monitor : all) {
-        Rect visible = monitor.bounds;
-        if (workArea && workArea->intersects(monitor.bounds)) visible = workArea->intersection(monitor.bounds);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const auto& monitor = all[i];
         result.push_back(Screen{monitor.id, monitor.uuid, coordinates.rootToScreen(monitor.bounds),
-                                coordinates.rootToScreen(visible), monitor.isBuiltIn});
+                                coordinates.rootToScreen(visible[i]), monitor.isBuiltIn});
     }
     return result;
+}
+
+bool X11Screens::isWorkAreaProperty(xcb_atom_t property) const {
+    return std::ranges::any_of(monitorWorkAreaAtoms_, [&](const auto& entry) { return entry.second == property; });
+}
+
+const std::vector<Rect>& X11Screens::monitorWorkAreasOfCurrentDesktop() {
+    static const std::vector<Rect> none;
+    auto& connection = desktop_.connection();
+    if (connection.hasFailed()) {
+        monitorWorkAreas_.clear();
+        return none;
+    }
+    const auto desktop = desktop_.currentDesktop();
+    if (const auto found = monitorWorkAreas_.find(desktop); found != monitorWorkAreas_.end()) return found->second;
+    auto atom = monitorWorkAreaAtoms_.find(desktop);
+    if (atom == monitorWorkAreaAtoms_.end()) {
+        // Made even when no manager names it yet, so its first setting is heard as a change.
+        atom = monitorWorkAreaAtoms_.emplace(desktop, internAtom(connection.raw(), "_GTK_WORKAREAS_D" + std::to_string(desktop)))
+                   .first;
+    }
+    std::vector<Rect> areas;
+    if (atom->second != XCB_ATOM_NONE) {
+        const auto reply = std::move(connection.readRootProperties(std::span(&atom->second, 1), XCB_ATOM_CARDINAL,
+                                                                   static_cast<std::uint32_t>(4 * x11MaximumMonitors))
+                                         .front());
+        if (const auto numbers = numbersOfProperty(reply.get(), XCB_ATOM_CARDINAL, 4 * x11MaximumMonitors)) {
+            areas = decodeWorkAreaRects(*numbers, x11MaximumMonitors);
+        }
+    }
+    connection.noteRepliesTaken();
+    return monitorWorkAreas_.emplace(desktop, std::move(areas)).first->second;
 }
 
 std::optional<Rect> X11Screens::workAreaOfCurrentDesktop() {

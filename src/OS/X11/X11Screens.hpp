@@ -1,5 +1,8 @@
 #pragma once
 
+#include <xcb/xcb.h>
+
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -11,8 +14,9 @@ namespace torvane::os {
 class X11Desktop;
 
 // The RandR monitors as screens: the primary monitor first, then the others in the server's order;
-// the visible frame is the monitor less what "_NET_WORKAREA" of the current desktop leaves out
-// (panels, docks). A display's id is its first output, its UUID a name-based one from the output's
+// the visible frame is the monitor less the panels along its edges, from the current desktop's work
+// area per monitor where the window manager names one ("_GTK_WORKAREAS_D<desktop>"), else from its
+// one work area ("_NET_WORKAREA", see `monitorVisibleFrames`). A display's id is its first output, its UUID a name-based one from the output's
 // name and its EDID, so it stays the same across runs and plugs. Without RandR the root window is
 // the one screen.
 class X11Screens final : public Screens {
@@ -36,16 +40,28 @@ public:
     // Read once and kept until RandR reports a change (`forgetMonitors`).
     std::vector<Monitor> monitors();
     void forgetMonitors() { monitors_.reset(); }
-    // The work areas of every desktop ("_NET_WORKAREA"), kept until the property changes.
-    void forgetWorkAreas() { workAreas_.reset(); }
+    // The work areas of every desktop ("_NET_WORKAREA") and those per monitor, kept until a
+    // property changes.
+    void forgetWorkAreas() {
+        workAreas_.reset();
+        monitorWorkAreas_.clear();
+    }
+    // Whether a change of this root window property changes the work areas.
+    bool isWorkAreaProperty(xcb_atom_t property) const;
 
 private:
     std::vector<Monitor> readMonitors();
     std::optional<Rect> workAreaOfCurrentDesktop();
+    // The current desktop's work areas per monitor; none when the window manager names none.
+    const std::vector<Rect>& monitorWorkAreasOfCurrentDesktop();
 
     X11Desktop& desktop_;
     std::optional<std::vector<Monitor>> monitors_;
     std::optional<std::vector<Rect>> workAreas_;
+    // By desktop, as read since the last change.
+    std::map<std::uint32_t, std::vector<Rect>> monitorWorkAreas_;
+    // "_GTK_WORKAREAS_D<desktop>" by desktop, interned when first read.
+    std::map<std::uint32_t, xcb_atom_t> monitorWorkAreaAtoms_;
     Signal<> changed_;
 };
 

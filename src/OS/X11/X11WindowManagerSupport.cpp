@@ -23,4 +23,11 @@ std::string unsupportedWindowManagerReason(const std::string& name, const std::v
                        manager, fmt::join(missing, " and "), missing.size() == 1 ? "it" : "them");
 }
 
+std::optional<std::string> refusedWindowManagerReason(const std::string& name) {
+    if (name != "Enlightenment") return std::nullopt;
+    return fmt::format("The window manager \"{}\" ignores requests to activate a window (_NET_ACTIVE_WINDOW), so no "
+                       "window could be brought forward.",
+                       name);
+}
+
 }  // namespace torvane::os

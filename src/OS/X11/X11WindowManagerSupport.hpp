@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,5 +23,12 @@ std::vector<std::string> missingNeededWindowManagerHints(const xcb_ewmh_connecti
 // Why the program cannot drive a window manager called `name` (empty when it names itself not)
 // that lacks the `missing` hints: one sentence for the log.
 std::string unsupportedWindowManagerReason(const std::string& name, const std::vector<std::string>& missing);
+
+// Why the program cannot drive a window manager called `name` although it lists every hint the
+// program needs: one that lists "_NET_ACTIVE_WINDOW" yet carries out no request to activate a
+// window (from a pager, a tool or this program alike), so that no window could be brought forward
+// and every switch would fail. Enlightenment 0.25 is one: it moves the focus only where it chose
+// itself. One sentence for the log; none for a manager the program can drive.
+std::optional<std::string> refusedWindowManagerReason(const std::string& name);
 
 }  // namespace torvane::os

@@ -80,7 +80,8 @@ bool X11Workspace::activate(ProcessID pid, ActivationOptions options) {
 }
 
 std::optional<std::filesystem::path> X11Workspace::urlForApplication(std::string_view bundleIdentifier) {
-    const auto app = desktop_.applicationIndex_->applicationWithID(bundleIdentifier);
+    auto app = desktop_.applicationIndex_->applicationWithID(bundleIdentifier);
+    if (!app) app = desktop_.applicationIndex_->applicationNamedBy(bundleIdentifier);
     if (!app) return std::nullopt;
     return app->location;
 }

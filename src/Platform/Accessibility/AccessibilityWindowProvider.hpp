@@ -207,6 +207,9 @@ public:
                WindowFocusMode mode);
     void logAXFocusFailure(os::AXError error, std::string_view action, const WindowSnapshot& window,
                            const RunningAppSnapshot& app);
+    // Whether the window can take the keyboard focus ("AXFocused" can be set on it); a window that
+    // never does (a clock, say) is focused by being shown and raised. Nothing when it cannot be read.
+    std::optional<bool> takesKeyboardFocus(const WindowSnapshot& window);
 
     // Frames (screen space: origin at the bottom left of the primary screen, y up) ---------------
     std::optional<Rect> currentFrame(const WindowSnapshot& window) override;

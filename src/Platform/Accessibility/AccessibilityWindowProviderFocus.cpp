@@ -86,6 +86,15 @@ bool AccessibilityWindowProvider::focus(const WindowSnapshot& window, const Runn
     return focusWithStandardActivation(window, app, activate, application, element);
 }
 
+std::optional<bool> AccessibilityWindowProvider::takesKeyboardFocus(const WindowSnapshot& window) {
+    const auto* found = handle(window.id);
+    if (!found) return std::nullopt;
+    ax_.setMessagingTimeout(found->element, accessibilityMessagingTimeout);
+    const auto settable = ax_.isAttributeSettable(found->element, os::AXAttribute::focused);
+    if (!settable) return std::nullopt;
+    return *settable;
+}
+
 bool AccessibilityWindowProvider::focusWithStandardActivation(const WindowSnapshot& window, const RunningAppSnapshot& app,
                                                               const ActivateApp& activate,
                                                               const os::AXElement& application,

@@ -31,7 +31,18 @@ std::optional<RunningAppSnapshot> LiveApplicationProvider::runningAppSnapshot(co
 RunningAppList LiveApplicationProvider::runningApplications() { return runningApps_.apps(); }
 
 std::optional<RunningAppSnapshot> LiveApplicationProvider::runningApplicationMatching(const AppIdentity& identity) {
-    return runningApps_.matching(identity);
+    if (auto found = runningApps_.matching(identity)) return found;
+    if (const auto installed = installedIdentity(identity)) return runningApps_.matching(*installed);
+    return std::nullopt;
+}
+
+std::optional<AppIdentity> LiveApplicationProvider::installedIdentity(const AppIdentity& identity) {
+    if (identity.bundleURL || !identity.bundleIdentifier) return std::nullopt;
+    const auto location = services_.workspace.urlForApplication(*identity.bundleIdentifier);
+    if (!location) return std::nullopt;
+    const auto bundle = services_.bundleReader.readBundle(*location);
+    if (!bundle || !bundle->bundleIdentifier || *bundle->bundleIdentifier == *identity.bundleIdentifier) return std::nullopt;
+    return AppIdentity{bundle->bundleIdentifier, std::nullopt, identity.fallbackName};
 }
 
 std::optional<RunningAppSnapshot> LiveApplicationProvider::activeApplication() {

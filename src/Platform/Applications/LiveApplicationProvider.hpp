@@ -52,7 +52,9 @@ public:
 
     // Regular, running apps with a name: the active one first, then by name.
     RunningAppList runningApplications();
-    // The running app the identity names; among several, an active one, else the first by name.
+    // The running app the identity names; among several, an active one, else the first by name. An
+    // identifier that names no running app may name an installed one by its program (as users write
+    // "xterm" for "debian-xterm"): then the running app of that installed app's own identifier.
     std::optional<RunningAppSnapshot> runningApplicationMatching(const AppIdentity& identity);
     // The frontmost app, when it is a regular, running app.
     std::optional<RunningAppSnapshot> activeApplication();
@@ -110,6 +112,9 @@ private:
     std::optional<os::RunningApplication> runningApplication(const RunningAppSnapshot& app);
     std::optional<os::RunningApplication> runningApplication(const AppIdentity& identity);
     std::optional<std::filesystem::path> resolveApplicationURL(const AppIdentity& identity);
+    // The identity of the installed app a bundle identifier names otherwise than by its own
+    // identifier (see `os::Workspace::urlForApplication`); nothing when it names none, or itself.
+    std::optional<AppIdentity> installedIdentity(const AppIdentity& identity);
     bool activateViaProcessManager(const os::RunningApplication& application, bool allWindows);
     Task<bool> openApplication(std::filesystem::path location, std::string operation, std::string name,
                                AppOpenActivation activation);

@@ -70,10 +70,15 @@ TEST_F(WindowLayoutEngineTests, AWindowBelongsToTheScreenHoldingItsCentreElseThe
     EXPECT_EQ(displayOf(engine.defaultScreen()), 1u);
 }
 
-TEST_F(WindowLayoutEngineTests, LayoutContextTakesWidthFromTheFrameAndHeightFromTheVisibleFrame) {
-    // A Dock at the left keeps the full width; the menu bar and a Dock at the bottom are left out.
-    const auto context = engine.layoutContext(screen(5, Rect(0, 0, 1440, 900), Rect(64, 70, 1376, 805)), WindowLayoutGap::compact);
-    EXPECT_EQ(context, (WindowLayoutContext{Rect(0, 70, 1440, 805), WindowLayoutGap::compact}));
+TEST_F(WindowLayoutEngineTests, LayoutContextIsTheVisibleFrameOnEverySide) {
+    // A panel at any edge is left out: at the left and the bottom, at the right, and at the top.
+    struct Case {
+        Rect visible;
+    };
+    for (const Case& c : {Case{Rect(64, 70, 1376, 805)}, Case{Rect(0, 0, 1320, 900)}, Case{Rect(0, 0, 1440, 875)}}) {
+        const auto context = engine.layoutContext(screen(5, Rect(0, 0, 1440, 900), c.visible), WindowLayoutGap::compact);
+        EXPECT_EQ(context, (WindowLayoutContext{c.visible, WindowLayoutGap::compact}));
+    }
     EXPECT_EQ(engine.layoutContext(std::nullopt, WindowLayoutGap::none),
               (WindowLayoutContext{Rect(0, 80, 1440, 795), WindowLayoutGap::none}));
     screens.list.clear();

@@ -155,6 +155,67 @@ TEST_F(HotkeyDispatchTest, AnAppShortcutSwitchesCarriesTheHoldAndBalancesItsActi
     EXPECT_FALSE(coordinator->quickLayoutContinuation().session());
 }
 
+// Some window managers give the focus back to the window they remember for the desktop once a
+// shortcut's key grab ends. The press's window is taken back once that happened: after the key is
+// let go and while the manager settles, never while the key is down, never a second time, and not
+// once a newer press came.
+TEST_F(HotkeyDispatchTest, APressTakesItsFocusBackOnceWhenTheManagerMovesItAwayAfterTheKeyIsLetGo) {
+    AppBinding mailOnK = mail;
+    mailOnK.keyBinding = KeyBinding{vk::k, "K"};
+    changeSettings([&](AppSettings& settings) { settings.bindings = {mailOnK, notes}; });
+    coordinator->registerHotkeys();
+    const auto noteA = *desktop.windowTitled("Note A");
+    const auto retakes = [&] {
+        return logs.withPrefix("Switching", "The window manager moved the focus away from Inbox").size();
+    };
+    struct Case {
+        const char* name;
+        // What happens once the key is let go.
+        bool managerMovesFocus;
+        bool managerMovesAgain;
+        bool newerPress;
+        std::string frontmost;
+        std::size_t retakes;
+    };
+    const std::vector<Case> cases{
+        {"taken back", true, false, false, "Mail", 1},
+        {"taken back only once", true, true, false, "Notes", 1},
+        {"a newer press wins", true, false, true, "Notes", 0},
+        {"left where it is", false, false, false, "Mail", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.focusWindow(noteA);
+        settle();
+        const auto before = retakes();
+        desktop.keyboard().pressKey(vk::k);
+        settle();
+        ASSERT_TRUE(press(Owner::appBinding(mailOnK.id)).isDone());
+        ASSERT_EQ(frontmostName(), "Mail");
+        ASSERT_EQ(focusedTitle("Mail"), "Inbox");
+
+        // While the key is down its grab holds the keyboard: nothing is taken back yet.
+        desktop.focusWindow(noteA);
+        advance(std::chrono::seconds(1));
+        EXPECT_EQ(frontmostName(), "Notes");
+        desktop.focusWindow(*desktop.windowTitled("Inbox"));
+        settle();
+
+        desktop.keyboard().releaseKey(vk::k);
+        settle();
+        if (c.newerPress) {
+            ASSERT_TRUE(press(Owner::appBinding(notes.id)).isDone());
+        }
+        if (c.managerMovesFocus) desktop.focusWindow(noteA);
+        advance(PressFocusConfirmation::settleTime);
+        if (c.managerMovesAgain) desktop.focusWindow(noteA);
+        advance(PressFocusConfirmation::settleTime);
+        EXPECT_EQ(frontmostName(), c.frontmost);
+        EXPECT_EQ(retakes() - before, c.retakes);
+        EXPECT_TRUE(coordinator->pressFocusConfirmationTask().isDone());
+    }
+}
+
 TEST_F(HotkeyDispatchTest, WithTheLayoutCreatorShowingAnAppShortcutStartsNoSession) {
     quickLayout.setVisibleLayoutPlacementMode(LayoutPlacementMode::layoutCreator);
     ASSERT_TRUE(press(Owner::appBinding(mail.id)).isDone());

@@ -122,6 +122,7 @@ public:
             .hotkeysLog = logs.loggers.hotkeys,
             .folderReferences = folderReferences,
             .workspace = desktop.workspace(),
+            .keyEvents = desktop.keyboard(),
         });
         if (realQuickLayout) {
             quickLayoutSwitching = std::make_unique<AppSwitchQuickLayoutSwitching>(*coordinator);

@@ -63,6 +63,31 @@ TEST_F(XdgApplicationIndexTest, EarlierFoldersHideTheSameIdAndUnusableEntriesAre
     EXPECT_TRUE(index.applicationWithID("later"));
 }
 
+// Users name an app by hand by its program or window class; the identifier then finds the entry a
+// process of that program and class would be matched to.
+TEST_F(XdgApplicationIndexTest, AnIdentifierWrittenByHandFindsTheEntryItsProgramOrClassNames) {
+    write(system(), "debian-xterm.desktop", "Name=XTerm\nExec=xterm\nStartupWMClass=XTerm\n");
+    write(system(), "debian-uxterm.desktop", "Name=UXTerm\nExec=uxterm\nStartupWMClass=UXTerm\n");
+    write(system(), "org.gnome.Calculator.desktop", "Name=Calculator\nExec=gnome-calculator\n");
+    XdgApplicationIndex index({user(), system()});
+    const struct {
+        const char* identifier;
+        std::optional<std::string> found;
+    } cases[] = {
+        {"xterm", "debian-xterm"},
+        {"XTerm", "debian-xterm"},
+        {"uxterm", "debian-uxterm"},
+        {"gnome-calculator", "org.gnome.Calculator"},
+        {"calculator", "org.gnome.Calculator"},
+        {"bash", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto app = index.applicationNamedBy(c.identifier);
+        EXPECT_EQ(app ? std::optional(app->desktopID) : std::nullopt, c.found) << c.identifier;
+    }
+}
+
 TEST_F(XdgApplicationIndexTest, AnEntryNameThatIsNotUtf8IsShownAsValidText) {
     write(system(), "latin.desktop", "Name=Caf\xE9\nExec=cafe\n");
     XdgApplicationIndex index({user(), system()});

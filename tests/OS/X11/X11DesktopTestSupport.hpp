@@ -36,8 +36,7 @@ protected:
         std::string reason;
         server_ = chooseServer(reason);
         if (!server_) GTEST_SKIP() << reason;
-        auto desktop = X11Desktop::open(clock_, executor_,
-                                        server_->desktopOptions(data_.path()));
+        auto desktop = X11Desktop::open(clock_, executor_, desktopOptions());
         ASSERT_TRUE(desktop) << desktop.error();
         desktop_ = std::move(*desktop);
         switchToDesktop(0);
@@ -52,6 +51,9 @@ protected:
 
     // The server the test runs on: the shared one under openbox, unless a test needs another.
     virtual torvane::testing::X11TestServer* chooseServer(std::string& reason) { return torvane::testing::X11TestServer::shared(reason); }
+    // What the desktop is opened with: the server's display, the test's data folder, and the test
+    // program as the program itself.
+    virtual X11DesktopOptions desktopOptions() { return server_->desktopOptions(data_.path()); }
 
     // Reads events and runs what they posted until `done` holds; false after `timeout`.
     bool settle(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {

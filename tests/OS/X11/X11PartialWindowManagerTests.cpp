@@ -91,24 +91,31 @@ protected:
     ManualClock clock_{executor_};
 };
 
-TEST_F(X11PartialWindowManagerTest, AManagerWithoutAHintTheProgramNeedsIsRefusedWithTheReason) {
+TEST_F(X11PartialWindowManagerTest, AManagerTheProgramCannotDriveIsRefusedWithTheReason) {
     struct Case {
         std::string name;
+        std::string manager;
         std::vector<std::string> supported;
         std::string reason;
     };
+    const std::vector<std::string> everyNeededHint{"_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST",
+                                                   "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW", "_NET_WM_NAME"};
     const std::vector<Case> cases{
         // As a manager with no desktops and no move/resize message lists it: windows and titles.
-        {"no active window", {"_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST", "_NET_WM_NAME"},
+        {"no active window", "Partial WM", {"_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST", "_NET_WM_NAME"},
          "The window manager \"Partial WM\" does not support _NET_ACTIVE_WINDOW (its _NET_SUPPORTED list lacks it), "
          "which listing and bringing windows forward need."},
-        {"neither", {"_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME"},
+        {"neither", "Partial WM", {"_NET_SUPPORTED", "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME"},
          "The window manager \"Partial WM\" does not support _NET_CLIENT_LIST and _NET_ACTIVE_WINDOW (its "
          "_NET_SUPPORTED list lacks them), which listing and bringing windows forward need."},
+        // Lists every hint, yet activates no window it is asked to.
+        {"activates nothing asked", "Enlightenment", everyNeededHint,
+         "The window manager \"Enlightenment\" ignores requests to activate a window (_NET_ACTIVE_WINDOW), so no window "
+         "could be brought forward."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const PartialWindowManager manager(server_->displayName(), "Partial WM", c.supported);
+        const PartialWindowManager manager(server_->displayName(), c.manager, c.supported);
         const auto desktop = openDesktop();
         ASSERT_FALSE(desktop);
         EXPECT_EQ(desktop.error(), c.reason);

@@ -104,6 +104,38 @@ TEST_F(RunningApplicationsTest, MatchingPrefersAnActiveAppThenTheFirstName) {
     }
 }
 
+// A binding written by hand names an app by its program ("xterm"), where the desktop names it by its
+// entry ("debian-xterm"): the identifier reaches the app running under the installed app's own
+// identifier, and launches the installed app that is not running.
+TEST(RunningApplicationMatchingTest, AnIdentifierNamingTheAppsProgramReachesTheInstalledApp) {
+    testing::ApplicationProviderWorld world{
+        DesktopBuilder()
+            .display(Rect(0, 0, 1440, 900))
+            .app("XTerm", "debian-xterm", 701)
+            .withApp([](AppDescription& app) {
+                app.location = "/usr/share/applications/debian-xterm.app";
+                app.info["CFBundleExecutable"] = "xterm";
+            })
+            .installedApp("Calculator", "org.example.calculator", "/usr/share/applications/org.example.calculator.app")
+            .withApp([](AppDescription& app) { app.info["CFBundleExecutable"] = "calculator-program"; })
+            .app("Shell", "org.example.shell", 702)
+            .frontmost("Shell")};
+    auto& provider = *world.provider;
+    const struct {
+        const char* identifier;
+        std::optional<os::ProcessID> running;
+    } cases[] = {
+        {"xterm", 701}, {"XTerm", 701}, {"debian-xterm", 701}, {"calculator-program", std::nullopt}, {"bash", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto app = provider.runningApplicationMatching(AppIdentity{c.identifier, std::nullopt, "By hand"});
+        EXPECT_EQ(app ? std::optional(app->processIdentifier) : std::nullopt, c.running) << c.identifier;
+    }
+    EXPECT_TRUE(world.run(provider.launchOrActivate(AppIdentity{"calculator-program", std::nullopt, "Calculator"},
+                                                    AppOpenActivation::bringsForward)));
+    EXPECT_TRUE(world.desktop.pidOfApp("Calculator"));
+}
+
 // The provider keeps the list and reads again only the apps the workspace counts as changed: every
 // change shows in the next read at once, before any notification of it is delivered, and a list
 // someone still holds stays as it was.

@@ -58,4 +58,38 @@ std::vector<X11MonitorInfo> decodeMonitors(std::span<const X11MonitorRecord> rec
     return result;
 }
 
+std::vector<Rect> decodeWorkAreaRects(std::span<const std::uint32_t> cardinals, std::size_t maximumCount) {
+    std::vector<Rect> rects;
+    for (std::size_t i = 0; i + 4 <= cardinals.size() && rects.size() < maximumCount; i += 4) {
+        // Positions are signed on the wire; sizes are not.
+        rects.emplace_back(static_cast<std::int32_t>(cardinals[i]), static_cast<std::int32_t>(cardinals[i + 1]),
+                           cardinals[i + 2], cardinals[i + 3]);
+    }
+    return rects;
+}
+
+std::vector<Rect> monitorVisibleFrames(std::span<const Rect> monitors, std::optional<Rect> workArea,
+                                       std::span<const Rect> monitorWorkAreas) {
+    const auto lies = [](const Rect& area, const Rect& monitor) {
+        return !area.isEmpty() && area.minX() >= monitor.minX() && area.maxX() <= monitor.maxX() &&
+               area.minY() >= monitor.minY() && area.maxY() <= monitor.maxY();
+    };
+    std::vector<Rect> frames;
+    frames.reserve(monitors.size());
+    for (const Rect& monitor : monitors) {
+        const Rect* best = nullptr;
+        for (const Rect& area : monitorWorkAreas) {
+            if (lies(area, monitor) && (!best || area.width() * area.height() > best->width() * best->height())) best = &area;
+        }
+        if (best) {
+            frames.push_back(*best);
+        } else if (workArea && workArea->intersects(monitor) && !workArea->intersection(monitor).isEmpty()) {
+            frames.push_back(workArea->intersection(monitor));
+        } else {
+            frames.push_back(monitor);
+        }
+    }
+    return frames;
+}
+
 }  // namespace torvane::os

@@ -55,4 +55,17 @@ std::vector<X11MonitorInfo> decodeMonitors(std::span<const X11MonitorRecord> rec
 // A UUID that follows from the display's name and EDID: the same display always gets the same one.
 std::string displayUUIDFor(std::string_view name, std::string_view edid);
 
+// The rectangles of a work-area property, four cardinals each (x, y, width, height), at most
+// `maximumCount`; a rectangle cut short at the end is left out.
+std::vector<Rect> decodeWorkAreaRects(std::span<const std::uint32_t> cardinals, std::size_t maximumCount);
+
+// The part of each monitor (in root coordinates) that windows are placed in, leaving out the
+// panels along its edges. Where the window manager names a work area per monitor
+// ("_GTK_WORKAREAS_D<desktop>": one rectangle a monitor, in no promised order), the largest that
+// lies on the monitor; else the monitor less what the desktop's one work area ("_NET_WORKAREA")
+// leaves out of it, which cannot tell of a panel at an edge two monitors share; else the whole
+// monitor. Any client can write these properties: each frame is a part of its monitor, never empty.
+std::vector<Rect> monitorVisibleFrames(std::span<const Rect> monitors, std::optional<Rect> workArea,
+                                       std::span<const Rect> monitorWorkAreas);
+
 }  // namespace torvane::os

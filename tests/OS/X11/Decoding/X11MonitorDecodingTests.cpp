@@ -41,5 +41,36 @@ TEST(X11MonitorDecodingTest, ManyMonitorsAndOddNamesAreBounded) {
     EXPECT_EQ(named[0].name.substr(0, 2), "\xC3\xA9");
 }
 
+// Two monitors side by side, a panel 120 wide on the left one's right edge (the edge they share)
+// and one 30 high along the right one's top.
+TEST(X11MonitorDecodingTest, EachMonitorLeavesOutThePanelsAlongItsOwnEdges) {
+    const std::vector<Rect> monitors{Rect(0, 0, 1920, 1080), Rect(1920, 0, 1600, 900)};
+    const std::vector<Rect> perMonitor{Rect(1920, 30, 1600, 870), Rect(0, 0, 1800, 1080)};
+    struct Case {
+        const char* name;
+        std::optional<Rect> workArea;
+        std::vector<Rect> perMonitor;
+        std::vector<Rect> expected;
+    };
+    const std::vector<Case> cases{
+        // The manager's areas per monitor, in whatever order it lists them.
+        {"per monitor", Rect(0, 30, 3520, 870), perMonitor, {Rect(0, 0, 1800, 1080), Rect(1920, 30, 1600, 870)}},
+        // One work area for the whole screen says nothing of the shared edge.
+        {"one work area", Rect(0, 30, 3520, 1050), {}, {Rect(0, 30, 1920, 1050), Rect(1920, 30, 1600, 870)}},
+        {"no work area", std::nullopt, {}, monitors},
+        // Rectangles that lie on no monitor whole, or have no area, are no monitor's.
+        {"junk", std::nullopt, {Rect(1800, 0, 400, 900), Rect(100, 100, 0, 50), Rect(-5, 0, 100, 100)}, monitors},
+        {"work area off every monitor", Rect(5000, 5000, 10, 10), {}, monitors},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(monitorVisibleFrames(monitors, c.workArea, c.perMonitor), c.expected) << c.name;
+    }
+    // Four cardinals a rectangle, positions signed; a rectangle cut short is left out, and no more
+    // than asked for are read.
+    const std::vector<std::uint32_t> cardinals{0, 30, 1800, 1050, 0xFFFFFFF6u, 0, 10, 10, 1, 2, 3};
+    EXPECT_EQ(decodeWorkAreaRects(cardinals, 8), (std::vector<Rect>{Rect(0, 30, 1800, 1050), Rect(-10, 0, 10, 10)}));
+    EXPECT_EQ(decodeWorkAreaRects(cardinals, 1).size(), 1u);
+}
+
 }  // namespace
 }  // namespace torvane::os::x11_monitor_decoding_tests
