@@ -171,6 +171,10 @@ public:
     // would record again) a cache entry that recording it would not refresh. Always false where
     // the window server keeps no change count.
     bool holdsCurrentWindowsOf(const RunningAppSnapshot& app);
+    // While `holdsCurrentWindowsOf(app)`, the windows that read returned, as it returned them but
+    // with the Space active now: what a diagnostic line describes without reading them again.
+    // Kept only while "SpaceDiagnostics" info lines are recorded; nothing otherwise.
+    std::optional<std::vector<WindowSnapshot>> heldCurrentWindowsOf(const RunningAppSnapshot& app);
     // The window server's count of changes to `pid`'s windows (`os::WindowServer::windowChangeCount`):
     // equal counts mean a window read then would read the same now. Nothing where it keeps none.
     std::optional<std::uint64_t> windowChangeCount(os::ProcessID pid) {
@@ -268,6 +272,8 @@ private:
         };
         std::uint64_t changeCount = 0;
         std::vector<Reached> windows;
+        // The snapshots the read returned, while info lines are recorded.
+        std::optional<std::vector<WindowSnapshot>> snapshots;
     };
     // Keeps the pass's outcome when it was complete.
     void rememberCompleteRead(os::ProcessID pid, std::uint64_t changeCount, const std::set<os::WindowID>& live,
@@ -292,14 +298,13 @@ private:
     // The last window list read, its entries' positions by owner: the window server hands out one
     // list until something in it changes, so discovery walks a list once, not once per app.
     struct WindowListIndex {
-        std::weak_ptr<const nlohmann::json> list;
-        bool holdsOnlyRecords = false;
+        std::weak_ptr<const std::vector<os::WindowInfo>> list;
         // The entries' positions grouped by owner, in list order within each group: an owner's
         // group starts at `groups[owner].first` and holds `groups[owner].second` positions.
         std::vector<std::size_t> positions;
-        std::unordered_map<std::int64_t, std::pair<std::size_t, std::size_t>> groups;
+        std::unordered_map<os::ProcessID, std::pair<std::size_t, std::size_t>> groups;
     };
-    const WindowListIndex& indexOf(const std::shared_ptr<const nlohmann::json>& list);
+    const WindowListIndex& indexOf(const os::WindowInfoList& list);
     // The Spaces of an app's windows as last asked for, and the window server's change count of
     // the app's windows when they were.
     struct KnownWindowSpaces {
