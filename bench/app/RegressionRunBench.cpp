@@ -25,6 +25,7 @@
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "Foundation/ManualClock.hpp"
 #include "Foundation/ManualExecutor.hpp"
+#include "Settings/AppVariant.hpp"
 #include "App/RegressionTestDesktop.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
@@ -53,7 +54,9 @@ void BM_ShippedCatalogRunOnTheSimulatedDesktop(benchmark::State& state) {
             .desktopFile = root.path() / "desktop.yaml",
             .commandSocketPath = (root.path() / "command.sock").string(),
             .mainExecutor = &executor,
-            .clock = &clock});
+            .clock = &clock,
+            // The runner exists in the development variants only; an optimized build runs it too.
+            .variant = AppVariant::debug});
         container->start();
         executor.runUntilIdle();
         state.ResumeTiming();

@@ -29,8 +29,7 @@ namespace torvane {
 
 namespace {
 
-bool isDevelopmentVariant() {
-    const AppVariant variant = currentAppVariant();
+bool isDevelopmentVariant(AppVariant variant) {
     return variant == AppVariant::debug || variant == AppVariant::visualInspection;
 }
 
@@ -51,9 +50,13 @@ AppContainer::AppContainer(AppContainerOptions options)
       mainExecutor_(options.mainExecutor ? *options.mainExecutor : static_cast<MainExecutor&>(qtMainExecutor_)),
       ownedTimers_(options.clock ? *options.clock : static_cast<Clock&>(qtClock_)),
       clock_(ownedTimers_),
+      variant_(options.variant.value_or(currentAppVariant())),
       supportFolder_(applicationSupportDirectoryURL(processInfo_, currentBundleIdentifier(), std::nullopt)),
-      logStore_(std::make_shared<os::FileLogStore>(supportFolder_)),
-      loggers_(AppLoggers::make(logStore_, clock_, isDevelopmentVariant())),
+      // Info and debug lines stay in memory (the export still reads them): the file keeps what is
+      // worth keeping across starts, and a key press writes nothing.
+      logStore_(std::make_shared<os::FileLogStore>(supportFolder_,
+                                                   os::FileLogStoreOptions{.lowestWrittenLevel = LogLevel::defaultLevel})),
+      loggers_(AppLoggers::make(logStore_, clock_, isDevelopmentVariant(variant_))),
       userDefaults_(supportFolder_, loggers_.app, [this] { return clock_.wallNow(); }),
       feedbackContactClient_(AnalyticsBuildConfiguration::current().feedbackURL
                                  ? FeedbackContactClient::live(*AnalyticsBuildConfiguration::current().feedbackURL, httpClient_)
@@ -194,7 +197,7 @@ void AppContainer::buildHotkeyEngine() {
 }
 
 void AppContainer::installRegressionProfile() {
-    if (!isDevelopmentVariant()) return;
+    if (!isDevelopmentVariant(variant_)) return;
     const auto installation = RegressionSettingsConfiguration::installProfile(
         RegressionSettingsConfiguration::makeBaselineSettings(), settings_);
     logStep("build", fmt::format("regressionProfile result={}", rawValue(installation)));
@@ -350,7 +353,7 @@ AppSwitchCoordinator& AppContainer::coordinator() {
 void AppContainer::startCommandServer() {
     const std::string bundleIdentifier = shell_->mainBundle().bundleIdentifier.value_or("dev.brandvik.Torvane");
     const std::string socketPath = commandSocketPathOverride_.value_or(ownCommandSocketPath(bundleIdentifier, processInfo_));
-    if (isDevelopmentVariant()) {
+    if (isDevelopmentVariant(variant_)) {
         regressionCommands_ = std::make_unique<RegressionCommandForwarder>(
             [this]() -> RegressionCommandHandling& { return regressionController(); });
     }
@@ -397,13 +400,13 @@ void AppContainer::start() {
         return;
     }
     loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on {}.",
-                                    TORVANE_VERSION, rawValue(currentAppVariant()), settings_.file().settingsFileURL().string(),
+                                    TORVANE_VERSION, rawValue(variant_), settings_.file().settingsFileURL().string(),
                                     desktopBackend_->description()));
     if (desktopFallbackReason_) loggers_.app.notice(*desktopFallbackReason_);
     if (const auto logProblem = logStore_->fileProblem()) {
         // The log file itself is what cannot be written, so this goes to standard error as well.
         const std::string message = fmt::format("Log lines are not kept in a file. {}", *logProblem);
-        if (!isDevelopmentVariant()) fmt::print(stderr, "{}\n", message);
+        if (!isDevelopmentVariant(variant_)) fmt::print(stderr, "{}\n", message);
         loggers_.app.error(message);
     }
     if (const auto& loadError = settings_.lastLoadError()) {
@@ -436,7 +439,7 @@ void AppContainer::start() {
         shortcutReplay_->controller().reloadFiles();
         logStep("start", "shortcutReplay");
     }
-    if (isDevelopmentVariant()) {
+    if (isDevelopmentVariant(variant_)) {
         frontmostAppSubscription_ = desktopBackend_->workspace().observe(
             os::WorkspaceNotificationName::didActivateApplication, [this](const os::WorkspaceNotification& notification) {
                 if (!notification.application) return;

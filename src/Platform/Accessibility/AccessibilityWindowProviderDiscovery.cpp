@@ -199,7 +199,7 @@ void AccessibilityWindowProvider::rememberCompleteRead(os::ProcessID pid, std::u
     // Complete means every listed window was reached, each with the number and element id its
     // cache entry is keyed by, and no window is left waiting for another scan.
     if (!std::ranges::includes(reached, live) || unresolvedRemoteCGWindowIDsByPID_.contains(pid)) return;
-    CompleteWindowRead read{changeCount, {}};
+    CompleteWindowRead read{changeCount, {}, std::nullopt};
     read.windows.reserve(result.size());
     for (const auto& snapshot : result) {
         const auto windowHandle = newHandles.find(snapshot.id);
@@ -209,7 +209,18 @@ void AccessibilityWindowProvider::rememberCompleteRead(os::ProcessID pid, std::u
         }
         read.windows.push_back({snapshot.id, windowHandle->second, snapshot.spaceIDs});
     }
+    if (services_.spaceDiagnosticsLog.records(LogLevel::info)) read.snapshots = result;
     completeReads_.insert_or_assign(pid, std::move(read));
+}
+
+std::optional<std::vector<WindowSnapshot>> AccessibilityWindowProvider::heldCurrentWindowsOf(const RunningAppSnapshot& app) {
+    if (!holdsCurrentWindowsOf(app)) return std::nullopt;
+    const auto& read = completeReads_.at(app.processIdentifier);
+    if (!read.snapshots) return std::nullopt;
+    auto windows = *read.snapshots;
+    const auto activeSpaceID = services_.spaceDiagnostics.activeSpaceID();
+    for (auto& window : windows) window.activeSpaceID = activeSpaceID;
+    return windows;
 }
 
 bool AccessibilityWindowProvider::holdsCurrentWindowsOf(const RunningAppSnapshot& app) {

@@ -52,6 +52,8 @@ public:
 
     // Regular, running apps with a name: the active one first, then by name.
     RunningAppList runningApplications();
+    // The first of those when it is active, without laying the list out.
+    std::optional<RunningAppSnapshot> firstActiveRunningApplication();
     // The running app the identity names; among several, an active one, else the first by name.
     std::optional<RunningAppSnapshot> runningApplicationMatching(const AppIdentity& identity);
     // The frontmost app, when it is a regular, running app.

@@ -179,12 +179,24 @@ TEST_F(CoordinatorLifecycleTest, ASpaceChangeReadsTheWindowsAgainOnlyWhenTheLast
     desktop.switchSpace(1, 1);
     settle();
     EXPECT_EQ(windowListReads(), 1);
-    // The line describes the windows, so a recorded line always comes from a read.
+    // A recorded line describes the windows as held: nothing is read only to be logged.
     logs.store->keepFrom(LogLevel::debug);
+    desktop.setWindowTitle(*desktop.windowTitled("Old mail"), "Inbox");
     desktop.switchSpace(1, 2);
     settle();
     EXPECT_EQ(windowListReads(), 2);
-    EXPECT_EQ(warmLines().size(), 1U);
+    desktop.switchSpace(1, 1);
+    settle();
+    EXPECT_EQ(windowListReads(), 2);
+    ASSERT_EQ(warmLines().size(), 2U);
+    desktop.accessibility().setJournalsAttributeReads(false);
+    std::string windows;
+    const auto all = provider->windows(runningApp("Mail"), true, true);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        windows += (i > 0 ? " | #" : "#") + std::to_string(i) + ":" + all[i].diagnosticDescription();
+    }
+    EXPECT_EQ(warmLines().back(),
+              "SpaceCycleDiagnostics space-change-warm app=Mail count=" + std::to_string(all.size()) + " windows=" + windows);
 }
 
 TEST_F(CoordinatorLifecycleTest, WithoutAccessibilityASpaceChangeOnlyReachesTheLayoutCreator) {
