@@ -188,15 +188,15 @@ TEST_F(CoordinatorLifecycleTest, ASpaceChangeReadsTheWindowsAgainOnlyWhenTheLast
     desktop.switchSpace(1, 1);
     settle();
     EXPECT_EQ(windowListReads(), 2);
-    ASSERT_EQ(warmLines().size(), 2U);
-    desktop.accessibility().setJournalsAttributeReads(false);
-    std::string windows;
-    const auto all = provider->windows(runningApp("Mail"), true, true);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        windows += (i > 0 ? " | #" : "#") + std::to_string(i) + ":" + all[i].diagnosticDescription();
+    // The windows as the last read returned them, on the Space shown now.
+    const auto lines = warmLines();
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_NE(lines[0].find("count=3 "), std::string::npos);
+    std::string held = lines[0];
+    for (auto at = held.find("activeSpace=2"); at != std::string::npos; at = held.find("activeSpace=2")) {
+        held.replace(at, std::string("activeSpace=2").size(), "activeSpace=1");
     }
-    EXPECT_EQ(warmLines().back(),
-              "SpaceCycleDiagnostics space-change-warm app=Mail count=" + std::to_string(all.size()) + " windows=" + windows);
+    EXPECT_EQ(lines[1], held);
 }
 
 TEST_F(CoordinatorLifecycleTest, WithoutAccessibilityASpaceChangeOnlyReachesTheLayoutCreator) {
