@@ -1,5 +1,8 @@
 // The app's windows as the window server lists them: every Space, on screen or not.
 
+#include <algorithm>
+#include <iterator>
+
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
 #include "Platform/Accessibility/WindowServerWindowList.hpp"
 
@@ -26,10 +29,17 @@ const AccessibilityWindowProvider::WindowListIndex& AccessibilityWindowProvider:
     return windowListIndex_;
 }
 
-std::vector<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindows(
-    const RunningAppSnapshot& app, std::optional<os::SpaceID> activeSpaceID,
-    const std::map<os::WindowID, std::vector<os::SpaceID>>& spaceIDsByWindowID) {
+std::vector<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindows(const RunningAppSnapshot& app,
+                                                                              std::optional<os::SpaceID> activeSpaceID,
+                                                                              std::span<const WindowSnapshot> read) {
     std::vector<CGWindowSnapshot> windows;
+    // The Spaces of the windows this pass has read, by number (the last read of a number wins):
+    // pointers into `read`, sorted once, rather than a copy of every window's Spaces.
+    std::vector<std::pair<os::WindowID, const std::vector<os::SpaceID>*>> readSpaces;
+    for (const auto& snapshot : read) {
+        if (snapshot.cgWindowID && !snapshot.spaceIDs.empty()) readSpaces.emplace_back(*snapshot.cgWindowID, &snapshot.spaceIDs);
+    }
+    std::ranges::stable_sort(readSpaces, {}, &std::pair<os::WindowID, const std::vector<os::SpaceID>*>::first);
     // A window's Spaces are asked for once while the window server counts no change of the app's
     // windows (moving a window to another Space is one).
     KnownWindowSpaces* known = nullptr;
@@ -37,18 +47,21 @@ std::vector<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindows(
         known = &knownWindowSpaces_[app.processIdentifier];
         if (known->changeCount != *changeCount) *known = KnownWindowSpaces{*changeCount, {}};
     }
-    const WindowSpaceLookup lookup = [this, known](os::WindowID window) {
+    const auto spacesOf = [&](os::WindowID window) -> std::vector<os::SpaceID> {
+        const auto after = std::ranges::upper_bound(readSpaces, window, {}, &std::pair<os::WindowID, const std::vector<os::SpaceID>*>::first);
+        if (after != readSpaces.begin() && std::prev(after)->first == window) return *std::prev(after)->second;
         if (known) {
             if (const auto found = known->spaceIDs.find(window); found != known->spaceIDs.end()) return found->second;
         }
         auto spaces = services_.spaceDiagnostics.spaceIDs(window);
-        if (!spaces) return std::vector<os::SpaceID>{};
+        if (!spaces) return {};
         if (known) known->spaceIDs.insert_or_assign(window, *spaces);
         return std::move(*spaces);
     };
     const auto take = [&](std::size_t position, const os::WindowInfo& entry) {
         if (auto snapshot = makeCGWindowSnapshot(static_cast<std::int64_t>(position), entry, app.processIdentifier,
-                                                 spaceIDsByWindowID, lookup, activeSpaceID)) {
+                                                 activeSpaceID)) {
+            snapshot->spaceIDs = spacesOf(snapshot->id);
             windows.push_back(std::move(*snapshot));
         }
     };
@@ -57,6 +70,7 @@ std::vector<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindows(
     // every Space change or focus is not read whole for one app's windows.
     if (const auto owned = services_.windowServer.copyWindowInfoOfOwner(app.processIdentifier, options)) {
         if (!activeSpaceID) activeSpaceID = services_.spaceDiagnostics.activeSpaceID();
+        windows.reserve(owned->size());
         for (const auto& [position, entry] : *owned) take(position, entry);
         return windows;
     }
@@ -67,6 +81,7 @@ std::vector<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindows(
     const auto group = index.groups.find(app.processIdentifier);
     if (group == index.groups.end()) return windows;
     const auto [first, count] = group->second;
+    windows.reserve(count);
     for (std::size_t i = first; i < first + count; ++i) take(index.positions[i], (*list)[index.positions[i]]);
     return windows;
 }
@@ -76,8 +91,7 @@ std::optional<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindow(
     // The number is read first: the other entries of the app are not made into snapshots at all.
     const auto take = [&](std::size_t position, const os::WindowInfo& entry) -> std::optional<CGWindowSnapshot> {
         if (entry.number != windowID) return std::nullopt;
-        return makeCGWindowSnapshot(static_cast<std::int64_t>(position), entry, app.processIdentifier, {}, {},
-                                    std::nullopt);
+        return makeCGWindowSnapshot(static_cast<std::int64_t>(position), entry, app.processIdentifier, std::nullopt);
     };
     constexpr std::uint32_t options = os::WindowListOption::excludeDesktopElements;
     if (const auto owned = services_.windowServer.copyWindowInfoOfOwner(app.processIdentifier, options)) {

@@ -41,29 +41,23 @@ TEST(WindowServerWindowListTests, EntriesBecomeSnapshotsOrAreSkipped) {
     for (const auto& c : cases) {
         auto info = entry(7);
         c.change(info);
-        const auto snapshot = makeCGWindowSnapshot(4, info, 501, {}, {}, std::nullopt);
+        const auto snapshot = makeCGWindowSnapshot(4, info, 501, std::nullopt);
         EXPECT_EQ(snapshot.has_value(), c.kept) << c.label;
     }
 
-    int lookups = 0;
-    const WindowSpaceLookup lookup = [&](os::WindowID window) {
-        ++lookups;
-        return std::vector<os::SpaceID>{window + 100};
-    };
+    // The entry's typed values as they stand; the Spaces are the caller's to fill in.
     auto info = entry(7);
     info.layer.reset();
     info.alpha.reset();
-    auto snapshot = makeCGWindowSnapshot(4, info, 501, {}, lookup, 3);
-    EXPECT_EQ(snapshot, (CGWindowSnapshot{7, 501, "Notes", Rect(10, 20.5, 300, 200), 0, 1.0, true, {107}, 3, 4}));
-    // Known Spaces are not asked again; a missing name is an empty title, kept raw.
+    auto snapshot = makeCGWindowSnapshot(4, info, 501, 3);
+    EXPECT_EQ(snapshot, (CGWindowSnapshot{7, 501, "Notes", Rect(10, 20.5, 300, 200), 0, 1.0, true, {}, 3, 4}));
+    // A missing name is an empty title, kept raw.
     info = entry(7);
     info.name.reset();
     info.isOnscreen = false;
-    snapshot = makeCGWindowSnapshot(0, info, 501, {{7, {1, 2}}}, lookup, std::nullopt);
+    snapshot = makeCGWindowSnapshot(0, info, 501, std::nullopt);
     EXPECT_EQ(snapshot->title, "");
     EXPECT_FALSE(snapshot->isOnScreen);
-    EXPECT_EQ(snapshot->spaceIDs, (std::vector<os::SpaceID>{1, 2}));
-    EXPECT_EQ(lookups, 1);
 }
 
 TEST(WindowServerWindowListTests, CandidatesLieOnlyOnHiddenSpaces) {
@@ -75,7 +69,7 @@ TEST(WindowServerWindowListTests, CandidatesLieOnlyOnHiddenSpaces) {
     };
     const std::vector<CGWindowSnapshot> windows{window(1, {3}), window(2, {5}), window(3, {5, 3}), window(4, {}),
                                                 window(5, {7}), window(6, {9})};
-    EXPECT_EQ(remoteCandidateWindowIDs(windows, {3, 9}, {5}), (std::set<os::WindowID>{2}));
+    EXPECT_EQ(remoteCandidateWindowIDs(windows, {3, 9}, {5}), (WindowNumberSet{2}));
     EXPECT_TRUE(remoteCandidateWindowIDs(windows, {}, {}).empty());
 }
 
@@ -118,6 +112,27 @@ TEST_F(WindowServerListOfAnAppTest, OnlyTheAppsWindowsCountedOverTheWholeList) {
     EXPECT_EQ(provider->windowServerWindows(editor)[0].stableSortHint, 3);
     desktop.windowServer().setWindowListAvailable(false);
     EXPECT_TRUE(provider->windowServerWindows(editor).empty());
+}
+
+// Spaces a pass has already read for a window are taken from that read (the last read of a number),
+// not asked for again; a read without a number or without Spaces lends nothing.
+TEST_F(WindowServerListOfAnAppTest, SpacesAlreadyReadAreTakenNotAskedAgain) {
+    const auto editor = app(501);
+    const auto read = [](std::optional<os::WindowID> number, std::vector<os::SpaceID> spaces) {
+        WindowSnapshot snapshot;
+        snapshot.cgWindowID = number;
+        snapshot.spaceIDs = std::move(spaces);
+        return snapshot;
+    };
+    const std::vector<WindowSnapshot> reads{read(window("Main"), {5}), read(std::nullopt, {8}), read(window("Main"), {7}),
+                                            read(window(""), {})};
+    const auto spaceReads = [&] { return desktop.privateSymbols().callCount(os::PrivateSymbolName::copySpacesForWindows); };
+    const auto before = spaceReads();
+    const auto windows = provider->windowServerWindows(editor, std::nullopt, reads);
+    ASSERT_EQ(windows.size(), 2U);
+    EXPECT_EQ(windows[0].spaceIDs, (std::vector<os::SpaceID>{7}));
+    EXPECT_EQ(windows[1].spaceIDs, (std::vector<os::SpaceID>{2}));
+    EXPECT_EQ(spaceReads() - before, 1U);  // the untitled window's only
 }
 
 // One window looked up by its number is the window `windowServerWindows` lists under that number,
