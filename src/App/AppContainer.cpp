@@ -167,6 +167,7 @@ AppContainer::AppContainer(AppContainerOptions options)
         .shortcutReplay = shortcutReplay_->controller(),
         .activationPolicy = *activationPolicy_,
         .hyperKey = *hyperKey_,
+        .variant = variant_,
         .switching = [this]() -> AppSwitchCoordinator& { return coordinator(); },
         .folderReferences = [this]() -> const os::FolderReferences& { return folderReferences(); },
     });

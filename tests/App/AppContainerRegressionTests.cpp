@@ -81,6 +81,11 @@ TEST_F(AppContainerRegressionTest, OnlyADevelopmentVariantAnswersRegressionComma
         const auto response = command({.action = TorvaneRegressionAction::list});
         EXPECT_EQ(response.ok, answers) << response.message;
         EXPECT_EQ(response.code == "regression-unavailable", !answers) << response.code;
+        // The managed profile a run switches to follows the same variant, not the build's.
+        auto& runtime = container().profiles().regressionRuntime();
+        const auto previous = runtime.beginRuntime();
+        EXPECT_EQ(previous.has_value(), answers);
+        if (previous) runtime.endRuntime(previous);
     }
 }
 
