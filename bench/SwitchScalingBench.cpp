@@ -10,8 +10,10 @@
 //   until the bounded records are full, against the same presses that only reach the engine's
 //   client.
 //
-// Instruction counts come from `BM_CountedPresses` under callgrind, collecting only the function
-// that makes its 20 presses after the warm-up:
+// Listing instructions come from `BM_CountedListing` (`bench/listing-instructions.sh`), 10 warm
+// passes beside 10 passes of the stand-in reads. Press instruction counts come from
+// `BM_CountedPresses` under callgrind, collecting only the function that makes its 20 presses after
+// the warm-up:
 //   valgrind --tool=callgrind --toggle-collect='*countedPresses*' build/release/bench/torvane_bench
 //       --benchmark_filter='BM_CountedPresses/crossSpace/windows:5000/spaces:20$'
 // and dividing the collected instructions by 20 (`bench/press-instructions.sh` does it for all).
@@ -154,6 +156,38 @@ void BM_BaselineListingStandInReads(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BaselineListingStandInReads)->Apply(desktopSizes)->Unit(benchmark::kMillisecond);
+
+// The listings `bench/listing-instructions.sh` counts: 10 warm passes in one call, beside 10 passes
+// of the baseline's stand-in reads, after one pass of each.
+constexpr int countedListingRounds = 10;
+
+[[gnu::noinline]] std::size_t countedListings(ListingWorld& world) {
+    std::size_t found = 0;
+    for (int round = 0; round < countedListingRounds; ++round) found += world.listAll();
+    return found;
+}
+
+[[gnu::noinline]] void countedStandInReads(ListingWorld& world) {
+    for (int round = 0; round < countedListingRounds; ++round) {
+        for (const auto& app : world.apps) world.standInReadsOf(app.processIdentifier);
+    }
+}
+
+void BM_CountedListing(benchmark::State& state, bool standInReadsOnly) {
+    const auto windows = state.range(0);
+    ListingWorld world(scaledDesktop(static_cast<int>(windows), static_cast<int>(state.range(1))));
+    if (world.listAll() != static_cast<std::size_t>(windows)) state.SkipWithError("Not every window was listed.");
+    for (const auto& app : world.apps) world.standInReadsOf(app.processIdentifier);
+    for (auto _ : state) {
+        if (standInReadsOnly) {
+            countedStandInReads(world);
+        } else if (countedListings(world) != static_cast<std::size_t>(windows * countedListingRounds)) {
+            state.SkipWithError("Not every window was listed.");
+        }
+    }
+}
+BENCHMARK_CAPTURE(BM_CountedListing, listing, false)->Apply(desktopSizes)->Iterations(1);
+BENCHMARK_CAPTURE(BM_CountedListing, standInReads, true)->Apply(desktopSizes)->Iterations(1);
 
 // Memory ------------------------------------------------------------------------------------------
 

@@ -19,12 +19,14 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "App/AppContainer.hpp"
 #include "App/AppRegressionHarness.hpp"
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "Foundation/ManualClock.hpp"
 #include "Foundation/ManualExecutor.hpp"
+#include "Settings/AppVariant.hpp"
 #include "App/RegressionTestDesktop.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
 
@@ -41,6 +43,8 @@ void BM_ShippedCatalogRunOnTheSimulatedDesktop(benchmark::State& state) {
     double runSeconds = 0;
     double casesSeconds = 0;
     bool passed = true;
+    // Why the run did not pass, shown with the error: the first failed case and its message.
+    std::string failure;
     for (auto _ : state) {
         state.PauseTiming();
         testing::TemporaryDirectory root;
@@ -53,7 +57,9 @@ void BM_ShippedCatalogRunOnTheSimulatedDesktop(benchmark::State& state) {
             .desktopFile = root.path() / "desktop.yaml",
             .commandSocketPath = (root.path() / "command.sock").string(),
             .mainExecutor = &executor,
-            .clock = &clock});
+            .clock = &clock,
+            // The runner exists in the development variants only; an optimized build runs it too.
+            .variant = AppVariant::debug});
         container->start();
         executor.runUntilIdle();
         state.ResumeTiming();
@@ -77,6 +83,16 @@ void BM_ShippedCatalogRunOnTheSimulatedDesktop(benchmark::State& state) {
         passed = response && response->ok && response->regression && response->regression->report &&
                  response->regression->report->outcome == TorvaneRegressionOutcome::passed;
         casesSeconds = 0;
+        if (!passed) {
+            failure = !response ? "no answer" : !response->ok ? response->message : "no report";
+            if (response && response->regression && response->regression->report) {
+                for (const auto& result : response->regression->report->results) {
+                    if (result.passed) continue;
+                    failure = result.caseID + ": " + result.message;
+                    break;
+                }
+            }
+        }
         if (passed) {
             for (const auto& result : response->regression->report->results) casesSeconds += result.durationMilliseconds / 1000.0;
         }
@@ -85,7 +101,8 @@ void BM_ShippedCatalogRunOnTheSimulatedDesktop(benchmark::State& state) {
         container.reset();
         state.ResumeTiming();
     }
-    if (!passed) state.SkipWithError("the shipped catalog did not pass");
+    const std::string error = "the shipped catalog did not pass (" + failure + ")";
+    if (!passed) state.SkipWithError(error.c_str());
     state.counters["cases"] = static_cast<double>(catalog.cases.size());
     state.counters["runSeconds"] = runSeconds;
     state.counters["scriptSeconds"] = static_cast<double>(scriptTotal) / 1000.0;

@@ -29,8 +29,7 @@ namespace torvane {
 
 namespace {
 
-bool isDevelopmentVariant() {
-    const AppVariant variant = currentAppVariant();
+bool isDevelopmentVariant(AppVariant variant) {
     return variant == AppVariant::debug || variant == AppVariant::visualInspection;
 }
 
@@ -51,10 +50,14 @@ AppContainer::AppContainer(AppContainerOptions options)
       mainExecutor_(options.mainExecutor ? *options.mainExecutor : static_cast<MainExecutor&>(qtMainExecutor_)),
       ownedTimers_(options.clock ? *options.clock : static_cast<Clock&>(qtClock_)),
       clock_(ownedTimers_),
+      variant_(options.variant.value_or(currentAppVariant())),
       supportFolder_(applicationSupportDirectoryURL(processInfo_, currentBundleIdentifier(), std::nullopt)),
-      logStore_(std::make_shared<os::FileLogStore>(supportFolder_)),
+      // Info and debug lines stay in memory (the export still reads them): the file keeps what is
+      // worth keeping across starts, and a key press writes nothing.
+      logStore_(std::make_shared<os::FileLogStore>(supportFolder_,
+                                                   os::FileLogStoreOptions{.lowestWrittenLevel = LogLevel::defaultLevel})),
       processLog_(std::make_shared<ProcessLogStore>(logStore_)),
-      loggers_(AppLoggers::make(processLog_, clock_, isDevelopmentVariant())),
+      loggers_(AppLoggers::make(processLog_, clock_, isDevelopmentVariant(variant_))),
       // Before everything that logs (the settings, the telemetry thread): the log's first line names the desktop.
       keyboardLayouts_(std::make_shared<os::UsKeyboardLayout>()),
       desktopFile_(absolutePath(options.desktopFile.value_or(defaultDesktopFile()))),
@@ -156,6 +159,7 @@ AppContainer::AppContainer(AppContainerOptions options)
         .shortcutReplay = shortcutReplay_->controller(),
         .activationPolicy = *activationPolicy_,
         .hyperKey = *hyperKey_,
+        .variant = variant_,
         .switching = [this]() -> AppSwitchCoordinator& { return coordinator(); },
         .folderReferences = [this]() -> const os::FolderReferences& { return folderReferences(); },
     });
@@ -186,7 +190,7 @@ std::unique_ptr<DesktopBackend> AppContainer::openDesktop(const AppContainerOpti
     // A preview starts nothing and says nothing.
     if (!isRunningForPreviews(processInfo_)) {
         loggers_.app.notice(fmt::format("Torvane {} started as the {} variant with the settings file \"{}\" on {}.",
-                                        TORVANE_VERSION, rawValue(currentAppVariant()), settingsFileURL(processInfo_).string(),
+                                        TORVANE_VERSION, rawValue(variant_), settingsFileURL(processInfo_).string(),
                                         backend->description()));
         if (desktopFallbackReason_) loggers_.app.notice(*desktopFallbackReason_);
     }
@@ -211,7 +215,7 @@ void AppContainer::buildHotkeyEngine() {
 }
 
 void AppContainer::installRegressionProfile() {
-    if (!isDevelopmentVariant()) return;
+    if (!isDevelopmentVariant(variant_)) return;
     const auto installation = RegressionSettingsConfiguration::installProfile(
         RegressionSettingsConfiguration::makeBaselineSettings(), settings_);
     logStep("build", fmt::format("regressionProfile result={}", rawValue(installation)));
@@ -372,7 +376,7 @@ void AppContainer::startCommandServer() {
     std::vector<std::string> socketPaths =
         commandSocketPathOverride_ ? std::vector{*commandSocketPathOverride_}
                                    : ownCommandSocketPaths(bundleIdentifier, processInfo_, commandInterface_->currentUserID());
-    if (isDevelopmentVariant()) {
+    if (isDevelopmentVariant(variant_)) {
         regressionCommands_ = std::make_unique<RegressionCommandForwarder>(
             [this]() -> RegressionCommandHandling& { return regressionController(); });
     }
@@ -421,7 +425,7 @@ void AppContainer::start() {
     if (const auto logProblem = logStore_->fileProblem()) {
         // The log file itself is what cannot be written, so this goes to standard error as well.
         const std::string message = fmt::format("Log lines are not kept in a file. {}", *logProblem);
-        if (!isDevelopmentVariant()) fmt::print(stderr, "{}\n", message);
+        if (!isDevelopmentVariant(variant_)) fmt::print(stderr, "{}\n", message);
         loggers_.app.error(message);
     }
     if (const auto& loadError = settings_.lastLoadError()) {
@@ -454,7 +458,7 @@ void AppContainer::start() {
         shortcutReplay_->controller().reloadFiles();
         logStep("start", "shortcutReplay");
     }
-    if (isDevelopmentVariant()) {
+    if (isDevelopmentVariant(variant_)) {
         frontmostAppSubscription_ = desktopBackend_->workspace().observe(
             os::WorkspaceNotificationName::didActivateApplication, [this](const os::WorkspaceNotification& notification) {
                 if (!notification.application) return;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Settings/AppVariant.hpp"
 #include "App/AppApplicationServices.hpp"
 #include "App/AppDiagnostics.hpp"
 #include "App/AppCommandInterface.hpp"
@@ -77,6 +78,10 @@ struct AppContainerOptions {
     // program's own timing runs without waiting. Each must outlive the container.
     MainExecutor* mainExecutor = nullptr;
     Clock* clock = nullptr;
+    // The variant whose development features (the regression runner and its profile, lines echoed
+    // to standard error) the container has; this build's own when absent. The regression
+    // benchmark runs the runner in an optimized build this way.
+    std::optional<AppVariant> variant{};
 
     bool operator==(const AppContainerOptions&) const = default;
 };
@@ -92,6 +97,9 @@ public:
 // and the regression runner are built on first use. Build it on the main thread after the
 // application object, and destroy it before. Every step of building, starting and stopping is
 // logged at debug level in the "App" category as "AppContainer <phase> step=<name>", in order.
+// The log file in the support folder gets the lines of the default level and above; info and
+// debug lines stay in memory (the newest 2,000), where the diagnostics export reads them too, so a
+// key press writes nothing to the file.
 //
 // A settings file that cannot be read stays where it is: nothing is written over it until the
 // store sets it aside before a save the user asked for. In preview processes the settings live in
@@ -242,6 +250,7 @@ private:
     TimerOwningClock ownedTimers_;
     Clock& clock_;
     os::LinuxProcessInfo processInfo_;
+    AppVariant variant_;
     std::filesystem::path supportFolder_;
     std::shared_ptr<os::FileLogStore> logStore_;
     // This run's lines, in memory on their way to the file: the export's second source.

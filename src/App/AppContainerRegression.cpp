@@ -139,7 +139,7 @@ RegressionController& AppContainer::regressionController() {
                                                      : *harness->desktopEntryFixtures;
 
     harness->controller = std::make_unique<RegressionController>(RegressionController::Dependencies{
-        .variant = currentAppVariant(),
+        .variant = variant_,
         .catalog = loadRegressionCatalog(),
         .context = TaskContext(mainExecutor_, clock_),
         .inputGuard = *harness->inputGuard,

@@ -62,7 +62,7 @@ RegressionRuntime& AppProfileServices::regressionRuntime() {
     regressionRuntime_ = std::make_unique<RegressionRuntime>(RegressionRuntime::Dependencies{
         .settingsStore = environment_.settings,
         .userDefaults = environment_.userDefaults,
-        .variant = currentAppVariant(),
+        .variant = environment_.variant,
         .resetTransientState = [this] { environment_.switching().resetTransientState(); },
         .applyActiveProfile = [&profileRuntime] { profileRuntime.applyActiveProfile(); },
         .clearTemporaryShortcuts = [this] { static_cast<void>(environment_.switching().clearTemporaryShortcuts()); },

@@ -18,6 +18,7 @@
 #include "Foundation/MainExecutor.hpp"
 #include "OS/FolderReferences.hpp"
 #include "OS/UserDefaults.hpp"
+#include "Settings/AppVariant.hpp"
 #include "Settings/SettingsStore.hpp"
 
 namespace torvane {
@@ -38,6 +39,8 @@ public:
         ShortcutReplayController& shortcutReplay;
         AppActivationPolicy& activationPolicy;
         HyperKeyServices& hyperKey;
+        // The variant the container runs as (an optimized build may run as a development one).
+        AppVariant variant;
         // The switching hub, which the container builds on first use.
         std::function<AppSwitchCoordinator&()> switching;
         // How destination folders are found; built by the container on first use.

@@ -4,10 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string_view>
+#include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "Foundation/Geometry.hpp"
 #include "OS/PlatformIdentifiers.hpp"
@@ -26,36 +24,32 @@ inline constexpr std::uint32_t includingWindow = 1 << 3;
 inline constexpr std::uint32_t excludeDesktopElements = 1 << 4;
 }  // namespace WindowListOption
 
-// Keys of one window-list entry, as the window server spells them.
-struct WindowInfoKey {
-    static constexpr std::string_view number = "kCGWindowNumber";
-    static constexpr std::string_view ownerPID = "kCGWindowOwnerPID";
-    static constexpr std::string_view ownerName = "kCGWindowOwnerName";
-    // An object with the keys "X", "Y", "Width" and "Height", in the window server's space.
-    static constexpr std::string_view bounds = "kCGWindowBounds";
-    static constexpr std::string_view layer = "kCGWindowLayer";
-    static constexpr std::string_view alpha = "kCGWindowAlpha";
-    static constexpr std::string_view name = "kCGWindowName";
-    // Present (true) only for windows on screen.
-    static constexpr std::string_view isOnscreen = "kCGWindowIsOnscreen";
+// One entry of the window list, as typed values. What a window server may leave out of an entry
+// is optional: a reader takes an absent layer as 0 and an absent opacity as opaque, and an entry
+// without bounds names no window it can use.
+struct WindowInfo {
+    WindowID number = 0;
+    ProcessID ownerPID = 0;
+    std::optional<std::string> ownerName;
+    // In the window server's space.
+    std::optional<Rect> bounds;
+    std::optional<std::int64_t> layer;
+    std::optional<double> alpha;
+    std::optional<std::string> name;
+    // True only for windows on screen.
+    bool isOnscreen = false;
+
+    bool operator==(const WindowInfo&) const = default;
 };
 
-struct WindowBoundsKey {
-    static constexpr std::string_view x = "X";
-    static constexpr std::string_view y = "Y";
-    static constexpr std::string_view width = "Width";
-    static constexpr std::string_view height = "Height";
-};
+// A window list, front to back. Shared and never changed once handed out.
+using WindowInfoList = std::shared_ptr<const std::vector<WindowInfo>>;
 
 // One entry of the window list with its position in the whole list (0 for the frontmost entry).
-// The entry is shared: a window server may hand out one entry again while the window's entry
-// stays as it is.
 struct PositionedWindowInfo {
     std::size_t position = 0;
-    std::shared_ptr<const nlohmann::json> entry;
-    bool operator==(const PositionedWindowInfo& other) const {
-        return position == other.position && (entry == other.entry || (entry && other.entry && *entry == *other.entry));
-    }
+    WindowInfo entry;
+    bool operator==(const PositionedWindowInfo&) const = default;
 };
 
 // The window server's view of every process's windows. Its coordinate space has its origin at the
@@ -64,20 +58,17 @@ class WindowServer {
 public:
     virtual ~WindowServer() = default;
 
-    // The window list, front to back, as loosely typed records (an array of objects keyed by
-    // `WindowInfoKey`; values keep the types the window server gives them, so readers must be
-    // tolerant). Without `onScreenOnly` it holds the windows of every Space, minimized ones too.
-    // Null when the window server gives no list. `relativeToWindow` matters only for the
-    // above/below/including options. The list is shared and never changes once handed out, so a
-    // caller may keep it as long as it likes and an implementation may hand the same list out
-    // again while nothing has changed.
-    virtual std::shared_ptr<const nlohmann::json> copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) = 0;
+    // The window list, front to back. Without `onScreenOnly` it holds the windows of every Space,
+    // minimized ones too. Null when the window server gives no list. `relativeToWindow` matters
+    // only for the above/below/including options. The list is shared and never changes once
+    // handed out, so a caller may keep it as long as it likes and an implementation may hand the
+    // same list out again while nothing has changed.
+    virtual WindowInfoList copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) = 0;
 
     // The entries of `owner`'s windows in the list `copyWindowInfo(options, 0)` would give now,
     // front to back, each with its position in that list: what a reader of one app's windows
     // would pick out of the whole list, without the list. Nothing when this window server does not
-    // answer it for these options, or gives no list, or would list anything but records; the
-    // caller reads the whole list then.
+    // answer it for these options, or gives no list; the caller reads the whole list then.
     virtual std::optional<std::vector<PositionedWindowInfo>> copyWindowInfoOfOwner(ProcessID /*owner*/,
                                                                                    std::uint32_t /*options*/) {
         return std::nullopt;

@@ -25,12 +25,10 @@ using namespace std::chrono_literals;
 
 class AppContainerRegressionTest : public testing::ManualClockContainerTest {
 protected:
+    // The harness is a development feature: every build runs it as the debug variant.
     void SetUp() override {
         ManualClockContainerTest::SetUp();
-        if (currentAppVariant() != AppVariant::debug && currentAppVariant() != AppVariant::visualInspection) {
-            GTEST_SKIP() << "the regression harness runs only in development builds";
-        }
-        startOn(testing::regressionDesktop, "Editor", "Draft");
+        startOn(testing::regressionDesktop, "Editor", "Draft", AppVariant::debug);
     }
 
     // Sends one regression command through the router; its answer lands in the result once given.
@@ -68,6 +66,28 @@ protected:
         return names;
     }
 };
+
+// Whatever the build, the container answers regression commands as the variant it runs as.
+TEST_F(AppContainerRegressionTest, OnlyADevelopmentVariantAnswersRegressionCommands) {
+    struct Case {
+        AppVariant variant;
+        bool answers;
+    };
+    for (const auto& [variant, answers] : {Case{AppVariant::debug, true}, Case{AppVariant::visualInspection, true},
+                                           Case{AppVariant::release, false}}) {
+        SCOPED_TRACE(std::string(rawValue(variant)));
+        TearDown();
+        startOn(testing::regressionDesktop, "Editor", "Draft", variant);
+        const auto response = command({.action = TorvaneRegressionAction::list});
+        EXPECT_EQ(response.ok, answers) << response.message;
+        EXPECT_EQ(response.code == "regression-unavailable", !answers) << response.code;
+        // The managed profile a run switches to follows the same variant, not the build's.
+        auto& runtime = container().profiles().regressionRuntime();
+        const auto previous = runtime.beginRuntime();
+        EXPECT_EQ(previous.has_value(), answers);
+        if (previous) runtime.endRuntime(previous);
+    }
+}
 
 TEST_F(AppContainerRegressionTest, TheShippedCatalogRunsThroughTheProgramAndPasses) {
     const auto response = command({.action = TorvaneRegressionAction::run});

@@ -96,6 +96,21 @@ TEST_F(AppContainerTest, TheLogExportFallsBackToThisRunsLinesWhenTheFilesCannotB
     EXPECT_NE(container.diagnostics().exportLog(1800).find("\nScope: system\n"), std::string::npos);
 }
 
+// The log file gets the lines of the default level and above; the steps and other debug and info
+// lines stay in memory, where the diagnostics export still reads them.
+TEST_F(AppContainerTest, OnlyLinesOfTheDefaultLevelAndAboveAreWrittenToTheLogFile) {
+    AppContainer container(options());
+    container.start();
+    container.stop();
+    const auto entries = container.logStore()->entries(WallTime{});
+    const auto below = std::ranges::count_if(entries, [](const LogEntry& entry) { return entry.level < LogLevel::defaultLevel; });
+    EXPECT_GT(below, 0);
+    const auto written = os::FileLogStore(container.supportFolder()).entries(WallTime{});
+    EXPECT_FALSE(written.empty());
+    EXPECT_EQ(static_cast<std::ptrdiff_t>(written.size()), std::ssize(entries) - below);
+    for (const auto& entry : written) EXPECT_GE(entry.level, LogLevel::defaultLevel) << entry.message;
+}
+
 TEST_F(AppContainerTest, TheProgramRunsOnTheDesktopAsItsOwnAppWithTheShellsServices) {
     AppContainer container(AppContainerOptions{.executable = "/bin/sh", .commandSocketPath = socketPath()});
     auto& desktop = container.desktop();

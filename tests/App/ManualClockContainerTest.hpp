@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,14 +18,17 @@ namespace torvane::testing {
 // welcome window brought the program itself forward.
 class ManualClockContainerTest : public AppContainerTest {
 protected:
-    // Starts the program on `desktopDescription` and brings `app`'s `window` forward.
-    void startOn(std::string_view desktopDescription, std::string_view app, std::string_view window) {
+    // Starts the program on `desktopDescription` and brings `app`'s `window` forward; as `variant`
+    // when one is given.
+    void startOn(std::string_view desktopDescription, std::string_view app, std::string_view window,
+                 std::optional<AppVariant> variant = std::nullopt) {
         const auto file = root_ / "desktop.yaml";
         std::ofstream(file) << desktopDescription;
         AppContainerOptions options = this->options();
         options.desktopFile = file;
         options.mainExecutor = &executor_;
         options.clock = &clock_;
+        options.variant = variant;
         container_ = std::make_unique<AppContainer>(options);
         container_->start();
         AppSettings settings = container_->settings().settings();

@@ -124,6 +124,26 @@ TEST_F(FileLogStoreTest, RotatesAtTheSizeLimitKeepingTheNewestGenerations) {
     EXPECT_EQ(messages, (std::vector<std::string>{"message 2", "message 3", "message 4", "message 5", "message 6"}));
 }
 
+// Lines below the written level cost a key press no write: they stay in memory, the newest few,
+// and are read back in their place among the file's, by this store only.
+TEST_F(FileLogStoreTest, LinesBelowTheWrittenLevelStayInMemoryAndAreReadBackInTheirPlace) {
+    FileLogStore store(root, {.lowestWrittenLevel = LogLevel::defaultLevel, .keptInMemory = 2});
+    const std::vector<LogEntry> appended = {
+        entry("debug 1", 1ms, "App", LogLevel::debug),  entry("notice 2", 2ms, "App", LogLevel::defaultLevel),
+        entry("info 3", 3ms, "Switching", LogLevel::info), entry("error 4", 4ms, "App", LogLevel::error),
+        entry("info 5", 5ms, "App", LogLevel::info),     entry("fault 6", 6ms, "Hotkeys", LogLevel::fault),
+    };
+    for (const auto& line : appended) store.append(line);
+
+    EXPECT_EQ(readFile(root / "torvane.log"), FileLogStore::encodedLine(appended[1]) + FileLogStore::encodedLine(appended[3]) +
+                                                  FileLogStore::encodedLine(appended[5]));
+    // "debug 1" made way for the two newer lines kept in memory.
+    EXPECT_EQ(store.entries(WallTime{}),
+              (std::vector<LogEntry>{appended[1], appended[2], appended[3], appended[4], appended[5]}));
+    EXPECT_EQ(store.entries(base + 3ms, std::set<std::string>{"App"}), (std::vector<LogEntry>{appended[3], appended[4]}));
+    EXPECT_EQ(FileLogStore(root).entries(WallTime{}), (std::vector<LogEntry>{appended[1], appended[3], appended[5]}));
+}
+
 TEST_F(FileLogStoreTest, MissingStoreIsEmptyAndUnreadableOneThrows) {
     EXPECT_TRUE(FileLogStore(root / "nothing here").entries(WallTime{}).empty());
 

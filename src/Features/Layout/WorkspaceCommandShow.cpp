@@ -140,12 +140,8 @@ Task<void> WorkspaceShow::runCommandRequest(Uuid requestID, WorkspaceContext con
         // How the run ended is read from the focus below.
     }
     if (host.explicitFocusSequence() != sequence) co_return;  // a newer action took over: cancelled
-    // The focused window of the app in front, as the run's last look read it.
-    std::optional<SelectedWindow> focused;
-    if (const auto app = host.activeApplication()) {
-        if (auto window = services_.storeServices.windowProvider.focusedWindow(*app, true)) focused = SelectedWindow{*window, *app};
-    }
-    *result = focused && isWorkspaceMember(targetMember, *focused) ? R::shown : R::focusFailed;
+    // The focused window of the app in front, looked at as the run looks at it.
+    *result = focusRun_.isFocusedMember(targetMember) ? R::shown : R::focusFailed;
 }
 
 }  // namespace torvane

@@ -88,6 +88,17 @@ WorkspaceFocusRun::FocusNoticeFilter WorkspaceFocusRun::memberNoticeFilter(const
 bool WorkspaceFocusRun::isFocusedMember(const LiveWindowReference& member) {
     const auto app = services_.host->activeApplication();
     if (!app || app->processIdentifier != member.ownerProcessIdentifier) return false;
+    // Where both name a window number, the fingerprints match by it alone (`WindowFingerprint::matches`):
+    // a look then reads the focused window's number and the rules, not a whole snapshot.
+    const auto& fingerprint = member.fingerprint;
+    if (fingerprint.cgWindowID) {
+        if (fingerprint.ownerPID != app->processIdentifier || fingerprint.bundleIdentifier != app->bundleIdentifier) {
+            return false;
+        }
+        if (const auto focused = services_.windowProvider.isFocusedWindow(*app, true, *fingerprint.cgWindowID)) {
+            return *focused;
+        }
+    }
     const auto focused = services_.windowProvider.focusedWindow(*app, true);
     return focused && focused->ownerPID == member.ownerProcessIdentifier &&
            member.fingerprint.matches(windowFingerprint(SelectedWindow{*focused, *app}));

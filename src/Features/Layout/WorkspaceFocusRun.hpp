@@ -49,14 +49,15 @@ public:
                    bool flashesWindow, WorkspaceMemberWindows carried = {});
     // Whether no explicit focus happened since the run began and the workspace still holds the target.
     bool isCurrent(const WorkspaceFocusTransaction& transaction, std::uint64_t explicitFocusSequence) const;
+    // Whether the active app is the member's and its focused window the member's window: each look
+    // of the run, and the command's after it.
+    bool isFocusedMember(const LiveWindowReference& member);
 
 private:
     Task<void> runTransaction(WorkspaceFocusTransaction transaction, std::uint64_t sequence, WindowFocusMode mode,
                               bool flashesWindow, WorkspaceMemberWindows carried);
     std::optional<SelectedWindow> resolveFocusMember(const WorkspaceFocusTransaction& transaction,
                                                      const LiveWindowReference& member, WorkspaceMemberWindows& carried);
-    // Whether the active app is the member's and its focused window the member's window.
-    bool isFocusedMember(const LiveWindowReference& member);
     // Focus confirmed by polling: three polls in a row 10 ms apart see the member focused, within 10.
     // Both waits are awaited at once by the run, whose frame holds the member and the transaction
     // they read, so they take them by reference.

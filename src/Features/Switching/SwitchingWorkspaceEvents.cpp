@@ -62,16 +62,18 @@ void SwitchingWorkspaceEvents::handleActiveSpaceChange() {
     services_.workspaces.handleWorkspaceSpaceChange();
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) return;
     services_.refreshRunningApps();
-    const auto& running = services_.catalog.runningApps();
-    const auto active = std::ranges::find_if(running, [](const RunningAppSnapshot& app) { return app.isActive; });
-    if (active == running.end()) return;
-    const RunningAppSnapshot app = *active;
+    const auto active = services_.catalog.firstActiveRunningApp();
+    if (!active) return;
+    const RunningAppSnapshot& app = *active;
     // Reading the app's windows on every Space records those on other Spaces in the cache, which
     // then saves once. After a switch to another Space the switch itself has just read them all;
     // when nothing of them changed since, the read would record nothing new.
     const bool describes = services_.spaceDiagnosticsLog.records(LogLevel::info);
     if (!describes && services_.windowProvider.holdsCurrentWindowsOf(app)) return;
-    const auto windows = services_.focus.windowsOf(app, true);
+    // The line describes the windows as held when a read would read the same: nothing is read
+    // only to be logged.
+    auto held = describes ? services_.windowProvider.heldCurrentWindowsOf(app) : std::nullopt;
+    const auto windows = held ? std::move(*held) : services_.focus.windowsOf(app, true);
     if (!describes) return;
     std::string described;
     for (std::size_t i = 0; i < windows.size(); ++i) {

@@ -1,8 +1,9 @@
 #include "OS/Linux/CurlHttpClient.hpp"
 
+#include <dlfcn.h>
+
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include <curl/curl.h>
 #include <fmt/format.h>
@@ -11,6 +12,50 @@ namespace torvane::os {
 namespace {
 
 constexpr const char* refusedAddressSentence = "The server address is not a web address that can be used.";
+
+// libcurl, loaded at the first request: most runs send nothing for a while, and the library with
+// everything it loads in turn (TLS, compression, name and directory services) and its global
+// set-up would otherwise be paid by every start.
+struct CurlLibrary {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+};
+
+template <typename Function>
+bool bind(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// Loaded and set up once, before any handle exists (global set-up is not thread-safe in older
+// libcurl); nothing when the library cannot be loaded, and then every request fails.
+const CurlLibrary* curlLibrary() {
+    static const std::unique_ptr<const CurlLibrary> loaded = []() -> std::unique_ptr<const CurlLibrary> {
+        void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return nullptr;
+        auto curl = std::make_unique<CurlLibrary>();
+        const bool bound = bind(library, "curl_global_init", curl->globalInit) &&
+                           bind(library, "curl_easy_init", curl->easyInit) &&
+                           bind(library, "curl_easy_cleanup", curl->easyCleanup) &&
+                           bind(library, "curl_easy_setopt", curl->easySetopt) &&
+                           bind(library, "curl_easy_perform", curl->easyPerform) &&
+                           bind(library, "curl_easy_getinfo", curl->easyGetinfo) &&
+                           bind(library, "curl_easy_strerror", curl->easyStrerror) &&
+                           bind(library, "curl_slist_append", curl->slistAppend) &&
+                           bind(library, "curl_slist_free_all", curl->slistFreeAll);
+        if (!bound || curl->globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+        // Kept loaded for the life of the process, as a linked library would be.
+        return curl;
+    }();
+    return loaded.get();
+}
 
 struct ResponseBuffer {
     std::string body;
@@ -43,7 +88,7 @@ HttpTransportError::Kind kindOf(CURLcode code) {
     }
 }
 
-std::string describeCurlError(CURLcode code, const char* detail) {
+std::string describeCurlError(const CurlLibrary& curl, CURLcode code, const char* detail) {
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT: return "The server did not answer in time.";
         case CURLE_COULDNT_RESOLVE_HOST: return "The server's address could not be found.";
@@ -53,7 +98,7 @@ std::string describeCurlError(CURLcode code, const char* detail) {
         case CURLE_URL_MALFORMAT: return refusedAddressSentence;
         case CURLE_ABORTED_BY_CALLBACK: return "The request was given up.";
         default:
-            return fmt::format("The request failed: {}.", detail && *detail ? detail : curl_easy_strerror(code));
+            return fmt::format("The request failed: {}.", detail && *detail ? detail : curl.easyStrerror(code));
     }
 }
 
@@ -66,53 +111,55 @@ int askWhetherToGiveUp(void* context, curl_off_t, curl_off_t, curl_off_t, curl_o
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient() {
-    // Global set-up is not thread-safe in older libcurl; done once, before any handle exists.
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+CurlHttpClient::CurlHttpClient() = default;
 
 HttpResponse CurlHttpClient::send(const HttpRequest& request) {
     // Checked here rather than left to libcurl, which takes an address without a scheme as http.
     if (!isUsableWebAddress(request.url)) throw HttpTransportError(HttpTransportError::Kind::refusedAddress, refusedAddressSentence);
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
+    const CurlLibrary* library = curlLibrary();
+    if (!library) {
+        throw HttpTransportError(HttpTransportError::Kind::other,
+                                 "The request could not be prepared: the network library could not be loaded.");
+    }
+    const CurlLibrary& lib = *library;
+    const std::unique_ptr<CURL, decltype(lib.easyCleanup)> handle(lib.easyInit(), lib.easyCleanup);
     if (!handle) throw HttpTransportError(HttpTransportError::Kind::other, "The request could not be prepared.");
     curl_slist* headerList = nullptr;
     for (const auto& [name, value] : request.headers) {
-        headerList = curl_slist_append(headerList, fmt::format("{}: {}", name, value).c_str());
+        headerList = lib.slistAppend(headerList, fmt::format("{}: {}", name, value).c_str());
     }
-    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(headerList, &curl_slist_free_all);
+    const std::unique_ptr<curl_slist, decltype(lib.slistFreeAll)> headers(headerList, lib.slistFreeAll);
     ResponseBuffer buffer;
     char errorDetail[CURL_ERROR_SIZE] = {};
     CURL* curl = handle.get();
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    lib.easySetopt(curl, CURLOPT_URL, request.url.c_str());
+    lib.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib.easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib.easySetopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    lib.easySetopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     if (request.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        lib.easySetopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        lib.easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &buffer);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorDetail);
+    lib.easySetopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    lib.easySetopt(curl, CURLOPT_WRITEFUNCTION, &appendBody);
+    lib.easySetopt(curl, CURLOPT_WRITEDATA, &buffer);
+    lib.easySetopt(curl, CURLOPT_ERRORBUFFER, errorDetail);
     if (request.shouldGiveUp) {
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &askWhetherToGiveUp);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &request.shouldGiveUp);
+        lib.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+        lib.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &askWhetherToGiveUp);
+        lib.easySetopt(curl, CURLOPT_XFERINFODATA, &request.shouldGiveUp);
     }
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = lib.easyPerform(curl);
     if (buffer.overflowed) {
         throw HttpTransportError(HttpTransportError::Kind::other, "The server's answer was longer than expected.");
     }
-    if (code != CURLE_OK) throw HttpTransportError(kindOf(code), describeCurlError(code, errorDetail));
+    if (code != CURLE_OK) throw HttpTransportError(kindOf(code), describeCurlError(lib, code, errorDetail));
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     return {status, std::move(buffer.body)};
 }
 

@@ -200,6 +200,13 @@ void FileLogStore::rotateLocked() {
 
 void FileLogStore::append(const LogEntry& entry) {
     try {
+        if (entry.level < options_.lowestWrittenLevel) {
+            std::lock_guard lock(mutex_);
+            if (options_.keptInMemory == 0) return;
+            if (memoryEntries_.size() == options_.keptInMemory) memoryEntries_.pop_front();
+            memoryEntries_.push_back(entry);
+            return;
+        }
         const std::string line = encodedLine(entry);
         std::lock_guard lock(mutex_);
         if (!openLocked()) return;
@@ -240,6 +247,14 @@ std::vector<LogEntry> FileLogStore::entries(WallTime since, std::optional<std::s
             result.push_back(std::move(*entry));
         }
     }
+    const auto fromFile = static_cast<std::ptrdiff_t>(result.size());
+    for (const auto& entry : memoryEntries_) {
+        if (entry.time < since || (categories && !categories->contains(entry.category))) continue;
+        result.push_back(entry);
+    }
+    // Both runs are oldest first: one merge by time puts the lines kept in memory in their place.
+    std::inplace_merge(result.begin(), result.begin() + fromFile, result.end(),
+                       [](const LogEntry& left, const LogEntry& right) { return left.time < right.time; });
     return result;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -16,6 +18,11 @@ struct FileLogStoreOptions {
     std::uintmax_t rotationSize = 2 * 1024 * 1024;
     // Rotated files kept besides the current one: "torvane.log.1" (newest) to ".N" (oldest).
     int keptGenerations = 3;
+    // Lines below this level are not written to the file: the newest `keptInMemory` of them stay
+    // in memory, where `entries` reads them with the file's, so an export made while the program
+    // runs still has them while a key press costs no write for them.
+    LogLevel lowestWrittenLevel = LogLevel::debug;
+    std::size_t keptInMemory = 2000;
 };
 
 // A log store in a folder: one line per entry, tab-separated fields
@@ -24,9 +31,10 @@ struct FileLogStoreOptions {
 // one line whatever it says. A line is written whole or not at all: one that a full disk cuts short
 // is taken back out. Lines that do not parse (a line cut short by a crash) are skipped when reading
 // back. Only a regular file (or a link to one) is written: with anything else in its place lines
-// are dropped and `fileProblem` says why. The lines name windows, apps and paths, so the folder
-// is the user's alone (0700) and so are the files (0600); the first line tightens a folder and
-// files that an earlier version made readable to others. Thread-safe.
+// are dropped and `fileProblem` says why. Lines below `lowestWrittenLevel` are kept in memory only.
+// The lines name windows, apps and paths, so the folder is the user's alone (0700) and so are the
+// files (0600); the first line tightens a folder and files that an earlier version made readable to
+// others. Thread-safe.
 class FileLogStore final : public LogStore {
 public:
     explicit FileLogStore(std::filesystem::path folder, FileLogStoreOptions options = {});
@@ -62,6 +70,7 @@ private:
     std::uintmax_t size_ = 0;
     std::optional<std::string> fileProblem_;
     bool privacyChecked_ = false;
+    std::deque<LogEntry> memoryEntries_;
 };
 
 }  // namespace torvane::os

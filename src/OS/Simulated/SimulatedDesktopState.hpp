@@ -11,6 +11,7 @@
 #include "Foundation/Clock.hpp"
 #include "Foundation/Geometry.hpp"
 #include "OS/PlatformIdentifiers.hpp"
+#include "OS/WindowServer.hpp"
 #include "OS/Simulated/DesktopDescription.hpp"
 
 namespace torvane::os {
@@ -49,10 +50,10 @@ struct SimulatedWindow {
         bool onScreen = false;
     };
     ListEntry listEntry;
-    // The window's entry as one app's entries are handed out apart: handed out again until what
-    // it shows changes, then brought up to date in place when nobody else holds it.
+    // The window's entry as one app's entries are handed out apart: copied out again until what
+    // it shows changes, then brought up to date in place.
     struct OwnEntry {
-        std::shared_ptr<nlohmann::json> entry;
+        std::optional<WindowInfo> entry;
         std::uint64_t version = 0;
         bool onScreen = false;
     };

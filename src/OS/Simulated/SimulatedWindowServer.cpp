@@ -8,19 +8,6 @@
 
 namespace torvane::os {
 
-namespace {
-
-nlohmann::json boundsOf(const Rect& frame) {
-    nlohmann::json bounds(nlohmann::json::value_t::object);
-    bounds[std::string(WindowBoundsKey::x)] = frame.origin.x;
-    bounds[std::string(WindowBoundsKey::y)] = frame.origin.y;
-    bounds[std::string(WindowBoundsKey::width)] = frame.size.width;
-    bounds[std::string(WindowBoundsKey::height)] = frame.size.height;
-    return bounds;
-}
-
-}  // namespace
-
 bool SimulatedWindowServer::isListed(bool onScreen, bool desktopElement, std::size_t position, std::uint32_t options,
                                      std::optional<std::size_t> relativePosition) {
     const bool onScreenOnly = (options & WindowListOption::onScreenOnly) != 0;
@@ -35,37 +22,27 @@ bool SimulatedWindowServer::isListed(bool onScreen, bool desktopElement, std::si
     return !((above && position > *relativePosition) || (below && position < *relativePosition));
 }
 
-nlohmann::json SimulatedWindowServer::entryFor(const SimulatedWindow& window, bool onScreen) const {
-    nlohmann::json entry(nlohmann::json::value_t::object);
-    entry[std::string(WindowInfoKey::number)] = window.number;
-    entry[std::string(WindowInfoKey::ownerPID)] = window.owner;
-    entry[std::string(WindowInfoKey::layer)] = window.state.layer;
-    entry[std::string(WindowInfoKey::alpha)] = window.state.alpha;
-    if (const auto* app = records_.findApp(window.owner); app && app->state.name) {
-        entry[std::string(WindowInfoKey::ownerName)] = *app->state.name;
-    }
+WindowInfo SimulatedWindowServer::entryFor(const SimulatedWindow& window, bool onScreen) const {
+    WindowInfo entry;
+    entry.number = window.number;
+    entry.ownerPID = window.owner;
+    entry.layer = window.state.layer;
+    entry.alpha = window.state.alpha;
+    if (const auto* app = records_.findApp(window.owner); app && app->state.name) entry.ownerName = *app->state.name;
     refreshEntry(entry, window, onScreen, true);
     return entry;
 }
 
-void SimulatedWindowServer::refreshEntry(nlohmann::json& entry, const SimulatedWindow& window, bool onScreen,
+void SimulatedWindowServer::refreshEntry(WindowInfo& entry, const SimulatedWindow& window, bool onScreen,
                                          bool contentChanged) {
     if (contentChanged) {
-        entry[std::string(WindowInfoKey::bounds)] = boundsOf(window.state.frame);
-        if (window.state.title) {
-            entry[std::string(WindowInfoKey::name)] = *window.state.title;
-        } else {
-            entry.erase(std::string(WindowInfoKey::name));
-        }
+        entry.bounds = window.state.frame;
+        entry.name = window.state.title;
     }
-    if (onScreen) {
-        entry[std::string(WindowInfoKey::isOnscreen)] = true;
-    } else {
-        entry.erase(std::string(WindowInfoKey::isOnscreen));
-    }
+    entry.isOnscreen = onScreen;
 }
 
-std::shared_ptr<nlohmann::json> SimulatedWindowServer::build(std::uint32_t options, WindowID relativeToWindow,
+std::shared_ptr<std::vector<WindowInfo>> SimulatedWindowServer::build(std::uint32_t options, WindowID relativeToWindow,
                                                              bool takesOver) {
     const auto& order = records_.zOrder();
     std::optional<std::size_t> relativePosition;
@@ -73,8 +50,8 @@ std::shared_ptr<nlohmann::json> SimulatedWindowServer::build(std::uint32_t optio
         relativeToWindow != 0 && relative != order.end()) {
         relativePosition = static_cast<std::size_t>(relative - order.begin());
     }
-    auto list = std::make_shared<nlohmann::json>(nlohmann::json::array());
-    auto& items = list->get_ref<nlohmann::json::array_t&>();
+    auto list = std::make_shared<std::vector<WindowInfo>>();
+    auto& items = *list;
     items.reserve(order.size());
     const std::uint64_t thisBuild = keptBuild_ + 1;
     for (std::size_t position = 0; position < order.size(); ++position) {
@@ -103,8 +80,7 @@ std::shared_ptr<nlohmann::json> SimulatedWindowServer::build(std::uint32_t optio
     return list;
 }
 
-std::shared_ptr<const nlohmann::json> SimulatedWindowServer::copyWindowInfo(std::uint32_t options,
-                                                                            WindowID relativeToWindow) {
+WindowInfoList SimulatedWindowServer::copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) {
     if (!windowListAvailable_) return nullptr;
     settlePendingFrames();
     const bool sameRequest = keptList_ && options == keptOptions_ && relativeToWindow == keptRelativeTo_;
@@ -174,17 +150,14 @@ std::optional<std::vector<PositionedWindowInfo>> SimulatedWindowServer::copyWind
         const bool onScreen = records_.isOnScreen(window);
         if (!isListed(onScreen, window.state.desktopElement, position, options, std::nullopt)) continue;
         auto& kept = window.ownEntry;
-        if (!kept.entry || kept.entry.use_count() > 1) {
-            if (!kept.entry || kept.version != window.listedVersion || kept.onScreen != onScreen) {
-                kept = SimulatedWindow::OwnEntry{std::make_shared<nlohmann::json>(entryFor(window, onScreen)),
-                                                 window.listedVersion, onScreen};
-            }
+        if (!kept.entry) {
+            kept = SimulatedWindow::OwnEntry{entryFor(window, onScreen), window.listedVersion, onScreen};
         } else if (kept.version != window.listedVersion || kept.onScreen != onScreen) {
             refreshEntry(*kept.entry, window, onScreen, kept.version != window.listedVersion);
             kept.version = window.listedVersion;
             kept.onScreen = onScreen;
         }
-        entries.push_back(PositionedWindowInfo{listedAhead++, kept.entry});
+        entries.push_back(PositionedWindowInfo{listedAhead++, *kept.entry});
     }
 #ifndef NDEBUG
     if (entries != ownerEntriesOfFreshList(owner, options)) {
@@ -205,9 +178,7 @@ std::vector<PositionedWindowInfo> SimulatedWindowServer::ownerEntriesOfFreshList
     std::vector<PositionedWindowInfo> entries;
     for (std::size_t position = 0; position < fresh->size(); ++position) {
         const auto& entry = (*fresh)[position];
-        if (entry.value(std::string(WindowInfoKey::ownerPID), ProcessID{-1}) == owner) {
-            entries.push_back(PositionedWindowInfo{position, std::make_shared<const nlohmann::json>(entry)});
-        }
+        if (entry.ownerPID == owner) entries.push_back(PositionedWindowInfo{position, entry});
     }
     return entries;
 }
@@ -233,7 +204,7 @@ void SimulatedWindowServer::setWindowListAvailable(bool available) {
     records_.changes().everyOwnerWindowsChanged();
 }
 
-void SimulatedWindowServer::insertWindowListEntry(std::size_t position, nlohmann::json entry) {
+void SimulatedWindowServer::insertWindowListEntry(std::size_t position, WindowInfo entry) {
     extraWindowListEntries_.emplace_back(position, std::move(entry));
     records_.changes().windowListChanged();
     records_.changes().everyOwnerWindowsChanged();

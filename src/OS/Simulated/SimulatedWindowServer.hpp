@@ -25,7 +25,7 @@ public:
     SimulatedWindowServer(SimulatedDesktopRecords& records, SimulatedWindowFrames& frames)
         : records_(records), frames_(frames) {}
 
-    std::shared_ptr<const nlohmann::json> copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) override;
+    WindowInfoList copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) override;
     // Answered from the stacking order and the owner's windows alone, so a reader of one app's
     // windows costs what that app has, not what the desktop has; only for the requests whose
     // positions follow from the order alone (all windows, less desktop elements or not) and while
@@ -34,19 +34,19 @@ public:
     std::optional<std::uint64_t> windowChangeCount(ProcessID owner) override;
     std::optional<WindowID> windowNumberAt(Point screenPoint) override;
 
-    // Faults, set by tests: no window list at all, or raw entries among the windows' for readers
-    // to cope with, at a position (front to back).
+    // Faults, set by tests: no window list at all, or entries of no simulated window among the
+    // windows' for readers to cope with, at a position (front to back).
     void setWindowListAvailable(bool available);
-    void insertWindowListEntry(std::size_t position, nlohmann::json entry);
+    void insertWindowListEntry(std::size_t position, WindowInfo entry);
 
 private:
     static bool isListed(bool onScreen, bool desktopElement, std::size_t position, std::uint32_t options,
                          std::optional<std::size_t> relativePosition);
-    nlohmann::json entryFor(const SimulatedWindow& window, bool onScreen) const;
+    WindowInfo entryFor(const SimulatedWindow& window, bool onScreen) const;
     // Writes what may change of a window over its entry: its frame and title when `contentChanged`,
     // and whether it is on screen.
-    static void refreshEntry(nlohmann::json& entry, const SimulatedWindow& window, bool onScreen, bool contentChanged);
-    std::shared_ptr<nlohmann::json> build(std::uint32_t options, WindowID relativeToWindow, bool takesOver);
+    static void refreshEntry(WindowInfo& entry, const SimulatedWindow& window, bool onScreen, bool contentChanged);
+    std::shared_ptr<std::vector<WindowInfo>> build(std::uint32_t options, WindowID relativeToWindow, bool takesOver);
     // Frames written a while ago show from their due time on: every read settles them first.
     void settlePendingFrames();
     // Development builds: the owner's entries of a list built anew, leaving the kept list's books
@@ -56,13 +56,13 @@ private:
     SimulatedDesktopRecords& records_;
     SimulatedWindowFrames& frames_;
     bool windowListAvailable_ = true;
-    std::vector<std::pair<std::size_t, nlohmann::json>> extraWindowListEntries_;
+    std::vector<std::pair<std::size_t, WindowInfo>> extraWindowListEntries_;
     std::uint32_t keptOptions_ = 0;
     WindowID keptRelativeTo_ = 0;
     std::size_t keptExtraEntries_ = 0;
     std::uint64_t keptGeneration_ = 0;
     std::uint64_t keptBuild_ = 0;
-    std::shared_ptr<nlohmann::json> keptList_;
+    std::shared_ptr<std::vector<WindowInfo>> keptList_;
     // The list generation the owner reads answered apart were made at, and how many there were.
     std::optional<std::uint64_t> ownerReadGeneration_;
     int ownerReadsApart_ = 0;

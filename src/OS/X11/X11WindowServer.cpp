@@ -31,28 +31,21 @@ constexpr unsigned listedParts = X11WindowPart::title | X11WindowPart::desktop |
 
 }  // namespace
 
-nlohmann::json X11WindowServer::entryFor(const X11WindowProperties& window, bool onScreen) {
+WindowInfo X11WindowServer::entryFor(const X11WindowProperties& window, bool onScreen) {
     const auto* tracked = desktop_.findWindow(window.window);
-    const ProcessID pid = tracked ? tracked->identity.pid : 0;
-    const Rect frame = desktop_.coordinates().rootToWindowServer(window.frame.value_or(Rect{}));
-    nlohmann::json entry = {
-        {std::string(WindowInfoKey::number), window.window},
-        {std::string(WindowInfoKey::ownerPID), pid},
-        {std::string(WindowInfoKey::bounds),
-         {{std::string(WindowBoundsKey::x), frame.origin.x},
-          {std::string(WindowBoundsKey::y), frame.origin.y},
-          {std::string(WindowBoundsKey::width), frame.size.width},
-          {std::string(WindowBoundsKey::height), frame.size.height}}},
-        {std::string(WindowInfoKey::layer), layerOf(window.kind)},
-        {std::string(WindowInfoKey::alpha), window.opacity},
-    };
-    if (const auto* app = desktop_.apps_.findApp(pid)) entry[std::string(WindowInfoKey::ownerName)] = app->name;
-    if (window.title) entry[std::string(WindowInfoKey::name)] = *window.title;
-    if (onScreen) entry[std::string(WindowInfoKey::isOnscreen)] = true;
+    WindowInfo entry;
+    entry.number = window.window;
+    entry.ownerPID = tracked ? tracked->identity.pid : 0;
+    entry.bounds = desktop_.coordinates().rootToWindowServer(window.frame.value_or(Rect{}));
+    entry.layer = layerOf(window.kind);
+    entry.alpha = window.opacity;
+    if (const auto* app = desktop_.apps_.findApp(entry.ownerPID)) entry.ownerName = app->name;
+    entry.name = window.title;
+    entry.isOnscreen = onScreen;
     return entry;
 }
 
-std::shared_ptr<const nlohmann::json> X11WindowServer::copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) {
+WindowInfoList X11WindowServer::copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) {
     desktop_.catchUp();
     if (desktop_.connection().hasFailed()) return nullptr;
     const bool onScreenOnly = (options & WindowListOption::onScreenOnly) != 0;
@@ -65,7 +58,8 @@ std::shared_ptr<const nlohmann::json> X11WindowServer::copyWindowInfo(std::uint3
     const auto relative = std::ranges::find(order, relativeToWindow);
     const bool hasRelative = relativeToWindow != 0 && relative != order.end();
     const auto properties = desktop_.readWindows(order, listedParts);
-    auto list = nlohmann::json::array();
+    auto list = std::make_shared<std::vector<WindowInfo>>();
+    list->reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         const auto& window = properties[i];
         if (!window.exists) continue;
@@ -80,9 +74,9 @@ std::shared_ptr<const nlohmann::json> X11WindowServer::copyWindowInfo(std::uint3
                 continue;
             }
         }
-        list.push_back(entryFor(window, onScreen));
+        list->push_back(entryFor(window, onScreen));
     }
-    return std::make_shared<const nlohmann::json>(std::move(list));
+    return list;
 }
 
 std::optional<std::vector<PositionedWindowInfo>> X11WindowServer::copyWindowInfoOfOwner(ProcessID owner,
@@ -120,8 +114,7 @@ std::optional<std::vector<PositionedWindowInfo>> X11WindowServer::copyWindowInfo
         if (!held || !held->exists || (excludeDesktop && held->kind == X11WindowKind::desktop)) continue;
         const auto leftOutAhead = static_cast<std::size_t>(leftOut.end() - std::ranges::upper_bound(leftOut, place));
         const auto position = clientList.size() - 1 - place - leftOutAhead;
-        entries.push_back(
-            PositionedWindowInfo{position, std::make_shared<const nlohmann::json>(entryFor(*held, desktop_.isShown(*held)))});
+        entries.push_back(PositionedWindowInfo{position, entryFor(*held, desktop_.isShown(*held))});
     }
     return entries;
 }

@@ -17,13 +17,13 @@ class X11WindowServer final : public WindowServer {
 public:
     explicit X11WindowServer(X11Desktop& desktop) : desktop_(desktop) {}
 
-    std::shared_ptr<const nlohmann::json> copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) override;
+    WindowInfoList copyWindowInfo(std::uint32_t options, WindowID relativeToWindow) override;
     std::optional<std::vector<PositionedWindowInfo>> copyWindowInfoOfOwner(ProcessID owner, std::uint32_t options) override;
     std::optional<std::uint64_t> windowChangeCount(ProcessID owner) override;
     std::optional<WindowID> windowNumberAt(Point screenPoint) override;
 
 private:
-    nlohmann::json entryFor(const X11WindowProperties& window, bool onScreen);
+    WindowInfo entryFor(const X11WindowProperties& window, bool onScreen);
 
     X11Desktop& desktop_;
 };

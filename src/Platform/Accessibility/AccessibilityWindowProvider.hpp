@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "Platform/Accessibility/WindowFingerprint.hpp"
 #include "Platform/Accessibility/WindowFocusCandidateResolution.hpp"
 #include "Platform/Accessibility/WindowFocusMode.hpp"
+#include "Platform/Accessibility/WindowNumberSet.hpp"
 #include "Platform/Accessibility/WindowPlacementProviding.hpp"
 #include "Platform/Accessibility/WindowSnapshot.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"
@@ -104,11 +107,12 @@ public:
         // Whether the window number and Spaces are read (through the private calls).
         bool resolvesWindowID = false;
         std::int64_t stableSortHint = 0;
-        // Taken when the element has no title.
-        std::optional<std::string> fallbackTitle;
+        // Taken when the element has no title. Points into a value of the caller's, which
+        // outlives the snapshot's making (as do the known Spaces).
+        std::optional<std::string_view> fallbackTitle;
         // The Spaces of a window this pass has already read them for, taken when the element
         // turns out to be that window.
-        std::optional<std::pair<os::WindowID, std::vector<os::SpaceID>>> knownSpaceIDs;
+        std::optional<std::pair<os::WindowID, std::span<const os::SpaceID>>> knownSpaceIDs;
     };
 
     // Activates an app through the application provider: the app, and whether all its windows
@@ -147,12 +151,19 @@ public:
     WindowSnapshot makeWindowServerSnapshot(const CGWindowSnapshot& window, const RunningAppSnapshot& app);
     // The app's focused window, registered; nothing when it has none or it is no window by the rules.
     std::optional<WindowSnapshot> focusedWindow(const RunningAppSnapshot& app, bool includeMinimized);
+    // Whether `focusedWindow(app, includeMinimized)` would give the window numbered `windowID`, for
+    // a caller that asks again and again while a focus settles: the focused element's number is
+    // read first, and only the reads of the snapshot rules follow, no title, Spaces or list of the
+    // app's windows. Registers nothing. Nothing when the focused element names no window number:
+    // then only a whole snapshot tells.
+    std::optional<bool> isFocusedWindow(const RunningAppSnapshot& app, bool includeMinimized, os::WindowID windowID);
 
     // The window server's list ------------------------------------------------------------------
-    // The app's windows in the list, in list order. Absent arguments are asked for afresh.
-    std::vector<CGWindowSnapshot> windowServerWindows(
-        const RunningAppSnapshot& app, std::optional<os::SpaceID> activeSpaceID = std::nullopt,
-        const std::map<os::WindowID, std::vector<os::SpaceID>>& spaceIDsByWindowID = {});
+    // The app's windows in the list, in list order. An absent active Space is asked for afresh; a
+    // window's Spaces are taken from the last of `read` with its number and Spaces, else asked for.
+    std::vector<CGWindowSnapshot> windowServerWindows(const RunningAppSnapshot& app,
+                                                      std::optional<os::SpaceID> activeSpaceID = std::nullopt,
+                                                      std::span<const WindowSnapshot> read = {});
     // The app's window numbered `windowID`, as the first of its entries in the list a snapshot is
     // made of gives it, or nothing when the list holds no such window. For a caller that takes the
     // window's Spaces from elsewhere: they are not asked for, and are left empty, as is the active
@@ -171,6 +182,10 @@ public:
     // would record again) a cache entry that recording it would not refresh. Always false where
     // the window server keeps no change count.
     bool holdsCurrentWindowsOf(const RunningAppSnapshot& app);
+    // While `holdsCurrentWindowsOf(app)`, the windows that read returned, as it returned them but
+    // with the Space active now: what a diagnostic line describes without reading them again.
+    // Kept only while "SpaceDiagnostics" info lines are recorded; nothing otherwise.
+    std::optional<std::vector<WindowSnapshot>> heldCurrentWindowsOf(const RunningAppSnapshot& app);
     // The window server's count of changes to `pid`'s windows (`os::WindowServer::windowChangeCount`):
     // equal counts mean a window read then would read the same now. Nothing where it keeps none.
     std::optional<std::uint64_t> windowChangeCount(os::ProcessID pid) {
@@ -186,8 +201,8 @@ public:
     void markRemoteWindowUnresolved(os::ProcessID pid, os::WindowID windowID);
     bool isRemoteWindowResolutionThrottled(os::ProcessID pid, os::WindowID windowID) const;
     // Keeps only the failure marks of `pid` that are still listed, not resolved and recent.
-    void pruneUnresolvedRemoteWindowIDs(os::ProcessID pid, const std::set<os::WindowID>& listedWindowIDs,
-                                        const std::set<os::WindowID>& resolvedWindowIDs);
+    void pruneUnresolvedRemoteWindowIDs(os::ProcessID pid, const WindowNumberSet& listedWindowIDs,
+                                        const WindowNumberSet& resolvedWindowIDs);
     std::set<std::uint64_t> remoteElementAnchors(const RunningAppSnapshot& app);
     // The failure marks of `pid`, for diagnostics and tests.
     std::map<os::WindowID, MonotonicTime> unresolvedRemoteWindowIDs(os::ProcessID pid) const;
@@ -267,15 +282,40 @@ private:
         struct Reached {
             Uuid id;
             WindowHandle handle;
-            std::vector<os::SpaceID> spaceIDs;
+            // Where its Spaces lie in `spaceIDs`.
+            std::uint32_t firstSpace = 0;
+            std::uint32_t spaceCount = 0;
         };
         std::uint64_t changeCount = 0;
         std::vector<Reached> windows;
+        // The Spaces of every reached window, one after the other: one block for the read.
+        std::vector<os::SpaceID> spaceIDs;
+        std::span<const os::SpaceID> spacesOf(const Reached& window) const {
+            return std::span(spaceIDs).subspan(window.firstSpace, window.spaceCount);
+        }
+        // The snapshots the read returned, while info lines are recorded.
+        std::optional<std::vector<WindowSnapshot>> snapshots;
+    };
+    // The handles one discovery pass found, by snapshot id, in one flat block: a later handle for
+    // an id replaces an earlier one, as the registry's merge would.
+    class PassHandles {
+    public:
+        void put(const Uuid& id, WindowHandle windowHandle);
+        // Drops the replaced entries and sorts by id; `find` needs it, `put` undoes it.
+        void settle();
+        const WindowHandle* find(const Uuid& id) const;
+        const std::vector<std::pair<Uuid, WindowHandle>>& entries() const { return entries_; }
+        // The window numbers of the handles that have one.
+        WindowNumberSet windowNumbers() const;
+
+    private:
+        std::vector<std::pair<Uuid, WindowHandle>> entries_;
+        bool settled_ = true;
     };
     // Keeps the pass's outcome when it was complete.
-    void rememberCompleteRead(os::ProcessID pid, std::uint64_t changeCount, const std::set<os::WindowID>& live,
-                              const std::set<os::WindowID>& reached, const std::vector<WindowSnapshot>& result,
-                              const std::map<Uuid, WindowHandle>& newHandles);
+    void rememberCompleteRead(os::ProcessID pid, std::uint64_t changeCount, const WindowNumberSet& live,
+                              const WindowNumberSet& reached, const std::vector<WindowSnapshot>& result,
+                              const PassHandles& newHandles);
 
     os::AXElement applicationElement(os::ProcessID pid);
     const WindowHandle* handle(const Uuid& id) const;
@@ -295,14 +335,13 @@ private:
     // The last window list read, its entries' positions by owner: the window server hands out one
     // list until something in it changes, so discovery walks a list once, not once per app.
     struct WindowListIndex {
-        std::weak_ptr<const nlohmann::json> list;
-        bool holdsOnlyRecords = false;
+        std::weak_ptr<const std::vector<os::WindowInfo>> list;
         // The entries' positions grouped by owner, in list order within each group: an owner's
         // group starts at `groups[owner].first` and holds `groups[owner].second` positions.
         std::vector<std::size_t> positions;
-        std::unordered_map<std::int64_t, std::pair<std::size_t, std::size_t>> groups;
+        std::unordered_map<os::ProcessID, std::pair<std::size_t, std::size_t>> groups;
     };
-    const WindowListIndex& indexOf(const std::shared_ptr<const nlohmann::json>& list);
+    const WindowListIndex& indexOf(const os::WindowInfoList& list);
     // The Spaces of an app's windows as last asked for, and the window server's change count of
     // the app's windows when they were.
     struct KnownWindowSpaces {

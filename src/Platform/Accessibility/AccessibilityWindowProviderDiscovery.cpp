@@ -2,6 +2,7 @@
 // handle in the registry, in a stable order.
 
 #include <algorithm>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -11,21 +12,39 @@
 
 namespace torvane {
 
-namespace {
-
-std::set<os::WindowID> unionOf(std::initializer_list<const std::set<os::WindowID>*> sets) {
-    std::set<os::WindowID> result;
-    for (const auto* set : sets) result.insert(set->begin(), set->end());
-    return result;
+void AccessibilityWindowProvider::PassHandles::put(const Uuid& id, WindowHandle windowHandle) {
+    entries_.emplace_back(id, std::move(windowHandle));
+    settled_ = false;
 }
 
-std::set<os::WindowID> difference(const std::set<os::WindowID>& from, const std::set<os::WindowID>& less) {
-    std::set<os::WindowID> result;
-    std::ranges::set_difference(from, less, std::inserter(result, result.end()));
-    return result;
+void AccessibilityWindowProvider::PassHandles::settle() {
+    if (settled_) return;
+    // Stable, so equal ids stay in the order put; the last of each is the one kept.
+    std::ranges::stable_sort(entries_, {}, &std::pair<Uuid, WindowHandle>::first);
+    auto kept = entries_.begin();
+    for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+        const auto next = std::next(entry);
+        if (next != entries_.end() && next->first == entry->first) continue;
+        if (kept != entry) *kept = std::move(*entry);
+        ++kept;
+    }
+    entries_.erase(kept, entries_.end());
+    settled_ = true;
 }
 
-}  // namespace
+const AccessibilityWindowProvider::WindowHandle* AccessibilityWindowProvider::PassHandles::find(const Uuid& id) const {
+    const auto found = std::ranges::lower_bound(entries_, id, {}, &std::pair<Uuid, WindowHandle>::first);
+    return found != entries_.end() && found->first == id ? &found->second : nullptr;
+}
+
+WindowNumberSet AccessibilityWindowProvider::PassHandles::windowNumbers() const {
+    std::vector<os::WindowID> numbers;
+    numbers.reserve(entries_.size());
+    for (const auto& [id, windowHandle] : entries_) {
+        if (windowHandle.cgWindowID) numbers.push_back(*windowHandle.cgWindowID);
+    }
+    return WindowNumberSet(std::move(numbers));
+}
 
 std::vector<WindowSnapshot> AccessibilityWindowProvider::windows(const RunningAppSnapshot& app, bool includeMinimized,
                                                                  bool includeOtherSpaces) {
@@ -34,6 +53,8 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::windows(const RunningAp
         [&] { return discoverWindows(app, includeMinimized, includeOtherSpaces); });
 }
 
+// The pass keeps its sets of windows as sorted flat vectors (`WindowNumberSet`, `PassHandles`): a
+// few allocations for the app, whatever the number of its windows.
 std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const RunningAppSnapshot& app,
                                                                          bool includeMinimized, bool includeOtherSpaces) {
     const ReadPass pass(*this);
@@ -57,9 +78,10 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
     }
 
     std::vector<WindowSnapshot> result;
-    std::map<Uuid, WindowHandle> newHandles;
-    std::set<std::uint64_t> anchors;
-    std::set<os::WindowID> seen;
+    result.reserve(axWindows.size());
+    PassHandles newHandles;
+    std::vector<std::uint64_t> anchors;
+    std::vector<os::WindowID> seenNumbers;
     WindowSnapshotContext context;
     context.focusedElement = focused;
     context.includeMinimized = includeMinimized;
@@ -68,20 +90,22 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
     for (std::size_t index = 0; index < axWindows.size(); ++index) {
         const auto& element = axWindows[index];
         // Rejected elements still tell the scan where the app keeps its element ids.
-        if (element.elementID) anchors.insert(*element.elementID);
+        if (element.elementID) anchors.push_back(*element.elementID);
         context.stableSortHint = static_cast<std::int64_t>(index);
         auto snapshot = makeWindowSnapshot(element, app, context);
         if (!snapshot) continue;
-        newHandles.insert_or_assign(snapshot->id, WindowHandle{pid, element, snapshot->cgWindowID});
+        newHandles.put(snapshot->id, WindowHandle{pid, element, snapshot->cgWindowID});
         if (snapshot->cgWindowID) {
-            seen.insert(*snapshot->cgWindowID);
+            seenNumbers.push_back(*snapshot->cgWindowID);
             if (element.elementID) cache.recordWindow(app, *snapshot->cgWindowID, *element.elementID, snapshot->spaceIDs);
         }
         result.push_back(std::move(*snapshot));
     }
+    const WindowNumberSet seen(std::move(seenNumbers));
 
     const auto finish = [&] {
-        for (auto& [id, windowHandle] : newHandles) registerHandle(id, std::move(windowHandle));
+        newHandles.settle();
+        for (const auto& [id, windowHandle] : newHandles.entries()) registerHandle(id, windowHandle);
         // Mostly in order already: sorting then would only copy every snapshot through a buffer.
         if (!std::ranges::is_sorted(result, {}, &WindowSnapshot::stableSortHint)) {
             std::ranges::stable_sort(result, {}, &WindowSnapshot::stableSortHint);
@@ -94,18 +118,23 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
     }
 
     // The window server's list tells which windows lie on hidden Spaces; they take part only
-    // through their numbers.
-    std::map<os::WindowID, std::vector<os::SpaceID>> knownSpaceIDs;
-    for (const auto& snapshot : result) {
-        if (snapshot.cgWindowID && !snapshot.spaceIDs.empty()) knownSpaceIDs[*snapshot.cgWindowID] = snapshot.spaceIDs;
+    // through their numbers. Those the accessibility list gave lend it the Spaces read for them.
+    const auto cgWindows = windowServerWindows(app, activeSpaceID, result);
+    std::vector<os::WindowID> listed;
+    listed.reserve(cgWindows.size());
+    // Positions in `cgWindows` by number, the first of a number kept.
+    std::vector<std::pair<os::WindowID, std::size_t>> serverWindows;
+    serverWindows.reserve(cgWindows.size());
+    for (std::size_t position = 0; position < cgWindows.size(); ++position) {
+        listed.push_back(cgWindows[position].id);
+        serverWindows.emplace_back(cgWindows[position].id, position);
     }
-    const auto cgWindows = windowServerWindows(app, activeSpaceID, knownSpaceIDs);
-    std::set<os::WindowID> live;
-    std::map<os::WindowID, const CGWindowSnapshot*> serverWindows;
-    for (const auto& window : cgWindows) {
-        live.insert(window.id);
-        serverWindows.emplace(window.id, &window);
-    }
+    const WindowNumberSet live(std::move(listed));
+    std::ranges::stable_sort(serverWindows, {}, &std::pair<os::WindowID, std::size_t>::first);
+    const auto serverWindow = [&](os::WindowID window) -> const CGWindowSnapshot* {
+        const auto found = std::ranges::lower_bound(serverWindows, window, {}, &std::pair<os::WindowID, std::size_t>::first);
+        return found != serverWindows.end() && found->first == window ? &cgWindows[found->second] : nullptr;
+    };
     cache.pruneEntries(app, live);
     const auto candidates = remoteCandidateWindowIDs(cgWindows, currentSpaceIDs, seen);
     // An app that stopped answering is asked nothing more this pass: its held handles, cache
@@ -117,10 +146,10 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
         WindowSnapshotContext remoteContext = context;
         remoteContext.resolvesWindowID = true;
         remoteContext.fallbackTitle.reset();
-        if (const auto found = serverWindows.find(window); found != serverWindows.end()) {
-            remoteContext.stableSortHint = found->second->stableSortHint;
-            remoteContext.fallbackTitle = found->second->title;
-            remoteContext.knownSpaceIDs.emplace(window, found->second->spaceIDs);
+        if (const auto* found = serverWindow(window)) {
+            remoteContext.stableSortHint = found->stableSortHint;
+            remoteContext.fallbackTitle = found->title;
+            remoteContext.knownSpaceIDs.emplace(window, found->spaceIDs);
         } else {
             remoteContext.stableSortHint = static_cast<std::int64_t>(axWindows.size() + result.size());
         }
@@ -129,48 +158,60 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
     const auto takeRemote = [&](const RemoteAXWindow& remote) {
         auto snapshot = remoteWindowSnapshot(remote, app, contextFor(remote.windowID));
         if (!snapshot) return false;
-        newHandles.insert_or_assign(snapshot->id, WindowHandle{pid, remote.element, snapshot->cgWindowID});
+        newHandles.put(snapshot->id, WindowHandle{pid, remote.element, snapshot->cgWindowID});
         result.push_back(std::move(*snapshot));
         return true;
     };
 
-    // Cheapest first: handles still held, then cache entries, then one scan for what is left.
-    std::set<os::WindowID> viaRegistry;
+    // Cheapest first: handles still held, then cache entries, then one scan for what is left. The
+    // registry does not change before the pass ends, so a handle found now is the one held then.
+    std::vector<std::pair<os::WindowID, WindowHandle>> heldHandles;
+    std::vector<os::WindowID> heldNumbers;
     for (const auto candidate : candidates) {
-        if (trackedHandle(pid, candidate)) viaRegistry.insert(candidate);
+        if (auto held = trackedHandle(pid, candidate)) {
+            heldNumbers.push_back(candidate);
+            heldHandles.emplace_back(candidate, std::move(*held));
+        }
     }
-    std::set<os::WindowID> viaCache;
-    for (const auto& remote : restoreCachedRemoteWindows(app, difference(candidates, viaRegistry))) {
-        if (takeRemote(remote)) viaCache.insert(remote.windowID);
+    const WindowNumberSet viaRegistry(std::move(heldNumbers));
+    std::vector<os::WindowID> restoredNumbers;
+    if (const auto uncached = candidates.without(viaRegistry); !uncached.empty()) {
+        for (const auto& remote : restoreCachedRemoteWindows(app, uncached.toSet())) {
+            if (takeRemote(remote)) restoredNumbers.push_back(remote.windowID);
+        }
     }
+    const WindowNumberSet viaCache(std::move(restoredNumbers));
     if (timedOut(app)) return finish();
-    pruneUnresolvedRemoteWindowIDs(pid, live, unionOf({&seen, &viaRegistry, &viaCache}));
-    std::set<os::WindowID> recentFailures;
-    for (const auto& [window, mark] : unresolvedRemoteWindowIDs(pid)) recentFailures.insert(window);
-    const auto targets = difference(difference(difference(candidates, viaRegistry), viaCache), recentFailures);
+    // Failure marks are few and rare: the sets they are kept against are made only when some exist.
+    const bool hasFailureMarks = unresolvedRemoteCGWindowIDsByPID_.contains(pid);
+    if (hasFailureMarks) pruneUnresolvedRemoteWindowIDs(pid, live, seen.unitedWith(viaRegistry).unitedWith(viaCache));
+    std::vector<os::WindowID> failedNumbers;
+    if (const auto marks = unresolvedRemoteCGWindowIDsByPID_.find(pid); marks != unresolvedRemoteCGWindowIDsByPID_.end()) {
+        for (const auto& [window, mark] : marks->second) failedNumbers.push_back(window);
+    }
+    const auto targets = candidates.without(viaRegistry).without(viaCache).without(WindowNumberSet(std::move(failedNumbers)));
     if (!targets.empty()) {
-        std::set<os::WindowID> scanned;
-        for (const auto& remote : services_.privateFocusBackend.remoteWindows(pid, targets, anchors)) {
-            scanned.insert(remote.windowID);
+        std::vector<os::WindowID> scannedNumbers;
+        const std::set<std::uint64_t> anchorSet(anchors.begin(), anchors.end());
+        for (const auto& remote : services_.privateFocusBackend.remoteWindows(pid, targets.toSet(), anchorSet)) {
+            scannedNumbers.push_back(remote.windowID);
             // Reached but no window by the rules: a scan within the pause would find the same.
             if (!takeRemote(remote)) markRemoteWindowUnresolved(pid, remote.windowID);
         }
+        const WindowNumberSet scanned(std::move(scannedNumbers));
         for (const auto target : targets) {
             if (!scanned.contains(target)) markRemoteWindowUnresolved(pid, target);
         }
         if (timedOut(app)) return finish();
     }
 
-    std::set<os::WindowID> reached;
-    for (const auto& [id, windowHandle] : newHandles) {
-        if (windowHandle.cgWindowID) reached.insert(*windowHandle.cgWindowID);
-    }
-    for (const auto window : difference(difference(candidates, reached), seen)) {
-        const auto held = trackedHandle(pid, window);
-        if (!held) continue;
-        auto snapshot = makeWindowSnapshot(held->element, app, contextFor(window));
+    newHandles.settle();
+    const auto rest = candidates.without(newHandles.windowNumbers()).without(seen);
+    for (const auto& [window, held] : heldHandles) {
+        if (!rest.contains(window)) continue;
+        auto snapshot = makeWindowSnapshot(held.element, app, contextFor(window));
         if (!snapshot) continue;
-        newHandles.insert_or_assign(snapshot->id, WindowHandle{pid, held->element, snapshot->cgWindowID});
+        newHandles.put(snapshot->id, WindowHandle{pid, held.element, snapshot->cgWindowID});
         if (services_.spaceDiagnosticsLog.records(LogLevel::info)) services_.spaceDiagnosticsLog.info("SpaceCycleDiagnostics cached-ax-window app={} cgWindowID={} snapshot={}",
                                                        app.localizedName, window, snapshot->diagnosticDescription());
         result.push_back(std::move(*snapshot));
@@ -179,37 +220,47 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
     if (timedOut(app)) return finish();
 
     // Keep the books: forget failures now resolved or gone, and handles of windows that are gone.
-    reached.clear();
-    for (const auto& [id, windowHandle] : newHandles) {
-        if (windowHandle.cgWindowID) reached.insert(*windowHandle.cgWindowID);
+    newHandles.settle();
+    const auto reached = newHandles.windowNumbers();
+    if (hasFailureMarks || unresolvedRemoteCGWindowIDsByPID_.contains(pid)) {
+        pruneUnresolvedRemoteWindowIDs(pid, live, reached.unitedWith(seen));
     }
-    pruneUnresolvedRemoteWindowIDs(pid, live, unionOf({&reached, &seen}));
     removeHandlesOf(pid, [&](const Uuid& id, const WindowHandle& windowHandle) {
-        return !newHandles.contains(id) && (!windowHandle.cgWindowID || !live.contains(*windowHandle.cgWindowID));
+        return !newHandles.find(id) && (!windowHandle.cgWindowID || !live.contains(*windowHandle.cgWindowID));
     });
     if (changeCount) rememberCompleteRead(pid, *changeCount, live, reached, result, newHandles);
     return finish();
 }
 
 void AccessibilityWindowProvider::rememberCompleteRead(os::ProcessID pid, std::uint64_t changeCount,
-                                                       const std::set<os::WindowID>& live,
-                                                       const std::set<os::WindowID>& reached,
+                                                       const WindowNumberSet& live, const WindowNumberSet& reached,
                                                        const std::vector<WindowSnapshot>& result,
-                                                       const std::map<Uuid, WindowHandle>& newHandles) {
+                                                       const PassHandles& newHandles) {
     // Complete means every listed window was reached, each with the number and element id its
     // cache entry is keyed by, and no window is left waiting for another scan.
-    if (!std::ranges::includes(reached, live) || unresolvedRemoteCGWindowIDsByPID_.contains(pid)) return;
-    CompleteWindowRead read{changeCount, {}};
+    if (!reached.includes(live) || unresolvedRemoteCGWindowIDsByPID_.contains(pid)) return;
+    CompleteWindowRead read{changeCount, {}, {}, std::nullopt};
     read.windows.reserve(result.size());
+    read.spaceIDs.reserve(result.size());
     for (const auto& snapshot : result) {
-        const auto windowHandle = newHandles.find(snapshot.id);
-        if (windowHandle == newHandles.end() || !windowHandle->second.cgWindowID ||
-            !windowHandle->second.element.elementID) {
-            return;
-        }
-        read.windows.push_back({snapshot.id, windowHandle->second, snapshot.spaceIDs});
+        const auto* windowHandle = newHandles.find(snapshot.id);
+        if (!windowHandle || !windowHandle->cgWindowID || !windowHandle->element.elementID) return;
+        read.windows.push_back({snapshot.id, *windowHandle, static_cast<std::uint32_t>(read.spaceIDs.size()),
+                                static_cast<std::uint32_t>(snapshot.spaceIDs.size())});
+        read.spaceIDs.insert(read.spaceIDs.end(), snapshot.spaceIDs.begin(), snapshot.spaceIDs.end());
     }
+    if (services_.spaceDiagnosticsLog.records(LogLevel::info)) read.snapshots = result;
     completeReads_.insert_or_assign(pid, std::move(read));
+}
+
+std::optional<std::vector<WindowSnapshot>> AccessibilityWindowProvider::heldCurrentWindowsOf(const RunningAppSnapshot& app) {
+    if (!holdsCurrentWindowsOf(app)) return std::nullopt;
+    const auto& read = completeReads_.at(app.processIdentifier);
+    if (!read.snapshots) return std::nullopt;
+    auto windows = *read.snapshots;
+    const auto activeSpaceID = services_.spaceDiagnostics.activeSpaceID();
+    for (auto& window : windows) window.activeSpaceID = activeSpaceID;
+    return windows;
 }
 
 bool AccessibilityWindowProvider::holdsCurrentWindowsOf(const RunningAppSnapshot& app) {
@@ -226,11 +277,11 @@ bool AccessibilityWindowProvider::holdsCurrentWindowsOf(const RunningAppSnapshot
     return std::ranges::all_of(read->second.windows, [&](const CompleteWindowRead::Reached& window) {
         const auto* held = handle(window.id);
         if (!held || *held != window.handle) return false;
-        const bool listed = window.spaceIDs.empty() ||
-                            std::ranges::any_of(window.spaceIDs, [&](os::SpaceID space) { return shown.contains(space); });
+        const auto spaceIDs = read->second.spacesOf(window);
+        const bool listed = spaceIDs.empty() ||
+                            std::ranges::any_of(spaceIDs, [&](os::SpaceID space) { return shown.contains(space); });
         return !listed || services_.spaceWindowCacheStore.holdsCurrentEntry(app, *window.handle.cgWindowID,
-                                                                            *window.handle.element.elementID,
-                                                                            window.spaceIDs);
+                                                                            *window.handle.element.elementID, spaceIDs);
     });
 }
 

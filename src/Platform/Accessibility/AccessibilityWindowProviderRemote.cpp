@@ -127,9 +127,8 @@ bool AccessibilityWindowProvider::isRemoteWindowResolutionThrottled(os::ProcessI
     return mark != marks->second.end() && services_.clock.now() - mark->second < remoteScanRetryDelay;
 }
 
-void AccessibilityWindowProvider::pruneUnresolvedRemoteWindowIDs(os::ProcessID pid,
-                                                                 const std::set<os::WindowID>& listedWindowIDs,
-                                                                 const std::set<os::WindowID>& resolvedWindowIDs) {
+void AccessibilityWindowProvider::pruneUnresolvedRemoteWindowIDs(os::ProcessID pid, const WindowNumberSet& listedWindowIDs,
+                                                                 const WindowNumberSet& resolvedWindowIDs) {
     const auto marks = unresolvedRemoteCGWindowIDsByPID_.find(pid);
     if (marks == unresolvedRemoteCGWindowIDsByPID_.end()) return;
     const auto now = services_.clock.now();

@@ -16,8 +16,8 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
                                                                               const WindowSnapshotContext& context) {
     using os::AXAttribute;
     ax_.setMessagingTimeout(element, accessibilityMessagingTimeout);
-    std::string title =
-        axStringAttribute(ax_, element, AXAttribute::title).value_or(context.fallbackTitle.value_or(std::string()));
+    auto title = axStringAttribute(ax_, element, AXAttribute::title);
+    if (!title && context.fallbackTitle) title.emplace(*context.fallbackTitle);
     const std::string role = axStringAttribute(ax_, element, AXAttribute::role).value_or("");
     const std::string subrole = axStringAttribute(ax_, element, AXAttribute::subrole).value_or("");
     const auto minimized = axBoolAttribute(ax_, element, AXAttribute::minimized);
@@ -36,7 +36,7 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
     if (context.resolvesWindowID) {
         cgWindowID = services_.privateFocusBackend.windowID(element);
         if (cgWindowID && context.knownSpaceIDs && context.knownSpaceIDs->first == *cgWindowID) {
-            spaceIDs = context.knownSpaceIDs->second;
+            spaceIDs.assign(context.knownSpaceIDs->second.begin(), context.knownSpaceIDs->second.end());
         } else if (cgWindowID) {
             spaceIDs = services_.spaceDiagnostics.spaceIDs(*cgWindowID).value_or(std::vector<os::SpaceID>{});
         }
@@ -47,7 +47,7 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
     // A fresh identifier costs a call into the system's random source: only for new windows.
     snapshot.id = existing ? *existing : Uuid::random();
     snapshot.ownerPID = app.processIdentifier;
-    snapshot.title = normalizedWindowTitle(title);
+    snapshot.title = normalizedWindowTitle(title ? std::string_view(*title) : std::string_view());
     snapshot.accessibilityIdentifier = identifier ? trimmedNonEmpty(*identifier) : std::nullopt;
     snapshot.document = document ? trimmedNonEmpty(*document) : std::nullopt;
     snapshot.role = role;
@@ -98,6 +98,27 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::focusedWindow(const R
     if (timedOut(app) || !snapshot) return std::nullopt;
     registerHandle(snapshot->id, WindowHandle{app.processIdentifier, *focused, snapshot->cgWindowID});
     return snapshot;
+}
+
+std::optional<bool> AccessibilityWindowProvider::isFocusedWindow(const RunningAppSnapshot& app, bool includeMinimized,
+                                                                 os::WindowID windowID) {
+    using os::AXAttribute;
+    const ReadPass pass(*this);
+    const auto application = applicationElement(app.processIdentifier);
+    const auto focused = axElementAttribute(ax_, application, AXAttribute::focusedWindow);
+    if (!focused) return false;
+    ax_.setMessagingTimeout(*focused, accessibilityMessagingTimeout);
+    const auto number = services_.privateFocusBackend.windowID(*focused);
+    if (!number) return std::nullopt;
+    // Another window, whatever the rules make of it.
+    if (*number != windowID) return false;
+    // The rules `focusedWindow` applies, and only what they read.
+    const std::string role = axStringAttribute(ax_, *focused, AXAttribute::role).value_or("");
+    const std::string subrole = axStringAttribute(ax_, *focused, AXAttribute::subrole).value_or("");
+    const auto minimized = axBoolAttribute(ax_, *focused, AXAttribute::minimized);
+    if (!isAcceptedWindowElement(role, subrole, minimized, true, includeMinimized)) return false;
+    if (!isAcceptedWindowFrame(accessibilityWindowFrame(*focused))) return false;
+    return !timedOut(app);
 }
 
 }  // namespace torvane

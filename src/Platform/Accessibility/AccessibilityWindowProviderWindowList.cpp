@@ -1,51 +1,45 @@
 // The app's windows as the window server lists them: every Space, on screen or not.
 
 #include <algorithm>
-#include <limits>
+#include <iterator>
 
 #include "Platform/Accessibility/AccessibilityWindowProvider.hpp"
 #include "Platform/Accessibility/WindowServerWindowList.hpp"
 
 namespace torvane {
 
-const AccessibilityWindowProvider::WindowListIndex& AccessibilityWindowProvider::indexOf(
-    const std::shared_ptr<const nlohmann::json>& list) {
+const AccessibilityWindowProvider::WindowListIndex& AccessibilityWindowProvider::indexOf(const os::WindowInfoList& list) {
     if (windowListIndex_.list.lock() == list) return windowListIndex_;
     WindowListIndex index;
     index.list = list;
-    // A list with anything but records in it is not one the window server gives; read none of it.
-    index.holdsOnlyRecords = std::ranges::all_of(*list, [](const nlohmann::json& entry) { return entry.is_object(); });
-    if (index.holdsOnlyRecords) {
-        // Counted first, then placed: one allocation for all positions, whatever the number of apps.
-        constexpr std::int64_t noOwner = std::numeric_limits<std::int64_t>::min();
-        std::vector<std::int64_t> owners(list->size(), noOwner);
-        for (std::size_t position = 0; position < list->size(); ++position) {
-            if (const auto owner = windowInfoOwner((*list)[position])) {
-                owners[position] = *owner;
-                ++index.groups[*owner].second;
-            }
-        }
-        std::size_t start = 0;
-        for (auto& [owner, group] : index.groups) {
-            group.first = start;
-            start += group.second;
-            group.second = 0;
-        }
-        index.positions.resize(start);
-        for (std::size_t position = 0; position < owners.size(); ++position) {
-            if (owners[position] == noOwner) continue;
-            auto& group = index.groups.at(owners[position]);
-            index.positions[group.first + group.second++] = position;
-        }
+    // Counted first, then placed: one allocation for all positions, whatever the number of apps.
+    for (const auto& entry : *list) ++index.groups[entry.ownerPID].second;
+    std::size_t start = 0;
+    for (auto& [owner, group] : index.groups) {
+        group.first = start;
+        start += group.second;
+        group.second = 0;
+    }
+    index.positions.resize(start);
+    for (std::size_t position = 0; position < list->size(); ++position) {
+        auto& group = index.groups.at((*list)[position].ownerPID);
+        index.positions[group.first + group.second++] = position;
     }
     windowListIndex_ = std::move(index);
     return windowListIndex_;
 }
 
-std::vector<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindows(
-    const RunningAppSnapshot& app, std::optional<os::SpaceID> activeSpaceID,
-    const std::map<os::WindowID, std::vector<os::SpaceID>>& spaceIDsByWindowID) {
+std::vector<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindows(const RunningAppSnapshot& app,
+                                                                              std::optional<os::SpaceID> activeSpaceID,
+                                                                              std::span<const WindowSnapshot> read) {
     std::vector<CGWindowSnapshot> windows;
+    // The Spaces of the windows this pass has read, by number (the last read of a number wins):
+    // pointers into `read`, sorted once, rather than a copy of every window's Spaces.
+    std::vector<std::pair<os::WindowID, const std::vector<os::SpaceID>*>> readSpaces;
+    for (const auto& snapshot : read) {
+        if (snapshot.cgWindowID && !snapshot.spaceIDs.empty()) readSpaces.emplace_back(*snapshot.cgWindowID, &snapshot.spaceIDs);
+    }
+    std::ranges::stable_sort(readSpaces, {}, &std::pair<os::WindowID, const std::vector<os::SpaceID>*>::first);
     // A window's Spaces are asked for once while the window server counts no change of the app's
     // windows (moving a window to another Space is one).
     KnownWindowSpaces* known = nullptr;
@@ -53,18 +47,21 @@ std::vector<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindows(
         known = &knownWindowSpaces_[app.processIdentifier];
         if (known->changeCount != *changeCount) *known = KnownWindowSpaces{*changeCount, {}};
     }
-    const WindowSpaceLookup lookup = [this, known](os::WindowID window) {
+    const auto spacesOf = [&](os::WindowID window) -> std::vector<os::SpaceID> {
+        const auto after = std::ranges::upper_bound(readSpaces, window, {}, &std::pair<os::WindowID, const std::vector<os::SpaceID>*>::first);
+        if (after != readSpaces.begin() && std::prev(after)->first == window) return *std::prev(after)->second;
         if (known) {
             if (const auto found = known->spaceIDs.find(window); found != known->spaceIDs.end()) return found->second;
         }
         auto spaces = services_.spaceDiagnostics.spaceIDs(window);
-        if (!spaces) return std::vector<os::SpaceID>{};
+        if (!spaces) return {};
         if (known) known->spaceIDs.insert_or_assign(window, *spaces);
         return std::move(*spaces);
     };
-    const auto take = [&](std::size_t position, const nlohmann::json& entry) {
+    const auto take = [&](std::size_t position, const os::WindowInfo& entry) {
         if (auto snapshot = makeCGWindowSnapshot(static_cast<std::int64_t>(position), entry, app.processIdentifier,
-                                                 spaceIDsByWindowID, lookup, activeSpaceID)) {
+                                                 activeSpaceID)) {
+            snapshot->spaceIDs = spacesOf(snapshot->id);
             windows.push_back(std::move(*snapshot));
         }
     };
@@ -73,17 +70,18 @@ std::vector<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindows(
     // every Space change or focus is not read whole for one app's windows.
     if (const auto owned = services_.windowServer.copyWindowInfoOfOwner(app.processIdentifier, options)) {
         if (!activeSpaceID) activeSpaceID = services_.spaceDiagnostics.activeSpaceID();
-        for (const auto& [position, entry] : *owned) take(position, *entry);
+        windows.reserve(owned->size());
+        for (const auto& [position, entry] : *owned) take(position, entry);
         return windows;
     }
     const auto list = services_.windowServer.copyWindowInfo(options, 0);
-    if (!list || !list->is_array()) return windows;
+    if (!list) return windows;
     const auto& index = indexOf(list);
-    if (!index.holdsOnlyRecords) return windows;
     if (!activeSpaceID) activeSpaceID = services_.spaceDiagnostics.activeSpaceID();
     const auto group = index.groups.find(app.processIdentifier);
     if (group == index.groups.end()) return windows;
     const auto [first, count] = group->second;
+    windows.reserve(count);
     for (std::size_t i = first; i < first + count; ++i) take(index.positions[i], (*list)[index.positions[i]]);
     return windows;
 }
@@ -91,22 +89,20 @@ std::vector<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindows(
 std::optional<CGWindowSnapshot> AccessibilityWindowProvider::windowServerWindow(const RunningAppSnapshot& app,
                                                                                os::WindowID windowID) {
     // The number is read first: the other entries of the app are not made into snapshots at all.
-    const auto take = [&](std::size_t position, const nlohmann::json& entry) -> std::optional<CGWindowSnapshot> {
-        if (windowInfoNumber(entry) != windowID) return std::nullopt;
-        return makeCGWindowSnapshot(static_cast<std::int64_t>(position), entry, app.processIdentifier, {}, {},
-                                    std::nullopt);
+    const auto take = [&](std::size_t position, const os::WindowInfo& entry) -> std::optional<CGWindowSnapshot> {
+        if (entry.number != windowID) return std::nullopt;
+        return makeCGWindowSnapshot(static_cast<std::int64_t>(position), entry, app.processIdentifier, std::nullopt);
     };
     constexpr std::uint32_t options = os::WindowListOption::excludeDesktopElements;
     if (const auto owned = services_.windowServer.copyWindowInfoOfOwner(app.processIdentifier, options)) {
         for (const auto& [position, entry] : *owned) {
-            if (auto snapshot = take(position, *entry)) return snapshot;
+            if (auto snapshot = take(position, entry)) return snapshot;
         }
         return std::nullopt;
     }
     const auto list = services_.windowServer.copyWindowInfo(options, 0);
-    if (!list || !list->is_array()) return std::nullopt;
+    if (!list) return std::nullopt;
     const auto& index = indexOf(list);
-    if (!index.holdsOnlyRecords) return std::nullopt;
     const auto group = index.groups.find(app.processIdentifier);
     if (group == index.groups.end()) return std::nullopt;
     const auto [first, count] = group->second;

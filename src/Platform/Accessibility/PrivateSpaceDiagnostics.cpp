@@ -161,7 +161,8 @@ std::optional<std::vector<SpaceID>> PrivateSpaceDiagnostics::spaceIDs(os::Window
         reportMissing(missingNames(false));
         return std::nullopt;
     }
-    const auto answer = copySpacesForWindows_->call(*connection, allSpacesMask, nlohmann::json::array({window}));
+    oneWindow_[0] = window;
+    const auto answer = copySpacesForWindows_->call(*connection, allSpacesMask, oneWindow_);
     std::vector<SpaceID> spaces;
     if (!answer || !answer->is_array()) return spaces;
     for (const auto& value : *answer) {

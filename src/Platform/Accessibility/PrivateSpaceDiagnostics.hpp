@@ -66,6 +66,9 @@ private:
     std::optional<os::DefaultConnectionFunction> defaultConnection_;
     std::optional<os::GetActiveSpaceFunction> getActiveSpace_;
     std::optional<os::CopySpacesForWindowsFunction> copySpacesForWindows_;
+    // The one-number array `spaceIDs` asks with, made once: a loosely typed array costs an
+    // allocation to make and another to take apart, on every window read.
+    nlohmann::json oneWindow_ = nlohmann::json::array({0});
     std::optional<os::CopyManagedDisplaySpacesFunction> copyManagedDisplaySpaces_;
     // Kept once known; a failed lookup (0) is asked again next time rather than kept for good.
     std::optional<std::int32_t> connection_;

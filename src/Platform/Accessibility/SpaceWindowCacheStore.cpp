@@ -197,24 +197,24 @@ std::optional<std::size_t> SpaceWindowCacheStore::entryPosition(const RunningApp
 
 bool SpaceWindowCacheStore::holdsCurrentEntry(const RunningAppSnapshot& app, os::WindowID windowID,
                                               std::uint64_t remoteElementID,
-                                              const std::vector<os::SpaceID>& spaceIDs) const {
+                                              std::span<const os::SpaceID> spaceIDs) const {
     const auto position = entryPosition(app, windowID);
     return position && isCurrent(shared_->entries[*position], remoteElementID, spaceIDs);
 }
 
 bool SpaceWindowCacheStore::isCurrent(const SpaceWindowCacheEntry& entry, std::uint64_t remoteElementID,
-                                      const std::vector<os::SpaceID>& spaceIDs) const {
-    return entry.remoteAXElementID == remoteElementID && entry.spaceIDs == spaceIDs &&
+                                      std::span<const os::SpaceID> spaceIDs) const {
+    return entry.remoteAXElementID == remoteElementID && std::ranges::equal(entry.spaceIDs, spaceIDs) &&
            ageSeconds(entry) < refreshIntervalSeconds;
 }
 
 void SpaceWindowCacheStore::recordWindow(const RunningAppSnapshot& app, os::WindowID windowID,
-                                         std::uint64_t remoteElementID, std::vector<os::SpaceID> spaceIDs) {
+                                         std::uint64_t remoteElementID, const std::vector<os::SpaceID>& spaceIDs) {
     auto& entries = shared_->entries;
     const auto existing = entryPosition(app, windowID);
     if (existing && isCurrent(entries[*existing], remoteElementID, spaceIDs)) return;
     SpaceWindowCacheEntry entry{app.bundleIdentifier, app.processIdentifier, windowID, remoteElementID,
-                                std::move(spaceIDs), clock_.wallNow()};
+                                spaceIDs, clock_.wallNow()};
     if (existing) {
         // The oldest sighting stays a bound: this entry only gets younger (or the clock went back,
         // and then it is the oldest).
@@ -233,7 +233,7 @@ void SpaceWindowCacheStore::recordWindow(const RunningAppSnapshot& app, os::Wind
     commit();
 }
 
-void SpaceWindowCacheStore::pruneEntries(const RunningAppSnapshot& app, const std::set<os::WindowID>& liveWindowIDs) {
+void SpaceWindowCacheStore::pruneEntries(const RunningAppSnapshot& app, const WindowNumberSet& liveWindowIDs) {
     const auto positions = positionsByPID_.find(app.processIdentifier);
     if (positions == positionsByPID_.end()) return;
     const auto& entries = shared_->entries;

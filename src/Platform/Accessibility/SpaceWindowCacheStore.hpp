@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "Foundation/WorkQueue.hpp"
 #include "OS/ProcessInfo.hpp"
 #include "Platform/Accessibility/SpaceWindowCacheEntry.hpp"
+#include "Platform/Accessibility/WindowNumberSet.hpp"
 
 namespace torvane {
 
@@ -65,12 +67,12 @@ public:
     // Whether recording the window with these values now would change nothing: its entry holds
     // them and is younger than the refresh interval.
     bool holdsCurrentEntry(const RunningAppSnapshot& app, os::WindowID windowID, std::uint64_t remoteElementID,
-                           const std::vector<os::SpaceID>& spaceIDs) const;
-    // Adds the window or refreshes its entry in place.
+                           std::span<const os::SpaceID> spaceIDs) const;
+    // Adds the window or refreshes its entry in place; the Spaces are copied only when they do.
     void recordWindow(const RunningAppSnapshot& app, os::WindowID windowID, std::uint64_t remoteElementID,
-                      std::vector<os::SpaceID> spaceIDs);
+                      const std::vector<os::SpaceID>& spaceIDs);
     // Drops the app's entries for windows not in `liveWindowIDs`, and its expired ones.
-    void pruneEntries(const RunningAppSnapshot& app, const std::set<os::WindowID>& liveWindowIDs);
+    void pruneEntries(const RunningAppSnapshot& app, const WindowNumberSet& liveWindowIDs);
     // Drops every entry equal to `entry`; saves even when none was.
     void removeEntry(const SpaceWindowCacheEntry& entry);
     // Drops expired entries without saving.
@@ -119,7 +121,7 @@ private:
     std::optional<std::size_t> entryPosition(const RunningAppSnapshot& app, os::WindowID windowID) const;
     // Whether recording these values over the entry now would change nothing.
     bool isCurrent(const SpaceWindowCacheEntry& entry, std::uint64_t remoteElementID,
-                   const std::vector<os::SpaceID>& spaceIDs) const;
+                   std::span<const os::SpaceID> spaceIDs) const;
     // Rebuilds the indices and the oldest sighting after entries were dropped.
     void reindex();
     // Drops the entries `shouldDrop` names; true when any was.

@@ -1,5 +1,7 @@
 #include "Platform/Applications/ApplicationCatalog.hpp"
 
+#include <algorithm>
+
 #include "Foundation/TaskHandle.hpp"
 
 namespace torvane {
@@ -41,9 +43,30 @@ Subscription ApplicationCatalog::observeInstalledAppsLastRefreshDate(
 void ApplicationCatalog::refreshRunningApps() {
     // Let go of the list first: a provider that keeps it can then bring it up to date in place.
     runningApps_ = nullptr;
+    runningAppsStale_ = true;
+    if (runningAppsChanged_.subscriberCount() == 0) return;
+    readRunningApps();
+    runningAppsChanged_.emit(*runningApps_);
+}
+
+void ApplicationCatalog::readRunningApps() const {
+    runningAppsStale_ = false;
     runningApps_ = provider_.applicationProvider().runningApplications();
     if (!runningApps_) runningApps_ = std::make_shared<const std::vector<RunningAppSnapshot>>();
-    runningAppsChanged_.emit(*runningApps_);
+}
+
+const std::vector<RunningAppSnapshot>& ApplicationCatalog::runningApps() const {
+    if (runningAppsStale_) readRunningApps();
+    return *runningApps_;
+}
+
+std::optional<RunningAppSnapshot> ApplicationCatalog::firstActiveRunningApp() const {
+    const auto& provider = provider_.applicationProvider();
+    if (runningAppsStale_ && provider.firstActiveRunningApplication) return provider.firstActiveRunningApplication();
+    const auto& apps = runningApps();
+    const auto active = std::ranges::find_if(apps, &RunningAppSnapshot::isActive);
+    if (active == apps.end()) return std::nullopt;
+    return *active;
 }
 
 bool ApplicationCatalog::isInstalledAppsRefreshDue() const {

@@ -34,7 +34,12 @@ public:
     ApplicationCatalog(const ApplicationCatalog&) = delete;
     ApplicationCatalog& operator=(const ApplicationCatalog&) = delete;
 
-    const std::vector<RunningAppSnapshot>& runningApps() const { return *runningApps_; }
+    // Read from the provider at the first use after a refresh.
+    const std::vector<RunningAppSnapshot>& runningApps() const;
+    // The first app of `runningApps` when it is active. After a refresh nobody has read the list
+    // since, it is asked of the provider alone: a provider's list lays out every app, and finding
+    // the active one needs none of that.
+    std::optional<RunningAppSnapshot> firstActiveRunningApp() const;
     const std::vector<InstalledAppSnapshot>& installedApps() const { return installedApps_.value(); }
     // The refresh under way, if any.
     TaskHandle<void> installedAppsRefreshTask() const;
@@ -49,7 +54,8 @@ public:
     Subscription observeInstalledAppsRefreshTask(std::function<void()> handler);
     Subscription observeInstalledAppsLastRefreshDate(std::function<void(const std::optional<WallTime>&)> handler);
 
-    // Reads the running apps from the provider.
+    // The running apps are read from the provider again: at once while someone observes them,
+    // else when they are next read.
     void refreshRunningApps();
     // Not while a refresh runs; then when nothing was scanned yet or the interval has passed.
     bool isInstalledAppsRefreshDue() const;
@@ -71,7 +77,10 @@ private:
     std::function<WallTime()> now_;
     Duration installedAppsRefreshInterval_;
 
-    RunningAppList runningApps_ = std::make_shared<const std::vector<RunningAppSnapshot>>();
+    void readRunningApps() const;
+
+    mutable RunningAppList runningApps_ = std::make_shared<const std::vector<RunningAppSnapshot>>();
+    mutable bool runningAppsStale_ = false;
     Signal<std::vector<RunningAppSnapshot>> runningAppsChanged_;
     Observable<std::vector<InstalledAppSnapshot>> installedApps_;
     std::optional<RefreshTask> refreshTask_;

@@ -16,6 +16,7 @@ Task<bool> answer(bool result) { co_return result; }
 ApplicationProviderDependency ApplicationProviderDependency::live(std::shared_ptr<LiveApplicationProvider> provider) {
     return ApplicationProviderDependency{
         .runningApplications = [provider] { return provider->runningApplications(); },
+        .firstActiveRunningApplication = [provider] { return provider->firstActiveRunningApplication(); },
         .runningApplicationMatching =
             [provider](const AppIdentity& identity) { return provider->runningApplicationMatching(identity); },
         .activeApplication = [provider] { return provider->activeApplication(); },
@@ -46,6 +47,7 @@ ApplicationProviderDependency ApplicationProviderDependency::live(std::shared_pt
 ApplicationProviderDependency ApplicationProviderDependency::inert() {
     return ApplicationProviderDependency{
         .runningApplications = [] { return std::make_shared<const std::vector<RunningAppSnapshot>>(); },
+        .firstActiveRunningApplication = [] { return std::optional<RunningAppSnapshot>{}; },
         .runningApplicationMatching = [](const AppIdentity&) { return std::optional<RunningAppSnapshot>{}; },
         .activeApplication = [] { return std::optional<RunningAppSnapshot>{}; },
         .runningApplicationForPID = [](os::ProcessID) { return std::optional<RunningAppSnapshot>{}; },

@@ -27,6 +27,9 @@ class LiveApplicationProvider;
 struct ApplicationProviderDependency {
     // Regular, running apps with a name: the active one first, then by name. Never null.
     std::function<RunningAppList()> runningApplications;
+    // The first app of `runningApplications` when it is active, without laying that list out; may
+    // be left empty, and then the list is read.
+    std::function<std::optional<RunningAppSnapshot>()> firstActiveRunningApplication;
     // The running app the identity names, or nothing.
     std::function<std::optional<RunningAppSnapshot>(const AppIdentity&)> runningApplicationMatching;
     // The frontmost app when it is a regular, running app.

@@ -30,6 +30,10 @@ std::optional<RunningAppSnapshot> LiveApplicationProvider::runningAppSnapshot(co
 
 RunningAppList LiveApplicationProvider::runningApplications() { return runningApps_.apps(); }
 
+std::optional<RunningAppSnapshot> LiveApplicationProvider::firstActiveRunningApplication() {
+    return runningApps_.firstActive();
+}
+
 std::optional<RunningAppSnapshot> LiveApplicationProvider::runningApplicationMatching(const AppIdentity& identity) {
     if (auto found = runningApps_.matching(identity)) return found;
     if (const auto installed = installedIdentity(identity)) return runningApps_.matching(*installed);

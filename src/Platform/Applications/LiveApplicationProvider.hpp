@@ -52,6 +52,8 @@ public:
 
     // Regular, running apps with a name: the active one first, then by name.
     RunningAppList runningApplications();
+    // The first of those when it is active, without laying the list out.
+    std::optional<RunningAppSnapshot> firstActiveRunningApplication();
     // The running app the identity names; among several, an active one, else the first by name. An
     // identifier that names no running app may name an installed one by its program (as users write
     // "xterm" for "debian-xterm"): then the running app of that installed app's own identifier.

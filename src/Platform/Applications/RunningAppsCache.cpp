@@ -63,6 +63,12 @@ std::optional<RunningAppSnapshot> RunningAppsCache::matching(const AppIdentity& 
     return candidates[*best]->snapshot;
 }
 
+std::optional<RunningAppSnapshot> RunningAppsCache::firstActive() {
+    update();
+    if (order_.empty() || !(*order_.begin())->record.isActive) return std::nullopt;
+    return (*order_.begin())->snapshot;
+}
+
 void RunningAppsCache::update() {
     const auto changes = workspace_.runningApplicationChangesSince(count_.value_or(0));
     if (!count_ || !changes.apps) {

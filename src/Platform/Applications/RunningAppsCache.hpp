@@ -25,7 +25,8 @@ using RunningAppList = std::shared_ptr<const std::vector<RunningAppSnapshot>>;
 // The apps are kept by process and in one ordered set, so an activation, a launch or a quit moves
 // one app in O(log n) and a match looks at the apps its identity names only; a key press that
 // brings one app forward costs the same on a desktop of ten apps or of a thousand. The list
-// `apps` hands out is laid out from that set only when someone asks for it after a change.
+// `apps` hands out is laid out from that set only when someone asks for it after a change, which
+// copies every app: readers that need one app (`matching`, `firstActive`) never cause it.
 //
 // Main thread.
 class RunningAppsCache {
@@ -38,6 +39,9 @@ public:
     RunningAppList apps();
     // The running app the identity names; among several, an active one, else the first by name.
     std::optional<RunningAppSnapshot> matching(const AppIdentity& identity);
+    // The first app of `apps` when it is active, read from the ordered set: a reader after a
+    // change of the active app needs no list laid out for it.
+    std::optional<RunningAppSnapshot> firstActive();
 
 private:
     struct Entry {

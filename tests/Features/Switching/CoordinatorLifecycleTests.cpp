@@ -179,12 +179,24 @@ TEST_F(CoordinatorLifecycleTest, ASpaceChangeReadsTheWindowsAgainOnlyWhenTheLast
     desktop.switchSpace(1, 1);
     settle();
     EXPECT_EQ(windowListReads(), 1);
-    // The line describes the windows, so a recorded line always comes from a read.
+    // A recorded line describes the windows as held: nothing is read only to be logged.
     logs.store->keepFrom(LogLevel::debug);
+    desktop.setWindowTitle(*desktop.windowTitled("Old mail"), "Inbox");
     desktop.switchSpace(1, 2);
     settle();
     EXPECT_EQ(windowListReads(), 2);
-    EXPECT_EQ(warmLines().size(), 1U);
+    desktop.switchSpace(1, 1);
+    settle();
+    EXPECT_EQ(windowListReads(), 2);
+    // The windows as the last read returned them, on the Space shown now.
+    const auto lines = warmLines();
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_NE(lines[0].find("count=3 "), std::string::npos);
+    std::string held = lines[0];
+    for (auto at = held.find("activeSpace=2"); at != std::string::npos; at = held.find("activeSpace=2")) {
+        held.replace(at, std::string("activeSpace=2").size(), "activeSpace=1");
+    }
+    EXPECT_EQ(lines[1], held);
 }
 
 TEST_F(CoordinatorLifecycleTest, WithoutAccessibilityASpaceChangeOnlyReachesTheLayoutCreator) {

@@ -34,10 +34,16 @@ DesktopBuilder twoDisplays() {
         });
 }
 
-std::vector<std::string> titles(const json& list) {
+std::vector<std::string> titles(const std::vector<WindowInfo>& list) {
     std::vector<std::string> result;
-    for (const auto& entry : list) result.push_back(entry.value("kCGWindowName", std::string("?")));
+    for (const auto& entry : list) result.push_back(entry.name.value_or("?"));
     return result;
+}
+
+WindowInfo numberOnly(WindowID number) {
+    WindowInfo entry;
+    entry.number = number;
+    return entry;
 }
 
 class SimulatedDesktopWindowServerTest : public testing::TwoDisplayDesktopTest {
@@ -60,16 +66,20 @@ TEST_F(SimulatedDesktopWindowServerTest, TheFullListHoldsEverySpaceTheOnScreenLi
               (std::vector<std::string>{"Palette", "Photo", "Desktop"}));
 
     const auto list = *server.copyWindowInfo(excludeDesktopElements, 0);
-    EXPECT_EQ(list[0], json::parse(R"({"kCGWindowNumber": )" + std::to_string(alpha) + R"(,
-        "kCGWindowOwnerPID": 501, "kCGWindowOwnerName": "Editor",
-        "kCGWindowBounds": {"X": 100.0, "Y": 100.0, "Width": 800.0, "Height": 600.0},
-        "kCGWindowLayer": 0, "kCGWindowAlpha": 1.0, "kCGWindowName": "Alpha", "kCGWindowIsOnscreen": true})"));
-    EXPECT_FALSE(list[1].contains("kCGWindowIsOnscreen"));
-    EXPECT_EQ(list[2]["kCGWindowLayer"], 3);
+    EXPECT_EQ(list[0], (WindowInfo{.number = alpha,
+                                   .ownerPID = 501,
+                                   .ownerName = "Editor",
+                                   .bounds = Rect(100, 100, 800, 600),
+                                   .layer = 0,
+                                   .alpha = 1.0,
+                                   .name = "Alpha",
+                                   .isOnscreen = true}));
+    EXPECT_FALSE(list[1].isOnscreen);
+    EXPECT_EQ(list[2].layer, 3);
 
     // Readers must cope with odd entries and with no list at all.
-    desktop.windowServer().insertWindowListEntry(1, json{{"kCGWindowNumber", 77.0}});
-    EXPECT_EQ((*server.copyWindowInfo(excludeDesktopElements, 0))[1], (json{{"kCGWindowNumber", 77.0}}));
+    desktop.windowServer().insertWindowListEntry(1, numberOnly(77));
+    EXPECT_EQ((*server.copyWindowInfo(excludeDesktopElements, 0))[1], numberOnly(77));
     desktop.windowServer().setWindowListAvailable(false);
     EXPECT_FALSE(server.copyWindowInfo(excludeDesktopElements, 0));
 }
@@ -88,12 +98,12 @@ TEST_F(SimulatedDesktopWindowServerTest, TheSameListIsHandedOutUntilSomethingItS
         {"Space", [&] { desktop.switchSpace(1, 2); }},
         {"minimized", [&] { desktop.setWindowMinimized(beta, true); }},
         {"hidden", [&] { desktop.hideApp(editor); }},
-        {"extra entry", [&] { desktop.windowServer().insertWindowListEntry(0, json{{"kCGWindowNumber", 5}}); }},
+        {"extra entry", [&] { desktop.windowServer().insertWindowListEntry(0, numberOnly(5)); }},
     };
     for (const auto& [label, change] : changes) {
         SCOPED_TRACE(label);
         const auto before = server.copyWindowInfo(excludeDesktopElements, 0);
-        const json kept = *before;
+        const std::vector<WindowInfo> kept = *before;
         change();
         const auto after = server.copyWindowInfo(excludeDesktopElements, 0);
         EXPECT_NE(*after, kept);
@@ -104,10 +114,10 @@ TEST_F(SimulatedDesktopWindowServerTest, TheSameListIsHandedOutUntilSomethingItS
 }
 
 // What the whole list would give for one owner: its entries, each with its position.
-std::vector<PositionedWindowInfo> ownerEntriesIn(const json& list, ProcessID owner) {
+std::vector<PositionedWindowInfo> ownerEntriesIn(const std::vector<WindowInfo>& list, ProcessID owner) {
     std::vector<PositionedWindowInfo> entries;
     for (std::size_t position = 0; position < list.size(); ++position) {
-        if (list[position].value("kCGWindowOwnerPID", ProcessID{0}) == owner) entries.push_back({position, std::make_shared<const json>(list[position])});
+        if (list[position].ownerPID == owner) entries.push_back({position, list[position]});
     }
     return entries;
 }
@@ -165,14 +175,13 @@ TEST_F(SimulatedDesktopWindowServerTest, OneOwnersEntriesAreHandedOutAgainUntilT
     const auto first = server.copyWindowInfoOfOwner(editor, excludeDesktopElements);
     const auto again = server.copyWindowInfoOfOwner(editor, excludeDesktopElements);
     ASSERT_TRUE(first && again);
-    ASSERT_EQ(first->size(), again->size());
-    for (std::size_t i = 0; i < first->size(); ++i) EXPECT_EQ((*first)[i].entry, (*again)[i].entry);
-    // An entry someone still holds stays as it was handed out, whatever changes after.
-    const auto heldEntry = *(*first)[0].entry;
+    EXPECT_EQ(*first, *again);
+    // Entries handed out stay as they were, whatever changes after.
+    const auto heldEntry = (*first)[0].entry;
     desktop.switchSpace(1, 2);
     const auto changed = server.copyWindowInfoOfOwner(editor, excludeDesktopElements);
     ASSERT_TRUE(changed);
-    EXPECT_EQ(*(*first)[0].entry, heldEntry);
+    EXPECT_EQ((*first)[0].entry, heldEntry);
     EXPECT_EQ(*changed, ownerEntriesIn(*server.copyWindowInfo(excludeDesktopElements, 0), editor));
 }
 
@@ -183,7 +192,7 @@ TEST_F(SimulatedDesktopWindowServerTest, OneOwnersEntriesAreLeftToTheWholeListWh
     desktop.windowServer().setWindowListAvailable(false);
     EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
     desktop.windowServer().setWindowListAvailable(true);
-    desktop.windowServer().insertWindowListEntry(0, json{{"kCGWindowNumber", 5}});
+    desktop.windowServer().insertWindowListEntry(0, numberOnly(5));
     EXPECT_FALSE(server.copyWindowInfoOfOwner(editor, excludeDesktopElements).has_value());
 }
 
@@ -234,7 +243,7 @@ TEST(SimulatedWindowServer, ALateSettlingFrameShowsInTheListWhenDue) {
     const auto slow = *desktop.windowTitled("Slow");
     const auto width = [&] {
         const auto list = desktop.windowServer().copyWindowInfo(WindowListOption::excludeDesktopElements, 0);
-        return list->at(0)["kCGWindowBounds"]["Width"].get<double>();
+        return list->at(0).bounds->size.width;
     };
     EXPECT_EQ(width(), 200.0);
     ASSERT_EQ(desktop.accessibility().setAttributeValue(desktop.windowElement(slow), AXAttribute::size, Size{300, 300}),

@@ -12,7 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string key(std::string_view name) { return std::string(name); }
 
 Point pointOf(const std::expected<AXValue, AXError>& value) { return std::get<Point>(value.value()); }
 Size sizeOf(const std::expected<AXValue, AXError>& value) { return std::get<Size>(value.value()); }
@@ -65,22 +64,22 @@ TEST_F(X11DesktopWindowTest, WindowsOfThreeAppsOnFourDesktopsAreListedFrontToBac
     ASSERT_TRUE(list);
     std::vector<xcb_window_t> listed;
     for (const auto& entry : *list) {
-        const auto number = entry.at(key(WindowInfoKey::number)).get<xcb_window_t>();
+        const auto number = xcb_window_t{entry.number};
         listed.push_back(number);
         const auto* expected = byWindow.at(number);
         SCOPED_TRACE(expected->title);
-        EXPECT_EQ(entry.at(key(WindowInfoKey::ownerPID)).get<ProcessID>(), expected->client->pid());
-        EXPECT_EQ(entry.at(key(WindowInfoKey::name)), expected->title);
-        EXPECT_EQ(entry.at(key(WindowInfoKey::layer)), 0);
-        EXPECT_EQ(entry.contains(key(WindowInfoKey::isOnscreen)), expected->onScreen);
+        EXPECT_EQ(entry.ownerPID, expected->client->pid());
+        EXPECT_EQ(entry.name, expected->title);
+        EXPECT_EQ(entry.layer, 0);
+        EXPECT_EQ(entry.isOnscreen, expected->onScreen);
     }
     // Front to back: the window manager's stacking, which it keeps bottom to top, read backwards;
     // the window focused last is in front.
     auto stacking = stackingOnServer();
     EXPECT_EQ(listed, std::vector<xcb_window_t>(stacking.rbegin(), stacking.rend()));
     EXPECT_EQ(listed.front(), openOrder.back());
-    EXPECT_EQ(list->front().at(key(WindowInfoKey::ownerName)), "Gamma");
-    EXPECT_EQ(list->back().at(key(WindowInfoKey::ownerName)), "Alpha Editor");
+    EXPECT_EQ(list->front().ownerName, "Gamma");
+    EXPECT_EQ(list->back().ownerName, "Alpha Editor");
 
     const auto onScreen = desktop().windowServer().copyWindowInfo(WindowListOption::onScreenOnly, 0);
     EXPECT_EQ(onScreen->size(), 3U);
@@ -205,7 +204,7 @@ TEST_F(X11DesktopWindowTest, AMinimizedWindowLeavesTheScreenAndComesBack) {
     EXPECT_EQ(std::get<std::vector<AXElement>>(ax.copyAttributeValue(app, AXAttribute::windows).value()).back(), window);
     const auto onScreen = desktop().windowServer().copyWindowInfo(WindowListOption::onScreenOnly, 0);
     EXPECT_EQ(onScreen->size(), 1U);
-    EXPECT_NE(onScreen->front().at(key(WindowInfoKey::number)).get<xcb_window_t>(), front);
+    EXPECT_NE(onScreen->front().number, front);
     EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::title).value(), AXValue(std::string("Mini front")));
 
     ASSERT_EQ(ax.setAttributeValue(window, AXAttribute::minimized, false), AXError::success);

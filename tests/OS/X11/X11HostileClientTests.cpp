@@ -233,7 +233,7 @@ TEST_F(X11HostileClientTest, AClientListFilledWithJunkListsOnlyItsWindowsEachOnc
     ASSERT_EQ(owned->size(), 2U);
     for (std::size_t i = 0; i < owned->size(); ++i) {
         EXPECT_EQ((*owned)[i].position, i);
-        EXPECT_EQ(*(*owned)[i].entry, (*list)[i]);
+        EXPECT_EQ((*owned)[i].entry, (*list)[i]);
     }
 
     // A window opened makes the window manager write its own list again: the junk is gone and the

@@ -30,9 +30,7 @@ protected:
         const auto list = desktop().windowServer().copyWindowInfo(WindowListOption::excludeDesktopElements, 0);
         std::vector<PositionedWindowInfo> entries;
         for (std::size_t position = 0; position < list->size(); ++position) {
-            if ((*list)[position].at(std::string(WindowInfoKey::ownerPID)) == owner) {
-                entries.push_back({position, std::make_shared<const nlohmann::json>((*list)[position])});
-            }
+            if ((*list)[position].ownerPID == owner) entries.push_back({position, (*list)[position]});
         }
         return entries;
     }

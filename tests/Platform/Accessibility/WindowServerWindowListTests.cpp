@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <limits>
+#include <functional>
 
 #include "Platform/Accessibility/WindowServerWindowList.hpp"
 #include "WindowProviderTestSupport.hpp"
@@ -8,107 +8,56 @@
 namespace torvane::window_server_window_list_tests {
 namespace {
 
-using nlohmann::json;
-
-TEST(WindowServerWindowListTests, NumbersOfAnyTypeAreRead) {
-    struct Case {
-        json value;
-        std::optional<std::int64_t> integer;
-        std::optional<double> real;
-    };
-    const Case cases[] = {
-        {json(42), 42, 42.0},
-        {json(-7), -7, -7.0},
-        {json(std::uint64_t{4000000000}), 4000000000, 4000000000.0},
-        {json(std::numeric_limits<std::uint64_t>::max()), std::nullopt, 18446744073709551615.0},
-        {json(1234.0), 1234, 1234.0},
-        {json(-3.9), -3, -3.9},
-        {json(1e30), std::nullopt, 1e30},
-        {json(true), std::nullopt, std::nullopt},
-        {json("42"), std::nullopt, std::nullopt},
-        {json(nullptr), std::nullopt, std::nullopt},
-        {json::array({1}), std::nullopt, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(windowInfoInteger(&c.value), c.integer) << c.value.dump();
-        EXPECT_EQ(windowInfoCGFloat(&c.value), c.real) << c.value.dump();
-    }
-    EXPECT_EQ(windowInfoInteger(nullptr), std::nullopt);
-    EXPECT_EQ(windowInfoCGFloat(nullptr), std::nullopt);
-}
-
-json entry(json number, json owner = 501) {
-    return json{{"kCGWindowNumber", std::move(number)},
-                {"kCGWindowOwnerPID", std::move(owner)},
-                {"kCGWindowBounds", {{"X", 10}, {"Y", 20.5}, {"Width", 300}, {"Height", 200}}},
-                {"kCGWindowLayer", 0},
-                {"kCGWindowAlpha", 1.0},
-                {"kCGWindowName", "Notes"},
-                {"kCGWindowIsOnscreen", true}};
+os::WindowInfo entry(os::WindowID number, os::ProcessID owner = 501) {
+    os::WindowInfo info;
+    info.number = number;
+    info.ownerPID = owner;
+    info.bounds = Rect(10, 20.5, 300, 200);
+    info.layer = 0;
+    info.alpha = 1.0;
+    info.name = "Notes";
+    info.isOnscreen = true;
+    return info;
 }
 
 TEST(WindowServerWindowListTests, EntriesBecomeSnapshotsOrAreSkipped) {
     struct Case {
         const char* label;
-        json entry;
+        std::function<void(os::WindowInfo&)> change;
         bool kept;
     };
-    const auto with = [](json value, const std::string& key, json replacement) {
-        if (replacement.is_null()) {
-            value.erase(key);
-        } else {
-            value[key] = std::move(replacement);
-        }
-        return value;
-    };
-    const auto withBounds = [&](const std::string& key, json replacement) {
-        auto value = entry(7);
-        if (replacement.is_null()) {
-            value["kCGWindowBounds"].erase(key);
-        } else {
-            value["kCGWindowBounds"][key] = std::move(replacement);
-        }
-        return value;
-    };
     const Case cases[] = {
-        {"plain", entry(7), true},
-        {"number as a double", entry(7.0), true},
-        {"owner as a double", entry(7, 501.0), true},
-        {"other owner", entry(7, 502), false},
-        {"owner as text", entry(7, "501"), false},
-        {"no owner", with(entry(7), "kCGWindowOwnerPID", nullptr), false},
-        {"no number", with(entry(7), "kCGWindowNumber", nullptr), false},
-        {"negative number", entry(-7), false},
-        {"number past 32 bits", entry(std::int64_t{1} << 32), false},
-        {"no bounds", with(entry(7), "kCGWindowBounds", nullptr), false},
-        {"bounds without height", withBounds("Height", nullptr), false},
-        {"one point wide", withBounds("Width", 1), false},
-        {"bounds as text", with(entry(7), "kCGWindowBounds", "{0, 0, 10, 10}"), false},
-        {"layer 3", with(entry(7), "kCGWindowLayer", 3), false},
-        {"no layer", with(entry(7), "kCGWindowLayer", nullptr), true},
-        {"transparent", with(entry(7), "kCGWindowAlpha", 0), false},
-        {"no alpha", with(entry(7), "kCGWindowAlpha", nullptr), true},
+        {"plain", [](os::WindowInfo&) {}, true},
+        {"other owner", [](os::WindowInfo& info) { info.ownerPID = 502; }, false},
+        {"no bounds", [](os::WindowInfo& info) { info.bounds.reset(); }, false},
+        {"one point wide", [](os::WindowInfo& info) { info.bounds->size.width = 1; }, false},
+        {"one point high", [](os::WindowInfo& info) { info.bounds->size.height = 1; }, false},
+        {"one and a half points either way", [](os::WindowInfo& info) { info.bounds->size = Size{1.5, 1.5}; }, true},
+        {"layer 3", [](os::WindowInfo& info) { info.layer = 3; }, false},
+        {"no layer", [](os::WindowInfo& info) { info.layer.reset(); }, true},
+        {"transparent", [](os::WindowInfo& info) { info.alpha = 0.0; }, false},
+        {"no alpha", [](os::WindowInfo& info) { info.alpha.reset(); }, true},
     };
     for (const auto& c : cases) {
-        const auto snapshot = makeCGWindowSnapshot(4, c.entry, 501, {}, {}, std::nullopt);
+        auto info = entry(7);
+        c.change(info);
+        const auto snapshot = makeCGWindowSnapshot(4, info, 501, std::nullopt);
         EXPECT_EQ(snapshot.has_value(), c.kept) << c.label;
     }
 
-    int lookups = 0;
-    const WindowSpaceLookup lookup = [&](os::WindowID window) {
-        ++lookups;
-        return std::vector<os::SpaceID>{window + 100};
-    };
-    auto snapshot = makeCGWindowSnapshot(4, with(with(entry(7), "kCGWindowLayer", nullptr), "kCGWindowAlpha", nullptr),
-                                         501, {}, lookup, 3);
-    EXPECT_EQ(snapshot, (CGWindowSnapshot{7, 501, "Notes", Rect(10, 20.5, 300, 200), 0, 1.0, true, {107}, 3, 4}));
-    // Known Spaces are not asked again; a missing name is an empty title, kept raw.
-    snapshot = makeCGWindowSnapshot(0, with(with(entry(7), "kCGWindowName", nullptr), "kCGWindowIsOnscreen", nullptr),
-                                    501, {{7, {1, 2}}}, lookup, std::nullopt);
+    // The entry's typed values as they stand; the Spaces are the caller's to fill in.
+    auto info = entry(7);
+    info.layer.reset();
+    info.alpha.reset();
+    auto snapshot = makeCGWindowSnapshot(4, info, 501, 3);
+    EXPECT_EQ(snapshot, (CGWindowSnapshot{7, 501, "Notes", Rect(10, 20.5, 300, 200), 0, 1.0, true, {}, 3, 4}));
+    // A missing name is an empty title, kept raw.
+    info = entry(7);
+    info.name.reset();
+    info.isOnscreen = false;
+    snapshot = makeCGWindowSnapshot(0, info, 501, std::nullopt);
     EXPECT_EQ(snapshot->title, "");
     EXPECT_FALSE(snapshot->isOnScreen);
-    EXPECT_EQ(snapshot->spaceIDs, (std::vector<os::SpaceID>{1, 2}));
-    EXPECT_EQ(lookups, 1);
 }
 
 TEST(WindowServerWindowListTests, CandidatesLieOnlyOnHiddenSpaces) {
@@ -120,7 +69,7 @@ TEST(WindowServerWindowListTests, CandidatesLieOnlyOnHiddenSpaces) {
     };
     const std::vector<CGWindowSnapshot> windows{window(1, {3}), window(2, {5}), window(3, {5, 3}), window(4, {}),
                                                 window(5, {7}), window(6, {9})};
-    EXPECT_EQ(remoteCandidateWindowIDs(windows, {3, 9}, {5}), (std::set<os::WindowID>{2}));
+    EXPECT_EQ(remoteCandidateWindowIDs(windows, {3, 9}, {5}), (WindowNumberSet{2}));
     EXPECT_TRUE(remoteCandidateWindowIDs(windows, {}, {}).empty());
 }
 
@@ -154,14 +103,36 @@ TEST_F(WindowServerListOfAnAppTest, OnlyTheAppsWindowsCountedOverTheWholeList) {
     EXPECT_EQ(windows[1].spaceIDs, (std::vector<os::SpaceID>{2}));
     EXPECT_FALSE(windows[1].isOnScreen);
 
-    // Odd entries are skipped, a list with something other than records in it is not read at all.
-    desktop.windowServer().insertWindowListEntry(0, json{{"kCGWindowNumber", 77.0}, {"kCGWindowOwnerPID", 501}});
+    // An entry of the app's without bounds is skipped, yet counts for the positions after it.
+    os::WindowInfo odd;
+    odd.number = 77;
+    odd.ownerPID = 501;
+    desktop.windowServer().insertWindowListEntry(0, odd);
     EXPECT_EQ(provider->windowServerWindows(editor).size(), 2U);
     EXPECT_EQ(provider->windowServerWindows(editor)[0].stableSortHint, 3);
-    desktop.windowServer().insertWindowListEntry(0, json("not a window"));
-    EXPECT_TRUE(provider->windowServerWindows(editor).empty());
     desktop.windowServer().setWindowListAvailable(false);
     EXPECT_TRUE(provider->windowServerWindows(editor).empty());
+}
+
+// Spaces a pass has already read for a window are taken from that read (the last read of a number),
+// not asked for again; a read without a number or without Spaces lends nothing.
+TEST_F(WindowServerListOfAnAppTest, SpacesAlreadyReadAreTakenNotAskedAgain) {
+    const auto editor = app(501);
+    const auto read = [](std::optional<os::WindowID> number, std::vector<os::SpaceID> spaces) {
+        WindowSnapshot snapshot;
+        snapshot.cgWindowID = number;
+        snapshot.spaceIDs = std::move(spaces);
+        return snapshot;
+    };
+    const std::vector<WindowSnapshot> reads{read(window("Main"), {5}), read(std::nullopt, {8}), read(window("Main"), {7}),
+                                            read(window(""), {})};
+    const auto spaceReads = [&] { return desktop.privateSymbols().callCount(os::PrivateSymbolName::copySpacesForWindows); };
+    const auto before = spaceReads();
+    const auto windows = provider->windowServerWindows(editor, std::nullopt, reads);
+    ASSERT_EQ(windows.size(), 2U);
+    EXPECT_EQ(windows[0].spaceIDs, (std::vector<os::SpaceID>{7}));
+    EXPECT_EQ(windows[1].spaceIDs, (std::vector<os::SpaceID>{2}));
+    EXPECT_EQ(spaceReads() - before, 1U);  // the untitled window's only
 }
 
 // One window looked up by its number is the window `windowServerWindows` lists under that number,
@@ -195,12 +166,13 @@ TEST_F(WindowServerListOfAnAppTest, OneWindowIsLookedUpByItsNumberWithoutItsSpac
     EXPECT_EQ(provider->windowServerWindow(editor, window("Main"))->stableSortHint, 2);
 
     // An odd entry under the same number ahead of the window's own is passed over, not taken for it.
-    desktop.windowServer().insertWindowListEntry(
-        0, json{{"kCGWindowNumber", window("Main")}, {"kCGWindowOwnerPID", 501}, {"kCGWindowLayer", 0}});
+    os::WindowInfo odd;
+    odd.number = window("Main");
+    odd.ownerPID = 501;
+    odd.layer = 0;
+    desktop.windowServer().insertWindowListEntry(0, odd);
     check("whole list");
     EXPECT_EQ(provider->windowServerWindow(editor, window("Main"))->stableSortHint, 3);
-    desktop.windowServer().insertWindowListEntry(0, json("not a window"));
-    EXPECT_EQ(provider->windowServerWindow(editor, window("Main")), std::nullopt);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "Platform/Accessibility/WindowSnapshotRules.hpp"
 #include "WindowProviderTestSupport.hpp"
 
@@ -193,6 +195,51 @@ TEST_F(WindowSnapshotAssemblyTest, TheFocusedWindowIsRegisteredWithItsPlaceInThe
     EXPECT_TRUE(provider->focusedWindow(editor, true)->isMinimized);
     desktop.accessibility().failAttributeRead(os::AXElement::application(501), os::AXAttribute::focusedWindow, os::AXError::noValue);
     EXPECT_FALSE(provider->focusedWindow(editor, true));
+}
+
+// Whether a window is the focused one, asked again and again while a focus settles: the answer the
+// whole snapshot gives, from the focused element's number and the reads of the rules only.
+TEST_F(WindowSnapshotAssemblyTest, ALookAtTheFocusedWindowByNumberAnswersAsItsSnapshot) {
+    struct Case {
+        const char* focused;
+        bool includeMinimized;
+    };
+    const Case cases[] = {{"Main", false},  {"Palette", false}, {"Alert", false}, {"Button", false},
+                          {"Sliver", false}, {"Docked", false},  {"Docked", true}};
+    const auto application = os::AXElement::application(501);
+    for (const auto& c : cases) {
+        desktop.accessibility().overrideAttribute(application, os::AXAttribute::focusedWindow, element(c.focused));
+        const bool whole = provider->focusedWindow(editor, c.includeMinimized).has_value();
+        EXPECT_EQ(provider->isFocusedWindow(editor, c.includeMinimized, window(c.focused)), whole) << c.focused;
+        EXPECT_EQ(provider->isFocusedWindow(editor, c.includeMinimized, window("Hidden")), false) << c.focused;
+    }
+
+    // Neither a title, nor the app's list, nor Spaces are read; nothing is registered.
+    desktop.accessibility().overrideAttribute(application, os::AXAttribute::focusedWindow, element("Main"));
+    const auto handles = provider->handlesByID();
+    desktop.clearJournal();
+    desktop.privateSymbols().resetCallCounts();
+    desktop.accessibility().setJournalsAttributeReads(true);
+    EXPECT_EQ(provider->isFocusedWindow(editor, true, window("Main")), true);
+    const auto read = [&](std::optional<os::WindowID> window, const char* attribute) {
+        return os::DesktopEvent{os::DesktopEventKind::attributeRead, 501, window, fmt::format("{} success", attribute)};
+    };
+    const auto main = window("Main");
+    EXPECT_EQ(desktop.journal(), (std::vector<os::DesktopEvent>{read(std::nullopt, "AXFocusedWindow"), read(main, "AXRole"),
+                                                                read(main, "AXSubrole"), read(main, "AXMinimized"),
+                                                                read(main, "AXPosition"), read(main, "AXSize")}));
+    EXPECT_EQ(desktop.privateSymbols().callCount(os::PrivateSymbolName::copySpacesForWindows), 0U);
+    // Another window's number ends the look once the focused element's is read.
+    desktop.clearJournal();
+    EXPECT_EQ(provider->isFocusedWindow(editor, true, window("Hidden")), false);
+    EXPECT_EQ(desktop.journal(), (std::vector<os::DesktopEvent>{read(std::nullopt, "AXFocusedWindow")}));
+    EXPECT_EQ(provider->handlesByID(), handles);
+
+    // An element that names no window leaves the answer to a whole snapshot; no focused window is none.
+    desktop.accessibility().overrideAttribute(application, os::AXAttribute::focusedWindow, os::AXElement{501, 99});
+    EXPECT_EQ(provider->isFocusedWindow(editor, true, main), std::nullopt);
+    desktop.accessibility().failAttributeRead(application, os::AXAttribute::focusedWindow, os::AXError::noValue);
+    EXPECT_EQ(provider->isFocusedWindow(editor, true, main), false);
 }
 
 TEST_F(WindowSnapshotAssemblyTest, AWindowServerSnapshotFallsBackOnTheAppsName) {

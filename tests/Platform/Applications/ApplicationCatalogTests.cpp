@@ -209,5 +209,34 @@ TEST_F(ApplicationCatalogTest, EveryReadingOfTheRunningAppsNotifies) {
     EXPECT_EQ(catalog->runningApps().front().localizedName, "Files");
 }
 
+// A refresh nobody observes reads nothing: the list, which copies every app, is laid out when it
+// is next read, and the app in front is found without it.
+TEST_F(ApplicationCatalogTest, ARefreshNobodyObservesLaysOutNoListUntilItIsRead) {
+    int listReads = 0;
+    auto table = ApplicationProviderDependency::live(world.provider);
+    table.runningApplications = [&, read = table.runningApplications] {
+        ++listReads;
+        return read();
+    };
+    ApplicationProvider counting{std::move(table)};
+    ApplicationCatalog lazy(counting, world.context, [this] { return world.world.clock.wallNow(); });
+    world.desktop.activateApp(301);
+    for (int refresh = 0; refresh < 3; ++refresh) lazy.refreshRunningApps();
+    const auto front = lazy.firstActiveRunningApp();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->localizedName, "Files");
+    EXPECT_EQ(listReads, 0);
+    ASSERT_EQ(lazy.runningApps().size(), 1U);
+    EXPECT_EQ(lazy.runningApps().front().localizedName, "Files");
+    EXPECT_EQ(listReads, 1);
+
+    // Observed, every refresh reads and tells at once.
+    int notifications = 0;
+    const auto subscription = lazy.observeRunningApps([&](const auto&) { ++notifications; });
+    lazy.refreshRunningApps();
+    EXPECT_EQ(listReads, 2);
+    EXPECT_EQ(notifications, 1);
+}
+
 }  // namespace
 }  // namespace torvane::application_catalog_tests
