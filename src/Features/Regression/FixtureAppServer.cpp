@@ -191,6 +191,8 @@ void FixtureAppServer::acceptConnections() {
                 }
                 break;
             case os::LocalListener::AcceptStatus::closed: return;
+            // A blocking accept does not answer `none`; were it to, it is waited out as a failure.
+            case os::LocalListener::AcceptStatus::none:
             case os::LocalListener::AcceptStatus::failed: {
                 {
                     std::lock_guard lock(shared_->mutex);
