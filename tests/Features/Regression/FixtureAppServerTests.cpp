@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,6 +95,19 @@ public:
             closed_ = true;
         }
         changed_.notify_all();
+    }
+    // The fixture app's server blocks in `accept`; serving from one thread is not asked of it.
+    Activity waitForActivity(std::span<const Watch>, bool, Duration) override {
+        std::lock_guard lock(mutex_);
+        return {.clientWaiting = !queued_.empty(), .closed = closed_, .ready = {}};
+    }
+    void wake() override {}
+    AcceptResult acceptWaiting() override {
+        {
+            std::lock_guard lock(mutex_);
+            if (!closed_ && queued_.empty()) return {AcceptStatus::none, nullptr};
+        }
+        return accept();
     }
 
     // A client of `user`; its state for the test.
