@@ -5,11 +5,12 @@ import Torvane.Settings
 import Torvane.Shared
 
 // A settings page: its sections one under the other in a scrolling column that starts at the top
-// of the pane.
+// of the pane. The control with the keyboard focus is always scrolled into sight.
 ScrollView {
     id: form
 
     default property alias content: column.data
+    readonly property FocusFollower focusFollower: FocusFollower { flickable: form.contentItem }
 
     contentWidth: availableWidth
     clip: true

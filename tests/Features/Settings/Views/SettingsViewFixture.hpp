@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -348,9 +349,11 @@ protected:
     }
 
     // The page's stops of a whole Tab walk round the window, in order. Each stop, in the page or
-    // out of it, must carry a name for a screen reader and show a focus ring while it has the
-    // focus, and the page's stops must come in reading order (top to bottom, a row's controls
-    // side by side); Shift+Tab must walk the same number of stops back.
+    // out of it, must carry a name for a screen reader, show a focus ring and be in sight (the
+    // page scrolls to it) while it has the focus, and the page's stops must come in reading order
+    // (top to bottom, a row's controls side by side); Shift+Tab must walk the same number of
+    // stops back, each again in sight. Links, which all look alike, never share a name, and the
+    // page's headings are named.
     // With `wholeChain`, every stop of the walk, in the page or out of it.
     std::vector<QQuickItem*> walkPage(const char* pageName, std::vector<QQuickItem*>* wholeChain = nullptr) {
         view->requestActivate();
@@ -358,40 +361,79 @@ protected:
         QQuickItem* page = item(pageName);
         EXPECT_NE(page, nullptr) << pageName;
         if (page == nullptr) return {};
+        for (auto* heading : unnamedHeadings(page)) ADD_FAILURE() << describe(heading) << " is a heading without a name";
         std::vector<QQuickItem*> chain;
+        std::vector<double> readingY;
         for (int press = 0; press < 120; ++press) {
             QTest::keyClick(view.get(), Qt::Key_Tab);
             settle();
             auto* focused = view->activeFocusItem();
             if (focused == nullptr || (!chain.empty() && focused == chain.front())) break;
             chain.push_back(focused);
+            readingY.push_back(contentY(focused));
             EXPECT_FALSE(accessibleName(focused).isEmpty()) << describe(focused) << " has no name";
             // The sidebar's list rings its selected row, whichever of its rows holds the focus.
             auto* list = item("sidebarList");
             EXPECT_TRUE(showsFocusRing(list && list->isAncestorOf(focused) ? list : focused))
                 << describe(focused) << " shows no focus ring";
+            EXPECT_TRUE(isInSight(focused)) << describe(focused) << " has the focus out of sight";
         }
         std::vector<QQuickItem*> stops;
         double lastY = -1;
-        for (auto* focused : chain) {
+        for (std::size_t at = 0; at < chain.size(); ++at) {
+            auto* focused = chain[at];
             if (!page->isAncestorOf(focused)) continue;
             stops.push_back(focused);
-            const double y = focused->mapToScene(QPointF(0, focused->height() / 2)).y();
-            EXPECT_GE(y, lastY - 16) << describe(focused) << " breaks the reading order";
-            lastY = std::max(lastY, y);
+            EXPECT_GE(readingY[at], lastY - 16) << describe(focused) << " breaks the reading order";
+            lastY = std::max(lastY, readingY[at]);
         }
-        // Stops that share a name (the many user guide links) are told apart by what else a
-        // screen reader reads of them.
         for (std::size_t at = 0; at < stops.size(); ++at) {
             for (std::size_t other = at + 1; other < stops.size(); ++other) {
-                if (accessibleName(stops[at]) != accessibleName(stops[other])) continue;
-                EXPECT_NE(accessibleDescription(stops[at]), accessibleDescription(stops[other]))
+                if (accessibleRole(stops[at]) != QAccessible::Link || accessibleRole(stops[other]) != QAccessible::Link) continue;
+                EXPECT_NE(accessibleName(stops[at]), accessibleName(stops[other]))
                     << describe(stops[at]) << " and " << describe(stops[other]) << " read alike";
             }
         }
-        EXPECT_EQ(tabChain(true).size(), chain.size()) << "Shift+Tab walks the same controls";
+        std::vector<QQuickItem*> backwards;
+        for (int press = 0; press < 120; ++press) {
+            QTest::keyClick(view.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+            settle();
+            auto* focused = view->activeFocusItem();
+            if (focused == nullptr || (!backwards.empty() && focused == backwards.front())) break;
+            backwards.push_back(focused);
+            EXPECT_TRUE(isInSight(focused)) << describe(focused) << " has the focus out of sight going back";
+        }
+        EXPECT_EQ(backwards.size(), chain.size()) << "Shift+Tab walks the same controls";
         if (wholeChain) *wholeChain = chain;
         return stops;
+    }
+    // Where an item stands on its page from the top, whatever the page's scrolling: its middle in
+    // the content of the nearest scrolling area around it, else in the window.
+    static double contentY(QQuickItem* target) {
+        for (auto* at = target->parentItem(); at != nullptr; at = at->parentItem()) {
+            if (at->parentItem() != nullptr && at->parentItem()->inherits("QQuickFlickable")) {
+                return target->mapToItem(at, QPointF(0, target->height() / 2)).y();
+            }
+        }
+        return target->mapToScene(QPointF(0, target->height() / 2)).y();
+    }
+    // Whether the item is drawn whole inside the window and inside every clipping item around it
+    // (a scrolling page clips what lies above or below its view).
+    bool isInSight(QQuickItem* target) const {
+        const QRectF drawn = target->mapRectToScene(QRectF(0, 0, target->width(), target->height())).adjusted(1, 1, -1, -1);
+        if (!QRectF(0, 0, view->width(), view->height()).contains(drawn)) return false;
+        for (auto* at = target->parentItem(); at != nullptr; at = at->parentItem()) {
+            if (at->clip() && !at->mapRectToScene(QRectF(0, 0, at->width(), at->height())).contains(drawn)) return false;
+        }
+        return true;
+    }
+    // The visible items below `from` that a screen reader reads as headings but cannot name.
+    static std::vector<QQuickItem*> unnamedHeadings(QQuickItem* from) {
+        std::vector<QQuickItem*> found;
+        if (from == nullptr || !from->isVisible()) return found;
+        if (accessibleRole(from) == QAccessible::Heading && accessibleName(from).isEmpty()) found.push_back(from);
+        for (auto* child : from->childItems()) std::ranges::move(unnamedHeadings(child), std::back_inserter(found));
+        return found;
     }
     // The controls a mouse user can use on the page (buttons, text fields, items that take
     // clicks), each of which a keyboard user must reach too: by the items that take the focus at
