@@ -215,7 +215,7 @@ Item {
                             placeholderText: qsTr("Search Apps")
                             background: null
                             color: Theme.primaryText
-                            placeholderTextColor: Theme.secondaryText
+                            placeholderTextColor: Theme.placeholderText
                             font.pixelSize: 13
                             text: pickerModel.searchText
                             onTextEdited: pickerModel.searchText = text

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QQmlComponent>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -211,6 +213,27 @@ TEST_F(EverydayPagesViewTest, InDarkTheMenusAreDrawnInThePaletteAndStayInsideThe
 
     const QRectF inScene = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
     EXPECT_TRUE(QRectF(0, 0, view->width(), view->height()).contains(inScene)) << "the menu leaves the window";
+}
+
+// In dark the tooltips are drawn in the palette too: a dark tip with light text, not the light
+// yellow of a palette that leaves the tooltip colours unset.
+TEST_F(EverydayPagesViewTest, InDarkTheTooltipsAreDrawnInThePalette) {
+    useDarkPalette();
+    open(SettingsSection::general);
+    QQmlComponent component(view->engine());
+    component.setData("import QtQuick; import QtQuick.Controls; ToolTip { text: \"Open User Guide\"; delay: 0; timeout: -1 }", QUrl());
+    std::unique_ptr<QObject> tip(component.create());
+    ASSERT_NE(tip, nullptr) << component.errorString().toStdString();
+    tip->setProperty("parent", QVariant::fromValue(item("generalPage")));
+    tip->setProperty("visible", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip->property("opened").toBool(); }));
+    auto* background = tip->property("background").value<QQuickItem*>();
+    auto* label = tip->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(background && label);
+    const QColor fill = background->property("color").value<QColor>();
+    EXPECT_LT(fill.lightnessF(), 0.5) << fill.name().toStdString();
+    EXPECT_GE(contrastRatio(label->property("color").value<QColor>(), fill), 4.5);
+    shoot("settings-general-tooltip");
 }
 
 TEST_F(EverydayPagesViewTest, TheAdvancedPageValidatesOnShowingAndReloadsTheWholeProfile) {

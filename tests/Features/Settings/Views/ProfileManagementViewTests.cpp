@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QPalette>
 #include <QQuickItem>
 
@@ -186,6 +187,48 @@ TEST_F(ProfileManagementViewTest, EscapeClosesTheTopmostSheetOnly) {
     QTest::keyClick(view.get(), Qt::Key_Escape);
     settle();
     EXPECT_FALSE(router.isManagingProfiles().value()) << "the next Escape closes the profiles sheet";
+}
+
+// Opened from the sidebar's header with the keyboard, the profiles sheet is a dialog named
+// "Profiles"; Return on a row's focused "Edit Profile" button opens that profile's details (a
+// dialog of its own) instead of closing the sheet as Done would, and each sheet gives the focus
+// back to the control that opened it as it closes.
+TEST_F(ProfileManagementViewTest, TheSheetsAreNamedDialogsThatGiveTheFocusBack) {
+    load(720, 960);
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const auto dialogOf = [](QObject* sheet) {
+        return QAccessible::queryAccessibleInterface(sheet->property("background").value<QQuickItem*>()->parentItem());
+    };
+    auto* header = item("profileHeader");
+    ASSERT_TRUE(focusByTab(header));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(router.isManagingProfiles().value());
+    auto* profiles = popup(view->contentItem(), "profileManagementSheet");
+    auto* details = popup(view->contentItem(), "profileDetailsSheet");
+    ASSERT_TRUE(profiles && details);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return profiles->property("opened").toBool(); }));
+    EXPECT_EQ(dialogOf(profiles)->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialogOf(profiles)->text(QAccessible::Name), "Profiles");
+
+    auto* info = find(sheetItem("profileRow-b"), "profileRowInfoButton");
+    ASSERT_TRUE(focusByTab(info));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(model->isEditingDetails()) << "Return pressed the focused button";
+    EXPECT_TRUE(router.isManagingProfiles().value()) << "Return was not taken as Done";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->property("opened").toBool(); }));
+    EXPECT_EQ(dialogOf(details)->text(QAccessible::Name), "Edit Profile");
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(model->isEditingDetails());
+    EXPECT_EQ(view->activeFocusItem(), info);
+
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(router.isManagingProfiles().value());
+    EXPECT_EQ(view->activeFocusItem(), header);
 }
 
 TEST_F(ProfileManagementViewTest, Screenshots) {

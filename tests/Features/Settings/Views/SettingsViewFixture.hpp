@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -341,6 +342,57 @@ protected:
         palette.setColor(QPalette::HighlightedText, Qt::white);
         QGuiApplication::setPalette(palette);
     }
+    // The contrast ratio of a text colour (its alpha laid over the background) against an opaque
+    // background, by the relative luminance of sRGB colours: 1 to 21.
+    static double contrastRatio(const QColor& text, const QColor& background) {
+        const double alpha = text.alphaF();
+        const auto over = [alpha](double top, double below) { return top * alpha + below * (1 - alpha); };
+        const QColor shown = QColor::fromRgbF(static_cast<float>(over(text.redF(), background.redF())),
+                                              static_cast<float>(over(text.greenF(), background.greenF())),
+                                              static_cast<float>(over(text.blueF(), background.blueF())));
+        const auto luminance = [](const QColor& colour) {
+            const auto linear = [](double channel) {
+                return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+        };
+        const double lighter = std::max(luminance(shown), luminance(background));
+        const double darker = std::min(luminance(shown), luminance(background));
+        return (lighter + 0.05) / (darker + 0.05);
+    }
+    // The colour under an item: the fills of the rectangles around it and of the backgrounds of
+    // the controls and popups it sits in (its own, for a text field), the translucent ones laid
+    // over the first opaque one.
+    QColor backgroundBehind(QQuickItem* target) const {
+        std::vector<QColor> layers;
+        const auto fillOf = [](QQuickItem* rectangle) {
+            return rectangle != nullptr && rectangle->inherits("QQuickRectangle") && rectangle->isVisible()
+                       ? rectangle->property("color").value<QColor>()
+                       : QColor(Qt::transparent);
+        };
+        for (auto* at = target; at != nullptr; at = at->parentItem()) {
+            for (const QColor& fill : {at == target ? QColor(Qt::transparent) : fillOf(at),
+                                       fillOf(at->property("background").value<QQuickItem*>())}) {
+                if (fill.alphaF() > 0) layers.push_back(fill);
+            }
+            if (!layers.empty() && layers.back().alphaF() >= 0.99) break;
+        }
+        QColor shown = layers.empty() || layers.back().alphaF() < 0.99 ? view->color() : layers.back();
+        for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+            const double alpha = layer->alphaF();
+            shown = QColor::fromRgbF(static_cast<float>(layer->redF() * alpha + shown.redF() * (1 - alpha)),
+                                     static_cast<float>(layer->greenF() * alpha + shown.greenF() * (1 - alpha)),
+                                     static_cast<float>(layer->blueF() * alpha + shown.blueF() * (1 - alpha)));
+        }
+        return shown;
+    }
+    // How a text item, or a text field's prompt, reads against what lies under it.
+    double contrastOf(QQuickItem* text) const {
+        const bool isField = text->inherits("QQuickTextInput") || text->inherits("QQuickTextEdit");
+        const QColor colour = text->property(isField ? "placeholderTextColor" : "color").value<QColor>();
+        return contrastRatio(colour, backgroundBehind(text));
+    }
+
     // The colour drawn at a point of an item, on a fresh frame.
     QColor colourAt(QQuickItem* target, QPointF point) {
         const QImage frame = view->grabWindow();

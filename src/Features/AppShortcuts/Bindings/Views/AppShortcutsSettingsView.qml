@@ -131,7 +131,7 @@ Rectangle {
                         objectName: "appsSearchField"
                         Layout.fillWidth: true
                         placeholderText: qsTr("Search Apps")
-                        placeholderTextColor: Theme.secondaryText
+                        placeholderTextColor: Theme.placeholderText
                         color: Theme.primaryText
                         font.pixelSize: 13
                         background: null

@@ -71,7 +71,7 @@ SettingsSheet {
                             horizontalAlignment: Text.AlignRight
                             text: sheet.model ? sheet.model.editorName : ""
                             placeholderText: sheet.model ? sheet.model.editorNamePlaceholder : ""
-                            placeholderTextColor: Theme.tertiaryText
+                            placeholderTextColor: Theme.placeholderText
                             color: Theme.primaryText
                             font.pixelSize: 13
                             background: null

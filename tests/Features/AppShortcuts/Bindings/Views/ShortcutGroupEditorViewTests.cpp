@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
+#include <string>
+#include <vector>
+
 #include "Features/AppShortcuts/Bindings/AppShortcutsListTestSupport.hpp"
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
 
@@ -150,6 +155,107 @@ TEST_F(ShortcutGroupEditorViewTest, AGroupRowRecordsAndClearsItsShortcutInPlace)
     EXPECT_EQ(store->settings().shortcutGroups.front().shortcutLayer, HyperShortcutLayer::base);
     appsModel->deleteGroup(id);
     EXPECT_TRUE(store->settings().shortcutGroups.empty());
+}
+
+// A group made and named with the keyboard alone: the name field keeps every key typed (each one
+// is stored at once, and the field keeps the focus through the write), Escape on the delete
+// confirmation gives the focus back to the Delete button, and Back leaves it on the new group's
+// row, wholly in sight under the page's bar.
+TEST_F(ShortcutGroupEditorViewTest, AGroupIsMadeNamedAndLeftWithTheKeyboardAlone) {
+    loadAt(SettingsSection::apps);
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto* create = item("createShortcutGroupRow");
+    ASSERT_TRUE(focusByTab(create));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    ASSERT_NE(editor(), nullptr);
+    auto* name = item("groupNameField");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->hasActiveFocus()) << "the new screen starts at its first control";
+    QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+    for (const char key : std::string("Editors")) {
+        QTest::keyClick(view.get(), key);
+        settle();
+        ASSERT_TRUE(name->hasActiveFocus()) << "typing '" << key << "' took the focus away";
+    }
+    EXPECT_EQ(store->settings().shortcutGroups.front().name, "Editors");
+    EXPECT_EQ(name->property("text").toString(), "Editors");
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    settle();
+    EXPECT_EQ(store->settings().shortcutGroups.front().name, "Editor");
+
+    auto* deleteButton = item("deleteGroupButton");
+    ASSERT_TRUE(focusByTab(deleteButton));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    auto* confirmation = popup(view->rootObject(), "deleteGroupConfirmation");
+    ASSERT_NE(confirmation, nullptr);
+    ASSERT_TRUE(confirmation->property("visible").toBool());
+    auto* dialog = QAccessible::queryAccessibleInterface(confirmation->property("background").value<QQuickItem*>()->parentItem());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name), "Delete Editor?");
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(confirmation->property("visible").toBool());
+    EXPECT_EQ(view->activeFocusItem(), deleteButton);
+    EXPECT_EQ(store->settings().shortcutGroups.size(), 1u);
+
+    ASSERT_TRUE(focusByTab(item("appsBackButton"), true));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(appsModel->pathLength(), 0);
+    auto* groupRow = item("shortcutGroupRow_Editor");
+    ASSERT_NE(groupRow, nullptr);
+    EXPECT_EQ(view->activeFocusItem(), groupRow);
+    EXPECT_TRUE(isInSight(groupRow)) << "the new row lies under the page's bar";
+    auto* list = item("appsList");
+    EXPECT_GE(groupRow->mapToScene(QPointF(0, 0)).y(), list->mapToScene(QPointF(0, 0)).y());
+}
+
+// In the app picker the arrow keys go from app to app, and the list scrolls to keep the focused
+// one in sight; a chosen app hands the focus back to the picker's button.
+TEST_F(ShortcutGroupEditorViewTest, TheAppPickerIsWalkedWithTheArrowKeys) {
+    std::vector<InstalledAppSnapshot> apps;
+    for (int number = 0; number < 24; ++number) {
+        apps.push_back(app("App " + std::to_string(10 + number), "org.example.app" + std::to_string(number)));
+    }
+    catalog.setInstalledApps(apps);
+    loadAt(SettingsSection::apps);
+    view->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    click(item("createShortcutGroupRow"));
+    auto* trigger = find(item("groupAppPicker"), "appPickerTrigger");
+    ASSERT_TRUE(focusByTab(trigger));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    QObject* popover = item("groupAppPicker")->findChild<QObject*>("appPickerPopover");
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover->property("opened").toBool(); }));
+    settle();
+    auto* search = find(view->contentItem(), QStringLiteral("appPickerSearchField"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_GE(contrastOf(search), 4.5) << "the search prompt reads well";
+    const auto choice = [this](const char* name) { return find(view->contentItem(), QStringLiteral("appPickerChoice_") + QString::fromUtf8(name)); };
+    ASSERT_TRUE(focusByTab(choice("App 10")));
+    const std::vector<std::pair<Qt::Key, const char*>> steps{
+        {Qt::Key_Right, "App 11"}, {Qt::Key_Down, "App 13"}, {Qt::Key_Left, "App 12"}, {Qt::Key_Up, "App 10"}};
+    for (const auto& [key, expected] : steps) {
+        QTest::keyClick(view.get(), key);
+        settle();
+        EXPECT_EQ(view->activeFocusItem(), choice(expected)) << expected;
+    }
+    for (int press = 0; press < 11; ++press) {
+        QTest::keyClick(view.get(), Qt::Key_Down);
+        settle();
+        ASSERT_TRUE(isInSight(view->activeFocusItem())) << describe(view->activeFocusItem()) << " is out of sight";
+    }
+    EXPECT_EQ(view->activeFocusItem(), choice("App 32"));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(popover->property("visible").toBool());
+    EXPECT_EQ(editor()->members().size(), 1);
+    EXPECT_EQ(view->activeFocusItem(), trigger);
 }
 
 }  // namespace
