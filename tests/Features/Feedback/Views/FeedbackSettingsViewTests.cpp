@@ -258,5 +258,13 @@ TEST_F(FeedbackSettingsViewTest, EveryControlIsATabStopWithItsName) {
     EXPECT_NE(stopNamed(stops, accessibleName(item("feedbackMessageField"))), nullptr);
 }
 
+// In the smallest window the page is taller than its pane: each Tab stop, forwards and back, is
+// scrolled into sight (`walkPage` checks every one).
+TEST_F(FeedbackSettingsViewTest, InTheSmallestWindowTabScrollsToEveryStop) {
+    makeModel();
+    loadAt(SettingsSection::feedback, 620);
+    EXPECT_GE(walkPage("feedbackPage").size(), 3u);
+}
+
 }  // namespace
 }  // namespace torvane::feedback_settings_view_tests
