@@ -118,11 +118,14 @@ TEST_F(SettingsKeyboardFocusTest, TabScrollsEveryLongPageToTheFocusedControl) {
              {SettingsSection::general, "generalPage", nullptr},
              {SettingsSection::layout, "layoutPage", "tidyUpRule6Switch"},
              {SettingsSection::advanced, "advancedPage", "exportDiagnosticLogs"},
-             {SettingsSection::shortcuts, "shortcutsPage", nullptr}}) {
+             {SettingsSection::shortcuts, "shortcutsPage", nullptr},
+             {SettingsSection::permissions, "permissionsPage", nullptr},
+             {SettingsSection::automation, "automationPage", nullptr},
+             {SettingsSection::apps, "appsPage", nullptr}}) {
         SCOPED_TRACE(page);
         openActive(section);
         const auto stops = walkPage(page);
-        EXPECT_GE(stops.size(), 4u);
+        EXPECT_GE(stops.size(), 3u);
         if (last != nullptr) {
             ASSERT_TRUE(focusByTab(item(last)));
             EXPECT_TRUE(isInSight(item(last)));

@@ -266,6 +266,17 @@ protected:
         view->grabWindow().save(QDir(folder).filePath(name + "-" + appearance + ".png"));
     }
 
+    // With TORVANE_VIEW_WALK set to a folder, a walk saves the window at each of its stops there,
+    // named after the page, the desktop's appearance and the stop's number, for a person to check
+    // that each focused control is on screen with its ring.
+    void shootStop(const char* pageName, std::size_t stop) {
+        const auto folder = qEnvironmentVariable("TORVANE_VIEW_WALK");
+        if (folder.isEmpty()) return;
+        const auto appearance = qEnvironmentVariable("TORVANE_VIEW_APPEARANCE", QStringLiteral("light"));
+        view->grabWindow().save(QDir(folder).filePath(
+            QStringLiteral("%1-%2-%3.png").arg(QString::fromUtf8(pageName), appearance).arg(stop, 2, 10, QLatin1Char('0'))));
+    }
+
     void settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
@@ -429,6 +440,7 @@ protected:
             EXPECT_TRUE(showsFocusRing(list && list->isAncestorOf(focused) ? list : focused))
                 << describe(focused) << " shows no focus ring";
             EXPECT_TRUE(isInSight(focused)) << describe(focused) << " has the focus out of sight";
+            shootStop(pageName, chain.size());
         }
         std::vector<QQuickItem*> stops;
         double lastY = -1;
@@ -460,14 +472,13 @@ protected:
         return stops;
     }
     // Where an item stands on its page from the top, whatever the page's scrolling: its middle in
-    // the content of the nearest scrolling area around it, else in the window.
+    // the window as if every scrolling area around it were scrolled to its top.
     static double contentY(QQuickItem* target) {
+        double y = target->mapToScene(QPointF(0, target->height() / 2)).y();
         for (auto* at = target->parentItem(); at != nullptr; at = at->parentItem()) {
-            if (at->parentItem() != nullptr && at->parentItem()->inherits("QQuickFlickable")) {
-                return target->mapToItem(at, QPointF(0, target->height() / 2)).y();
-            }
+            if (at->inherits("QQuickFlickable")) y += at->property("contentY").toDouble() - at->property("originY").toDouble();
         }
-        return target->mapToScene(QPointF(0, target->height() / 2)).y();
+        return y;
     }
     // Whether the item is drawn whole inside the window and inside every clipping item around it
     // (a scrolling page clips what lies above or below its view).
