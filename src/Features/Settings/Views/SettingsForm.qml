@@ -10,7 +10,8 @@ ScrollView {
     id: form
 
     default property alias content: column.data
-    readonly property FocusFollower focusFollower: FocusFollower { flickable: form.contentItem }
+    // A wide margin shows the focused control with the rest of its row (its description).
+    readonly property FocusFollower focusFollower: FocusFollower { flickable: form.contentItem; margin: 36 }
 
     contentWidth: availableWidth
     clip: true
