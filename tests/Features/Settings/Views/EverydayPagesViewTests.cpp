@@ -337,12 +337,7 @@ TEST_F(EverydayPagesViewTest, TheShortcutsPageIsReachedAndUsedWithTheKeyboardAlo
     QTest::keyClick(view.get(), Qt::Key_Space);
     settle();
     ASSERT_TRUE(recorder->property("isRecording").toBool()) << "Space starts recording";
-    sendKey(QEvent::KeyPress, Qt::Key_Control, 37, Qt::NoModifier);
-    sendKey(QEvent::KeyPress, Qt::Key_Alt, 64, Qt::ControlModifier);
-    sendKey(QEvent::KeyPress, Qt::Key_W, 25, Qt::ControlModifier | Qt::AltModifier, "w");
-    sendKey(QEvent::KeyRelease, Qt::Key_W, 25, Qt::ControlModifier | Qt::AltModifier, "w");
-    sendKey(QEvent::KeyRelease, Qt::Key_Alt, 64, Qt::ControlModifier | Qt::AltModifier);
-    sendKey(QEvent::KeyRelease, Qt::Key_Control, 37, Qt::ControlModifier);
+    typeControlAltW();
     EXPECT_TRUE(store->settings().cycleAppWindowsShortcut.has_value()) << "the chord is recorded";
     // The rows are drawn anew from the settings.
     ASSERT_NE(item("globalShortcutRecorder2"), nullptr);

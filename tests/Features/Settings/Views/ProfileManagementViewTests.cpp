@@ -195,11 +195,7 @@ TEST_F(ProfileManagementViewTest, EscapeClosesTheTopmostSheetOnly) {
 // back to the control that opened it as it closes.
 TEST_F(ProfileManagementViewTest, TheSheetsAreNamedDialogsThatGiveTheFocusBack) {
     load(720, 960);
-    view->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-    const auto dialogOf = [](QObject* sheet) {
-        return QAccessible::queryAccessibleInterface(sheet->property("background").value<QQuickItem*>()->parentItem());
-    };
+    ASSERT_TRUE(activate());
     auto* header = item("profileHeader");
     ASSERT_TRUE(focusByTab(header));
     QTest::keyClick(view.get(), Qt::Key_Space);

@@ -24,8 +24,7 @@ protected:
     }
     QQuickView& openActive(SettingsSection section, int height = 620) {
         auto& window = open(section, height);
-        view->requestActivate();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        EXPECT_TRUE(activate());
         return window;
     }
     // The focused item, for a failure's message.
@@ -37,15 +36,6 @@ protected:
     void press(Qt::Key key) {
         QTest::keyClick(view.get(), key);
         settle();
-    }
-    // Ctrl+Alt+W as an X11 keyboard delivers it, for a recorder.
-    void recordChord() {
-        sendKey(QEvent::KeyPress, Qt::Key_Control, 37, Qt::NoModifier);
-        sendKey(QEvent::KeyPress, Qt::Key_Alt, 64, Qt::ControlModifier);
-        sendKey(QEvent::KeyPress, Qt::Key_W, 25, Qt::ControlModifier | Qt::AltModifier, "w");
-        sendKey(QEvent::KeyRelease, Qt::Key_W, 25, Qt::ControlModifier | Qt::AltModifier, "w");
-        sendKey(QEvent::KeyRelease, Qt::Key_Alt, 64, Qt::ControlModifier | Qt::AltModifier);
-        sendKey(QEvent::KeyRelease, Qt::Key_Control, 37, Qt::ControlModifier);
     }
 };
 
@@ -63,7 +53,7 @@ TEST_F(SettingsKeyboardFocusTest, TheFocusStaysOnTheControlThatWroteTheSettings)
     const auto space = [this] { press(Qt::Key_Space); };
     const auto record = [this] {
         press(Qt::Key_Space);
-        recordChord();
+        typeControlAltW();
     };
     const std::vector<Case> cases{
         {"a Tidy Up rule's switch", SettingsSection::layout, named("tidyUpRule1Switch"), space},
@@ -182,7 +172,7 @@ TEST_F(SettingsKeyboardFocusTest, HeadingsLinksAndSheetsAreNamedAndTheFocusComes
     auto* sheet = popup(view->rootObject(), "tidyUpRuleInfoSheet");
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->property("visible").toBool());
-    auto* dialog = QAccessible::queryAccessibleInterface(sheet->property("background").value<QQuickItem*>()->parentItem());
+    auto* dialog = dialogOf(sheet);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->role(), QAccessible::Dialog);
     EXPECT_EQ(dialog->text(QAccessible::Name), sheet->property("title").toString());

@@ -277,6 +277,26 @@ protected:
             QStringLiteral("%1-%2-%3.png").arg(QString::fromUtf8(pageName), appearance).arg(stop, 2, 10, QLatin1Char('0'))));
     }
 
+    // Brings the window to the front, where a text field takes keys; false when it never came.
+    bool activate() {
+        view->requestActivate();
+        return QTest::qWaitForWindowActive(view.get());
+    }
+    // Control+Alt+W as an X11 keyboard delivers it, each key down and up, for a recorder.
+    void typeControlAltW() {
+        sendKey(QEvent::KeyPress, Qt::Key_Control, 37, Qt::NoModifier);
+        sendKey(QEvent::KeyPress, Qt::Key_Alt, 64, Qt::ControlModifier);
+        sendKey(QEvent::KeyPress, Qt::Key_W, 25, Qt::ControlModifier | Qt::AltModifier, "w");
+        sendKey(QEvent::KeyRelease, Qt::Key_W, 25, Qt::ControlModifier | Qt::AltModifier, "w");
+        sendKey(QEvent::KeyRelease, Qt::Key_Alt, 64, Qt::ControlModifier | Qt::AltModifier);
+        sendKey(QEvent::KeyRelease, Qt::Key_Control, 37, Qt::ControlModifier);
+    }
+    // What a screen reader meets of a sheet or another popup: the item that holds its content.
+    static QAccessibleInterface* dialogOf(QObject* popup) {
+        auto* background = popup->property("background").value<QQuickItem*>();
+        return background ? QAccessible::queryAccessibleInterface(background->parentItem()) : nullptr;
+    }
+
     void settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
@@ -419,8 +439,7 @@ protected:
     // page's headings are named.
     // With `wholeChain`, every stop of the walk, in the page or out of it.
     std::vector<QQuickItem*> walkPage(const char* pageName, std::vector<QQuickItem*>* wholeChain = nullptr) {
-        view->requestActivate();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        EXPECT_TRUE(activate());
         QQuickItem* page = item(pageName);
         EXPECT_NE(page, nullptr) << pageName;
         if (page == nullptr) return {};

@@ -328,8 +328,7 @@ TEST_F(AppsPageViewTest, TheSearchPromptReadsWellInBothAppearances) {
 // rows keeps it while Left and Right change the rows under it.
 TEST_F(AppsPageViewTest, TheFocusFollowsTheKeyboardIntoAnAppAndBack) {
     loadAt(SettingsSection::apps);
-    view->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(activate());
     const auto focusedName = [&] { return view->activeFocusItem() ? describe(view->activeFocusItem()) : std::string("nothing"); };
 
     auto* filter = item("listFilterPicker");

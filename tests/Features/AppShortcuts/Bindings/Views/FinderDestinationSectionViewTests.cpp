@@ -110,8 +110,7 @@ TEST_F(FinderDestinationSectionViewTest, AProfileSwitchClosesTheSheetWithoutSavi
 TEST_F(FinderDestinationSectionViewTest, TheEditorIsANamedDialogThatFitsItsContentAndGivesTheFocusBack) {
     auto* section = openFinder();
     ASSERT_NE(section, nullptr);
-    view->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(activate());
     auto* add = item("addFinderFolderRow");
     ASSERT_TRUE(focusByTab(add));
     QTest::keyClick(view.get(), Qt::Key_Space);
@@ -120,7 +119,7 @@ TEST_F(FinderDestinationSectionViewTest, TheEditorIsANamedDialogThatFitsItsConte
     auto* sheet = popup(view->rootObject(), "finderDestinationEditor");
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }));
-    auto* dialog = QAccessible::queryAccessibleInterface(sheet->property("background").value<QQuickItem*>()->parentItem());
+    auto* dialog = dialogOf(sheet);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->role(), QAccessible::Dialog);
     EXPECT_EQ(dialog->text(QAccessible::Name), "Add Finder Folder");

@@ -163,8 +163,7 @@ TEST_F(ShortcutGroupEditorViewTest, AGroupRowRecordsAndClearsItsShortcutInPlace)
 // row, wholly in sight under the page's bar.
 TEST_F(ShortcutGroupEditorViewTest, AGroupIsMadeNamedAndLeftWithTheKeyboardAlone) {
     loadAt(SettingsSection::apps);
-    view->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(activate());
     auto* create = item("createShortcutGroupRow");
     ASSERT_TRUE(focusByTab(create));
     QTest::keyClick(view.get(), Qt::Key_Return);
@@ -192,7 +191,7 @@ TEST_F(ShortcutGroupEditorViewTest, AGroupIsMadeNamedAndLeftWithTheKeyboardAlone
     auto* confirmation = popup(view->rootObject(), "deleteGroupConfirmation");
     ASSERT_NE(confirmation, nullptr);
     ASSERT_TRUE(confirmation->property("visible").toBool());
-    auto* dialog = QAccessible::queryAccessibleInterface(confirmation->property("background").value<QQuickItem*>()->parentItem());
+    auto* dialog = dialogOf(confirmation);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->role(), QAccessible::Dialog);
     EXPECT_EQ(dialog->text(QAccessible::Name), "Delete Editor?");
@@ -223,8 +222,7 @@ TEST_F(ShortcutGroupEditorViewTest, TheAppPickerIsWalkedWithTheArrowKeys) {
     }
     catalog.setInstalledApps(apps);
     loadAt(SettingsSection::apps);
-    view->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(activate());
     click(item("createShortcutGroupRow"));
     auto* trigger = find(item("groupAppPicker"), "appPickerTrigger");
     ASSERT_TRUE(focusByTab(trigger));
