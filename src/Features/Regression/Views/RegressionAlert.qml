@@ -5,39 +5,18 @@ import Torvane.Settings
 import Torvane.Shared
 
 // An alert of the regression pages: its title, the message and one "OK". However it closes,
-// `dismissed` tells the model, which forgets the message.
-Popup {
+// `dismissed` tells the model, which forgets the message. Its `title` names the dialog.
+SettingsSheet {
     id: alert
 
-    property string title
     property string message
     signal dismissed()
 
-    parent: Overlay.overlay
-    x: Math.round((parent.width - width) / 2)
-    y: Math.round((parent.height - height) / 3)
     width: 380
-    modal: true
-    focus: true
     padding: Spacing.extraExtraExtraLarge
     closePolicy: Popup.CloseOnEscape
+    initialFocus: okButton
     onClosed: dismissed()
-    onOpened: okButton.forceActiveFocus()
-
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
-
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: alert.visible
-        onActivated: alert.close()
-    }
-
-    background: Rectangle {
-        radius: CornerRadius.large
-        color: Theme.groupBackground
-        border.width: 1
-        border.color: Theme.separator
-    }
 
     contentItem: ColumnLayout {
         spacing: Spacing.extraLarge

@@ -6,8 +6,9 @@ import Torvane.Shared
 import Torvane.Regression
 
 // The report of a finished run: the outcome, the run's facts, one row per case result with the
-// oracle's mismatches, Export Report (which asks where to save the archive) and Done (Return).
-Popup {
+// oracle's mismatches, Export Report (which asks where to save the archive) and Done (Return); a
+// screen reader meets it as a dialog named after its title.
+SettingsSheet {
     id: sheet
 
     required property RegressionSettingsModel model
@@ -16,26 +17,14 @@ Popup {
 
     readonly property var report: model.report
 
-    parent: Overlay.overlay
-    x: Math.round((parent.width - width) / 2)
+    title: qsTr("Regression Report")
     y: Math.round((parent.height - height) / 2)
     width: Math.min(680, parent.width - 40)
     height: Math.min(560, parent.height - 40)
-    modal: true
-    focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape
+    initialFocus: doneButton
     onClosed: model.dismissReport()
-    onOpened: doneButton.forceActiveFocus()
-
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
-
-    // "Done" is the default action.
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: sheet.visible
-        onActivated: sheet.close()
-    }
 
     background: Rectangle {
         radius: CornerRadius.large
@@ -46,6 +35,9 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 0
+        // "Done" is the default action: Return that no control takes closes the sheet.
+        Keys.onReturnPressed: sheet.close()
+        Keys.onEnterPressed: sheet.close()
         RowLayout {
             Layout.margins: Spacing.extraLarge
             spacing: Spacing.small
@@ -58,7 +50,7 @@ Popup {
             Text {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: qsTr("Regression Report")
+                text: sheet.title
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 color: Theme.primaryText

@@ -5,8 +5,9 @@ import Torvane.Shared
 
 // A modal sheet over the settings window: centred a third of the way down, rounded, dimming the
 // window under it. A screen reader meets it as a dialog named by `title`. It opens with the
-// keyboard focus in its content, so that a Return no control takes reaches the content's own
-// handler, the sheet's default action (a focused button takes Return itself). However it closes,
+// keyboard focus on `initialFocus`, else in its content, so that a Return no control takes reaches
+// the content's own handler, the sheet's default action (a focused button takes Return itself),
+// which is why a sheet binds no window-wide Return shortcut. However it closes,
 // the focus goes back to the control that had it when the sheet opened (usually the one that
 // opened it), while that control is still on screen; else to `fallbackFocus`.
 Popup {
@@ -18,6 +19,9 @@ Popup {
     property Item fallbackFocus: null
     // The control that had the focus when the sheet opened.
     property Item opener: null
+    // The control that takes the focus as the sheet opens (its default button, say), or null for
+    // the content.
+    property Item initialFocus: null
 
     parent: Overlay.overlay
     x: Math.round((parent.width - width) / 2)
@@ -37,7 +41,10 @@ Popup {
     onDialogItemChanged: if (dialogItem) dialogItem.Accessible.name = Qt.binding(() => sheet.title)
 
     onAboutToShow: opener = parent ? parent.Window.activeFocusItem : null
-    onOpened: if (contentItem) contentItem.forceActiveFocus(Qt.PopupFocusReason)
+    onOpened: {
+        const first = initialFocus ? initialFocus : contentItem
+        if (first) first.forceActiveFocus(Qt.PopupFocusReason)
+    }
     onClosed: {
         const target = opener && opener.visible && opener.enabled ? opener : fallbackFocus
         opener = null

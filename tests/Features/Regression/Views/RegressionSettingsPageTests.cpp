@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QSignalSpy>
 
 #include <filesystem>
@@ -471,6 +472,43 @@ TEST_F(RegressionSettingsPageTest, AFinishedRunOpensTheReportSheetWhichReturnClo
     EXPECT_EQ(inWindow("reportHeadline")->property("text").toString(), "Regression needs attention");
     shoot("regression-report-failed");
     EXPECT_EQ(announcer.announcements().size(), 2U);
+}
+
+// The alert of a refused start and the report of a finished run are dialogs a screen reader
+// names, and each gives the focus back to the button that started the run as it closes.
+TEST_F(RegressionSettingsPageTest, TheAlertAndTheReportAreNamedDialogsThatGiveTheFocusBack) {
+    struct Case {
+        const char* sheet;
+        const char* title;
+        bool refused;
+    };
+    for (const auto& [sheetName, title, refused] : std::vector<Case>{
+             {"regressionRunAlert", "Could Not Start Regression", true},
+             {"regressionReportSheet", "Regression Report", false}}) {
+        SCOPED_TRACE(sheetName);
+        if (refused) harness.refusal = RegressionStartFailure{"No permission.", "regression-permission-required"};
+        else harness.refusal.reset();
+        loadAt(SettingsSection::regression);
+        ASSERT_TRUE(activate());
+        auto* run = item("runAllButton");
+        ASSERT_TRUE(focusByTab(run));
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        settle();
+        if (!refused) harness.finish(passedReport());
+        settle();
+        auto* sheet = popupNamed(sheetName);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(sheet->property("visible").toBool());
+        auto* dialog = dialogOf(sheet);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+        EXPECT_EQ(dialog->text(QAccessible::Name).toStdString(), title);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        settle();
+        EXPECT_FALSE(sheet->property("visible").toBool());
+        EXPECT_EQ(view->activeFocusItem(), run) << "the focus went to " << (view->activeFocusItem() ? describe(view->activeFocusItem()) : "nothing");
+        view.reset();
+    }
 }
 
 }  // namespace
