@@ -96,7 +96,7 @@ TEST_F(ShortcutGroupEditorViewTest, TheAppPickerOpensInsideTheWindowBesideTheSid
 }
 
 TEST_F(ShortcutGroupEditorViewTest, DeletingAfterConfirmationGoesBackToTheList) {
-    makeStore();
+    if (!store) makeStore();
     store->shortcuts().saveShortcutGroup(group(1, "Work", {identity("Mail", "org.example.mail")}, "W"));
     loadAt(SettingsSection::apps);
     ASSERT_NE(item("shortcutGroupRow_Work"), nullptr);
@@ -127,7 +127,7 @@ TEST_F(ShortcutGroupEditorViewTest, DeletingAfterConfirmationGoesBackToTheList) 
 }
 
 TEST_F(ShortcutGroupEditorViewTest, AProfileSwitchClosesTheEditor) {
-    makeStore();
+    if (!store) makeStore();
     store->shortcuts().saveShortcutGroup(group(1, "Work", {}));
     loadAt(SettingsSection::apps);
     appsModel->openGroup(QString::fromStdString(store->settings().shortcutGroups.front().id.text()));
@@ -141,7 +141,7 @@ TEST_F(ShortcutGroupEditorViewTest, AProfileSwitchClosesTheEditor) {
 }
 
 TEST_F(ShortcutGroupEditorViewTest, AGroupRowRecordsAndClearsItsShortcutInPlace) {
-    makeStore();
+    if (!store) makeStore();
     store->shortcuts().saveShortcutGroup(group(1, "Work", {}));
     loadAt(SettingsSection::apps);
     auto* row = item("shortcutGroupRow_Work");
@@ -211,6 +211,34 @@ TEST_F(ShortcutGroupEditorViewTest, AGroupIsMadeNamedAndLeftWithTheKeyboardAlone
     EXPECT_TRUE(isInSight(groupRow)) << "the new row lies under the page's bar";
     auto* list = item("appsList");
     EXPECT_GE(groupRow->mapToScene(QPointF(0, 0)).y(), list->mapToScene(QPointF(0, 0)).y());
+}
+
+// Back from a new group's editor in a short window, below a list of groups taller than the window:
+// the list scrolls to the new row, which takes the focus wholly in sight, between the page's bar
+// and the window's bottom edge.
+TEST_F(ShortcutGroupEditorViewTest, BackFromANewGroupBelowManyShowsItsRowWhole) {
+    if (!store) makeStore();
+    for (int number = 0; number < 8; ++number) {
+        store->shortcuts().saveShortcutGroup(group(10 + number, "Group " + std::to_string(number), {}, std::nullopt, number));
+    }
+    loadAt(SettingsSection::apps, 420);
+    ASSERT_TRUE(activate());
+    ASSERT_TRUE(focusByTab(item("createShortcutGroupRow")));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+    for (const char key : std::string("Latest")) QTest::keyClick(view.get(), key);
+    settle();
+    ASSERT_TRUE(focusByTab(item("appsBackButton"), true));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    ASSERT_EQ(appsModel->pathLength(), 0);
+    auto* groupRow = item("shortcutGroupRow_Latest");
+    ASSERT_NE(groupRow, nullptr);
+    EXPECT_EQ(view->activeFocusItem(), groupRow);
+    EXPECT_TRUE(isInSight(groupRow)) << "the row at " << groupRow->mapToScene(QPointF(0, 0)).y() << " is cut by the list's edges";
+    EXPECT_GE(groupRow->mapToScene(QPointF(0, 0)).y(), item("appsList")->mapToScene(QPointF(0, 0)).y());
 }
 
 // In the app picker the arrow keys go from app to app, and the list scrolls to keep the focused
