@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAccessible>
 #include <QSignalSpy>
 
 #include <filesystem>
@@ -499,10 +498,7 @@ TEST_F(RegressionSettingsPageTest, TheAlertAndTheReportAreNamedDialogsThatGiveTh
         auto* sheet = popupNamed(sheetName);
         ASSERT_NE(sheet, nullptr);
         ASSERT_TRUE(sheet->property("visible").toBool());
-        auto* dialog = dialogOf(sheet);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->role(), QAccessible::Dialog);
-        EXPECT_EQ(dialog->text(QAccessible::Name).toStdString(), title);
+        EXPECT_EQ(dialogName(sheet), title);
         QTest::keyClick(view.get(), Qt::Key_Return);
         settle();
         EXPECT_FALSE(sheet->property("visible").toBool());

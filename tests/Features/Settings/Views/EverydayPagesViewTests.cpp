@@ -291,10 +291,7 @@ TEST_F(EverydayPagesViewTest, TheAdvancedPageExportsTheDiagnosticLogOrSaysWhyItC
         EXPECT_EQ(logs->alertTitle(), "Export Failed");
         EXPECT_EQ(logs->alertMessage(), "The log store cannot be read: permission denied.");
         shoot("settings-advanced-export-failed");
-        auto* dialog = dialogOf(alert);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->role(), QAccessible::Dialog);
-        EXPECT_EQ(dialog->text(QAccessible::Name), "Export Failed");
+        EXPECT_EQ(dialogName(alert), "Export Failed");
         QTest::keyClick(view.get(), Qt::Key_Return);  // "OK"
         settle();
         EXPECT_FALSE(alert->property("visible").toBool());

@@ -1,4 +1,3 @@
-#include <QAccessible>
 #include <QPalette>
 #include <QQuickItem>
 
@@ -205,8 +204,7 @@ TEST_F(ProfileManagementViewTest, TheSheetsAreNamedDialogsThatGiveTheFocusBack) 
     auto* details = popup(view->contentItem(), "profileDetailsSheet");
     ASSERT_TRUE(profiles && details);
     ASSERT_TRUE(QTest::qWaitFor([&] { return profiles->property("opened").toBool(); }));
-    EXPECT_EQ(dialogOf(profiles)->role(), QAccessible::Dialog);
-    EXPECT_EQ(dialogOf(profiles)->text(QAccessible::Name), "Profiles");
+    EXPECT_EQ(dialogName(profiles), "Profiles");
 
     auto* info = find(sheetItem("profileRow-b"), "profileRowInfoButton");
     ASSERT_TRUE(focusByTab(info));
@@ -215,7 +213,7 @@ TEST_F(ProfileManagementViewTest, TheSheetsAreNamedDialogsThatGiveTheFocusBack) 
     EXPECT_TRUE(model->isEditingDetails()) << "Return pressed the focused button";
     EXPECT_TRUE(router.isManagingProfiles().value()) << "Return was not taken as Done";
     ASSERT_TRUE(QTest::qWaitFor([&] { return details->property("opened").toBool(); }));
-    EXPECT_EQ(dialogOf(details)->text(QAccessible::Name), "Edit Profile");
+    EXPECT_EQ(dialogName(details), "Edit Profile");
     QTest::keyClick(view.get(), Qt::Key_Escape);
     settle();
     EXPECT_FALSE(model->isEditingDetails());

@@ -172,11 +172,8 @@ TEST_F(SettingsKeyboardFocusTest, HeadingsLinksAndSheetsAreNamedAndTheFocusComes
     auto* sheet = popup(view->rootObject(), "tidyUpRuleInfoSheet");
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->property("visible").toBool());
-    auto* dialog = dialogOf(sheet);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
-    EXPECT_EQ(dialog->text(QAccessible::Name), sheet->property("title").toString());
-    EXPECT_FALSE(dialog->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(dialogName(sheet), sheet->property("title").toString().toStdString());
+    EXPECT_FALSE(sheet->property("title").toString().isEmpty());
     press(Qt::Key_Escape);
     EXPECT_FALSE(sheet->property("visible").toBool());
     EXPECT_EQ(view->activeFocusItem(), info) << "the focus went to " << focusedName();

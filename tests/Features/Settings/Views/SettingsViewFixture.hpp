@@ -291,10 +291,13 @@ protected:
         sendKey(QEvent::KeyRelease, Qt::Key_Alt, 64, Qt::ControlModifier | Qt::AltModifier);
         sendKey(QEvent::KeyRelease, Qt::Key_Control, 37, Qt::ControlModifier);
     }
-    // What a screen reader meets of a sheet or another popup: the item that holds its content.
-    static QAccessibleInterface* dialogOf(QObject* popup) {
-        auto* background = popup->property("background").value<QQuickItem*>();
-        return background ? QAccessible::queryAccessibleInterface(background->parentItem()) : nullptr;
+    // The name a screen reader hears for a sheet or another popup, read from the item that holds
+    // its content; "(not a dialog)" when that item is missing or not presented as a dialog.
+    static std::string dialogName(QObject* popup) {
+        auto* background = popup ? popup->property("background").value<QQuickItem*>() : nullptr;
+        auto* dialog = background ? QAccessible::queryAccessibleInterface(background->parentItem()) : nullptr;
+        if (dialog == nullptr || dialog->role() != QAccessible::Dialog) return "(not a dialog)";
+        return dialog->text(QAccessible::Name).toStdString();
     }
 
     void settle() {

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAccessible>
-
 #include <filesystem>
 
 #include "Features/AppShortcuts/Bindings/AppShortcutsListTestSupport.hpp"
@@ -119,10 +117,7 @@ TEST_F(FinderDestinationSectionViewTest, TheEditorIsANamedDialogThatFitsItsConte
     auto* sheet = popup(view->rootObject(), "finderDestinationEditor");
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }));
-    auto* dialog = dialogOf(sheet);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
-    EXPECT_EQ(dialog->text(QAccessible::Name), "Add Finder Folder");
+    EXPECT_EQ(dialogName(sheet), "Add Finder Folder");
     shoot("settings-finder-editor-keyboard");
 
     // The buttons sit close under the last section.

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAccessible>
-
 #include <string>
 #include <vector>
 
@@ -31,6 +29,20 @@ protected:
         std::vector<std::string> names;
         for (const auto& member : store->settings().shortcutGroups.front().members) names.push_back(member.fallbackName);
         return names;
+    }
+    // Back by the keyboard from a group's editor: the focus lands on the group's row, wholly in
+    // sight between the page's bar and the window's bottom edge.
+    void expectBackOnWholeRow(const char* groupName) {
+        ASSERT_TRUE(focusByTab(item("appsBackButton"), true));
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        settle();
+        ASSERT_EQ(appsModel->pathLength(), 0);
+        auto* groupRow = item(QStringLiteral("shortcutGroupRow_") + QString::fromUtf8(groupName));
+        ASSERT_NE(groupRow, nullptr);
+        EXPECT_EQ(view->activeFocusItem(), groupRow);
+        const qreal top = groupRow->mapToScene(QPointF(0, 0)).y();
+        EXPECT_TRUE(isInSight(groupRow)) << "the row at " << top << " is cut by the list's edges";
+        EXPECT_GE(top, item("appsList")->mapToScene(QPointF(0, 0)).y()) << "the row lies under the page's bar";
     }
 };
 
@@ -191,26 +203,14 @@ TEST_F(ShortcutGroupEditorViewTest, AGroupIsMadeNamedAndLeftWithTheKeyboardAlone
     auto* confirmation = popup(view->rootObject(), "deleteGroupConfirmation");
     ASSERT_NE(confirmation, nullptr);
     ASSERT_TRUE(confirmation->property("visible").toBool());
-    auto* dialog = dialogOf(confirmation);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
-    EXPECT_EQ(dialog->text(QAccessible::Name), "Delete Editor?");
+    EXPECT_EQ(dialogName(confirmation), "Delete Editor?");
     QTest::keyClick(view.get(), Qt::Key_Escape);
     settle();
     EXPECT_FALSE(confirmation->property("visible").toBool());
     EXPECT_EQ(view->activeFocusItem(), deleteButton);
     EXPECT_EQ(store->settings().shortcutGroups.size(), 1u);
 
-    ASSERT_TRUE(focusByTab(item("appsBackButton"), true));
-    QTest::keyClick(view.get(), Qt::Key_Space);
-    settle();
-    EXPECT_EQ(appsModel->pathLength(), 0);
-    auto* groupRow = item("shortcutGroupRow_Editor");
-    ASSERT_NE(groupRow, nullptr);
-    EXPECT_EQ(view->activeFocusItem(), groupRow);
-    EXPECT_TRUE(isInSight(groupRow)) << "the new row lies under the page's bar";
-    auto* list = item("appsList");
-    EXPECT_GE(groupRow->mapToScene(QPointF(0, 0)).y(), list->mapToScene(QPointF(0, 0)).y());
+    expectBackOnWholeRow("Editor");
 }
 
 // Back from a new group's editor in a short window, below a list of groups taller than the window:
@@ -230,15 +230,7 @@ TEST_F(ShortcutGroupEditorViewTest, BackFromANewGroupBelowManyShowsItsRowWhole) 
     QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
     for (const char key : std::string("Latest")) QTest::keyClick(view.get(), key);
     settle();
-    ASSERT_TRUE(focusByTab(item("appsBackButton"), true));
-    QTest::keyClick(view.get(), Qt::Key_Space);
-    settle();
-    ASSERT_EQ(appsModel->pathLength(), 0);
-    auto* groupRow = item("shortcutGroupRow_Latest");
-    ASSERT_NE(groupRow, nullptr);
-    EXPECT_EQ(view->activeFocusItem(), groupRow);
-    EXPECT_TRUE(isInSight(groupRow)) << "the row at " << groupRow->mapToScene(QPointF(0, 0)).y() << " is cut by the list's edges";
-    EXPECT_GE(groupRow->mapToScene(QPointF(0, 0)).y(), item("appsList")->mapToScene(QPointF(0, 0)).y());
+    expectBackOnWholeRow("Latest");
 }
 
 // In the app picker the arrow keys go from app to app, and the list scrolls to keep the focused
