@@ -378,9 +378,11 @@ TEST_F(SettingsWindowRoadTest, SkippingTheFirstShortcutPracticeMovesOnWithoutASu
 }
 
 // One change in the window makes one registration pass, of what the change touches only: a
-// recorded shortcut and Reset Defaults one full pass each, a hold-duration step only the
-// modifier-only shortcut, an animation-duration step and a group's name nothing at all. The engine
-// spends one hot-key number per registration, so its counter tells how many passes ran.
+// recorded shortcut registers that one hot key and no other, Reset Defaults leaves the
+// registrations as the settings want them, a hold-duration step touches only the modifier-only
+// shortcut, an animation-duration step and a group's name nothing at all. The engine spends one
+// hot-key number per registration, so its counter tells how many hot keys a change registered;
+// a pass over settings the registrations already match registers none.
 TEST_F(SettingsWindowRoadTest, EachChangeRunsOneRegistrationPassOfWhatItTouches) {
     auto& container = launch();
     auto& engine = container.hotkeyEngine();
@@ -394,25 +396,23 @@ TEST_F(SettingsWindowRoadTest, EachChangeRunsOneRegistrationPassOfWhatItTouches)
     ASSERT_TRUE(runUntil([&] { return terminalRow().has_value(); }));
     settle();
 
-    // The numbers one more pass over the settings as they now stand spends.
-    const auto numbersOfOnePass = [&] {
-        const auto before = engine.shortcuts().nextNumericID();
-        coordinator.registerHotkeys();
-        return engine.shortcuts().nextNumericID() - before;
-    };
-    const auto passesOf = [&](const std::function<void()>& change) {
+    // The numbers a change spends, then those one more pass over the settings as they now stand
+    // spends.
+    const auto numbersOf = [&](const std::function<void()>& change) {
         const auto before = engine.shortcuts().nextNumericID();
         change();
         settle();
-        const auto spent = engine.shortcuts().nextNumericID() - before;
-        const auto perPass = numbersOfOnePass();
-        return perPass == 0 ? -1.0 : static_cast<double>(spent) / perPass;
+        const auto afterChange = engine.shortcuts().nextNumericID();
+        coordinator.registerHotkeys();
+        return std::pair{static_cast<long long>(afterChange - before),
+                         static_cast<long long>(engine.shortcuts().nextNumericID() - afterChange)};
     };
 
-    EXPECT_EQ(passesOf([&] { apps->recordShortcut(*terminalRow(), vk::k, "K", 0); }), 1.0) << "recording a shortcut";
+    EXPECT_EQ(numbersOf([&] { apps->recordShortcut(*terminalRow(), vk::k, "K", 0); }), std::pair(1LL, 0LL))
+        << "recording a shortcut registers that one alone";
     auto* advanced = scene().pagesModel()->advanced();
     ASSERT_NE(advanced, nullptr);
-    EXPECT_EQ(passesOf([&] { advanced->resetDefaults(); }), 1.0) << "Reset Defaults";
+    EXPECT_EQ(numbersOf([&] { advanced->resetDefaults(); }).second, 0LL) << "Reset Defaults left nothing to register";
 
     const auto numberBefore = engine.shortcuts().nextNumericID();
     const auto holdBefore = layout->holdDuration();

@@ -1,6 +1,6 @@
 // Shortcut registration: one pass turns the settings and the temporary shortcuts into the hot-key
-// engine's registrations. A pass is all or nothing: it unregisters everything first, so a shortcut
-// that was removed or changed can never linger.
+// engine's registrations. A pass ends as if it had unregistered everything first (a shortcut that
+// was removed or changed never lingers), but it touches only the shortcuts that changed.
 
 #include "Features/Switching/ShortcutRegistration.hpp"
 
@@ -66,8 +66,8 @@ LayoutPlacementActionKey ShortcutRegistration::layoutPlacementActionKey() const 
 void ShortcutRegistration::registerHotkeys() {
     services_.resetQuickLayoutContinuation(false);
     auto& engine = services_.hotkeyEngine;
-    engine.unregisterAll();
     if (services_.isRunningForPreviews) {
+        engine.unregisterAll();
         setRegistrationOutcome({});
         return;
     }
@@ -77,19 +77,10 @@ void ShortcutRegistration::registerHotkeys() {
                                ShortcutRegistrationOwner owner) {
         if (key && isEligible(key->keyCode, layer, true)) list.add(*key, layer, localized(label), std::move(owner), false);
     };
-    std::vector<ShortcutRegistrationFailure> failures;
-    const auto registerList = [&] {
-        auto outcome = registerShortcuts(engine, list.take(), services_.hotkeysLog, services_.telemetry,
-                                         ShortcutRegistrationLogName::label);
-        std::ranges::move(outcome.failures, std::back_inserter(failures));
-    };
 
     addGlobal(s.windowHistoryBackShortcut, s.windowHistoryBackShortcutLayer, "Back", ShortcutRegistrationOwner::windowHistoryBack());
     addGlobal(s.windowHistoryForwardShortcut, s.windowHistoryForwardShortcutLayer, "Forward",
               ShortcutRegistrationOwner::windowHistoryForward());
-    registerList();
-    registerModifierOnlyShortcuts();
-
     if (s.isLayoutEnabled) {
         // The Layout Creator's and Tidy Up's fixed keys, also while the Layout Creator is off.
         list.add(KeyBinding{os::vk::space, "Space"}, HyperShortcutLayer::base, localized("Workspace"),
@@ -128,33 +119,50 @@ void ShortcutRegistration::registerHotkeys() {
         addGlobal(s.cycleWorkspaceWindowsShortcut, s.cycleWorkspaceWindowsShortcutLayer, "Cycle workspace windows",
                   ShortcutRegistrationOwner::cycleWorkspaceWindows());
     }
-    registerList();
+    // Control keys that are about to change (or go) let their keys go first: a global shortcut
+    // takes a key before an overlay does, as when a pass let every key go.
+    if (s.isLayoutEnabled) {
+        engine.releaseOverlayControlKeysUnlike(quickLayoutHotkeyConfiguration(), layoutCreatorHotkeyConfiguration());
+    } else {
+        engine.removeOverlayControlKeys();
+    }
+    auto outcome = replaceShortcuts(engine, list.take(), services_.hotkeysLog, services_.telemetry,
+                                    ShortcutRegistrationLogName::label);
+    registerModifierOnlyShortcuts();
     if (s.isLayoutEnabled) {
         syncQuickLayoutControlHotkeys();
         syncLayoutCreatorControlHotkeys();
     }
-    setRegistrationOutcome(ShortcutRegistrationOutcome{std::move(failures)});
+    setRegistrationOutcome(std::move(outcome));
 }
 
 void ShortcutRegistration::registerModifierOnlyShortcuts() {
     torvane::registerModifierOnlyShortcuts(services_.hotkeyEngine, settings(), services_.isRunningForPreviews);
 }
 
-void ShortcutRegistration::syncQuickLayoutControlHotkeys() {
+QuickLayoutHotkeyConfiguration ShortcutRegistration::quickLayoutHotkeyConfiguration() const {
     const AppSettings& s = settings();
     // Also while no overlay shows: a Hyper hold queues control keys before Quick Layout appears.
     const bool isEnabled =
         s.isLayoutEnabled && services_.quickLayout.visibleLayoutPlacementMode() != LayoutPlacementMode::layoutCreator;
-    services_.hotkeyEngine.applyQuickLayoutHotkeyConfiguration(QuickLayoutHotkeyConfiguration{
+    return QuickLayoutHotkeyConfiguration{
         isEnabled, s.appShortcutModifiers, layoutPlacementActionKey(), s.usesVimNavigationKeys,
-        isEnabled ? services_.temporaryShortcuts.quickLayoutTemporaryShortcutKeys() : std::vector<KeyBinding>{}});
+        isEnabled ? services_.temporaryShortcuts.quickLayoutTemporaryShortcutKeys() : std::vector<KeyBinding>{}};
+}
+
+LayoutCreatorHotkeyConfiguration ShortcutRegistration::layoutCreatorHotkeyConfiguration() const {
+    const bool isEnabled = services_.quickLayout.visibleLayoutPlacementMode() == LayoutPlacementMode::layoutCreator;
+    return LayoutCreatorHotkeyConfiguration{isEnabled, layoutPlacementActionKey(), settings().usesVimNavigationKeys};
+}
+
+void ShortcutRegistration::syncQuickLayoutControlHotkeys() {
+    services_.hotkeyEngine.applyQuickLayoutHotkeyConfiguration(quickLayoutHotkeyConfiguration());
 }
 
 void ShortcutRegistration::syncLayoutCreatorControlHotkeys() {
-    const bool isEnabled = services_.quickLayout.visibleLayoutPlacementMode() == LayoutPlacementMode::layoutCreator;
-    services_.hotkeyEngine.applyLayoutCreatorHotkeyConfiguration(
-        LayoutCreatorHotkeyConfiguration{isEnabled, layoutPlacementActionKey(), settings().usesVimNavigationKeys});
-    services_.workspaces.updateLayoutCreatorFocusMonitor(isEnabled);
+    const auto configuration = layoutCreatorHotkeyConfiguration();
+    services_.hotkeyEngine.applyLayoutCreatorHotkeyConfiguration(configuration);
+    services_.workspaces.updateLayoutCreatorFocusMonitor(configuration.isEnabled);
 }
 
 }  // namespace torvane

@@ -37,10 +37,14 @@ struct ShortcutRegistrationServices {
 };
 
 // Shortcut registration: one pass turns the settings and the temporary shortcuts into the hot-key
-// engine's registrations, and publishes the shortcuts the system refused. A pass is all or
-// nothing: it unregisters everything first, so a shortcut that was removed or changed can never
-// linger. Quick Layout and the Layout Creator hand their current control configuration to the
-// engine through it whenever the visible overlay changes.
+// engine's registrations, and publishes the shortcuts the system refused. A pass ends with
+// exactly the wanted shortcuts registered, in its order, as if it had unregistered everything
+// first, so a shortcut that was removed or changed can never linger; but it changes only what
+// changed (`replaceShortcuts`): a shortcut registered as before keeps its hot key (on X11 its
+// grabs), and a recorded key registers (and logs) that one shortcut, not all of them again. The
+// overlay control keys follow their configurations, which an equal configuration leaves alone.
+// Quick Layout and the Layout Creator hand their current control configuration to the engine
+// through it whenever the visible overlay changes.
 //
 // Main thread.
 class ShortcutRegistration {
@@ -56,9 +60,9 @@ public:
         return registrationOutcome_.subscribe(std::move(handler));
     }
 
-    // Throws every registration away and registers every shortcut of the settings and every
-    // temporary shortcut again, sets up the modifier-only shortcut and the overlay control keys,
-    // and publishes the shortcuts the system refused as `registrationOutcome`.
+    // Makes the registrations every shortcut of the settings and every temporary shortcut
+    // (changing only those that changed), sets up the modifier-only shortcut and the overlay
+    // control keys, and publishes the shortcuts the system refused as `registrationOutcome`.
     void registerHotkeys();
     void registerModifierOnlyShortcuts();
     // Hand the current overlay control configuration to the engine.
@@ -71,6 +75,9 @@ public:
 
 private:
     bool isEligible(std::uint32_t keyCode, HyperShortcutLayer layer, bool checksLayer) const;
+    // The control configurations for the visible overlay and the current settings.
+    QuickLayoutHotkeyConfiguration quickLayoutHotkeyConfiguration() const;
+    LayoutCreatorHotkeyConfiguration layoutCreatorHotkeyConfiguration() const;
     const AppSettings& settings() const { return services_.settingsStore.settings(); }
 
     ShortcutRegistrationServices services_;

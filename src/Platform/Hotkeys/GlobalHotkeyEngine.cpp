@@ -62,6 +62,12 @@ void GlobalHotkeyEngine::unregisterAll() {
     refreshContinuationIgnoredKeyCodes();
 }
 
+void GlobalHotkeyEngine::retainShortcuts(const std::vector<Registration>& wanted) {
+    lastInterveningKeyPolicyByKeyCode_.clear();
+    shortcuts_.retain(wanted);
+    refreshContinuationIgnoredKeyCodes();
+}
+
 void GlobalHotkeyEngine::stop() {
     usesPhysicalHyperInput_ = false;
     isPhysicalHyperDown_ = false;

@@ -151,6 +151,23 @@ public:
     // Every global shortcut and overlay control key goes, and both applied overlay configurations
     // are forgotten. The modifier-only registration, the callbacks, the handler and the monitors stay.
     void unregisterAll();
+    // The first half of a registration pass that changes only what changed: every global shortcut
+    // not registered exactly as one of `wanted` goes (so its key is free for a new owner), the
+    // others stay with their system hot key and number, unlogged. The pass then registers the
+    // wanted shortcuts it does not hold (`holdsShortcut`) and puts them in its order
+    // (`orderShortcuts`).
+    void retainShortcuts(const std::vector<Registration>& wanted);
+    bool holdsShortcut(const Registration& registration) const { return shortcuts_.holds(registration); }
+    // Lookups take the registrations in this order of their owners' log texts.
+    void orderShortcuts(const std::vector<std::string>& actionIDs) { shortcuts_.reorder(actionIDs); }
+    // Both overlays' control keys go and their applied configurations are forgotten.
+    void removeOverlayControlKeys() { overlayControls_.forgetAll(); }
+    // Before a registration pass: the control keys of an overlay whose configuration is about to
+    // change go now (`OverlayControlKeys::releaseUnlike`).
+    void releaseOverlayControlKeysUnlike(const QuickLayoutHotkeyConfiguration& quickLayout,
+                                         const LayoutCreatorHotkeyConfiguration& layoutCreator) {
+        overlayControls_.releaseUnlike(quickLayout, layoutCreator);
+    }
     // Shuts everything down; afterwards nothing is delivered. Safe to call again.
     void stop();
 

@@ -46,6 +46,34 @@ void GlobalShortcutTable::removeAll() {
     actionIDByNumericID_.clear();
 }
 
+void GlobalShortcutTable::retain(const std::vector<GlobalShortcutRegistration>& kept) {
+    std::vector<std::string> gone;
+    for (const auto& [actionID, registration] : registrations_) {
+        if (std::ranges::find(kept, registration) == kept.end()) gone.push_back(actionID);
+    }
+    for (const auto& actionID : gone) remove(actionID);
+}
+
+bool GlobalShortcutTable::holds(const GlobalShortcutRegistration& registration) const {
+    const auto found = registrations_.find(registration.action.logDescription());
+    return found != registrations_.end() && found->second == registration;
+}
+
+void GlobalShortcutTable::reorder(const std::vector<std::string>& actionIDs) {
+    std::vector<const GlobalShortcutRegistration*> ordered;
+    ordered.reserve(registrationOrder_.size());
+    for (const auto& actionID : actionIDs) {
+        const auto found = registrations_.find(actionID);
+        if (found != registrations_.end() && std::ranges::find(ordered, &found->second) == ordered.end()) {
+            ordered.push_back(&found->second);
+        }
+    }
+    for (const auto* registration : registrationOrder_) {
+        if (std::ranges::find(ordered, registration) == ordered.end()) ordered.push_back(registration);
+    }
+    registrationOrder_ = std::move(ordered);
+}
+
 std::uint32_t GlobalShortcutTable::takeNumericID() {
     const std::uint32_t id = nextNumericID_++;
     // Not expected to happen in a lifetime; should it, 0 is skipped, since no hot key is numbered 0.

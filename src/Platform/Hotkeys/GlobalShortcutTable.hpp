@@ -56,6 +56,14 @@ public:
     void remove(const std::string& actionID);
     // Every shortcut goes; the counter stays where it is.
     void removeAll();
+    // Every shortcut that is not registered exactly as one of `kept` goes; the others keep their
+    // system hot key and number.
+    void retain(const std::vector<GlobalShortcutRegistration>& kept);
+    // Whether the owner's shortcut is registered exactly so.
+    bool holds(const GlobalShortcutRegistration& registration) const;
+    // Puts the registrations in the order of these action ids (first matches follow it); any
+    // other keeps its place after them.
+    void reorder(const std::vector<std::string>& actionIDs);
     // The next number of the counter, spent.
     std::uint32_t takeNumericID();
 

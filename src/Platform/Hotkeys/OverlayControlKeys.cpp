@@ -39,6 +39,18 @@ void OverlayControlKeys::forgetAll() {
     appliedLayoutCreatorConfiguration_.reset();
 }
 
+void OverlayControlKeys::releaseUnlike(const QuickLayoutHotkeyConfiguration& quickLayout,
+                                       const LayoutCreatorHotkeyConfiguration& layoutCreator) {
+    if (appliedQuickLayoutConfiguration_ && *appliedQuickLayoutConfiguration_ != quickLayout) {
+        clearQuickLayoutControls();
+        appliedQuickLayoutConfiguration_.reset();
+    }
+    if (appliedLayoutCreatorConfiguration_ && *appliedLayoutCreatorConfiguration_ != layoutCreator) {
+        clearLayoutCreatorControls();
+        appliedLayoutCreatorConfiguration_.reset();
+    }
+}
+
 void OverlayControlKeys::applyQuickLayoutHotkeyConfiguration(const QuickLayoutHotkeyConfiguration& configuration) {
     if (appliedQuickLayoutConfiguration_ == configuration) return;
     appliedQuickLayoutConfiguration_ = configuration;

@@ -64,6 +64,12 @@ public:
     void clearLayoutCreatorControls();
     // Both overlays' keys go and both applied configurations are forgotten.
     void forgetAll();
+    // Before a registration pass: an overlay whose applied configuration differs from the one it
+    // is about to get lets its keys go now and forgets the configuration, so that the global
+    // shortcuts registered first find those keys free (as when every key was let go before a
+    // pass); an overlay whose configuration stays keeps its keys.
+    void releaseUnlike(const QuickLayoutHotkeyConfiguration& quickLayout,
+                       const LayoutCreatorHotkeyConfiguration& layoutCreator);
 
     void deliverQuickLayoutControl(const QuickLayoutControl& control);
     void deliverLayoutCreatorControl(const LayoutCreatorControl& control);

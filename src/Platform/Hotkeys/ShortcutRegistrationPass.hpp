@@ -37,4 +37,15 @@ ShortcutRegistrationOutcome registerShortcuts(GlobalHotkeyEngine& engine, const 
                                               const Logger& logger, const TelemetrySignalSink& telemetry = {},
                                               ShortcutRegistrationLogName logName = ShortcutRegistrationLogName::owner);
 
+// A whole registration pass: afterwards the engine's global shortcuts are the requests, in their
+// order, as if everything had been unregistered and the requests registered, but only what
+// changed is touched. A shortcut already registered exactly as requested keeps its system hot
+// key, its number and its place, and is not logged again; one that changed or is no longer
+// requested goes before any is registered, so a key can pass from one owner to another; new
+// and changed ones are registered (and logged) as `registerShortcuts` does, refusals included,
+// and one refused earlier is tried again.
+ShortcutRegistrationOutcome replaceShortcuts(GlobalHotkeyEngine& engine, const std::vector<ShortcutRegistrationRequest>& requests,
+                                             const Logger& logger, const TelemetrySignalSink& telemetry = {},
+                                             ShortcutRegistrationLogName logName = ShortcutRegistrationLogName::owner);
+
 }  // namespace torvane

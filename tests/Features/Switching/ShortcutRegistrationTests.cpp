@@ -137,6 +137,57 @@ TEST_F(ShortcutRegistrationTest, EveryChangeRunsTheWholePassAgain) {
     EXPECT_FALSE(hotkeyEngine->modifierOnlyEventTap());
 }
 
+// A pass touches only the shortcuts that changed: one registered as before keeps its system hot
+// key and is not logged again (nor are the overlay control keys taken again), while the pass
+// still ends as a full one would, in its order, with the refused shortcuts tried again.
+TEST_F(ShortcutRegistrationTest, APassChangesOnlyTheShortcutsThatChanged) {
+    auto& hotKeys = desktop.keyboard().hotKeys();
+    const auto registeredLines = [&] { return logs.withPrefix("Hotkeys", "Registered "); };
+    const auto setKey = [&](const char* app, std::uint32_t keyCode, const char* key) {
+        changeSettings([&](AppSettings& s) {
+            for (auto& binding : s.bindings) {
+                if (binding.app.fallbackName == app) binding.keyBinding = KeyBinding{keyCode, key};
+            }
+        });
+    };
+    coordinator->registerHotkeys();
+    const auto before = hotKeys.registeredHotKeys();
+    const auto linesBefore = registeredLines();
+    const auto nextID = hotkeyEngine->shortcuts().nextNumericID();
+
+    coordinator->registerHotkeys();
+    EXPECT_EQ(hotKeys.registeredHotKeys(), before) << "nothing was taken again";
+    EXPECT_EQ(registeredLines(), linesBefore);
+    EXPECT_EQ(hotkeyEngine->shortcuts().nextNumericID(), nextID + 2) << "the two refused shortcuts were tried again";
+    EXPECT_EQ(coordinator->registrationOutcome().failures.size(), 2u);
+
+    // One shortcut recorded anew: that one alone is registered, and logged.
+    const auto mail = std::ranges::find_if(settingsStore->settings().bindings, [](const auto& b) { return b.app.fallbackName == "Mail"; });
+    ASSERT_NE(mail, settingsStore->settings().bindings.end());
+    const std::string mailID = mail->id.text();
+    setKey("Mail", vk::x, "X");
+    coordinator->registerHotkeys();
+    auto lines = registeredLines();
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(linesBefore.size()));
+    EXPECT_EQ(lines, Strings{"Registered " + mailID + " as \u2318\u2303\u2325X"}) << "one pass, one line";
+    const auto after = hotKeys.registeredHotKeys();
+    EXPECT_EQ(after.size(), before.size());
+    const auto kept = std::ranges::count_if(after, [&](const auto& hotKey) { return std::ranges::find(before, hotKey) != before.end(); });
+    EXPECT_EQ(kept, static_cast<long>(before.size()) - 1) << "only Mail's hot key changed";
+    EXPECT_EQ(registrations(), (Strings{"windowHistoryBack [", "windowHistoryForward ]", "layoutCreatorShortcut Space",
+                                        "quickLayoutTidyUpShortcut Return", "appShortcut C +continue",
+                                        "appShortcut X +continue", "cycleAppWindows `", "cycleWorkspaceWindows W"}));
+
+    // Two apps trade their keys in one change: both get them, neither is refused.
+    setKey("Mail", vk::c, "C");
+    setKey("Calendar", vk::x, "X");
+    coordinator->registerHotkeys();
+    EXPECT_EQ(coordinator->registrationOutcome().failures.size(), 2u);
+    EXPECT_EQ(registrations(), (Strings{"windowHistoryBack [", "windowHistoryForward ]", "layoutCreatorShortcut Space",
+                                        "quickLayoutTidyUpShortcut Return", "appShortcut X +continue",
+                                        "appShortcut C +continue", "cycleAppWindows `", "cycleWorkspaceWindows W"}));
+}
+
 TEST_F(ShortcutRegistrationTest, WithTheLayoutCreatorOffItsKeyStaysButWorkspaceCyclingGoes) {
     changeSettings([](AppSettings& s) { s.isLayoutCreatorEnabled = false; });
     coordinator->registerHotkeys();

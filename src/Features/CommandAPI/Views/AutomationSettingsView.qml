@@ -24,6 +24,7 @@ SettingsForm {
         font.weight: Font.Bold
         color: Theme.primaryText
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 
     SettingsFormSection {

@@ -45,7 +45,7 @@ Item {
         text: qsTr("Tell me what happened, what felt confusing, or what you expected instead.")
         wrapMode: Text.Wrap
         font.pixelSize: 13
-        color: Theme.tertiaryText
+        color: Theme.placeholderText
         Accessible.ignored: true
     }
 

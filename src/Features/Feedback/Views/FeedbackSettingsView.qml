@@ -29,6 +29,7 @@ Item {
                 font.weight: Font.Bold
                 color: Theme.primaryText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
             // The page's one action, shown as its symbol; the tooltip and the screen reader name it.
             SettingsButton {

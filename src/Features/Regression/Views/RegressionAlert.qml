@@ -6,46 +6,18 @@ import Torvane.Shared
 
 // An alert of the regression pages: its title, the message and one "OK". However it closes,
 // `dismissed` tells the model, which forgets the message, and the focus goes back to the control
-// that had it when the alert opened (its opener sets it), else to the fallback.
-Popup {
+// that had it when the alert opened, else to the fallback. Its `title` names the dialog.
+SettingsSheet {
     id: alert
 
-    property string title
     property string message
-    property Item returnFocus: null
-    property Item fallbackFocus: null
     signal dismissed()
 
-    parent: Overlay.overlay
-    x: Math.round((parent.width - width) / 2)
-    y: Math.round((parent.height - height) / 3)
     width: 380
-    modal: true
-    focus: true
     padding: Spacing.extraExtraExtraLarge
     closePolicy: Popup.CloseOnEscape
-    onClosed: {
-        dismissed()
-        const back = returnFocus !== null && returnFocus.visible && returnFocus.enabled ? returnFocus : fallbackFocus
-        returnFocus = null
-        if (back !== null) back.forceActiveFocus(Qt.TabFocusReason)
-    }
-    onOpened: okButton.forceActiveFocus(Qt.TabFocusReason)
-
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
-
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: alert.visible
-        onActivated: alert.close()
-    }
-
-    background: Rectangle {
-        radius: CornerRadius.large
-        color: Theme.groupBackground
-        border.width: 1
-        border.color: Theme.separator
-    }
+    initialFocus: okButton
+    onClosed: dismissed()
 
     contentItem: ColumnLayout {
         spacing: Spacing.extraLarge

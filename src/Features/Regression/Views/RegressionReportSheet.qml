@@ -6,22 +6,20 @@ import Torvane.Shared
 import Torvane.Regression
 
 // The report of a finished run: the outcome, the run's facts, one row per case result with the
-// oracle's mismatches, Export Report (which asks where to save the archive) and Done (Return).
-// Read by keyboard too: each result takes the focus in turn (Tab) and is scrolled into view, and
-// Page Up, Page Down, Home and End scroll the results. Closed, it gives the focus back to the
-// control that had it.
-Popup {
+// oracle's mismatches, Export Report (which asks where to save the archive) and Done (Return); a
+// screen reader meets it as a dialog named after its title. Read by keyboard too: each result
+// takes the focus in turn (Tab) and is scrolled into view, and Page Up, Page Down, Home and End
+// scroll the results.
+SettingsSheet {
     id: sheet
 
     required property RegressionSettingsModel model
     required property var tintOf
-    // Where the focus goes when the sheet closes: the control that had it when the sheet opened
-    // (its opener sets it), else the fallback.
-    property Item returnFocus: null
-    property Item fallbackFocus: null
     signal exportRequested()
 
     readonly property var report: model.report
+
+    title: qsTr("Regression Report")
 
     // Scrolls the results so that `target` (an item inside them) is fully in view.
     function reveal(target) {
@@ -46,31 +44,13 @@ Popup {
         return false
     }
 
-    parent: Overlay.overlay
-    x: Math.round((parent.width - width) / 2)
     y: Math.round((parent.height - height) / 2)
     width: Math.min(680, parent.width - 40)
     height: Math.min(560, parent.height - 40)
-    modal: true
-    focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape
-    onClosed: {
-        model.dismissReport()
-        const back = returnFocus !== null && returnFocus.visible && returnFocus.enabled ? returnFocus : fallbackFocus
-        returnFocus = null
-        if (back !== null) back.forceActiveFocus(Qt.TabFocusReason)
-    }
-    onOpened: doneButton.forceActiveFocus(Qt.TabFocusReason)
-
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
-
-    // "Done" is the default action.
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: sheet.visible
-        onActivated: sheet.close()
-    }
+    initialFocus: doneButton
+    onClosed: model.dismissReport()
 
     background: Rectangle {
         radius: CornerRadius.large
@@ -81,8 +61,11 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 0
-        // Keys no control of the sheet takes scroll the results.
+        // Keys no control of the sheet takes scroll the results; "Done" is the default action:
+        // Return that no control takes closes the sheet.
         Keys.onPressed: (event) => { event.accepted = sheet.scrollBy(event.key) }
+        Keys.onReturnPressed: sheet.close()
+        Keys.onEnterPressed: sheet.close()
         RowLayout {
             Layout.margins: Spacing.extraLarge
             spacing: Spacing.small
@@ -95,7 +78,7 @@ Popup {
             Text {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: qsTr("Regression Report")
+                text: sheet.title
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 color: Theme.primaryText

@@ -315,7 +315,6 @@ Item {
     }
     // Opens a sheet or an alert, which gives the focus back to the control that has it now.
     function present(popup) {
-        popup.returnFocus = page.focusedItem
         popup.fallbackFocus = page.defaultFocus()
         popup.open()
     }

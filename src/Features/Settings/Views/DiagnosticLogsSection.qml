@@ -57,34 +57,15 @@ SettingsFormSection {
     }
 
     // The alert: the title, the reason and one "OK"; however it closes, the section is idle again.
-    Popup {
+    SettingsSheet {
         id: alert
         objectName: "diagnosticLogsAlert"
-        parent: Overlay.overlay
-        x: Math.round((parent.width - width) / 2)
-        y: Math.round((parent.height - height) / 3)
+        title: section.model ? section.model.alertTitle : ""
         width: 380
-        modal: true
-        focus: true
         padding: Spacing.extraExtraExtraLarge
         closePolicy: Popup.CloseOnEscape
+        initialFocus: okButton
         onClosed: if (section.model && section.model.showsAlert) section.model.dismissAlert()
-        onOpened: okButton.forceActiveFocus()
-
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
-
-        Shortcut {
-            sequences: ["Return", "Enter"]
-            enabled: alert.visible
-            onActivated: alert.close()
-        }
-
-        background: Rectangle {
-            radius: CornerRadius.large
-            color: Theme.groupBackground
-            border.width: 1
-            border.color: Theme.separator
-        }
 
         contentItem: ColumnLayout {
             spacing: Spacing.extraLarge
@@ -97,7 +78,7 @@ SettingsFormSection {
                 Text {
                     id: alertTitle
                     objectName: "diagnosticLogsAlertTitle"
-                    text: section.model ? section.model.alertTitle : ""
+                    text: alert.title
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
                     color: Theme.primaryText

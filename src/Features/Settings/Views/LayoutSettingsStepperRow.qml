@@ -38,6 +38,7 @@ SettingsRow {
 
         Rectangle {
             id: stepper
+            objectName: row.objectName + "Stepper"
             implicitWidth: 46
             implicitHeight: 22
             radius: CornerRadius.small

@@ -17,6 +17,7 @@ SettingsForm {
         font.weight: Font.Bold
         color: Theme.primaryText
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 
     QuickLayoutSettingsSection {

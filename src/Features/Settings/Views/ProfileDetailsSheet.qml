@@ -5,29 +5,18 @@ import Torvane.Settings
 import Torvane.Shared
 
 // The name and icon of one profile; nothing is stored before Done.
-Popup {
+SettingsSheet {
     id: sheet
 
     property var model
 
     objectName: "profileDetailsSheet"
-    parent: Overlay.overlay
-    x: Math.round((parent.width - width) / 2)
-    y: Math.round((parent.height - height) / 3)
+    title: qsTr("Edit Profile")
     width: 460
-    modal: true
-    focus: true
     padding: 24
     visible: model.isEditingDetails
     closePolicy: Popup.CloseOnEscape
     onOpened: nameField.forceActiveFocus()
-
-    // Return is Done wherever the focus is in the sheet.
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: sheet.visible
-        onActivated: sheet.done()
-    }
     onClosed: if (model.isEditingDetails) model.dismissDetails()
     onAboutToShow: {
         nameField.text = model.detailsName
@@ -36,16 +25,14 @@ Popup {
 
     property string selectedIcon
 
+    // Lighter: it lies over the profiles sheet, which already dims the window.
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.35 : 0.15) }
-    background: Rectangle {
-        radius: CornerRadius.large
-        color: Theme.groupBackground
-        border.width: 1
-        border.color: Theme.separator
-    }
 
     contentItem: ColumnLayout {
         spacing: 20
+        // Return is Done wherever the focus is in the sheet, but on a focused button.
+        Keys.onReturnPressed: sheet.done()
+        Keys.onEnterPressed: sheet.done()
 
         RowLayout {
             Text {
@@ -59,7 +46,6 @@ Popup {
                 objectName: "profileDetailsNameField"
                 Layout.fillWidth: true
                 placeholderText: qsTr("Profile name")
-                onAccepted: sheet.done()
             }
         }
 

@@ -80,8 +80,16 @@ Rectangle {
                     function beginEditing() { text = row.profile.name; forceActiveFocus(); selectAll() }
                     onVisibleChanged: if (visible) beginEditing()
                     Component.onCompleted: if (visible) beginEditing()
-                    onAccepted: row.rename(text)
-                    Keys.onEscapePressed: row.cancelRename()
+                    // Return commits the name here and goes no further: the sheet's Return is Done.
+                    // Either way the focus stays on the row, which the field leaves.
+                    function finish(commits) {
+                        row.forceActiveFocus(Qt.OtherFocusReason)
+                        if (commits) row.rename(text)
+                        else row.cancelRename()
+                    }
+                    Keys.onReturnPressed: finish(true)
+                    Keys.onEnterPressed: finish(true)
+                    Keys.onEscapePressed: finish(false)
                 }
             }
         }

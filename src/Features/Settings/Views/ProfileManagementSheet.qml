@@ -6,7 +6,7 @@ import Torvane.Shared
 
 // Profiles: the list (activate, rename in place, details), adding and deleting, and on a portable
 // machine the automatic switching by display set-up. Every change is stored at once.
-Popup {
+SettingsSheet {
     id: sheet
 
     // A `ProfileManagementModel`.
@@ -15,42 +15,28 @@ Popup {
     signal dismissed()
 
     objectName: "profileManagementSheet"
-    parent: Overlay.overlay
-    x: Math.round((parent.width - width) / 2)
-    y: Math.max(0, Math.round((parent.height - height) / 3))
+    title: qsTr("Profiles")
     width: 520
-    modal: true
-    focus: true
     padding: 24
     visible: shown
     // While the details sheet lies over this one, Escape and clicks are the details sheet's.
     closePolicy: model.isEditingDetails ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: model.reset()
     onClosed: dismissed()
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
-    background: Rectangle {
-        radius: CornerRadius.large
-        color: Theme.groupBackground
-        border.width: 1
-        border.color: Theme.separator
-    }
-
-    // Return is Done, except while a name is typed in place (Return commits it there) or the
-    // details sheet is open over this one.
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: sheet.visible && sheet.model.renamingProfileID === "" && !sheet.model.isEditingDetails
-        onActivated: sheet.close()
-    }
 
     contentItem: ColumnLayout {
         spacing: 16
+        // Return that no control takes is Done (a name typed in place takes it to commit).
+        Keys.onReturnPressed: sheet.close()
+        Keys.onEnterPressed: sheet.close()
 
         Text {
-            text: qsTr("Profiles")
+            text: sheet.title
             font.pixelSize: 17
             font.weight: Font.Bold
             color: Theme.primaryText
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
         }
 
         // The list card.
@@ -70,7 +56,7 @@ Popup {
                 spacing: 0
 
                 Repeater {
-                    model: sheet.model.profiles
+                    model: KeyedListModel { keyField: "id"; rows: sheet.model.profiles }
                     delegate: ProfileManagementRow {
                         required property var modelData
                         objectName: "profileRow-" + modelData.id
@@ -106,6 +92,8 @@ Popup {
                                 addMenu.popup(addButton, 0, addButton.height)
                                 addMenu.currentIndex = 0
                             }
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
                             FocusRing {}
                             Accessible.role: Accessible.ButtonMenu
                             Accessible.name: qsTr("Add Profile")
@@ -136,6 +124,8 @@ Popup {
                             opacity: enabled ? 1 : 0.35
                             contentItem: SymbolImage { name: "minus"; pixelSize: 18; color: Theme.primaryText }
                             onClicked: sheet.model.deleteSelected()
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
                             FocusRing {}
                             Accessible.name: qsTr("Delete Profile")
                         }
@@ -185,7 +175,7 @@ Popup {
                 onToggled: (isOn) => sheet.model.setAutomationEnabled(isOn)
             }
             Repeater {
-                model: sheet.model.pickerRows
+                model: KeyedListModel { keyField: "setup"; rows: sheet.model.pickerRows }
                 delegate: AutomaticProfilePickerRow {
                     required property var modelData
                     content: modelData

@@ -5,11 +5,13 @@ import Torvane.Settings
 import Torvane.Shared
 
 // A settings page: its sections one under the other in a scrolling column that starts at the top
-// of the pane.
+// of the pane. The control with the keyboard focus is always scrolled into sight.
 ScrollView {
     id: form
 
     default property alias content: column.data
+    // A wide margin shows the focused control with the rest of its row (its description).
+    readonly property FocusFollower focusFollower: FocusFollower { flickable: form.contentItem; margin: 36 }
 
     contentWidth: availableWidth
     clip: true

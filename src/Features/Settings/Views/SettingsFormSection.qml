@@ -26,6 +26,7 @@ ColumnLayout {
         font.weight: Font.DemiBold
         color: Theme.primaryText
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 
     Rectangle {

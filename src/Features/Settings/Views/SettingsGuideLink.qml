@@ -9,8 +9,7 @@ Item {
 
     // A user guide page's raw value ("quickLayout").
     property string page
-    // The setting the link explains: many links share one name, and a screen reader tells them
-    // apart by it.
+    // The setting the link explains: a page holds many links, and each is named after its row.
     property string subject
 
     implicitWidth: symbol.implicitWidth
@@ -46,7 +45,6 @@ Item {
     }
 
     Accessible.role: Accessible.Link
-    Accessible.name: qsTr("Open User Guide")
-    Accessible.description: subject
+    Accessible.name: subject.length > 0 ? qsTr("Open User Guide for %1").arg(subject) : qsTr("Open User Guide")
     Accessible.onPressAction: SettingsEnvironment.openUserGuide(link.page)
 }

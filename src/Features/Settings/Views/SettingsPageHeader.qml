@@ -54,6 +54,7 @@ ColumnLayout {
         font.bold: true
         color: Theme.primaryText
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 
     Text {

@@ -42,6 +42,16 @@ Rectangle {
             clip: true
             spacing: Spacing.micro
             model: sidebar.model.sections
+            // The selected page's row is the list's current one: the keyboard focus and what a
+            // screen reader reads as the focused row are the page shown.
+            currentIndex: selectedIndex()
+            function selectedIndex() {
+                const sections = sidebar.model.sections
+                for (let i = 0; i < sections.length; ++i) {
+                    if (sections[i].section === sidebar.model.selection) return i
+                }
+                return -1
+            }
             boundsBehavior: Flickable.StopAtBounds
             delegate: SettingsSidebarRow {
                 required property var modelData
@@ -63,10 +73,7 @@ Rectangle {
             Keys.onDownPressed: selectNeighbour(1)
             function selectNeighbour(step) {
                 const sections = sidebar.model.sections
-                let index = -1
-                for (let i = 0; i < sections.length; ++i) {
-                    if (sections[i].section === sidebar.model.selection) index = i
-                }
+                const index = selectedIndex()
                 const next = Math.max(0, Math.min(sections.length - 1, index + step))
                 if (next !== index && sections.length > 0) {
                     sidebar.model.select(sections[next].section)

@@ -10,7 +10,7 @@ TextField {
 
     font.pixelSize: 13
     color: Theme.primaryText
-    placeholderTextColor: Theme.tertiaryText
+    placeholderTextColor: Theme.placeholderText
     selectionColor: Theme.accent
     selectedTextColor: Theme.palette.highlightedText
     leftPadding: 6

@@ -30,15 +30,35 @@ Rectangle {
     property var welcomeModel: null
 
     color: Theme.windowBackground
+    // Tooltips are drawn from the window's palette, whose tooltip colours a dark desktop palette
+    // does not always set (a light yellow then stays): they take the menus' colours instead.
+    function paintToolTips() {
+        const window = root.Window.window
+        if (!window) return
+        window.palette.toolTipBase = Theme.menuBackground
+        window.palette.toolTipText = Theme.primaryText
+    }
+    Window.onWindowChanged: paintToolTips()
+    Connections {
+        target: Theme
+        function onMenuBackgroundChanged() { root.paintToolTips() }
+        function onPrimaryTextChanged() { root.paintToolTips() }
+    }
     Component.onCompleted: {
+        paintToolTips()
         SettingsEnvironment.window = windowModel
         Theme.reducesMotion = Qt.binding(() => windowModel.reducesMotion)
     }
 
+    // Changes only when onboarding completes: the model notifies at every settings write and page
+    // choice, and handing the focus to the loader again each time would take it from the control
+    // the user is on.
+    readonly property bool showsWelcome: !windowModel.onboardingCompleted
+
     Loader {
         anchors.fill: parent
-        focus: !root.windowModel.onboardingCompleted
-        sourceComponent: root.windowModel.onboardingCompleted ? navigationRoot : welcome
+        focus: root.showsWelcome
+        sourceComponent: root.showsWelcome ? welcome : navigationRoot
     }
 
     Component {

@@ -67,13 +67,14 @@ SettingsForm {
         font.weight: Font.Bold
         color: Theme.primaryText
         Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 
     // The window history section.
     SettingsFormSection {
         objectName: "windowHistorySettingsSection"
         Repeater {
-            model: page.model.historyRows
+            model: KeyedListModel { keyField: "row"; rows: page.model.historyRows }
             delegate: ShortcutRow {}
         }
     }
@@ -82,7 +83,7 @@ SettingsForm {
         objectName: "cycleShortcutsSection"
         Layout.bottomMargin: Spacing.extraExtraLarge
         Repeater {
-            model: page.model.cycleRows
+            model: KeyedListModel { keyField: "row"; rows: page.model.cycleRows }
             delegate: ShortcutRow {}
         }
     }

@@ -4,40 +4,21 @@ import QtQuick.Layouts
 import Torvane.Settings
 import Torvane.Shared
 
-// The sheet that explains one Tidy Up rule; "Done" (or Return) closes it.
-Popup {
+// The sheet that explains one Tidy Up rule (its `title`); "Done" (or Return) closes it.
+SettingsSheet {
     id: sheet
 
-    property string title
     property string explanation
 
-    parent: Overlay.overlay
-    x: Math.round((parent.width - width) / 2)
-    y: Math.round((parent.height - height) / 3)
     width: 420
-    modal: true
-    focus: true
     padding: Spacing.extraExtraExtraLarge
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
-
-    // "Done" is the default action: Return closes the sheet.
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: sheet.visible
-        onActivated: sheet.close()
-    }
-
-    background: Rectangle {
-        radius: CornerRadius.large
-        color: Theme.groupBackground
-        border.width: 1
-        border.color: Theme.separator
-    }
-
     contentItem: ColumnLayout {
         spacing: Spacing.extraLarge
+        // "Done" is the default action.
+        Keys.onReturnPressed: sheet.close()
+        Keys.onEnterPressed: sheet.close()
 
         RowLayout {
             spacing: Spacing.small

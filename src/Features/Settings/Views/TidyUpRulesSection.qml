@@ -16,7 +16,7 @@ SettingsFormSection {
     footer: qsTr("Press Enter in Quick Layout to clean up windows on the display under the pointer.")
 
     Repeater {
-        model: section.rules
+        model: KeyedListModel { keyField: "rule"; rows: section.rules }
         delegate: TidyUpRuleRow {
             required property var modelData
             objectName: "tidyUpRule" + modelData.rule

@@ -10,6 +10,8 @@ AbstractButton {
     // {"id", "name", "bundleIdentifier", "icon"}.
     property var app: ({})
     property bool isSelected: false
+    // Tells the picker's arrow keys a choice from the other controls.
+    readonly property bool isAppPickerChoice: true
 
     implicitHeight: 48
     hoverEnabled: true

@@ -165,7 +165,15 @@ Item {
         modal: false
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-        onClosed: picker.isPresented = false
+        onClosed: {
+            picker.isPresented = false
+            // The focus was in the popover (a choice, Escape): it goes back to the trigger, not
+            // to nowhere; a click elsewhere keeps what it focused.
+            const focused = picker.Window.activeFocusItem
+            if ((focused === null || focused === picker.Window.contentItem) && trigger.visible) {
+                trigger.forceActiveFocus(Qt.PopupFocusReason)
+            }
+        }
         onOpened: if (searchField.visible) searchField.forceActiveFocus()
 
         background: Rectangle {
@@ -207,7 +215,7 @@ Item {
                             placeholderText: qsTr("Search Apps")
                             background: null
                             color: Theme.primaryText
-                            placeholderTextColor: Theme.secondaryText
+                            placeholderTextColor: Theme.placeholderText
                             font.pixelSize: 13
                             text: pickerModel.searchText
                             onTextEdited: pickerModel.searchText = text
@@ -240,6 +248,8 @@ Item {
                 Layout.preferredHeight: pickerModel.resultsHeight
                 contentWidth: availableWidth
                 clip: true
+                // The choice with the keyboard focus stays in sight.
+                readonly property FocusFollower focusFollower: FocusFollower { flickable: results.contentItem }
                 Behavior on Layout.preferredHeight {
                     NumberAnimation { duration: Theme.reducesMotion ? 0 : 200; easing.type: Easing.OutCubic }
                 }
@@ -256,14 +266,28 @@ Item {
         }
     }
 
+    // The arrow keys move among the choices in reading order: Left and Right to the one before or
+    // after, Up and Down a row of the grid.
+    function moveFocus(from, step) {
+        let target = from
+        for (let moved = 0; moved < Math.abs(step); ++moved) {
+            const next = target.nextItemInFocusChain(step > 0)
+            if (!next || next.isAppPickerChoice !== true) break
+            target = next
+        }
+        if (target !== from) target.forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+
     component AppGrid: GridLayout {
+        id: appGrid
         property var gridApps: []
         columns: 2
         columnSpacing: 8
         rowSpacing: 8
         Repeater {
-            model: parent.gridApps
+            model: appGrid.gridApps
             delegate: AppPickerChoiceButton {
+                id: choice
                 required property var modelData
                 objectName: "appPickerChoice_" + modelData.name
                 Layout.fillWidth: true
@@ -272,6 +296,10 @@ Item {
                 app: modelData
                 isSelected: picker.selectedAppId.length > 0 && modelData.id === picker.selectedAppId
                 onClicked: picker.choose(modelData)
+                Keys.onLeftPressed: picker.moveFocus(choice, -1)
+                Keys.onRightPressed: picker.moveFocus(choice, 1)
+                Keys.onUpPressed: picker.moveFocus(choice, -appGrid.columns)
+                Keys.onDownPressed: picker.moveFocus(choice, appGrid.columns)
             }
         }
     }

@@ -63,11 +63,10 @@ void ShortcutKeyCaptureView::recordingEnded(bool restoreFocus) {
     const QPointer<QQuickItem> previous = previousFocusItem_;
     previousFocusItem_.clear();
     if (!restoreFocus || !hasActiveFocus()) return;
-    if (previous) {
-        previous->forceActiveFocus(Qt::OtherFocusReason);
-    } else {
-        setFocus(false);
-    }
+    if (previous) previous->forceActiveFocus(Qt::OtherFocusReason);
+    // The recorder around this item is a focus scope that hands its focus on to the child it last
+    // focused, this one: the focus is taken back to the scope itself, which a screen reader names.
+    if (hasActiveFocus()) setFocus(false);
 }
 
 void ShortcutKeyCaptureView::modifierChanged(const QKeyEvent& event, bool isPress) {

@@ -20,6 +20,9 @@ QtObject {
     readonly property color primaryText: palette.windowText
     readonly property color secondaryText: Qt.rgba(primaryText.r, primaryText.g, primaryText.b, isDark ? 0.62 : 0.58)
     readonly property color tertiaryText: Qt.rgba(primaryText.r, primaryText.g, primaryText.b, 0.35)
+    // A text field's prompt: lighter than what is typed, yet 4.5:1 against the field in both
+    // appearances (the tertiary text reads at 2.4:1 on a light field).
+    readonly property color placeholderText: secondaryText
     readonly property color separator: Qt.rgba(primaryText.r, primaryText.g, primaryText.b, isDark ? 0.14 : 0.1)
     readonly property color quaternaryFill: Qt.rgba(primaryText.r, primaryText.g, primaryText.b, isDark ? 0.1 : 0.06)
     readonly property color controlBackground: isDark ? Qt.lighter(groupBackground, 1.35) : "#ffffff"
@@ -33,7 +36,8 @@ QtObject {
         ? Qt.hsla(accent.hslHue, Math.max(accent.hslSaturation, 0.65), Math.max(accent.hslLightness, 0.6), 1)
         : accent
     readonly property color selection: Qt.rgba(accent.r, accent.g, accent.b, isDark ? 0.45 : 0.22)
-    readonly property color warning: isDark ? "#ff9f0a" : "#c75300"
+    // Dark enough for text on the light window background (4.5:1), light enough on the dark one.
+    readonly property color warning: isDark ? "#ff9f0a" : "#a84400"
     // Dark enough on white, light enough on the dark groups.
     readonly property color success: isDark ? "#30d158" : "#1b7a35"
     readonly property color destructive: isDark ? "#ff453a" : "#d70015"

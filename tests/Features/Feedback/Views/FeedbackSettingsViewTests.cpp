@@ -208,6 +208,26 @@ TEST_F(FeedbackSettingsViewTest, ABuildWithoutAFeedbackAddressSaysSoAndNeverSend
     shoot("settings-feedback-unavailable");
 }
 
+// The line that says sending is unavailable and the prompts of the empty fields read at 4.5:1
+// or better against what lies under them, in the light and the dark palette.
+TEST_F(FeedbackSettingsViewTest, TheUnavailableLineAndThePromptsReadWellInBothAppearances) {
+    model = std::make_unique<FeedbackSettingsModel>(FeedbackSettingsModel::Dependencies{
+        .client = FeedbackContactClient::unavailable(), .announcer = announcer, .recordSignal = {}});
+    feedbackModel = model.get();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark) useDarkPalette();
+        loadAt(SettingsSection::feedback, 720);
+        for (const char* name : {"feedbackUnavailable", "feedbackMessagePlaceholder", "feedbackEmailField"}) {
+            auto* text = item(name);
+            ASSERT_NE(text, nullptr) << name;
+            ASSERT_TRUE(text->isVisible()) << name;
+            EXPECT_GE(contrastOf(text), 4.5) << name;
+        }
+        view.reset();
+    }
+}
+
 TEST_F(FeedbackSettingsViewTest, AnAnswerToASendOfAnEarlierShowingLeavesTheNewSendAlone) {
     makeModel();
     model->setMessage("first");
@@ -236,6 +256,14 @@ TEST_F(FeedbackSettingsViewTest, EveryControlIsATabStopWithItsName) {
     openPage();
     const auto stops = walkEveryControl("feedbackPage");
     EXPECT_NE(stopNamed(stops, accessibleName(item("feedbackMessageField"))), nullptr);
+}
+
+// In the smallest window the page is taller than its pane: each Tab stop, forwards and back, is
+// scrolled into sight (`walkPage` checks every one).
+TEST_F(FeedbackSettingsViewTest, InTheSmallestWindowTabScrollsToEveryStop) {
+    makeModel();
+    loadAt(SettingsSection::feedback, 620);
+    EXPECT_GE(walkPage("feedbackPage").size(), 3u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Features/Regression/RegressionCatalog.hpp"
 #include "Features/Regression/Views/RegressionReportArchive.hpp"
@@ -640,6 +641,40 @@ TEST_F(RegressionSettingsPageTest, ExportReportProposesTheArchivesNameInTheDocum
     std::ifstream written(folder.path() / "run.json", std::ios::binary);
     ASSERT_TRUE(written.good()) << "the suffix is added to a name without one";
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}).front(), '{');
+}
+
+// The alert of a refused start and the report of a finished run are dialogs a screen reader
+// names, and each gives the focus back to the button that started the run as it closes.
+TEST_F(RegressionSettingsPageTest, TheAlertAndTheReportAreNamedDialogsThatGiveTheFocusBack) {
+    struct Case {
+        const char* sheet;
+        const char* title;
+        bool refused;
+    };
+    for (const auto& [sheetName, title, refused] : std::vector<Case>{
+             {"regressionRunAlert", "Could Not Start Regression", true},
+             {"regressionReportSheet", "Regression Report", false}}) {
+        SCOPED_TRACE(sheetName);
+        if (refused) harness.refusal = RegressionStartFailure{"No permission.", "regression-permission-required"};
+        else harness.refusal.reset();
+        loadAt(SettingsSection::regression);
+        ASSERT_TRUE(activate());
+        auto* run = item("runAllButton");
+        ASSERT_TRUE(focusByTab(run));
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        settle();
+        if (!refused) harness.finish(passedReport());
+        settle();
+        auto* sheet = popupNamed(sheetName);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(sheet->property("visible").toBool());
+        EXPECT_EQ(dialogName(sheet), title);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        settle();
+        EXPECT_FALSE(sheet->property("visible").toBool());
+        EXPECT_EQ(view->activeFocusItem(), run) << "the focus went to " << (view->activeFocusItem() ? describe(view->activeFocusItem()) : "nothing");
+        view.reset();
+    }
 }
 
 }  // namespace

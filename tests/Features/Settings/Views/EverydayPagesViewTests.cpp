@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QQmlComponent>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -12,77 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "Features/Settings/Views/SettingsPagesModel.hpp"
-#include "Features/Settings/Views/SettingsViewFixture.hpp"
+#include "Features/Settings/Views/EverydayPagesFixture.hpp"
 #include "Features/Shared/Views/SaveFileDialogProbe.hpp"
 #include "Foundation/RegularFile.hpp"
-#include "OS/Simulated/SimulatedLoginItemService.hpp"
-#include "Platform/Hotkeys/CapsLockHyperKeyController.hpp"
-#include "Platform/Hotkeys/HyperKeyTestSupport.hpp"
-#include "Platform/LaunchAtLogin/LaunchAtLoginController.hpp"
 
 namespace torvane::everyday_pages_view_tests {
 namespace {
 
-class EverydayPagesViewTest : public torvane::testing::SettingsViewFixture {
+class EverydayPagesViewTest : public torvane::testing::EverydayPagesFixture {
 protected:
-    void SetUp() override {
-        SettingsViewFixture::SetUp();
-        makeStore();
-        hyperController = hyper.makeController([this] { return permission == PermissionStatus::granted; });
-        launchAtLogin = std::make_unique<LaunchAtLoginController>(LaunchAtLoginDependency::live(loginItem), processInfo, telemetry, appLogger);
-        AccessibilityPermissionDependency access{.status = [this] { return permission; },
-                                                 .requestPrompt = [this] { calls.push_back("requestPrompt"); },
-                                                 .openSystemSettings = [this] { calls.push_back("openSystemSettings"); }};
-        const AppShortcutRecorderControl::CoordinatorActions coordinator{
-            .clearPendingShortcutGroupSelection = [this] { calls.push_back("clearPendingShortcutGroupSelection"); },
-            .registerHotkeys = [this] { calls.push_back("registerHotkeys"); }};
-        pages = std::make_unique<SettingsPagesModel>(SettingsPagesModel::Dependencies{
-            .store = *store,
-            .permission = {.permission = access, .clock = clock, .recordSignal = [this](TelemetrySignal s) { signals.push_back(s.name); }},
-            .shortcuts = {.store = *store, .coordinator = coordinator, .registrationFailures = [this] { return failures.value(); },
-                          .observeRegistrationFailures = {}},
-            .general = {.hyperKey = {.store = *store, .controller = *hyperController,
-                                     .setTapModifiers = [this](const ShortcutModifierSet& m) { hyper.tap->setModifiers(m); },
-                                     .clearPendingShortcutGroupSelection = coordinator.clearPendingShortcutGroupSelection,
-                                     .registerHotkeys = coordinator.registerHotkeys},
-                        .launchAtLogin = *launchAtLogin, .permission = access,
-                        .applyDockIconVisibility = [this](bool shows) { calls.push_back(shows ? "dock on" : "dock off"); },
-                        .refreshExternalShortcutTools = [this] { calls.push_back("refreshTools"); }, .recordSignal = {}},
-            .advanced = {.store = *store, .clearPendingShortcutGroupSelection = coordinator.clearPendingShortcutGroupSelection,
-                         .profileSwitch = {.resetTransientState = [this] { calls.push_back("resetTransientState"); },
-                                           .applyActiveProfile = [this] { calls.push_back("applyActiveProfile"); }},
-                         .isReplayPlaying = [] { return false; }, .stopReplay = {}, .revealFile = {}},
-            .diagnosticLogs = {.exportLog =
-                                   [this](double lookbackSeconds) {
-                                       exportLookbacks.push_back(lookbackSeconds);
-                                       if (exportFailure) throw LogStoreError(*exportFailure);
-                                       return exportText;
-                                   },
-                               .logger = appLogger},
-        });
-    }
-    void TearDown() override {
-        SettingsViewFixture::TearDown();
-        pages.reset();
-        hyperController->stop();
-        hyper.settle();
-    }
-
-    QQuickView& open(SettingsSection section, int height = 620) {
-        auto& window = loadAt(section, height);
-        view->rootObject()->setProperty("pagesModel", QVariant::fromValue(pages.get()));
-        settle();
-        return window;
-    }
-    testing::HyperKeyWorld hyper;
-    std::unique_ptr<CapsLockHyperKeyController> hyperController;
-    os::SimulatedLoginItemService loginItem;
-    std::unique_ptr<LaunchAtLoginController> launchAtLogin;
-    PermissionStatus permission = PermissionStatus::deniedOrNotDetermined;
-    std::vector<std::string> signals;
-    std::unique_ptr<SettingsPagesModel> pages;
-
     // Texts and controls shown whose drawing ends past `width` (a text drawn wider than its box too).
     static void collectCutAtTheRight(QQuickItem* from, double width, std::vector<QQuickItem*>& cut) {
         if (from == nullptr || !from->isVisible() || from->opacity() <= 0) return;
@@ -94,11 +33,6 @@ protected:
         }
         for (auto* child : from->childItems()) collectCutAtTheRight(child, width, cut);
     }
-    // What the diagnostic log export gives, or why it cannot.
-    std::string exportText = "Torvane diagnostics\n";
-    std::optional<std::string> exportFailure;
-    std::vector<double> exportLookbacks;
-
     // What a walk reached or missed, for a failure's message.
     static std::string names(const std::vector<QQuickItem*>& items) {
         std::string text;
@@ -284,6 +218,27 @@ TEST_F(EverydayPagesViewTest, InDarkTheMenusAreDrawnInThePaletteAndStayInsideThe
     EXPECT_TRUE(QRectF(0, 0, view->width(), view->height()).contains(inScene)) << "the menu leaves the window";
 }
 
+// In dark the tooltips are drawn in the palette too: a dark tip with light text, not the light
+// yellow of a palette that leaves the tooltip colours unset.
+TEST_F(EverydayPagesViewTest, InDarkTheTooltipsAreDrawnInThePalette) {
+    useDarkPalette();
+    open(SettingsSection::general);
+    QQmlComponent component(view->engine());
+    component.setData("import QtQuick; import QtQuick.Controls; ToolTip { text: \"Open User Guide\"; delay: 0; timeout: -1 }", QUrl());
+    std::unique_ptr<QObject> tip(component.create());
+    ASSERT_NE(tip, nullptr) << component.errorString().toStdString();
+    tip->setProperty("parent", QVariant::fromValue(item("generalPage")));
+    tip->setProperty("visible", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip->property("opened").toBool(); }));
+    auto* background = tip->property("background").value<QQuickItem*>();
+    auto* label = tip->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(background && label);
+    const QColor fill = background->property("color").value<QColor>();
+    EXPECT_LT(fill.lightnessF(), 0.5) << fill.name().toStdString();
+    EXPECT_GE(contrastRatio(label->property("color").value<QColor>(), fill), 4.5);
+    shoot("settings-general-tooltip");
+}
+
 TEST_F(EverydayPagesViewTest, TheAdvancedPageValidatesOnShowingAndReloadsTheWholeProfile) {
     open(SettingsSection::advanced);
     ASSERT_NE(item("advancedPage"), nullptr);
@@ -339,10 +294,12 @@ TEST_F(EverydayPagesViewTest, TheAdvancedPageExportsTheDiagnosticLogOrSaysWhyItC
         EXPECT_EQ(logs->alertTitle(), "Export Failed");
         EXPECT_EQ(logs->alertMessage(), "The log store cannot be read: permission denied.");
         shoot("settings-advanced-export-failed");
+        EXPECT_EQ(dialogName(alert), "Export Failed");
         QTest::keyClick(view.get(), Qt::Key_Return);  // "OK"
         settle();
         EXPECT_FALSE(alert->property("visible").toBool());
         EXPECT_FALSE(logs->showsAlert());
+        EXPECT_EQ(view->activeFocusItem(), button) << "the focus comes back to the button";
 
         // A readable log goes to the save dialog, which shows the Documents folder and the proposed
         // name; the file chosen there holds exactly the export.
@@ -398,12 +355,7 @@ TEST_F(EverydayPagesViewTest, TheShortcutsPageIsReachedAndUsedWithTheKeyboardAlo
     QTest::keyClick(view.get(), Qt::Key_Space);
     settle();
     ASSERT_TRUE(recorder->property("isRecording").toBool()) << "Space starts recording";
-    sendKey(QEvent::KeyPress, Qt::Key_Control, 37, Qt::NoModifier);
-    sendKey(QEvent::KeyPress, Qt::Key_Alt, 64, Qt::ControlModifier);
-    sendKey(QEvent::KeyPress, Qt::Key_W, 25, Qt::ControlModifier | Qt::AltModifier, "w");
-    sendKey(QEvent::KeyRelease, Qt::Key_W, 25, Qt::ControlModifier | Qt::AltModifier, "w");
-    sendKey(QEvent::KeyRelease, Qt::Key_Alt, 64, Qt::ControlModifier | Qt::AltModifier);
-    sendKey(QEvent::KeyRelease, Qt::Key_Control, 37, Qt::ControlModifier);
+    typeControlAltW();
     EXPECT_TRUE(store->settings().cycleAppWindowsShortcut.has_value()) << "the chord is recorded";
     // The rows are drawn anew from the settings.
     ASSERT_NE(item("globalShortcutRecorder2"), nullptr);

@@ -188,6 +188,43 @@ TEST_F(ProfileManagementViewTest, EscapeClosesTheTopmostSheetOnly) {
     EXPECT_FALSE(router.isManagingProfiles().value()) << "the next Escape closes the profiles sheet";
 }
 
+// Opened from the sidebar's header with the keyboard, the profiles sheet is a dialog named
+// "Profiles"; Return on a row's focused "Edit Profile" button opens that profile's details (a
+// dialog of its own) instead of closing the sheet as Done would, and each sheet gives the focus
+// back to the control that opened it as it closes.
+TEST_F(ProfileManagementViewTest, TheSheetsAreNamedDialogsThatGiveTheFocusBack) {
+    load(720, 960);
+    ASSERT_TRUE(activate());
+    auto* header = item("profileHeader");
+    ASSERT_TRUE(focusByTab(header));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(router.isManagingProfiles().value());
+    auto* profiles = popup(view->contentItem(), "profileManagementSheet");
+    auto* details = popup(view->contentItem(), "profileDetailsSheet");
+    ASSERT_TRUE(profiles && details);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return profiles->property("opened").toBool(); }));
+    EXPECT_EQ(dialogName(profiles), "Profiles");
+
+    auto* info = find(sheetItem("profileRow-b"), "profileRowInfoButton");
+    ASSERT_TRUE(focusByTab(info));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(model->isEditingDetails()) << "Return pressed the focused button";
+    EXPECT_TRUE(router.isManagingProfiles().value()) << "Return was not taken as Done";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return details->property("opened").toBool(); }));
+    EXPECT_EQ(dialogName(details), "Edit Profile");
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(model->isEditingDetails());
+    EXPECT_EQ(view->activeFocusItem(), info);
+
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(router.isManagingProfiles().value());
+    EXPECT_EQ(view->activeFocusItem(), header);
+}
+
 TEST_F(ProfileManagementViewTest, Screenshots) {
     for (const bool dark : {false, true}) {
         if (dark) useDarkPalette();

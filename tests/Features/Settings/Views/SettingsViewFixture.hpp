@@ -16,6 +16,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -264,6 +266,40 @@ protected:
         view->grabWindow().save(QDir(folder).filePath(name + "-" + appearance + ".png"));
     }
 
+    // With TORVANE_VIEW_WALK set to a folder, a walk saves the window at each of its stops there,
+    // named after the page, the desktop's appearance and the stop's number, for a person to check
+    // that each focused control is on screen with its ring.
+    void shootStop(const char* pageName, std::size_t stop) {
+        const auto folder = qEnvironmentVariable("TORVANE_VIEW_WALK");
+        if (folder.isEmpty()) return;
+        const auto appearance = qEnvironmentVariable("TORVANE_VIEW_APPEARANCE", QStringLiteral("light"));
+        view->grabWindow().save(QDir(folder).filePath(
+            QStringLiteral("%1-%2-%3.png").arg(QString::fromUtf8(pageName), appearance).arg(stop, 2, 10, QLatin1Char('0'))));
+    }
+
+    // Brings the window to the front, where a text field takes keys; false when it never came.
+    bool activate() {
+        view->requestActivate();
+        return QTest::qWaitForWindowActive(view.get());
+    }
+    // Control+Alt+W as an X11 keyboard delivers it, each key down and up, for a recorder.
+    void typeControlAltW() {
+        sendKey(QEvent::KeyPress, Qt::Key_Control, 37, Qt::NoModifier);
+        sendKey(QEvent::KeyPress, Qt::Key_Alt, 64, Qt::ControlModifier);
+        sendKey(QEvent::KeyPress, Qt::Key_W, 25, Qt::ControlModifier | Qt::AltModifier, "w");
+        sendKey(QEvent::KeyRelease, Qt::Key_W, 25, Qt::ControlModifier | Qt::AltModifier, "w");
+        sendKey(QEvent::KeyRelease, Qt::Key_Alt, 64, Qt::ControlModifier | Qt::AltModifier);
+        sendKey(QEvent::KeyRelease, Qt::Key_Control, 37, Qt::ControlModifier);
+    }
+    // The name a screen reader hears for a sheet or another popup, read from the item that holds
+    // its content; "(not a dialog)" when that item is missing or not presented as a dialog.
+    static std::string dialogName(QObject* popup) {
+        auto* background = popup ? popup->property("background").value<QQuickItem*>() : nullptr;
+        auto* dialog = background ? QAccessible::queryAccessibleInterface(background->parentItem()) : nullptr;
+        if (dialog == nullptr || dialog->role() != QAccessible::Dialog) return "(not a dialog)";
+        return dialog->text(QAccessible::Name).toStdString();
+    }
+
     void settle() {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     }
@@ -340,6 +376,57 @@ protected:
         palette.setColor(QPalette::HighlightedText, Qt::white);
         QGuiApplication::setPalette(palette);
     }
+    // The contrast ratio of a text colour (its alpha laid over the background) against an opaque
+    // background, by the relative luminance of sRGB colours: 1 to 21.
+    static double contrastRatio(const QColor& text, const QColor& background) {
+        const double alpha = text.alphaF();
+        const auto over = [alpha](double top, double below) { return top * alpha + below * (1 - alpha); };
+        const QColor shown = QColor::fromRgbF(static_cast<float>(over(text.redF(), background.redF())),
+                                              static_cast<float>(over(text.greenF(), background.greenF())),
+                                              static_cast<float>(over(text.blueF(), background.blueF())));
+        const auto luminance = [](const QColor& colour) {
+            const auto linear = [](double channel) {
+                return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+        };
+        const double lighter = std::max(luminance(shown), luminance(background));
+        const double darker = std::min(luminance(shown), luminance(background));
+        return (lighter + 0.05) / (darker + 0.05);
+    }
+    // The colour under an item: the fills of the rectangles around it and of the backgrounds of
+    // the controls and popups it sits in (its own, for a text field), the translucent ones laid
+    // over the first opaque one.
+    QColor backgroundBehind(QQuickItem* target) const {
+        std::vector<QColor> layers;
+        const auto fillOf = [](QQuickItem* rectangle) {
+            return rectangle != nullptr && rectangle->inherits("QQuickRectangle") && rectangle->isVisible()
+                       ? rectangle->property("color").value<QColor>()
+                       : QColor(Qt::transparent);
+        };
+        for (auto* at = target; at != nullptr; at = at->parentItem()) {
+            for (const QColor& fill : {at == target ? QColor(Qt::transparent) : fillOf(at),
+                                       fillOf(at->property("background").value<QQuickItem*>())}) {
+                if (fill.alphaF() > 0) layers.push_back(fill);
+            }
+            if (!layers.empty() && layers.back().alphaF() >= 0.99) break;
+        }
+        QColor shown = layers.empty() || layers.back().alphaF() < 0.99 ? view->color() : layers.back();
+        for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+            const double alpha = layer->alphaF();
+            shown = QColor::fromRgbF(static_cast<float>(layer->redF() * alpha + shown.redF() * (1 - alpha)),
+                                     static_cast<float>(layer->greenF() * alpha + shown.greenF() * (1 - alpha)),
+                                     static_cast<float>(layer->blueF() * alpha + shown.blueF() * (1 - alpha)));
+        }
+        return shown;
+    }
+    // How a text item, or a text field's prompt, reads against what lies under it.
+    double contrastOf(QQuickItem* text) const {
+        const bool isField = text->inherits("QQuickTextInput") || text->inherits("QQuickTextEdit");
+        const QColor colour = text->property(isField ? "placeholderTextColor" : "color").value<QColor>();
+        return contrastRatio(colour, backgroundBehind(text));
+    }
+
     // The colour drawn at a point of an item, on a fresh frame.
     QColor colourAt(QQuickItem* target, QPointF point) {
         const QImage frame = view->grabWindow();
@@ -348,50 +435,90 @@ protected:
     }
 
     // The page's stops of a whole Tab walk round the window, in order. Each stop, in the page or
-    // out of it, must carry a name for a screen reader and show a focus ring while it has the
-    // focus, and the page's stops must come in reading order (top to bottom, a row's controls
-    // side by side); Shift+Tab must walk the same number of stops back.
+    // out of it, must carry a name for a screen reader, show a focus ring and be in sight (the
+    // page scrolls to it) while it has the focus, and the page's stops must come in reading order
+    // (top to bottom, a row's controls side by side); Shift+Tab must walk the same number of
+    // stops back, each again in sight. Links, which all look alike, never share a name, and the
+    // page's headings are named.
     // With `wholeChain`, every stop of the walk, in the page or out of it.
     std::vector<QQuickItem*> walkPage(const char* pageName, std::vector<QQuickItem*>* wholeChain = nullptr) {
-        view->requestActivate();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        EXPECT_TRUE(activate());
         QQuickItem* page = item(pageName);
         EXPECT_NE(page, nullptr) << pageName;
         if (page == nullptr) return {};
+        for (auto* heading : unnamedHeadings(page)) ADD_FAILURE() << describe(heading) << " is a heading without a name";
         std::vector<QQuickItem*> chain;
+        std::vector<double> readingY;
         for (int press = 0; press < 120; ++press) {
             QTest::keyClick(view.get(), Qt::Key_Tab);
             settle();
             auto* focused = view->activeFocusItem();
             if (focused == nullptr || (!chain.empty() && focused == chain.front())) break;
             chain.push_back(focused);
+            readingY.push_back(contentY(focused));
             EXPECT_FALSE(accessibleName(focused).isEmpty()) << describe(focused) << " has no name";
             // The sidebar's list rings its selected row, whichever of its rows holds the focus.
             auto* list = item("sidebarList");
             EXPECT_TRUE(showsFocusRing(list && list->isAncestorOf(focused) ? list : focused))
                 << describe(focused) << " shows no focus ring";
+            EXPECT_TRUE(isInSight(focused)) << describe(focused) << " has the focus out of sight";
+            shootStop(pageName, chain.size());
         }
         std::vector<QQuickItem*> stops;
         double lastY = -1;
-        for (auto* focused : chain) {
+        for (std::size_t at = 0; at < chain.size(); ++at) {
+            auto* focused = chain[at];
             if (!page->isAncestorOf(focused)) continue;
             stops.push_back(focused);
-            const double y = focused->mapToScene(QPointF(0, focused->height() / 2)).y();
-            EXPECT_GE(y, lastY - 16) << describe(focused) << " breaks the reading order";
-            lastY = std::max(lastY, y);
+            EXPECT_GE(readingY[at], lastY - 16) << describe(focused) << " breaks the reading order";
+            lastY = std::max(lastY, readingY[at]);
         }
-        // Stops that share a name (the many user guide links) are told apart by what else a
-        // screen reader reads of them.
         for (std::size_t at = 0; at < stops.size(); ++at) {
             for (std::size_t other = at + 1; other < stops.size(); ++other) {
-                if (accessibleName(stops[at]) != accessibleName(stops[other])) continue;
-                EXPECT_NE(accessibleDescription(stops[at]), accessibleDescription(stops[other]))
+                if (accessibleRole(stops[at]) != QAccessible::Link || accessibleRole(stops[other]) != QAccessible::Link) continue;
+                EXPECT_NE(accessibleName(stops[at]), accessibleName(stops[other]))
                     << describe(stops[at]) << " and " << describe(stops[other]) << " read alike";
             }
         }
-        EXPECT_EQ(tabChain(true).size(), chain.size()) << "Shift+Tab walks the same controls";
+        std::vector<QQuickItem*> backwards;
+        for (int press = 0; press < 120; ++press) {
+            QTest::keyClick(view.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+            settle();
+            auto* focused = view->activeFocusItem();
+            if (focused == nullptr || (!backwards.empty() && focused == backwards.front())) break;
+            backwards.push_back(focused);
+            EXPECT_TRUE(isInSight(focused)) << describe(focused) << " has the focus out of sight going back";
+        }
+        EXPECT_EQ(backwards.size(), chain.size()) << "Shift+Tab walks the same controls";
         if (wholeChain) *wholeChain = chain;
         return stops;
+    }
+    // Where an item stands on its page from the top, whatever the page's scrolling: its middle in
+    // the window as if every scrolling area around it were scrolled to its top.
+    static double contentY(QQuickItem* target) {
+        double y = target->mapToScene(QPointF(0, target->height() / 2)).y();
+        for (auto* at = target->parentItem(); at != nullptr; at = at->parentItem()) {
+            if (at->inherits("QQuickFlickable")) y += at->property("contentY").toDouble() - at->property("originY").toDouble();
+        }
+        return y;
+    }
+    // Whether the item is drawn whole inside the window and inside every clipping item around it
+    // (a scrolling page clips what lies above or below its view).
+    bool isInSight(QQuickItem* target) const {
+        const QRectF drawn = target->mapRectToScene(QRectF(0, 0, target->width(), target->height())).adjusted(1, 1, -1, -1);
+        if (!QRectF(0, 0, view->width(), view->height()).contains(drawn)) return false;
+        for (auto* at = target->parentItem(); at != nullptr; at = at->parentItem()) {
+            if (at->clip() && !at->mapRectToScene(QRectF(0, 0, at->width(), at->height())).contains(drawn)) return false;
+        }
+        return true;
+    }
+    // The visible items below `from` that a screen reader reads as headings but cannot name.
+    static std::vector<QQuickItem*> unnamedHeadings(QQuickItem* from) {
+        std::vector<QQuickItem*> found;
+        if (from == nullptr || !from->isVisible()) return found;
+        if (accessibleRole(from) == QAccessible::Heading && accessibleName(from).isEmpty()) found.push_back(from);
+        for (auto* child : from->childItems()) std::ranges::move(unnamedHeadings(child), std::back_inserter(found));
+        return found;
     }
     // The controls a mouse user can use on the page (buttons, text fields, items that take
     // clicks), each of which a keyboard user must reach too: by the items that take the focus at

@@ -308,5 +308,14 @@ TEST_F(ShortcutReplaySettingsPageTest, EveryControlIsATabStopWithItsName) {
     EXPECT_GE(stops.size(), 8u);
 }
 
+// In the smallest window the page with its files is taller than its pane: each Tab stop,
+// forwards and back, is scrolled into sight (`walkPage` checks every one).
+TEST_F(ShortcutReplaySettingsPageTest, InTheSmallestWindowTabScrollsToEveryStop) {
+    fs::create_directories(folder);
+    for (const char* name : {"a", "b", "c", "d"}) write(std::string(name) + ".tvreplay", "press a\n");
+    loadAt(SettingsSection::shortcutReplay, 620);
+    EXPECT_GE(walkPage("shortcutReplayPage").size(), 8u);
+}
+
 }  // namespace
 }  // namespace torvane::shortcut_replay_settings_page_tests

@@ -62,6 +62,7 @@ QVariantList AppShortcutDetailModel::furtherShortcuts() const {
     QVariantList list;
     for (const auto& shortcut : detail_.furtherShortcuts) {
         list.push_back(QVariantMap{
+            {QStringLiteral("id"), qText(shortcut.binding.id.text())},
             {QStringLiteral("keyCode"), static_cast<int>(shortcut.binding.keyBinding.keyCode)},
             {QStringLiteral("keyName"), qText(shortcut.binding.keyBinding.key)},
             {QStringLiteral("shortcutLayer"), layerName(shortcut.binding.shortcutLayer)},

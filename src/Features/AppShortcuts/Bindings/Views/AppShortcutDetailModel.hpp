@@ -37,7 +37,7 @@ class AppShortcutDetailModel : public QObject {
     Q_PROPERTY(QString placeholderTitle READ placeholderTitle CONSTANT)
     Q_PROPERTY(QString helpText READ helpText CONSTANT)
     Q_PROPERTY(QString accessibilityName READ accessibilityName CONSTANT)
-    // {"keyCode", "keyName", "shortcutLayer", "isConflicting", "hasRegistrationFailure", "warning"}.
+    // {"id" (the binding's), "keyCode", "keyName", "shortcutLayer", "isConflicting", "hasRegistrationFailure"}.
     Q_PROPERTY(QVariantList furtherShortcuts READ furtherShortcuts NOTIFY changed)
     Q_PROPERTY(QStringList minimizedWindowPolicyOptions READ minimizedWindowPolicyOptions CONSTANT)
     Q_PROPERTY(int minimizedWindowPolicy READ minimizedWindowPolicy NOTIFY changed)

@@ -45,7 +45,7 @@ SettingsForm {
 
         // Further shortcuts of the app: registered too, so shown here to be changed or removed.
         Repeater {
-            model: pane.model.furtherShortcuts
+            model: KeyedListModel { keyField: "id"; rows: pane.model.furtherShortcuts }
             delegate: SettingsRow {
                 id: further
                 required property int index

@@ -58,13 +58,24 @@ Item {
     }
 
     // The keyboard: Tab reaches the row, then its recorder or group button; Return or Space on
-    // the row opens the app's detail pane.
+    // the row opens the app's detail pane; Up and Down go to the row above or below.
     activeFocusOnTab: true
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
             row.openApp(row.index)
             event.accepted = true
+        } else if (event.key === Qt.Key_Up || event.key === Qt.Key_Down) {
+            row.focusNeighbour(event.key === Qt.Key_Up ? -1 : 1)
+            event.accepted = true
         }
+    }
+    function focusNeighbour(step) {
+        const view = ListView.view
+        const next = index + step
+        if (next < 0 || next >= view.count) return
+        view.positionViewAtIndex(next, ListView.Contain)
+        const neighbour = view.itemAtIndex(next)
+        if (neighbour) neighbour.forceActiveFocus(step < 0 ? Qt.BacktabFocusReason : Qt.TabFocusReason)
     }
     onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
     FocusRing { radiusOfControl: 0; anchors.margins: 1 }

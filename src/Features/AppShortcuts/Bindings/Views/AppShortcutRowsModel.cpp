@@ -88,6 +88,11 @@ QVariant AppShortcutRowsModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+int AppShortcutRowsModel::indexOfRow(const QString& rowId) const {
+    const auto found = std::ranges::find_if(rows_, [&](const auto& row) { return qText(row.id()) == rowId; });
+    return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
+}
+
 void AppShortcutRowsModel::setRows(std::vector<AppShortcutRowModel> rows, AppShortcutAccessibilityPolicy policy,
                                    ShortcutModifierSet modifiers) {
     const bool sameIdentities = std::ranges::equal(rows, rows_, [](const auto& a, const auto& b) { return a.id() == b.id(); });

@@ -52,6 +52,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    // The place of the row with that id, or -1.
+    Q_INVOKABLE int indexOfRow(const QString& rowId) const;
+
     void setRows(std::vector<AppShortcutRowModel> rows, AppShortcutAccessibilityPolicy policy, ShortcutModifierSet modifiers);
     const std::vector<AppShortcutRowModel>& rows() const { return rows_; }
     // How many times the rows were replaced as a whole (the rest were updates in place).

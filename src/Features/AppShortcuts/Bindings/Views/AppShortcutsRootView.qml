@@ -19,14 +19,33 @@ ListView {
     ScrollBar.vertical: ScrollBar {}
     model: list.page.rows
     cacheBuffer: 400
+    // No current row: the list would hand the keyboard focus to it whenever its rows are replaced
+    // (a new filter or search), taking it from the control in use. The rows take Up and Down.
+    currentIndex: -1
+    keyNavigationEnabled: false
+    // Keeps the control with the keyboard focus in sight, the group rows of the header included.
+    readonly property FocusFollower focusFollower: FocusFollower { flickable: list }
+
+    // A group's row, an app's row (by its row id, brought into the list's view) and the row that
+    // creates a group, or null.
+    function groupRow(groupID) { return headerItem ? headerItem.groups.rowFor(groupID) : null }
+    function createGroupRow() { return headerItem ? headerItem.groups.createGroupRow : null }
+    function appRow(rowId) {
+        const index = page.rows.indexOfRow(rowId)
+        if (index < 0) return null
+        positionViewAtIndex(index, ListView.Contain)
+        return itemAtIndex(index)
+    }
 
     header: ColumnLayout {
+        readonly property Item groups: groupsSection
         width: list.width
         spacing: Spacing.extraExtraLarge
 
         Item { implicitHeight: 1 }
 
         ShortcutGroupsSection {
+            id: groupsSection
             objectName: "shortcutGroupsSection"
             groups: list.page.shortcutGroups
             onOpenGroup: (groupID) => list.page.openGroup(groupID)

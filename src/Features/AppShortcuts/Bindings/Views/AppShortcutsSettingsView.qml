@@ -17,6 +17,53 @@ Rectangle {
     Component.onCompleted: model.pageShown()
     Component.onDestruction: model.pageHidden()
 
+    // The keyboard focus follows the navigation: a screen that opens takes it on its first
+    // control, and going back hands it to the control that opened the screen (for a group, its
+    // row, which a new group only now has), never leaving it on a control the list or a screen
+    // hid. Focus elsewhere in the window (the sidebar) stays where it is.
+    property int shownDepth: 0
+    property var openers: []
+    property string closingGroupID
+    Connections {
+        target: appsPage.model
+        function onRouteChanged() {
+            const depth = appsPage.model.pathLength
+            if (depth === appsPage.shownDepth) return
+            const focused = appsPage.Window.activeFocusItem
+            const focusIsHere = focused === null || appsPage.contains(focused)
+            if (depth > appsPage.shownDepth) {
+                appsPage.openers.push({ item: focused, rowId: focused && focused.rowId !== undefined ? focused.rowId : "" })
+                if (focusIsHere) Qt.callLater(appsPage.focusScreen)
+            } else {
+                const opener = appsPage.openers.pop() || { item: null, rowId: "" }
+                if (focusIsHere) Qt.callLater(appsPage.focusAfterBack, opener, appsPage.closingGroupID)
+            }
+            appsPage.closingGroupID = appsPage.model.groupEditor ? appsPage.model.groupEditor.groupID : ""
+            appsPage.shownDepth = depth
+        }
+    }
+    function contains(target) {
+        for (let at = target; at; at = at.parent) {
+            if (at === appsPage) return true
+        }
+        return false
+    }
+    function focusScreen() {
+        const first = backButton.nextItemInFocusChain(true)
+        if (first && contains(first)) first.forceActiveFocus(Qt.TabFocusReason)
+    }
+    function focusAfterBack(opener, groupID) {
+        if (appsPage.model.pathLength > 0) {
+            focusScreen()
+            return
+        }
+        let target = groupID.length > 0 ? list.groupRow(groupID) : null
+        if (!target && opener.item && opener.item.visible) target = opener.item
+        if (!target && opener.rowId.length > 0) target = list.appRow(opener.rowId)
+        if (!target) target = groupID.length > 0 ? list.createGroupRow() : searchField
+        if (target) target.forceActiveFocus(Qt.BacktabFocusReason)
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -61,6 +108,7 @@ Rectangle {
                 font.weight: Font.Bold
                 color: Theme.primaryText
                 Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
 
             Rectangle {
@@ -83,7 +131,7 @@ Rectangle {
                         objectName: "appsSearchField"
                         Layout.fillWidth: true
                         placeholderText: qsTr("Search Apps")
-                        placeholderTextColor: Theme.secondaryText
+                        placeholderTextColor: Theme.placeholderText
                         color: Theme.primaryText
                         font.pixelSize: 13
                         background: null
@@ -111,6 +159,7 @@ Rectangle {
 
             // The list stays while a screen is open above it, so going back keeps its place.
             AppShortcutsRootView {
+                id: list
                 objectName: "appsList"
                 anchors.fill: parent
                 visible: appsPage.model.pathLength === 0

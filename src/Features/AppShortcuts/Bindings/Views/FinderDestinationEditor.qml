@@ -9,37 +9,29 @@ import Torvane.Shared
 // The sheet that adds or edits a Finder destination: its name, its folder (chosen through the
 // desktop's folder dialog), its shortcut and, when editing, its deletion. Nothing is stored until
 // Save; a folder that cannot be kept leaves the sheet open with the reason.
-Popup {
+SettingsSheet {
     id: sheet
 
     property FinderDestinationSectionModel model
 
     objectName: "finderDestinationEditor"
-    parent: Overlay.overlay
-    x: Math.round((parent.width - width) / 2)
+    title: model ? model.editorTitle : ""
     y: Math.round((parent.height - height) / 2)
     width: 560
-    height: model ? model.editorHeight : 360
-    modal: true
-    focus: true
+    // As tall as its content, up to the editor's height: a fixed height left an empty band above
+    // the buttons.
+    height: Math.min(implicitHeight, model ? model.editorHeight : 360)
     padding: 0
     visible: model !== null && model.isEditing
     // While the delete confirmation lies over the sheet, Escape is the confirmation's.
     closePolicy: deleteConfirmation.visible ? Popup.NoAutoClose : Popup.CloseOnEscape
     onClosed: if (model && model.isEditing) model.cancel()
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
     background: Rectangle {
         radius: CornerRadius.large
         color: Theme.windowBackground
         border.width: 1
         border.color: Theme.separator
-    }
-
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: sheet.visible && sheet.model && sheet.model.canSave
-        onActivated: sheet.model.save()
     }
 
     Platform.FolderDialog {
@@ -49,12 +41,15 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 0
+        // Return that no control takes saves, once there is something to save.
+        Keys.onReturnPressed: if (sheet.model && sheet.model.canSave) sheet.model.save()
+        Keys.onEnterPressed: if (sheet.model && sheet.model.canSave) sheet.model.save()
 
         Text {
             objectName: "finderEditorTitle"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: Spacing.large
-            text: sheet.model ? sheet.model.editorTitle : ""
+            text: sheet.title
             font.pixelSize: 13
             font.weight: Font.DemiBold
             color: Theme.primaryText
@@ -76,7 +71,7 @@ Popup {
                             horizontalAlignment: Text.AlignRight
                             text: sheet.model ? sheet.model.editorName : ""
                             placeholderText: sheet.model ? sheet.model.editorNamePlaceholder : ""
-                            placeholderTextColor: Theme.tertiaryText
+                            placeholderTextColor: Theme.placeholderText
                             color: Theme.primaryText
                             font.pixelSize: 13
                             background: null
@@ -195,27 +190,18 @@ Popup {
         }
     }
 
-    Popup {
+    SettingsSheet {
         id: deleteConfirmation
         objectName: "finderDeleteConfirmation"
-        parent: Overlay.overlay
-        x: Math.round((parent.width - width) / 2)
-        y: Math.round((parent.height - height) / 3)
+        title: sheet.model ? sheet.model.deleteConfirmationTitle : ""
         width: 340
-        modal: true
         padding: Spacing.extraExtraLarge
         closePolicy: Popup.CloseOnEscape
-        background: Rectangle {
-            radius: CornerRadius.large
-            color: Theme.groupBackground
-            border.width: 1
-            border.color: Theme.separator
-        }
         contentItem: ColumnLayout {
             spacing: Spacing.extraLarge
             Text {
                 Layout.fillWidth: true
-                text: sheet.model ? sheet.model.deleteConfirmationTitle : ""
+                text: deleteConfirmation.title
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: 14

@@ -15,7 +15,7 @@ SettingsFormSection {
     footer: qsTr("Open or focus specific folders in the file manager with the same Hyper shortcut layer.")
 
     Repeater {
-        model: section.model ? section.model.destinations : []
+        model: KeyedListModel { keyField: "id"; rows: section.model ? section.model.destinations : [] }
         delegate: FinderDestinationRow {
             required property int index
             required property var modelData

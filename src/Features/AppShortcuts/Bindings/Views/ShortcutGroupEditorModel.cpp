@@ -30,6 +30,8 @@ void ShortcutGroupEditorModel::finish(bool accepted) {
     }
 }
 
+QString ShortcutGroupEditorModel::groupID() const { return qText(editor_.draft().id.text()); }
+
 QString ShortcutGroupEditorModel::name() const { return qText(editor_.draft().name); }
 QString ShortcutGroupEditorModel::title() const { return qText(editor_.draft().displayName()); }
 int ShortcutGroupEditorModel::keyCode() const {

@@ -23,6 +23,8 @@ class ShortcutGroupEditorModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the Apps page's model.")
+    // The group's id, for the list to find its row again.
+    Q_PROPERTY(QString groupID READ groupID CONSTANT)
     Q_PROPERTY(QString name READ name NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(int keyCode READ keyCode NOTIFY changed)
@@ -52,6 +54,7 @@ public:
 
     const ShortcutGroupEditor& editor() const { return editor_; }
 
+    QString groupID() const;
     QString name() const;
     QString title() const;
     int keyCode() const;

@@ -106,7 +106,7 @@ SettingsForm {
         objectName: "groupMembersSection"
         header: qsTr("Apps in switching order")
         Repeater {
-            model: editor.model.members
+            model: KeyedListModel { keyField: "id"; rows: editor.model.members }
             delegate: ShortcutGroupMemberRow {
                 required property int index
                 required property var modelData
@@ -147,30 +147,19 @@ SettingsForm {
         }
     }
 
-    Popup {
+    SettingsSheet {
         id: deleteConfirmation
         objectName: "deleteGroupConfirmation"
-        parent: Overlay.overlay
-        x: Math.round((parent.width - width) / 2)
-        y: Math.round((parent.height - height) / 3)
+        title: editor.model.deleteConfirmationTitle
         width: 340
-        modal: true
-        focus: true
         padding: Spacing.extraExtraLarge
         closePolicy: Popup.CloseOnEscape
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, Theme.isDark ? 0.45 : 0.22) }
-        background: Rectangle {
-            radius: CornerRadius.large
-            color: Theme.groupBackground
-            border.width: 1
-            border.color: Theme.separator
-        }
         contentItem: ColumnLayout {
             spacing: Spacing.extraLarge
             Text {
                 objectName: "deleteGroupConfirmationTitle"
                 Layout.fillWidth: true
-                text: editor.model.deleteConfirmationTitle
+                text: deleteConfirmation.title
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: 14

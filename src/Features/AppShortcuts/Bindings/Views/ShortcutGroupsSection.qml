@@ -21,8 +21,19 @@ SettingsFormSection {
 
     header: qsTr("Shortcut Groups")
 
+    readonly property Item createGroupRow: createRow
+    // The row of a group, or null.
+    function rowFor(groupID) {
+        for (let i = 0; i < groupRows.count; ++i) {
+            const row = groupRows.itemAt(i)
+            if (row && row.modelData.id === groupID) return row
+        }
+        return null
+    }
+
     Repeater {
-        model: section.groups
+        id: groupRows
+        model: KeyedListModel { keyField: "id"; rows: section.groups }
         delegate: SettingsRow {
             id: groupRow
             required property var modelData

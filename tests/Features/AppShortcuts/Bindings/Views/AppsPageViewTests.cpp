@@ -309,5 +309,58 @@ TEST_F(AppsPageViewTest, ARowOpensTheDetailPaneAndBackReturnsToTheList) {
     EXPECT_TRUE(item("appsList")->isVisible());
 }
 
+// The prompt of the empty search field reads at 4.5:1 or better against the field, in the light
+// and the dark palette.
+TEST_F(AppsPageViewTest, TheSearchPromptReadsWellInBothAppearances) {
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark) useDarkPalette();
+        loadAt(SettingsSection::apps);
+        auto* search = item("appsSearchField");
+        ASSERT_NE(search, nullptr);
+        EXPECT_GE(contrastOf(search), 4.5);
+        view.reset();
+    }
+}
+
+// The keyboard never stays on a control the page hid: Return on a row moves it into the app's
+// screen, Back hands it to the row again, and Up and Down go from row to row. The filter above the
+// rows keeps it while Left and Right change the rows under it.
+TEST_F(AppsPageViewTest, TheFocusFollowsTheKeyboardIntoAnAppAndBack) {
+    loadAt(SettingsSection::apps);
+    ASSERT_TRUE(activate());
+    const auto focusedName = [&] { return view->activeFocusItem() ? describe(view->activeFocusItem()) : std::string("nothing"); };
+
+    auto* filter = item("listFilterPicker");
+    ASSERT_TRUE(focusByTab(filter));
+    for (const auto key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}) {
+        QTest::keyClick(view.get(), key);
+        settle();
+        EXPECT_EQ(view->activeFocusItem(), filter) << "the focus went to " << focusedName();
+    }
+    EXPECT_EQ(appsModel->listFilter(), 0);
+
+    ASSERT_TRUE(focusByTab(row("Browser")));
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    settle();
+    EXPECT_EQ(view->activeFocusItem(), row("Mail")) << "the focus went to " << focusedName();
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(appsModel->pathLength(), 1);
+    auto* pane = item("appDetailPane");
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(view->activeFocusItem(), nullptr);
+    EXPECT_TRUE(pane->isAncestorOf(view->activeFocusItem()) && view->activeFocusItem()->isVisible())
+        << "the focus went to " << focusedName();
+    EXPECT_EQ(view->activeFocusItem(), item("appDetailRecorder")) << "the screen's first control";
+
+    ASSERT_TRUE(focusByTab(item("appsBackButton"), true));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(appsModel->pathLength(), 0);
+    EXPECT_EQ(view->activeFocusItem(), row("Mail")) << "the focus went to " << focusedName();
+    EXPECT_TRUE(isInSight(row("Mail")));
+}
+
 }  // namespace
 }  // namespace torvane::apps_page_view_tests

@@ -102,5 +102,52 @@ TEST_F(FinderDestinationSectionViewTest, AProfileSwitchClosesTheSheetWithoutSavi
     EXPECT_TRUE(store->settings().destinationBindings.empty());
 }
 
+// The editor opened from "Add Folder…" with the keyboard is a dialog named after its title, as
+// tall as what it holds (no empty band above its buttons), and Escape gives the focus back to
+// the row that opened it; Return in its name field saves once there is a folder.
+TEST_F(FinderDestinationSectionViewTest, TheEditorIsANamedDialogThatFitsItsContentAndGivesTheFocusBack) {
+    auto* section = openFinder();
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(activate());
+    auto* add = item("addFinderFolderRow");
+    ASSERT_TRUE(focusByTab(add));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(section->isEditing());
+    auto* sheet = popup(view->rootObject(), "finderDestinationEditor");
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }));
+    EXPECT_EQ(dialogName(sheet), "Add Finder Folder");
+    shoot("settings-finder-editor-keyboard");
+
+    // The buttons sit close under the last section.
+    auto* cancel = overlayItem("finderEditorCancel");
+    auto* shortcut = overlayItem("finderEditorRecorder");
+    ASSERT_TRUE(cancel && shortcut);
+    const double gap = cancel->mapToScene(QPointF(0, 0)).y() - shortcut->mapToScene(QPointF(0, shortcut->height())).y();
+    EXPECT_LT(gap, 60) << "an empty band of " << gap << " above the buttons";
+    auto* background = sheet->property("background").value<QQuickItem*>();
+    const QRectF drawn = background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
+    EXPECT_TRUE(drawn.contains(cancel->mapRectToScene(QRectF(0, 0, cancel->width(), cancel->height()))))
+        << "the buttons are cut off";
+
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(section->isEditing());
+    EXPECT_EQ(view->activeFocusItem(), add);
+
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(section->isEditing());
+    section->chooseFolder(folderURL("Projects"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }));
+    auto* name = overlayItem("finderEditorName");
+    ASSERT_TRUE(focusByTab(name));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(section->isEditing()) << "Return saves";
+    ASSERT_EQ(store->settings().destinationBindings.size(), 1u);
+}
+
 }  // namespace
 }  // namespace torvane::finder_destination_section_view_tests

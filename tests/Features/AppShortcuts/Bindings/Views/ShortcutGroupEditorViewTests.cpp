@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Features/AppShortcuts/Bindings/AppShortcutsListTestSupport.hpp"
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
 
@@ -26,6 +29,20 @@ protected:
         std::vector<std::string> names;
         for (const auto& member : store->settings().shortcutGroups.front().members) names.push_back(member.fallbackName);
         return names;
+    }
+    // Back by the keyboard from a group's editor: the focus lands on the group's row, wholly in
+    // sight between the page's bar and the window's bottom edge.
+    void expectBackOnWholeRow(const char* groupName) {
+        ASSERT_TRUE(focusByTab(item("appsBackButton"), true));
+        QTest::keyClick(view.get(), Qt::Key_Space);
+        settle();
+        ASSERT_EQ(appsModel->pathLength(), 0);
+        auto* groupRow = item(QStringLiteral("shortcutGroupRow_") + QString::fromUtf8(groupName));
+        ASSERT_NE(groupRow, nullptr);
+        EXPECT_EQ(view->activeFocusItem(), groupRow);
+        const qreal top = groupRow->mapToScene(QPointF(0, 0)).y();
+        EXPECT_TRUE(isInSight(groupRow)) << "the row at " << top << " is cut by the list's edges";
+        EXPECT_GE(top, item("appsList")->mapToScene(QPointF(0, 0)).y()) << "the row lies under the page's bar";
     }
 };
 
@@ -91,7 +108,7 @@ TEST_F(ShortcutGroupEditorViewTest, TheAppPickerOpensInsideTheWindowBesideTheSid
 }
 
 TEST_F(ShortcutGroupEditorViewTest, DeletingAfterConfirmationGoesBackToTheList) {
-    makeStore();
+    if (!store) makeStore();
     store->shortcuts().saveShortcutGroup(group(1, "Work", {identity("Mail", "org.example.mail")}, "W"));
     loadAt(SettingsSection::apps);
     ASSERT_NE(item("shortcutGroupRow_Work"), nullptr);
@@ -122,7 +139,7 @@ TEST_F(ShortcutGroupEditorViewTest, DeletingAfterConfirmationGoesBackToTheList) 
 }
 
 TEST_F(ShortcutGroupEditorViewTest, AProfileSwitchClosesTheEditor) {
-    makeStore();
+    if (!store) makeStore();
     store->shortcuts().saveShortcutGroup(group(1, "Work", {}));
     loadAt(SettingsSection::apps);
     appsModel->openGroup(QString::fromStdString(store->settings().shortcutGroups.front().id.text()));
@@ -136,7 +153,7 @@ TEST_F(ShortcutGroupEditorViewTest, AProfileSwitchClosesTheEditor) {
 }
 
 TEST_F(ShortcutGroupEditorViewTest, AGroupRowRecordsAndClearsItsShortcutInPlace) {
-    makeStore();
+    if (!store) makeStore();
     store->shortcuts().saveShortcutGroup(group(1, "Work", {}));
     loadAt(SettingsSection::apps);
     auto* row = item("shortcutGroupRow_Work");
@@ -150,6 +167,113 @@ TEST_F(ShortcutGroupEditorViewTest, AGroupRowRecordsAndClearsItsShortcutInPlace)
     EXPECT_EQ(store->settings().shortcutGroups.front().shortcutLayer, HyperShortcutLayer::base);
     appsModel->deleteGroup(id);
     EXPECT_TRUE(store->settings().shortcutGroups.empty());
+}
+
+// A group made and named with the keyboard alone: the name field keeps every key typed (each one
+// is stored at once, and the field keeps the focus through the write), Escape on the delete
+// confirmation gives the focus back to the Delete button, and Back leaves it on the new group's
+// row, wholly in sight under the page's bar.
+TEST_F(ShortcutGroupEditorViewTest, AGroupIsMadeNamedAndLeftWithTheKeyboardAlone) {
+    loadAt(SettingsSection::apps);
+    ASSERT_TRUE(activate());
+    auto* create = item("createShortcutGroupRow");
+    ASSERT_TRUE(focusByTab(create));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    ASSERT_NE(editor(), nullptr);
+    auto* name = item("groupNameField");
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->hasActiveFocus()) << "the new screen starts at its first control";
+    QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+    for (const char key : std::string("Editors")) {
+        QTest::keyClick(view.get(), key);
+        settle();
+        ASSERT_TRUE(name->hasActiveFocus()) << "typing '" << key << "' took the focus away";
+    }
+    EXPECT_EQ(store->settings().shortcutGroups.front().name, "Editors");
+    EXPECT_EQ(name->property("text").toString(), "Editors");
+    QTest::keyClick(view.get(), Qt::Key_Backspace);
+    settle();
+    EXPECT_EQ(store->settings().shortcutGroups.front().name, "Editor");
+
+    auto* deleteButton = item("deleteGroupButton");
+    ASSERT_TRUE(focusByTab(deleteButton));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    auto* confirmation = popup(view->rootObject(), "deleteGroupConfirmation");
+    ASSERT_NE(confirmation, nullptr);
+    ASSERT_TRUE(confirmation->property("visible").toBool());
+    EXPECT_EQ(dialogName(confirmation), "Delete Editor?");
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(confirmation->property("visible").toBool());
+    EXPECT_EQ(view->activeFocusItem(), deleteButton);
+    EXPECT_EQ(store->settings().shortcutGroups.size(), 1u);
+
+    expectBackOnWholeRow("Editor");
+}
+
+// Back from a new group's editor in a short window, below a list of groups taller than the window:
+// the list scrolls to the new row, which takes the focus wholly in sight, between the page's bar
+// and the window's bottom edge.
+TEST_F(ShortcutGroupEditorViewTest, BackFromANewGroupBelowManyShowsItsRowWhole) {
+    if (!store) makeStore();
+    for (int number = 0; number < 8; ++number) {
+        store->shortcuts().saveShortcutGroup(group(10 + number, "Group " + std::to_string(number), {}, std::nullopt, number));
+    }
+    loadAt(SettingsSection::apps, 420);
+    ASSERT_TRUE(activate());
+    ASSERT_TRUE(focusByTab(item("createShortcutGroupRow")));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(view.get(), Qt::Key_A, Qt::ControlModifier);
+    for (const char key : std::string("Latest")) QTest::keyClick(view.get(), key);
+    settle();
+    expectBackOnWholeRow("Latest");
+}
+
+// In the app picker the arrow keys go from app to app, and the list scrolls to keep the focused
+// one in sight; a chosen app hands the focus back to the picker's button.
+TEST_F(ShortcutGroupEditorViewTest, TheAppPickerIsWalkedWithTheArrowKeys) {
+    std::vector<InstalledAppSnapshot> apps;
+    for (int number = 0; number < 24; ++number) {
+        apps.push_back(app("App " + std::to_string(10 + number), "org.example.app" + std::to_string(number)));
+    }
+    catalog.setInstalledApps(apps);
+    loadAt(SettingsSection::apps);
+    ASSERT_TRUE(activate());
+    click(item("createShortcutGroupRow"));
+    auto* trigger = find(item("groupAppPicker"), "appPickerTrigger");
+    ASSERT_TRUE(focusByTab(trigger));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    QObject* popover = item("groupAppPicker")->findChild<QObject*>("appPickerPopover");
+    ASSERT_NE(popover, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover->property("opened").toBool(); }));
+    settle();
+    auto* search = find(view->contentItem(), QStringLiteral("appPickerSearchField"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_GE(contrastOf(search), 4.5) << "the search prompt reads well";
+    const auto choice = [this](const char* name) { return find(view->contentItem(), QStringLiteral("appPickerChoice_") + QString::fromUtf8(name)); };
+    ASSERT_TRUE(focusByTab(choice("App 10")));
+    const std::vector<std::pair<Qt::Key, const char*>> steps{
+        {Qt::Key_Right, "App 11"}, {Qt::Key_Down, "App 13"}, {Qt::Key_Left, "App 12"}, {Qt::Key_Up, "App 10"}};
+    for (const auto& [key, expected] : steps) {
+        QTest::keyClick(view.get(), key);
+        settle();
+        EXPECT_EQ(view->activeFocusItem(), choice(expected)) << expected;
+    }
+    for (int press = 0; press < 11; ++press) {
+        QTest::keyClick(view.get(), Qt::Key_Down);
+        settle();
+        ASSERT_TRUE(isInSight(view->activeFocusItem())) << describe(view->activeFocusItem()) << " is out of sight";
+    }
+    EXPECT_EQ(view->activeFocusItem(), choice("App 32"));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(popover->property("visible").toBool());
+    EXPECT_EQ(editor()->members().size(), 1);
+    EXPECT_EQ(view->activeFocusItem(), trigger);
 }
 
 }  // namespace
