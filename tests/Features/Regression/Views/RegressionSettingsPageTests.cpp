@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -506,8 +507,11 @@ TEST_F(RegressionSettingsPageTest, OpeningACaseAndComingBackKeepsTheKeyboardsPla
     auto* list = item("regressionList");
     auto* link = item("caseLink-workspaces-move-to-display");
     ASSERT_NE(link, nullptr);
-    flickableOf(list)->setProperty("contentY", link->mapToItem(flickableOf(list)->property("contentItem").value<QQuickItem*>(),
-                                                               QPointF(0, 0)).y() - 100);
+    // Scrolled down so that the link shows, no further than the list goes.
+    auto* flickable = flickableOf(list);
+    const double linkTop = link->mapToItem(flickable->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
+    flickable->setProperty("contentY",
+                           std::min(linkTop - 100, flickable->property("contentHeight").toDouble() - flickable->height()));
     settle();
     const double scrolled = scrollOf(list);
     ASSERT_GT(scrolled, 0) << "the link lies below the first screen";
