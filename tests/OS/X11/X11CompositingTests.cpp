@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Foundation/ManualExecutor.hpp"
+#include "X11TestEvents.hpp"
 #include "OS/X11/X11Compositing.hpp"
 #include "OS/X11/X11Connection.hpp"
 #include "TestSupport/X11TestServer.hpp"
@@ -34,15 +35,7 @@ protected:
 
     // Reads events and runs what they posted until `done` holds; false after a bound.
     bool settle(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (true) {
-            connection_->dispatchEvents();
-            executor_.runUntilIdle();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            pollfd descriptor{connection_->fileDescriptor(), POLLIN, 0};
-            ::poll(&descriptor, 1, 20);
-        }
+        return torvane::testing::settleX11Events(*connection_, executor_, done, std::chrono::seconds(10));
     }
 
     X11TestServer* server_ = nullptr;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Foundation/ManualClock.hpp"
+#include "X11TestEvents.hpp"
 #include "Foundation/ManualExecutor.hpp"
 #include "Foundation/ManualWorkQueue.hpp"
 #include "Foundation/Uuid.hpp"
@@ -93,15 +94,7 @@ protected:
 
     // Reads the keyboard's events until `done` holds; false after a bound.
     bool settle(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (true) {
-            connection_->dispatchEvents();
-            executor_.runUntilIdle();
-            if (done()) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            pollfd descriptor{connection_->fileDescriptor(), POLLIN, 0};
-            ::poll(&descriptor, 1, 20);
-        }
+        return torvane::testing::settleX11Events(*connection_, executor_, done, std::chrono::seconds(5));
     }
     // Every event the server sent before now has been handled.
     void sync() {

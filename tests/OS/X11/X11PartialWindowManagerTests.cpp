@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Foundation/ManualClock.hpp"
+#include "X11TestEvents.hpp"
 #include "Foundation/ManualExecutor.hpp"
 #include "OS/X11/X11Desktop.hpp"
 #include "TestSupport/TemporaryDirectory.hpp"
@@ -22,13 +23,7 @@
 namespace torvane::os::x11_partial_window_manager_tests {
 namespace {
 
-xcb_atom_t atomNamed(xcb_connection_t* connection, const std::string& name) {
-    auto* reply = xcb_intern_atom_reply(connection,
-                                        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
+using torvane::testing::atomNamed;
 
 // A "window manager" that manages nothing: its check window, its name and its list of hints, on
 // the root window for as long as it lives.

@@ -19,17 +19,12 @@
 #include <vector>
 
 #include "X11DesktopTestSupport.hpp"
+#include "X11TestEvents.hpp"
 
 namespace torvane::os::x11_scripted_window_manager_tests {
 namespace {
 
-xcb_atom_t atomNamed(xcb_connection_t* connection, const std::string& name) {
-    auto* reply = xcb_intern_atom_reply(connection,
-                                        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
+using torvane::testing::atomNamed;
 
 // How the scripted manager acts where managers differ.
 struct ScriptedWindowManagerOptions {
