@@ -107,9 +107,13 @@ void X11Desktop::trackWindows(const std::vector<xcb_window_t>& added, bool notif
     for (const auto window : added) xcb_change_window_attributes(raw, window, XCB_CW_EVENT_MASK, &windowEventMask);
     // Read after the events are asked for, so no change between the read and the first event is lost.
     // The window manager's process is read with them (from its check window) when the manager is new.
+    // Not while a change of manager waits to be read: the check window named then may be gone, and
+    // the server gives a gone client's ids to the next client that connects, so the id may now name
+    // an app's window, whose process would be taken for the manager's.
     std::vector<xcb_window_t> read = added;
     const auto check = connection_->windowManagerCheck();
-    const bool readsManager = check != XCB_WINDOW_NONE && check != managerCheckRead_;
+    const bool readsManager =
+        check != XCB_WINDOW_NONE && check != managerCheckRead_ && !connection_->windowManagerChanged();
     if (readsManager) read.push_back(check);
     auto identities = readWindowIdentities(*connection_, read);
     if (readsManager) {

@@ -38,7 +38,17 @@ protected:
         open(back, "Back" + pair, "0", Rect(100, 100, 400, 300), "Back");
         auto& front = startApp();
         const auto frontWindow = open(front, "Front" + pair, "0", Rect(200, 200, 400, 300), "Front");
-        EXPECT_TRUE(settle([&] { return desktop().windowsFrontToBack().front() == frontWindow; }));
+        // The back app is asked for its windows only once the desktop lists them: under a manager
+        // that has just taken over, the front window can be seen in front before then.
+        auto& ax = desktop().accessibility();
+        const auto backListed = [&] {
+            const auto windows = ax.copyAttributeValue(ax.applicationElement(back.pid()), AXAttribute::windows);
+            return windows.has_value() && std::get<std::vector<AXElement>>(*windows).size() == 1;
+        };
+        EXPECT_TRUE(settle([&] {
+            const auto stacking = desktop().windowsFrontToBack();
+            return !stacking.empty() && stacking.front() == frontWindow && backListed();
+        }));
         return onlyWindowOf(back.pid());
     }
 
