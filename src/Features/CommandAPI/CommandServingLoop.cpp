@@ -146,7 +146,9 @@ void CommandServingLoop::run() {
 }
 
 void CommandServingLoop::takeAnswers(MonotonicTime now) {
-    for (auto& [id, response] : shared_->takeAnswers()) {
+    for (auto& [answeredID, response] : shared_->takeAnswers()) {
+        // A copy to capture: the fuzz build's clang takes no structured binding into a lambda.
+        const auto id = answeredID;
         const auto found = std::ranges::find_if(connections_, [id](const auto& connection) {
             return connection->id == id && connection->phase == Connection::Phase::answering;
         });
