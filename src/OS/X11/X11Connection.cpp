@@ -175,11 +175,11 @@ bool X11Connection::WatchedMark::isNewerThan(const WatchedMark& other) const {
     return static_cast<std::int32_t>(time - other.time) > 0;
 }
 
-bool X11Connection::drainWatch() {
+bool X11Connection::drainWatch(bool read) {
     watchBacklog_ = false;
     if (!watch_) return false;
     bool heard = false;
-    takeEvents(watch_, true, [&](xcb_generic_event_t* event) {
+    takeEvents(watch_, read, [&](xcb_generic_event_t* event) {
         if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
             heardOnWatch_.note(reinterpret_cast<const xcb_property_notify_event_t*>(event)->time);
         }
@@ -332,6 +332,9 @@ bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::st
         // Once the watch connection heard a change this one has not yet handed on, the same change
         // is on its way here: this connection is waited for, so it is read as soon as it arrives.
         if ((flooded || watchedOnly) && !heardOnWatch_.isNewerThan(dispatchedHere_)) {
+            // A root read on the watch connection took its events in with the replies: they are in
+            // its queue, no longer on its socket, so its socket would not show them.
+            if (drainWatch(false)) continue;
             // Nothing but a watched change can end this wait: the flood waits for it unread.
             const auto batch = watchedOnly ? left
                                            : std::clamp(std::chrono::duration_cast<milliseconds>(now - *floodSince) / 2,

@@ -147,8 +147,9 @@ private:
     void dispatchEvents(bool read);
     // Opens the watch connection; without it a flooded wait reads the flood in batches only.
     void openWatch(const char* displayName);
-    // Reads and drops what the watch connection heard; whether it heard anything.
-    bool drainWatch();
+    // Reads and drops what the watch connection heard (what it queued and, with `read`, what its
+    // socket holds); whether it heard anything.
+    bool drainWatch(bool read = true);
     // The watch connection, while it is open and has not failed.
     bool watchIsUsable() const { return watch_ && xcb_connection_has_error(watch_) == 0; }
 

@@ -1,11 +1,14 @@
 // A wait for the window manager while another client floods the desktop's connection with events:
 // the wait sleeps through the flood, yet sees the change it waits for whether only the desktop's
 // own connection hears it (a client window's property) or the root window's watchers hear it too,
-// also when only those wake it, and every event of the flood reaches the listeners first, in order.
+// also when only those wake it, and every event of the flood reaches the listeners first, in order;
+// and a wait that sleeps on the watchers sees a change they took in with a reply.
 
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -75,6 +78,44 @@ INSTANTIATE_TEST_SUITE_P(Changes, X11FloodedWaitTest,
                                            FloodCase{"OnlyTheWatchersChangesWakeTheWait", true,
                                                      X11Connection::WaitWakes::watchedChanges}),
                          [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
+
+// Reading the root window's properties takes the watch connection's events in with the replies:
+// a change it heard so sits in its queue, never again on its socket, and a wait that sleeps on
+// that socket must still see it, well within a request's time (focusing a window allows 0.8 s).
+TEST_F(X11DesktopTest, AChangeTheWatchersTookInWithARootReadWakesTheWait) {
+    auto& connection = desktop().connection();
+    auto* other = xcb_connect(server().displayName().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    const auto marker = internAtom(other, "_TORVANE_TEST_MARKER");
+    const xcb_window_t root = connection.root();
+    bool markerSeen = false;
+    const auto listening = connection.addEventListener([&](const xcb_generic_event_t& event) {
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if ((event.response_type & 0x7F) == XCB_PROPERTY_NOTIFY && notify.window == root && notify.atom == marker) {
+            markerSeen = true;
+        }
+    });
+    connection.dispatchEvents();
+
+    const std::uint32_t one = 1;
+    xcb_change_property(other, XCB_PROP_MODE_REPLACE, root, marker, XCB_ATOM_CARDINAL, 32, 1, &one);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    static_cast<void>(connection.readRootProperties(std::span(&marker, 1), XCB_ATOM_CARDINAL, 1));
+    // The wait ends on the change, not on its deadline (when it reads everything one last time).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+    bool seenInTime = false;
+    const bool seen = connection.waitUntil(
+        [&] {
+            seenInTime = markerSeen && std::chrono::steady_clock::now() < deadline;
+            return markerSeen;
+        },
+        deadline, X11Connection::WaitWakes::watchedChanges);
+    xcb_delete_property(other, root, marker);
+    xcb_disconnect(other);
+
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(seenInTime);
+}
 
 }  // namespace
 }  // namespace torvane::os::x11_flooded_wait_tests
