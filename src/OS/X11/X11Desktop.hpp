@@ -245,6 +245,8 @@ private:
     // The manager lists the request but was not asked yet, or its answer was cut short.
     bool windowManagerUnprobed_ = false;
     std::uint64_t helperAnswers_ = 0;
+    // How many times the manager wrote the active window, whatever it wrote (see `activateWindow`).
+    std::uint64_t activeWindowWrites_ = 0;
     std::uint8_t randrEventBase_ = 0;
     bool hasRandr_ = false;
     X11Coordinates coordinates_;

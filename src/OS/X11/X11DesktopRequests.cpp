@@ -61,8 +61,11 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
     // window to the current desktop instead.
     switchToDesktopOf(properties);
     // Also for a window that takes no focus: window managers restore a minimized window so.
-    xcb_ewmh_request_change_active_window(&connection_->ewmh(), connection_->screenNumber(), window, userSource,
-                                          connection_->lastTimestamp(), activeWindow_);
+    const auto requestActivation = [&] {
+        xcb_ewmh_request_change_active_window(&connection_->ewmh(), connection_->screenNumber(), window, userSource,
+                                              connection_->lastTimestamp(), activeWindow_);
+    };
+    requestActivation();
     // Some restore it only when it is mapped again, as ICCCM has a client leave the iconic state
     // (jwm names a minimized window active and leaves it hidden).
     if (properties.hidden) xcb_map_window(connection_->raw(), window);
@@ -70,12 +73,27 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
     // desktop shown (a manager may name a window on another desktop active before it switches).
     const auto desktop = properties.isOnAllDesktops() ? std::nullopt : properties.desktop;
     if (!refusesFocus) {
+        // A manager may hand the focus on as soon as it gave it: fvwm, once it showed the desktop,
+        // gives it back to the window it remembers there when the shortcut's key grab ends, and the
+        // window asked for may never even be read as active. So once the manager wrote another
+        // window active on the window's desktop, the request goes again (a few times at most, so a
+        // manager that refuses it is not asked for ever).
+        auto writesSeen = activeWindowWrites_;
+        int asksLeft = 3;
         // The active window and the desktop are the root window's; only a minimized window waits
         // for its own state to change as well.
         const bool shown = connection_->waitUntil(
             [&] {
                 const auto* now = findWindow(window);
-                return activeWindow_ == window && now && !now->hidden && (!desktop || *desktop == currentDesktop_);
+                const bool onItsDesktop = !desktop || *desktop == currentDesktop_;
+                if (activeWindow_ == window && now && !now->hidden && onItsDesktop) return true;
+                if (activeWindowWrites_ != writesSeen && activeWindow_ != window && onItsDesktop && asksLeft > 0) {
+                    writesSeen = activeWindowWrites_;
+                    --asksLeft;
+                    requestActivation();
+                    connection_->flush();
+                }
+                return false;
             },
             deadline, properties.hidden ? X11Connection::WaitWakes::anyEvent : X11Connection::WaitWakes::watchedChanges);
         // A manager may name the window active before it has raised it (the focus it gives a

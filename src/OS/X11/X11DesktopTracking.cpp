@@ -42,6 +42,7 @@ void X11Desktop::handleEvent(const xcb_generic_event_t& event) {
             if (notify.atom == ewmh._NET_CLIENT_LIST_STACKING || notify.atom == ewmh._NET_CLIENT_LIST) {
                 if (clientListReadIn_ != batch) refreshClientList(true);
             } else if (notify.atom == ewmh._NET_ACTIVE_WINDOW) {
+                ++activeWindowWrites_;
                 if (activeWindowReadIn_ != batch) refreshActiveWindow(true);
             } else if (notify.atom == ewmh._NET_CURRENT_DESKTOP || notify.atom == ewmh._NET_NUMBER_OF_DESKTOPS) {
                 if (desktopsReadIn_ != batch) refreshDesktops(true);

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "X11DesktopTestSupport.hpp"
@@ -34,6 +35,9 @@ struct ScriptedWindowManagerOptions {
     // The frame's widths it names for every window ("_NET_FRAME_EXTENTS": left, right, top,
     // bottom); it draws no frame, so a configure request puts the client window where it asks.
     std::vector<std::uint32_t> frameExtents{0, 0, 0, 0};
+    // The first activation asked for is answered by naming the window active before it once more,
+    // as fvwm does when it gives the focus back to the window it remembers after a key grab.
+    bool handsFirstActivationBack = false;
 };
 
 // A window manager of its own thread that manages every window mapped: it stacks new windows on
@@ -105,7 +109,10 @@ private:
     void publishStacking() {
         setWindowProperty(root_, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, {stacking_.begin(), stacking_.end()});
     }
-    void setActive(xcb_window_t window) { setWindowProperty(root_, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, {window}); }
+    void setActive(xcb_window_t window) {
+        active_ = window;
+        setWindowProperty(root_, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, {window});
+    }
     void raise(xcb_window_t window) {
         std::erase(stacking_, window);
         stacking_.push_back(window);
@@ -163,6 +170,10 @@ private:
                 if (message.type == atom("_NET_REQUEST_FRAME_EXTENTS")) {
                     setWindowProperty(message.window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, options_.frameExtents);
                 } else if (message.type == atom("_NET_ACTIVE_WINDOW")) {
+                    if (std::exchange(options_.handsFirstActivationBack, false)) {
+                        setActive(active_);
+                        break;
+                    }
                     setActive(message.window);
                     xcb_flush(connection_);
                     std::this_thread::sleep_for(options_.raiseDelay);
@@ -180,6 +191,7 @@ private:
     std::mutex mutex_;
     xcb_window_t root_ = XCB_WINDOW_NONE;
     xcb_window_t check_ = XCB_WINDOW_NONE;
+    xcb_window_t active_ = XCB_WINDOW_NONE;
     std::map<std::string, xcb_atom_t> atoms_;
     // Bottom to top.
     std::vector<xcb_window_t> stacking_;
@@ -232,6 +244,26 @@ TEST_F(X11LateRaiseTest, AWindowNamedActiveBeforeItIsRaisedIsInFrontOnceActivate
     ASSERT_EQ(ax.setAttributeValue(application, AXAttribute::frontmost, true), AXError::success);
     EXPECT_EQ(desktop().activeWindow(), behind);
     EXPECT_EQ(desktop().windowsFrontToBack().front(), behind);
+}
+
+class X11FocusHandedBackTest : public X11ScriptedWindowManagerTest {
+protected:
+    ScriptedWindowManagerOptions options() const override { return {.handsFirstActivationBack = true}; }
+};
+
+// A manager that names the window it remembers active again right after an activation has not
+// refused it: asked once more, it activates the window asked for.
+TEST_F(X11FocusHandedBackTest, AnActivationHandedBackToTheWindowBeforeIsAskedForAgain) {
+    auto& editor = startApp();
+    auto& other = startApp();
+    const auto behind = open(editor, "Editor", "0", Rect(50, 50, 400, 300), "Behind");
+    const auto front = open(other, "Other", "0", Rect(100, 100, 400, 300), "In front");
+    ASSERT_TRUE(settle([&] { return desktop().activeWindow() == front && desktop().windowsFrontToBack().front() == front; }));
+
+    auto& ax = desktop().accessibility();
+    const auto application = ax.applicationElement(editor.pid());
+    EXPECT_EQ(ax.setAttributeValue(application, AXAttribute::frontmost, true), AXError::success);
+    EXPECT_EQ(desktop().activeWindow(), behind);
 }
 
 class X11ClientPlacingManagerTest : public X11ScriptedWindowManagerTest {
