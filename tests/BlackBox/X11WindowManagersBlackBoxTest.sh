@@ -178,11 +178,20 @@ JSON
     await_window_manager_state "desktop 1 active $writer_window" ||
         fail "after focusing the minimized Writer the window manager shows \"$state\", not $writer_window"
 
-    # Term's shortcut twice: one of its windows, then the other process's.
+    # Term's shortcut twice: one of its windows, then the other process's. The first press changes
+    # desktops, and fvwm first focuses the window it remembers there before the program's choice
+    # lands, so the window the first press ends on is the one that stays active for half a second.
     run_isolated xdotool key ctrl+alt+super+t
-    for _ in $(seq 1 60); do
+    held_since=0 previous=
+    for _ in $(seq 1 100); do
         state=$(window_manager_state)
-        [[ "$state" == "desktop 0 active $term_one" || "$state" == "desktop 0 active $term_two" ]] && break
+        if [[ "$state" != "desktop 0 active $term_one" && "$state" != "desktop 0 active $term_two" ]]; then
+            previous=
+        elif [[ "$state" != "$previous" ]]; then
+            previous=$state held_since=$(date +%s%N)
+        elif (($(date +%s%N) - held_since >= 500000000)); then
+            break
+        fi
         sleep 0.05
     done
     first=${state##* }
