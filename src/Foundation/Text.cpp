@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace torvane {
 namespace {
@@ -12,6 +13,8 @@ constexpr std::array<char32_t, 25> kWhiteSpace = {
     0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
 
 bool isWhiteSpace(char32_t c) {
+    // Most text is plain: its white space is tab to carriage return and the space.
+    if (c < 0x80) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
     for (char32_t w : kWhiteSpace) {
         if (w == c) return true;
     }
@@ -51,7 +54,7 @@ char32_t decodeAt(std::string_view text, std::size_t pos, std::size_t& length) {
 
 bool isUnicodeWhiteSpace(char32_t codepoint) { return isWhiteSpace(codepoint); }
 
-std::string trimmed(std::string_view text) {
+std::string_view trimmedView(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
         std::size_t length = 0;
@@ -62,7 +65,7 @@ std::string trimmed(std::string_view text) {
     // is trimmed from the back without decoding the rest.
     std::size_t limit = text.size();
     while (limit > begin && static_cast<unsigned char>(text[limit - 1]) < 0x80) {
-        if (!isWhiteSpace(static_cast<char32_t>(text[limit - 1]))) return std::string(text.substr(begin, limit - begin));
+        if (!isWhiteSpace(static_cast<char32_t>(text[limit - 1]))) return text.substr(begin, limit - begin);
         --limit;
     }
     // Otherwise walk forward remembering the end of the last non-white code point: UTF-8 is
@@ -75,11 +78,28 @@ std::string trimmed(std::string_view text) {
         pos += length;
         if (!isWhiteSpace(c)) end = pos;
     }
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
+}
+
+std::string trimmed(std::string_view text) { return std::string(trimmedView(text)); }
+
+std::string trimmedInPlace(std::string text) {
+    const auto kept = trimmedView(text);
+    if (kept.size() == text.size()) return text;
+    const auto begin = static_cast<std::size_t>(kept.data() - text.data());
+    text.erase(begin + kept.size());
+    text.erase(0, begin);
+    return text;
 }
 
 std::optional<std::string> trimmedNonEmpty(std::string_view text) {
     std::string result = trimmed(text);
+    if (result.empty()) return std::nullopt;
+    return result;
+}
+
+std::optional<std::string> trimmedNonEmptyInPlace(std::string text) {
+    std::string result = trimmedInPlace(std::move(text));
     if (result.empty()) return std::nullopt;
     return result;
 }

@@ -28,6 +28,8 @@ TEST(Text, TrimsUnicodeWhiteSpaceAndLineBreaks) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(trimmedNonEmpty(c.input), c.expected) << c.input;
+        // Trimmed in the text's own storage, the same text is left.
+        EXPECT_EQ(trimmedNonEmptyInPlace(c.input), c.expected) << c.input;
     }
 }
 

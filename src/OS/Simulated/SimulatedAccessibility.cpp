@@ -156,6 +156,8 @@ void SimulatedAccessibility::failObserverRegistration(ProcessID pid, std::string
 
 const SimulatedAccessibility::AttributeFault* SimulatedAccessibility::attributeFault(const AXElement& element,
                                                                                      std::string_view attribute) const {
+    // Faults are for the few tests that set them: other reads make no key to look for.
+    if (attributeFaults_.empty()) return nullptr;
     const auto fault = attributeFaults_.find({element, std::string(attribute)});
     return fault == attributeFaults_.end() ? nullptr : &fault->second;
 }
@@ -168,17 +170,24 @@ AXError SimulatedAccessibility::setMessagingTimeout(const AXElement& element, fl
     return recordMessagingTimeout(messagingTimeouts_, element, seconds);
 }
 
-std::optional<AXError> SimulatedAccessibility::refusal(const AXElement& element, std::string_view what) {
-    if (!permissions_.isAccessibilityTrusted()) return AXError::apiDisabled;
-    const auto* app = records_.findApp(element.pid);
-    if (!app || app->state.terminated) return AXError::invalidUIElement;
-    if (!element.isApplication() && !records_.findWindow(element)) return AXError::invalidUIElement;
+std::expected<SimulatedAccessibility::Reached, AXError> SimulatedAccessibility::reach(const AXElement& element,
+                                                                                      std::string_view what) {
+    if (!permissions_.isAccessibilityTrusted()) return std::unexpected(AXError::apiDisabled);
+    auto* app = records_.findApp(element.pid);
+    if (!app || app->state.terminated) return std::unexpected(AXError::invalidUIElement);
+    auto* window = element.isApplication() ? nullptr : records_.findWindow(element);
+    if (!element.isApplication() && !window) return std::unexpected(AXError::invalidUIElement);
     if (isHung(*app, element)) {
-        const auto window = element.isApplication() ? std::nullopt : std::optional(records_.findWindow(element)->number);
-        records_.record(DesktopEventKind::accessibilityTimedOut, element.pid, window,
+        records_.record(DesktopEventKind::accessibilityTimedOut, element.pid,
+                        window ? std::optional(window->number) : std::nullopt,
                         fmt::format("{} {}", what, timeoutText(messagingTimeout(element))));
-        return AXError::cannotComplete;
+        return std::unexpected(AXError::cannotComplete);
     }
+    return Reached{*app, window};
+}
+
+std::optional<AXError> SimulatedAccessibility::refusal(const AXElement& element, std::string_view what) {
+    if (const auto reached = reach(element, what); !reached) return reached.error();
     return std::nullopt;
 }
 
@@ -195,13 +204,15 @@ std::expected<AXValue, AXError> SimulatedAccessibility::copyAttributeValue(const
 }
 
 std::expected<AXValue, AXError> SimulatedAccessibility::read(const AXElement& element, std::string_view attribute) {
-    if (const auto error = refusal(element, attribute)) return std::unexpected(*error);
+    // Reached once: every read of a listing comes this way.
+    const auto reached = reach(element, attribute);
+    if (!reached) return std::unexpected(reached.error());
     if (const auto* fault = attributeFault(element, attribute)) {
         if (fault->readError) return std::unexpected(*fault->readError);
         if (fault->value) return *fault->value;
     }
-    if (element.isApplication()) return readApplication(*records_.findApp(element.pid), attribute);
-    return readWindow(*records_.findWindow(element), attribute);
+    if (!reached->window) return readApplication(reached->app, attribute);
+    return readWindow(*reached->window, attribute);
 }
 
 std::expected<AXValue, AXError> SimulatedAccessibility::readApplication(const SimulatedApp& app,

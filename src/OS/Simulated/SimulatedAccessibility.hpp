@@ -102,8 +102,15 @@ private:
         std::set<std::pair<AXElement, std::string>> notifications;
     };
 
-    // The error a call on the element gives before it reaches the app, if any (no trust, no such
-    // element, an app that does not answer).
+    // What a call on an element reaches: its app, and its window unless it is the app's element.
+    struct Reached {
+        SimulatedApp& app;
+        SimulatedWindow* window = nullptr;
+    };
+    // The app and window a call on the element reaches, or the error it gives before it reaches
+    // the app (no trust, no such element, an app that does not answer).
+    std::expected<Reached, AXError> reach(const AXElement& element, std::string_view what);
+    // The error `reach` gives, if any.
     std::optional<AXError> refusal(const AXElement& element, std::string_view what);
     std::expected<AXValue, AXError> read(const AXElement& element, std::string_view attribute);
     std::expected<AXValue, AXError> readApplication(const SimulatedApp& app, std::string_view attribute);

@@ -38,13 +38,19 @@ Rect accessibilityFlippedFrame(const Rect& rect, const std::vector<os::Screen>& 
     return Rect(rect.minX(), top - rect.maxY(), rect.size.width, rect.size.height);
 }
 
-std::optional<Rect> accessibilityWindowFrame(os::Accessibility& accessibility, os::Screens& screens,
-                                             const os::AXElement& element) {
+std::optional<Rect> accessibilityWindowRect(os::Accessibility& accessibility, const os::AXElement& element) {
     const auto position = geometryValue<Point, Size>(accessibility, element, os::AXAttribute::position);
     if (!position) return std::nullopt;
     const auto size = geometryValue<Size, Point>(accessibility, element, os::AXAttribute::size);
     if (!size) return std::nullopt;
-    return accessibilityFlippedFrame(Rect(*position, *size), screens.screens());
+    return Rect(*position, *size);
+}
+
+std::optional<Rect> accessibilityWindowFrame(os::Accessibility& accessibility, os::Screens& screens,
+                                             const os::AXElement& element) {
+    const auto rect = accessibilityWindowRect(accessibility, element);
+    if (!rect) return std::nullopt;
+    return accessibilityFlippedFrame(*rect, screens.screens());
 }
 
 }  // namespace torvane

@@ -63,5 +63,8 @@ Rect accessibilityFlippedFrame(const Rect& rect, const std::vector<os::Screen>& 
 // either cannot be read. The caller sets the messaging time-out.
 std::optional<Rect> accessibilityWindowFrame(os::Accessibility& accessibility, os::Screens& screens,
                                              const os::AXElement& element);
+// The element's "AXPosition" and "AXSize" as one rectangle, in the accessibility space; nothing
+// when either cannot be read. The caller sets the messaging time-out.
+std::optional<Rect> accessibilityWindowRect(os::Accessibility& accessibility, const os::AXElement& element);
 
 }  // namespace torvane

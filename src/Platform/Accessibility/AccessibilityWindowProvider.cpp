@@ -48,7 +48,7 @@ const AccessibilityWindowProvider::WindowHandle* AccessibilityWindowProvider::ha
 
 void AccessibilityWindowProvider::indexHandle(const Uuid& id, const WindowHandle& windowHandle) {
     auto& index = handleIDsByPID_[windowHandle.ownerPID];
-    index.ids.insert(id);
+    index.ids.insert_or_assign(id, &windowHandle);
     index.byElement[windowHandle.element].insert(id);
     if (windowHandle.cgWindowID) {
         index.byWindowNumber[*windowHandle.cgWindowID].insert(id);
@@ -78,13 +78,22 @@ void AccessibilityWindowProvider::unindexHandle(const Uuid& id, const WindowHand
 }
 
 void AccessibilityWindowProvider::registerHandle(const Uuid& id, WindowHandle windowHandle) {
-    if (const auto* existing = handle(id)) {
-        // Every read registers the windows it found again: most are held as they were.
-        if (*existing == windowHandle) return;
-        unindexHandle(id, *existing);
+    // Every read registers the windows it found again, and most are held as they were: the app's
+    // own few keys tell that without a search of the whole registry.
+    if (const auto app = handleIDsByPID_.find(windowHandle.ownerPID); app != handleIDsByPID_.end()) {
+        if (const auto held = app->second.ids.find(id); held != app->second.ids.end() && *held->second == windowHandle) {
+            return;
+        }
     }
-    indexHandle(id, windowHandle);
-    handlesByID_.insert_or_assign(id, std::move(windowHandle));
+    auto stored = handlesByID_.lower_bound(id);
+    if (stored != handlesByID_.end() && stored->first == id) {
+        if (stored->second == windowHandle) return;
+        unindexHandle(id, stored->second);
+        stored->second = std::move(windowHandle);
+    } else {
+        stored = handlesByID_.emplace_hint(stored, id, std::move(windowHandle));
+    }
+    indexHandle(id, stored->second);
 }
 
 void AccessibilityWindowProvider::removeHandlesOf(
@@ -92,8 +101,8 @@ void AccessibilityWindowProvider::removeHandlesOf(
     const auto ids = handleIDsByPID_.find(pid);
     if (ids == handleIDsByPID_.end()) return;
     std::vector<Uuid> removed;
-    for (const auto& id : ids->second.ids) {
-        if (shouldRemove(id, handlesByID_.at(id))) removed.push_back(id);
+    for (const auto& [id, windowHandle] : ids->second.ids) {
+        if (shouldRemove(id, *windowHandle)) removed.push_back(id);
     }
     for (const auto& id : removed) {
         const auto found = handlesByID_.find(id);
@@ -140,7 +149,8 @@ std::optional<Uuid> AccessibilityWindowProvider::existingWindowID(os::ProcessID 
 
 std::optional<AccessibilityWindowProvider::WindowHandle> AccessibilityWindowProvider::trackedHandle(
     os::ProcessID pid, os::WindowID cgWindowID) const {
-    if (const auto id = existingWindowID(pid, cgWindowID)) return handlesByID_.at(*id);
+    // Through the app's own keys: the whole registry is not searched.
+    if (const auto id = existingWindowID(pid, cgWindowID)) return *handleIDsByPID_.at(pid).ids.at(*id);
     return std::nullopt;
 }
 

@@ -98,6 +98,21 @@ public:
         bool operator==(const WindowAnimationSuppressionState&) const = default;
     };
 
+    // The screens as a pass first needs them: read on the first window frame placed against them,
+    // then kept for the rest of the pass, which changes no screen.
+    class PassScreens {
+    public:
+        explicit PassScreens(os::Screens& source) : source_(source) {}
+        const std::vector<os::Screen>& screens() {
+            if (!screens_) screens_ = source_.screens();
+            return *screens_;
+        }
+
+    private:
+        os::Screens& source_;
+        std::optional<std::vector<os::Screen>> screens_;
+    };
+
     // What an app snapshot's window read through the snapshot rules depends on.
     struct WindowSnapshotContext {
         // The app's focused window element.
@@ -113,6 +128,9 @@ public:
         // The Spaces of a window this pass has already read them for, taken when the element
         // turns out to be that window.
         std::optional<std::pair<os::WindowID, std::span<const os::SpaceID>>> knownSpaceIDs;
+        // The screens a window's frame is placed against, read once for a pass of many windows;
+        // read afresh for each window when absent.
+        PassScreens* screens = nullptr;
     };
 
     // Activates an app through the application provider: the app, and whether all its windows
@@ -359,11 +377,14 @@ private:
     // The registry's keys by owning app, each in the registry's order, and indexed by element and
     // by stored window number: a lookup for one window costs no walk through the app's windows.
     struct AppHandleIndex {
-        std::set<Uuid> ids;
+        // Each key with its handle where the registry keeps it (a map's entries stay put): a walk
+        // through the app's handles looks none of them up in the whole registry.
+        std::map<Uuid, const WindowHandle*> ids;
         std::map<os::AXElement, std::set<Uuid>> byElement;
         std::map<os::WindowID, std::set<Uuid>> byWindowNumber;
         std::set<Uuid> withoutWindowNumber;
     };
+    // `windowHandle` is the registry's own entry.
     void indexHandle(const Uuid& id, const WindowHandle& windowHandle);
     void unindexHandle(const Uuid& id, const WindowHandle& windowHandle);
     std::map<os::ProcessID, AppHandleIndex> handleIDsByPID_;

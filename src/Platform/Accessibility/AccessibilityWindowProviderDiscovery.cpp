@@ -82,7 +82,9 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
     PassHandles newHandles;
     std::vector<std::uint64_t> anchors;
     std::vector<os::WindowID> seenNumbers;
+    PassScreens screens(services_.screens);
     WindowSnapshotContext context;
+    context.screens = &screens;
     context.focusedElement = focused;
     context.includeMinimized = includeMinimized;
     context.activeSpaceID = activeSpaceID;
@@ -107,10 +109,20 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
         newHandles.settle();
         for (const auto& [id, windowHandle] : newHandles.entries()) registerHandle(id, windowHandle);
         // Mostly in order already: sorting then would only copy every snapshot through a buffer.
-        if (!std::ranges::is_sorted(result, {}, &WindowSnapshot::stableSortHint)) {
-            std::ranges::stable_sort(result, {}, &WindowSnapshot::stableSortHint);
+        if (std::ranges::is_sorted(result, {}, &WindowSnapshot::stableSortHint)) return std::move(result);
+        // The places are sorted, each with its snapshot's position (which keeps equal places in
+        // the order read), and each snapshot is then moved once: sorting the snapshots themselves
+        // would move each of them many times.
+        std::vector<std::pair<std::int64_t, std::size_t>> order;
+        order.reserve(result.size());
+        for (std::size_t position = 0; position < result.size(); ++position) {
+            order.emplace_back(result[position].stableSortHint, position);
         }
-        return std::move(result);
+        std::ranges::sort(order);
+        std::vector<WindowSnapshot> sorted;
+        sorted.reserve(result.size());
+        for (const auto& [place, position] : order) sorted.push_back(std::move(result[position]));
+        return sorted;
     };
     if (!includeOtherSpaces) {
         timedOut(app);
@@ -137,6 +149,8 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
     };
     cache.pruneEntries(app, live);
     const auto candidates = remoteCandidateWindowIDs(cgWindows, currentSpaceIDs, seen);
+    // Room for every window on a hidden Space too: growing the list would move every snapshot.
+    result.reserve(result.size() + candidates.size());
     // An app that stopped answering is asked nothing more this pass: its held handles, cache
     // entries and failure marks stay as they are for the next one.
     if (timedOut(app)) return finish();
@@ -225,8 +239,9 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
     if (hasFailureMarks || unresolvedRemoteCGWindowIDsByPID_.contains(pid)) {
         pruneUnresolvedRemoteWindowIDs(pid, live, reached.unitedWith(seen));
     }
+    // The number first: most handles name a listed window, and need no search among the pass's.
     removeHandlesOf(pid, [&](const Uuid& id, const WindowHandle& windowHandle) {
-        return !newHandles.find(id) && (!windowHandle.cgWindowID || !live.contains(*windowHandle.cgWindowID));
+        return (!windowHandle.cgWindowID || !live.contains(*windowHandle.cgWindowID)) && !newHandles.find(id);
     });
     if (changeCount) rememberCompleteRead(pid, *changeCount, live, reached, result, newHandles);
     return finish();

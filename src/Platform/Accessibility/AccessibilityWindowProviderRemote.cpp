@@ -142,8 +142,8 @@ void AccessibilityWindowProvider::pruneUnresolvedRemoteWindowIDs(os::ProcessID p
 std::set<std::uint64_t> AccessibilityWindowProvider::remoteElementAnchors(const RunningAppSnapshot& app) {
     std::set<std::uint64_t> anchors;
     if (const auto ids = handleIDsByPID_.find(app.processIdentifier); ids != handleIDsByPID_.end()) {
-        for (const auto& id : ids->second.ids) {
-            if (const auto& element = handlesByID_.at(id).element; element.elementID) anchors.insert(*element.elementID);
+        for (const auto& [id, windowHandle] : ids->second.ids) {
+            if (const auto& element = windowHandle->element; element.elementID) anchors.insert(*element.elementID);
         }
     }
     for (const auto& entry : services_.spaceWindowCacheStore.entriesForApp(app)) anchors.insert(entry.remoteAXElementID);

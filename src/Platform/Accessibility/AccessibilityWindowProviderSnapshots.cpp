@@ -18,15 +18,19 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
     ax_.setMessagingTimeout(element, accessibilityMessagingTimeout);
     auto title = axStringAttribute(ax_, element, AXAttribute::title);
     if (!title && context.fallbackTitle) title.emplace(*context.fallbackTitle);
-    const std::string role = axStringAttribute(ax_, element, AXAttribute::role).value_or("");
-    const std::string subrole = axStringAttribute(ax_, element, AXAttribute::subrole).value_or("");
+    std::string role = axStringAttribute(ax_, element, AXAttribute::role).value_or("");
+    std::string subrole = axStringAttribute(ax_, element, AXAttribute::subrole).value_or("");
     const auto minimized = axBoolAttribute(ax_, element, AXAttribute::minimized);
     const bool isFocused = context.focusedElement && *context.focusedElement == element;
     if (!isAcceptedWindowElement(role, subrole, minimized, isFocused, context.includeMinimized)) return std::nullopt;
-    const auto frame = accessibilityWindowFrame(element);
+    std::optional<Rect> frame;
+    if (const auto rect = accessibilityWindowRect(ax_, element)) {
+        frame = context.screens ? torvane::accessibilityFlippedFrame(*rect, context.screens->screens())
+                                : accessibilityFlippedFrame(*rect);
+    }
     if (!isAcceptedWindowFrame(frame)) return std::nullopt;
-    const auto identifier = axStringAttribute(ax_, element, AXAttribute::identifier);
-    const auto document = axTextAttribute(ax_, element, AXAttribute::document);
+    auto identifier = axStringAttribute(ax_, element, AXAttribute::identifier);
+    auto document = axTextAttribute(ax_, element, AXAttribute::document);
     // What an app that stopped answering gave is not this window: reported with the reads it
     // missed, it would show empty where it is not.
     if (guardedAccessibility_.hasTimedOut(app.processIdentifier)) return std::nullopt;
@@ -47,11 +51,12 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
     // A fresh identifier costs a call into the system's random source: only for new windows.
     snapshot.id = existing ? *existing : Uuid::random();
     snapshot.ownerPID = app.processIdentifier;
-    snapshot.title = normalizedWindowTitle(title ? std::string_view(*title) : std::string_view());
-    snapshot.accessibilityIdentifier = identifier ? trimmedNonEmpty(*identifier) : std::nullopt;
-    snapshot.document = document ? trimmedNonEmpty(*document) : std::nullopt;
-    snapshot.role = role;
-    snapshot.subrole = subrole;
+    // The texts read are the snapshot's own: trimmed where they lie, not copied.
+    snapshot.title = normalizedWindowTitleInPlace(title ? std::move(*title) : std::string());
+    snapshot.accessibilityIdentifier = identifier ? trimmedNonEmptyInPlace(std::move(*identifier)) : std::nullopt;
+    snapshot.document = document ? trimmedNonEmptyInPlace(std::move(*document)) : std::nullopt;
+    snapshot.role = std::move(role);
+    snapshot.subrole = std::move(subrole);
     snapshot.isMinimized = minimized.value_or(false);
     snapshot.isFocused = isFocused;
     snapshot.bounds = frame;

@@ -5,8 +5,10 @@
 
 namespace torvane {
 
-std::string normalizedWindowTitle(std::string_view title) {
-    if (auto text = trimmedNonEmpty(title)) return std::move(*text);
+std::string normalizedWindowTitle(std::string_view title) { return normalizedWindowTitleInPlace(std::string(title)); }
+
+std::string normalizedWindowTitleInPlace(std::string title) {
+    if (auto text = trimmedNonEmptyInPlace(std::move(title))) return std::move(*text);
     return localized("Untitled Window");
 }
 
