@@ -54,11 +54,12 @@ struct ProviderWorld {
     }
 
     // The stand-in reads a discovery pass makes of one app, without the system's own work: its
-    // window list, the attributes of every listed window, and the window server's list.
-    void standInReadsOf(os::ProcessID pid) {
+    // window list, the attributes of every listed window, and the window server's list. With
+    // `everyWindow`, the attributes are read of those elements instead of the listed ones.
+    void standInReadsOf(os::ProcessID pid, const std::vector<os::AXElement>* everyWindow = nullptr) {
         auto& ax = desktop.accessibility();
         const auto windows = ax.copyAttributeValue(ax.applicationElement(pid), os::AXAttribute::windows);
-        for (const auto& element : std::get<std::vector<os::AXElement>>(*windows)) {
+        for (const auto& element : everyWindow ? *everyWindow : std::get<std::vector<os::AXElement>>(*windows)) {
             for (const auto attribute : {os::AXAttribute::title, os::AXAttribute::role, os::AXAttribute::subrole,
                                          os::AXAttribute::minimized, os::AXAttribute::position, os::AXAttribute::size}) {
                 benchmark::DoNotOptimize(ax.copyAttributeValue(element, attribute));

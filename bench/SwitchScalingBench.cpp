@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -126,6 +127,14 @@ struct ListingWorld : bench::ProviderWorld {
         return found;
     }
 
+    // Every window's element a listing reaches, by app: those on Spaces not shown too, which the
+    // accessibility list leaves out.
+    std::map<os::ProcessID, std::vector<os::AXElement>> everyWindowOf() const {
+        std::map<os::ProcessID, std::vector<os::AXElement>> elements;
+        for (const auto& [id, handle] : provider->handlesByID()) elements[handle.ownerPID].push_back(handle.element);
+        return elements;
+    }
+
     std::vector<RunningAppSnapshot> apps;
 };
 
@@ -158,7 +167,9 @@ void BM_BaselineListingStandInReads(benchmark::State& state) {
 BENCHMARK(BM_BaselineListingStandInReads)->Apply(desktopSizes)->Unit(benchmark::kMillisecond);
 
 // The listings `bench/listing-instructions.sh` counts: 10 warm passes in one call, beside 10 passes
-// of the baseline's stand-in reads, after one pass of each.
+// of the baseline's stand-in reads, after one pass of each. Beside them, not in place of the
+// baseline: the same stand-in reads of every window the listing reaches (the baseline reads those
+// of the windows the accessibility list gives, on the shown Space only).
 constexpr int countedListingRounds = 10;
 
 [[gnu::noinline]] std::size_t countedListings(ListingWorld& world) {
@@ -173,21 +184,40 @@ constexpr int countedListingRounds = 10;
     }
 }
 
-void BM_CountedListing(benchmark::State& state, bool standInReadsOnly) {
+[[gnu::noinline]] void countedEveryWindowReads(ListingWorld& world,
+                                               const std::map<os::ProcessID, std::vector<os::AXElement>>& elements) {
+    static const std::vector<os::AXElement> none;
+    for (int round = 0; round < countedListingRounds; ++round) {
+        for (const auto& app : world.apps) {
+            const auto found = elements.find(app.processIdentifier);
+            world.standInReadsOf(app.processIdentifier, found == elements.end() ? &none : &found->second);
+        }
+    }
+}
+
+enum class CountedPass { listing, standInReads, everyWindowReads };
+
+void BM_CountedListing(benchmark::State& state, CountedPass pass) {
     const auto windows = state.range(0);
     ListingWorld world(scaledDesktop(static_cast<int>(windows), static_cast<int>(state.range(1))));
     if (world.listAll() != static_cast<std::size_t>(windows)) state.SkipWithError("Not every window was listed.");
+    const auto everyWindow = world.everyWindowOf();
     for (const auto& app : world.apps) world.standInReadsOf(app.processIdentifier);
     for (auto _ : state) {
-        if (standInReadsOnly) {
+        if (pass == CountedPass::standInReads) {
             countedStandInReads(world);
+        } else if (pass == CountedPass::everyWindowReads) {
+            countedEveryWindowReads(world, everyWindow);
         } else if (countedListings(world) != static_cast<std::size_t>(windows * countedListingRounds)) {
             state.SkipWithError("Not every window was listed.");
         }
     }
 }
-BENCHMARK_CAPTURE(BM_CountedListing, listing, false)->Apply(desktopSizes)->Iterations(1);
-BENCHMARK_CAPTURE(BM_CountedListing, standInReads, true)->Apply(desktopSizes)->Iterations(1);
+BENCHMARK_CAPTURE(BM_CountedListing, listing, CountedPass::listing)->Apply(desktopSizes)->Iterations(1);
+BENCHMARK_CAPTURE(BM_CountedListing, standInReads, CountedPass::standInReads)->Apply(desktopSizes)->Iterations(1);
+BENCHMARK_CAPTURE(BM_CountedListing, everyWindowReads, CountedPass::everyWindowReads)
+    ->Apply(desktopSizes)
+    ->Iterations(1);
 
 // Memory ------------------------------------------------------------------------------------------
 
