@@ -249,7 +249,6 @@ std::expected<AXValue, AXError> SimulatedAccessibility::readWindow(SimulatedWind
         if (!text) return std::unexpected(AXError::noValue);
         return *text;
     };
-    const auto* app = records_.findApp(window.owner);
     if (attribute == AXAttribute::title) return optionalText(state.title);
     if (attribute == AXAttribute::role) return optionalText(state.role);
     if (attribute == AXAttribute::subrole) return optionalText(state.subrole);
@@ -262,8 +261,9 @@ std::expected<AXValue, AXError> SimulatedAccessibility::readWindow(SimulatedWind
     }
     if (attribute == AXAttribute::position) return state.frame.origin;
     if (attribute == AXAttribute::size) return state.frame.size;
-    if (attribute == AXAttribute::main) return app->mainWindow == window.number;
-    if (attribute == AXAttribute::focused) return app->focusedWindow == window.number;
+    // Only these two ask the app: the reads of a listing do not look it up again.
+    if (attribute == AXAttribute::main) return records_.app(window.owner).mainWindow == window.number;
+    if (attribute == AXAttribute::focused) return records_.app(window.owner).focusedWindow == window.number;
     return std::unexpected(AXError::attributeUnsupported);
 }
 
