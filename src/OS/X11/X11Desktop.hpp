@@ -173,7 +173,11 @@ private:
     void refreshActiveWindow(bool notifies);
     // The window this desktop takes for the focused one, with the notifications of the change.
     void setActiveWindow(xcb_window_t active, bool notifies);
+    // Reads the count of desktops and the current one.
     void refreshDesktops(bool notifies);
+    // Reads the current desktop only, with the count as last read.
+    void refreshCurrentDesktop();
+    void setCurrentDesktop(std::optional<std::uint32_t> current, bool notifies);
     void refreshFrame(TrackedWindow& window, bool notifies);
     void refreshHidden(TrackedWindow& window, bool notifies);
     void trackWindows(const std::vector<xcb_window_t>& added, bool notifies);
@@ -264,6 +268,7 @@ private:
     std::uint64_t clientListReadIn_ = 0;
     std::uint64_t activeWindowReadIn_ = 0;
     std::uint64_t desktopsReadIn_ = 0;
+    std::uint64_t currentDesktopReadIn_ = 0;
     // Element ids count up per process and are never given twice, also after an app quits.
     std::map<ProcessID, std::uint64_t> nextElementIDs_;
     xcb_window_t activeWindow_ = XCB_WINDOW_NONE;
@@ -275,6 +280,8 @@ private:
     ProcessID managerProcess_ = 0;
     std::uint32_t currentDesktop_ = 0;
     std::uint32_t desktopCount_ = 1;
+    // "_NET_NUMBER_OF_DESKTOPS" as last read, none when it held no count.
+    std::optional<std::uint32_t> desktopCountRead_;
     X11MessagingTimeouts messagingTimeouts_;
 
     std::shared_ptr<XdgApplicationIndex> applicationIndex_;

@@ -77,7 +77,9 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
         // gives it back to the window it remembers there when the shortcut's key grab ends, and the
         // window asked for may never even be read as active. So once the manager wrote another
         // window active on the window's desktop, the request goes again (a few times at most, so a
-        // manager that refuses it is not asked for ever).
+        // manager that refuses it is not asked for ever). A manager that names no window active
+        // has handed the focus to nobody: it does so as it leaves a desktop (openbox), with the
+        // request still before it.
         auto writesSeen = activeWindowWrites_;
         int asksLeft = 3;
         // The active window and the desktop are the root window's; only a minimized window waits
@@ -87,7 +89,8 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
                 const auto* now = findWindow(window);
                 const bool onItsDesktop = !desktop || *desktop == currentDesktop_;
                 if (activeWindow_ == window && now && !now->hidden && onItsDesktop) return true;
-                if (activeWindowWrites_ != writesSeen && activeWindow_ != window && onItsDesktop && asksLeft > 0) {
+                if (activeWindowWrites_ != writesSeen && activeWindow_ != window && activeWindow_ != XCB_WINDOW_NONE &&
+                    onItsDesktop && asksLeft > 0) {
                     writesSeen = activeWindowWrites_;
                     --asksLeft;
                     requestActivation();

@@ -44,8 +44,12 @@ void X11Desktop::handleEvent(const xcb_generic_event_t& event) {
             } else if (notify.atom == ewmh._NET_ACTIVE_WINDOW) {
                 ++activeWindowWrites_;
                 if (activeWindowReadIn_ != batch) refreshActiveWindow(true);
-            } else if (notify.atom == ewmh._NET_CURRENT_DESKTOP || notify.atom == ewmh._NET_NUMBER_OF_DESKTOPS) {
+            } else if (notify.atom == ewmh._NET_NUMBER_OF_DESKTOPS) {
                 if (desktopsReadIn_ != batch) refreshDesktops(true);
+            } else if (notify.atom == ewmh._NET_CURRENT_DESKTOP) {
+                // Every desktop switch writes it, the count seldom changes: the count is read
+                // again only when it did.
+                if (desktopsReadIn_ != batch && currentDesktopReadIn_ != batch) refreshCurrentDesktop();
             } else if (notify.atom == ewmh._NET_WORKAREA || screens_.isWorkAreaProperty(notify.atom)) {
                 notifyScreensChanged();
             }
@@ -265,9 +269,23 @@ void X11Desktop::refreshDesktops(bool notifies) {
     const bool hasCount = replies[0] && xcb_ewmh_get_cardinal_from_reply(&count, replies[0].get()) != 0;
     const bool hasCurrent = replies[1] && xcb_ewmh_get_cardinal_from_reply(&current, replies[1].get()) != 0;
     connection_->noteRepliesTaken();
+    desktopCountRead_ = hasCount ? std::optional(count) : std::nullopt;
+    setCurrentDesktop(hasCurrent ? std::optional(current) : std::nullopt, notifies);
+}
+
+void X11Desktop::refreshCurrentDesktop() {
+    const xcb_atom_t property = connection_->ewmh()._NET_CURRENT_DESKTOP;
+    currentDesktopReadIn_ = connection_->batchNumber();
+    const auto reply = std::move(connection_->readRootProperties(std::span(&property, 1), XCB_ATOM_CARDINAL, 1).front());
+    std::uint32_t current = 0;
+    const bool hasCurrent = reply && xcb_ewmh_get_cardinal_from_reply(&current, reply.get()) != 0;
+    connection_->noteRepliesTaken();
+    setCurrentDesktop(hasCurrent ? std::optional(current) : std::nullopt, true);
+}
+
+void X11Desktop::setCurrentDesktop(std::optional<std::uint32_t> current, bool notifies) {
     // Any client can set these: the count is bounded and the current desktop kept below it.
-    const auto layout = decodeDesktopLayout(hasCount ? std::optional(count) : std::nullopt,
-                                            hasCurrent ? std::optional(current) : std::nullopt);
+    const auto layout = decodeDesktopLayout(desktopCountRead_, current);
     desktopCount_ = layout.count;
     if (layout.current == currentDesktop_) return;
     currentDesktop_ = layout.current;

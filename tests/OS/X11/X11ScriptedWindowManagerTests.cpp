@@ -38,6 +38,9 @@ struct ScriptedWindowManagerOptions {
     // The first activation asked for is answered by naming the window active before it once more,
     // as fvwm does when it gives the focus back to the window it remembers after a key grab.
     bool handsFirstActivationBack = false;
+    // On an activation no window is named active for this long before the window asked for is, as
+    // a manager does that leaves a desktop before it handles the request.
+    std::chrono::milliseconds namesNoWindowActiveFor{0};
 };
 
 // A window manager of its own thread that manages every window mapped: it stacks new windows on
@@ -85,6 +88,19 @@ public:
     }
     ScriptedWindowManager(const ScriptedWindowManager&) = delete;
     ScriptedWindowManager& operator=(const ScriptedWindowManager&) = delete;
+
+    // How many activations were asked of the manager so far, once it handled every event the
+    // server sent it before (on the test's thread).
+    int activationsAsked() {
+        const std::lock_guard lock(mutex_);
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        while (auto* event = xcb_poll_for_queued_event(connection_)) {
+            handle(*event);
+            std::free(event);
+        }
+        xcb_flush(connection_);
+        return activationsAsked_;
+    }
 
     // Opens a window of the manager's own (a dialog of its, say), managed like any other.
     xcb_window_t openOwnWindow(const std::string& windowClass) {
@@ -170,6 +186,12 @@ private:
                 if (message.type == atom("_NET_REQUEST_FRAME_EXTENTS")) {
                     setWindowProperty(message.window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, options_.frameExtents);
                 } else if (message.type == atom("_NET_ACTIVE_WINDOW")) {
+                    ++activationsAsked_;
+                    if (options_.namesNoWindowActiveFor.count() > 0) {
+                        setActive(XCB_WINDOW_NONE);
+                        xcb_flush(connection_);
+                        std::this_thread::sleep_for(options_.namesNoWindowActiveFor);
+                    }
                     if (std::exchange(options_.handsFirstActivationBack, false)) {
                         setActive(active_);
                         break;
@@ -195,6 +217,7 @@ private:
     std::map<std::string, xcb_atom_t> atoms_;
     // Bottom to top.
     std::vector<xcb_window_t> stacking_;
+    int activationsAsked_ = 0;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
@@ -264,6 +287,28 @@ TEST_F(X11FocusHandedBackTest, AnActivationHandedBackToTheWindowBeforeIsAskedFor
     const auto application = ax.applicationElement(editor.pid());
     EXPECT_EQ(ax.setAttributeValue(application, AXAttribute::frontmost, true), AXError::success);
     EXPECT_EQ(desktop().activeWindow(), behind);
+}
+
+class X11FocusLeftToNobodyTest : public X11ScriptedWindowManagerTest {
+protected:
+    ScriptedWindowManagerOptions options() const override { return {.namesNoWindowActiveFor = std::chrono::milliseconds(100)}; }
+};
+
+// A manager that names no window active before it handles the activation has handed the focus
+// back to nobody: the request before it is not asked again.
+TEST_F(X11FocusLeftToNobodyTest, AnActivationIsAskedOnceWhileTheManagerNamesNoWindowActive) {
+    auto& editor = startApp();
+    auto& other = startApp();
+    const auto behind = open(editor, "Editor", "0", Rect(50, 50, 400, 300), "Behind");
+    const auto front = open(other, "Other", "0", Rect(100, 100, 400, 300), "In front");
+    ASSERT_TRUE(settle([&] { return desktop().activeWindow() == front && desktop().windowsFrontToBack().front() == front; }));
+    const auto asked = manager_->activationsAsked();
+
+    auto& ax = desktop().accessibility();
+    const auto application = ax.applicationElement(editor.pid());
+    EXPECT_EQ(ax.setAttributeValue(application, AXAttribute::frontmost, true), AXError::success);
+    EXPECT_EQ(desktop().activeWindow(), behind);
+    EXPECT_EQ(manager_->activationsAsked() - asked, 1);
 }
 
 class X11ClientPlacingManagerTest : public X11ScriptedWindowManagerTest {
