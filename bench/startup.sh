@@ -12,7 +12,8 @@
 # folders of their own that are removed at the end, so nothing of the user's is read or touched.
 # Prints the medians of the wall time and of the CPU time all threads ran (which, unlike the wall
 # time, does not grow with what else the machine runs), the program's resident size when it
-# answered, the peak resident sizes, and the ratios of the medians.
+# answered, the peak resident sizes, and the ratios of the medians; then what the loader does for
+# each before its main.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -98,3 +99,15 @@ for kind in usual first-start; do
         "$(column "$kind" 2)" "$(column "$kind" 3)" "$(ratio "$time" "$baselineTime")" "$(ratio "$cpu" "$baselineCpu")"
 done
 printf '(%d rounds, medians; CPU: all threads, until the answer or the exit)\n' "$rounds"
+# What the loader does before either's main: the libraries it maps, the symbol and the
+# relative relocations it makes, and its time in CPU cycles (the program's from a `--version` run,
+# which ends as soon as its main starts; the baseline's from its whole run).
+loader() {
+    run LD_DEBUG=statistics "$@" 2>&1 >/dev/null | awk '
+        /number of relocations:/ && !s { s = $NF } /relative relocations:/ && !r { r = $NF }
+        /startup time in dynamic loader:/ && !c { c = $(NF - 1) }
+        END { printf "%6d symbol relocations %7d relative relocations %11d cycles", s, r, c }'
+}
+libraries() { ldd "$1" | grep -c '=>'; }
+printf 'loader, bare Qt application:  %3d libraries %s\n' "$(libraries "$baseline")" "$(loader "$baseline")"
+printf 'loader, Torvane:              %3d libraries %s\n' "$(libraries "$program")" "$(loader "$program" --version)"
