@@ -245,6 +245,21 @@ protected:
     }
     virtual ScriptedWindowManagerOptions options() const { return {}; }
 
+    // The editor's window, opened behind another app's, which is then active and in front; and
+    // the editor's process.
+    std::pair<xcb_window_t, pid_t> openEditorBehindAnother() {
+        auto& editor = startApp();
+        auto& other = startApp();
+        const auto behind = open(editor, "Editor", "0", Rect(50, 50, 400, 300), "Behind");
+        const auto front = open(other, "Other", "0", Rect(100, 100, 400, 300), "In front");
+        EXPECT_TRUE(settle([&] { return desktop().activeWindow() == front && desktop().windowsFrontToBack().front() == front; }));
+        return {behind, editor.pid()};
+    }
+    AXError makeFrontmost(pid_t pid) {
+        auto& ax = desktop().accessibility();
+        return ax.setAttributeValue(ax.applicationElement(pid), AXAttribute::frontmost, true);
+    }
+
     std::unique_ptr<ScriptedWindowManager> manager_;
 };
 
@@ -256,15 +271,8 @@ protected:
 // Activation returns once the window is active and the manager has done with the request, so
 // the stacking read afterwards has the window in front.
 TEST_F(X11LateRaiseTest, AWindowNamedActiveBeforeItIsRaisedIsInFrontOnceActivated) {
-    auto& editor = startApp();
-    auto& other = startApp();
-    const auto behind = open(editor, "Editor", "0", Rect(50, 50, 400, 300), "Behind");
-    const auto front = open(other, "Other", "0", Rect(100, 100, 400, 300), "In front");
-    ASSERT_TRUE(settle([&] { return desktop().activeWindow() == front && desktop().windowsFrontToBack().front() == front; }));
-
-    auto& ax = desktop().accessibility();
-    const auto application = ax.applicationElement(editor.pid());
-    ASSERT_EQ(ax.setAttributeValue(application, AXAttribute::frontmost, true), AXError::success);
+    const auto [behind, editor] = openEditorBehindAnother();
+    ASSERT_EQ(makeFrontmost(editor), AXError::success);
     EXPECT_EQ(desktop().activeWindow(), behind);
     EXPECT_EQ(desktop().windowsFrontToBack().front(), behind);
 }
@@ -277,15 +285,8 @@ protected:
 // A manager that names the window it remembers active again right after an activation has not
 // refused it: asked once more, it activates the window asked for.
 TEST_F(X11FocusHandedBackTest, AnActivationHandedBackToTheWindowBeforeIsAskedForAgain) {
-    auto& editor = startApp();
-    auto& other = startApp();
-    const auto behind = open(editor, "Editor", "0", Rect(50, 50, 400, 300), "Behind");
-    const auto front = open(other, "Other", "0", Rect(100, 100, 400, 300), "In front");
-    ASSERT_TRUE(settle([&] { return desktop().activeWindow() == front && desktop().windowsFrontToBack().front() == front; }));
-
-    auto& ax = desktop().accessibility();
-    const auto application = ax.applicationElement(editor.pid());
-    EXPECT_EQ(ax.setAttributeValue(application, AXAttribute::frontmost, true), AXError::success);
+    const auto [behind, editor] = openEditorBehindAnother();
+    EXPECT_EQ(makeFrontmost(editor), AXError::success);
     EXPECT_EQ(desktop().activeWindow(), behind);
 }
 
@@ -297,16 +298,9 @@ protected:
 // A manager that names no window active before it handles the activation has handed the focus
 // back to nobody: the request before it is not asked again.
 TEST_F(X11FocusLeftToNobodyTest, AnActivationIsAskedOnceWhileTheManagerNamesNoWindowActive) {
-    auto& editor = startApp();
-    auto& other = startApp();
-    const auto behind = open(editor, "Editor", "0", Rect(50, 50, 400, 300), "Behind");
-    const auto front = open(other, "Other", "0", Rect(100, 100, 400, 300), "In front");
-    ASSERT_TRUE(settle([&] { return desktop().activeWindow() == front && desktop().windowsFrontToBack().front() == front; }));
+    const auto [behind, editor] = openEditorBehindAnother();
     const auto asked = manager_->activationsAsked();
-
-    auto& ax = desktop().accessibility();
-    const auto application = ax.applicationElement(editor.pid());
-    EXPECT_EQ(ax.setAttributeValue(application, AXAttribute::frontmost, true), AXError::success);
+    EXPECT_EQ(makeFrontmost(editor), AXError::success);
     EXPECT_EQ(desktop().activeWindow(), behind);
     EXPECT_EQ(manager_->activationsAsked() - asked, 1);
 }
