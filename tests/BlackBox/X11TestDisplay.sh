@@ -25,10 +25,11 @@ end_x11_test() {
     stop_started_processes
     # Nothing the test started may outlive it: an X server asked to end takes its socket with it
     # (one the test killed on purpose is tidied up by `forget_killed_x_server`). The socket is told
-    # apart from a later server's on the same display (another test's) by its inode.
+    # apart from a later server's on the same display (another test's) by its inode and the time it
+    # was made: the file system may give a new socket the inode of the one just removed.
     local entry left=
     for entry in "${display_sockets[@]}"; do
-        [[ -n "${entry#*:}" && "$(x_socket_inode "${entry%%:*}")" == "${entry#*:}" ]] && left+=" :${entry%%:*}"
+        [[ -n "${entry#*:}" && "$(x_socket_identity "${entry%%:*}")" == "${entry#*:}" ]] && left+=" :${entry%%:*}"
     done
     [[ -n "${KEEP_ROOT:-}" ]] || rm -rf "$x11_test_scratch"
     if [[ -n "$left" ]]; then
@@ -81,12 +82,13 @@ start_x_server() {
         cat "$1/xvfb.log" >&2
         exit 1
     fi
-    display_sockets+=("${display#:}:$(x_socket_inode "${display#:}")")
+    display_sockets+=("${display#:}:$(x_socket_identity "${display#:}")")
 }
-# The X servers the test started, as "<display number>:<inode of its socket>".
+# The X servers the test started, as "<display number>:<identity of its socket>".
 display_sockets=()
-x_socket_inode() {
-    stat -c %i "/tmp/.X11-unix/X$1" 2>/dev/null
+# The socket of display $1 as "<inode> <change time to the nanosecond>"; nothing when there is none.
+x_socket_identity() {
+    stat -c '%i %z' "/tmp/.X11-unix/X$1" 2>/dev/null
 }
 
 # After the test killed the X server of $display on purpose (a lost server), removes the socket it
@@ -94,7 +96,7 @@ x_socket_inode() {
 forget_killed_x_server() {
     local number=${display#:} entry
     for entry in "${display_sockets[@]}"; do
-        if [[ "${entry%%:*}" == "$number" && "$(x_socket_inode "$number")" == "${entry#*:}" ]]; then
+        if [[ "${entry%%:*}" == "$number" && "$(x_socket_identity "$number")" == "${entry#*:}" ]]; then
             rm -f "/tmp/.X11-unix/X$number"
         fi
     done
