@@ -193,8 +193,9 @@ protected:
                           screen->root_visual, XCB_CW_EVENT_MASK, &events);
         xcb_map_window(user_, window);
         sync();
-        // The window manager maps it on its own time; focus follows once it is viewable.
-        for (int attempt = 0; attempt < 100; ++attempt) {
+        // The window manager maps it on its own time (seconds on a loaded machine); focus follows
+        // once it is viewable.
+        for (int attempt = 0; attempt < 500; ++attempt) {
             xcb_set_input_focus(user_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
             sync();
             const auto focus = adoptReply(xcb_get_input_focus_reply(user_, xcb_get_input_focus(user_), nullptr));
