@@ -19,6 +19,13 @@ constexpr std::uint32_t windowEventMask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_E
 
 bool differs(double left, double right) { return std::abs(left - right) >= 0.5; }
 
+// The number a root property read holds, if it holds one.
+std::optional<std::uint32_t> cardinalOf(const XcbReply<xcb_get_property_reply_t>& reply) {
+    std::uint32_t value = 0;
+    if (!reply || xcb_ewmh_get_cardinal_from_reply(&value, reply.get()) == 0) return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 void X11Desktop::handleEvent(const xcb_generic_event_t& event) {
@@ -264,23 +271,19 @@ void X11Desktop::refreshDesktops(bool notifies) {
     const std::array<xcb_atom_t, 2> properties{ewmh._NET_NUMBER_OF_DESKTOPS, ewmh._NET_CURRENT_DESKTOP};
     desktopsReadIn_ = connection_->batchNumber();
     const auto replies = connection_->readRootProperties(properties, XCB_ATOM_CARDINAL, 1);
-    std::uint32_t count = 0;
-    std::uint32_t current = 0;
-    const bool hasCount = replies[0] && xcb_ewmh_get_cardinal_from_reply(&count, replies[0].get()) != 0;
-    const bool hasCurrent = replies[1] && xcb_ewmh_get_cardinal_from_reply(&current, replies[1].get()) != 0;
+    desktopCountRead_ = cardinalOf(replies[0]);
+    const auto current = cardinalOf(replies[1]);
     connection_->noteRepliesTaken();
-    desktopCountRead_ = hasCount ? std::optional(count) : std::nullopt;
-    setCurrentDesktop(hasCurrent ? std::optional(current) : std::nullopt, notifies);
+    setCurrentDesktop(current, notifies);
 }
 
 void X11Desktop::refreshCurrentDesktop() {
     const xcb_atom_t property = connection_->ewmh()._NET_CURRENT_DESKTOP;
     currentDesktopReadIn_ = connection_->batchNumber();
-    const auto reply = std::move(connection_->readRootProperties(std::span(&property, 1), XCB_ATOM_CARDINAL, 1).front());
-    std::uint32_t current = 0;
-    const bool hasCurrent = reply && xcb_ewmh_get_cardinal_from_reply(&current, reply.get()) != 0;
+    const auto replies = connection_->readRootProperties(std::span(&property, 1), XCB_ATOM_CARDINAL, 1);
+    const auto current = cardinalOf(replies.front());
     connection_->noteRepliesTaken();
-    setCurrentDesktop(hasCurrent ? std::optional(current) : std::nullopt, true);
+    setCurrentDesktop(current, true);
 }
 
 void X11Desktop::setCurrentDesktop(std::optional<std::uint32_t> current, bool notifies) {

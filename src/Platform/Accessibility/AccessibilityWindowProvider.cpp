@@ -85,9 +85,9 @@ void AccessibilityWindowProvider::registerHandle(const Uuid& id, WindowHandle wi
             return;
         }
     }
+    // A handle held as it is was found above: one stored under this key differs.
     auto stored = handlesByID_.lower_bound(id);
     if (stored != handlesByID_.end() && stored->first == id) {
-        if (stored->second == windowHandle) return;
         unindexHandle(id, stored->second);
         stored->second = std::move(windowHandle);
     } else {
