@@ -57,6 +57,7 @@ set(TORVANE_CORE_BASE_SOURCES
   Foundation/Clock.cpp
   Foundation/ClosureQueue.cpp
   Foundation/ConcurrentQueue.cpp
+  Foundation/FmtImplementation.cpp
   Foundation/ErrorDescription.cpp
   Foundation/InternetDateTime.cpp
   Foundation/Json5Reader.cpp

@@ -185,8 +185,10 @@ SettingsWindowScene& AppShell::settingsWindowScene() {
 std::optional<int> AppShell::handOverToRunningProgram(const LaunchArguments& arguments) {
     const std::string bundleIdentifier = os::mainBundleInfo().bundleIdentifier.value_or("dev.brandvik.Torvane");
     os::LinuxLocalSockets sockets;
-    const std::string socketPath = arguments.containerOptions.commandSocketPath.value_or(
-        secondStartCommandSocketPath(bundleIdentifier, environment_, sockets.currentUserID()));
+    // The runtime folder is looked through only when no socket was named.
+    const auto& named = arguments.containerOptions.commandSocketPath;
+    const std::string socketPath =
+        named ? *named : secondStartCommandSocketPath(bundleIdentifier, environment_, sockets.currentUserID());
     const auto handOver =
         torvane::handOverToRunningProgram(sockets, socketPath, commandURLScheme(currentBundleIdentifier()), arguments.urls);
     if (handOver.outcome == SecondStartHandOver::Outcome::noRunningProgram) return std::nullopt;

@@ -43,6 +43,9 @@ std::optional<MenuBarItem> issueItem(const MenuBarState& state) {
 }  // namespace
 
 std::string menuDisplayName(std::string_view name) {
+    // Every character takes at least one byte: a short name needs no splitting (nor the text
+    // boundary rules loaded for it).
+    if (name.size() < 31) return std::string(name);
     const auto characters = userPerceivedCharacters(name);
     if (characters.size() < 31) return std::string(name);
     std::string shortened;
