@@ -32,6 +32,7 @@
 #include "Features/Settings/Views/SettingsWindowModel.hpp"
 #include "Features/Shared/Views/AppIconImageProvider.hpp"
 #include "Features/Shared/Views/ShortcutKeyboard.hpp"
+#include "Features/Shared/Views/SymbolIcons.hpp"
 #include "Features/ShortcutReplay/Views/ShortcutReplaySettingsModel.hpp"
 #include "Features/Telemetry/AccessibilityAnnouncement.hpp"
 #include "OS/Qt/QtAppWindows.hpp"
@@ -416,6 +417,8 @@ void SettingsScene::makeWindow() {
     }();
     static_cast<void>(styleChosen);
     importSettingsViews();
+    // Before the window exists: a font added later makes it lay all its text out again.
+    SymbolIcons::loadIconFont();
 
     window_ = std::make_unique<QQuickView>();
     window_->setObjectName(QString::fromUtf8(AppWindowCoordinator::settingsWindowIdentifier.data(),

@@ -23,12 +23,15 @@ Item {
         if (model.page === "hyperSetup") properties.hyperKeyControls = pager.hyperKeyControls
         return properties
     }
-    // The page's own view, or the plain page with its name where it has none yet.
+    // The page's own view, or the plain page with its name where it has none yet. The pages' views
+    // are reached by address, so each is loaded when the welcome first reaches it, not all with
+    // the first page.
     function pageComponent(name) {
-        if (name === "firstShortcut" && model.shortcutPractice) return firstShortcutPage
-        if (name === "windows") return windowFeaturesPage
-        if (name === "ready") return readyPage
-        return name === "intro" ? introPage : name === "hyperSetup" ? hyperSetupPage : plainPage
+        if (name === "firstShortcut" && model.shortcutPractice) return Qt.resolvedUrl("WelcomeFirstShortcutPracticePage.qml")
+        if (name === "windows") return Qt.resolvedUrl("WelcomeWindowFeaturesPage.qml")
+        if (name === "ready") return Qt.resolvedUrl("WelcomeReadyPage.qml")
+        if (name === "intro") return Qt.resolvedUrl("WelcomeIntroPage.qml")
+        return name === "hyperSetup" ? Qt.resolvedUrl("WelcomeHyperSetupPage.qml") : plainPage
     }
     function focusPage(name) {
         Qt.callLater(() => {
@@ -81,25 +84,5 @@ Item {
             // Taken for the pages with views of their own.
             property var model
         }
-    }
-    Component {
-        id: introPage
-        WelcomeIntroPage {}
-    }
-    Component {
-        id: hyperSetupPage
-        WelcomeHyperSetupPage {}
-    }
-    Component {
-        id: firstShortcutPage
-        WelcomeFirstShortcutPracticePage {}
-    }
-    Component {
-        id: windowFeaturesPage
-        WelcomeWindowFeaturesPage {}
-    }
-    Component {
-        id: readyPage
-        WelcomeReadyPage {}
     }
 }

@@ -81,37 +81,10 @@ Rectangle {
 
     Component {
         id: navigationRoot
-        RowLayout {
-            objectName: "navigationRoot"
-            spacing: 0
-
-            SettingsSidebar {
-                objectName: "settingsSidebar"
-                Layout.fillHeight: true
-                Layout.preferredWidth: Math.max(180, Math.min(240, root.width * 0.21))
-                model: root.sidebarModel
-                profilesModel: root.profilesModel
-            }
-            Rectangle {
-                Layout.fillHeight: true
-                implicitWidth: 1
-                color: Theme.separator
-            }
-            SettingsDetailView {
-                objectName: "settingsDetail"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                selection: root.windowModel.selection
-                selectionTitle: root.windowModel.selectionTitle
-                layoutModel: root.layoutModel
-                appsModel: root.appsModel
-                automationModel: root.automationModel
-                feedbackModel: root.feedbackModel
-                pagesModel: root.pagesModel
-                shortcutReplayModel: root.shortcutReplayModel
-                regressionModel: root.regressionModel
-                sections: root.sidebarModel.sections
-            }
+        // The sidebar and the pages are reached by address, so a first start, which shows the
+        // welcome alone, loads none of their views.
+        Loader {
+            Component.onCompleted: setSource(Qt.resolvedUrl("SettingsNavigationRoot.qml"), { settings: root })
         }
     }
 }

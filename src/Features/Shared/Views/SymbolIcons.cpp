@@ -11,6 +11,11 @@ SymbolIcons::SymbolIcons(QObject* parent) : QObject(parent) { loadIconFont(); }
 
 void SymbolIcons::loadIconFont() {
     static const bool loaded = [] {
+        // The system's fonts are read first, so that this file, registered after them, is the one
+        // drawn where fontconfig also lists the font in other formats (a compressed web font costs
+        // many times more to open).
+        static_cast<void>(QFontDatabase::hasFamily(QString::fromUtf8(symbolIconFontFamily.data(),
+                                                                     static_cast<qsizetype>(symbolIconFontFamily.size()))));
         const QString path = QStringLiteral(TORVANE_ICON_FONT_FILE);
         return QFile::exists(path) && QFontDatabase::addApplicationFont(path) >= 0;
     }();

@@ -25,6 +25,8 @@ public:
     Q_INVOKABLE QVariantMap glyph(const QString& kind, const QString& name) const;
 
     // Makes the icon font known to the application once; also when fontconfig does not list it.
+    // Best before the first window is made: adding a font makes every window lay its text out again
+    // with new font engines.
     static void loadIconFont();
 };
 

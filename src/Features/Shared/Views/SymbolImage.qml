@@ -15,7 +15,9 @@ Text {
     readonly property var glyph: SymbolIcons.glyph(kind, name)
 
     text: glyph.text
-    font.family: glyph.font === "icons" ? SymbolIcons.iconFontFamily : ""
+    // Without a glyph (no name, or one the table lacks) it draws nothing: in the application's
+    // family it needs no font of its own.
+    font.family: glyph.font === "icons" ? SymbolIcons.iconFontFamily : glyph.font === "text" ? "" : Qt.application.font.family
     font.pixelSize: glyph.font === "icons" ? pixelSize : Math.round(pixelSize * 0.9)
     font.weight: glyph.font === "text" || semibold ? Font.DemiBold : Font.Normal
     color: Theme.primaryText
