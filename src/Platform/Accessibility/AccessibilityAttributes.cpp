@@ -26,7 +26,10 @@ std::string axErrorDescription(os::AXError error) {
 
 std::optional<std::string> axTextAttribute(os::Accessibility& accessibility, const os::AXElement& element,
                                            std::string_view attribute) {
-    auto value = accessibility.copyAttributeValue(element, attribute);
+    return axTextValue(accessibility.copyAttributeValue(element, attribute));
+}
+
+std::optional<std::string> axTextValue(std::expected<os::AXValue, os::AXError>&& value) {
     if (!value) return std::nullopt;
     if (auto* text = std::get_if<std::string>(&*value)) return std::move(*text);
     if (auto* url = std::get_if<os::AXURL>(&*value)) return std::move(url->absoluteString);
