@@ -55,25 +55,29 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
         }
     }
 
-    WindowSnapshot snapshot;
-    const auto existing = existingWindowID(app.processIdentifier, element, cgWindowID);
-    // A fresh identifier costs a call into the system's random source: only for new windows.
-    snapshot.id = existing ? *existing : Uuid::random();
-    snapshot.ownerPID = app.processIdentifier;
-    // The texts read are the snapshot's own: trimmed where they lie, not copied.
-    snapshot.title = normalizedWindowTitleInPlace(title ? std::move(*title) : std::string());
-    snapshot.accessibilityIdentifier = identifier ? trimmedNonEmptyInPlace(std::move(*identifier)) : std::nullopt;
-    snapshot.document = document ? trimmedNonEmptyInPlace(std::move(*document)) : std::nullopt;
-    snapshot.role = std::move(role);
-    snapshot.subrole = std::move(subrole);
-    snapshot.isMinimized = minimized.value_or(false);
-    snapshot.isFocused = isFocused;
-    snapshot.bounds = frame;
-    snapshot.stableSortHint = context.stableSortHint;
-    snapshot.cgWindowID = cgWindowID;
-    snapshot.spaceIDs = std::move(spaceIDs);
-    snapshot.activeSpaceID = context.activeSpaceID;
-    return snapshot;
+    // Made where it is returned: a snapshot moved is every one of its texts moved.
+    return [&] {
+        std::optional<WindowSnapshot> made(std::in_place);
+        auto& snapshot = *made;
+        const auto existing = existingWindowID(app.processIdentifier, element, cgWindowID);
+        // A fresh identifier costs a call into the system's random source: only for new windows.
+        snapshot.id = existing ? *existing : Uuid::random();
+        snapshot.ownerPID = app.processIdentifier;
+        // The texts read are the snapshot's own: trimmed where they lie, not copied.
+        snapshot.title = normalizedWindowTitleInPlace(title ? std::move(*title) : std::string());
+        snapshot.accessibilityIdentifier = identifier ? trimmedNonEmptyInPlace(std::move(*identifier)) : std::nullopt;
+        snapshot.document = document ? trimmedNonEmptyInPlace(std::move(*document)) : std::nullopt;
+        snapshot.role = std::move(role);
+        snapshot.subrole = std::move(subrole);
+        snapshot.isMinimized = minimized.value_or(false);
+        snapshot.isFocused = isFocused;
+        snapshot.bounds = frame;
+        snapshot.stableSortHint = context.stableSortHint;
+        snapshot.cgWindowID = cgWindowID;
+        snapshot.spaceIDs = std::move(spaceIDs);
+        snapshot.activeSpaceID = context.activeSpaceID;
+        return made;
+    }();
 }
 
 WindowSnapshot AccessibilityWindowProvider::makeWindowServerSnapshot(const CGWindowSnapshot& window,
