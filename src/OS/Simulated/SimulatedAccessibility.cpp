@@ -191,6 +191,18 @@ std::optional<AXError> SimulatedAccessibility::refusal(const AXElement& element,
     return std::nullopt;
 }
 
+// Inlined into the single read, which stays as cheap as it was before reads could come several
+// at a time.
+[[gnu::always_inline]] inline std::expected<AXValue, AXError> SimulatedAccessibility::answer(
+    const AXElement& element, const Reached& reached, std::string_view attribute) {
+    if (const auto* fault = attributeFault(element, attribute)) {
+        if (fault->readError) return std::unexpected(*fault->readError);
+        if (fault->value) return *fault->value;
+    }
+    if (!reached.window) return readApplication(reached.app, attribute);
+    return readWindow(*reached.window, attribute);
+}
+
 std::expected<AXValue, AXError> SimulatedAccessibility::copyAttributeValue(const AXElement& element,
                                                                             std::string_view attribute) {
     auto result = read(element, attribute);
@@ -239,16 +251,6 @@ std::expected<AXValue, AXError> SimulatedAccessibility::read(const AXElement& el
     const auto reached = reach(element, attribute);
     if (!reached) return std::unexpected(reached.error());
     return answer(element, *reached, attribute);
-}
-
-std::expected<AXValue, AXError> SimulatedAccessibility::answer(const AXElement& element, const Reached& reached,
-                                                               std::string_view attribute) {
-    if (const auto* fault = attributeFault(element, attribute)) {
-        if (fault->readError) return std::unexpected(*fault->readError);
-        if (fault->value) return *fault->value;
-    }
-    if (!reached.window) return readApplication(reached.app, attribute);
-    return readWindow(*reached.window, attribute);
 }
 
 std::expected<AXValue, AXError> SimulatedAccessibility::readApplication(const SimulatedApp& app,
