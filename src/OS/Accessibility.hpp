@@ -81,8 +81,9 @@ inline void Accessibility::copyAttributeValues(const AXElement& element, std::sp
 }
 
 // Records a messaging time-out the way every desktop keeps them: per element, 0 restoring the
-// default, a negative one refused.
-inline AXError recordMessagingTimeout(std::map<AXElement, float>& timeouts, const AXElement& element, float seconds) {
+// default, a negative one refused. `Timeouts` maps elements to seconds (ordered or hashed).
+template <typename Timeouts>
+AXError recordMessagingTimeout(Timeouts& timeouts, const AXElement& element, float seconds) {
     if (seconds < 0) return AXError::illegalArgument;
     if (seconds == 0) {
         timeouts.erase(element);

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "OS/Accessibility.hpp"
@@ -134,7 +135,8 @@ private:
 
     std::map<std::pair<AXElement, std::string>, AttributeFault> attributeFaults_;
     std::set<AXElement> hungElements_;
-    std::map<AXElement, float> messagingTimeouts_;
+    // Set before every read of a listing, so found by hash among every window's.
+    std::unordered_map<AXElement, float> messagingTimeouts_;
     std::map<ProcessID, AXError> observerCreationFaults_;
     std::map<std::pair<ProcessID, std::string>, AXError> observerRegistrationFaults_;
     std::map<std::uint64_t, ObserverRegistration> observers_;
