@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "Foundation/Expected.hpp"
@@ -47,6 +48,13 @@ public:
     // `attributeUnsupported` when the element has no such attribute.
     virtual std::expected<AXValue, AXError> copyAttributeValue(const AXElement& element,
                                                                std::string_view attribute) = 0;
+    // Several attributes of one element, in the order asked, each answer written to the same place
+    // in `values` (as long as `attributes`): what as many `copyAttributeValue` calls would answer.
+    // With `untilTimeOut`, the attributes after one that timed out (`cannotComplete`) are not
+    // asked and answer the same, so an app that does not answer is waited for once. A desktop
+    // that finds the element once for all of them saves the lookup of every further read.
+    virtual void copyAttributeValues(const AXElement& element, std::span<const std::string_view> attributes,
+                                     std::span<std::expected<AXValue, AXError>> values, bool untilTimeOut);
     virtual AXError setAttributeValue(const AXElement& element, std::string_view attribute,
                                       const AXValue& value) = 0;
     virtual std::expected<bool, AXError> isAttributeSettable(const AXElement& element,
@@ -61,9 +69,21 @@ public:
                                                                                AXObserverCallback callback) = 0;
 };
 
+inline void Accessibility::copyAttributeValues(const AXElement& element, std::span<const std::string_view> attributes,
+                                              std::span<std::expected<AXValue, AXError>> values, bool untilTimeOut) {
+    for (std::size_t index = 0; index < attributes.size(); ++index) {
+        values[index] = copyAttributeValue(element, attributes[index]);
+        if (untilTimeOut && !values[index] && values[index].error() == AXError::cannotComplete) {
+            for (auto rest = index + 1; rest < attributes.size(); ++rest) values[rest] = std::unexpected(AXError::cannotComplete);
+            return;
+        }
+    }
+}
+
 // Records a messaging time-out the way every desktop keeps them: per element, 0 restoring the
-// default, a negative one refused.
-inline AXError recordMessagingTimeout(std::map<AXElement, float>& timeouts, const AXElement& element, float seconds) {
+// default, a negative one refused. `Timeouts` maps elements to seconds (ordered or hashed).
+template <typename Timeouts>
+AXError recordMessagingTimeout(Timeouts& timeouts, const AXElement& element, float seconds) {
     if (seconds < 0) return AXError::illegalArgument;
     if (seconds == 0) {
         timeouts.erase(element);

@@ -191,28 +191,66 @@ std::optional<AXError> SimulatedAccessibility::refusal(const AXElement& element,
     return std::nullopt;
 }
 
+// Inlined into the single read, which stays as cheap as it was before reads could come several
+// at a time.
+[[gnu::always_inline]] inline std::expected<AXValue, AXError> SimulatedAccessibility::answer(
+    const AXElement& element, const Reached& reached, std::string_view attribute) {
+    if (const auto* fault = attributeFault(element, attribute)) {
+        if (fault->readError) return std::unexpected(*fault->readError);
+        if (fault->value) return *fault->value;
+    }
+    if (!reached.window) return readApplication(reached.app, attribute);
+    return readWindow(*reached.window, attribute);
+}
+
 std::expected<AXValue, AXError> SimulatedAccessibility::copyAttributeValue(const AXElement& element,
                                                                             std::string_view attribute) {
     auto result = read(element, attribute);
     if (journalsAttributeReads_) {
-        const auto* window = element.isApplication() ? nullptr : records_.findWindow(element);
-        records_.record(DesktopEventKind::attributeRead, element.pid,
-                        window ? std::optional(window->number) : std::nullopt,
-                        fmt::format("{} {}", attribute, axErrorName(result ? AXError::success : result.error())));
+        journalRead(element, element.isApplication() ? nullptr : records_.findWindow(element), attribute, result);
     }
     return result;
+}
+
+void SimulatedAccessibility::copyAttributeValues(const AXElement& element, std::span<const std::string_view> attributes,
+                                                 std::span<std::expected<AXValue, AXError>> values, bool untilTimeOut) {
+    if (attributes.empty()) return;
+    const auto reached = reach(element, attributes.front());
+    // Refused reads are asked one by one, so each is refused (and journaled) as it would be alone.
+    if (!reached) {
+        values.front() = std::unexpected(reached.error());
+        if (journalsAttributeReads_) {
+            journalRead(element, element.isApplication() ? nullptr : records_.findWindow(element), attributes.front(),
+                        values.front());
+        }
+        if (untilTimeOut && reached.error() == AXError::cannotComplete) {
+            for (auto& value : values.subspan(1)) value = std::unexpected(AXError::cannotComplete);
+            return;
+        }
+        Accessibility::copyAttributeValues(element, attributes.subspan(1), values.subspan(1), untilTimeOut);
+        return;
+    }
+    for (std::size_t index = 0; index < attributes.size(); ++index) {
+        values[index] = answer(element, *reached, attributes[index]);
+        if (journalsAttributeReads_) journalRead(element, reached->window, attributes[index], values[index]);
+        if (untilTimeOut && !values[index] && values[index].error() == AXError::cannotComplete) {
+            for (auto rest = index + 1; rest < attributes.size(); ++rest) values[rest] = std::unexpected(AXError::cannotComplete);
+            return;
+        }
+    }
+}
+
+void SimulatedAccessibility::journalRead(const AXElement& element, const SimulatedWindow* window,
+                                         std::string_view attribute, const std::expected<AXValue, AXError>& result) {
+    records_.record(DesktopEventKind::attributeRead, element.pid, window ? std::optional(window->number) : std::nullopt,
+                    fmt::format("{} {}", attribute, axErrorName(result ? AXError::success : result.error())));
 }
 
 std::expected<AXValue, AXError> SimulatedAccessibility::read(const AXElement& element, std::string_view attribute) {
     // Reached once: every read of a listing comes this way.
     const auto reached = reach(element, attribute);
     if (!reached) return std::unexpected(reached.error());
-    if (const auto* fault = attributeFault(element, attribute)) {
-        if (fault->readError) return std::unexpected(*fault->readError);
-        if (fault->value) return *fault->value;
-    }
-    if (!reached->window) return readApplication(reached->app, attribute);
-    return readWindow(*reached->window, attribute);
+    return answer(element, *reached, attribute);
 }
 
 std::expected<AXValue, AXError> SimulatedAccessibility::readApplication(const SimulatedApp& app,

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "OS/Accessibility.hpp"
@@ -52,6 +53,9 @@ public:
     AXElement applicationElement(ProcessID pid) override;
     AXError setMessagingTimeout(const AXElement& element, float seconds) override;
     std::expected<AXValue, AXError> copyAttributeValue(const AXElement& element, std::string_view attribute) override;
+    // Reaches the element once for all the attributes; each read is journaled as a single one is.
+    void copyAttributeValues(const AXElement& element, std::span<const std::string_view> attributes,
+                             std::span<std::expected<AXValue, AXError>> values, bool untilTimeOut) override;
     AXError setAttributeValue(const AXElement& element, std::string_view attribute, const AXValue& value) override;
     std::expected<bool, AXError> isAttributeSettable(const AXElement& element, std::string_view attribute) override;
     AXError performAction(const AXElement& element, std::string_view action) override;
@@ -113,6 +117,10 @@ private:
     // The error `reach` gives, if any.
     std::optional<AXError> refusal(const AXElement& element, std::string_view what);
     std::expected<AXValue, AXError> read(const AXElement& element, std::string_view attribute);
+    // What a reached element answers for the attribute.
+    std::expected<AXValue, AXError> answer(const AXElement& element, const Reached& reached, std::string_view attribute);
+    void journalRead(const AXElement& element, const SimulatedWindow* window, std::string_view attribute,
+                     const std::expected<AXValue, AXError>& result);
     std::expected<AXValue, AXError> readApplication(const SimulatedApp& app, std::string_view attribute);
     std::expected<AXValue, AXError> readWindow(SimulatedWindow& window, std::string_view attribute);
     AXError writeApplication(SimulatedApp& app, std::string_view attribute, const AXValue& value);
@@ -127,7 +135,8 @@ private:
 
     std::map<std::pair<AXElement, std::string>, AttributeFault> attributeFaults_;
     std::set<AXElement> hungElements_;
-    std::map<AXElement, float> messagingTimeouts_;
+    // Set before every read of a listing, so found by hash among every window's.
+    std::unordered_map<AXElement, float> messagingTimeouts_;
     std::map<ProcessID, AXError> observerCreationFaults_;
     std::map<std::pair<ProcessID, std::string>, AXError> observerRegistrationFaults_;
     std::map<std::uint64_t, ObserverRegistration> observers_;

@@ -42,9 +42,11 @@ ProcessSerialNumber SimulatedPrivateWindowServer::serialNumber(ProcessID pid) {
 
 void SimulatedPrivateWindowServer::restoreDefaults() {
     // Each default function counts its calls under its default name, so tests can tell which
-    // private calls the system made (and which it spared).
+    // private calls the system made (and which it spared). Each holds its own counter, found by
+    // name once here rather than at every call (a map's entries stay put, and none is erased).
     const auto counted = [this](std::string_view name) {
-        return [this, name = std::string(name)] { ++calls_[name]; };
+        auto* counter = &calls_.try_emplace(std::string(name), 0).first->second;
+        return [counter] { ++*counter; };
     };
     const AXUIElementGetWindowFunction getWindow{
         [this, count = counted(PrivateSymbolName::axUIElementGetWindow)](const AXElement& element, WindowID& windowID) {

@@ -50,7 +50,9 @@ public:
     // (`PrivateSymbolName`), whatever name they were found by; replaced functions are not counted.
     std::uint64_t callCount(std::string_view name) const;
     std::uint64_t totalCallCount() const;
-    void resetCallCounts() { calls_.clear(); }
+    void resetCallCounts() {
+        for (auto& [name, count] : calls_) count = 0;
+    }
     // The process serial number the simulated process manager gives a pid.
     static ProcessSerialNumber serialNumber(ProcessID pid);
 

@@ -21,12 +21,16 @@ std::string axErrorDescription(os::AXError error);
 // Attribute readers: the value of the attribute when it has the expected type, else nothing. A
 // read that fails, gives no value or gives another type is not reported: callers treat it as absent.
 template <typename T>
-std::optional<T> axAttribute(os::Accessibility& accessibility, const os::AXElement& element,
-                             std::string_view attribute) {
-    auto value = accessibility.copyAttributeValue(element, attribute);
+std::optional<T> axValueAs(std::expected<os::AXValue, os::AXError>&& value) {
     if (!value) return std::nullopt;
     if (auto* typed = std::get_if<T>(&*value)) return std::move(*typed);
     return std::nullopt;
+}
+
+template <typename T>
+std::optional<T> axAttribute(os::Accessibility& accessibility, const os::AXElement& element,
+                             std::string_view attribute) {
+    return axValueAs<T>(accessibility.copyAttributeValue(element, attribute));
 }
 
 inline std::optional<std::vector<os::AXElement>> axElementsAttribute(os::Accessibility& accessibility,
@@ -51,6 +55,7 @@ inline std::optional<bool> axBoolAttribute(os::Accessibility& accessibility, con
 }
 
 // Text, or the absolute string of a URL ("AXDocument" may hold either).
+std::optional<std::string> axTextValue(std::expected<os::AXValue, os::AXError>&& value);
 std::optional<std::string> axTextAttribute(os::Accessibility& accessibility, const os::AXElement& element,
                                            std::string_view attribute);
 

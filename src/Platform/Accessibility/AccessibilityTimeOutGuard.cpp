@@ -15,6 +15,20 @@ std::expected<os::AXValue, os::AXError> AccessibilityTimeOutGuard::copyAttribute
     return noted(element, inner_.copyAttributeValue(element, attribute));
 }
 
+void AccessibilityTimeOutGuard::copyAttributeValues(const os::AXElement& element,
+                                                    std::span<const std::string_view> attributes,
+                                                    std::span<std::expected<os::AXValue, os::AXError>> values,
+                                                    bool untilTimeOut) {
+    if (skips(element)) {
+        for (std::size_t index = 0; index < attributes.size(); ++index) values[index] = std::unexpected(os::AXError::cannotComplete);
+        return;
+    }
+    inner_.copyAttributeValues(element, attributes, values, untilTimeOut || depth_ > 0);
+    for (std::size_t index = 0; index < attributes.size(); ++index) {
+        if (!values[index]) note(element, values[index].error());
+    }
+}
+
 os::AXError AccessibilityTimeOutGuard::setAttributeValue(const os::AXElement& element, std::string_view attribute,
                                                          const os::AXValue& value) {
     if (skips(element)) return os::AXError::cannotComplete;

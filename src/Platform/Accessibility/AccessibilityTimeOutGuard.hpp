@@ -27,6 +27,9 @@ public:
     }
     std::expected<os::AXValue, os::AXError> copyAttributeValue(const os::AXElement& element,
                                                                std::string_view attribute) override;
+    // In a pass, asks only until the first time-out, as that many single reads would.
+    void copyAttributeValues(const os::AXElement& element, std::span<const std::string_view> attributes,
+                             std::span<std::expected<os::AXValue, os::AXError>> values, bool untilTimeOut) override;
     os::AXError setAttributeValue(const os::AXElement& element, std::string_view attribute,
                                   const os::AXValue& value) override;
     std::expected<bool, os::AXError> isAttributeSettable(const os::AXElement& element,

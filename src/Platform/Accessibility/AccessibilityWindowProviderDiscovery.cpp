@@ -2,6 +2,9 @@
 // handle in the registry, in a stable order.
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <iterator>
 
 #include <fmt/format.h>
@@ -12,6 +15,25 @@
 
 namespace torvane {
 
+namespace {
+
+// `Uuid`'s own order (its bytes, first to last) read as two big-endian words: a pass compares
+// ids often, and this needs no call to compare sixteen bytes.
+std::pair<std::uint64_t, std::uint64_t> orderedWords(const Uuid& id) {
+    std::array<std::uint64_t, 2> words{};
+    std::memcpy(words.data(), id.bytes().data(), sizeof(words));
+    if constexpr (std::endian::native == std::endian::little) {
+        for (auto& word : words) word = std::byteswap(word);
+    }
+    return {words[0], words[1]};
+}
+
+constexpr auto byPassID = [](const std::pair<Uuid, AccessibilityWindowProvider::WindowHandle>& entry) {
+    return orderedWords(entry.first);
+};
+
+}  // namespace
+
 void AccessibilityWindowProvider::PassHandles::put(const Uuid& id, WindowHandle windowHandle) {
     entries_.emplace_back(id, std::move(windowHandle));
     settled_ = false;
@@ -20,7 +42,7 @@ void AccessibilityWindowProvider::PassHandles::put(const Uuid& id, WindowHandle 
 void AccessibilityWindowProvider::PassHandles::settle() {
     if (settled_) return;
     // Stable, so equal ids stay in the order put; the last of each is the one kept.
-    std::ranges::stable_sort(entries_, {}, &std::pair<Uuid, WindowHandle>::first);
+    std::ranges::stable_sort(entries_, {}, byPassID);
     auto kept = entries_.begin();
     for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
         const auto next = std::next(entry);
@@ -33,7 +55,7 @@ void AccessibilityWindowProvider::PassHandles::settle() {
 }
 
 const AccessibilityWindowProvider::WindowHandle* AccessibilityWindowProvider::PassHandles::find(const Uuid& id) const {
-    const auto found = std::ranges::lower_bound(entries_, id, {}, &std::pair<Uuid, WindowHandle>::first);
+    const auto found = std::ranges::lower_bound(entries_, orderedWords(id), {}, byPassID);
     return found != entries_.end() && found->first == id ? &found->second : nullptr;
 }
 

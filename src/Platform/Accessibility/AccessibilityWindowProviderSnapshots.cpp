@@ -2,6 +2,7 @@
 // `WindowSnapshot` that keeps its id across reads.
 
 #include <algorithm>
+#include <array>
 
 #include "Foundation/Text.hpp"
 #include "Platform/Accessibility/AccessibilityAttributes.hpp"
@@ -16,11 +17,17 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
                                                                               const WindowSnapshotContext& context) {
     using os::AXAttribute;
     ax_.setMessagingTimeout(element, accessibilityMessagingTimeout);
-    auto title = axStringAttribute(ax_, element, AXAttribute::title);
+    // The rules' reads in three calls (what decides, the frame, what describes), each finding the
+    // element once; what they read, and in which order, is the same as one read at a time.
+    static constexpr std::array<std::string_view, 4> deciding{AXAttribute::title, AXAttribute::role,
+                                                              AXAttribute::subrole, AXAttribute::minimized};
+    std::array<std::expected<os::AXValue, os::AXError>, deciding.size()> read;
+    ax_.copyAttributeValues(element, deciding, read, false);
+    auto title = axValueAs<std::string>(std::move(read[0]));
     if (!title && context.fallbackTitle) title.emplace(*context.fallbackTitle);
-    std::string role = axStringAttribute(ax_, element, AXAttribute::role).value_or("");
-    std::string subrole = axStringAttribute(ax_, element, AXAttribute::subrole).value_or("");
-    const auto minimized = axBoolAttribute(ax_, element, AXAttribute::minimized);
+    std::string role = axValueAs<std::string>(std::move(read[1])).value_or("");
+    std::string subrole = axValueAs<std::string>(std::move(read[2])).value_or("");
+    const auto minimized = axValueAs<bool>(std::move(read[3]));
     const bool isFocused = context.focusedElement && *context.focusedElement == element;
     if (!isAcceptedWindowElement(role, subrole, minimized, isFocused, context.includeMinimized)) return std::nullopt;
     std::optional<Rect> frame;
@@ -29,8 +36,10 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
                                 : accessibilityFlippedFrame(*rect);
     }
     if (!isAcceptedWindowFrame(frame)) return std::nullopt;
-    auto identifier = axStringAttribute(ax_, element, AXAttribute::identifier);
-    auto document = axTextAttribute(ax_, element, AXAttribute::document);
+    static constexpr std::array<std::string_view, 2> describing{AXAttribute::identifier, AXAttribute::document};
+    ax_.copyAttributeValues(element, describing, std::span(read).first(describing.size()), false);
+    auto identifier = axValueAs<std::string>(std::move(read[0]));
+    auto document = axTextValue(std::move(read[1]));
     // What an app that stopped answering gave is not this window: reported with the reads it
     // missed, it would show empty where it is not.
     if (guardedAccessibility_.hasTimedOut(app.processIdentifier)) return std::nullopt;
@@ -46,25 +55,29 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
         }
     }
 
-    WindowSnapshot snapshot;
-    const auto existing = existingWindowID(app.processIdentifier, element, cgWindowID);
-    // A fresh identifier costs a call into the system's random source: only for new windows.
-    snapshot.id = existing ? *existing : Uuid::random();
-    snapshot.ownerPID = app.processIdentifier;
-    // The texts read are the snapshot's own: trimmed where they lie, not copied.
-    snapshot.title = normalizedWindowTitleInPlace(title ? std::move(*title) : std::string());
-    snapshot.accessibilityIdentifier = identifier ? trimmedNonEmptyInPlace(std::move(*identifier)) : std::nullopt;
-    snapshot.document = document ? trimmedNonEmptyInPlace(std::move(*document)) : std::nullopt;
-    snapshot.role = std::move(role);
-    snapshot.subrole = std::move(subrole);
-    snapshot.isMinimized = minimized.value_or(false);
-    snapshot.isFocused = isFocused;
-    snapshot.bounds = frame;
-    snapshot.stableSortHint = context.stableSortHint;
-    snapshot.cgWindowID = cgWindowID;
-    snapshot.spaceIDs = std::move(spaceIDs);
-    snapshot.activeSpaceID = context.activeSpaceID;
-    return snapshot;
+    // Made where it is returned: a snapshot moved is every one of its texts moved.
+    return [&] {
+        std::optional<WindowSnapshot> made(std::in_place);
+        auto& snapshot = *made;
+        const auto existing = existingWindowID(app.processIdentifier, element, cgWindowID);
+        // A fresh identifier costs a call into the system's random source: only for new windows.
+        snapshot.id = existing ? *existing : Uuid::random();
+        snapshot.ownerPID = app.processIdentifier;
+        // The texts read are the snapshot's own: trimmed where they lie, not copied.
+        snapshot.title = normalizedWindowTitleInPlace(title ? std::move(*title) : std::string());
+        snapshot.accessibilityIdentifier = identifier ? trimmedNonEmptyInPlace(std::move(*identifier)) : std::nullopt;
+        snapshot.document = document ? trimmedNonEmptyInPlace(std::move(*document)) : std::nullopt;
+        snapshot.role = std::move(role);
+        snapshot.subrole = std::move(subrole);
+        snapshot.isMinimized = minimized.value_or(false);
+        snapshot.isFocused = isFocused;
+        snapshot.bounds = frame;
+        snapshot.stableSortHint = context.stableSortHint;
+        snapshot.cgWindowID = cgWindowID;
+        snapshot.spaceIDs = std::move(spaceIDs);
+        snapshot.activeSpaceID = context.activeSpaceID;
+        return made;
+    }();
 }
 
 WindowSnapshot AccessibilityWindowProvider::makeWindowServerSnapshot(const CGWindowSnapshot& window,

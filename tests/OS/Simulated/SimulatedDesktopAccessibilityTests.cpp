@@ -1,4 +1,5 @@
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,63 @@ TEST_F(SimulatedDesktopAccessibilityTest, FaultsReachTheCallerAsErrorCodes) {
     desktop.permissions().setAccessibilityTrusted(false);
     EXPECT_EQ(ax.copyAttributeValue(window, AXAttribute::title), std::unexpected(AXError::apiDisabled));
     EXPECT_EQ(ax.createObserver(editor, [](const AXElement&, std::string_view) {}).error(), AXError::apiDisabled);
+}
+
+// Reading several attributes at once answers and journals exactly what reading them one by one
+// does, faults and refusals included; asked to stop at a time-out, it asks nothing after one.
+TEST_F(SimulatedDesktopAccessibilityTest, SeveralAttributesAnswerAsSingleReads) {
+    const auto window = desktop.windowElement(alpha);
+    const std::vector<std::string_view> attributes{AXAttribute::title, AXAttribute::role, AXAttribute::minimized,
+                                                   AXAttribute::document, AXAttribute::size};
+    auto& simulated = desktop.accessibility();
+    simulated.setJournalsAttributeReads(true);
+    const auto together = [&](const AXElement& element, bool untilTimeOut) {
+        desktop.clearJournal();
+        std::vector<std::expected<AXValue, AXError>> values(attributes.size());
+        ax.copyAttributeValues(element, attributes, values, untilTimeOut);
+        return std::pair(values, desktop.journal());
+    };
+    const auto oneByOne = [&](const AXElement& element) {
+        desktop.clearJournal();
+        std::vector<std::expected<AXValue, AXError>> values;
+        for (const auto attribute : attributes) values.push_back(ax.copyAttributeValue(element, attribute));
+        return std::pair(values, desktop.journal());
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> cases{
+        {"plain", [] {}},
+        {"failed and overridden reads",
+         [&] {
+             simulated.failAttributeRead(window, AXAttribute::role, AXError::cannotComplete);
+             simulated.overrideAttribute(window, AXAttribute::minimized, std::string("yes"));
+         }},
+        {"hung app", [&] { simulated.setAppHung(editor, true); }},
+        {"no trust", [&] { desktop.permissions().setAccessibilityTrusted(false); }},
+    };
+    for (const auto& [name, fault] : cases) {
+        SCOPED_TRACE(name);
+        fault();
+        EXPECT_EQ(together(window, false), oneByOne(window));
+        EXPECT_EQ(together(app, false), oneByOne(app));
+        simulated.clearAttributeFaults();
+        simulated.setAppHung(editor, false);
+        desktop.permissions().setAccessibilityTrusted(true);
+    }
+
+    simulated.failAttributeRead(window, AXAttribute::role, AXError::cannotComplete);
+    const auto [afterFault, faultJournal] = together(window, true);
+    EXPECT_EQ(afterFault[0], AXValue(std::string("Alpha")));
+    for (std::size_t index = 1; index < attributes.size(); ++index) {
+        EXPECT_EQ(afterFault[index], std::unexpected(AXError::cannotComplete));
+    }
+    EXPECT_EQ(faultJournal, (std::vector<DesktopEvent>{{DesktopEventKind::attributeRead, editor, alpha, "AXTitle success"},
+                                                       {DesktopEventKind::attributeRead, editor, alpha, "AXRole cannotComplete"}}));
+    simulated.clearAttributeFaults();
+    simulated.setAppHung(editor, true);
+    const auto [hung, hungJournal] = together(window, true);
+    EXPECT_EQ(hung, (std::vector<std::expected<AXValue, AXError>>(attributes.size(), std::unexpected(AXError::cannotComplete))));
+    EXPECT_EQ(hungJournal, (std::vector<DesktopEvent>{
+                               {DesktopEventKind::accessibilityTimedOut, editor, alpha, "AXTitle timeout=default"},
+                               {DesktopEventKind::attributeRead, editor, alpha, "AXTitle cannotComplete"}}));
 }
 
 TEST_F(SimulatedDesktopAccessibilityTest, FocusWritesChangeTheAppUnlessItsFocusDoesNotStick) {
