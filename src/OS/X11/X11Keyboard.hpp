@@ -156,7 +156,7 @@ private:
     Subscription subscription_;
 
     mutable std::mutex mutex_;
-    X11KeyTable table_;
+    std::shared_ptr<const X11KeyTable> table_ = std::make_shared<const X11KeyTable>();
     std::set<xcb_keycode_t> hardwareKeys_;
     std::set<xcb_keycode_t> sessionKeys_;
     std::set<MouseButton> buttons_;
