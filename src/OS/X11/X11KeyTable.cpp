@@ -1,6 +1,8 @@
 #include "OS/X11/X11KeyTable.hpp"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <utility>
 
 #include "OS/X11/X11Connection.hpp"
@@ -65,6 +67,16 @@ std::optional<Key> keyFor(const std::pair<Key, Value> (&table)[count], Value val
     return std::nullopt;
 }
 
+// `positions` the other way round, by X key code (the first pair of each): every key event looks
+// its key up, so once instead of a search of the table.
+constexpr int noKeyCode = -1;
+constexpr auto keyCodesByKeycode = [] {
+    std::array<int, 256> byKeycode{};
+    byKeycode.fill(noKeyCode);
+    for (auto it = std::rbegin(positions); it != std::rend(positions); ++it) byKeycode[it->second] = it->first;
+    return byKeycode;
+}();
+
 constexpr xcb_keysym_t superLeft = 0xffeb, superRight = 0xffec, altLeft = 0xffe9, altRight = 0xffea;
 constexpr xcb_keysym_t metaLeft = 0xffe7, numLock = 0xff7f, scrollLock = 0xff14;
 
@@ -72,7 +84,11 @@ constexpr xcb_keysym_t metaLeft = 0xffe7, numLock = 0xff7f, scrollLock = 0xff14;
 
 std::optional<xcb_keycode_t> X11KeyTable::positionalKeycode(KeyCode keyCode) { return valueFor(positions, keyCode); }
 
-std::optional<KeyCode> X11KeyTable::positionalKeyCode(xcb_keycode_t keycode) { return keyFor(positions, keycode); }
+std::optional<KeyCode> X11KeyTable::positionalKeyCode(xcb_keycode_t keycode) {
+    const int keyCode = keyCodesByKeycode[keycode];
+    if (keyCode == noKeyCode) return std::nullopt;
+    return static_cast<KeyCode>(keyCode);
+}
 
 std::optional<xcb_keysym_t> X11KeyTable::functionKeysym(KeyCode keyCode) { return valueFor(functionKeysyms, keyCode); }
 

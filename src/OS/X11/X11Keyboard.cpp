@@ -143,7 +143,7 @@ std::optional<std::string> X11Keyboard::start() {
     const auto root = connection_.root();
     hotKeys_ = std::make_unique<X11HotKeys>(clock_, raw_, root, [this] {
         std::lock_guard lock(mutex_);
-        return table_;
+        return *table_;
     }, [this] { connection_.noteRepliesTaken(); });
     eventTaps_ = std::make_unique<X11EventTaps>([this](bool hasActiveTap) {
         std::lock_guard lock(mutex_);
@@ -162,7 +162,7 @@ std::optional<std::string> X11Keyboard::start() {
 }
 
 void X11Keyboard::updateHyperGrabLocked() {
-    const auto keycode = hasActiveTap_ ? table_.keycode(vk::f18) : std::nullopt;
+    const auto keycode = hasActiveTap_ ? table_->keycode(vk::f18) : std::nullopt;
     if (keycode == hyperGrabKeycode_) return;
     if (hyperGrabKeycode_) xcb_ungrab_key(raw_, *hyperGrabKeycode_, connection_.root(), XCB_MOD_MASK_ANY);
     hyperGrabKeycode_ = keycode;
@@ -177,7 +177,10 @@ void X11Keyboard::refreshMapping() {
     std::function<void(std::shared_ptr<const KeyboardLayout>)> layoutChanged;
     {
         std::lock_guard lock(mutex_);
-        table_.refresh(raw_);
+        // Replaced, never changed: a key event holds the table it started with.
+        auto table = std::make_shared<X11KeyTable>(*table_);
+        table->refresh(raw_);
+        table_ = std::move(table);
         if (layout) layout_ = layout;
         layoutChanged = layoutChanged_;
         updateHyperGrabLocked();
@@ -248,13 +251,14 @@ void X11Keyboard::handleEvent(const xcb_generic_event_t& event) {
     if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
         const auto& key = reinterpret_cast<const xcb_key_press_event_t&>(event);
         if (key.event != connection_.root()) return;
-        X11KeyTable table;
+        std::shared_ptr<const X11KeyTable> held;
         std::optional<xcb_keycode_t> hyperKeycode;
         {
             std::lock_guard lock(mutex_);
-            table = table_;
+            held = table_;
             hyperKeycode = hyperGrabKeycode_;
         }
+        const X11KeyTable& table = *held;
         const bool isPress = type == XCB_KEY_PRESS;
         if (hotKeyGrabKeycode_) {
             // A hot key's grab holds the keyboard until its key goes up, and meanwhile the server
@@ -295,7 +299,7 @@ void X11Keyboard::handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t
     std::uint16_t modifiers = 0;
     {
         std::lock_guard lock(mutex_);
-        const auto keyCode = table_.keyCode(keycode);
+        const auto keyCode = table_->keyCode(keycode);
         const bool wasDown = sessionKeys_.contains(keycode);
         // The program's own events are the XTest events it posted; another client's XTest input
         // (a remote desktop, a test's user) counts as the user's.
@@ -324,12 +328,12 @@ void X11Keyboard::handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t
         if (isModifier && isDown && wasDown) return;
         event = KeyEvent{.type = isModifier ? EventType::flagsChanged : (isDown ? EventType::keyDown : EventType::keyUp),
                          .timestamp = clock_.systemUptime(),
-                         .flags = table_.flagsOfHeldKeys(sessionKeys_),
+                         .flags = table_->flagsOfHeldKeys(sessionKeys_),
                          .keyCode = *keyCode,
                          .isAutorepeat = isDown && wasDown,
                          .sourceUserData = userData};
         isOwnWindowFocused = isOwnWindowFocused_;
-        modifiers = table_.modifierStateOfHeldKeys(sessionKeys_);
+        modifiers = table_->modifierStateOfHeldKeys(sessionKeys_);
     }
     if (isHeld) {
         // It reached no other client, and no hot key: its grab is this client's. A key this program
@@ -362,7 +366,7 @@ void X11Keyboard::handleRawButton(std::uint32_t button, bool isDown, bool isHeld
                                         : (isDown ? EventType::otherMouseDown : EventType::otherMouseUp);
         event = KeyEvent{.type = type,
                          .timestamp = clock_.systemUptime(),
-                         .flags = table_.flagsOfHeldKeys(sessionKeys_),
+                         .flags = table_->flagsOfHeldKeys(sessionKeys_),
                          .mouseButton = number};
         isOwnWindowFocused = isOwnWindowFocused_;
     }
@@ -457,7 +461,7 @@ std::optional<KeyEvent> X11Keyboard::createKeyboardEvent(const std::optional<Eve
 
 std::optional<xcb_keycode_t> X11Keyboard::keycodeOf(KeyCode keyCode) const {
     std::lock_guard lock(mutex_);
-    return table_.keycode(keyCode);
+    return table_->keycode(keyCode);
 }
 
 void X11Keyboard::post(const KeyEvent& event) {
@@ -480,11 +484,11 @@ void X11Keyboard::post(const KeyEvent& event) {
             // The modifiers of the key's flags that nobody holds yet, in the order a person presses them.
             std::set<xcb_keycode_t> down = sessionKeys_;
             down.insert(postedHeld_.begin(), postedHeld_.end());
-            const EventFlags heldFlags = table_.flagsOfHeldKeys(down);
+            const EventFlags heldFlags = table_->flagsOfHeldKeys(down);
             std::vector<xcb_keycode_t> chord;
             for (const auto& [flag, modifier] : chordModifierKeys) {
                 if ((event.flags & flag) == 0 || (heldFlags & flag) != 0) continue;
-                const auto modifierKeycode = table_.keycode(modifier);
+                const auto modifierKeycode = table_->keycode(modifier);
                 if (!modifierKeycode || down.contains(*modifierKeycode) || *modifierKeycode == *keycode) continue;
                 chord.push_back(*modifierKeycode);
                 sequence.push_back({*modifierKeycode, true, event.sourceUserData, true});
@@ -534,7 +538,7 @@ void X11Keyboard::postToProcess(ProcessID, const KeyEvent& event) {
     std::uint16_t state = 0;
     {
         std::lock_guard lock(mutex_);
-        state = table_.modifierMask(carbonModifiers(event.flags)).value_or(0);
+        state = table_->modifierMask(carbonModifiers(event.flags)).value_or(0);
     }
     sendToFocus(*keycode, event.type == EventType::keyDown, state);
 }
@@ -558,14 +562,14 @@ void X11Keyboard::sendToFocus(xcb_keycode_t keycode, bool isDown, std::uint16_t 
 
 bool X11Keyboard::keyState(EventSourceStateID stateID, KeyCode keyCode) const {
     std::lock_guard lock(mutex_);
-    const auto keycode = table_.keycode(keyCode);
+    const auto keycode = table_->keycode(keyCode);
     if (!keycode) return false;
     return (stateID == EventSourceStateID::hidSystemState ? hardwareKeys_ : sessionKeys_).contains(*keycode);
 }
 
 EventFlags X11Keyboard::flagsState(EventSourceStateID stateID) const {
     std::lock_guard lock(mutex_);
-    return table_.flagsOfHeldKeys(stateID == EventSourceStateID::hidSystemState ? hardwareKeys_ : sessionKeys_);
+    return table_->flagsOfHeldKeys(stateID == EventSourceStateID::hidSystemState ? hardwareKeys_ : sessionKeys_);
 }
 
 bool X11Keyboard::buttonState(EventSourceStateID, MouseButton button) const {

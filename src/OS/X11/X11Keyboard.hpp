@@ -4,7 +4,8 @@
 // - `X11KeyTable` is the one table of keys and modifiers: virtual key codes to X key codes by
 //   position, except F13-F20, which follow the key symbol wherever a remap bound it; Command is
 //   Super, Option is Alt, their real modifiers read from the server's modifier map. Key names come
-//   from the server's keymap through xkbcommon-x11 and follow every mapping change.
+//   from the server's keymap through xkbcommon-x11 and follow every mapping change, which replaces
+//   the table rather than changing it, so a key event holds the one it started with without a copy.
 // - `X11HotKeys` are passive grabs on the root window, one per combination of Caps, Num and Scroll
 //   Lock; a combination another client holds fails the registration with `eventHotKeyExistsErr`.
 //   While a grab holds the keyboard the server sends no raw events, so the core events take their
@@ -156,7 +157,7 @@ private:
     Subscription subscription_;
 
     mutable std::mutex mutex_;
-    X11KeyTable table_;
+    std::shared_ptr<const X11KeyTable> table_ = std::make_shared<const X11KeyTable>();
     std::set<xcb_keycode_t> hardwareKeys_;
     std::set<xcb_keycode_t> sessionKeys_;
     std::set<MouseButton> buttons_;
