@@ -29,10 +29,8 @@ public:
         return Subscription(std::weak_ptr<detail::SubscriptionHost>(slots_), id);
     }
 
-    void emit(const Args&... args) {
-        const auto slots = slots_;  // the signal may die inside a handler
-        slots->emit([] { return true; }, args...);
-    }
+    // The slots keep themselves alive through the emission: the signal may die inside a handler.
+    void emit(const Args&... args) { slots_->emit([] { return true; }, args...); }
 
     std::size_t subscriberCount() const { return slots_->count(); }
 

@@ -27,27 +27,27 @@ public:
 
     std::uint64_t add(Handler handler) {
         const std::uint64_t id = nextId_++;
-        auto slots = std::make_shared<Slots>(*slots_);
-        slots->push_back(std::make_shared<Slot>(Slot{id, std::move(handler), true}));
-        slots_ = std::move(slots);
+        slots_.push_back(std::make_unique<Slot>(Slot{id, std::move(handler), true}));
+        ++activeCount_;
         return id;
     }
 
     void unsubscribe(std::uint64_t id) override {
-        const auto found = std::find_if(slots_->begin(), slots_->end(), [id](const auto& slot) { return slot->id == id; });
-        if (found == slots_->end()) return;
+        const auto found = std::find_if(slots_.begin(), slots_.end(),
+                                        [id](const auto& slot) { return slot->id == id && slot->active; });
+        if (found == slots_.end()) return;
         (*found)->active = false;
-        auto slots = std::make_shared<Slots>(*slots_);
-        slots->erase(slots->begin() + (found - slots_->begin()));
-        slots_ = std::move(slots);
+        --activeCount_;
+        dropInactive();
     }
 
     void close() {
-        for (const auto& slot : *slots_) {
+        for (const auto& slot : slots_) {
             slot->active = false;
         }
-        slots_ = std::make_shared<const Slots>();
+        activeCount_ = 0;
         closed_ = true;
+        dropInactive();
     }
 
     // Calls the handlers subscribed when the emission starts, skipping any unsubscribed meanwhile,
@@ -55,20 +55,24 @@ public:
     template <typename KeepGoing, typename... Values>
     void emit(KeepGoing&& keepGoing, const Values&... values) {
         const auto keepAlive = this->shared_from_this();
-        // The list is replaced, never changed, when handlers come and go: an emission holds the one
-        // it started with at the cost of a reference, not a copy (events come by the thousand).
-        const auto snapshot = slots_;
-        for (const auto& slot : *snapshot) {
+        // Events come by the thousand: an emission walks the list in place, without a copy or a
+        // reference a handler. Slots stay where they are while any emission runs (those added
+        // meanwhile go after the ones it walks; those removed are only marked), and the removed
+        // ones are dropped once the outermost emission ends.
+        const Emitting emitting(*this);
+        const auto end = slots_.size();
+        for (std::size_t index = 0; index < end; ++index) {
             if (closed_ || !keepGoing()) {
                 return;
             }
-            if (slot->active) {
-                slot->handler(values...);
+            auto& slot = *slots_[index];
+            if (slot.active) {
+                slot.handler(values...);
             }
         }
     }
 
-    std::size_t count() const { return slots_->size(); }
+    std::size_t count() const { return activeCount_; }
 
 private:
     struct Slot {
@@ -77,8 +81,27 @@ private:
         bool active;
     };
 
-    using Slots = std::vector<std::shared_ptr<Slot>>;
-    std::shared_ptr<const Slots> slots_ = std::make_shared<const Slots>();
+    // Counts an emission in and out, however it ends.
+    struct Emitting {
+        explicit Emitting(SlotList& list) : list(list) { ++list.emitting_; }
+        ~Emitting() {
+            --list.emitting_;
+            list.dropInactive();
+        }
+        Emitting(const Emitting&) = delete;
+        Emitting& operator=(const Emitting&) = delete;
+        SlotList& list;
+    };
+
+    void dropInactive() {
+        if (emitting_ > 0 || activeCount_ == slots_.size()) return;
+        std::erase_if(slots_, [](const auto& slot) { return !slot->active; });
+    }
+
+    // Each slot apart, so that it stays put while its handler adds others.
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::size_t activeCount_ = 0;
+    int emitting_ = 0;
     std::uint64_t nextId_ = 1;
     bool closed_ = false;
 };

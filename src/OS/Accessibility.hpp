@@ -69,14 +69,20 @@ public:
                                                                                AXObserverCallback callback) = 0;
 };
 
+// Whether a read of several attributes stops after this answer: with `untilTimeOut`, once one
+// timed out, the rest (from `next` on) are not asked and answer as timed out too.
+inline bool stopsAfterTimeOut(std::span<std::expected<AXValue, AXError>> values, std::size_t next, bool untilTimeOut) {
+    const auto& answer = values[next - 1];
+    if (!untilTimeOut || answer || answer.error() != AXError::cannotComplete) return false;
+    for (auto& rest : values.subspan(next)) rest = std::unexpected(AXError::cannotComplete);
+    return true;
+}
+
 inline void Accessibility::copyAttributeValues(const AXElement& element, std::span<const std::string_view> attributes,
                                               std::span<std::expected<AXValue, AXError>> values, bool untilTimeOut) {
     for (std::size_t index = 0; index < attributes.size(); ++index) {
         values[index] = copyAttributeValue(element, attributes[index]);
-        if (untilTimeOut && !values[index] && values[index].error() == AXError::cannotComplete) {
-            for (auto rest = index + 1; rest < attributes.size(); ++rest) values[rest] = std::unexpected(AXError::cannotComplete);
-            return;
-        }
+        if (stopsAfterTimeOut(values, index + 1, untilTimeOut)) return;
     }
 }
 

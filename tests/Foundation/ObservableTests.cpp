@@ -161,5 +161,49 @@ TEST(SignalTest, SignalWithoutArgumentsAndDeathDuringEmission) {
     EXPECT_FALSE(first.isActive());
 }
 
+// Handlers change while an event is handed on: one that another removes is not called for it, one
+// added hears the next event only, and the others still hear every event once, in order.
+TEST(SignalTest, HandlersChangedDuringAnEventKeepTheirOrderAndTheirTurn) {
+    Signal<int> signal;
+    std::vector<std::string> heard;
+    Subscription removed;
+    Subscription added;
+    std::vector<Subscription> more;
+    auto first = signal.subscribe([&](int event) {
+        heard.push_back("first " + std::to_string(event));
+        if (event != 1) return;
+        removed.reset();
+        added = signal.subscribe([&](int later) { heard.push_back("added " + std::to_string(later)); });
+        // Enough new handlers to move the list elsewhere while this one runs.
+        for (int i = 0; i < 64; ++i) more.push_back(signal.subscribe([](int) {}));
+    });
+    removed = signal.subscribe([&](int) { heard.push_back("removed"); });
+    Subscription last;
+    last = signal.subscribe([&](int event) {
+        heard.push_back("last " + std::to_string(event));
+        // Removing itself inside its own call.
+        if (event == 2) last.reset();
+    });
+
+    signal.emit(1);
+    signal.emit(2);
+    signal.emit(3);
+
+    EXPECT_EQ(heard, (std::vector<std::string>{"first 1", "last 1", "first 2", "last 2", "added 2", "first 3", "added 3"}));
+    EXPECT_EQ(signal.subscriberCount(), 66u);
+}
+
+// A subscription that outlives its signal ends quietly.
+TEST(SignalTest, ASubscriptionOutlivingItsSignalEndsQuietly) {
+    auto signal = std::make_unique<Signal<int>>();
+    int calls = 0;
+    auto subscription = signal->subscribe([&](int) { ++calls; });
+    signal->emit(1);
+    signal.reset();
+    EXPECT_FALSE(subscription.isActive());
+    subscription.reset();
+    EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
 }  // namespace torvane::observable_tests

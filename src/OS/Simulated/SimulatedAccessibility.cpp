@@ -223,20 +223,14 @@ void SimulatedAccessibility::copyAttributeValues(const AXElement& element, std::
             journalRead(element, element.isApplication() ? nullptr : records_.findWindow(element), attributes.front(),
                         values.front());
         }
-        if (untilTimeOut && reached.error() == AXError::cannotComplete) {
-            for (auto& value : values.subspan(1)) value = std::unexpected(AXError::cannotComplete);
-            return;
-        }
+        if (stopsAfterTimeOut(values, 1, untilTimeOut)) return;
         Accessibility::copyAttributeValues(element, attributes.subspan(1), values.subspan(1), untilTimeOut);
         return;
     }
     for (std::size_t index = 0; index < attributes.size(); ++index) {
         values[index] = answer(element, *reached, attributes[index]);
         if (journalsAttributeReads_) journalRead(element, reached->window, attributes[index], values[index]);
-        if (untilTimeOut && !values[index] && values[index].error() == AXError::cannotComplete) {
-            for (auto rest = index + 1; rest < attributes.size(); ++rest) values[rest] = std::unexpected(AXError::cannotComplete);
-            return;
-        }
+        if (stopsAfterTimeOut(values, index + 1, untilTimeOut)) return;
     }
 }
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Foundation/Signal.hpp"
 #include "Foundation/Subscription.hpp"
-#include "OS/X11/X11EventListeners.hpp"
 
 namespace torvane::os {
 
@@ -183,7 +183,7 @@ private:
     int screenNumber_ = 0;
     std::string displayName_;
     xcb_timestamp_t lastTimestamp_ = XCB_CURRENT_TIME;
-    std::shared_ptr<X11EventListeners> events_ = std::make_shared<X11EventListeners>();
+    Signal<xcb_generic_event_t> events_;
     std::function<void()> eventsPending_;
     bool dispatching_ = false;
     // Every event handed to the listeners so far.

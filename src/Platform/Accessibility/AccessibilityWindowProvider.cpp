@@ -149,12 +149,9 @@ std::optional<Uuid> AccessibilityWindowProvider::existingWindowID(os::ProcessID 
 
 std::optional<AccessibilityWindowProvider::WindowHandle> AccessibilityWindowProvider::trackedHandle(
     os::ProcessID pid, os::WindowID cgWindowID) const {
-    // Through the app's own keys: the whole registry is not searched, nor the app's keys twice.
-    const auto found = handleIDsByPID_.find(pid);
-    if (found == handleIDsByPID_.end()) return std::nullopt;
-    const auto ids = found->second.byWindowNumber.find(cgWindowID);
-    if (ids == found->second.byWindowNumber.end()) return std::nullopt;
-    return *found->second.ids.at(*ids->second.begin());
+    // Through the app's own keys: the whole registry is not searched.
+    if (const auto id = existingWindowID(pid, cgWindowID)) return *handleIDsByPID_.at(pid).ids.at(*id);
+    return std::nullopt;
 }
 
 }  // namespace torvane
