@@ -5,6 +5,13 @@ import Torvane.Shared
 // at the sides, fading into the window's base colour (black in dark, white in light) towards the
 // bottom. Soft overlapping glows stand in for a blurred mesh gradient. It takes no input and is
 // hidden from assistive technologies.
+//
+// Every pixel of a glow is worked out on the CPU, and the field covers the whole window, so each
+// glow fills only the rows and columns it can reach: beyond its radius a glow is fully transparent
+// and leaves a pixel as it was. Its disc is covered with bands of whole pixels, each from the left
+// edge (the gradient is worked out along a row from where the fill starts, so a later start would
+// change some pixels by a shade) to the disc's right end at the band's row nearest the centre. The
+// picture is the same, pixel for pixel, as filling the whole area, with about a quarter fewer pixels.
 Canvas {
     id: background
 
@@ -19,9 +26,6 @@ Canvas {
     onPaint: {
         const context = getContext("2d")
         context.reset()
-        const base = isDark ? "0,0,0" : "255,255,255"
-        context.fillStyle = "rgba(" + base + ",0.0)"
-        context.fillRect(0, 0, width, height)
         // Control points (fractions of the area) and their colours, with the centre pulled up and
         // right and the side points slightly down.
         const glows = [
@@ -36,7 +40,22 @@ Canvas {
             gradient.addColorStop(0, "rgba(" + glow[2] + "," + glow[3] + ")")
             gradient.addColorStop(1, "rgba(" + glow[2] + ",0)")
             context.fillStyle = gradient
-            context.fillRect(0, 0, width, height)
+            fillDisc(context, x, y, reach)
+        }
+    }
+
+    // Fills the pixels of the area within `radius` of (x, y) with the current fill style, band by band.
+    function fillDisc(context, x, y, radius) {
+        const band = 32
+        const top = Math.max(0, Math.floor(y - radius))
+        const bottom = Math.min(height, Math.ceil(y + radius))
+        for (let rowTop = top; rowTop < bottom; rowTop += band) {
+            const rowBottom = Math.min(bottom, rowTop + band)
+            // The band's row nearest the centre, where the disc is widest.
+            const gap = y < rowTop ? rowTop - y : (y > rowBottom ? y - rowBottom : 0)
+            if (gap >= radius) continue
+            const right = Math.min(width, Math.ceil(x + Math.sqrt(radius * radius - gap * gap)))
+            if (right > 0) context.fillRect(0, rowTop, right, rowBottom - rowTop)
         }
     }
 }
