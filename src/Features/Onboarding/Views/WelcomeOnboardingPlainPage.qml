@@ -34,17 +34,22 @@ FocusScope {
             width: Math.min(scroller.width - 2 * 48, 860)
             spacing: 16
 
-            Text {
-                objectName: "welcomePageTitle"
-                visible: body.children.length === 1
+            // Made only on a page without content of its own: a hidden text is still laid out, and
+            // its size is a font of its own to load at the first start, where the intro shows.
+            Loader {
+                active: body.children.length === 1
+                visible: active
                 Layout.fillWidth: true
-                text: page.title
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                font: WelcomeOnboardingFont.title
-                color: Theme.primaryText
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
+                sourceComponent: Text {
+                    objectName: "welcomePageTitle"
+                    text: page.title
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    font: WelcomeOnboardingFont.title
+                    color: Theme.primaryText
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
             }
         }
     }

@@ -66,6 +66,39 @@ TEST_F(WelcomeSharedStylesViewTest, EveryPageTitlesItselfInTheOneTitleStyle) {
     }
 }
 
+// A page without a view of its own (the first shortcut's, where the practice cannot run) shows its
+// title alone, in the one title style and across the page; a page with content makes no title of
+// the plain page at all, not even a hidden one. With TORVANE_VIEW_SHOTS set, the page is saved.
+TEST_F(WelcomeSharedStylesViewTest, APageWithoutAViewShowsItsTitleAndOnlyThere) {
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
+    makeStore();
+    auto services = welcomeServices();
+    services.shortcutPractice = std::nullopt;
+    welcomeModel = std::make_unique<WelcomeOnboardingModel>(std::move(services));
+    load();
+    settle();
+    ASSERT_EQ(welcomeModel->page(), "intro");
+    auto* intro = item("welcomePage_intro");
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->findChild<QQuickItem*>(QStringLiteral("welcomePageTitle")), nullptr);
+
+    welcomeModel->primary();
+    settle();
+    welcomeModel->primary();
+    settle();
+    QTest::qWait(320);
+    ASSERT_EQ(welcomeModel->page(), "firstShortcut");
+    auto* page = item("welcomePage_firstShortcut");
+    auto* title = findShown(page, QStringLiteral("welcomePageTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), welcomeModel->header()->pageTitle());
+    EXPECT_FALSE(welcomeModel->header()->pageTitle().isEmpty());
+    EXPECT_EQ(titleStyle(), std::make_pair(28, int(QFont::Bold)));
+    EXPECT_GT(title->height(), 0.0);
+    EXPECT_GT(title->width(), page->width() / 2) << "the title spans the page";
+    shoot("welcome-plain-page");
+}
+
 // With reduced motion a page change neither slides nor springs, but the new page still fades in.
 TEST_F(WelcomeSharedStylesViewTest, WithReducedMotionAPageChangeFadesInPlace) {
     hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
