@@ -39,7 +39,10 @@ Item {
         })
     }
 
-    // The page the stack shows; set only when it replaces its page.
+    // The page the stack shows; set only when it replaces its page, and empty until the pager is
+    // complete, which shows the first page at once. The welcome's model may change before then (the
+    // window begins it as it completes): that first page is made by the pager's completion alone,
+    // not once for the change and again for the completion.
     property string shownPage
 
     Component.onCompleted: {
@@ -50,7 +53,7 @@ Item {
     Connections {
         target: pager.model
         function onChanged() {
-            if (pager.model.page === pager.shownPage) return
+            if (pager.shownPage === "" || pager.model.page === pager.shownPage) return
             pager.shownPage = pager.model.page
             stack.replace(pager.pageComponent(pager.shownPage), pager.pageProperties())
             pager.focusPage(pager.shownPage)
