@@ -30,7 +30,9 @@
 // a warm-up:
 //   valgrind --tool=callgrind --toggle-collect='*countedProgramTurn*' build/release/bench/torvane_bench
 //       --benchmark_filter='BM_CountedX11Presses/windows:1000$'
-// and dividing by 20 (`bench/x11-press-instructions.sh` does it at every size).
+// and dividing by 20 (`bench/x11-press-instructions.sh` does it at every size); the event-fed
+// switcher's floor comes the same way from `BM_CountedEventFedSwitcherPresses`, collecting
+// `countedSwitcherPress`.
 
 #include <dlfcn.h>
 #include <poll.h>
@@ -457,7 +459,19 @@ BENCHMARK(BM_CountedX11Presses)->Unit(benchmark::kMillisecond)->ArgName("windows
 // every event that came there and drops it. It sleeps on its socket until something comes. A window
 // manager showing another desktop unmaps and maps the windows of both and rewrites their
 // "WM_STATE", so these events grow with the windows on the two desktops.
-void runBareSwitcher(benchmark::State& state, bool followsEveryWindow) {
+// Out of line, so callgrind can collect the switcher's presses (from the key to the window active)
+// apart from its warm-up and the typing.
+template <typename Press>
+[[gnu::noinline]] bool switcherPress(const Press& press) {
+    return press();
+}
+template <typename Press>
+[[gnu::noinline]] bool countedSwitcherPress(const Press& press) {
+    return press();
+}
+
+// With `counted`, the timed presses are those callgrind collects (`countedSwitcherPress`).
+void runBareSwitcher(benchmark::State& state, bool followsEveryWindow, bool counted = false) {
     auto* world = sharedWorld(state);
     if (!world) return;
     xcb_connection_t* connection = xcb_connect(world->server->displayName().c_str(), nullptr);
@@ -507,6 +521,8 @@ void runBareSwitcher(benchmark::State& state, bool followsEveryWindow) {
     std::chrono::microseconds switcherSystem{0};
     long switcherSleeps = 0;
     long switcherPageFaults = 0;
+    // Whether the presses are the counted ones (see `countedSwitcherPress`).
+    bool countingPresses = false;
     const auto switchOnPress = [&](std::size_t which) {
         const auto deadline = std::chrono::steady_clock::now() + pressTimeout;
         world->typeChord({controlKey, altKey}, baselineKeys[which]);
@@ -523,38 +539,44 @@ void runBareSwitcher(benchmark::State& state, bool followsEveryWindow) {
             switcherSleeps += after.sleeps - usage.sleeps;
             switcherPageFaults += after.pageFaults - usage.pageFaults;
         };
-        bool sent = false;
-        while (std::chrono::steady_clock::now() < deadline) {
-            xcb_generic_event_t* event = xcb_poll_for_event(connection);
-            if (!event) {
-                pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-                ::poll(&descriptor, 1, followsEveryWindow ? static_cast<int>(std::max<std::int64_t>(left.count(), 1)) : 5);
-                continue;
+        const auto waitForSwitch = [&] {
+            bool sent = false;
+            while (std::chrono::steady_clock::now() < deadline) {
+                xcb_generic_event_t* event = xcb_poll_for_event(connection);
+                if (!event) {
+                    pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+                    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                    ::poll(&descriptor, 1, followsEveryWindow ? static_cast<int>(std::max<std::int64_t>(left.count(), 1)) : 5);
+                    continue;
+                }
+                const auto type = event->response_type & 0x7F;
+                bool done = false;
+                if (type == XCB_KEY_PRESS && !sent) {
+                    xcb_ewmh_request_change_current_desktop(&ewmh, 0, desktops[which], XCB_CURRENT_TIME);
+                    xcb_ewmh_request_change_active_window(&ewmh, 0, world->windows[which], XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                                          XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+                    xcb_flush(connection);
+                    sent = true;
+                } else if (type == XCB_PROPERTY_NOTIFY && sent &&
+                           reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == ewmh._NET_ACTIVE_WINDOW) {
+                    xcb_window_t active = XCB_WINDOW_NONE;
+                    xcb_ewmh_get_active_window_reply(&ewmh, xcb_ewmh_get_active_window(&ewmh, 0), &active, nullptr);
+                    done = active == world->windows[which];
+                }
+                std::free(event);
+                if (done) {
+                    takeFollowedEvents();
+                    count();
+                    return true;
+                }
             }
-            const auto type = event->response_type & 0x7F;
-            bool done = false;
-            if (type == XCB_KEY_PRESS && !sent) {
-                xcb_ewmh_request_change_current_desktop(&ewmh, 0, desktops[which], XCB_CURRENT_TIME);
-                xcb_ewmh_request_change_active_window(&ewmh, 0, world->windows[which], XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
-                                                      XCB_CURRENT_TIME, XCB_WINDOW_NONE);
-                xcb_flush(connection);
-                sent = true;
-            } else if (type == XCB_PROPERTY_NOTIFY && sent &&
-                       reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == ewmh._NET_ACTIVE_WINDOW) {
-                xcb_window_t active = XCB_WINDOW_NONE;
-                xcb_ewmh_get_active_window_reply(&ewmh, xcb_ewmh_get_active_window(&ewmh, 0), &active, nullptr);
-                done = active == world->windows[which];
-            }
-            std::free(event);
-            if (done) {
-                takeFollowedEvents();
-                count();
-                return true;
-            }
-        }
-        count();
-        return false;
+            count();
+            return false;
+        };
+        // Through its address, as the program's turns are, so the two are never folded into one.
+        using Wait = decltype(waitForSwitch);
+        const auto press = countingPresses ? &countedSwitcherPress<Wait> : &switcherPress<Wait>;
+        return press(waitForSwitch);
     };
     // Each press changes the active window: the first one goes to the window not active now.
     xcb_window_t active = XCB_WINDOW_NONE;
@@ -570,6 +592,7 @@ void runBareSwitcher(benchmark::State& state, bool followsEveryWindow) {
     resetCalls();
     {
         const RoundTripCount count({connection});
+        countingPresses = counted;
         for (auto _ : state) {
             if (failed || !switchOnPress(next)) {
                 failed = true;
@@ -603,6 +626,12 @@ BENCHMARK(BM_BaselineBareXcbSwitcherKeyPress)
 void BM_BaselineEventFedXcbSwitcherKeyPress(benchmark::State& state) { runBareSwitcher(state, true); }
 BENCHMARK(BM_BaselineEventFedXcbSwitcherKeyPress)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->ArgName("windows")->Arg(2)->Arg(250)->Arg(1000);
+
+// The event-fed switcher's presses callgrind collects, as many as `BM_CountedX11Presses` counts,
+// after the same warm-up: its instructions beside the program's.
+void BM_CountedEventFedSwitcherPresses(benchmark::State& state) { runBareSwitcher(state, true, true); }
+BENCHMARK(BM_CountedEventFedSwitcherPresses)
+    ->Unit(benchmark::kMillisecond)->ArgName("windows")->Arg(2)->Arg(250)->Arg(1000)->Iterations(countedPressCount);
 
 }  // namespace
 }  // namespace torvane::x11_key_press_round_trip_bench
