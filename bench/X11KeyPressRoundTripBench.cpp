@@ -15,10 +15,13 @@
 // benchmark's thread around those turns only: the benchmark's own wait loop and the XTest typing
 // are left out, which the process CPU time beside it includes. "programSystemMs" is the part of
 // it spent in the kernel, "programSleeps" how often those turns slept (each wake costs far more
-// than the instructions around it). The baseline's "switcherCpuMs", "switcherSystemMs" and
-// "switcherSleeps" are the same for the bare switcher, from its press to the window active;
+// than the instructions around it), "programPageFaults" how many pages they touched for the first
+// time. The baseline's "switcherCpuMs", "switcherSystemMs", "switcherSleeps" and "switcherPageFaults" are the same for the bare switcher, from its press to the window active;
 // "programCpuMedianMs" and "switcherCpuMedianMs" are the medians of the presses' CPU times;
-// "programTurns" is how many turns of the program a press took. The second baseline,
+// "programTurns" is how many turns of the program a press took; "programPolls", "programReads" and
+// "programWrites" (and the switcher's "switcherPolls", "switcherReads", "switcherWrites") count the
+// system calls on sockets made in those turns: the sleeps and looks at a socket, the reads of one
+// and the writes to one (libxcb's, interposed as its reply waits are). The second baseline,
 // `BM_BaselineEventFedXcbSwitcherKeyPress`, is the same switcher following every window by its
 // events as the program does; its "followedEvents" is how many events a press brought it. The
 // program's requests and waits count those of its second connection too, which only hears the
@@ -27,10 +30,14 @@
 // a warm-up:
 //   valgrind --tool=callgrind --toggle-collect='*countedProgramTurn*' build/release/bench/torvane_bench
 //       --benchmark_filter='BM_CountedX11Presses/windows:1000$'
-// and dividing by 20 (`bench/x11-press-instructions.sh` does it at every size).
+// and dividing by 20 (`bench/x11-press-instructions.sh` does it at every size); the event-fed
+// switcher's floor comes the same way from `BM_CountedEventFedSwitcherPresses`, collecting
+// `countedSwitcherPress`.
 
 #include <dlfcn.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xtest.h>
@@ -67,6 +74,21 @@ std::atomic<xcb_connection_t*> countedConnection{nullptr};
 std::atomic<xcb_connection_t*> secondCountedConnection{nullptr};
 std::atomic<std::uint64_t> roundTrips{0};
 
+// The socket system calls made while `countingCalls` holds, by kind.
+enum class CallKind : std::size_t { poll, read, write };
+std::atomic<bool> countingCalls{false};
+std::array<std::atomic<std::uint64_t>, 3> calls{};
+
+void noteCall(CallKind kind) {
+    if (countingCalls.load(std::memory_order_relaxed)) calls[static_cast<std::size_t>(kind)].fetch_add(1, std::memory_order_relaxed);
+}
+
+// The C library's definition of a function the executable also defines.
+template <typename Function>
+Function* next(const char* name) {
+    return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
+}
+
 void noteWait(xcb_connection_t* connection) {
     if (connection == countedConnection.load(std::memory_order_relaxed) ||
         connection == secondCountedConnection.load(std::memory_order_relaxed)) {
@@ -92,8 +114,61 @@ extern "C" void* xcb_wait_for_reply64(xcb_connection_t* connection, std::uint64_
     return real(connection, request, error);
 }
 
+// The socket calls of libxcb (and of the benchmark's own loops, which count only outside the
+// counted turns), seen before the C library's.
+extern "C" int poll(pollfd* descriptors, nfds_t count, int timeout) {
+    static auto* const real = torvane::x11_key_press_round_trip_bench::next<int(pollfd*, nfds_t, int)>("poll");
+    torvane::x11_key_press_round_trip_bench::noteCall(torvane::x11_key_press_round_trip_bench::CallKind::poll);
+    return real(descriptors, count, timeout);
+}
+
+extern "C" ssize_t recvmsg(int socket, msghdr* message, int flags) {
+    static auto* const real = torvane::x11_key_press_round_trip_bench::next<ssize_t(int, msghdr*, int)>("recvmsg");
+    torvane::x11_key_press_round_trip_bench::noteCall(torvane::x11_key_press_round_trip_bench::CallKind::read);
+    return real(socket, message, flags);
+}
+
+extern "C" ssize_t recvfrom(int socket, void* buffer, size_t length, int flags, sockaddr* from, socklen_t* fromLength) {
+    static auto* const real =
+        torvane::x11_key_press_round_trip_bench::next<ssize_t(int, void*, size_t, int, sockaddr*, socklen_t*)>("recvfrom");
+    torvane::x11_key_press_round_trip_bench::noteCall(torvane::x11_key_press_round_trip_bench::CallKind::read);
+    return real(socket, buffer, length, flags, from, fromLength);
+}
+
+extern "C" ssize_t writev(int descriptor, const iovec* vectors, int count) {
+    static auto* const real = torvane::x11_key_press_round_trip_bench::next<ssize_t(int, const iovec*, int)>("writev");
+    torvane::x11_key_press_round_trip_bench::noteCall(torvane::x11_key_press_round_trip_bench::CallKind::write);
+    return real(descriptor, vectors, count);
+}
+
+extern "C" ssize_t sendmsg(int socket, const msghdr* message, int flags) {
+    static auto* const real = torvane::x11_key_press_round_trip_bench::next<ssize_t(int, const msghdr*, int)>("sendmsg");
+    torvane::x11_key_press_round_trip_bench::noteCall(torvane::x11_key_press_round_trip_bench::CallKind::write);
+    return real(socket, message, flags);
+}
+
 namespace torvane::x11_key_press_round_trip_bench {
 namespace {
+
+// Counts the socket calls made while it lives.
+struct CountedCalls {
+    CountedCalls() { countingCalls.store(true, std::memory_order_relaxed); }
+    ~CountedCalls() { countingCalls.store(false, std::memory_order_relaxed); }
+    CountedCalls(const CountedCalls&) = delete;
+    CountedCalls& operator=(const CountedCalls&) = delete;
+};
+
+void resetCalls() {
+    for (auto& count : calls) count = 0;
+}
+
+// The calls of each kind counted since `resetCalls`, a press each, as `prefix` + "Polls", "Reads", "Writes".
+void reportCalls(benchmark::State& state, const std::string& prefix) {
+    const auto presses = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters[prefix + "Polls"] = static_cast<double>(calls[static_cast<std::size_t>(CallKind::poll)].load()) / presses;
+    state.counters[prefix + "Reads"] = static_cast<double>(calls[static_cast<std::size_t>(CallKind::read)].load()) / presses;
+    state.counters[prefix + "Writes"] = static_cast<double>(calls[static_cast<std::size_t>(CallKind::write)].load()) / presses;
+}
 
 constexpr xcb_keycode_t controlKey = 37, altKey = 64, superKey = 133;
 // The program's two shortcuts (Hyper + A, Hyper + B: Control, Alt and Super) and the baseline's own
@@ -114,15 +189,16 @@ std::chrono::nanoseconds threadCpuTime() {
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-// The thread's CPU time in the kernel and its sleeps so far.
+// The thread's CPU time in the kernel, its sleeps and its page faults so far.
 struct ThreadUsage {
     std::chrono::microseconds system{0};
     long sleeps = 0;
+    long pageFaults = 0;
 };
 ThreadUsage threadUsage() {
     rusage usage{};
     ::getrusage(RUSAGE_THREAD, &usage);
-    return {std::chrono::seconds(usage.ru_stime.tv_sec) + std::chrono::microseconds(usage.ru_stime.tv_usec), usage.ru_nvcsw};
+    return {std::chrono::seconds(usage.ru_stime.tv_sec) + std::chrono::microseconds(usage.ru_stime.tv_usec), usage.ru_nvcsw, usage.ru_minflt + usage.ru_majflt};
 }
 
 // The median of per-press times in milliseconds: a press the virtual machine or the window manager
@@ -231,13 +307,17 @@ struct X11RoadWorld : bench::X11BenchDesktop {
     void runProgram(bool timePassed) {
         const auto start = threadCpuTime();
         const auto usage = threadUsage();
-        if (timePassed) clock.advance(std::chrono::milliseconds(2));
-        desktop->processEvents();
-        executor.runUntilIdle();
+        {
+            const CountedCalls counted;
+            if (timePassed) clock.advance(std::chrono::milliseconds(2));
+            desktop->processEvents();
+            executor.runUntilIdle();
+        }
         programCpu += threadCpuTime() - start;
         const auto after = threadUsage();
         programSystem += after.system - usage.system;
         programSleeps += after.sleeps - usage.sleeps;
+        programPageFaults += after.pageFaults - usage.pageFaults;
         ++programTurns;
     }
 
@@ -268,6 +348,7 @@ struct X11RoadWorld : bench::X11BenchDesktop {
     std::chrono::nanoseconds programCpu{0};
     std::chrono::microseconds programSystem{0};
     long programSleeps = 0;
+    long programPageFaults = 0;
     long programTurns = 0;
     // The program's CPU time of each press, for the median.
     std::vector<std::chrono::nanoseconds> pressCpu;
@@ -327,8 +408,10 @@ void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
     world->programCpu = {};
     world->programSystem = {};
     world->programSleeps = 0;
+    world->programPageFaults = 0;
     world->programTurns = 0;
     world->pressCpu.clear();
+    resetCalls();
     std::size_t round = 0;
     for (auto _ : state) {
         if (!world->press(round++ % 2)) {
@@ -341,8 +424,10 @@ void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
     state.counters["programCpuMs"] = std::chrono::duration<double, std::milli>(world->programCpu).count() / presses;
     state.counters["programSystemMs"] = std::chrono::duration<double, std::milli>(world->programSystem).count() / presses;
     state.counters["programSleeps"] = static_cast<double>(world->programSleeps) / presses;
+    state.counters["programPageFaults"] = static_cast<double>(world->programPageFaults) / presses;
     state.counters["programTurns"] = static_cast<double>(world->programTurns) / presses;
     state.counters["programCpuMedianMs"] = medianMs(world->pressCpu);
+    reportCalls(state, "program");
 }
 BENCHMARK(BM_X11KeyPressToFocusedWindowOnAnotherDesktop)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->ArgName("windows")->Arg(2)->Arg(250)->Arg(1000);
@@ -374,7 +459,19 @@ BENCHMARK(BM_CountedX11Presses)->Unit(benchmark::kMillisecond)->ArgName("windows
 // every event that came there and drops it. It sleeps on its socket until something comes. A window
 // manager showing another desktop unmaps and maps the windows of both and rewrites their
 // "WM_STATE", so these events grow with the windows on the two desktops.
-void runBareSwitcher(benchmark::State& state, bool followsEveryWindow) {
+// Out of line, so callgrind can collect the switcher's presses (from the key to the window active)
+// apart from its warm-up and the typing.
+template <typename Press>
+[[gnu::noinline]] bool switcherPress(const Press& press) {
+    return press();
+}
+template <typename Press>
+[[gnu::noinline]] bool countedSwitcherPress(const Press& press) {
+    return press();
+}
+
+// With `counted`, the timed presses are those callgrind collects (`countedSwitcherPress`).
+void runBareSwitcher(benchmark::State& state, bool followsEveryWindow, bool counted = false) {
     auto* world = sharedWorld(state);
     if (!world) return;
     xcb_connection_t* connection = xcb_connect(world->server->displayName().c_str(), nullptr);
@@ -423,51 +520,63 @@ void runBareSwitcher(benchmark::State& state, bool followsEveryWindow) {
     std::vector<std::chrono::nanoseconds> pressCpu;
     std::chrono::microseconds switcherSystem{0};
     long switcherSleeps = 0;
+    long switcherPageFaults = 0;
+    // Whether the presses are the counted ones (see `countedSwitcherPress`).
+    bool countingPresses = false;
     const auto switchOnPress = [&](std::size_t which) {
         const auto deadline = std::chrono::steady_clock::now() + pressTimeout;
         world->typeChord({controlKey, altKey}, baselineKeys[which]);
         // The switcher's own CPU time from here on, its waits included, as the program's turns are.
         const auto start = threadCpuTime();
         const auto usage = threadUsage();
+        countingCalls = true;
         const auto count = [&] {
+            countingCalls = false;
             pressCpu.push_back(threadCpuTime() - start);
             switcherCpu += pressCpu.back();
             const auto after = threadUsage();
             switcherSystem += after.system - usage.system;
             switcherSleeps += after.sleeps - usage.sleeps;
+            switcherPageFaults += after.pageFaults - usage.pageFaults;
         };
-        bool sent = false;
-        while (std::chrono::steady_clock::now() < deadline) {
-            xcb_generic_event_t* event = xcb_poll_for_event(connection);
-            if (!event) {
-                pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-                ::poll(&descriptor, 1, followsEveryWindow ? static_cast<int>(std::max<std::int64_t>(left.count(), 1)) : 5);
-                continue;
+        const auto waitForSwitch = [&] {
+            bool sent = false;
+            while (std::chrono::steady_clock::now() < deadline) {
+                xcb_generic_event_t* event = xcb_poll_for_event(connection);
+                if (!event) {
+                    pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
+                    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                    ::poll(&descriptor, 1, followsEveryWindow ? static_cast<int>(std::max<std::int64_t>(left.count(), 1)) : 5);
+                    continue;
+                }
+                const auto type = event->response_type & 0x7F;
+                bool done = false;
+                if (type == XCB_KEY_PRESS && !sent) {
+                    xcb_ewmh_request_change_current_desktop(&ewmh, 0, desktops[which], XCB_CURRENT_TIME);
+                    xcb_ewmh_request_change_active_window(&ewmh, 0, world->windows[which], XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
+                                                          XCB_CURRENT_TIME, XCB_WINDOW_NONE);
+                    xcb_flush(connection);
+                    sent = true;
+                } else if (type == XCB_PROPERTY_NOTIFY && sent &&
+                           reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == ewmh._NET_ACTIVE_WINDOW) {
+                    xcb_window_t active = XCB_WINDOW_NONE;
+                    xcb_ewmh_get_active_window_reply(&ewmh, xcb_ewmh_get_active_window(&ewmh, 0), &active, nullptr);
+                    done = active == world->windows[which];
+                }
+                std::free(event);
+                if (done) {
+                    takeFollowedEvents();
+                    count();
+                    return true;
+                }
             }
-            const auto type = event->response_type & 0x7F;
-            bool done = false;
-            if (type == XCB_KEY_PRESS && !sent) {
-                xcb_ewmh_request_change_current_desktop(&ewmh, 0, desktops[which], XCB_CURRENT_TIME);
-                xcb_ewmh_request_change_active_window(&ewmh, 0, world->windows[which], XCB_EWMH_CLIENT_SOURCE_TYPE_OTHER,
-                                                      XCB_CURRENT_TIME, XCB_WINDOW_NONE);
-                xcb_flush(connection);
-                sent = true;
-            } else if (type == XCB_PROPERTY_NOTIFY && sent &&
-                       reinterpret_cast<xcb_property_notify_event_t*>(event)->atom == ewmh._NET_ACTIVE_WINDOW) {
-                xcb_window_t active = XCB_WINDOW_NONE;
-                xcb_ewmh_get_active_window_reply(&ewmh, xcb_ewmh_get_active_window(&ewmh, 0), &active, nullptr);
-                done = active == world->windows[which];
-            }
-            std::free(event);
-            if (done) {
-                takeFollowedEvents();
-                count();
-                return true;
-            }
-        }
-        count();
-        return false;
+            count();
+            return false;
+        };
+        // Through its address, as the program's turns are, so the two are never folded into one.
+        using Wait = decltype(waitForSwitch);
+        const auto press = countingPresses ? &countedSwitcherPress<Wait> : &switcherPress<Wait>;
+        return press(waitForSwitch);
     };
     // Each press changes the active window: the first one goes to the window not active now.
     xcb_window_t active = XCB_WINDOW_NONE;
@@ -477,10 +586,13 @@ void runBareSwitcher(benchmark::State& state, bool followsEveryWindow) {
     switcherCpu = {};
     switcherSystem = {};
     switcherSleeps = 0;
+    switcherPageFaults = 0;
     followedEvents = 0;
     pressCpu.clear();
+    resetCalls();
     {
         const RoundTripCount count({connection});
+        countingPresses = counted;
         for (auto _ : state) {
             if (failed || !switchOnPress(next)) {
                 failed = true;
@@ -494,7 +606,9 @@ void runBareSwitcher(benchmark::State& state, bool followsEveryWindow) {
     state.counters["switcherCpuMs"] = std::chrono::duration<double, std::milli>(switcherCpu).count() / presses;
     state.counters["switcherSystemMs"] = std::chrono::duration<double, std::milli>(switcherSystem).count() / presses;
     state.counters["switcherSleeps"] = static_cast<double>(switcherSleeps) / presses;
+    state.counters["switcherPageFaults"] = static_cast<double>(switcherPageFaults) / presses;
     state.counters["switcherCpuMedianMs"] = medianMs(pressCpu);
+    reportCalls(state, "switcher");
     if (follower) state.counters["followedEvents"] = static_cast<double>(followedEvents) / presses;
     if (failed) state.SkipWithError("The baseline's press did not focus the window.");
     for (const auto key : baselineKeys) {
@@ -512,6 +626,12 @@ BENCHMARK(BM_BaselineBareXcbSwitcherKeyPress)
 void BM_BaselineEventFedXcbSwitcherKeyPress(benchmark::State& state) { runBareSwitcher(state, true); }
 BENCHMARK(BM_BaselineEventFedXcbSwitcherKeyPress)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->ArgName("windows")->Arg(2)->Arg(250)->Arg(1000);
+
+// The event-fed switcher's presses callgrind collects, as many as `BM_CountedX11Presses` counts,
+// after the same warm-up: its instructions beside the program's.
+void BM_CountedEventFedSwitcherPresses(benchmark::State& state) { runBareSwitcher(state, true, true); }
+BENCHMARK(BM_CountedEventFedSwitcherPresses)
+    ->Unit(benchmark::kMillisecond)->ArgName("windows")->Arg(2)->Arg(250)->Arg(1000)->Iterations(countedPressCount);
 
 }  // namespace
 }  // namespace torvane::x11_key_press_round_trip_bench

@@ -14,8 +14,6 @@ constexpr std::size_t rememberedGoneApps = 256;
 void X11AppChangeJournal::noteChanged(ProcessID pid) { changedAt_[pid] = ++count_; }
 
 RunningApplicationChanges X11AppChangeJournal::update(const std::vector<X11AppState>& now, std::uint64_t since) {
-    std::vector<ProcessID> present;
-    present.reserve(now.size());
     for (const auto& state : now) {
         const auto [kept, added] = kept_.try_emplace(state.pid, state);
         if (added) {
@@ -24,16 +22,22 @@ RunningApplicationChanges X11AppChangeJournal::update(const std::vector<X11AppSt
             kept->second = state;
             noteChanged(state.pid);
         }
-        present.push_back(state.pid);
     }
-    std::ranges::sort(present);
-    for (auto kept = kept_.begin(); kept != kept_.end();) {
-        if (std::ranges::binary_search(present, kept->first)) {
-            ++kept;
-            continue;
+    // Every app taken in is kept now, each once: with as many kept as taken in, none went (the
+    // common case, asked about at every press).
+    if (kept_.size() != now.size()) {
+        std::vector<ProcessID> present;
+        present.reserve(now.size());
+        for (const auto& state : now) present.push_back(state.pid);
+        std::ranges::sort(present);
+        for (auto kept = kept_.begin(); kept != kept_.end();) {
+            if (std::ranges::binary_search(present, kept->first)) {
+                ++kept;
+                continue;
+            }
+            noteChanged(kept->first);
+            kept = kept_.erase(kept);
         }
-        noteChanged(kept->first);
-        kept = kept_.erase(kept);
     }
     if (changedAt_.size() > kept_.size() + rememberedGoneApps) {
         // The gone apps that changed longest ago are let go; readers from before then read all.

@@ -266,6 +266,12 @@ std::vector<X11WindowProperties> X11WindowCache::read(std::span<const xcb_window
 }
 
 X11WindowProperties X11WindowCache::read(xcb_window_t window, unsigned parts) {
+    // A press reads its window's parts several times over, nearly always all held: those are
+    // answered as the batch would answer them, without its lists.
+    if ((parts & ~heldParts) == 0 && vouches()) {
+        const auto found = entries_.find(window);
+        if (found != entries_.end() && (parts & ~found->second.held) == 0) return found->second.properties;
+    }
     return std::move(read(std::span(&window, 1), parts).front());
 }
 
