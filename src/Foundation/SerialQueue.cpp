@@ -54,7 +54,11 @@ void runSerialWorker(const std::shared_ptr<State>& state) {
 SerialQueue::SerialQueue(std::string name, ErrorHandler onError) : state_(std::make_shared<State>()) {
     state_->name = std::move(name);
     state_->onError = onError ? std::move(onError) : ErrorHandler(reportWorkErrorToStandardError);
+}
+
+void SerialQueue::startWorker() {
     worker_ = std::thread([state = state_] { runSerialWorker(state); });
+    workerID_.store(worker_.get_id(), std::memory_order_release);
     // Thread names are limited to 15 bytes; the tail of a dotted name is the telling part.
     const std::string& fullName = state_->name;
     const std::string shortName = fullName.size() > 15 ? fullName.substr(fullName.size() - 15) : fullName;
@@ -104,6 +108,7 @@ void SerialQueue::drain() {
 }
 
 void SerialQueue::enqueue(std::function<void()> work) {
+    std::call_once(workerStarted_, [this] { startWorker(); });
     {
         std::lock_guard lock(state_->mutex);
         state_->queue.push_back(std::move(work));

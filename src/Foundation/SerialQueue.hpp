@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -20,6 +22,8 @@ struct SerialQueueState;
 
 // A named queue with one worker thread of its own: work runs one item at a time, in the order it
 // was queued, off the main thread. Results go back to the main thread through `MainExecutor`.
+// The worker starts with the first item queued, so a queue that is never given work costs no
+// thread (the program makes several at start that wait for their first work long after).
 // Destruction runs everything already queued, then joins the worker.
 //
 // A thread cannot wait for itself, so an owner must never let its queue go from inside the queue's
@@ -57,14 +61,18 @@ public:
     // Waits until everything queued so far has run.
     void drain();
 
-    bool isCurrent() const { return std::this_thread::get_id() == worker_.get_id(); }
+    bool isCurrent() const { return std::this_thread::get_id() == workerID_.load(std::memory_order_acquire); }
 
 private:
     void enqueue(std::function<void()> work);
+    void startWorker();
     void refuseOnOwnThread(const char* operation) const;
 
     std::shared_ptr<detail::SerialQueueState> state_;
+    std::once_flag workerStarted_;
     std::thread worker_;
+    // The worker's id once it started (no thread's before): read from any thread.
+    std::atomic<std::thread::id> workerID_;
 };
 
 }  // namespace torvane

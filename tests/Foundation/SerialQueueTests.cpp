@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -35,6 +37,34 @@ TEST(SerialQueueTest, RunsWorkInOrderOnOneThreadOfItsOwn) {
     }
     EXPECT_NE(threads[0], std::this_thread::get_id());
     EXPECT_EQ(queue.name(), "dev.test.serial");
+}
+
+// The threads of this process whose name is `name`.
+int threadsNamed(const std::string& name) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) ++count;
+    }
+    return count;
+}
+
+TEST(SerialQueueTest, StartsItsThreadWithItsFirstWork) {
+    SerialQueue queue("dev.test.lazy-worker");
+    const std::string threadName = "est.lazy-worker";  // the name's last 15 bytes
+    EXPECT_FALSE(queue.isCurrent());
+    EXPECT_EQ(threadsNamed(threadName), 0);
+    bool current = false;
+    queue.sync([&] { current = queue.isCurrent(); });
+    EXPECT_TRUE(current);
+    EXPECT_FALSE(queue.isCurrent());
+    EXPECT_EQ(threadsNamed(threadName), 1);
+}
+
+TEST(SerialQueueTest, AQueueNeverGivenWorkEndsQuietly) {
+    for (int i = 0; i < 3; ++i) SerialQueue idle("dev.test.idle");
 }
 
 TEST(SerialQueueTest, SyncReturnsTheResultAfterEarlierWorkOrRethrows) {

@@ -19,6 +19,11 @@ std::filesystem::path XdgAutostartLoginItemService::autostartFolder(const Proces
 }
 
 LoginItemStatus XdgAutostartLoginItemService::status() {
+    // No entry is the usual answer, asked at every start: found without the failed read's exception.
+    std::error_code error;
+    if (std::filesystem::symlink_status(entryFile_, error).type() == std::filesystem::file_type::not_found) {
+        return LoginItemStatus::notRegistered;
+    }
     const auto keys = readDesktopEntryFile(entryFile_);
     if (!keys) return LoginItemStatus::notRegistered;
     if (desktopEntryKeyIsTrue(*keys, "Hidden") || desktopEntryKeyIsFalse(*keys, "X-GNOME-Autostart-enabled")) return LoginItemStatus::requiresApproval;
