@@ -23,7 +23,8 @@
 //   `CancellationError` once the task is cancelled, including a wait that is under way; a task
 //   that catches it may carry on (`isCancelled()` then stays true) and the next suspension point
 //   throws again. `CancellationError` is not a `std::exception`: handlers of ordinary errors let
-//   it pass.
+//   it pass. The one exception is `sleepUnlessCancelled`, which answers false instead of throwing,
+//   for a loop whose ordinary end is being cancelled (a throw costs an unwind each time).
 // - `cancel()` only requests: the task unwinds on a later executor turn. An owner whose task uses
 //   the owner's members (its `this`, a reference it was given) cancels with `cancelAndFinish()`
 //   in its destructor, which unwinds the task before returning, so nothing runs on the freed owner.
@@ -95,7 +96,7 @@ public:
     template <typename Awaitable>
     Awaitable&& await_transform(Awaitable&& awaitable) noexcept {
         static_assert(std::is_base_of_v<TaskAwaitable, std::remove_cvref_t<Awaitable>>,
-                      "Inside a Task, await only sleepFor, checkCancellation, isCancelled, "
+                      "Inside a Task, await only sleepFor, sleepUnlessCancelled, checkCancellation, isCancelled, "
                       "currentContext, withCompletion, runOn, a Task or a TaskHandle.");
         return std::forward<Awaitable>(awaitable);
     }
@@ -290,6 +291,11 @@ struct SleepAwaiter : TaskAwaitable {
     }
 };
 
+// The same wait, answering whether it ran its course instead of throwing.
+struct SleepUnlessCancelledAwaiter : SleepAwaiter {
+    bool await_resume() const noexcept { return !core->isCancelled(); }
+};
+
 }  // namespace detail
 
 // Suspends the task for `delay` on its clock. A delay of zero or less still yields: the task
@@ -297,6 +303,12 @@ struct SleepAwaiter : TaskAwaitable {
 // cancelled.
 inline detail::SleepAwaiter sleepFor(Duration delay) {
     return detail::SleepAwaiter{{}, delay};
+}
+
+// Suspends the task for `delay` as `sleepFor` does, but answers rather than throws: true once the
+// delay has passed, false at once when the task is (or gets) cancelled, `isCancelled()` then true.
+inline detail::SleepUnlessCancelledAwaiter sleepUnlessCancelled(Duration delay) {
+    return detail::SleepUnlessCancelledAwaiter{{{}, delay}};
 }
 
 // `co_await checkCancellation();` throws `CancellationError` when the task has been cancelled.

@@ -158,6 +158,29 @@ TEST_F(TaskTest, ACancelledSleepCanBeCaughtAndTheTaskCarriesOnButSleepsNoMore) {
     EXPECT_TRUE(handle.isCancelled());
 }
 
+TEST_F(TaskTest, ASleepUnlessCancelledAnswersItsCancellationInsteadOfThrowing) {
+    auto handle = spawn(context, [&]() -> Task<std::string> {
+        for (int round = 0; co_await sleepUnlessCancelled(1s); ++round) {
+            log.push_back("slept " + std::to_string(round));
+        }
+        log.push_back("cancelled");
+        const bool sleptAgain = co_await sleepUnlessCancelled(1s);
+        log.push_back(sleptAgain ? "slept again" : "no second sleep");
+        co_return "ended normally";
+    });
+    executor.runUntilIdle();
+    clock.advance(2s);
+    EXPECT_EQ(log, (std::vector<std::string>{"slept 0", "slept 1"}));
+    clock.advance(500ms);
+    handle.cancel();
+    EXPECT_EQ(clock.pendingTimerCount(), 0u) << "the wait under way ends with its timer";
+    executor.runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"slept 0", "slept 1", "cancelled", "no second sleep"}));
+    EXPECT_EQ(clock.pendingTimerCount(), 0u);
+    EXPECT_EQ(handle.result(), "ended normally");
+    EXPECT_TRUE(handle.isCancelled());
+}
+
 Task<int> leaf(int value, Duration delay, std::vector<std::string>& log) {
     co_await sleepFor(delay);
     log.push_back("leaf " + std::to_string(value));

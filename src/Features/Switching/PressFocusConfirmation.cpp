@@ -17,25 +17,21 @@ void PressFocusConfirmation::confirm(SelectedWindow selected, std::optional<os::
 Task<void> PressFocusConfirmation::run(SelectedWindow selected, std::optional<os::KeyCode> keyCode, std::uint64_t sequence) {
     const std::weak_ptr<int> alive = alive_;
     const auto overtaken = [&] { return alive.expired() || services_.explicitFocus.value() != sequence; };
-    try {
-        // The key grab lasts while the press's key is down.
-        Duration held{};
-        while (keyCode && services_.keyEvents.keyState(os::EventSourceStateID::combinedSessionState, *keyCode)) {
-            if (held >= longestKeyHold) co_return;
-            co_await sleepFor(keyReleasePollInterval);
-            if (overtaken()) co_return;
-            held += keyReleasePollInterval;
-        }
-        bool moved = false;
-        for (Duration waited{}; waited < settleTime && !moved; waited += settleCheckInterval) {
-            co_await sleepFor(settleCheckInterval);
-            if (overtaken()) co_return;
-            moved = movedAway(selected);
-        }
-        if (!moved) co_return;
-    } catch (const CancellationError&) {
-        co_return;
+    // Nearly every confirmation ends by being cancelled by the next press, so a cancelled wait
+    // simply ends it, without a throw.
+    // The key grab lasts while the press's key is down.
+    Duration held{};
+    while (keyCode && services_.keyEvents.keyState(os::EventSourceStateID::combinedSessionState, *keyCode)) {
+        if (held >= longestKeyHold) co_return;
+        if (!co_await sleepUnlessCancelled(keyReleasePollInterval) || overtaken()) co_return;
+        held += keyReleasePollInterval;
     }
+    bool moved = false;
+    for (Duration waited{}; waited < settleTime && !moved; waited += settleCheckInterval) {
+        if (!co_await sleepUnlessCancelled(settleCheckInterval) || overtaken()) co_return;
+        moved = movedAway(selected);
+    }
+    if (!moved) co_return;
     services_.switchingLog.info("The window manager moved the focus away from {} after the shortcut; focusing it again",
                                 selected.window.title);
     (void)services_.focus.focusWindow(selected.window, selected.owner);

@@ -37,6 +37,13 @@ bool WindowFocusHistory::recordsWindowKind(std::string_view role, std::string_vi
     return false;
 }
 
+bool WindowFocusHistory::ignores(const WindowFingerprint& fingerprint) const {
+    if (!recordsWindowKind(fingerprint.role, fingerprint.subrole)) return true;
+    if (expectedNavigation_) return false;
+    const Entry* current = entryAtCursor();
+    return current && current->fingerprint.matches(fingerprint);
+}
+
 WindowFocusRecordOutcome WindowFocusHistory::record(const WindowFingerprint& fingerprint,
                                                     WindowFocusObservationSource source, WallTime recordedAt,
                                                     Duration now) {

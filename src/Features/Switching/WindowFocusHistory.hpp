@@ -92,6 +92,10 @@ public:
     // observation was dropped, swallowed or already at the cursor.
     WindowFocusRecordOutcome record(const WindowFingerprint& fingerprint, WindowFocusObservationSource source,
                                     WallTime recordedAt, Duration now);
+    // Whether `record` would leave the history as it is, told without recording: a kind of window
+    // never kept, or the window at the cursor while no navigation waits for its focus (the second
+    // report of one focus change). False does not promise a change.
+    bool ignores(const WindowFingerprint& fingerprint) const;
     // The entries to try for a step in `direction`, nearest first; never the entry at the cursor.
     std::vector<Entry> candidates(WindowHistoryDirection direction) const;
     // Unknown ids are ignored. The cursor stays on the same window where it can. The id is taken

@@ -133,14 +133,17 @@ void WindowHistoryNavigation::recordFocusedWindowObservation(const WindowFocusOb
     const WindowFingerprint fingerprint = windowFingerprint(SelectedWindow{*focused, *app});
     const WallTime recordedAt = services_.context.clock().wallNow();
     const Duration now = services_.context.clock().systemUptime();
-    windowFocusHistory_.update([&](WindowFocusHistory& history) {
-        history.record(fingerprint, observation.source, recordedAt, now);
-    });
+    // Each focus change is reported twice (focused and main window): the second, like a kind of
+    // window never kept, costs no copy of the history.
+    if (!windowFocusHistory().ignores(fingerprint)) {
+        windowFocusHistory_.update([&](WindowFocusHistory& history) {
+            history.record(fingerprint, observation.source, recordedAt, now);
+        });
+    }
     // A focus change recorded normally ends the navigated visit; one the expectation swallowed
     // (or that was dropped) leaves the watch running.
     if (!windowFocusHistory().isCursorBeforeNewest()) windowHistoryInteractionMonitor_.stop();
-    services_.switchingLog.debug(
-        fmt::format("Recorded focused window observation source={}", rawValue(observation.source)));
+    services_.switchingLog.debug("Recorded focused window observation source={}", rawValue(observation.source));
 }
 
 void WindowHistoryNavigation::handleObservedAppTermination(os::ProcessID processIdentifier) {

@@ -101,10 +101,11 @@ void RunningAppsCache::list(std::unique_ptr<Entry> entry) {
     laidOut_ = false;
 }
 
-void RunningAppsCache::unlist(os::ProcessID pid) {
+std::unique_ptr<RunningAppsCache::Entry> RunningAppsCache::unlist(os::ProcessID pid) {
     const auto listed = entries_.find(pid);
-    if (listed == entries_.end()) return;
-    const Entry* entry = listed->second.get();
+    if (listed == entries_.end()) return nullptr;
+    auto taken = std::move(listed->second);
+    const Entry* entry = taken.get();
     for (const auto& key : entry->matchKeys) {
         const auto found = byMatchKey_.find(key);
         if (found == byMatchKey_.end()) continue;
@@ -114,6 +115,7 @@ void RunningAppsCache::unlist(os::ProcessID pid) {
     order_.erase(entry);
     entries_.erase(listed);
     laidOut_ = false;
+    return taken;
 }
 
 void RunningAppsCache::readAll() {
@@ -143,13 +145,23 @@ void RunningAppsCache::readAll() {
 
 void RunningAppsCache::readAgain(os::ProcessID pid) {
     // The old entry leaves the set before anything it is ordered by changes.
-    unlist(pid);
+    const auto previous = unlist(pid);
     auto record = workspace_.runningApplication(pid);
     if (!record) launchRanks_.erase(pid);
     if (!record || !isListed(*record)) return;
     // An app launched since the last read comes after every app read before.
     const auto rank = launchRanks_.try_emplace(pid, nextLaunchRank_).first->second;
     if (rank == nextLaunchRank_) ++nextLaunchRank_;
+    // The sort key comes from the name alone and the match keys from the name, bundle
+    // identifier and location alone: unchanged, they are kept rather than made again.
+    if (previous && previous->record.localizedName == record->localizedName &&
+        previous->record.bundleIdentifier == record->bundleIdentifier &&
+        previous->record.bundleURL == record->bundleURL) {
+        Entry entry{std::move(previous->sortKey), rank, std::move(*record), {}, std::move(previous->matchKeys)};
+        entry.snapshot = *LiveApplicationProvider::runningAppSnapshot(entry.record);
+        list(std::make_unique<Entry>(std::move(entry)));
+        return;
+    }
     auto entry = std::make_unique<Entry>(makeEntry(std::move(*record), rank));
     entry->sortKey = localizedCaseInsensitiveSortKey(*entry->record.localizedName);
     list(std::move(entry));

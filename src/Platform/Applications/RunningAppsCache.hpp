@@ -26,7 +26,9 @@ using RunningAppList = std::shared_ptr<const std::vector<RunningAppSnapshot>>;
 // one app in O(log n) and a match looks at the apps its identity names only; a key press that
 // brings one app forward costs the same on a desktop of ten apps or of a thousand. The list
 // `apps` hands out is laid out from that set only when someone asks for it after a change, which
-// copies every app: readers that need one app (`matching`, `firstActive`) never cause it.
+// copies every app: readers that need one app (`matching`, `firstActive`) never cause it. An app
+// read again under the same name and identity (most often it only became active or inactive)
+// keeps its sort key and match keys, the costly part of an entry.
 //
 // Main thread.
 class RunningAppsCache {
@@ -60,7 +62,8 @@ private:
     void update();
     Entry makeEntry(os::RunningApplication record, std::uint64_t launchRank) const;
     void list(std::unique_ptr<Entry> entry);
-    void unlist(os::ProcessID pid);
+    // The entry taken out of the cache, if the process had one.
+    std::unique_ptr<Entry> unlist(os::ProcessID pid);
     void readAll();
     void readAgain(os::ProcessID pid);
     void layOut();

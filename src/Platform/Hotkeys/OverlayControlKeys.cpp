@@ -288,9 +288,7 @@ std::optional<QuickLayoutControl> OverlayControlKeys::injectedQuickLayoutControl
         return std::nullopt;
     }
     const auto modifiers = os::carbonModifiers(modifierFlags);
-    for (const auto& row : quickLayoutControlHotkeys(*hyperModifiers, quickLayoutActionKey_,
-                                                     quickLayoutVimNavigationKeyCodes_.contains(keyCode),
-                                                     appliedQuickLayoutConfiguration_->transientShortcutKeys)) {
+    for (const auto& row : injectedQuickLayoutRows(*hyperModifiers, quickLayoutVimNavigationKeyCodes_.contains(keyCode))) {
         if (row.keyCode != keyCode || row.modifiers != modifiers || !isMet(row.physicalShiftRequirement, physicalShifts)) {
             continue;
         }
@@ -310,12 +308,23 @@ bool OverlayControlKeys::isQuickLayoutControlKey(os::KeyCode keyCode, os::EventF
         return false;
     }
     const auto modifiers = os::carbonModifiers(modifierFlags);
-    const auto rows = quickLayoutControlHotkeys(*hyperModifiers, quickLayoutActionKey_,
-                                                quickLayoutVimNavigationKeyCodes_.contains(keyCode),
-                                                appliedQuickLayoutConfiguration_->transientShortcutKeys);
+    const auto& rows = injectedQuickLayoutRows(*hyperModifiers, quickLayoutVimNavigationKeyCodes_.contains(keyCode));
     return std::ranges::any_of(rows, [&](const QuickLayoutControlHotkey& row) {
         return row.keyCode == keyCode && row.modifiers == modifiers && isMet(row.physicalShiftRequirement, physicalShifts);
     });
+}
+
+const std::vector<QuickLayoutControlHotkey>& OverlayControlKeys::injectedQuickLayoutRows(
+    const ShortcutModifierSet& hyperModifiers, bool usesVimNavigationKeys) const {
+    const auto& transientShortcutKeys = appliedQuickLayoutConfiguration_->transientShortcutKeys;
+    auto& kept = injectedQuickLayoutRows_[usesVimNavigationKeys ? 1 : 0];
+    if (!kept || kept->hyperModifiers != hyperModifiers || kept->actionKey != quickLayoutActionKey_ ||
+        kept->transientShortcutKeys != transientShortcutKeys) {
+        kept = QuickLayoutRows{hyperModifiers, quickLayoutActionKey_, transientShortcutKeys,
+                               quickLayoutControlHotkeys(hyperModifiers, quickLayoutActionKey_, usesVimNavigationKeys,
+                                                         transientShortcutKeys)};
+    }
+    return kept->rows;
 }
 
 bool OverlayControlKeys::isHoldKeepingKey(os::KeyCode code) const {

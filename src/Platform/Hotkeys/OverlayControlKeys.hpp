@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "Foundation/Logger.hpp"
 #include "OS/HotKeys.hpp"
@@ -17,6 +19,7 @@
 #include "Platform/Hotkeys/LayoutPlacementActionKey.hpp"
 #include "Platform/Hotkeys/ModifierOnlyHotkeyStateMachine.hpp"
 #include "Platform/Hotkeys/QuickLayoutControl.hpp"
+#include "Platform/Hotkeys/QuickLayoutControlHotkeys.hpp"
 #include "Platform/Hotkeys/QuickLayoutHotkeyConfiguration.hpp"
 #include "Settings/PhysicalShiftRequirement.hpp"
 #include "Settings/ShortcutModifierSet.hpp"
@@ -117,6 +120,11 @@ private:
     // True when the event ends in the right-Shift rejection (and the key counts as up).
     bool isLayoutCreatorActionKeyRejected(const HyperKeyPhysicalShiftSnapshot& physicalShifts);
     void notifyQuickLayoutControl(const QuickLayoutControl& control);
+    // The Quick Layout table for injected input under the current Hyper modifiers, with or without
+    // the Vim rows. The hot-key engine asks at every key of a hold, so each of the two tables is
+    // kept with the inputs it was built from and built again only when one of them differs.
+    const std::vector<QuickLayoutControlHotkey>& injectedQuickLayoutRows(const ShortcutModifierSet& hyperModifiers,
+                                                                         bool usesVimNavigationKeys) const;
 
     OverlayControlKeysServices services_;
 
@@ -134,6 +142,15 @@ private:
     bool isLayoutCreatorControlsEnabled_ = false;
     bool isLayoutCreatorActionKeyPressed_ = false;
     bool isLayoutCreatorActionKeyRejectedUntilShiftRelease_ = false;
+
+    struct QuickLayoutRows {
+        ShortcutModifierSet hyperModifiers;
+        LayoutPlacementActionKey actionKey;
+        std::vector<KeyBinding> transientShortcutKeys;
+        std::vector<QuickLayoutControlHotkey> rows;
+    };
+    // Without and with the Vim rows.
+    mutable std::array<std::optional<QuickLayoutRows>, 2> injectedQuickLayoutRows_;
 };
 
 }  // namespace torvane

@@ -79,6 +79,45 @@ TEST(WindowFocusHistoryTest, RecordingTheFirstWindowAndTheSameWindowAgain) {
     EXPECT_EQ(history, before) << "not even recordedAt or the source changes";
 }
 
+// Recording is skipped for what the history ignores, so each ignored observation must be one
+// recording would have left the history unchanged by.
+TEST(WindowFocusHistoryTest, WhatTheHistoryIgnoresRecordingLeavesAsItWas) {
+    auto dialog = window(7);
+    dialog.subrole = "AXDialog";
+    const auto navigatingTo1 = [] {
+        auto history = focused({1, 2, 3});
+        history.beginNavigation(idOf(history, 1), 100s);
+        return history;
+    };
+    struct Case {
+        const char* name;
+        WindowFocusHistory history;
+        WindowFingerprint observed;
+        bool ignored;
+    };
+    const std::vector<Case> cases{
+        {"the window at the cursor", focused({1, 2}), window(2), true},
+        {"the window at the cursor under a new title", focused({1, 2}), window(2, "Renamed"), true},
+        {"a dialog", focused({1, 2}), dialog, true},
+        {"a dialog while navigating", navigatingTo1(), dialog, true},
+        {"an older window", focused({1, 2}), window(1), false},
+        {"a new window", focused({1, 2}), window(3), false},
+        {"the first window", WindowFocusHistory{}, window(1), false},
+        {"the navigated window, awaited", navigatingTo1(), window(1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.history.ignores(c.observed), c.ignored);
+        for (const auto source : {Source::accessibilityNotification, Source::reconciliation}) {
+            auto recorded = c.history;
+            recorded.record(c.observed, source, t0 + 1min, 100s + 50ms);
+            if (c.ignored) {
+                EXPECT_EQ(recorded, c.history);
+            }
+        }
+    }
+}
+
 TEST(WindowFocusHistoryTest, RefocusingAKnownWindowMovesItsEntryAndKeepsItsId) {
     auto history = focused({1, 2, 3});
     const Uuid firstID = idOf(history, 1);

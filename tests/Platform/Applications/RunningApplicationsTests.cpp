@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -5,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Applications/AppIcon.hpp"
+#include "Platform/Applications/RunningAppsCache.hpp"
 #include "Platform/Applications/ApplicationTestSupport.hpp"
 
 namespace torvane::running_applications_tests {
@@ -232,6 +235,90 @@ TEST_F(RunningApplicationsTest, TheKeptOrderFollowsActivationsLaunchesAndQuitsAs
     }
     EXPECT_TRUE(provider.runningApplicationMatching(AppIdentity{"org.example.twin", std::nullopt, "Twin"}));
     EXPECT_FALSE(provider.runningApplicationMatching(AppIdentity{"org.example.alpha", std::nullopt, "alpha"}));
+}
+
+// A workspace of plain records that names each app it changes, as the X11 desktop does when an
+// app's name or identity changes under the same process (the simulated desktop never does).
+class RecordedWorkspace final : public os::Workspace {
+public:
+    explicit RecordedWorkspace(std::vector<os::RunningApplication> apps) : apps_(std::move(apps)) {}
+    void change(os::RunningApplication record) {
+        std::ranges::replace_if(apps_, [&](const auto& app) { return app.processIdentifier == record.processIdentifier; },
+                                record);
+        changes_.emplace_back(++count_, record.processIdentifier);
+    }
+
+    std::vector<os::RunningApplication> runningApplications() override { return apps_; }
+    std::optional<os::RunningApplication> frontmostApplication() override {
+        const auto found = std::ranges::find_if(apps_, &os::RunningApplication::isActive);
+        return found == apps_.end() ? std::nullopt : std::optional(*found);
+    }
+    std::optional<os::RunningApplication> runningApplication(os::ProcessID pid) override {
+        const auto found = std::ranges::find(apps_, pid, &os::RunningApplication::processIdentifier);
+        return found == apps_.end() ? std::nullopt : std::optional(*found);
+    }
+    os::RunningApplicationChanges runningApplicationChangesSince(std::uint64_t count) override {
+        os::RunningApplicationChanges changes{count_, std::vector<os::ProcessID>{}};
+        for (const auto& [at, pid] : changes_) {
+            if (at > count) changes.apps->push_back(pid);
+        }
+        return changes;
+    }
+    bool unhide(os::ProcessID) override { return false; }
+    void yieldActivation(os::ProcessID) override {}
+    bool activateFromCurrentApplication(os::ProcessID, os::ActivationOptions) override { return false; }
+    bool activate(os::ProcessID, os::ActivationOptions) override { return false; }
+    std::optional<std::filesystem::path> urlForApplication(std::string_view) override { return std::nullopt; }
+    std::optional<os::FileManagerApplication> fileManager() override { return std::nullopt; }
+    std::string iconForFile(const std::filesystem::path&) override { return {}; }
+    void openApplication(const std::filesystem::path&, const os::OpenConfiguration&, os::OpenApplicationCompletion) override {}
+    void openURLs(const std::vector<std::string>&, const std::filesystem::path&, const os::OpenConfiguration&,
+                  os::OpenCompletion) override {}
+    bool openURL(std::string_view) override { return false; }
+    Subscription observe(os::WorkspaceNotificationName, std::function<void(const os::WorkspaceNotification&)>) override {
+        return {};
+    }
+
+private:
+    std::vector<os::RunningApplication> apps_;
+    std::uint64_t count_ = 1;
+    std::vector<std::pair<std::uint64_t, os::ProcessID>> changes_;
+};
+
+// An app read again keeps what its name and identity decide only while they stay: renamed, it
+// takes its new place by name; given another identifier or location, it is matched by the new one.
+TEST(RunningAppsCacheTest, AnAppReadAgainUnderAnotherNameOrIdentityIsPlacedAndMatchedAnew) {
+    const auto app = [](os::ProcessID pid, std::string name, std::string bundle) {
+        os::RunningApplication record;
+        record.processIdentifier = pid;
+        record.localizedName = std::move(name);
+        record.bundleIdentifier = std::move(bundle);
+        return record;
+    };
+    RecordedWorkspace workspace({app(701, "Alpha", "org.example.alpha"), app(702, "Beta", "org.example.beta"),
+                                 app(703, "Gamma", "org.example.gamma")});
+    RunningAppsCache cache(workspace);
+    EXPECT_EQ(names(*cache.apps()), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+
+    workspace.change(app(701, "Zeta", "org.example.alpha"));
+    EXPECT_EQ(names(*cache.apps()), (std::vector<std::string>{"Beta", "Gamma", "Zeta"}));
+
+    auto moved = app(702, "Beta", "org.example.beta");
+    moved.bundleURL = "/opt/beta.app";
+    workspace.change(moved);
+    workspace.change(app(703, "Gamma", "org.example.delta"));
+    EXPECT_EQ(names(*cache.apps()), (std::vector<std::string>{"Beta", "Gamma", "Zeta"}));
+    EXPECT_FALSE(cache.matching(AppIdentity{"org.example.gamma", std::nullopt, "Gamma"}));
+    EXPECT_EQ(cache.matching(AppIdentity{"org.example.delta", std::nullopt, "Gamma"})->processIdentifier, 703);
+    AppIdentity byLocation;
+    byLocation.bundleURL = FileURL::fromPath("/opt/beta.app", true);
+    EXPECT_EQ(cache.matching(byLocation)->processIdentifier, 702);
+
+    auto active = app(703, "Gamma", "org.example.delta");
+    active.isActive = true;
+    workspace.change(active);
+    EXPECT_EQ(names(*cache.apps()), (std::vector<std::string>{"Gamma", "Beta", "Zeta"}));
+    EXPECT_EQ(cache.matching(AppIdentity{"org.example.delta", std::nullopt, "Gamma"})->processIdentifier, 703);
 }
 
 TEST(AppIconTests, IconsAreCachedByIdentityAndThePlaceholderIsNot) {

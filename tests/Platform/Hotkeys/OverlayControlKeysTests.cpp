@@ -123,5 +123,47 @@ TEST_F(OverlayControlKeysTest, BothShiftKeysVoidTheRightShiftLayoutCreatorKeyUnt
     EXPECT_EQ(calls, (std::vector<std::string>{"creator combine"})) << "a move with the action key held combines";
 }
 
+// The table behind injected keys is kept between keys: every input it is built from must still
+// reach the answer when it changes between two keys.
+TEST_F(OverlayControlKeysTest, InjectedQuickLayoutKeysFollowEachChangeOfHyperAndConfiguration) {
+    const ShortcutModifierSet commandOption{.command = true, .control = false, .option = true, .shift = false};
+    const os::EventFlags commandOptionFlags = Flag::command | Flag::option;
+    const KeyBinding tKey{vk::t, "T"};
+    const LayoutPlacementActionKey customActionKey{KeyBinding{vk::a, "A"}, false, false};
+    struct Step {
+        const char* change;
+        std::optional<ShortcutModifierSet> hyper;
+        QuickLayoutHotkeyConfiguration configuration;
+        os::KeyCode keyCode;
+        os::EventFlags flags;
+        bool isControlKey;
+    };
+    const std::vector<Step> steps{
+        {"first key", hyper, {true, hyper, shiftActionKey, false, {}}, vk::leftArrow, hyperFlags, true},
+        {"H without the Vim keys", hyper, {true, hyper, shiftActionKey, false, {}}, vk::h, hyperFlags, false},
+        {"Hyper changed: the old chord", commandOption, {true, hyper, shiftActionKey, false, {}}, vk::leftArrow, hyperFlags, false},
+        {"Hyper changed: the new chord", commandOption, {true, hyper, shiftActionKey, false, {}}, vk::leftArrow, commandOptionFlags, true},
+        {"Hyper back", hyper, {true, hyper, shiftActionKey, false, {}}, vk::leftArrow, hyperFlags, true},
+        {"Vim keys on", hyper, {true, hyper, shiftActionKey, true, {}}, vk::h, hyperFlags, true},
+        {"Vim keys on, an arrow", hyper, {true, hyper, shiftActionKey, true, {}}, vk::leftArrow, hyperFlags, true},
+        {"no transient key yet", hyper, {true, hyper, shiftActionKey, true, {}}, vk::t, hyperFlags, false},
+        {"a transient key", hyper, {true, hyper, shiftActionKey, true, {tKey}}, vk::t, hyperFlags, true},
+        {"transient key gone", hyper, {true, hyper, shiftActionKey, true, {}}, vk::t, hyperFlags, false},
+        {"Shift grows with Shift as action key", hyper, {true, hyper, shiftActionKey, false, {}}, vk::leftArrow, hyperFlags | Flag::shift, true},
+        {"no Shift rows with a custom action key", hyper, {true, hyper, customActionKey, false, {}}, vk::leftArrow, hyperFlags | Flag::shift, false},
+        {"the custom action key's own row", hyper, {true, hyper, customActionKey, false, {}}, vk::a, hyperFlags, true},
+        {"Shift as action key again", hyper, {true, hyper, shiftActionKey, false, {}}, vk::leftArrow, hyperFlags | Flag::shift, true},
+        {"no registration", std::nullopt, {true, hyper, shiftActionKey, false, {}}, vk::leftArrow, hyperFlags, false},
+        {"turned off", hyper, {false, hyper, shiftActionKey, false, {}}, vk::leftArrow, hyperFlags, false},
+    };
+    for (const auto& step : steps) {
+        hyperModifiers = step.hyper;
+        keys.applyQuickLayoutHotkeyConfiguration(step.configuration);
+        EXPECT_EQ(keys.isQuickLayoutControlKey(step.keyCode, step.flags, noShift), step.isControlKey) << step.change;
+        EXPECT_EQ(keys.injectedQuickLayoutControl(step.keyCode, step.flags, noShift).has_value(), step.isControlKey)
+            << step.change;
+    }
+}
+
 }  // namespace
 }  // namespace torvane::overlay_control_keys_tests
