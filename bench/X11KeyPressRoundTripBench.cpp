@@ -16,7 +16,8 @@
 // are left out, which the process CPU time beside it includes. "programSystemMs" is the part of
 // it spent in the kernel, "programSleeps" how often those turns slept (each wake costs far more
 // than the instructions around it), "programPageFaults" how many pages they touched for the first
-// time. The baseline's "switcherCpuMs", "switcherSystemMs", "switcherSleeps" and "switcherPageFaults" are the same for the bare switcher, from its press to the window active;
+// time. The baseline's "switcherCpuMs", "switcherSystemMs", "switcherSleeps" and
+// "switcherPageFaults" are the same for the bare switcher, from its press to the window active;
 // "programCpuMedianMs" and "switcherCpuMedianMs" are the medians of the presses' CPU times;
 // "programTurns" is how many turns of the program a press took; "programPolls", "programReads" and
 // "programWrites" (and the switcher's "switcherPolls", "switcherReads", "switcherWrites") count the
@@ -34,28 +35,22 @@
 // switcher's floor comes the same way from `BM_CountedEventFedSwitcherPresses`, collecting
 // `countedSwitcherPress`.
 
-#include <dlfcn.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <sys/uio.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 #include <xcb/xtest.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
-#include <time.h>
 
 #include <benchmark/benchmark.h>
 
@@ -66,109 +61,17 @@
 #include "TestSupport/TemporaryDirectory.hpp"
 #include "TestSupport/X11TestServer.hpp"
 #include "X11BenchDesktop.hpp"
-
-namespace torvane::x11_key_press_round_trip_bench {
-
-// The connections whose waits are counted, and their number.
-std::atomic<xcb_connection_t*> countedConnection{nullptr};
-std::atomic<xcb_connection_t*> secondCountedConnection{nullptr};
-std::atomic<std::uint64_t> roundTrips{0};
-
-// The socket system calls made while `countingCalls` holds, by kind.
-enum class CallKind : std::size_t { poll, read, write };
-std::atomic<bool> countingCalls{false};
-std::array<std::atomic<std::uint64_t>, 3> calls{};
-
-void noteCall(CallKind kind) {
-    if (countingCalls.load(std::memory_order_relaxed)) calls[static_cast<std::size_t>(kind)].fetch_add(1, std::memory_order_relaxed);
-}
-
-// The C library's definition of a function the executable also defines.
-template <typename Function>
-Function* next(const char* name) {
-    return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
-}
-
-void noteWait(xcb_connection_t* connection) {
-    if (connection == countedConnection.load(std::memory_order_relaxed) ||
-        connection == secondCountedConnection.load(std::memory_order_relaxed)) {
-        roundTrips.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-
-}  // namespace torvane::x11_key_press_round_trip_bench
-
-// libxcb's reply waits, seen before libxcb's own: the executable's definitions come first in the
-// dynamic linker's search, also for the calls of libxcb and its helper libraries.
-extern "C" void* xcb_wait_for_reply(xcb_connection_t* connection, unsigned int request, xcb_generic_error_t** error) {
-    using Real = void* (*)(xcb_connection_t*, unsigned int, xcb_generic_error_t**);
-    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "xcb_wait_for_reply"));
-    torvane::x11_key_press_round_trip_bench::noteWait(connection);
-    return real(connection, request, error);
-}
-
-extern "C" void* xcb_wait_for_reply64(xcb_connection_t* connection, std::uint64_t request, xcb_generic_error_t** error) {
-    using Real = void* (*)(xcb_connection_t*, std::uint64_t, xcb_generic_error_t**);
-    static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "xcb_wait_for_reply64"));
-    torvane::x11_key_press_round_trip_bench::noteWait(connection);
-    return real(connection, request, error);
-}
-
-// The socket calls of libxcb (and of the benchmark's own loops, which count only outside the
-// counted turns), seen before the C library's.
-extern "C" int poll(pollfd* descriptors, nfds_t count, int timeout) {
-    static auto* const real = torvane::x11_key_press_round_trip_bench::next<int(pollfd*, nfds_t, int)>("poll");
-    torvane::x11_key_press_round_trip_bench::noteCall(torvane::x11_key_press_round_trip_bench::CallKind::poll);
-    return real(descriptors, count, timeout);
-}
-
-extern "C" ssize_t recvmsg(int socket, msghdr* message, int flags) {
-    static auto* const real = torvane::x11_key_press_round_trip_bench::next<ssize_t(int, msghdr*, int)>("recvmsg");
-    torvane::x11_key_press_round_trip_bench::noteCall(torvane::x11_key_press_round_trip_bench::CallKind::read);
-    return real(socket, message, flags);
-}
-
-extern "C" ssize_t recvfrom(int socket, void* buffer, size_t length, int flags, sockaddr* from, socklen_t* fromLength) {
-    static auto* const real =
-        torvane::x11_key_press_round_trip_bench::next<ssize_t(int, void*, size_t, int, sockaddr*, socklen_t*)>("recvfrom");
-    torvane::x11_key_press_round_trip_bench::noteCall(torvane::x11_key_press_round_trip_bench::CallKind::read);
-    return real(socket, buffer, length, flags, from, fromLength);
-}
-
-extern "C" ssize_t writev(int descriptor, const iovec* vectors, int count) {
-    static auto* const real = torvane::x11_key_press_round_trip_bench::next<ssize_t(int, const iovec*, int)>("writev");
-    torvane::x11_key_press_round_trip_bench::noteCall(torvane::x11_key_press_round_trip_bench::CallKind::write);
-    return real(descriptor, vectors, count);
-}
-
-extern "C" ssize_t sendmsg(int socket, const msghdr* message, int flags) {
-    static auto* const real = torvane::x11_key_press_round_trip_bench::next<ssize_t(int, const msghdr*, int)>("sendmsg");
-    torvane::x11_key_press_round_trip_bench::noteCall(torvane::x11_key_press_round_trip_bench::CallKind::write);
-    return real(socket, message, flags);
-}
+#include "X11CallCounting.hpp"
 
 namespace torvane::x11_key_press_round_trip_bench {
 namespace {
 
-// Counts the socket calls made while it lives.
-struct CountedCalls {
-    CountedCalls() { countingCalls.store(true, std::memory_order_relaxed); }
-    ~CountedCalls() { countingCalls.store(false, std::memory_order_relaxed); }
-    CountedCalls(const CountedCalls&) = delete;
-    CountedCalls& operator=(const CountedCalls&) = delete;
-};
-
-void resetCalls() {
-    for (auto& count : calls) count = 0;
-}
-
-// The calls of each kind counted since `resetCalls`, a press each, as `prefix` + "Polls", "Reads", "Writes".
-void reportCalls(benchmark::State& state, const std::string& prefix) {
-    const auto presses = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters[prefix + "Polls"] = static_cast<double>(calls[static_cast<std::size_t>(CallKind::poll)].load()) / presses;
-    state.counters[prefix + "Reads"] = static_cast<double>(calls[static_cast<std::size_t>(CallKind::read)].load()) / presses;
-    state.counters[prefix + "Writes"] = static_cast<double>(calls[static_cast<std::size_t>(CallKind::write)].load()) / presses;
-}
+using bench::CountedCalls;
+using bench::medianMs;
+using bench::reportCalls;
+using bench::resetCalls;
+using bench::RoundTripCount;
+using bench::ThreadUsageTotals;
 
 constexpr xcb_keycode_t controlKey = 37, altKey = 64, superKey = 133;
 // The program's two shortcuts (Hyper + A, Hyper + B: Control, Alt and Super) and the baseline's own
@@ -177,38 +80,8 @@ constexpr std::array<xcb_keycode_t, 2> programKeys{38, 56};
 constexpr std::array<xcb_keycode_t, 2> baselineKeys{44, 45};
 constexpr auto pressTimeout = std::chrono::seconds(3);
 
-// The sequence number of the connection's next request, its own left out of later differences.
-std::uint32_t nextRequest(xcb_connection_t* connection) { return xcb_no_operation(connection).sequence + 1; }
-
 constexpr int fillerAppCount = 18;
 constexpr int countedPressCount = 20;
-
-std::chrono::nanoseconds threadCpuTime() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-// The thread's CPU time in the kernel, its sleeps and its page faults so far.
-struct ThreadUsage {
-    std::chrono::microseconds system{0};
-    long sleeps = 0;
-    long pageFaults = 0;
-};
-ThreadUsage threadUsage() {
-    rusage usage{};
-    ::getrusage(RUSAGE_THREAD, &usage);
-    return {std::chrono::seconds(usage.ru_stime.tv_sec) + std::chrono::microseconds(usage.ru_stime.tv_usec), usage.ru_nvcsw, usage.ru_minflt + usage.ru_majflt};
-}
-
-// The median of per-press times in milliseconds: a press the virtual machine or the window manager
-// held up for a moment moves the mean of a dozen presses far more than it moves this.
-double medianMs(std::vector<std::chrono::nanoseconds> times) {
-    if (times.empty()) return 0;
-    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
-    std::ranges::nth_element(times, middle);
-    return std::chrono::duration<double, std::milli>(*middle).count();
-}
 
 struct X11RoadWorld;
 void programTurn(X11RoadWorld& world, bool timePassed);
@@ -303,21 +176,16 @@ struct X11RoadWorld : bench::X11BenchDesktop {
         }
     }
 
-    // One turn of the program's own loop, its CPU time added to `programCpu`.
+    // One turn of the program's own loop, its CPU time and usage added to `programUsage`.
     void runProgram(bool timePassed) {
-        const auto start = threadCpuTime();
-        const auto usage = threadUsage();
+        const auto start = ThreadUsageTotals::now();
         {
             const CountedCalls counted;
             if (timePassed) clock.advance(std::chrono::milliseconds(2));
             desktop->processEvents();
             executor.runUntilIdle();
         }
-        programCpu += threadCpuTime() - start;
-        const auto after = threadUsage();
-        programSystem += after.system - usage.system;
-        programSleeps += after.sleeps - usage.sleeps;
-        programPageFaults += after.pageFaults - usage.pageFaults;
+        programUsage.addSince(start);
         ++programTurns;
     }
 
@@ -328,7 +196,7 @@ struct X11RoadWorld : bench::X11BenchDesktop {
         const auto& coordinator = *wiring->coordinator;
         const auto before = coordinator.latestActivity() ? coordinator.latestActivity()->sequence : 0;
         typeChord({controlKey, altKey, superKey}, programKeys[which]);
-        const auto cpuBefore = programCpu;
+        const auto cpuBefore = programUsage.cpu;
         const bool focused = pump(
             [&] {
                 const auto& latest = coordinator.latestActivity();
@@ -338,17 +206,14 @@ struct X11RoadWorld : bench::X11BenchDesktop {
                        desktop->activeWindow() == windows[which];
             },
             pressTimeout);
-        pressCpu.push_back(programCpu - cpuBefore);
+        pressCpu.push_back(programUsage.cpu - cpuBefore);
         return focused;
     }
 
     bool ready = false;
     // Whether the presses' turns are the counted ones (see `countedProgramTurn`).
     bool counting = false;
-    std::chrono::nanoseconds programCpu{0};
-    std::chrono::microseconds programSystem{0};
-    long programSleeps = 0;
-    long programPageFaults = 0;
+    ThreadUsageTotals programUsage;
     long programTurns = 0;
     // The program's CPU time of each press, for the median.
     std::vector<std::chrono::nanoseconds> pressCpu;
@@ -371,29 +236,6 @@ X11RoadWorld* sharedWorld(benchmark::State& state) {
     return nullptr;
 }
 
-// Counts the waits and requests of a client's connections for the benchmark's timed loop.
-struct RoundTripCount {
-    explicit RoundTripCount(std::initializer_list<xcb_connection_t*> counted) {
-        roundTrips = 0;
-        for (auto* connection : counted) {
-            if (connection) connections.push_back({connection, nextRequest(connection)});
-        }
-        if (!connections.empty()) countedConnection = connections.front().first;
-        if (connections.size() > 1) secondCountedConnection = connections[1].first;
-    }
-    ~RoundTripCount() { countedConnection = nullptr; secondCountedConnection = nullptr; }
-    void report(benchmark::State& state) const {
-        const auto iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-        countedConnection = nullptr;
-        secondCountedConnection = nullptr;
-        double requests = 0;
-        for (const auto& [connection, first] : connections) requests += static_cast<double>(nextRequest(connection) - first) - 1;
-        state.counters["roundTrips"] = static_cast<double>(roundTrips.load()) / iterations;
-        state.counters["requests"] = requests / iterations;
-    }
-    std::vector<std::pair<xcb_connection_t*, std::uint32_t>> connections;
-};
-
 void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
     auto* world = sharedWorld(state);
     if (!world) return;
@@ -405,10 +247,7 @@ void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
         }
     }
     const RoundTripCount count({world->desktop->connection().raw(), world->desktop->connection().watchConnection()});
-    world->programCpu = {};
-    world->programSystem = {};
-    world->programSleeps = 0;
-    world->programPageFaults = 0;
+    world->programUsage = {};
     world->programTurns = 0;
     world->pressCpu.clear();
     resetCalls();
@@ -421,10 +260,7 @@ void BM_X11KeyPressToFocusedWindowOnAnotherDesktop(benchmark::State& state) {
     }
     count.report(state);
     const auto presses = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["programCpuMs"] = std::chrono::duration<double, std::milli>(world->programCpu).count() / presses;
-    state.counters["programSystemMs"] = std::chrono::duration<double, std::milli>(world->programSystem).count() / presses;
-    state.counters["programSleeps"] = static_cast<double>(world->programSleeps) / presses;
-    state.counters["programPageFaults"] = static_cast<double>(world->programPageFaults) / presses;
+    world->programUsage.report(state, "program");
     state.counters["programTurns"] = static_cast<double>(world->programTurns) / presses;
     state.counters["programCpuMedianMs"] = medianMs(world->pressCpu);
     reportCalls(state, "program");
@@ -516,28 +352,20 @@ void runBareSwitcher(benchmark::State& state, bool followsEveryWindow, bool coun
     };
     const std::array<std::uint32_t, 2> desktops{1, 2};
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    std::chrono::nanoseconds switcherCpu{0};
+    ThreadUsageTotals switcherUsage;
     std::vector<std::chrono::nanoseconds> pressCpu;
-    std::chrono::microseconds switcherSystem{0};
-    long switcherSleeps = 0;
-    long switcherPageFaults = 0;
     // Whether the presses are the counted ones (see `countedSwitcherPress`).
     bool countingPresses = false;
     const auto switchOnPress = [&](std::size_t which) {
         const auto deadline = std::chrono::steady_clock::now() + pressTimeout;
         world->typeChord({controlKey, altKey}, baselineKeys[which]);
         // The switcher's own CPU time from here on, its waits included, as the program's turns are.
-        const auto start = threadCpuTime();
-        const auto usage = threadUsage();
-        countingCalls = true;
+        const auto start = ThreadUsageTotals::now();
+        std::optional<CountedCalls> counted;
+        counted.emplace();
         const auto count = [&] {
-            countingCalls = false;
-            pressCpu.push_back(threadCpuTime() - start);
-            switcherCpu += pressCpu.back();
-            const auto after = threadUsage();
-            switcherSystem += after.system - usage.system;
-            switcherSleeps += after.sleeps - usage.sleeps;
-            switcherPageFaults += after.pageFaults - usage.pageFaults;
+            counted.reset();
+            pressCpu.push_back(switcherUsage.addSince(start));
         };
         const auto waitForSwitch = [&] {
             bool sent = false;
@@ -583,10 +411,7 @@ void runBareSwitcher(benchmark::State& state, bool followsEveryWindow, bool coun
     xcb_ewmh_get_active_window_reply(&ewmh, xcb_ewmh_get_active_window(&ewmh, 0), &active, nullptr);
     std::size_t next = active == world->windows[0] ? 1 : 0;
     bool failed = !switchOnPress(next) || !switchOnPress(1 - next);
-    switcherCpu = {};
-    switcherSystem = {};
-    switcherSleeps = 0;
-    switcherPageFaults = 0;
+    switcherUsage = {};
     followedEvents = 0;
     pressCpu.clear();
     resetCalls();
@@ -603,10 +428,7 @@ void runBareSwitcher(benchmark::State& state, bool followsEveryWindow, bool coun
         count.report(state);
     }
     const auto presses = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["switcherCpuMs"] = std::chrono::duration<double, std::milli>(switcherCpu).count() / presses;
-    state.counters["switcherSystemMs"] = std::chrono::duration<double, std::milli>(switcherSystem).count() / presses;
-    state.counters["switcherSleeps"] = static_cast<double>(switcherSleeps) / presses;
-    state.counters["switcherPageFaults"] = static_cast<double>(switcherPageFaults) / presses;
+    switcherUsage.report(state, "switcher");
     state.counters["switcherCpuMedianMs"] = medianMs(pressCpu);
     reportCalls(state, "switcher");
     if (follower) state.counters["followedEvents"] = static_cast<double>(followedEvents) / presses;

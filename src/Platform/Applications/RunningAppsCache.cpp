@@ -84,10 +84,16 @@ void RunningAppsCache::update() {
 #endif
 }
 
-RunningAppsCache::Entry RunningAppsCache::makeEntry(os::RunningApplication record, std::uint64_t launchRank) const {
+RunningAppsCache::Entry RunningAppsCache::makeEntry(os::RunningApplication record, std::uint64_t launchRank,
+                                                    Entry* keysFrom) const {
     Entry entry{{}, launchRank, std::move(record), {}, {}};
     entry.snapshot = *LiveApplicationProvider::runningAppSnapshot(entry.record);
-    entry.matchKeys = matchKeysOf(runningApplicationIdentity(entry.record));
+    if (keysFrom) {
+        entry.sortKey = std::move(keysFrom->sortKey);
+        entry.matchKeys = std::move(keysFrom->matchKeys);
+    } else {
+        entry.matchKeys = matchKeysOf(runningApplicationIdentity(entry.record));
+    }
     return entry;
 }
 
@@ -154,16 +160,11 @@ void RunningAppsCache::readAgain(os::ProcessID pid) {
     if (rank == nextLaunchRank_) ++nextLaunchRank_;
     // The sort key comes from the name alone and the match keys from the name, bundle
     // identifier and location alone: unchanged, they are kept rather than made again.
-    if (previous && previous->record.localizedName == record->localizedName &&
-        previous->record.bundleIdentifier == record->bundleIdentifier &&
-        previous->record.bundleURL == record->bundleURL) {
-        Entry entry{std::move(previous->sortKey), rank, std::move(*record), {}, std::move(previous->matchKeys)};
-        entry.snapshot = *LiveApplicationProvider::runningAppSnapshot(entry.record);
-        list(std::make_unique<Entry>(std::move(entry)));
-        return;
-    }
-    auto entry = std::make_unique<Entry>(makeEntry(std::move(*record), rank));
-    entry->sortKey = localizedCaseInsensitiveSortKey(*entry->record.localizedName);
+    const bool keysHold = previous && previous->record.localizedName == record->localizedName &&
+                          previous->record.bundleIdentifier == record->bundleIdentifier &&
+                          previous->record.bundleURL == record->bundleURL;
+    auto entry = std::make_unique<Entry>(makeEntry(std::move(*record), rank, keysHold ? previous.get() : nullptr));
+    if (!keysHold) entry->sortKey = localizedCaseInsensitiveSortKey(*entry->record.localizedName);
     list(std::move(entry));
 }
 

@@ -60,7 +60,9 @@ private:
     };
 
     void update();
-    Entry makeEntry(os::RunningApplication record, std::uint64_t launchRank) const;
+    // An entry for `record`; with `keysFrom`, its sort and match keys are taken from that entry
+    // (one of the same name and identity) instead of made; the sort key is otherwise left empty.
+    Entry makeEntry(os::RunningApplication record, std::uint64_t launchRank, Entry* keysFrom = nullptr) const;
     void list(std::unique_ptr<Entry> entry);
     // The entry taken out of the cache, if the process had one.
     std::unique_ptr<Entry> unlist(os::ProcessID pid);
