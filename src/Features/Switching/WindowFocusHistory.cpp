@@ -44,6 +44,16 @@ bool WindowFocusHistory::ignores(const WindowFingerprint& fingerprint) const {
     return current && current->fingerprint.matches(fingerprint);
 }
 
+std::optional<os::WindowID> WindowFocusHistory::windowNumberAtCursor(
+    os::ProcessID ownerPID, const std::optional<std::string>& bundleIdentifier) const {
+    if (expectedNavigation_) return std::nullopt;
+    const Entry* current = entryAtCursor();
+    if (!current || current->fingerprint.ownerPID != ownerPID || current->fingerprint.bundleIdentifier != bundleIdentifier) {
+        return std::nullopt;
+    }
+    return current->fingerprint.cgWindowID;
+}
+
 WindowFocusRecordOutcome WindowFocusHistory::record(const WindowFingerprint& fingerprint,
                                                     WindowFocusObservationSource source, WallTime recordedAt,
                                                     Duration now) {

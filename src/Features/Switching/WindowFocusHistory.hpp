@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -96,6 +97,12 @@ public:
     // never kept, or the window at the cursor while no navigation waits for its focus (the second
     // report of one focus change). False does not promise a change.
     bool ignores(const WindowFingerprint& fingerprint) const;
+    // The window number of the entry at the cursor when `ignores` holds for every window of that
+    // number that the app (`ownerPID`, `bundleIdentifier`) owns, whatever else its snapshot says:
+    // the entry has a number (fingerprints with one match by it alone) and no navigation waits
+    // for its focus. A focus report can then tell from that number alone that it changes nothing.
+    std::optional<os::WindowID> windowNumberAtCursor(os::ProcessID ownerPID,
+                                                     const std::optional<std::string>& bundleIdentifier) const;
     // The entries to try for a step in `direction`, nearest first; never the entry at the cursor.
     std::vector<Entry> candidates(WindowHistoryDirection direction) const;
     // Unknown ids are ignored. The cursor stays on the same window where it can. The id is taken

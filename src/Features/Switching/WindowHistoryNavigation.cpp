@@ -128,17 +128,23 @@ void WindowHistoryNavigation::recordFocusedWindowObservation(const WindowFocusOb
     if (services_.permissionClient.accessibilityPermission().status() != PermissionStatus::granted) return;
     const auto app = services_.appProvider.applicationProvider().runningApplicationForPID(observation.processIdentifier);
     if (!app) return;
-    const auto focused = services_.windowProvider.focusedWindow(*app, true);
-    if (!focused) return;
-    const WindowFingerprint fingerprint = windowFingerprint(SelectedWindow{*focused, *app});
-    const WallTime recordedAt = services_.context.clock().wallNow();
-    const Duration now = services_.context.clock().systemUptime();
-    // Each focus change is reported twice (focused and main window): the second, like a kind of
-    // window never kept, costs no copy of the history.
-    if (!windowFocusHistory().ignores(fingerprint)) {
-        windowFocusHistory_.update([&](WindowFocusHistory& history) {
-            history.record(fingerprint, observation.source, recordedAt, now);
-        });
+    // Each focus change is reported twice (focused and main window), and a later check often
+    // finds the focus where it was. While the window at the cursor is still the focused one,
+    // recording changes nothing: its number and the rules a snapshot applies tell so, read afresh,
+    // without the whole snapshot. Any other answer reads the whole snapshot, as before.
+    const auto atCursor = windowFocusHistory().windowNumberAtCursor(app->processIdentifier, app->bundleIdentifier);
+    if (!atCursor || services_.windowProvider.isFocusedWindow(*app, true, *atCursor) != true) {
+        const auto focused = services_.windowProvider.focusedWindow(*app, true);
+        if (!focused) return;
+        const WindowFingerprint fingerprint = windowFingerprint(SelectedWindow{*focused, *app});
+        const WallTime recordedAt = services_.context.clock().wallNow();
+        const Duration now = services_.context.clock().systemUptime();
+        // Like a kind of window never kept, a window already at the cursor costs no copy of the history.
+        if (!windowFocusHistory().ignores(fingerprint)) {
+            windowFocusHistory_.update([&](WindowFocusHistory& history) {
+                history.record(fingerprint, observation.source, recordedAt, now);
+            });
+        }
     }
     // A focus change recorded normally ends the navigated visit; one the expectation swallowed
     // (or that was dropped) leaves the watch running.

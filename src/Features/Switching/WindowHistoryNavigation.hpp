@@ -75,7 +75,9 @@ public:
 
     void enqueueWindowHistoryNavigation(WindowHistoryDirection direction);
     Task<WindowHistoryNavigationResult> handleWindowHistoryCommand(WindowHistoryDirection direction);
-    // The focus observer's report: records the app's focused window in the history.
+    // The focus observer's report: records the app's focused window in the history. While the
+    // window at the cursor is still the focused one (`WindowFocusHistory::windowNumberAtCursor`,
+    // `AccessibilityWindowProvider::isFocusedWindow`), it reads no whole snapshot.
     void recordFocusedWindowObservation(const WindowFocusObservation& observation);
     // Watches for work in the window a step reached, while there is a visit to commit.
     void startWindowHistoryInteractionMonitoring(const WindowFingerprint& fingerprint);

@@ -170,9 +170,9 @@ public:
     // The app's focused window, registered; nothing when it has none or it is no window by the rules.
     std::optional<WindowSnapshot> focusedWindow(const RunningAppSnapshot& app, bool includeMinimized);
     // Whether `focusedWindow(app, includeMinimized)` would give the window numbered `windowID`, for
-    // a caller that asks again and again while a focus settles: the focused element's number is
-    // read first, and only the reads of the snapshot rules follow, no title, Spaces or list of the
-    // app's windows. Registers nothing. Nothing when the focused element names no window number:
+    // a caller that asks again and again while a focus settles, or whether a focus report changes
+    // anything: the focused element's number is read first, and only the reads of the snapshot
+    // rules follow, no title, Spaces, screens or list of the app's windows. Registers nothing. Nothing when the focused element names no window number:
     // then only a whole snapshot tells.
     std::optional<bool> isFocusedWindow(const RunningAppSnapshot& app, bool includeMinimized, os::WindowID windowID);
 

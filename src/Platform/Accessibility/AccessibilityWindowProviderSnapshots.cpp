@@ -135,7 +135,8 @@ std::optional<bool> AccessibilityWindowProvider::isFocusedWindow(const RunningAp
     const std::string subrole = axStringAttribute(ax_, *focused, AXAttribute::subrole).value_or("");
     const auto minimized = axBoolAttribute(ax_, *focused, AXAttribute::minimized);
     if (!isAcceptedWindowElement(role, subrole, minimized, true, includeMinimized)) return false;
-    if (!isAcceptedWindowFrame(accessibilityWindowFrame(*focused))) return false;
+    // The frame's size decides, and turning it into screen space keeps the size: no screens read.
+    if (!isAcceptedWindowFrame(accessibilityWindowRect(ax_, *focused))) return false;
     return !timedOut(app);
 }
 

@@ -118,6 +118,70 @@ TEST(WindowFocusHistoryTest, WhatTheHistoryIgnoresRecordingLeavesAsItWas) {
     }
 }
 
+// A report that finds the window number `windowNumberAtCursor` gives focused may skip reading the
+// rest of the window: whatever else it would have read, recording leaves the history as it was.
+TEST(WindowFocusHistoryTest, AnyReportOfTheWindowNumberAtTheCursorLeavesTheHistoryAsItWas) {
+    const auto navigatingTo1 = [] {
+        auto history = focused({1, 2, 3});
+        history.beginNavigation(idOf(history, 1), 100s);
+        return history;
+    };
+    const auto newestWithoutNumber = [] {
+        auto history = focused({1});
+        auto unnumbered = window(2);
+        unnumbered.cgWindowID.reset();
+        history.record(unnumbered, Source::accessibilityNotification, t0, 20s);
+        return history;
+    };
+    const auto backAtOne = [] {
+        auto history = focused({1, 2});
+        history.beginNavigation(idOf(history, 1), 100s);
+        history.record(window(1), Source::accessibilityNotification, t0, 100s + 10ms);
+        return history;
+    };
+    const std::optional<std::string> editorBundle = "org.example.editor";
+    struct Case {
+        const char* name;
+        WindowFocusHistory history;
+        os::ProcessID pid;
+        std::optional<std::string> bundleIdentifier;
+        std::optional<os::WindowID> number;
+    };
+    const std::vector<Case> cases{
+        {"the newest window", focused({1, 2}), 501, editorBundle, 2},
+        {"a navigated visit, its focus arrived", backAtOne(), 501, editorBundle, 1},
+        {"another process", focused({1, 2}), 502, editorBundle, std::nullopt},
+        {"another bundle", focused({1, 2}), 501, "org.example.other", std::nullopt},
+        {"no bundle", focused({1, 2}), 501, std::nullopt, std::nullopt},
+        {"a navigation awaiting its focus", navigatingTo1(), 501, editorBundle, std::nullopt},
+        {"a window without a number", newestWithoutNumber(), 501, editorBundle, std::nullopt},
+        {"no history", WindowFocusHistory{}, 501, editorBundle, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.history.windowNumberAtCursor(c.pid, c.bundleIdentifier), c.number);
+        if (!c.number) continue;
+        // The same window however else it reads: renamed, moved, of another kind, listed elsewhere.
+        std::vector<WindowFingerprint> reads{window(*c.number), window(*c.number, "Renamed")};
+        reads.push_back(window(*c.number));
+        reads.back().bounds = Rect(600, 500, 300, 200);
+        reads.back().stableSortHint = 40;
+        reads.back().accessibilityIdentifier = "elsewhere";
+        reads.push_back(window(*c.number));
+        reads.back().subrole = "AXDialog";
+        for (auto& read : reads) {
+            read.ownerPID = c.pid;
+            read.bundleIdentifier = c.bundleIdentifier;
+            EXPECT_TRUE(c.history.ignores(read)) << read.title;
+            for (const auto source : {Source::accessibilityNotification, Source::reconciliation}) {
+                auto recorded = c.history;
+                recorded.record(read, source, t0 + 1min, 200s);
+                EXPECT_EQ(recorded, c.history) << read.title;
+            }
+        }
+    }
+}
+
 TEST(WindowFocusHistoryTest, RefocusingAKnownWindowMovesItsEntryAndKeepsItsId) {
     auto history = focused({1, 2, 3});
     const Uuid firstID = idOf(history, 1);

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,57 @@ TEST_F(WindowHistoryNavigationTest, AFocusChangeRecordedNormallyEndsTheWatch) {
     userFocuses({"Memo"});
     EXPECT_EQ(historyTitles(), (std::vector<std::string>{"Alpha", "Beta", "Inbox", "Memo"}));
     EXPECT_FALSE(coordinator->collaborators().history.windowHistoryInteractionMonitor().isWatching());
+}
+
+// Each focus change is reported twice (focused and main window). A report that finds the window at
+// the cursor still focused changes nothing and reads no whole snapshot (no title); one that finds
+// the focus moved on since its change records where the focus is now.
+TEST_F(WindowHistoryNavigationTest, AReportReadsTheWholeFocusedWindowOnlyWhenTheFocusMovedFromTheCursor) {
+    auto& history = coordinator->collaborators().history;
+    desktop.accessibility().setJournalsAttributeReads(true);
+    const auto wholeReadsDuring = [&](const std::function<void()>& action) {
+        desktop.clearJournal();
+        action();
+        return std::ranges::count_if(desktop.journal(os::DesktopEventKind::attributeRead), [](const os::DesktopEvent& event) {
+            return event.detail.starts_with("AXTitle ");
+        });
+    };
+    const auto report = [&](os::ProcessID pid) {
+        history.recordFocusedWindowObservation(WindowFocusObservation{pid, WindowFocusObservationSource::accessibilityNotification});
+    };
+
+    // Through the observer: both reports of each change, one whole read.
+    EXPECT_EQ(wholeReadsDuring([&] { userFocuses({"Beta"}); }), 1);
+    EXPECT_EQ(wholeReadsDuring([&] { userFocuses({"Inbox"}); }), 1);
+    ASSERT_EQ(historyTitles(), (std::vector<std::string>{"Alpha", "Beta", "Inbox"}));
+
+    // The focus moved on before a report of the last change ran: the report records where it is.
+    desktop.focusWindow(window("Drafts"));
+    EXPECT_EQ(wholeReadsDuring([&] { report(mail); }), 1);
+    EXPECT_EQ(cursorTitle(), "Drafts");
+    // Reports of a change already recorded, the queued ones among them, read no whole snapshot.
+    EXPECT_EQ(wholeReadsDuring([&] {
+                  report(mail);
+                  settle();
+              }),
+              0);
+    // Another window of the same app, and a window of another app, are read whole and recorded.
+    desktop.focusWindow(window("Inbox"));
+    EXPECT_EQ(wholeReadsDuring([&] { report(mail); }), 1);
+    desktop.focusWindow(window("Memo"));
+    EXPECT_EQ(wholeReadsDuring([&] { report(notes); }), 1);
+    settle();
+    EXPECT_EQ(historyTitles(), (std::vector<std::string>{"Alpha", "Beta", "Drafts", "Inbox", "Memo"}));
+
+    // A step back waits for its window's focus: the check after the activation reads it whole,
+    // and the expectation swallows it.
+    ASSERT_EQ(step(WindowHistoryDirection::back), WindowHistoryNavigationResult::focused);
+    EXPECT_EQ(cursorTitle(), "Inbox");
+    ASSERT_TRUE(history.windowFocusHistory().expectedNavigation());
+    EXPECT_EQ(wholeReadsDuring([&] { advance(WindowFocusObserver::activationObservationDelay); }), 1);
+    EXPECT_FALSE(history.windowFocusHistory().expectedNavigation());
+    EXPECT_EQ(cursorTitle(), "Inbox");
+    EXPECT_EQ(historyTitles(), (std::vector<std::string>{"Alpha", "Beta", "Drafts", "Inbox", "Memo"}));
 }
 
 TEST_F(WindowHistoryNavigationTest, TheQuitOfTheWatchedWindowsAppStopsTheWatchBeforePruning) {
