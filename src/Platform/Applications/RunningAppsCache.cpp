@@ -84,16 +84,10 @@ void RunningAppsCache::update() {
 #endif
 }
 
-RunningAppsCache::Entry RunningAppsCache::makeEntry(os::RunningApplication record, std::uint64_t launchRank,
-                                                    Entry* keysFrom) const {
+RunningAppsCache::Entry RunningAppsCache::makeEntry(os::RunningApplication record, std::uint64_t launchRank) const {
     Entry entry{{}, launchRank, std::move(record), {}, {}};
     entry.snapshot = *LiveApplicationProvider::runningAppSnapshot(entry.record);
-    if (keysFrom) {
-        entry.sortKey = std::move(keysFrom->sortKey);
-        entry.matchKeys = std::move(keysFrom->matchKeys);
-    } else {
-        entry.matchKeys = matchKeysOf(runningApplicationIdentity(entry.record));
-    }
+    entry.matchKeys = matchKeysOf(runningApplicationIdentity(entry.record));
     return entry;
 }
 
@@ -150,21 +144,40 @@ void RunningAppsCache::readAll() {
 }
 
 void RunningAppsCache::readAgain(os::ProcessID pid) {
-    // The old entry leaves the set before anything it is ordered by changes.
-    const auto previous = unlist(pid);
     auto record = workspace_.runningApplication(pid);
     if (!record) launchRanks_.erase(pid);
-    if (!record || !isListed(*record)) return;
-    // An app launched since the last read comes after every app read before.
-    const auto rank = launchRanks_.try_emplace(pid, nextLaunchRank_).first->second;
-    if (rank == nextLaunchRank_) ++nextLaunchRank_;
+    const bool listable = record && isListed(*record);
     // The sort key comes from the name alone and the match keys from the name, bundle
     // identifier and location alone: unchanged, they are kept rather than made again.
-    const bool keysHold = previous && previous->record.localizedName == record->localizedName &&
-                          previous->record.bundleIdentifier == record->bundleIdentifier &&
-                          previous->record.bundleURL == record->bundleURL;
-    auto entry = std::make_unique<Entry>(makeEntry(std::move(*record), rank, keysHold ? previous.get() : nullptr));
-    if (!keysHold) entry->sortKey = localizedCaseInsensitiveSortKey(*entry->record.localizedName);
+    const auto listed = entries_.find(pid);
+    const bool keysHold = listable && listed != entries_.end() &&
+                          listed->second->record.localizedName == record->localizedName &&
+                          listed->second->record.bundleIdentifier == record->bundleIdentifier &&
+                          listed->second->record.bundleURL == record->bundleURL;
+    // An app launched since the last read comes after every app read before.
+    const auto rankOf = [&] {
+        const auto rank = launchRanks_.try_emplace(pid, nextLaunchRank_).first->second;
+        if (rank == nextLaunchRank_) ++nextLaunchRank_;
+        return rank;
+    };
+    if (keysHold) {
+        // Most often the app only became active or inactive: its entry changes where it lies,
+        // filed under the same match keys, and only its place in the order moves. It leaves the
+        // order before anything it is ordered by changes.
+        Entry& entry = *listed->second;
+        order_.erase(&entry);
+        entry.launchRank = rankOf();
+        entry.record = std::move(*record);
+        entry.snapshot = *LiveApplicationProvider::runningAppSnapshot(entry.record);
+        order_.insert(&entry);
+        laidOut_ = false;
+        return;
+    }
+    unlist(pid);
+    if (!listable) return;
+    const auto rank = rankOf();
+    auto entry = std::make_unique<Entry>(makeEntry(std::move(*record), rank));
+    entry->sortKey = localizedCaseInsensitiveSortKey(*entry->record.localizedName);
     list(std::move(entry));
 }
 

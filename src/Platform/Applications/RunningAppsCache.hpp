@@ -28,7 +28,8 @@ using RunningAppList = std::shared_ptr<const std::vector<RunningAppSnapshot>>;
 // `apps` hands out is laid out from that set only when someone asks for it after a change, which
 // copies every app: readers that need one app (`matching`, `firstActive`) never cause it. An app
 // read again under the same name and identity (most often it only became active or inactive)
-// keeps its sort key and match keys, the costly part of an entry.
+// keeps its entry, with its sort key and match keys, the costly part of it: only its record and
+// its place in the order change.
 //
 // Main thread.
 class RunningAppsCache {
@@ -60,9 +61,9 @@ private:
     };
 
     void update();
-    // An entry for `record`; with `keysFrom`, its sort and match keys are taken from that entry
-    // (one of the same name and identity) instead of made; the sort key is otherwise left empty.
-    Entry makeEntry(os::RunningApplication record, std::uint64_t launchRank, Entry* keysFrom = nullptr) const;
+    // An entry for `record` with its match keys; the sort key is left empty (one collator keys
+    // many names at once).
+    Entry makeEntry(os::RunningApplication record, std::uint64_t launchRank) const;
     void list(std::unique_ptr<Entry> entry);
     // The entry taken out of the cache, if the process had one.
     std::unique_ptr<Entry> unlist(os::ProcessID pid);
