@@ -51,8 +51,25 @@ constexpr auto frameExtentsProbeAskAgain = std::chrono::milliseconds(100);
 
 }  // namespace
 
+bool X11Desktop::followsEvent(const xcb_generic_event_t& event) const {
+    // A window manager showing another desktop unmaps each window it hides and maps each it shows,
+    // and rewrites their "WM_STATE": one or two events a window, which neither the window cache nor
+    // this desktop follows. They are told apart before the call, which costs more than the answer.
+    switch (event.response_type & 0x7F) {
+    // Errors of requests on windows that went away meanwhile: the next client list tells.
+    case 0:
+    case XCB_MAP_NOTIFY:
+    case XCB_UNMAP_NOTIFY: return false;
+    case XCB_PROPERTY_NOTIFY:
+        return reinterpret_cast<const xcb_property_notify_event_t&>(event).atom != connection_->atoms().wmState;
+    default: return true;
+    }
+}
+
 void X11Desktop::start() {
-    eventSubscription_ = connection_->addEventListener([this](const xcb_generic_event_t& event) { handleEvent(event); });
+    eventSubscription_ = connection_->addEventListener([this](const xcb_generic_event_t& event) {
+        if (followsEvent(event)) handleEvent(event);
+    });
     connection_->setEventsPendingHandler([this] { postDrain(); });
     auto* raw = connection_->raw();
     const auto* randr = xcb_get_extension_data(raw, &xcb_randr_id);

@@ -168,6 +168,8 @@ private:
     // Following the server (X11DesktopTracking.cpp).
     void start();
     void startHelperWindow();
+    // Whether `handleEvent` may do anything with the event (its window cache included).
+    bool followsEvent(const xcb_generic_event_t& event) const;
     void handleEvent(const xcb_generic_event_t& event);
     void refreshClientList(bool notifies);
     void refreshActiveWindow(bool notifies);

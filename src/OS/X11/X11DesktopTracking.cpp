@@ -30,8 +30,6 @@ std::optional<std::uint32_t> cardinalOf(const XcbReply<xcb_get_property_reply_t>
 
 void X11Desktop::handleEvent(const xcb_generic_event_t& event) {
     const auto type = static_cast<std::uint8_t>(event.response_type & 0x7F);
-    // Errors of requests on windows that went away meanwhile: the next client list tells.
-    if (type == 0) return;
     // The cache first, so what follows reads the changed parts afresh.
     windowCache_.observe(event);
     if (hasRandr_ && (type == randrEventBase_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == randrEventBase_ + XCB_RANDR_NOTIFY)) {

@@ -156,7 +156,11 @@ std::optional<std::string> X11Keyboard::start() {
     // undone now, so this start finds the keymap as its layout gives it.
     static_cast<void>(remap_->restoreRemapsOfEndedPrograms({}));
     refreshMapping();
-    subscription_ = connection_.addEventListener([this](const xcb_generic_event_t& event) { handleEvent(event); });
+    subscription_ = connection_.addEventListener([this](const xcb_generic_event_t& event) {
+        // Tried before the call: nearly every event is a window's (a desktop switch brings one or two
+        // for each window it shows or hides), and the call costs more than the answer.
+        if (isKeyboardEvent(event)) handleEvent(event);
+    });
     connection_.noteRepliesTaken();
     return std::nullopt;
 }
@@ -205,6 +209,12 @@ void X11Keyboard::setKeyboardLayoutChangedHandler(std::function<void(std::shared
 void X11Keyboard::setOwnWindowFocused(std::function<bool()> isOwnWindowFocused) {
     std::lock_guard lock(mutex_);
     isOwnWindowFocused_ = std::move(isOwnWindowFocused);
+}
+
+bool X11Keyboard::isKeyboardEvent(const xcb_generic_event_t& event) const {
+    const auto type = static_cast<std::uint8_t>(event.response_type & 0x7F);
+    return type == XCB_GE_GENERIC || type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE || type == XCB_MAPPING_NOTIFY ||
+           (xkbEventBase_ && type == xkbEventBase_);
 }
 
 void X11Keyboard::handleEvent(const xcb_generic_event_t& event) {
