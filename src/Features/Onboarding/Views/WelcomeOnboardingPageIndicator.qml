@@ -58,12 +58,16 @@ Item {
                 radius: 11
                 color: step.state === "upcoming"
                        ? Qt.rgba(Theme.secondaryText.r, Theme.secondaryText.g, Theme.secondaryText.b, 0.14) : Theme.accent
-                SymbolImage {
+                // Made for done pages only: a hidden symbol is still laid out, in a size of the
+                // symbol font that the first page, with no page done, would load for nothing.
+                Loader {
                     anchors.centerIn: parent
-                    visible: step.state === "done"
-                    name: "checkmark"
-                    pixelSize: 13
-                    color: "#ffffff"
+                    active: step.state === "done"
+                    sourceComponent: SymbolImage {
+                        name: "checkmark"
+                        pixelSize: 13
+                        color: "#ffffff"
+                    }
                 }
                 Text {
                     anchors.centerIn: parent

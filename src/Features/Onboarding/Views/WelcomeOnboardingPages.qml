@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Torvane.Settings
 import Torvane.Shared
 
@@ -47,7 +47,7 @@ Item {
 
     Component.onCompleted: {
         shownPage = model.page
-        stack.replace(null, pageComponent(model.page), pageProperties(), StackView.Immediate)
+        stack.replace(null, pageComponent(model.page), pageProperties(), T.StackView.Immediate)
         focusPage(model.page)
     }
     Connections {
@@ -60,7 +60,7 @@ Item {
         }
     }
 
-    StackView {
+    T.StackView {
         id: stack
         anchors.fill: parent
         clip: true

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Torvane.Settings
 import Torvane.Shared
@@ -97,7 +97,7 @@ Rectangle {
                         }
                     }
                     Item { Layout.fillWidth: true }
-                    AbstractButton {
+                    T.AbstractButton {
                         id: finishLater
                         objectName: "finishLaterButton"
                         visible: root.model.header.offersFinishLater

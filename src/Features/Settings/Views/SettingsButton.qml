@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Torvane.Settings
 import Torvane.Shared
 
 // A push button of the settings window; the prominent one (the default action) is filled with the
 // accent colour, a destructive one with the destructive colour.
-AbstractButton {
+T.AbstractButton {
     id: button
 
     property bool prominent: false

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "Features/Settings/Views/SettingsViewFixture.hpp"
+#include "Features/Shared/SymbolIconTable.hpp"
 
 namespace torvane::welcome_shared_styles_view_tests {
 namespace {
@@ -97,6 +98,97 @@ TEST_F(WelcomeSharedStylesViewTest, APageWithoutAViewShowsItsTitleAndOnlyThere) 
     EXPECT_GT(title->height(), 0.0);
     EXPECT_GT(title->width(), page->width() / 2) << "the title spans the page";
     shoot("welcome-plain-page");
+}
+
+// A page taller than its view scrolls, with the scroll bar of the window's other controls shown as
+// needed; a page that fits makes no scroll bar at all (the style's controls are then not loaded at
+// the first start). Grown again, the page keeps its bar, off.
+TEST_F(WelcomeSharedStylesViewTest, OnlyAPageTallerThanItsViewMakesAScrollBar) {
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
+    load();
+    settle();
+    ASSERT_EQ(welcomeModel->page(), "intro");
+    auto* page = item("welcomePage_intro");
+    ASSERT_NE(page, nullptr);
+    const auto all = [page](const char* className) {
+        QList<QQuickItem*> found;
+        for (auto* child : page->findChildren<QQuickItem*>()) {
+            if (child->inherits(className)) found.append(child);
+        }
+        return found;
+    };
+    ASSERT_EQ(all("QQuickFlickable").size(), 1);
+    auto* scroller = all("QQuickFlickable").front();
+    QTest::qWait(50);
+    EXPECT_LE(scroller->property("contentHeight").toReal(), scroller->height()) << "the intro fits at the first size";
+    EXPECT_TRUE(all("QQuickScrollBar").isEmpty()) << "a page that fits makes no scroll bar";
+
+    struct Case {
+        int height;
+        bool overflows;
+    };
+    for (const auto& [height, overflows] : {Case{300, true}, Case{620, false}}) {
+        view->resize(960, height);
+        settle();
+        ASSERT_EQ(scroller->property("contentHeight").toReal() > scroller->height(), overflows) << height;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return all("QQuickScrollBar").size() == 1; }, 2000)) << height;
+        auto* bar = all("QQuickScrollBar").front();
+        EXPECT_EQ(bar->parentItem(), scroller) << "on the view, not on the content that scrolls";
+        EXPECT_EQ(bar->property("orientation").toInt(), int(Qt::Vertical));
+        EXPECT_EQ(bar->property("policy").toInt(), int(overflows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff)) << height;
+        EXPECT_EQ(bar->isVisible(), overflows) << height;
+        if (overflows) {
+            EXPECT_NEAR(bar->x() + bar->width(), scroller->width(), 0.5) << "along the right edge";
+            EXPECT_NEAR(bar->height(), scroller->height(), 0.5);
+            EXPECT_LT(bar->property("size").toReal(), 1.0) << "it shows the part in view";
+        }
+    }
+}
+
+// The step indicator marks each done step with a checkmark in the symbol font, centred in its
+// circle, and makes no symbol for a step not done, not even a hidden one (a hidden text is still
+// laid out, in a font size of its own).
+TEST_F(WelcomeSharedStylesViewTest, TheStepIndicatorMakesACheckmarkForEachDoneStepOnly) {
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
+    load();
+    settle();
+    auto* indicator = item("welcomePageIndicator");
+    ASSERT_NE(indicator, nullptr);
+    // Every text in the symbol font drawn under the indicator, shown or not (the repeater's
+    // steps are the indicator's items, not its objects' children).
+    const auto symbols = [indicator] {
+        QList<QQuickItem*> found;
+        QList<QQuickItem*> pending{indicator};
+        while (!pending.isEmpty()) {
+            auto* item = pending.takeLast();
+            pending.append(item->childItems());
+            if (item->inherits("QQuickText") &&
+                item->property("font").value<QFont>().family() ==
+                    QString::fromUtf8(symbolIconFontFamily.data(), qsizetype(symbolIconFontFamily.size()))) {
+                found.append(item);
+            }
+        }
+        return found;
+    };
+    ASSERT_EQ(welcomeModel->page(), "intro");
+    EXPECT_TRUE(symbols().isEmpty()) << "no step is done on the first page";
+
+    welcomeModel->primary();
+    settle();
+    ASSERT_EQ(welcomeModel->page(), "hyperSetup");
+    ASSERT_EQ(symbols().size(), 1) << "the intro's step is done";
+    auto* checkmark = symbols().front();
+    EXPECT_TRUE(checkmark->isVisible());
+    EXPECT_EQ(checkmark->property("font").value<QFont>().pixelSize(), 13);
+    const QPointF centre = checkmark->mapToItem(indicator, QPointF(checkmark->width() / 2, checkmark->height() / 2));
+    // The step's circle: the nearest item around it with the circle's radius.
+    const QQuickItem* circle = checkmark->parentItem();
+    while (circle != nullptr && circle->property("radius").toReal() != 11.0) circle = circle->parentItem();
+    ASSERT_NE(circle, nullptr);
+    const QPointF circleCentre = circle->mapToItem(indicator, QPointF(circle->width() / 2, circle->height() / 2));
+    EXPECT_NEAR(centre.x(), circleCentre.x(), 0.5);
+    EXPECT_NEAR(centre.y(), circleCentre.y(), 0.5);
+    EXPECT_EQ(circle->width(), 22.0) << "in its step's circle";
 }
 
 // With reduced motion a page change neither slides nor springs, but the new page still fades in.
