@@ -12,7 +12,8 @@
 # folders of their own that are removed at the end, so nothing of the user's is read or touched.
 # Prints the medians of the wall time and of the CPU time all threads ran (which, unlike the wall
 # time, does not grow with what else the machine runs), the program's resident size when it
-# answered, the peak resident sizes, and the ratios of the medians; then what the loader does for
+# answered, the peak resident sizes, the minor page faults (on a virtual machine each can cost tens
+# of microseconds of kernel time), and the ratios of the medians; then what the loader does for
 # each before its main.
 set -euo pipefail
 
@@ -87,18 +88,19 @@ baselineTime="$(column baseline 1)"
 baselineCpu="$(column baseline 4)"
 ms() { awk "BEGIN { printf \"%.1f\", $1 / 1000 }"; }
 ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
-printf '%-42s %14s %14s %14s %14s\n' "" "median wall" "median CPU" "resident" "peak resident"
-printf '%-42s %11s ms %11s ms %14s %10s KiB\n' "bare Qt application: start to exit" "$(ms "$baselineTime")" "$(ms "$baselineCpu")" "-" \
-    "$(column baseline 3)"
+printf '%-42s %14s %14s %14s %14s %13s\n' "" "median wall" "median CPU" "resident" "peak resident" "minor faults"
+printf '%-42s %11s ms %11s ms %14s %10s KiB %13s\n' "bare Qt application: start to exit" "$(ms "$baselineTime")" "$(ms "$baselineCpu")" "-" \
+    "$(column baseline 3)" "$(column baseline 5)"
 for kind in usual first-start; do
     label="Torvane, usual start: to answering status"
     [[ "$kind" == first-start ]] && label="Torvane, first start: to answering status"
     time="$(column "$kind" 1)"
     cpu="$(column "$kind" 4)"
-    printf '%-42s %11s ms %11s ms %10s KiB %10s KiB   ratio wall %s, CPU %s\n' "$label" "$(ms "$time")" "$(ms "$cpu")" \
-        "$(column "$kind" 2)" "$(column "$kind" 3)" "$(ratio "$time" "$baselineTime")" "$(ratio "$cpu" "$baselineCpu")"
+    printf '%-42s %11s ms %11s ms %10s KiB %10s KiB %13s   ratio wall %s, CPU %s\n' "$label" "$(ms "$time")" "$(ms "$cpu")" \
+        "$(column "$kind" 2)" "$(column "$kind" 3)" "$(column "$kind" 5)" "$(ratio "$time" "$baselineTime")" \
+        "$(ratio "$cpu" "$baselineCpu")"
 done
-printf '(%d rounds, medians; CPU: all threads, until the answer or the exit)\n' "$rounds"
+printf '(%d rounds, medians; CPU and minor faults: all threads, until the answer or the exit)\n' "$rounds"
 # What the loader does before either's main: the libraries it maps, the symbol and the
 # relative relocations it makes, and its time in CPU cycles (the program's from a `--version` run,
 # which ends as soon as its main starts; the baseline's from its whole run).

@@ -5,10 +5,12 @@
 // Without a socket: from the start of PROGRAM to its exit (the bare Qt application, which quits at
 // once). With one: from the start of PROGRAM to its first answer to `status` on the command socket
 // at PATH; the program is then asked to quit (SIGTERM) and waited for. Prints one line:
-//     <microseconds> <resident KiB when timed> <peak resident KiB> <CPU microseconds>
+//     <microseconds> <resident KiB when timed> <peak resident KiB> <CPU microseconds> <minor faults>
 // The resident size when timed is read from /proc just after the answer (0 for a program that has
 // exited). The CPU time is what all the program's threads ran until then (for a program that
 // exits, until its exit): unlike the wall time, it does not grow with what else the machine runs.
+// The minor page faults are counted over the same span: on a virtual machine each one can cost
+// as much as tens of thousands of instructions, so they are a good part of a start's CPU time.
 // Exit status 0 on success, 1 when the program failed or did not answer within 20 s.
 
 #include <signal.h>
@@ -57,6 +59,25 @@ long long cpuMicroseconds(pid_t pid) {
     return nanoseconds / 1000;
 }
 
+// The minor page faults of a running process, all its threads together (the tenth field of its
+// /proc stat line, counted after the command name, which may hold spaces and parentheses).
+long long minorFaults(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos) return 0;
+    std::istringstream fields(line.substr(nameEnd + 1));
+    std::string field;
+    // After the name: state, parent, group, session, terminal, terminal group, flags, then the
+    // minor faults.
+    for (int index = 3; index < 10 && fields >> field; ++index) {
+    }
+    long long faults = 0;
+    fields >> faults;
+    return faults;
+}
+
 // Asks the command socket for the program's status; true once it answers successfully.
 bool answersStatus(const std::string& socket, torvane::os::LocalSockets& sockets) {
     std::ostringstream out;
@@ -101,6 +122,7 @@ int main(int argc, char** argv) {
     std::optional<Clock::duration> elapsed;
     long resident = 0;
     long long cpu = 0;
+    long long faults = 0;
     if (socket) {
         torvane::os::LinuxLocalSockets sockets;
         const auto deadline = start + std::chrono::seconds(20);
@@ -109,6 +131,7 @@ int main(int argc, char** argv) {
                 elapsed = Clock::now() - start;
                 resident = residentKiB(child);
                 cpu = cpuMicroseconds(child);
+                faults = minorFaults(child);
                 break;
             }
             if (waitpid(child, nullptr, WNOHANG) == child) {
@@ -129,6 +152,7 @@ int main(int argc, char** argv) {
     if (!socket) {
         elapsed = Clock::now() - start;
         cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1'000'000LL + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+        faults = usage.ru_minflt;
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             std::cerr << "torvane_startup_probe: the program failed\n";
             return 1;
@@ -139,6 +163,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << std::chrono::duration_cast<std::chrono::microseconds>(*elapsed).count() << ' ' << resident << ' '
-              << usage.ru_maxrss << ' ' << cpu << '\n';
+              << usage.ru_maxrss << ' ' << cpu << ' ' << faults << '\n';
     return 0;
 }

@@ -161,6 +161,8 @@ std::string describe(char32_t codepoint) {
 
 namespace {
 
+// Made when the first text beyond ASCII is case-mapped: making it reads the C library's locale files,
+// which a program that meets only ASCII names never needs.
 locale_t unicodeCaseLocale() {
     static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
     return locale;
@@ -169,7 +171,6 @@ locale_t unicodeCaseLocale() {
 std::string caseMapped(std::string_view text, bool upper) {
     std::string out;
     out.reserve(text.size());
-    const locale_t locale = unicodeCaseLocale();
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
         const char32_t value = decode(text, i);
@@ -180,7 +181,7 @@ std::string caseMapped(std::string_view text, bool upper) {
             const char c = static_cast<char>(value);
             if (upper) out += c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c;
             else out += c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-        } else if (locale != static_cast<locale_t>(nullptr)) {
+        } else if (const locale_t locale = unicodeCaseLocale(); locale != static_cast<locale_t>(nullptr)) {
             const auto mapped = upper ? towupper_l(static_cast<wint_t>(value), locale)
                                       : towlower_l(static_cast<wint_t>(value), locale);
             append(out, static_cast<char32_t>(mapped));

@@ -73,6 +73,11 @@ std::string SpaceWindowCacheStore::currentBootSessionID(const os::ProcessInfo& p
 }
 
 std::vector<SpaceWindowCacheEntry> SpaceWindowCacheStore::loadEntries() {
+    // Many starts find no cache (nothing was kept last time): one look says so without the failed
+    // read's exception, whose unwinding touches code and tables the start needs nowhere else.
+    // Whatever stands at the path, a link that leads nowhere included, is read and judged as before.
+    std::error_code lookError;
+    if (std::filesystem::symlink_status(fileURL_, lookError).type() == std::filesystem::file_type::not_found) return {};
     nlohmann::json file;
     try {
         file = parseJson(readFile(fileURL_, maximumFileSize));

@@ -199,6 +199,17 @@ TEST_F(SpaceWindowCacheStoreTest, AnUnreadableFileIsLoggedAndLeftUntilTheNextWri
                       "spaceIDs": [5], "lastSeenAt": "2024-01-01T00:00:00Z", "extra": true})"));
     EXPECT_EQ(makeStore()->entriesForApp(tool).size(), 1U);
 
+    // Nothing at the path is a cache not kept yet, and says nothing; a link that leads nowhere is
+    // somebody's file that cannot be read, and says so.
+    fs::remove(file);
+    logs.store->clear();
+    EXPECT_TRUE(makeStore()->entries().empty());
+    EXPECT_TRUE(loadFailures().empty());
+    fs::create_symlink(file.parent_path() / "nowhere.json", file);
+    EXPECT_TRUE(makeStore()->entries().empty());
+    ASSERT_EQ(loadFailures().size(), 1U);
+    EXPECT_NE(loadFailures()[0].find("which does not exist"), std::string::npos) << loadFailures()[0];
+
     // What is at the path need not be a file.
     fs::remove(file);
     fs::create_directory(file);
