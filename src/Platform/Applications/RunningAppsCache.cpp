@@ -101,11 +101,10 @@ void RunningAppsCache::list(std::unique_ptr<Entry> entry) {
     laidOut_ = false;
 }
 
-std::unique_ptr<RunningAppsCache::Entry> RunningAppsCache::unlist(os::ProcessID pid) {
+void RunningAppsCache::unlist(os::ProcessID pid) {
     const auto listed = entries_.find(pid);
-    if (listed == entries_.end()) return nullptr;
-    auto taken = std::move(listed->second);
-    const Entry* entry = taken.get();
+    if (listed == entries_.end()) return;
+    const Entry* entry = listed->second.get();
     for (const auto& key : entry->matchKeys) {
         const auto found = byMatchKey_.find(key);
         if (found == byMatchKey_.end()) continue;
@@ -115,7 +114,6 @@ std::unique_ptr<RunningAppsCache::Entry> RunningAppsCache::unlist(os::ProcessID 
     order_.erase(entry);
     entries_.erase(listed);
     laidOut_ = false;
-    return taken;
 }
 
 void RunningAppsCache::readAll() {

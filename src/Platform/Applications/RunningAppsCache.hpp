@@ -65,8 +65,8 @@ private:
     // many names at once).
     Entry makeEntry(os::RunningApplication record, std::uint64_t launchRank) const;
     void list(std::unique_ptr<Entry> entry);
-    // The entry taken out of the cache, if the process had one.
-    std::unique_ptr<Entry> unlist(os::ProcessID pid);
+    // Takes the process's entry, if it had one, out of the cache.
+    void unlist(os::ProcessID pid);
     void readAll();
     void readAgain(os::ProcessID pid);
     void layOut();
