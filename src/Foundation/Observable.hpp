@@ -32,7 +32,7 @@ public:
     explicit Observable(T initial) : state_(std::make_shared<State>(std::move(initial))) {}
     Observable(const Observable&) = delete;
     Observable& operator=(const Observable&) = delete;
-    ~Observable() { state_->slots->close(); }
+    ~Observable() { state_->slots->closeAndRelease(std::move(state_->slots)); }
 
     const T& value() const { return state_->value; }
 

@@ -22,14 +22,15 @@ public:
     Signal() = default;
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
-    ~Signal() { slots_->close(); }
+    ~Signal() { slots_->closeAndRelease(std::move(slots_)); }
 
     Subscription subscribe(Handler handler) {
         const auto id = slots_->add(std::move(handler));
         return Subscription(std::weak_ptr<detail::SubscriptionHost>(slots_), id);
     }
 
-    // The slots keep themselves alive through the emission: the signal may die inside a handler.
+    // The signal may die inside a handler: it then leaves its slots to the emission (see
+    // `SlotList::closeAndRelease`).
     void emit(const Args&... args) { slots_->emit([] { return true; }, args...); }
 
     std::size_t subscriberCount() const { return slots_->count(); }

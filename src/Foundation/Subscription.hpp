@@ -17,11 +17,12 @@ public:
     virtual void unsubscribe(std::uint64_t id) = 0;
 };
 
-// The handlers of one signal or observable. It outlives its owner while an emission or a
-// subscription still refers to it; once the owner is gone (`close`), nobody is called any more.
-// Main-thread only, like its owners.
+// The handlers of one signal or observable. Its owner holds the one strong reference; a
+// subscription only a weak one. Once the owner is gone (`closeAndRelease`), nobody is called any
+// more; an owner destroyed by a handler hands its reference to the running emission, which
+// releases the list as it ends. Main-thread only, like its owners.
 template <typename... Args>
-class SlotList final : public SubscriptionHost, public std::enable_shared_from_this<SlotList<Args...>> {
+class SlotList final : public SubscriptionHost {
 public:
     using Handler = std::function<void(Args...)>;
 
@@ -50,15 +51,24 @@ public:
         dropInactive();
     }
 
+    // What the owner's destructor calls with its own reference to this list. Outside an emission
+    // the list goes with it; inside one (a handler destroyed the owner) the outermost emission
+    // keeps it until it ends, so no emission ever takes a reference of its own.
+    void closeAndRelease(std::shared_ptr<SlotList>&& owner) {
+        auto released = std::move(owner);
+        close();
+        if (emitting_ > 0) parked_ = std::move(released);
+    }
+
     // Calls the handlers subscribed when the emission starts, skipping any unsubscribed meanwhile,
     // and stops early when `keepGoing` turns false.
     template <typename KeepGoing, typename... Values>
     void emit(KeepGoing&& keepGoing, const Values&... values) {
-        const auto keepAlive = this->shared_from_this();
-        // Events come by the thousand: an emission walks the list in place, without a copy or a
-        // reference a handler. Slots stay where they are while any emission runs (those added
-        // meanwhile go after the ones it walks; those removed are only marked), and the removed
-        // ones are dropped once the outermost emission ends.
+        // Events come by the thousand: an emission walks the list in place, without a copy, a
+        // reference a handler, or a count of references to the list (see `closeAndRelease`).
+        // Slots stay where they are while any emission runs (those added meanwhile go after the
+        // ones it walks; those removed are only marked), and the removed ones are dropped once the
+        // outermost emission ends.
         const Emitting emitting(*this);
         const auto end = slots_.size();
         for (std::size_t index = 0; index < end; ++index) {
@@ -85,8 +95,13 @@ private:
     struct Emitting {
         explicit Emitting(SlotList& list) : list(list) { ++list.emitting_; }
         ~Emitting() {
-            --list.emitting_;
+            if (--list.emitting_ > 0) return;
             list.dropInactive();
+            // The owner died during the emission: this was its last use. Nested emissions leave it
+            // to the outermost, which still walks the list.
+            if (list.parked_) {
+                const auto last = std::move(list.parked_);
+            }
         }
         Emitting(const Emitting&) = delete;
         Emitting& operator=(const Emitting&) = delete;
@@ -104,6 +119,8 @@ private:
     int emitting_ = 0;
     std::uint64_t nextId_ = 1;
     bool closed_ = false;
+    // The owner's reference, handed over when it was destroyed during an emission.
+    std::shared_ptr<SlotList> parked_;
 };
 
 }  // namespace detail

@@ -193,6 +193,48 @@ TEST(SignalTest, HandlersChangedDuringAnEventKeepTheirOrderAndTheirTurn) {
     EXPECT_EQ(signal.subscriberCount(), 66u);
 }
 
+// A handler of a nested emission destroys the signal: the inner emission and the outer one it runs
+// in both end there, no handler is called after, and the list lives until the outer one is done.
+TEST(SignalTest, ASignalDestroyedInANestedEmissionEndsBothEmissionsQuietly) {
+    auto signal = std::make_unique<Signal<int>>();
+    std::vector<std::string> heard;
+    auto nesting = signal->subscribe([&](int event) {
+        heard.push_back("nesting " + std::to_string(event));
+        if (event == 1) signal->emit(2);
+        // Still here after the inner emission destroyed the signal.
+        heard.push_back("back " + std::to_string(event));
+    });
+    auto destroying = signal->subscribe([&](int event) {
+        heard.push_back("destroying " + std::to_string(event));
+        if (event == 2) signal.reset();
+    });
+    auto later = signal->subscribe([&](int event) { heard.push_back("later " + std::to_string(event)); });
+
+    signal->emit(1);
+
+    EXPECT_EQ(signal, nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"nesting 1", "nesting 2", "back 2", "destroying 2", "back 1"}));
+    EXPECT_FALSE(nesting.isActive());
+    EXPECT_FALSE(later.isActive());
+    later.reset();
+}
+
+// An observable destroyed by a handler of its own notification ends it the same way.
+TEST(ObservableTest, AnObservableDestroyedDuringANotificationEndsItQuietly) {
+    auto value = std::make_unique<Observable<int>>(0);
+    std::vector<std::string> heard;
+    auto destroying = value->subscribe([&](const int& v) {
+        heard.push_back("destroying " + std::to_string(v));
+        value.reset();
+    });
+    auto later = value->subscribe([&](const int& v) { heard.push_back("later " + std::to_string(v)); });
+
+    EXPECT_TRUE(value->set(1));
+
+    EXPECT_EQ(heard, (std::vector<std::string>{"destroying 1"}));
+    EXPECT_FALSE(later.isActive());
+}
+
 // A subscription that outlives its signal ends quietly.
 TEST(SignalTest, ASubscriptionOutlivingItsSignalEndsQuietly) {
     auto signal = std::make_unique<Signal<int>>();
