@@ -20,7 +20,8 @@ X11Compositing::X11Compositing(X11Connection& connection, MainExecutor& executor
         xfixesEventBase_ = xfixes->first_event;
     }
     if (hasXFixes_) {
-        events_ = connection_.addEventListener([this](const xcb_generic_event_t& event) { handle(event); });
+        events_ = connection_.addEventListener(X11EventKinds::extensionEvent(xfixesEventBase_, XCB_XFIXES_SELECTION_NOTIFY),
+                                               [this](const xcb_generic_event_t& event) { handle(event); });
         xcb_xfixes_select_selection_input(raw, connection_.root(), selection_,
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |

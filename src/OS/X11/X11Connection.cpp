@@ -241,8 +241,9 @@ bool X11Connection::hasFailed() const { return xcb_connection_has_error(connecti
 
 void X11Connection::flush() { xcb_flush(connection_); }
 
-Subscription X11Connection::addEventListener(std::function<void(const xcb_generic_event_t& event)> listener) {
-    return events_.subscribe(std::move(listener));
+Subscription X11Connection::addEventListener(X11EventKinds kinds,
+                                             std::function<void(const xcb_generic_event_t& event)> listener) {
+    return listeners_.add(kinds, std::move(listener));
 }
 
 void X11Connection::noteRepliesTaken() {
@@ -266,7 +267,7 @@ void X11Connection::dispatch(const xcb_generic_event_t& event) {
                reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == windowManagerCheck_) {
         windowManagerChanged_ = true;
     }
-    events_.emit(event);
+    listeners_.dispatch(event);
 }
 
 void X11Connection::dispatchEvents() { dispatchEvents(true); }

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Foundation/Signal.hpp"
 #include "Foundation/Subscription.hpp"
+#include "OS/X11/X11EventKinds.hpp"
 
 namespace torvane::os {
 
@@ -129,8 +129,13 @@ public:
     xcb_connection_t* watchConnection() const { return watch_; }
     void flush();
 
-    // Events reach listeners in the order they subscribed.
-    Subscription addEventListener(std::function<void(const xcb_generic_event_t& event)> listener);
+    // Events reach listeners in the order they subscribed, each listener only those of the kinds it
+    // names; an event no listener follows is only counted (and its time noted).
+    Subscription addEventListener(X11EventKinds kinds, std::function<void(const xcb_generic_event_t& event)> listener);
+    // A listener of every kind (the tests' listeners, which look at whatever comes).
+    Subscription addEventListener(std::function<void(const xcb_generic_event_t& event)> listener) {
+        return addEventListener(X11EventKinds::all(), std::move(listener));
+    }
     // Called whenever a reply may have pulled events into the connection's queue that the
     // descriptor no longer shows: the program posts a `dispatchEvents` to its main loop.
     void setEventsPendingHandler(std::function<void()> handler) { eventsPending_ = std::move(handler); }
@@ -183,7 +188,7 @@ private:
     int screenNumber_ = 0;
     std::string displayName_;
     xcb_timestamp_t lastTimestamp_ = XCB_CURRENT_TIME;
-    Signal<xcb_generic_event_t> events_;
+    X11EventListeners listeners_;
     std::function<void()> eventsPending_;
     bool dispatching_ = false;
     // Every event handed to the listeners so far.

@@ -51,31 +51,36 @@ constexpr auto frameExtentsProbeAskAgain = std::chrono::milliseconds(100);
 
 }  // namespace
 
+X11EventKinds X11Desktop::followedEventKinds() const {
+    // A window manager showing another desktop unmaps each window it hides and maps each it shows:
+    // one or two events a window, which neither the window cache nor this desktop follows. Nor
+    // errors, of requests on windows that went away meanwhile: the next client list tells.
+    // The window cache's kinds (see `X11WindowCache::observe`) with this desktop's own.
+    return X11EventKinds{XCB_PROPERTY_NOTIFY, XCB_CONFIGURE_NOTIFY, XCB_REPARENT_NOTIFY, XCB_GRAVITY_NOTIFY,
+                         XCB_DESTROY_NOTIFY} |
+           X11EventKinds::extensionEvent(randrEventBase_, XCB_RANDR_SCREEN_CHANGE_NOTIFY) |
+           X11EventKinds::extensionEvent(randrEventBase_, XCB_RANDR_NOTIFY);
+}
+
 bool X11Desktop::followsEvent(const xcb_generic_event_t& event) const {
-    // A window manager showing another desktop unmaps each window it hides and maps each it shows,
-    // and rewrites their "WM_STATE": one or two events a window, which neither the window cache nor
-    // this desktop follows. They are told apart before the call, which costs more than the answer.
-    switch (event.response_type & 0x7F) {
-    // Errors of requests on windows that went away meanwhile: the next client list tells.
-    case 0:
-    case XCB_MAP_NOTIFY:
-    case XCB_UNMAP_NOTIFY: return false;
-    case XCB_PROPERTY_NOTIFY:
-        return reinterpret_cast<const xcb_property_notify_event_t&>(event).atom != connection_->atoms().wmState;
-    default: return true;
-    }
+    // The window manager also rewrites the "WM_STATE" of every window it hides or shows, which
+    // neither follows. Told apart before the call, which costs more than the answer.
+    return (event.response_type & 0x7F) != XCB_PROPERTY_NOTIFY ||
+           reinterpret_cast<const xcb_property_notify_event_t&>(event).atom != connection_->atoms().wmState;
 }
 
 void X11Desktop::start() {
-    eventSubscription_ = connection_->addEventListener([this](const xcb_generic_event_t& event) {
-        if (followsEvent(event)) handleEvent(event);
-    });
-    connection_->setEventsPendingHandler([this] { postDrain(); });
     auto* raw = connection_->raw();
     const auto* randr = xcb_get_extension_data(raw, &xcb_randr_id);
     if (randr && randr->present) {
         hasRandr_ = true;
         randrEventBase_ = randr->first_event;
+    }
+    eventSubscription_ = connection_->addEventListener(followedEventKinds(), [this](const xcb_generic_event_t& event) {
+        if (followsEvent(event)) handleEvent(event);
+    });
+    connection_->setEventsPendingHandler([this] { postDrain(); });
+    if (hasRandr_) {
         xcb_randr_select_input(raw, connection_->root(),
                                XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |
                                    XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE);

@@ -168,7 +168,9 @@ private:
     // Following the server (X11DesktopTracking.cpp).
     void start();
     void startHelperWindow();
-    // Whether `handleEvent` may do anything with the event (its window cache included).
+    // The kinds of events `handleEvent` may do anything with (its window cache's included), and
+    // whether it may with one of them.
+    X11EventKinds followedEventKinds() const;
     bool followsEvent(const xcb_generic_event_t& event) const;
     void handleEvent(const xcb_generic_event_t& event);
     void refreshClientList(bool notifies);

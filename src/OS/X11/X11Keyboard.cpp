@@ -156,11 +156,10 @@ std::optional<std::string> X11Keyboard::start() {
     // undone now, so this start finds the keymap as its layout gives it.
     static_cast<void>(remap_->restoreRemapsOfEndedPrograms({}));
     refreshMapping();
-    subscription_ = connection_.addEventListener([this](const xcb_generic_event_t& event) {
-        // Tried before the call: nearly every event is a window's (a desktop switch brings one or two
-        // for each window it shows or hides), and the call costs more than the answer.
-        if (isKeyboardEvent(event)) handleEvent(event);
-    });
+    // Named, so that the connection does not call for the others: nearly every event is a window's
+    // (a desktop switch brings one or two for each window it shows or hides).
+    subscription_ = connection_.addEventListener(keyboardEventKinds(),
+                                                 [this](const xcb_generic_event_t& event) { handleEvent(event); });
     connection_.noteRepliesTaken();
     return std::nullopt;
 }
@@ -211,10 +210,10 @@ void X11Keyboard::setOwnWindowFocused(std::function<bool()> isOwnWindowFocused) 
     isOwnWindowFocused_ = std::move(isOwnWindowFocused);
 }
 
-bool X11Keyboard::isKeyboardEvent(const xcb_generic_event_t& event) const {
-    const auto type = static_cast<std::uint8_t>(event.response_type & 0x7F);
-    return type == XCB_GE_GENERIC || type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE || type == XCB_MAPPING_NOTIFY ||
-           (xkbEventBase_ && type == xkbEventBase_);
+X11EventKinds X11Keyboard::keyboardEventKinds() const {
+    // XInput's events all come as generic events; XKB's all under its first event.
+    return X11EventKinds{XCB_GE_GENERIC, XCB_KEY_PRESS, XCB_KEY_RELEASE, XCB_MAPPING_NOTIFY} |
+           X11EventKinds::extensionEvent(xkbEventBase_);
 }
 
 void X11Keyboard::handleEvent(const xcb_generic_event_t& event) {

@@ -130,9 +130,9 @@ private:
 
     X11Keyboard(const Clock& clock, X11Connection& connection);
     std::optional<std::string> start();
-    // Whether `handleEvent` does anything with the event: the input extension's events, core key
-    // events (a grab's) and keymap changes.
-    bool isKeyboardEvent(const xcb_generic_event_t& event) const;
+    // The events `handleEvent` does anything with: the input extension's events, core key events
+    // (a grab's) and keymap changes.
+    X11EventKinds keyboardEventKinds() const;
     void handleEvent(const xcb_generic_event_t& event);
     // `isHeld`: from a held device, so it reaches the taps and nothing else.
     void handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t sourceDevice, bool isHeld = false);
