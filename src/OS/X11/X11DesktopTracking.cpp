@@ -10,6 +10,7 @@
 #include "OS/AccessibilityNames.hpp"
 #include "OS/X11/Decoding/X11ServerCounts.hpp"
 #include "OS/X11/X11Desktop.hpp"
+#include "OS/X11/X11PropertyDecoding.hpp"
 
 namespace torvane::os {
 
@@ -90,22 +91,24 @@ void X11Desktop::handleEvent(const xcb_generic_event_t& event) {
 
 void X11Desktop::refreshClientList(bool notifies) {
     auto& ewmh = connection_->ewmh();
-    // Read to a bound: any client can write the root window's lists.
-    const auto readList = [&](xcb_atom_t property) -> std::optional<std::vector<xcb_window_t>> {
-        const auto reply = std::move(
-            connection_->readRootProperties(std::span(&property, 1), XCB_ATOM_WINDOW,
-                                            static_cast<std::uint32_t>(x11MaximumListedWindows))
-                .front());
-        return numbersOfProperty(reply.get(), XCB_ATOM_WINDOW, x11MaximumListedWindows);
+    // Read to a bound: any client can write the root window's lists. The windows are read in the
+    // answer itself: the list comes again after every restack, and only its changes are kept.
+    const auto readList = [&](xcb_atom_t property) {
+        return std::move(connection_->readRootProperties(std::span(&property, 1), XCB_ATOM_WINDOW,
+                                                         static_cast<std::uint32_t>(x11MaximumListedWindows))
+                             .front());
     };
     clientListReadIn_ = connection_->batchNumber();
-    auto clients = readList(ewmh._NET_CLIENT_LIST_STACKING);
-    if (!clients) clients = readList(ewmh._NET_CLIENT_LIST);
-    if (!clients) clients.emplace();
+    auto reply = readList(ewmh._NET_CLIENT_LIST_STACKING);
+    auto clients = numbersInReply(reply.get(), XCB_ATOM_WINDOW, x11MaximumListedWindows);
+    if (!clients) {
+        reply = readList(ewmh._NET_CLIENT_LIST);
+        clients = numbersInReply(reply.get(), XCB_ATOM_WINDOW, x11MaximumListedWindows);
+    }
     connection_->noteRepliesTaken();
     ++stackingCount_;
     // Only what differs from the list held is looked at: the list comes again after every restack.
-    const auto change = clientList_.update(*clients);
+    const auto change = clientList_.update(clients.value_or(std::span<const std::uint32_t>()));
     for (const auto window : change.removed) {
         if (listedNonWindows_.erase(window) == 0) forgetWindow(window, notifies);
     }

@@ -11,6 +11,17 @@ X11TextEncoding textEncodingOf(xcb_atom_t type, xcb_atom_t compoundText) {
     return X11TextEncoding::utf8;
 }
 
+std::optional<std::span<const std::uint32_t>> numbersInReply(const xcb_get_property_reply_t* reply, xcb_atom_t type,
+                                                             std::size_t maximumCount) {
+    if (!reply || reply->type != type) return std::nullopt;
+    if (reply->format != 32) return std::span<const std::uint32_t>();
+    // The reply's length (in 32-bit units after its fixed part) is what was read; the count it
+    // names is only a claim.
+    const auto count = std::min({static_cast<std::size_t>(reply->value_len), static_cast<std::size_t>(reply->length),
+                                 maximumCount});
+    return std::span(static_cast<const std::uint32_t*>(xcb_get_property_value(reply)), count);
+}
+
 X11WindowKind decodeWindowKind(const xcb_ewmh_connection_t& ewmh, std::span<const xcb_atom_t> types, bool transient) {
     for (const auto type : types) {
         if (type == ewmh._NET_WM_WINDOW_TYPE_NORMAL) return X11WindowKind::normal;

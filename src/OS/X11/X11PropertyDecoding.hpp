@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -31,6 +32,13 @@ X11WindowKind decodeWindowKind(const xcb_ewmh_connection_t& ewmh, std::span<cons
 // The "_NET_WM_STATE" flags the program reads, set on `window`.
 void decodeWindowStates(const xcb_ewmh_connection_t& ewmh, std::span<const xcb_atom_t> states,
                         X11WindowProperties& window);
+
+// The numbers a property's answer holds (windows, atoms, cardinals), read in place: none without an
+// answer or when it has another type than `type`, empty when they are not 32-bit numbers. At most
+// `maximumCount` of them, and never past the answer's own length, whatever count it names. Valid
+// while the answer lives.
+std::optional<std::span<const std::uint32_t>> numbersInReply(const xcb_get_property_reply_t* reply, xcb_atom_t type,
+                                                             std::size_t maximumCount);
 
 // "_NET_WM_WINDOW_OPACITY": 0 to 0xFFFFFFFF for transparent to opaque.
 double decodeOpacity(std::uint32_t value);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
 #include <vector>
 
 namespace torvane::os::x11_property_decoding_tests {
@@ -94,6 +96,51 @@ TEST(X11PropertyDecodingTest, FramesHoldTheClientItsBorderAndTheDecorationsAndCo
     EXPECT_EQ(clientSizeInFrame(Size{642, 506}, decorated), (Size{640, 480}));
     // A frame smaller than its decorations still asks for a window.
     EXPECT_EQ(clientSizeInFrame(Size{10, 10}, decorated), (Size{8, 1}));
+}
+
+// A property's answer as the server sends it: the fixed part, then `length` 32-bit units of value,
+// of which the answer claims `claimed` items of `format` bits.
+std::vector<std::uint32_t> replyHolding(xcb_atom_t type, std::uint8_t format, std::uint32_t claimed,
+                                        const std::vector<std::uint32_t>& values) {
+    static_assert(sizeof(xcb_get_property_reply_t) % sizeof(std::uint32_t) == 0);
+    constexpr auto fixedUnits = sizeof(xcb_get_property_reply_t) / sizeof(std::uint32_t);
+    std::vector<std::uint32_t> buffer(fixedUnits + values.size());
+    xcb_get_property_reply_t header{};
+    header.response_type = XCB_GET_PROPERTY;
+    header.format = format;
+    header.type = type;
+    header.length = static_cast<std::uint32_t>(values.size());
+    header.value_len = claimed;
+    std::memcpy(buffer.data(), &header, sizeof(header));
+    std::memcpy(buffer.data() + fixedUnits, values.data(), values.size() * sizeof(std::uint32_t));
+    return buffer;
+}
+
+std::optional<std::vector<std::uint32_t>> numbersOf(const std::vector<std::uint32_t>& buffer, xcb_atom_t type,
+                                                    std::size_t maximumCount) {
+    const auto numbers =
+        numbersInReply(reinterpret_cast<const xcb_get_property_reply_t*>(buffer.data()), type, maximumCount);
+    if (!numbers) return std::nullopt;
+    return std::vector<std::uint32_t>(numbers->begin(), numbers->end());
+}
+
+// Another client wrote the property: the numbers are read where the answer holds them, never past
+// its length, whatever count it claims, and only as the type and format asked for.
+TEST(X11PropertyDecodingTest, NumbersAreReadInTheAnswerWithinItsLengthTypeAndFormat) {
+    using Numbers = std::vector<std::uint32_t>;
+    const Numbers windows{0x400001, 0x400002, 0x400003};
+    EXPECT_EQ(numbersOf(replyHolding(XCB_ATOM_WINDOW, 32, 3, windows), XCB_ATOM_WINDOW, 100), windows);
+    // Cut at the bound the caller sets.
+    EXPECT_EQ(numbersOf(replyHolding(XCB_ATOM_WINDOW, 32, 3, windows), XCB_ATOM_WINDOW, 2), (Numbers{0x400001, 0x400002}));
+    // A count beyond what the answer holds reads only what it holds; a smaller one only as many.
+    EXPECT_EQ(numbersOf(replyHolding(XCB_ATOM_WINDOW, 32, 1000000, windows), XCB_ATOM_WINDOW, 100), windows);
+    EXPECT_EQ(numbersOf(replyHolding(XCB_ATOM_WINDOW, 32, 1, windows), XCB_ATOM_WINDOW, 100), (Numbers{0x400001}));
+    // Another type is no answer; another format an empty list.
+    EXPECT_EQ(numbersOf(replyHolding(XCB_ATOM_CARDINAL, 32, 3, windows), XCB_ATOM_WINDOW, 100), std::nullopt);
+    EXPECT_EQ(numbersOf(replyHolding(XCB_ATOM_WINDOW, 8, 12, windows), XCB_ATOM_WINDOW, 100), Numbers{});
+    EXPECT_EQ(numbersOf(replyHolding(XCB_ATOM_WINDOW, 16, 6, windows), XCB_ATOM_WINDOW, 100), Numbers{});
+    EXPECT_EQ(numbersOf(replyHolding(XCB_ATOM_WINDOW, 32, 0, {}), XCB_ATOM_WINDOW, 100), Numbers{});
+    EXPECT_FALSE(numbersInReply(nullptr, XCB_ATOM_WINDOW, 100).has_value());
 }
 
 }  // namespace
