@@ -223,7 +223,9 @@ TEST_F(WelcomeSharedStylesViewTest, TheFirstPageIsMadeWithoutTheControlsAndGoesO
     ASSERT_NE(intro, nullptr);
     EXPECT_TRUE(intro->isVisible());
     EXPECT_EQ(controls(), QStringList{}) << "the first page and its bars make no control";
-    if (!registeredBefore) EXPECT_FALSE(controlTypesRegistered()) << "the controls' module is not loaded";
+    if (!registeredBefore) {
+        EXPECT_FALSE(controlTypesRegistered()) << "the controls' module is not loaded";
+    }
 
     welcomeModel->primary();
     QPointer<QQuickItem> second = item("welcomePage_hyperSetup");
@@ -247,7 +249,7 @@ TEST_F(WelcomeSharedStylesViewTest, TheFirstPageIsMadeWithoutTheControlsAndGoesO
 }
 
 // The plain buttons of the first page's bars are reached with Tab, pressed with Space and named to
-// assistive technologies as buttons; a disabled one is passed over.
+// assistive technologies as buttons; hidden ones are passed over.
 TEST_F(WelcomeSharedStylesViewTest, TheFirstPagesButtonsAreReachedWithTabAndPressedWithSpace) {
     hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
     load();
@@ -259,16 +261,16 @@ TEST_F(WelcomeSharedStylesViewTest, TheFirstPagesButtonsAreReachedWithTabAndPres
         settle();
         if (auto* focused = view->activeFocusItem()) reached.append(focused->objectName());
     }
-    ASSERT_TRUE(reached.contains(QStringLiteral("finishLaterButton"))) << reached.join(' ').toStdString();
-    ASSERT_TRUE(reached.contains(QStringLiteral("welcomePrimaryButton"))) << reached.join(' ').toStdString();
-    for (const char* name : {"finishLaterButton", "welcomePrimaryButton"}) {
+    // The intro offers its secondary action and the primary one (and no Back, no "Finish later").
+    EXPECT_EQ(reached, (QStringList{"welcomeSecondaryButton", "welcomePrimaryButton"}));
+    for (const auto& name : reached) {
         auto* button = item(name);
-        ASSERT_NE(button, nullptr) << name;
+        ASSERT_NE(button, nullptr) << name.toStdString();
         auto* accessible = QAccessible::queryAccessibleInterface(button);
-        ASSERT_NE(accessible, nullptr) << name;
-        EXPECT_EQ(accessible->role(), QAccessible::Button) << name;
-        EXPECT_EQ(accessible->text(QAccessible::Name), button->property("text").toString()) << name;
-        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << name;
+        ASSERT_NE(accessible, nullptr) << name.toStdString();
+        EXPECT_EQ(accessible->role(), QAccessible::Button) << name.toStdString();
+        EXPECT_EQ(accessible->text(QAccessible::Name), button->property("text").toString()) << name.toStdString();
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << name.toStdString();
     }
 
     // Space presses the primary button: on to the next page.
