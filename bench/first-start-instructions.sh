@@ -7,8 +7,8 @@
 #     bench/first-start-instructions.sh [BUILD_DIR]      (default: build/release)
 #
 # The count of the first start ends where the probe, having had its answer, asks the program to quit:
-# callgrind writes its counts when the program's termination signal handler is entered, so what the
-# program does to quit is left out. Under callgrind a start takes tens of seconds, hence the probe's
+# callgrind writes its counts when the program turns to the termination signal (its handler only
+# wakes the event loop), so what the program does to quit is left out. Under callgrind a start takes tens of seconds, hence the probe's
 # long deadline.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -27,11 +27,11 @@ home="$scratch/home" && mkdir -p "$home"
 callgrind "$scratch/baseline.out" "$baseline" >/dev/null 2>>"$scratch/stderr" || failed
 freshHome
 run "$probe" --socket "$socket" --deadline 600 -- "$(command -v valgrind)" --tool=callgrind --dump-instr=no \
-    --callgrind-out-file="$scratch/first.out" '--dump-before=*handleSignal*' \
+    --callgrind-out-file="$scratch/first.out" '--dump-before=*QtTerminationSignals::readPendingSignals*' \
     "$program" --command-socket "$socket" >/dev/null 2>>"$scratch/stderr" || failed
-# The dump at the handler is the first numbered part; the rest is the quit.
-first="$(ls "$scratch"/first.out* | sort -V | head -n 1)"
-[[ "$first" == "$scratch/first.out.1" ]] || { echo "$(basename "$0"): callgrind wrote no count at the quit" >&2; exit 1; }
+# The count up to the quit is the first numbered part; the file without a number is the quit.
+first="$scratch/first.out.1"
+[[ -f "$first" ]] || { echo "$(basename "$0"): callgrind wrote no count at the quit" >&2; exit 1; }
 
 # The shared objects each start mapped, whether needed by the program or opened later (the views
 # module, the platform plugin, the QML plugins), as the loader reports them; the loader's lines
