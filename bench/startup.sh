@@ -20,31 +20,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build/release}"
 rounds="${2:-30}"
-program="$build/src/App/torvane"
-baseline="$build/bench/torvane_startup_baseline"
-probe="$build/bench/torvane_startup_probe"
-for file in "$program" "$baseline" "$probe"; do
-    if [[ ! -x "$file" ]]; then
-        echo "startup.sh: $file is missing; build it first (cmake --preset release && cmake --build build/release)" >&2
-        exit 2
-    fi
-done
-
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/runtime"
-chmod 700 "$scratch/runtime"
-home=""
-run() {
-    env -i PATH="/usr/bin:/bin" HOME="$home" XDG_RUNTIME_DIR="$scratch/runtime" \
-        XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-        XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" \
-        QT_QPA_PLATFORM=offscreen "$@"
-}
-socket="$scratch/runtime/torvane-startup.sock"
-freshHome() { rm -rf "$scratch/first" && mkdir -p "$scratch/first" && home="$scratch/first"; }
+. "$here/bench/startup-common.sh"
 # What the programs write to standard error goes to a file, shown when a run fails.
-failed() { tail -n 20 "$scratch/stderr" >&2; echo "startup.sh: a run failed" >&2; exit 1; }
 timed() { run "$probe" "$@" 2>>"$scratch/stderr" || failed; }
 baselineRun() { home="$scratch/home"; timed -- "$baseline" >>"$scratch/baseline"; }
 usualRun() { home="$scratch/home"; timed --socket "$socket" -- "$program" --command-socket "$socket" >>"$scratch/usual"; }

@@ -1,6 +1,6 @@
 // Times one start of a program, for `bench/startup.sh`:
 //
-//     torvane_startup_probe [--socket PATH] -- PROGRAM ARGUMENTS...
+//     torvane_startup_probe [--socket PATH] [--deadline SECONDS] -- PROGRAM ARGUMENTS...
 //
 // Without a socket: from the start of PROGRAM to its exit (the bare Qt application, which quits at
 // once). With one: from the start of PROGRAM to its first answer to `status` on the command socket
@@ -11,7 +11,8 @@
 // exits, until its exit): unlike the wall time, it does not grow with what else the machine runs.
 // The minor page faults are counted over the same span: on a virtual machine each one can cost
 // as much as tens of thousands of instructions, so they are a good part of a start's CPU time.
-// Exit status 0 on success, 1 when the program failed or did not answer within 20 s.
+// Exit status 0 on success, 1 when the program failed or did not answer before the deadline (20 s
+// unless given: a program run under valgrind needs minutes).
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -90,15 +92,24 @@ bool answersStatus(const std::string& socket, torvane::os::LocalSockets& sockets
 
 int main(int argc, char** argv) {
     std::optional<std::string> socket;
+    std::chrono::seconds answerDeadline{20};
     int first = 1;
     for (; first < argc; ++first) {
         if (std::strcmp(argv[first], "--socket") == 0 && first + 1 < argc) {
             socket = argv[++first];
+        } else if (std::strcmp(argv[first], "--deadline") == 0 && first + 1 < argc) {
+            char* end = nullptr;
+            const long seconds = std::strtol(argv[++first], &end, 10);
+            if (end == argv[first] || *end != '\0' || seconds <= 0) {
+                std::cerr << "torvane_startup_probe: --deadline takes a positive number of seconds\n";
+                return 2;
+            }
+            answerDeadline = std::chrono::seconds(seconds);
         } else if (std::strcmp(argv[first], "--") == 0) {
             ++first;
             break;
         } else {
-            std::cerr << "usage: torvane_startup_probe [--socket PATH] -- PROGRAM ARGUMENTS...\n";
+            std::cerr << "usage: torvane_startup_probe [--socket PATH] [--deadline SECONDS] -- PROGRAM ARGUMENTS...\n";
             return 2;
         }
     }
@@ -125,7 +136,7 @@ int main(int argc, char** argv) {
     long long faults = 0;
     if (socket) {
         torvane::os::LinuxLocalSockets sockets;
-        const auto deadline = start + std::chrono::seconds(20);
+        const auto deadline = start + answerDeadline;
         while (Clock::now() < deadline) {
             if (answersStatus(*socket, sockets)) {
                 elapsed = Clock::now() - start;
@@ -159,7 +170,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!elapsed) {
-        std::cerr << "torvane_startup_probe: no answer within 20 s\n";
+        std::cerr << "torvane_startup_probe: no answer within " << answerDeadline.count() << " s\n";
         return 1;
     }
     std::cout << std::chrono::duration_cast<std::chrono::microseconds>(*elapsed).count() << ' ' << resident << ' '

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QPalette>
 #include <QQmlEngine>
-#include <QQuickStyle>
 #include <QQuickView>
 #include <QScreen>
 #include <QStandardPaths>
@@ -411,8 +410,12 @@ WelcomeShortcutPracticeServices SettingsScene::shortcutPracticeServices() {
 
 void SettingsScene::makeWindow() {
     static const bool styleChosen = [] {
-        // Fusion draws the controls from the desktop's palette, light or dark.
-        QQuickStyle::setStyle(QStringLiteral("Fusion"));
+        // Fusion draws the controls from the desktop's palette, light or dark. Named through the
+        // environment, which the controls read when their module is first imported, and not through
+        // their style class: linking that library would load it, and the controls' module with it,
+        // at every start, though the welcome's first page uses none of the controls. Like the
+        // style class's choice, this one wins over a style named in the user's environment.
+        qputenv("QT_QUICK_CONTROLS_STYLE", "Fusion");
         return true;
     }();
     static_cast<void>(styleChosen);

@@ -5,7 +5,8 @@ import Torvane.Shared
 
 // The buttons under the pages, on a translucent bar pinned to the window's bottom edge: Back where
 // the page has one before it, then at the trailing edge the secondary action when there is one and
-// the primary action, the default one, dimmed and inert while it cannot be used.
+// the primary action, the default one, dimmed and inert while it cannot be used. Plain buttons
+// (the settings buttons' look without the controls' modules): the bar is on the first page.
 Rectangle {
     id: bar
 
@@ -36,7 +37,7 @@ Rectangle {
         anchors.bottomMargin: 12
         spacing: 12
 
-        SettingsButton {
+        SettingsPlainButton {
             objectName: "welcomeBackButton"
             visible: bar.model.bottomBar.showsBack
             text: qsTr("Back")
@@ -44,14 +45,14 @@ Rectangle {
             onClicked: bar.model.back()
         }
         Item { Layout.fillWidth: true }
-        SettingsButton {
+        SettingsPlainButton {
             objectName: "welcomeSecondaryButton"
             visible: bar.model.bottomBar.secondaryTitle !== ""
             text: bar.model.bottomBar.secondaryTitle
             implicitHeight: 32
             onClicked: bar.model.secondary()
         }
-        SettingsButton {
+        SettingsPlainButton {
             id: primaryButton
             objectName: "welcomePrimaryButton"
             prominent: true

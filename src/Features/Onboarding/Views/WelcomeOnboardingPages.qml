@@ -1,11 +1,13 @@
 import QtQuick
-import QtQuick.Templates as T
 import Torvane.Settings
 import Torvane.Shared
 
 // The pager: the current page in a vertical scroll view, replaced with a slide and a fade in the
 // direction of the latest page change (a fade alone, without motion, when motion is reduced). The
-// new page takes the focus once it is laid out, unless the user has already moved on.
+// new page takes the focus once it is laid out, unless the user has already moved on. The first
+// page is made alone, without the page stack (WelcomePageStack), whose template brings in the
+// controls' modules: the stack is made at the first page change, takes the first page in to slide
+// it out, and the first page is destroyed once it is out.
 Item {
     id: pager
 
@@ -33,21 +35,42 @@ Item {
         if (name === "intro") return Qt.resolvedUrl("WelcomeIntroPage.qml")
         return name === "hyperSetup" ? Qt.resolvedUrl("WelcomeHyperSetupPage.qml") : plainPage
     }
+    // The page shown: the stack's current page, or the first page before the stack is made.
+    function currentPage() {
+        return stackLoader.item !== null ? stackLoader.item.currentItem : firstPage
+    }
     function focusPage(name) {
         Qt.callLater(() => {
-            if (pager.model.page === name && stack.currentItem) stack.currentItem.forceActiveFocus()
+            const page = pager.currentPage()
+            if (pager.model.page === name && page) page.forceActiveFocus()
         })
     }
+    // Replaces the page shown, making the stack (and passing it the first page) at the first change.
+    function showPage(name) {
+        if (stackLoader.item === null) {
+            stackLoader.setSource(Qt.resolvedUrl("WelcomePageStack.qml"), { pager: pager })
+            stackLoader.item.adopt(firstPage)
+        }
+        stackLoader.item.show(pageComponent(name), pageProperties())
+    }
 
-    // The page the stack shows; set only when it replaces its page, and empty until the pager is
-    // complete, which shows the first page at once. The welcome's model may change before then (the
-    // window begins it as it completes): that first page is made by the pager's completion alone,
-    // not once for the change and again for the completion.
+    // The page shown; set only when it is replaced, and empty until the pager is complete, which
+    // shows the first page at once. The welcome's model may change before then (the window begins it as it completes): that
+    // first page is made by the pager's completion alone, not once for the change and again for
+    // the completion.
     property string shownPage
+    // The first page, until it is slid out after the first change.
+    property Item firstPage: null
 
     Component.onCompleted: {
         shownPage = model.page
-        stack.replace(null, pageComponent(model.page), pageProperties(), T.StackView.Immediate)
+        const page = pageComponent(model.page)
+        const component = typeof page.createObject === "function" ? page : Qt.createComponent(page)
+        const properties = pageProperties()
+        // Sized by its binding, not by the stack, which it keeps when the stack takes it in.
+        properties.width = Qt.binding(() => firstPageArea.width)
+        properties.height = Qt.binding(() => firstPageArea.height)
+        firstPage = component.createObject(firstPageArea, properties)
         focusPage(model.page)
     }
     Connections {
@@ -55,30 +78,33 @@ Item {
         function onChanged() {
             if (pager.shownPage === "" || pager.model.page === pager.shownPage) return
             pager.shownPage = pager.model.page
-            stack.replace(pager.pageComponent(pager.shownPage), pager.pageProperties())
+            pager.showPage(pager.shownPage)
             pager.focusPage(pager.shownPage)
         }
     }
+    // The stack gives a page it did not make back to where it was, hidden, once it is out: the
+    // first page is destroyed then (after the stack is done with it).
+    Connections {
+        target: pager.firstPage
+        function onParentChanged() {
+            if (pager.firstPage.parent === firstPageArea) Qt.callLater(pager.dropFirstPage)
+        }
+    }
+    function dropFirstPage() {
+        if (firstPage === null || firstPage.parent !== firstPageArea) return
+        firstPage.destroy()
+        firstPage = null
+    }
 
-    T.StackView {
-        id: stack
+    // Where the first page is made, and where the stack leaves it once out.
+    Item {
+        id: firstPageArea
         anchors.fill: parent
         clip: true
-
-        replaceEnter: Transition {
-            ParallelAnimation {
-                NumberAnimation { property: "x"; from: pager.model.appearance.incomingOffset; to: 0; duration: pager.moveDuration; easing.type: Easing.OutCubic }
-                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: pager.fadeDuration; easing.type: Easing.OutCubic }
-            }
-        }
-        replaceExit: Transition {
-            // The leaving page takes no more focus while it fades: Tab goes to the new page only.
-            PropertyAction { property: "enabled"; value: false }
-            ParallelAnimation {
-                NumberAnimation { property: "x"; from: 0; to: pager.model.appearance.outgoingOffset; duration: pager.moveDuration; easing.type: Easing.OutCubic }
-                NumberAnimation { property: "opacity"; from: 1; to: 0; duration: pager.fadeDuration; easing.type: Easing.OutCubic }
-            }
-        }
+    }
+    Loader {
+        id: stackLoader
+        anchors.fill: parent
     }
 
     Component {

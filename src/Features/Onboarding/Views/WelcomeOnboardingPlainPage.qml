@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import QtQuick.Layouts
 import Torvane.Settings
 import Torvane.Shared
@@ -28,18 +27,18 @@ FocusScope {
         clip: true
         // The style's scroll bar brings the controls' modules with it, which a page that fits does
         // not need: it is made when the page first grows taller than the view, so the first start,
-        // whose first page fits, loads none of them. It stays for the page's life once made.
+        // whose first page fits, loads none of them. It stays for the page's life once made, and
+        // follows the view itself (WelcomePageScrollBar), so nothing here names the controls.
         // A view not laid out yet (no height) overflows only in passing; the check waits for the
         // sizes of the change to settle.
         readonly property bool overflows: height > 0 && contentHeight > height
-        property T.ScrollBar verticalBar: null
+        property Item verticalBar: null
         function makeVerticalBar() {
             if (!overflows || verticalBar !== null) return
             verticalBar = Qt.createComponent("WelcomePageScrollBar.qml").createObject(scroller, { flickable: scroller })
         }
         onOverflowsChanged: if (overflows) Qt.callLater(makeVerticalBar)
         Component.onCompleted: Qt.callLater(makeVerticalBar)
-        T.ScrollBar.vertical: verticalBar
 
         ColumnLayout {
             id: body

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import QtQuick.Layouts
 import Torvane.Settings
 import Torvane.Shared
@@ -97,16 +96,16 @@ Rectangle {
                         }
                     }
                     Item { Layout.fillWidth: true }
-                    T.AbstractButton {
+                    PlainButton {
                         id: finishLater
                         objectName: "finishLaterButton"
                         visible: root.model.header.offersFinishLater
                         text: qsTr("Finish later")
-                        hoverEnabled: true
                         implicitWidth: Math.min(finishLaterLabel.implicitWidth, 140) + 8
                         implicitHeight: finishLaterLabel.implicitHeight + 8
-                        contentItem: Text {
+                        Text {
                             id: finishLaterLabel
+                            anchors.fill: parent
                             text: finishLater.text
                             horizontalAlignment: Text.AlignRight
                             verticalAlignment: Text.AlignVCenter
@@ -116,13 +115,8 @@ Rectangle {
                             font.pixelSize: 13
                             color: finishLater.hovered ? Theme.primaryText : Theme.secondaryText
                         }
-                        background: Item {}
                         FocusRing { radiusOfControl: CornerRadius.small }
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                         onClicked: root.model.finishLater()
-                        Accessible.role: Accessible.Button
-                        Accessible.name: text
                     }
                 }
             }

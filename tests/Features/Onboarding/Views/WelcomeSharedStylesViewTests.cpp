@@ -1,9 +1,13 @@
 // The styles the welcome's pages share, drawn offscreen in the settings window: one title style on
-// every page, and a page change that with reduced motion still fades, only without moving.
+// every page, a page change that with reduced motion still fades, only without moving, and a first
+// page made of plain items, without the controls.
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QFont>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QTest>
 
 #include <set>
@@ -26,6 +30,19 @@ protected:
             if (auto* found = findShown(child, objectName)) return found;
         }
         return nullptr;
+    }
+    // The controls' types are registered: their module is loaded (it stays for the process's life).
+    static bool controlTypesRegistered() {
+        return qmlTypeId("QtQuick.Templates", 2, 15, "AbstractButton") >= 0 ||
+               qmlTypeId("QtQuick.Templates", 6, 0, "AbstractButton") >= 0;
+    }
+    // The class names of the controls the window has made.
+    QStringList controls() const {
+        QStringList found;
+        for (auto* object : view->rootObject()->findChildren<QObject*>()) {
+            if (object->inherits("QQuickControl")) found.append(QString::fromUtf8(object->metaObject()->className()));
+        }
+        return found;
     }
     // The title of the page shown: its size in pixels and its weight.
     std::pair<int, int> titleStyle() {
@@ -189,6 +206,78 @@ TEST_F(WelcomeSharedStylesViewTest, TheStepIndicatorMakesACheckmarkForEachDoneSt
     EXPECT_NEAR(centre.x(), circleCentre.x(), 0.5);
     EXPECT_NEAR(centre.y(), circleCentre.y(), 0.5);
     EXPECT_EQ(circle->width(), 22.0) << "in its step's circle";
+}
+
+// The first page is made of plain items: showing it neither loads the controls' module nor makes
+// a control (their registration and templates were much of a first start's work). The page stack,
+// a control, is made at the first page change; the first page slides out in it and is destroyed
+// once out, and going back makes it again, in the stack.
+TEST_F(WelcomeSharedStylesViewTest, TheFirstPageIsMadeWithoutTheControlsAndGoesOnceSlidOut) {
+    // A process that showed other pages before has the module already; ctest runs each case alone.
+    const bool registeredBefore = controlTypesRegistered();
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
+    load();
+    settle();
+    ASSERT_EQ(welcomeModel->page(), "intro");
+    QPointer<QQuickItem> intro = item("welcomePage_intro");
+    ASSERT_NE(intro, nullptr);
+    EXPECT_TRUE(intro->isVisible());
+    EXPECT_EQ(controls(), QStringList{}) << "the first page and its bars make no control";
+    if (!registeredBefore) {
+        EXPECT_FALSE(controlTypesRegistered()) << "the controls' module is not loaded";
+    }
+
+    welcomeModel->primary();
+    QPointer<QQuickItem> second = item("welcomePage_hyperSetup");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(controlTypesRegistered()) << "the page stack is made at the change";
+    EXPECT_FALSE(intro.isNull()) << "the first page slides out";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return intro.isNull(); }, 3000)) << "the first page is gone once out";
+    ASSERT_FALSE(second.isNull());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->opacity(), 1.0);
+    EXPECT_EQ(second->x(), 0.0);
+
+    welcomeModel->back();
+    settle();
+    ASSERT_EQ(welcomeModel->page(), "intro");
+    QPointer<QQuickItem> again = item("welcomePage_intro");
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 3000)) << "the second page is gone once out";
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again->opacity() == 1.0 && again->x() == 0.0; }, 2000));
+}
+
+// The plain buttons of the first page's bars are reached with Tab, pressed with Space and named to
+// assistive technologies as buttons; hidden ones are passed over.
+TEST_F(WelcomeSharedStylesViewTest, TheFirstPagesButtonsAreReachedWithTabAndPressedWithSpace) {
+    hyperKeyStatus.set(CapsLockHyperKeyStatus::active);
+    load();
+    settle();
+    ASSERT_EQ(welcomeModel->page(), "intro");
+    QStringList reached;
+    for (int press = 0; press < 12 && !reached.contains(QStringLiteral("welcomePrimaryButton")); ++press) {
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+        settle();
+        if (auto* focused = view->activeFocusItem()) reached.append(focused->objectName());
+    }
+    // The intro offers its secondary action and the primary one (and no Back, no "Finish later").
+    EXPECT_EQ(reached, (QStringList{"welcomeSecondaryButton", "welcomePrimaryButton"}));
+    for (const auto& name : reached) {
+        auto* button = item(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        auto* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr) << name.toStdString();
+        EXPECT_EQ(accessible->role(), QAccessible::Button) << name.toStdString();
+        EXPECT_EQ(accessible->text(QAccessible::Name), button->property("text").toString()) << name.toStdString();
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << name.toStdString();
+    }
+
+    // Space presses the primary button: on to the next page.
+    ASSERT_EQ(view->activeFocusItem(), item("welcomePrimaryButton"));
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(welcomeModel->page(), "hyperSetup");
 }
 
 // With reduced motion a page change neither slides nor springs, but the new page still fades in.
