@@ -21,6 +21,17 @@ std::string_view subroleOf(X11WindowKind kind, bool modal) {
     return AXSubrole::standardWindow;
 }
 
+// The parts of a window's record an attribute is answered from; none for those answered without
+// it ("AXRole", "AXMain", "AXFocused") and those a window does not have.
+unsigned windowPartsOf(std::string_view attribute) {
+    if (attribute == AXAttribute::title) return X11WindowPart::title;
+    if (attribute == AXAttribute::subrole) return X11WindowPart::kind | X11WindowPart::state;
+    if (attribute == AXAttribute::identifier) return X11WindowPart::role;
+    if (attribute == AXAttribute::minimized) return X11WindowPart::state;
+    if (attribute == AXAttribute::position || attribute == AXAttribute::size) return X11WindowPart::frame;
+    return 0;
+}
+
 }  // namespace
 
 // Observer ----------------------------------------------------------------------------------------
@@ -138,46 +149,64 @@ std::expected<AXValue, AXError> X11Accessibility::readWindow(const AXElement& el
     const auto* tracked = desktop_.findWindow(element);
     if (!tracked) return std::unexpected(AXError::invalidUIElement);
     const auto number = tracked->window;
-    const auto read = [&](unsigned parts) -> std::expected<X11WindowProperties, AXError> {
-        auto properties = desktop_.readWindow(number, parts);
-        if (!properties.exists) return std::unexpected(AXError::invalidUIElement);
-        return properties;
-    };
-    if (attribute == AXAttribute::title) {
-        const auto properties = read(X11WindowPart::title);
-        if (!properties) return std::unexpected(properties.error());
-        if (!properties->title) return std::unexpected(AXError::noValue);
-        return *properties->title;
-    }
+    const unsigned parts = windowPartsOf(attribute);
+    return answerWindow(element, number, parts == 0 ? nullptr : &desktop_.loadedWindow(number, parts), attribute);
+}
+
+std::expected<AXValue, AXError> X11Accessibility::answerWindow(const AXElement& element, xcb_window_t number,
+                                                               const X11WindowProperties* properties,
+                                                               std::string_view attribute) {
     if (attribute == AXAttribute::role) return std::string(AXRole::window);
-    if (attribute == AXAttribute::subrole) {
-        const auto properties = read(X11WindowPart::kind | X11WindowPart::state);
-        if (!properties) return std::unexpected(properties.error());
-        return std::string(subroleOf(properties->kind, properties->modal));
-    }
-    if (attribute == AXAttribute::identifier) {
-        const auto properties = read(X11WindowPart::role);
-        if (!properties) return std::unexpected(properties.error());
-        if (!properties->role) return std::unexpected(AXError::noValue);
-        return *properties->role;
-    }
-    if (attribute == AXAttribute::minimized) {
-        const auto properties = read(X11WindowPart::state);
-        if (!properties) return std::unexpected(properties.error());
-        return properties->hidden;
-    }
-    if (attribute == AXAttribute::position || attribute == AXAttribute::size) {
-        const auto properties = read(X11WindowPart::frame);
-        if (!properties) return std::unexpected(properties.error());
-        if (!properties->frame) return std::unexpected(AXError::noValue);
-        const Rect frame = desktop_.coordinates().rootToWindowServer(*properties->frame);
-        if (attribute == AXAttribute::position) return frame.origin;
-        return frame.size;
-    }
     if (attribute == AXAttribute::main || attribute == AXAttribute::focused) {
         return desktop_.focusedWindowOf(element.pid) == number;
     }
-    return std::unexpected(AXError::attributeUnsupported);
+    if (windowPartsOf(attribute) == 0) return std::unexpected(AXError::attributeUnsupported);
+    if (!properties->exists) return std::unexpected(AXError::invalidUIElement);
+    if (attribute == AXAttribute::title) {
+        if (!properties->title) return std::unexpected(AXError::noValue);
+        return *properties->title;
+    }
+    if (attribute == AXAttribute::subrole) return std::string(subroleOf(properties->kind, properties->modal));
+    if (attribute == AXAttribute::identifier) {
+        if (!properties->role) return std::unexpected(AXError::noValue);
+        return *properties->role;
+    }
+    if (attribute == AXAttribute::minimized) return properties->hidden;
+    // The position or the size.
+    if (!properties->frame) return std::unexpected(AXError::noValue);
+    const Rect frame = desktop_.coordinates().rootToWindowServer(*properties->frame);
+    if (attribute == AXAttribute::position) return frame.origin;
+    return frame.size;
+}
+
+void X11Accessibility::copyAttributeValues(const AXElement& element, std::span<const std::string_view> attributes,
+                                           std::span<std::expected<AXValue, AXError>> values, bool untilTimeOut) {
+    if (attributes.empty()) return;
+    desktop_.catchUp();
+    const auto refuseAll = [&](AXError error) {
+        for (std::size_t index = 0; index < attributes.size(); ++index) values[index] = std::unexpected(error);
+    };
+    if (serverGone()) return refuseAll(AXError::cannotComplete);
+    if (!desktop_.apps_.findApp(element.pid)) return refuseAll(AXError::invalidUIElement);
+    if (element.isApplication()) {
+        for (std::size_t index = 0; index < attributes.size(); ++index) {
+            values[index] = readApplication(element.pid, attributes[index]);
+            if (stopsAfterTimeOut(values, index + 1, untilTimeOut)) return;
+        }
+        return;
+    }
+    const auto* tracked = desktop_.findWindow(element);
+    if (!tracked) return refuseAll(AXError::invalidUIElement);
+    const auto number = tracked->window;
+    // Every part any of them is answered from, read (or found held) once: the parts nobody asked
+    // for change no answer.
+    unsigned parts = 0;
+    for (const auto attribute : attributes) parts |= windowPartsOf(attribute);
+    const auto* properties = parts == 0 ? nullptr : &desktop_.loadedWindow(number, parts);
+    for (std::size_t index = 0; index < attributes.size(); ++index) {
+        values[index] = answerWindow(element, number, properties, attributes[index]);
+        if (stopsAfterTimeOut(values, index + 1, untilTimeOut)) return;
+    }
 }
 
 AXError X11Accessibility::setAttributeValue(const AXElement& element, std::string_view attribute, const AXValue& value) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "OS/Accessibility.hpp"
+#include "OS/X11/X11WindowProperties.hpp"
 
 namespace torvane::os {
 
@@ -47,6 +48,9 @@ public:
     AXElement applicationElement(ProcessID pid) override;
     AXError setMessagingTimeout(const AXElement& element, float seconds) override;
     std::expected<AXValue, AXError> copyAttributeValue(const AXElement& element, std::string_view attribute) override;
+    // A window's attributes answered from one look at its record, each as it would be alone.
+    void copyAttributeValues(const AXElement& element, std::span<const std::string_view> attributes,
+                             std::span<std::expected<AXValue, AXError>> values, bool untilTimeOut) override;
     AXError setAttributeValue(const AXElement& element, std::string_view attribute, const AXValue& value) override;
     std::expected<bool, AXError> isAttributeSettable(const AXElement& element, std::string_view attribute) override;
     AXError performAction(const AXElement& element, std::string_view action) override;
@@ -69,6 +73,10 @@ private:
 
     std::expected<AXValue, AXError> readApplication(ProcessID pid, std::string_view attribute);
     std::expected<AXValue, AXError> readWindow(const AXElement& element, std::string_view attribute);
+    // An attribute of a window from its record, which holds at least the parts the attribute is
+    // answered from (null when it is answered without).
+    std::expected<AXValue, AXError> answerWindow(const AXElement& element, xcb_window_t number,
+                                                 const X11WindowProperties* properties, std::string_view attribute);
     AXError writeApplication(ProcessID pid, std::string_view attribute, const AXValue& value);
     AXError writeWindow(const AXElement& element, std::string_view attribute, const AXValue& value);
 

@@ -105,11 +105,15 @@ void X11Apps::dropProcessesWithoutWindows(ProcessID appPID) {
 
 ActivationPolicy X11Apps::activationPolicyOf(ProcessID pid) const {
     if (pid == ownProcess_) return ownPolicy_;
+    const auto* app = findApp(pid);
+    return app ? activationPolicyOf(*app) : ActivationPolicy::accessory;
+}
+
+ActivationPolicy X11Apps::activationPolicyOf(const X11TrackedApp& app) const {
+    if (app.pid == ownProcess_) return ownPolicy_;
     // An app shows up for switching through an ordinary window that does not ask to stay off task
     // lists; one with only panels, docks or desktop windows is an accessory.
-    const auto* app = findApp(pid);
-    if (!app) return ActivationPolicy::accessory;
-    for (const auto number : app->windows) {
+    for (const auto number : app.windows) {
         const auto* window = findWindow(number);
         if (!window || window->skipTaskbar) continue;
         if (window->kind == X11WindowKind::normal || window->kind == X11WindowKind::dialog) return ActivationPolicy::regular;
@@ -144,7 +148,7 @@ std::optional<RunningApplication> X11Apps::runningApplicationRecord(ProcessID pi
 X11AppState X11Apps::stateOf(const X11TrackedApp& app, std::optional<ProcessID> frontmost) const {
     return {.pid = app.pid,
             .launchSequence = app.launchSequence,
-            .activationPolicy = activationPolicyOf(app.pid),
+            .activationPolicy = activationPolicyOf(app),
             .isActive = frontmost == app.pid,
             .isHidden = isHidden(app)};
 }

@@ -70,7 +70,11 @@ public:
     // Hidden by the program: every window it hid is still minimized.
     bool isHidden(const X11TrackedApp& app) const;
     std::vector<ProcessID> appsInLaunchOrder() const;
+    // Regular for an app with an ordinary window that stays on task lists, else accessory (also
+    // for a process that is no app); the program's own is what it set.
     ActivationPolicy activationPolicyOf(ProcessID pid) const;
+    // The same for an app already found, with no second lookup.
+    ActivationPolicy activationPolicyOf(const X11TrackedApp& app) const;
     // The owner of the active window.
     std::optional<ProcessID> frontmostApp() const;
     // How the program itself takes part in the interface.

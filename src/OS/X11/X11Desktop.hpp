@@ -198,6 +198,8 @@ private:
     AXElement elementOf(const TrackedWindow& window) const;
     // Through the window cache: only what an event changed since the last read is asked again.
     X11WindowProperties readWindow(xcb_window_t window, unsigned parts);
+    // The same, read in place (see `X11WindowCache::loaded`): valid until the next read.
+    const X11WindowProperties& loadedWindow(xcb_window_t window, unsigned parts);
     std::vector<X11WindowProperties> readWindows(std::span<const xcb_window_t> windows, unsigned parts);
     // The app's windows that belong to its interface, front to back.
     std::vector<xcb_window_t> appWindows(ProcessID pid) const;

@@ -25,6 +25,10 @@ X11WindowProperties X11Desktop::readWindow(xcb_window_t window, unsigned parts) 
     return windowCache_.read(window, parts);
 }
 
+const X11WindowProperties& X11Desktop::loadedWindow(xcb_window_t window, unsigned parts) {
+    return windowCache_.loaded(window, parts);
+}
+
 std::vector<X11WindowProperties> X11Desktop::readWindows(std::span<const xcb_window_t> windows, unsigned parts) {
     return windowCache_.read(windows, parts);
 }

@@ -142,18 +142,20 @@ std::optional<nlohmann::json> X11PrivateWindowServer::spacesForWindows(std::int3
                                                                       const nlohmann::json& numbers) {
     if (connection != connectionID || !numbers.is_array()) return std::nullopt;
     desktop_.catchUp();
-    std::vector<xcb_window_t> windows;
+    auto result = nlohmann::json::array();
+    const auto count = desktop_.desktopCount();
+    // Each window's record read in place, one at a time: the windows asked for are nearly always
+    // one, whose parts are held.
     for (const auto& number : numbers) {
         if (!number.is_number_integer() || number.get<std::int64_t>() < 0) continue;
         const auto window = static_cast<xcb_window_t>(number.get<std::int64_t>());
-        if (desktop_.findWindow(window)) windows.push_back(window);
-    }
-    auto result = nlohmann::json::array();
-    for (const auto& window : desktop_.readWindows(windows, X11WindowPart::desktop | X11WindowPart::state)) {
-        if (!window.exists) continue;
-        for (const auto space : spacesOfWindow(window, desktop_.desktopCount())) {
-            if (std::ranges::find(result, nlohmann::json(space)) == result.end()) result.push_back(space);
-        }
+        if (!desktop_.findWindow(window)) continue;
+        const auto& properties = desktop_.loadedWindow(window, X11WindowPart::desktop | X11WindowPart::state);
+        if (!properties.exists) continue;
+        forEachSpaceOfWindow(properties, count, [&](SpaceID space) {
+            const bool listed = std::ranges::any_of(result, [&](const nlohmann::json& value) { return value.get<SpaceID>() == space; });
+            if (!listed) result.push_back(space);
+        });
     }
     return result;
 }
@@ -161,15 +163,16 @@ std::optional<nlohmann::json> X11PrivateWindowServer::spacesForWindows(std::int3
 std::shared_ptr<const nlohmann::json> X11PrivateWindowServer::managedDisplaySpaces(std::int32_t connection) {
     if (connection != connectionID) return nullptr;
     desktop_.catchUp();
-    const auto monitors = desktop_.screens_.monitors();
-    std::vector<std::string> identifiers;
-    identifiers.reserve(monitors.size());
-    for (const auto& monitor : monitors) identifiers.push_back(monitor.uuid);
+    const auto& monitors = desktop_.screens_.monitors();
     const auto count = desktop_.desktopCount();
     const auto current = desktop_.currentDesktop();
     auto& kept = displaySpaces_;
-    if (kept.desktopCount != count || kept.monitors != identifiers) {
-        kept = {count, identifiers, {}};
+    // The monitors compared where they are held: nothing is listed for an answer already made.
+    const bool sameMonitors = std::ranges::equal(kept.monitors, monitors, {}, {}, &X11Screens::Monitor::uuid);
+    if (kept.desktopCount != count || !sameMonitors) {
+        kept = {count, {}, {}};
+        kept.monitors.reserve(monitors.size());
+        for (const auto& monitor : monitors) kept.monitors.push_back(monitor.uuid);
     } else if (const auto found = kept.byCurrentDesktop.find(current); found != kept.byCurrentDesktop.end()) {
         return found->second;
     }
@@ -177,7 +180,7 @@ std::shared_ptr<const nlohmann::json> X11PrivateWindowServer::managedDisplaySpac
     for (std::uint32_t desktop = 0; desktop < count; ++desktop) spaces.push_back(spaceRecord(spaceOfDesktop(desktop)));
     const auto currentSpace = spaceRecord(spaceOfDesktop(current));
     auto result = nlohmann::json::array();
-    for (const auto& identifier : identifiers) {
+    for (const auto& identifier : kept.monitors) {
         result.push_back({{"Display Identifier", identifier}, {"Current Space", currentSpace}, {"Spaces", spaces}});
     }
     auto& answer = kept.byCurrentDesktop[current];

@@ -30,11 +30,12 @@ std::string edidOf(xcb_connection_t* connection, xcb_randr_output_t output) {
 
 }  // namespace
 
-std::vector<X11Screens::Monitor> X11Screens::monitors() {
+const std::vector<X11Screens::Monitor>& X11Screens::monitors() {
     // A server that went away sends no change: what it last said is not kept for an answer.
     if (desktop_.connection().hasFailed()) {
         monitors_.reset();
-        return readMonitors();
+        unkeptMonitors_ = readMonitors();
+        return unkeptMonitors_;
     }
     if (!monitors_) monitors_ = readMonitors();
     return *monitors_;
@@ -82,7 +83,7 @@ std::vector<X11Screens::Monitor> X11Screens::readMonitors() {
 
 std::vector<Screen> X11Screens::screens() {
     desktop_.catchUp();
-    const auto all = monitors();
+    const auto& all = monitors();
     const X11Coordinates coordinates(all.front().bounds);
     std::vector<Rect> bounds;
     bounds.reserve(all.size());

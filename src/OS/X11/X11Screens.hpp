@@ -37,8 +37,9 @@ public:
         Rect bounds;
         bool isBuiltIn = false;
     };
-    // Read once and kept until RandR reports a change (`forgetMonitors`).
-    std::vector<Monitor> monitors();
+    // Read once and kept until RandR reports a change (`forgetMonitors`); valid until the next
+    // call. Asked for a display's UUID on every press, so callers read it in place, not a copy.
+    const std::vector<Monitor>& monitors();
     void forgetMonitors() { monitors_.reset(); }
     // The work areas of every desktop ("_NET_WORKAREA") and those per monitor, kept until a
     // property changes.
@@ -57,6 +58,8 @@ private:
 
     X11Desktop& desktop_;
     std::optional<std::vector<Monitor>> monitors_;
+    // What a failed connection answered last: read afresh every time, never kept as `monitors_`.
+    std::vector<Monitor> unkeptMonitors_;
     std::optional<std::vector<Rect>> workAreas_;
     // By desktop, as read since the last change.
     std::map<std::uint32_t, std::vector<Rect>> monitorWorkAreas_;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "OS/PlatformIdentifiers.hpp"
 #include "OS/X11/X11WindowProperties.hpp"
@@ -12,15 +11,16 @@ namespace torvane::os {
 // Space).
 inline SpaceID spaceOfDesktop(std::uint32_t desktop) { return static_cast<SpaceID>(desktop) + 1; }
 
-// The Spaces a window is on: every one for a window on all desktops.
-inline std::vector<SpaceID> spacesOfWindow(const X11WindowProperties& window, std::uint32_t desktopCount) {
-    std::vector<SpaceID> spaces;
+// Hands each Space a window is on to `visit`, in order: every one for a window on all desktops,
+// none for a window on no desktop. A press asks this of a window on one desktop, so no list is
+// made for that one Space.
+template <typename Visit>
+void forEachSpaceOfWindow(const X11WindowProperties& window, std::uint32_t desktopCount, Visit&& visit) {
     if (window.isOnAllDesktops()) {
-        for (std::uint32_t desktop = 0; desktop < desktopCount; ++desktop) spaces.push_back(spaceOfDesktop(desktop));
+        for (std::uint32_t desktop = 0; desktop < desktopCount; ++desktop) visit(spaceOfDesktop(desktop));
     } else if (window.desktop) {
-        spaces.push_back(spaceOfDesktop(*window.desktop));
+        visit(spaceOfDesktop(*window.desktop));
     }
-    return spaces;
 }
 
 }  // namespace torvane::os

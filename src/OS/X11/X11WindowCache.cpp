@@ -275,4 +275,20 @@ X11WindowProperties X11WindowCache::read(xcb_window_t window, unsigned parts) {
     return std::move(read(std::span(&window, 1), parts).front());
 }
 
+const X11WindowProperties& X11WindowCache::loaded(xcb_window_t window, unsigned parts) {
+    if ((parts & ~heldParts) == 0 && vouches()) {
+        const auto found = entries_.find(window);
+        if (found != entries_.end()) {
+            // What the batch of one would do, on the one entry: the missing parts read and kept
+            // (a window found gone holds every part), then the entry is the answer.
+            if (const unsigned missing = parts & ~found->second.held; missing != 0) {
+                fetch(std::span(&found->first, 1), missing, nullptr);
+            }
+            return found->second.properties;
+        }
+    }
+    unheld_ = std::move(read(std::span(&window, 1), parts).front());
+    return unheld_;
+}
+
 }  // namespace torvane::os

@@ -49,6 +49,11 @@ public:
     // in one batch. Windows not watched are always read from the server.
     std::vector<X11WindowProperties> read(std::span<const xcb_window_t> windows, unsigned parts);
     X11WindowProperties read(xcb_window_t window, unsigned parts);
+    // One window's asked parts, answered as `read` answers them but in place: the held entry itself
+    // when it holds them all, else once the missing ones are read (in one request). Several
+    // attributes of one window asked together look it up once this way, with no record copied.
+    // Valid until the cache is next called.
+    const X11WindowProperties& loaded(xcb_window_t window, unsigned parts);
     // Makes every watched window among `windows` hold the asked parts, reading only those missing.
     void load(std::span<const xcb_window_t> windows, unsigned parts);
     // Reads again the asked parts of every watched window an event dropped them of.
@@ -105,6 +110,8 @@ private:
     std::uint64_t sequence_ = 0;
     std::uint64_t everyOwnerChangedAt_ = 0;
     std::uint64_t windowsRead_ = 0;
+    // The answer `loaded` gives for a window it does not hold.
+    X11WindowProperties unheld_;
 };
 
 }  // namespace torvane::os

@@ -187,18 +187,21 @@ const std::vector<ManagedDisplaySpaces>& PrivateSpaceDiagnostics::managedDisplay
     const auto connection = this->connection();
     std::shared_ptr<const nlohmann::json> answer;
     if (connection && copyManagedDisplaySpaces_) answer = copyManagedDisplaySpaces_->call(*connection);
+    auto& [latest, previous] = keptDisplaySpaces_;
     if (!answer || !answer->is_array()) {
         reportMissing(missingNames(true));
-        keptDisplaySpacesAnswer_ = nullptr;
-        keptDisplaySpaces_.clear();
-        return keptDisplaySpaces_;
+        latest = {};
+        previous = {};
+        return latest.displays;
     }
     // The same answer again (kept alive here, so no new one can take its place) reads the same.
-    if (answer != keptDisplaySpacesAnswer_) {
-        keptDisplaySpaces_ = parseManagedDisplaySpaces(*answer);
-        keptDisplaySpacesAnswer_ = std::move(answer);
+    if (answer == latest.answer) return latest.displays;
+    std::swap(latest, previous);
+    if (answer != latest.answer) {
+        latest.displays = parseManagedDisplaySpaces(*answer);
+        latest.answer = std::move(answer);
     }
-    return keptDisplaySpaces_;
+    return latest.displays;
 }
 
 std::set<SpaceID> PrivateSpaceDiagnostics::currentSpaceIDs() {

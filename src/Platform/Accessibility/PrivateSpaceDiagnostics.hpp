@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -73,9 +74,14 @@ private:
     // Kept once known; a failed lookup (0) is asked again next time rather than kept for good.
     std::optional<std::int32_t> connection_;
     std::set<std::string> reportedMissingSymbolSets_;
-    // The last managed-display answer and what was read from it.
-    std::shared_ptr<const nlohmann::json> keptDisplaySpacesAnswer_;
-    std::vector<ManagedDisplaySpaces> keptDisplaySpaces_;
+    // The last two managed-display answers and what was read from each, the latest first: a
+    // window server keeps one answer for each Space a display shows, and switching goes back and
+    // forth between two of them.
+    struct KeptDisplaySpaces {
+        std::shared_ptr<const nlohmann::json> answer;
+        std::vector<ManagedDisplaySpaces> displays;
+    };
+    std::array<KeptDisplaySpaces, 2> keptDisplaySpaces_;
 };
 
 }  // namespace torvane

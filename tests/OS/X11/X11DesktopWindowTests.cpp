@@ -236,5 +236,77 @@ TEST_F(X11DesktopWindowTest, ScreensThePointerAndTheWindowUnderAPointAreInTheScr
     EXPECT_EQ(desktop().windowServer().windowNumberAt(Point{1800, 50}), std::nullopt);
 }
 
+// Several attributes of one window read in one call answer as each read alone would, whichever
+// parts they share, also right after an event dropped some of what the desktop held of the window
+// (the read at once is the first after the event), and for a window that is gone.
+TEST_F(X11DesktopWindowTest, SeveralAttributesReadAtOnceAnswerAsEachReadAlone) {
+    using Attributes = std::vector<std::string_view>;
+    const std::vector<Attributes> cases = {
+        {AXAttribute::title, AXAttribute::role, AXAttribute::subrole, AXAttribute::minimized},
+        {AXAttribute::position, AXAttribute::size},
+        {AXAttribute::identifier, AXAttribute::document, AXAttribute::main, AXAttribute::focused},
+        {AXAttribute::size, AXAttribute::title, AXAttribute::minimized, AXAttribute::title, AXAttribute::position},
+        {AXAttribute::role, AXAttribute::windows},
+    };
+    auto& client = startApp();
+    open(client, "Several", "0", Rect(60, 80, 420, 260), "Several back");
+    const auto window = open(client, "Several", "0", Rect(120, 140, 500, 300), "Several front");
+    ASSERT_TRUE(settle([&] { return desktop().activeWindow() == window; }));
+    auto& ax = desktop().accessibility();
+    const auto windows =
+        std::get<std::vector<AXElement>>(ax.copyAttributeValue(ax.applicationElement(client.pid()), AXAttribute::windows).value());
+    const auto front = std::ranges::find_if(windows, [&](const AXElement& candidate) {
+        return ax.copyAttributeValue(candidate, AXAttribute::title) == AXValue(std::string("Several front"));
+    });
+    ASSERT_NE(front, windows.end());
+    const auto element = *front;
+    const auto atOnce = [&](const Attributes& attributes) {
+        std::vector<std::expected<AXValue, AXError>> values(attributes.size(), std::unexpected(AXError::failure));
+        ax.copyAttributeValues(element, attributes, values, false);
+        return values;
+    };
+    const auto oneByOne = [&](const Attributes& attributes) {
+        std::vector<std::expected<AXValue, AXError>> values;
+        for (const auto attribute : attributes) values.push_back(ax.copyAttributeValue(element, attribute));
+        return values;
+    };
+    const auto expectAllCases = [&](const char* when) {
+        for (const auto& attributes : cases) {
+            const auto together = atOnce(attributes);
+            EXPECT_EQ(together, oneByOne(attributes)) << when << ", " << attributes.size() << " attributes from " << attributes.front();
+        }
+    };
+    expectAllCases("held");
+
+    // A new title and a new state drop those parts: the read at once reads them again.
+    std::vector<std::string> heard;
+    auto observer = ax.createObserver(client.pid(), [&](const AXElement&, std::string_view name) { heard.emplace_back(name); });
+    ASSERT_EQ((*observer)->addNotification(element, AXNotification::titleChanged), AXError::success);
+    ASSERT_EQ((*observer)->addNotification(element, AXNotification::windowMiniaturized), AXError::success);
+    client.writeLine("title " + std::to_string(window) + " Several renamed");
+    ASSERT_EQ(client.readLine(), std::optional<std::string>("ok"));
+    ASSERT_TRUE(settle([&] { return !heard.empty(); }));
+    const Attributes deciding = cases.front();
+    const auto renamed = atOnce(deciding);
+    EXPECT_EQ(renamed[0], AXValue(std::string("Several renamed")));
+    EXPECT_EQ(renamed, oneByOne(deciding));
+    ASSERT_EQ(ax.setAttributeValue(element, AXAttribute::minimized, true), AXError::success);
+    ASSERT_TRUE(settle([&] { return std::ranges::find(heard, AXNotification::windowMiniaturized) != heard.end(); }));
+    const auto minimized = atOnce(deciding);
+    EXPECT_EQ(minimized[3], AXValue(true));
+    EXPECT_EQ(minimized, oneByOne(deciding));
+    expectAllCases("renamed and minimized");
+
+    // Gone: every read at once is refused as each alone is.
+    client.writeLine("close " + std::to_string(window));
+    ASSERT_TRUE(client.readLine().has_value());
+    ASSERT_TRUE(settle([&] {
+        const auto windows = desktop().windowsFrontToBack();
+        return std::ranges::find(windows, window) == windows.end();
+    }));
+    expectAllCases("closed");
+    EXPECT_EQ(atOnce(deciding).front(), std::unexpected(AXError::invalidUIElement));
+}
+
 }  // namespace
 }  // namespace torvane::os::x11_desktop_window_tests

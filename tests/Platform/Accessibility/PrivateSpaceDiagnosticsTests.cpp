@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <map>
+#include <string>
+
 #include "AccessibilityTestSupport.hpp"
 #include "OS/Simulated/SimulatedWorld.hpp"
 #include "Platform/Accessibility/PrivateSpaceDiagnostics.hpp"
@@ -146,6 +149,35 @@ TEST_F(PrivateSpaceDiagnosticsTest, AKeptDisplayAnswerGivesWayToTheNextAtOnce) {
     auto fresh = make();
     EXPECT_EQ(fresh.currentSpaceIDForDisplay(1), 10U);
     EXPECT_EQ(fresh.currentSpaceIDForDisplay(1), 11U);
+}
+
+// Switching back and forth hands out two answers in turn, each read from what was kept of it; a
+// third answer takes the place of the older one, and each reads as its own whatever came between.
+TEST_F(PrivateSpaceDiagnosticsTest, TheLastTwoDisplayAnswersAreKeptApart) {
+    const auto uuid = *desktop.screens().displayUUID(1);
+    const auto answerShowing = [&](os::SpaceID space) {
+        return std::make_shared<const json>(
+            json::array({{{"Display Identifier", uuid}, {"Current Space", {{"ManagedSpaceID", space}}}}}));
+    };
+    const std::map<char, std::shared_ptr<const json>> answers{{'a', answerShowing(21)}, {'b', answerShowing(22)}, {'c', answerShowing(23)}};
+    const std::map<char, os::SpaceID> shows{{'a', 21}, {'b', 22}, {'c', 23}};
+    // 'x' names no display at all.
+    auto handedOut = std::make_shared<char>('a');
+    desktop.privateSymbols().replaceSymbol(os::PrivateSymbolName::copyManagedDisplaySpaces,
+                                           os::CopyManagedDisplaySpacesFunction{[&answers, handedOut](std::int32_t) {
+                                               return *handedOut == 'x' ? nullptr : answers.at(*handedOut);
+                                           }});
+    auto spaces = make();
+    for (const char answer : std::string("aababbcacbbcca")) {
+        *handedOut = answer;
+        EXPECT_EQ(spaces.currentSpaceIDForDisplay(1), shows.at(answer)) << "answer " << answer;
+        EXPECT_EQ(spaces.currentSpaceIDs(), (std::set<os::SpaceID>{shows.at(answer)})) << "answer " << answer;
+    }
+    // No answer leaves nothing kept: the one before it is read afresh.
+    *handedOut = 'x';
+    EXPECT_EQ(spaces.currentSpaceIDForDisplay(1), std::nullopt);
+    *handedOut = 'a';
+    EXPECT_EQ(spaces.currentSpaceIDForDisplay(1), 21U);
 }
 
 TEST_F(PrivateSpaceDiagnosticsTest, ReadsTheShapesTheWindowServerMayGive) {
