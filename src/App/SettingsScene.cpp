@@ -34,6 +34,7 @@
 #include "Features/Shared/Views/SymbolIcons.hpp"
 #include "Features/ShortcutReplay/Views/ShortcutReplaySettingsModel.hpp"
 #include "Features/Telemetry/AccessibilityAnnouncement.hpp"
+#include "OS/Linux/DetachedProcess.hpp"
 #include "OS/Qt/QtAppWindows.hpp"
 #include "Settings/Telemetry/TelemetryScreen.hpp"
 
@@ -414,8 +415,9 @@ void SettingsScene::makeWindow() {
         // environment, which the controls read when their module is first imported, and not through
         // their style class: linking that library would load it, and the controls' module with it,
         // at every start, though the welcome's first page uses none of the controls. Like the
-        // style class's choice, this one wins over a style named in the user's environment.
-        qputenv("QT_QUICK_CONTROLS_STYLE", "Fusion");
+        // style class's choice, this one wins over a style named in the user's environment; the
+        // apps started from here get the user's own.
+        os::setOwnEnvironmentVariable("QT_QUICK_CONTROLS_STYLE", "Fusion");
         return true;
     }();
     static_cast<void>(styleChosen);

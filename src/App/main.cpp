@@ -11,6 +11,7 @@
 
 #include "App/AppShell.hpp"
 #include "App/LaunchArguments.hpp"
+#include "OS/Linux/DetachedProcess.hpp"
 #include "OS/Linux/LinuxProcessInfo.hpp"
 
 int main(int argc, char** argv) {
@@ -22,18 +23,23 @@ int main(int argc, char** argv) {
     }
     // Without a display the shell still runs (headless machines, CI smoke runs).
     if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        torvane::os::setOwnEnvironmentVariable("QT_QPA_PLATFORM", "offscreen");
     }
     // The windows are drawn on the main thread. Xlib ends the process on whichever thread meets a
     // broken connection to the X server; drawing there too makes that the thread where the
     // program stops its services in order when the server goes away. The settings window is
     // small enough not to need a render thread of its own.
-    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
+    // (Each set for this process only: the apps it starts draw as the user's environment says.)
+    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP")) {
+        torvane::os::setOwnEnvironmentVariable("QSG_RENDER_LOOP", "basic");
+    }
     // Qt Quick draws in software: that render loop keeps one OpenGL context for every window, made
     // for the first window's visual, and draws nothing into a window of another depth afterwards.
     // The panels are ARGB windows while a compositing manager runs and plain ones otherwise, the
     // settings window a plain one, and a manager comes and goes while the program runs.
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+        torvane::os::setOwnEnvironmentVariable("QT_QUICK_BACKEND", "software");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Torvane");
 

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -36,13 +38,33 @@ std::optional<std::string> resolvedProgram(const std::string& program, const std
     return std::nullopt;
 }
 
+// The variables this process set for itself, each with the user's own value (none when it was
+// unset). The environment is the process's, so this record of it is too.
+struct OwnVariables {
+    std::mutex mutex;
+    std::map<std::string, std::optional<std::string>> usersValues;
+};
+
+OwnVariables& ownVariables() {
+    static OwnVariables variables;
+    return variables;
+}
+
 std::vector<std::string> environmentWith(const std::map<std::string, std::string>& overrides) {
+    auto& own = ownVariables();
+    const std::scoped_lock lock(own.mutex);
     std::vector<std::string> entries;
     for (char** entry = environ; entry && *entry; ++entry) {
         const std::string_view text(*entry);
         const auto equals = text.find('=');
-        if (equals != std::string_view::npos && overrides.contains(std::string(text.substr(0, equals)))) continue;
+        if (equals != std::string_view::npos) {
+            const std::string name(text.substr(0, equals));
+            if (overrides.contains(name) || own.usersValues.contains(name)) continue;
+        }
         entries.emplace_back(text);
+    }
+    for (const auto& [name, value] : own.usersValues) {
+        if (value && !overrides.contains(name)) entries.push_back(name + '=' + *value);
     }
     for (const auto& [name, value] : overrides) entries.push_back(name + '=' + value);
     return entries;
@@ -95,6 +117,16 @@ void writeAllToPipe(int fd, const void* buffer, std::size_t size) {
 }
 
 }  // namespace
+
+void setOwnEnvironmentVariable(const std::string& name, const std::string& value) {
+    auto& own = ownVariables();
+    const std::scoped_lock lock(own.mutex);
+    if (!own.usersValues.contains(name)) {
+        const char* usersValue = std::getenv(name.c_str());
+        own.usersValues.emplace(name, usersValue ? std::optional<std::string>(usersValue) : std::nullopt);
+    }
+    ::setenv(name.c_str(), value.c_str(), 1);
+}
 
 std::expected<ProcessID, std::string> startDetachedProcess(const DetachedProcessRequest& request) {
     if (request.arguments.empty() || request.arguments.front().empty()) {

@@ -32,4 +32,9 @@ struct DetachedProcessRequest {
 // executable, ...).
 std::expected<ProcessID, std::string> startDetachedProcess(const DetachedProcessRequest& request);
 
+// Sets a variable in this process's environment for its own libraries only (how Qt draws, which
+// style its controls take): the programs started from here get the variable as the user's
+// environment had it, or not at all. Call it before other threads read the environment.
+void setOwnEnvironmentVariable(const std::string& name, const std::string& value);
+
 }  // namespace torvane::os

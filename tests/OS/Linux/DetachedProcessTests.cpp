@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -41,6 +42,31 @@ TEST(DetachedProcessTest, ArgumentsReachTheProgramWholeAndTheEnvironmentAndFolde
     ASSERT_TRUE(pid) << pid.error();
     EXPECT_GT(*pid, 0);
     EXPECT_EQ(waitForFile(output), "a b; $(echo injected) `id`|*|value|" + folder.path().string() + "\n");
+}
+
+TEST(DetachedProcessTest, VariablesSetForThisProcessOnlyReachAStartedProgramAsTheUserHadThem) {
+    testing::TemporaryDirectory folder;
+    const auto output = folder.path() / "out.txt";
+    ::setenv("TORVANE_OWN_TEST_USERS", "users", 1);
+    ::unsetenv("TORVANE_OWN_TEST_UNSET");
+    setOwnEnvironmentVariable("TORVANE_OWN_TEST_USERS", "ours");
+    setOwnEnvironmentVariable("TORVANE_OWN_TEST_UNSET", "ours");
+    // Set again: the user's value is still the one from before the first.
+    setOwnEnvironmentVariable("TORVANE_OWN_TEST_USERS", "ours again");
+    setOwnEnvironmentVariable("TORVANE_OWN_TEST_NAMED", "ours");
+    EXPECT_STREQ(std::getenv("TORVANE_OWN_TEST_USERS"), "ours again");
+    EXPECT_STREQ(std::getenv("TORVANE_OWN_TEST_UNSET"), "ours");
+
+    const auto pid = startDetachedProcess(DetachedProcessRequest{
+        .arguments = {"/bin/sh", "-c",
+                      R"sh(printf '%s|%s|%s|%s\n' "$TORVANE_OWN_TEST_USERS" "${TORVANE_OWN_TEST_UNSET-unset}" \
+                           "$TORVANE_OWN_TEST_NAMED" "$TORVANE_OWN_TEST_OTHER" > "$1")sh",
+                      "sh", output.string()},
+        // A variable the request names is the request's, whoever set it before.
+        .environment = {{"TORVANE_OWN_TEST_NAMED", "request"}},
+    });
+    ASSERT_TRUE(pid) << pid.error();
+    EXPECT_EQ(waitForFile(output), "users|unset|request|\n");
 }
 
 TEST(DetachedProcessTest, AProgramThatCannotStartIsReportedAndNothingRuns) {

@@ -222,7 +222,7 @@ TEST_F(WelcomeSharedStylesViewTest, TheFirstPageIsMadeWithoutTheControlsAndGoesO
     QPointer<QQuickItem> intro = item("welcomePage_intro");
     ASSERT_NE(intro, nullptr);
     EXPECT_TRUE(intro->isVisible());
-    EXPECT_EQ(controls(), QStringList{}) << "the first page and its bars make no control";
+    EXPECT_EQ(controls().join(' ').toStdString(), "") << "the first page and its bars make no control";
     if (!registeredBefore) {
         EXPECT_FALSE(controlTypesRegistered()) << "the controls' module is not loaded";
     }
