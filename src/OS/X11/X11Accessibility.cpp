@@ -103,11 +103,10 @@ AXError X11Accessibility::setMessagingTimeout(const AXElement& element, float se
 
 std::expected<AXValue, AXError> X11Accessibility::copyAttributeValue(const AXElement& element,
                                                                       std::string_view attribute) {
-    desktop_.catchUp();
-    if (serverGone()) return std::unexpected(AXError::cannotComplete);
-    if (!desktop_.apps_.findApp(element.pid)) return std::unexpected(AXError::invalidUIElement);
-    if (element.isApplication()) return readApplication(element.pid, attribute);
-    return readWindow(element, attribute);
+    // One attribute is a batch of one: a window's record is looked at once either way.
+    std::expected<AXValue, AXError> value = std::unexpected(AXError::cannotComplete);
+    copyAttributeValues(element, std::span(&attribute, 1), std::span(&value, 1), false);
+    return value;
 }
 
 std::expected<AXValue, AXError> X11Accessibility::readApplication(ProcessID pid, std::string_view attribute) {
@@ -143,14 +142,6 @@ std::expected<AXValue, AXError> X11Accessibility::readApplication(ProcessID pid,
         return app && desktop_.apps_.isHidden(*app);
     }
     return std::unexpected(AXError::attributeUnsupported);
-}
-
-std::expected<AXValue, AXError> X11Accessibility::readWindow(const AXElement& element, std::string_view attribute) {
-    const auto* tracked = desktop_.findWindow(element);
-    if (!tracked) return std::unexpected(AXError::invalidUIElement);
-    const auto number = tracked->window;
-    const unsigned parts = windowPartsOf(attribute);
-    return answerWindow(element, number, parts == 0 ? nullptr : &desktop_.loadedWindow(number, parts), attribute);
 }
 
 std::expected<AXValue, AXError> X11Accessibility::answerWindow(const AXElement& element, xcb_window_t number,

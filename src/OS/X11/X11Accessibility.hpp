@@ -72,7 +72,6 @@ private:
     };
 
     std::expected<AXValue, AXError> readApplication(ProcessID pid, std::string_view attribute);
-    std::expected<AXValue, AXError> readWindow(const AXElement& element, std::string_view attribute);
     // An attribute of a window from its record, which holds at least the parts the attribute is
     // answered from (null when it is answered without).
     std::expected<AXValue, AXError> answerWindow(const AXElement& element, xcb_window_t number,

@@ -55,9 +55,8 @@ X11EventKinds X11Desktop::followedEventKinds() const {
     // A window manager showing another desktop unmaps each window it hides and maps each it shows:
     // one or two events a window, which neither the window cache nor this desktop follows. Nor
     // errors, of requests on windows that went away meanwhile: the next client list tells.
-    // The window cache's kinds (see `X11WindowCache::observe`) with this desktop's own.
-    return X11EventKinds{XCB_PROPERTY_NOTIFY, XCB_CONFIGURE_NOTIFY, XCB_REPARENT_NOTIFY, XCB_GRAVITY_NOTIFY,
-                         XCB_DESTROY_NOTIFY} |
+    // The window cache's kinds with this desktop's own.
+    return X11WindowCache::observedEventKinds | X11EventKinds{XCB_PROPERTY_NOTIFY, XCB_CONFIGURE_NOTIFY} |
            X11EventKinds::extensionEvent(randrEventBase_, XCB_RANDR_SCREEN_CHANGE_NOTIFY) |
            X11EventKinds::extensionEvent(randrEventBase_, XCB_RANDR_NOTIFY);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OS/PlatformIdentifiers.hpp"
+#include "OS/X11/X11EventKinds.hpp"
 #include "OS/X11/X11WindowProperties.hpp"
 
 namespace torvane::os {
@@ -68,6 +69,9 @@ public:
     // monitor, whose corner is the origin of the window list's coordinates, changed).
     void everyOwnerChanged() { everyOwnerChangedAt_ = ++sequence_; }
 
+    // The kinds of events `observe` takes anything from.
+    static constexpr X11EventKinds observedEventKinds{XCB_PROPERTY_NOTIFY, XCB_CONFIGURE_NOTIFY, XCB_REPARENT_NOTIFY,
+                                                      XCB_GRAVITY_NOTIFY, XCB_DESTROY_NOTIFY};
     // Every event of the connection; the cache takes those of the windows it watches.
     void observe(const xcb_generic_event_t& event);
 
