@@ -147,7 +147,8 @@ std::vector<XcbReply<xcb_get_property_reply_t>> X11Connection::readRootPropertie
     std::vector<xcb_get_property_cookie_t> cookies;
     cookies.reserve(properties.size());
     for (const auto property : properties) {
-        cookies.push_back(xcb_get_property(connection, 0, root(), property, type, 0, longLength));
+        const auto prefetched = connection == watch_ ? takePrefetch(property, type, longLength) : std::nullopt;
+        cookies.push_back(prefetched ? *prefetched : xcb_get_property(connection, 0, root(), property, type, 0, longLength));
     }
     std::vector<XcbReply<xcb_get_property_reply_t>> replies;
     replies.reserve(cookies.size());
@@ -175,17 +176,56 @@ bool X11Connection::WatchedMark::isNewerThan(const WatchedMark& other) const {
     return static_cast<std::int32_t>(time - other.time) > 0;
 }
 
-bool X11Connection::drainWatch(bool read) {
+void X11Connection::prefetchRootProperty(xcb_atom_t property, xcb_atom_t type, std::uint32_t longLength) {
+    Prefetch prefetch;
+    prefetch.property = property;
+    prefetch.type = type;
+    prefetch.longLength = longLength;
+    prefetches_.push_back(prefetch);
+}
+
+std::optional<xcb_get_property_cookie_t> X11Connection::takePrefetch(xcb_atom_t property, xcb_atom_t type,
+                                                                     std::uint32_t longLength) {
+    const auto found = std::ranges::find(prefetches_, property, &Prefetch::property);
+    if (found == prefetches_.end() || !found->cookie) return std::nullopt;
+    const auto cookie = *std::exchange(found->cookie, std::nullopt);
+    // Asked before a change handed on here was heard: the answer may be older than that change.
+    if (found->type != type || found->longLength != longLength || dispatchedHere_.isNewerThan(found->heard)) {
+        xcb_discard_reply(watch_, cookie.sequence);
+        return std::nullopt;
+    }
+    return cookie;
+}
+
+bool X11Connection::drainWatch(bool read, bool prefetch) {
     watchBacklog_ = false;
     if (!watch_) return false;
     bool heard = false;
+    // Which of the prefetched properties changed, by their place in `prefetches_`.
+    std::uint64_t changed = 0;
     takeEvents(watch_, read, [&](xcb_generic_event_t* event) {
         if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
-            heardOnWatch_.note(reinterpret_cast<const xcb_property_notify_event_t*>(event)->time);
+            const auto& notify = *reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            heardOnWatch_.note(notify.time);
+            if (prefetch && notify.window == root()) {
+                const auto found = std::ranges::find(prefetches_, notify.atom, &Prefetch::property);
+                const auto index = found - prefetches_.begin();
+                if (found != prefetches_.end() && index < 64) changed |= std::uint64_t{1} << index;
+            }
         }
         std::free(event);
         heard = true;
     });
+    if (changed == 0 || !watchIsUsable()) return heard;
+    // Asked for now, the answers are on their way while this connection's events are handed on.
+    for (std::size_t index = 0; index < prefetches_.size() && index < 64; ++index) {
+        if ((changed >> index & 1) == 0) continue;
+        auto& fetch = prefetches_[index];
+        if (fetch.cookie) xcb_discard_reply(watch_, fetch.cookie->sequence);
+        fetch.cookie = xcb_get_property(watch_, 0, root(), fetch.property, fetch.type, 0, fetch.longLength);
+        fetch.heard = heardOnWatch_;
+    }
+    xcb_flush(watch_);
     return heard;
 }
 
@@ -335,7 +375,7 @@ bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::st
         if ((flooded || watchedOnly) && !heardOnWatch_.isNewerThan(dispatchedHere_)) {
             // A root read on the watch connection took its events in with the replies: they are in
             // its queue, no longer on its socket, so its socket would not show them.
-            if (drainWatch(false)) continue;
+            if (drainWatch(false, true)) continue;
             // Nothing but a watched change can end this wait: the flood waits for it unread.
             const auto batch = watchedOnly ? left
                                            : std::clamp(std::chrono::duration_cast<milliseconds>(now - *floodSince) / 2,
@@ -348,7 +388,7 @@ bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::st
             } else {
                 pollfd descriptor{xcb_get_file_descriptor(watch_), POLLIN, 0};
                 const auto sleep = std::clamp<long long>(std::min(batch, left).count() + 1, 0, 1000);
-                if (::poll(&descriptor, 1, static_cast<int>(sleep)) > 0) drainWatch();
+                if (::poll(&descriptor, 1, static_cast<int>(sleep)) > 0) drainWatch(true, true);
                 continue;
             }
         }

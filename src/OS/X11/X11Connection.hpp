@@ -125,6 +125,12 @@ public:
     // else over this one. Null where the server gave no answer.
     std::vector<XcbReply<xcb_get_property_reply_t>> readRootProperties(std::span<const xcb_atom_t> properties,
                                                                        xcb_atom_t type, std::uint32_t longLength);
+    // A root property that a wait sleeping on the watch connection asks for there as soon as it
+    // hears it change, before it reads this connection's events: the answer is then on its way
+    // while they are handed on, and the `readRootProperties` their listeners make of the same
+    // property, type and length takes it instead of asking again (and sleeping for the answer),
+    // unless a change handed on since came after it was asked for.
+    void prefetchRootProperty(xcb_atom_t property, xcb_atom_t type, std::uint32_t longLength);
     // The watch connection, null without one (for the benchmarks' request counts).
     xcb_connection_t* watchConnection() const { return watch_; }
     void flush();
@@ -153,8 +159,9 @@ private:
     // Opens the watch connection; without it a flooded wait reads the flood in batches only.
     void openWatch(const char* displayName);
     // Reads and drops what the watch connection heard (what it queued and, with `read`, what its
-    // socket holds); whether it heard anything.
-    bool drainWatch(bool read = true);
+    // socket holds); whether it heard anything. With `prefetch`, asks for the prefetched root
+    // properties it heard change.
+    bool drainWatch(bool read = true, bool prefetch = false);
     // The watch connection, while it is open and has not failed.
     bool watchIsUsable() const { return watch_ && xcb_connection_has_error(watch_) == 0; }
 
@@ -181,6 +188,18 @@ private:
     };
     WatchedMark heardOnWatch_;
     WatchedMark dispatchedHere_;
+    // A root property asked for on the watch connection once it was heard to change (see
+    // `prefetchRootProperty`): its answer is at least as new as every change heard by `heard`.
+    struct Prefetch {
+        xcb_atom_t property = XCB_ATOM_NONE;
+        xcb_atom_t type = XCB_ATOM_NONE;
+        std::uint32_t longLength = 0;
+        std::optional<xcb_get_property_cookie_t> cookie;
+        WatchedMark heard;
+    };
+    std::vector<Prefetch> prefetches_;
+    // The prefetched answer for this read, if one is as new as every change handed on so far.
+    std::optional<xcb_get_property_cookie_t> takePrefetch(xcb_atom_t property, xcb_atom_t type, std::uint32_t longLength);
     xcb_ewmh_connection_t ewmh_{};
     bool ewmhReady_ = false;
     X11ExtraAtoms atoms_;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "OS/X11/Decoding/X11ServerCounts.hpp"
+
 namespace torvane::os {
 
 std::expected<std::unique_ptr<X11Desktop>, std::string> X11Desktop::open(Clock& clock, MainExecutor& executor,
@@ -79,6 +81,12 @@ void X11Desktop::start() {
         if (followsEvent(event)) handleEvent(event);
     });
     connection_->setEventsPendingHandler([this] { postDrain(); });
+    // What a wait for the window manager reads as soon as it changes.
+    auto& ewmh = connection_->ewmh();
+    connection_->prefetchRootProperty(ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1);
+    connection_->prefetchRootProperty(ewmh._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);
+    connection_->prefetchRootProperty(ewmh._NET_CLIENT_LIST_STACKING, XCB_ATOM_WINDOW,
+                                      static_cast<std::uint32_t>(x11MaximumListedWindows));
     if (hasRandr_) {
         xcb_randr_select_input(raw, connection_->root(),
                                XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE |

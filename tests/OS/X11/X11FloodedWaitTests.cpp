@@ -2,12 +2,15 @@
 // the wait sleeps through the flood, yet sees the change it waits for whether only the desktop's
 // own connection hears it (a client window's property) or the root window's watchers hear it too,
 // also when only those wake it, and every event of the flood reaches the listeners first, in order;
-// and a wait that sleeps on the watchers sees a change they took in with a reply.
+// a wait that sleeps on the watchers sees a change they took in with a reply; and a root property
+// such a wait asked for ahead is read from that answer only while it is as new as every change
+// handed on.
 
 #include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -115,6 +118,56 @@ TEST_F(X11DesktopTest, AChangeTheWatchersTookInWithARootReadWakesTheWait) {
 
     EXPECT_TRUE(seen);
     EXPECT_TRUE(seenInTime);
+}
+
+// A wait that sleeps on the watchers asks for the root properties named to it as soon as they are
+// heard to change, before it hands the change on. A later read takes that answer only while no
+// change handed on since is newer: the value read is never older than a change the listeners saw.
+TEST_F(X11DesktopTest, ARootPropertyAskedForAheadIsReadFromThatAnswerOnlyWhileNoNewerChangeWasHandedOn) {
+    auto& connection = desktop().connection();
+    auto* other = xcb_connect(server().displayName().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    const auto marker = internAtom(other, "_TORVANE_TEST_PREFETCHED");
+    connection.prefetchRootProperty(marker, XCB_ATOM_CARDINAL, 1);
+    const xcb_window_t root = connection.root();
+    int changesSeen = 0;
+    const auto listening = connection.addEventListener([&](const xcb_generic_event_t& event) {
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if ((event.response_type & 0x7F) == XCB_PROPERTY_NOTIFY && notify.window == root && notify.atom == marker) {
+            ++changesSeen;
+        }
+    });
+    connection.dispatchEvents();
+    const auto write = [&](std::uint32_t value) {
+        xcb_change_property(other, XCB_PROP_MODE_REPLACE, root, marker, XCB_ATOM_CARDINAL, 32, 1, &value);
+        std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    };
+    const auto read = [&]() -> std::optional<std::uint32_t> {
+        const auto replies = connection.readRootProperties(std::span(&marker, 1), XCB_ATOM_CARDINAL, 1);
+        const auto& reply = replies.front();
+        if (!reply || reply->type != XCB_ATOM_CARDINAL || xcb_get_property_value_length(reply.get()) != 4) return std::nullopt;
+        return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    };
+    const auto waitForChange = [&](int count, X11Connection::WaitWakes wakes) {
+        return connection.waitUntil([&] { return changesSeen == count; },
+                                    std::chrono::steady_clock::now() + std::chrono::seconds(5), wakes);
+    };
+
+    // Asked for once the watchers heard it, and read so.
+    write(1);
+    ASSERT_TRUE(waitForChange(1, X11Connection::WaitWakes::watchedChanges));
+    EXPECT_EQ(read(), 1U);
+    // Asked for ahead again, then written and handed on by a wait that wakes for any event, which
+    // asks nothing ahead: the answer waiting is older than the change handed on.
+    write(2);
+    ASSERT_TRUE(waitForChange(2, X11Connection::WaitWakes::watchedChanges));
+    write(3);
+    ASSERT_TRUE(waitForChange(3, X11Connection::WaitWakes::anyEvent));
+    EXPECT_EQ(read(), 3U);
+    EXPECT_EQ(read(), 3U);
+
+    xcb_delete_property(other, root, marker);
+    xcb_disconnect(other);
 }
 
 }  // namespace
