@@ -201,26 +201,24 @@ bool X11Connection::drainWatch(bool read, bool prefetch) {
     watchBacklog_ = false;
     if (!watch_) return false;
     bool heard = false;
-    // Which of the prefetched properties changed, by their place in `prefetches_`.
-    std::uint64_t changed = 0;
+    bool changed = false;
     takeEvents(watch_, read, [&](xcb_generic_event_t* event) {
         if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
             const auto& notify = *reinterpret_cast<const xcb_property_notify_event_t*>(event);
             heardOnWatch_.note(notify.time);
             if (prefetch && notify.window == root()) {
                 const auto found = std::ranges::find(prefetches_, notify.atom, &Prefetch::property);
-                const auto index = found - prefetches_.begin();
-                if (found != prefetches_.end() && index < 64) changed |= std::uint64_t{1} << index;
+                if (found != prefetches_.end()) changed = found->changed = true;
             }
         }
         std::free(event);
         heard = true;
     });
-    if (changed == 0 || !watchIsUsable()) return heard;
-    // Asked for now, the answers are on their way while this connection's events are handed on.
-    for (std::size_t index = 0; index < prefetches_.size() && index < 64; ++index) {
-        if ((changed >> index & 1) == 0) continue;
-        auto& fetch = prefetches_[index];
+    if (!changed || !watchIsUsable()) return heard;
+    // Asked for now, once for all its changes heard, the answers are on their way while this
+    // connection's events are handed on.
+    for (auto& fetch : prefetches_) {
+        if (!std::exchange(fetch.changed, false)) continue;
         if (fetch.cookie) xcb_discard_reply(watch_, fetch.cookie->sequence);
         fetch.cookie = xcb_get_property(watch_, 0, root(), fetch.property, fetch.type, 0, fetch.longLength);
         fetch.heard = heardOnWatch_;

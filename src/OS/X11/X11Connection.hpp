@@ -196,6 +196,8 @@ private:
         std::uint32_t longLength = 0;
         std::optional<xcb_get_property_cookie_t> cookie;
         WatchedMark heard;
+        // Heard to change in the drain of the watch connection under way.
+        bool changed = false;
     };
     std::vector<Prefetch> prefetches_;
     // The prefetched answer for this read, if one is as new as every change handed on so far.

@@ -81,7 +81,8 @@ void X11Desktop::start() {
         if (followsEvent(event)) handleEvent(event);
     });
     connection_->setEventsPendingHandler([this] { postDrain(); });
-    // What a wait for the window manager reads as soon as it changes.
+    // What a wait for the window manager reads as soon as it changes, asked for as the handlers of
+    // its changes read it (another type or length would not be taken).
     auto& ewmh = connection_->ewmh();
     connection_->prefetchRootProperty(ewmh._NET_ACTIVE_WINDOW, XCB_ATOM_WINDOW, 1);
     connection_->prefetchRootProperty(ewmh._NET_CURRENT_DESKTOP, XCB_ATOM_CARDINAL, 1);

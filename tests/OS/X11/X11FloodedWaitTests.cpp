@@ -144,9 +144,9 @@ TEST_F(X11DesktopTest, ARootPropertyAskedForAheadIsReadFromThatAnswerOnlyWhileNo
     };
     const auto read = [&]() -> std::optional<std::uint32_t> {
         const auto replies = connection.readRootProperties(std::span(&marker, 1), XCB_ATOM_CARDINAL, 1);
-        const auto& reply = replies.front();
-        if (!reply || reply->type != XCB_ATOM_CARDINAL || xcb_get_property_value_length(reply.get()) != 4) return std::nullopt;
-        return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        const auto numbers = numbersOfProperty(replies.front().get(), XCB_ATOM_CARDINAL, 1);
+        if (!numbers || numbers->empty()) return std::nullopt;
+        return numbers->front();
     };
     const auto waitForChange = [&](int count, X11Connection::WaitWakes wakes) {
         return connection.waitUntil([&] { return changesSeen == count; },
