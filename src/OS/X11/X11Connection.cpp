@@ -189,8 +189,9 @@ std::optional<xcb_get_property_cookie_t> X11Connection::takePrefetch(xcb_atom_t 
     const auto found = std::ranges::find(prefetches_, property, &Prefetch::property);
     if (found == prefetches_.end() || !found->cookie) return std::nullopt;
     const auto cookie = *std::exchange(found->cookie, std::nullopt);
-    // Asked before a change handed on here was heard: the answer may be older than that change.
-    if (found->type != type || found->longLength != longLength || dispatchedHere_.isNewerThan(found->heard)) {
+    // Asked before a change taken in here was heard: the answer may be older than that change, which
+    // may be in the batch being handed on, whose listeners take one read for all its changes.
+    if (found->type != type || found->longLength != longLength || takenHere_.isNewerThan(found->heard)) {
         xcb_discard_reply(watch_, cookie.sequence);
         return std::nullopt;
     }
@@ -297,15 +298,19 @@ void X11Connection::dispatch(const xcb_generic_event_t& event) {
         if (notify.window == root() && (notify.atom == ewmh_._NET_SUPPORTING_WM_CHECK || notify.atom == ewmh_._NET_SUPPORTED)) {
             windowManagerChanged_ = true;
         }
-        if (watch_ && std::ranges::find(watchedWindows_, notify.window) != watchedWindows_.end()) {
-            watchBacklog_ = true;
-            dispatchedHere_.note(notify.time);
-        }
     } else if (type == XCB_DESTROY_NOTIFY && windowManagerCheck_ != XCB_WINDOW_NONE &&
                reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == windowManagerCheck_) {
         windowManagerChanged_ = true;
     }
     listeners_.dispatch(event);
+}
+
+void X11Connection::noteTaken(const xcb_generic_event_t& event) {
+    if (!watch_ || (event.response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return;
+    const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+    if (std::ranges::find(watchedWindows_, notify.window) == watchedWindows_.end()) return;
+    watchBacklog_ = true;
+    takenHere_.note(notify.time);
 }
 
 void X11Connection::dispatchEvents() { dispatchEvents(true); }
@@ -320,7 +325,10 @@ void X11Connection::dispatchEvents(bool read) {
     // shows it.
     for (bool reading = read;; reading = false) {
         batch_.clear();
-        takeEvents(connection_, reading, [this](xcb_generic_event_t* event) { batch_.push_back(adoptReply(event)); });
+        takeEvents(connection_, reading, [this](xcb_generic_event_t* event) {
+            noteTaken(*event);
+            batch_.push_back(adoptReply(event));
+        });
         if (batch_.empty()) break;
         ++batchNumber_;
         // Listeners may pull further events into the queue meanwhile: the next batch. They cannot
@@ -332,7 +340,7 @@ void X11Connection::dispatchEvents(bool read) {
     // for it (a dispatch that takes only queued events leaves that to the next one that reads).
     // Once it has taken them already (a wait woke on it first), there is nothing to read.
     if (read && watchBacklog_) {
-        if (dispatchedHere_.isNewerThan(heardOnWatch_)) {
+        if (takenHere_.isNewerThan(heardOnWatch_)) {
             drainWatch();
         } else {
             watchBacklog_ = false;
@@ -370,7 +378,7 @@ bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::st
         if (flooded && !floodSince) floodSince = now;
         // Once the watch connection heard a change this one has not yet handed on, the same change
         // is on its way here: this connection is waited for, so it is read as soon as it arrives.
-        if ((flooded || watchedOnly) && !heardOnWatch_.isNewerThan(dispatchedHere_)) {
+        if ((flooded || watchedOnly) && !heardOnWatch_.isNewerThan(takenHere_)) {
             // A root read on the watch connection took its events in with the replies: they are in
             // its queue, no longer on its socket, so its socket would not show them.
             if (drainWatch(false, true)) continue;

@@ -129,7 +129,7 @@ public:
     // hears it change, before it reads this connection's events: the answer is then on its way
     // while they are handed on, and the `readRootProperties` their listeners make of the same
     // property, type and length takes it instead of asking again (and sleeping for the answer),
-    // unless a change handed on since came after it was asked for.
+    // unless a change taken in here since came after it was asked for.
     void prefetchRootProperty(xcb_atom_t property, xcb_atom_t type, std::uint32_t longLength);
     // The watch connection, null without one (for the benchmarks' request counts).
     xcb_connection_t* watchConnection() const { return watch_; }
@@ -155,6 +155,8 @@ public:
 private:
     X11Connection() = default;
     void dispatch(const xcb_generic_event_t& event);
+    // Notes a watched window's change as it is taken into a batch.
+    void noteTaken(const xcb_generic_event_t& event);
     void dispatchEvents(bool read);
     // Opens the watch connection; without it a flooded wait reads the flood in batches only.
     void openWatch(const char* displayName);
@@ -177,9 +179,10 @@ private:
     // The events of the batch being handed on, all read before the first of them is.
     std::vector<XcbReply<xcb_generic_event_t>> batch_;
     std::uint64_t batchNumber_ = 0;
-    // The newest change of a watched window each connection has seen: its server time, and how
-    // many changes of that same millisecond. Both hear the same changes in the same order, so this
-    // connection is behind while the watch connection's mark is the newer one.
+    // The newest change of a watched window each connection has seen (this one: taken into a batch,
+    // before any of the batch is handed on): its server time, and how many changes of that same
+    // millisecond. Both hear the same changes in the same order, so this connection is behind while
+    // the watch connection's mark is the newer one.
     struct WatchedMark {
         xcb_timestamp_t time = XCB_CURRENT_TIME;
         std::uint32_t count = 0;
@@ -187,7 +190,7 @@ private:
         bool isNewerThan(const WatchedMark& other) const;
     };
     WatchedMark heardOnWatch_;
-    WatchedMark dispatchedHere_;
+    WatchedMark takenHere_;
     // A root property asked for on the watch connection once it was heard to change (see
     // `prefetchRootProperty`): its answer is at least as new as every change heard by `heard`.
     struct Prefetch {

@@ -22,6 +22,14 @@ namespace {
 
 constexpr int floodLength = 3000;
 
+// A number the root window holds, read as the desktop reads its own.
+std::optional<std::uint32_t> readRootCardinal(X11Connection& connection, xcb_atom_t property) {
+    const auto replies = connection.readRootProperties(std::span(&property, 1), XCB_ATOM_CARDINAL, 1);
+    const auto numbers = numbersOfProperty(replies.front().get(), XCB_ATOM_CARDINAL, 1);
+    if (!numbers || numbers->empty()) return std::nullopt;
+    return numbers->front();
+}
+
 struct FloodCase {
     const char* name;
     // Whether the change waited for is on the root window rather than on the flooded window.
@@ -142,12 +150,7 @@ TEST_F(X11DesktopTest, ARootPropertyAskedForAheadIsReadFromThatAnswerOnlyWhileNo
         xcb_change_property(other, XCB_PROP_MODE_REPLACE, root, marker, XCB_ATOM_CARDINAL, 32, 1, &value);
         std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
     };
-    const auto read = [&]() -> std::optional<std::uint32_t> {
-        const auto replies = connection.readRootProperties(std::span(&marker, 1), XCB_ATOM_CARDINAL, 1);
-        const auto numbers = numbersOfProperty(replies.front().get(), XCB_ATOM_CARDINAL, 1);
-        if (!numbers || numbers->empty()) return std::nullopt;
-        return numbers->front();
-    };
+    const auto read = [&] { return readRootCardinal(connection, marker); };
     const auto waitForChange = [&](int count, X11Connection::WaitWakes wakes) {
         return connection.waitUntil([&] { return changesSeen == count; },
                                     std::chrono::steady_clock::now() + std::chrono::seconds(5), wakes);
@@ -167,6 +170,61 @@ TEST_F(X11DesktopTest, ARootPropertyAskedForAheadIsReadFromThatAnswerOnlyWhileNo
     EXPECT_EQ(read(), 3U);
 
     xcb_delete_property(other, root, marker);
+    xcb_disconnect(other);
+}
+
+// The listeners of a batch read a property once for all the changes the batch tells of (the
+// desktop reads the active window at its first change in a batch only): an answer asked for ahead
+// of a change in the batch is not taken, even by a read made before that change is handed on.
+TEST_F(X11DesktopTest, AnAnswerAskedForAheadIsNotTakenWhileTheBatchHoldsANewerChange) {
+    auto& connection = desktop().connection();
+    auto* other = xcb_connect(server().displayName().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    const auto marker = internAtom(other, "_TORVANE_TEST_PREFETCHED");
+    const auto trigger = internAtom(other, "_TORVANE_TEST_TRIGGER");
+    connection.prefetchRootProperty(marker, XCB_ATOM_CARDINAL, 1);
+    const xcb_window_t root = connection.root();
+    // A window of the other client whose changes this connection hears and the watchers do not.
+    const xcb_window_t window = xcb_generate_id(other);
+    xcb_create_window(other, 0, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection.raw(), window, XCB_CW_EVENT_MASK, &mask);
+    std::free(xcb_get_input_focus_reply(connection.raw(), xcb_get_input_focus(connection.raw()), nullptr));
+
+    int markerChanges = 0;
+    std::optional<std::uint32_t> readAtTrigger;
+    const auto read = [&] { return readRootCardinal(connection, marker); };
+    const auto listening = connection.addEventListener([&](const xcb_generic_event_t& event) {
+        if ((event.response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return;
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (notify.window == root && notify.atom == marker) ++markerChanges;
+        if (notify.window == window && notify.atom == trigger) readAtTrigger = read();
+    });
+    connection.dispatchEvents();
+    const auto write = [&](xcb_window_t on, xcb_atom_t property, std::uint32_t value) {
+        xcb_change_property(other, XCB_PROP_MODE_REPLACE, on, property, XCB_ATOM_CARDINAL, 32, 1, &value);
+    };
+
+    // Asked for ahead once the watchers heard the first value, which is handed on unread.
+    write(root, marker, 1);
+    xcb_flush(other);
+    ASSERT_TRUE(connection.waitUntil([&] { return markerChanges == 1; },
+                                     std::chrono::steady_clock::now() + std::chrono::seconds(5),
+                                     X11Connection::WaitWakes::watchedChanges));
+    // One batch: a change the watchers do not hear, whose listener reads the marker, then the
+    // marker's second value.
+    write(window, trigger, 1);
+    write(root, marker, 2);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));
+    std::free(xcb_get_input_focus_reply(connection.raw(), xcb_get_input_focus(connection.raw()), nullptr));
+    connection.dispatchQueuedEvents();
+
+    ASSERT_EQ(markerChanges, 2);
+    EXPECT_EQ(readAtTrigger, 2U);
+
+    xcb_delete_property(other, root, marker);
+    xcb_destroy_window(other, window);
     xcb_disconnect(other);
 }
 
