@@ -437,7 +437,30 @@ bool X11KeyRemap::restoreRemapsOfEndedPrograms(std::string_view endedOwner) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
+    // A remapped key the user still holds (Caps Lock held as the Hyper key when the program died)
+    // is put back once let go: Caps Lock's symbol set under a held key locks Caps Lock, and the
+    // server refuses a modifier map that binds a key held down. Held past the bound, the keymap
+    // is put back all the same.
+    const auto keycodes = keycodesLeftByEndedPrograms();
+    for (int attempt = 0; attempt < 500 && isAnyKeyDown(keycodes); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     return setProperty(userKeyMappingProperty, nlohmann::json::array());
+}
+
+std::vector<xcb_keycode_t> X11KeyRemap::keycodesLeftByEndedPrograms() const {
+    std::lock_guard lock(mutex_);
+    std::vector<xcb_keycode_t> keycodes;
+    for (const auto& remap : readRecordLocked()) {
+        if (remap.owner != owner_ && !isOwnerAlive(remap.owner) && isInForce(remap)) keycodes.push_back(remap.keycode);
+    }
+    return keycodes;
+}
+
+bool X11KeyRemap::isAnyKeyDown(std::span<const xcb_keycode_t> keycodes) const {
+    if (keycodes.empty()) return false;
+    const auto keymap = adoptReply(xcb_query_keymap_reply(connection_, xcb_query_keymap(connection_), nullptr));
+    return keymap && std::ranges::any_of(keycodes, [&](xcb_keycode_t key) { return (keymap->keys[key / 8] & (1 << (key % 8))) != 0; });
 }
 
 void X11KeyRemap::setRemapInForceHandler(std::function<void()> handler) {

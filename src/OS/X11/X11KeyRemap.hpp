@@ -6,6 +6,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +58,8 @@ public:
     bool keymapChanged();
 
     // The keymap watcher's work: undoes every remap in force whose owner no longer runs, after
-    // waiting a moment for the server to let go `endedOwner`'s selection. False when the keymap
-    // could not be read.
+    // waiting a moment for the server to let go `endedOwner`'s selection and, for a while, for
+    // the user to let go the keys of those remaps. False when the keymap could not be read.
     bool restoreRemapsOfEndedPrograms(std::string_view endedOwner);
 
     // The name of this object's owner selection, unique to it.
@@ -83,6 +84,9 @@ private:
     std::vector<xcb_keysym_t> keysymsOf(xcb_keycode_t keycode) const;
     bool isInForce(const Remap& remap) const;
     bool isOwnerAlive(std::string_view owner) const;
+    // The keys of the remaps in force whose owners no longer run.
+    std::vector<xcb_keycode_t> keycodesLeftByEndedPrograms() const;
+    bool isAnyKeyDown(std::span<const xcb_keycode_t> keycodes) const;
     void claimOwnerSelectionLocked();
     // The key's symbols as its layout gives them, when the key holds a remap's symbol; else as they are.
     std::vector<xcb_keysym_t> keymapOwnSymbols(xcb_keycode_t keycode, xcb_keysym_t remapSymbol) const;

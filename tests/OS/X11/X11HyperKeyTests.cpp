@@ -69,6 +69,36 @@ TEST_F(X11KeyboardTest, TheKeymapWatcherPutsTheKeymapBackWhenTheProgramEndsWitho
     EXPECT_EQ(nextStart.copyProperty(userKeyMappingProperty), std::nullopt) << "the record outlived the remap";
 }
 
+// The program ends while the user holds Caps Lock (the Hyper key). Putting Caps Lock back under
+// the held key would lock it, and the server refuses a modifier map that binds a key held down:
+// the watcher waits for the key's release, then puts the keymap back as it was, lock off.
+TEST_F(X11KeyboardTest, TheKeymapWatcherWaitsForCapsLockHeldAtTheProgramsEndToBeLetGo) {
+    noteKeymapChanged();
+    X11KeyRemap reader(connection().raw(), connection().root());
+    ASSERT_FALSE(reader.capsLockState());
+    {
+        auto killed = X11Connection::open(displayName());
+        ASSERT_TRUE(killed);
+        auto program = X11Keyboard::open(clock(), **killed);
+        ASSERT_TRUE(program);
+        (*program)->watchKeyRemaps(std::filesystem::path(TORVANE_COMMAND_LINE_TOOL).parent_path() / "torvane-keymap-watcher");
+        ASSERT_TRUE((*program)->hidEventSystem().setProperty(userKeyMappingProperty, hyperMapping()));
+        userKey(capsLockKey, true);
+        sync();
+    }
+    // The watcher heard of the end and holds off while the key is down.
+    ::poll(nullptr, 0, 300);
+    EXPECT_FALSE(reader.capsLockState()) << "Caps Lock locked while still held";
+    userKey(capsLockKey, false);
+    bool restored = false;
+    for (int attempt = 0; attempt < 250 && !restored; ++attempt) {
+        restored = snapshot() == keymapBefore();
+        if (!restored) ::poll(nullptr, 0, 20);
+    }
+    EXPECT_TRUE(restored) << "the keymap was not put back once Caps Lock was let go";
+    EXPECT_FALSE(reader.capsLockState()) << "Caps Lock's lock was left on";
+}
+
 // Any client can write the record the remap keeps on the root window.
 TEST_F(X11KeyboardTest, AGarbledRemapRecordIsLeftOutAndTheRemapStillWorks) {
     noteKeymapChanged();
