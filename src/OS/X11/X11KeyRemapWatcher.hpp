@@ -14,7 +14,7 @@ namespace torvane::os {
 // too): it waits for the end of a socket whose other end only this program holds, which the
 // kernel closes when the program goes, then lets go every key the program last said it held
 // (posted keys the X server would otherwise keep down, and repeat) and removes the remaps still in
-// force that no running program owns (as the next start would). A program that ended normally
+// force that no running program owns (as the next start would), once the user let go their keys. A program that ended normally
 // took its remaps away and let its keys go itself, so then it finds nothing to do.
 class X11KeyRemapWatcher {
 public:
@@ -65,7 +65,8 @@ std::string heldKeysReportLine(const std::set<std::uint8_t>& keycodes);
 
 // The watcher's own work once the program ended: lets go the keys it held that the server still
 // has down, then removes every remap still in force whose owners are all gone (waiting a moment
-// for `remapOwner`'s, the program just ended, to be let go by the server). False when the display
+// for `remapOwner`'s, the program just ended, to be let go by the server, and for the user to let
+// go the remapped keys still held). False when the display
 // cannot be opened or the keymap not written.
 bool restoreKeyboardLeftByEndedProgram(const std::string& displayName, const std::set<std::uint8_t>& heldKeys,
                                        std::string_view remapOwner);
