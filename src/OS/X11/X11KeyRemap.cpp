@@ -429,7 +429,7 @@ bool X11KeyRemap::keymapChanged() {
     return reapplied;
 }
 
-bool X11KeyRemap::restoreRemapsOfEndedPrograms(std::string_view endedOwner) {
+bool X11KeyRemap::restoreRemapsOfEndedPrograms(std::string_view endedOwner, std::chrono::milliseconds heldKeysBound) {
     // The server lets the ended program's selection go once it has seen its connection end,
     // which may come a moment after the program's end reached this process.
     if (isOwnerToken(endedOwner)) {
@@ -441,9 +441,12 @@ bool X11KeyRemap::restoreRemapsOfEndedPrograms(std::string_view endedOwner) {
     // is put back once let go: Caps Lock's symbol set under a held key locks Caps Lock, and the
     // server refuses a modifier map that binds a key held down. Held past the bound, the keymap
     // is put back all the same.
-    const auto keycodes = keycodesLeftByEndedPrograms();
-    for (int attempt = 0; attempt < 500 && isAnyKeyDown(keycodes); ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (heldKeysBound.count() > 0) {
+        const auto keycodes = keycodesLeftByEndedPrograms();
+        constexpr auto look = std::chrono::milliseconds(20);
+        for (auto waited = std::chrono::milliseconds(0); waited < heldKeysBound && isAnyKeyDown(keycodes); waited += look) {
+            std::this_thread::sleep_for(look);
+        }
     }
     return setProperty(userKeyMappingProperty, nlohmann::json::array());
 }

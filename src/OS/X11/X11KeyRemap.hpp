@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -58,9 +59,10 @@ public:
     bool keymapChanged();
 
     // The keymap watcher's work: undoes every remap in force whose owner no longer runs, after
-    // waiting a moment for the server to let go `endedOwner`'s selection and, for a while, for
-    // the user to let go the keys of those remaps. False when the keymap could not be read.
-    bool restoreRemapsOfEndedPrograms(std::string_view endedOwner);
+    // waiting a moment for the server to let go `endedOwner`'s selection and, up to
+    // `heldKeysBound`, for the user to let go the keys of those remaps (a start does not wait).
+    // False when the keymap could not be read.
+    bool restoreRemapsOfEndedPrograms(std::string_view endedOwner, std::chrono::milliseconds heldKeysBound = {});
 
     // The name of this object's owner selection, unique to it.
     const std::string& ownerToken() const { return owner_; }

@@ -133,7 +133,9 @@ bool restoreKeyboardLeftByEndedProgram(const std::string& displayName, const std
         free(xcb_get_input_focus_reply(raw, xcb_get_input_focus(raw), nullptr));
     }
     X11KeyRemap remap(raw, (*connection)->root());
-    return remap.restoreRemapsOfEndedPrograms(remapOwner);
+    // A user holding Caps Lock (the Hyper key) lets it go within moments; a key stuck down longer
+    // does not keep the keymap remapped.
+    return remap.restoreRemapsOfEndedPrograms(remapOwner, std::chrono::seconds(10));
 }
 
 }  // namespace torvane::os

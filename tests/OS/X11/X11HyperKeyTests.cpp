@@ -45,34 +45,13 @@ TEST_F(X11KeyboardTest, ARemapLeftByAKilledProgramIsFoundAndRestoredByTheNextSta
 
 // A program ended with its remap in force, as by kill -9: the kernel closes its pipe to the keymap
 // watcher it started with the first remap, and its connection, and nothing else happens. The
-// watcher puts the keymap back exactly, without waiting for the next start.
-TEST_F(X11KeyboardTest, TheKeymapWatcherPutsTheKeymapBackWhenTheProgramEndsWithoutDoingSo) {
-    noteKeymapChanged();
-    {
-        auto killed = X11Connection::open(displayName());
-        ASSERT_TRUE(killed);
-        auto program = X11Keyboard::open(clock(), **killed);
-        ASSERT_TRUE(program);
-        // The watcher is built into "Helpers", beside the command-line tool.
-        (*program)->watchKeyRemaps(std::filesystem::path(TORVANE_COMMAND_LINE_TOOL).parent_path() / "torvane-keymap-watcher");
-        ASSERT_TRUE((*program)->hidEventSystem().setProperty(userKeyMappingProperty, hyperMapping()));
-        sync();
-        ASSERT_NE(snapshot(), keymapBefore());
-    }
-    bool restored = false;
-    for (int attempt = 0; attempt < 250 && !restored; ++attempt) {
-        restored = snapshot() == keymapBefore();
-        if (!restored) ::poll(nullptr, 0, 20);
-    }
-    EXPECT_TRUE(restored) << "Caps Lock still types F18 after the program ended";
-    X11KeyRemap nextStart(connection().raw(), connection().root());
-    EXPECT_EQ(nextStart.copyProperty(userKeyMappingProperty), std::nullopt) << "the record outlived the remap";
-}
+// watcher puts the keymap back exactly, without waiting for the next start. With Caps Lock (the
+// Hyper key) held at the end it waits for the key's release: Caps Lock put back under the held key
+// would lock it, and the server refuses a modifier map that binds a key held down.
+class X11KeymapWatcherTest : public X11KeyboardTest, public ::testing::WithParamInterface<bool> {};
 
-// The program ends while the user holds Caps Lock (the Hyper key). Putting Caps Lock back under
-// the held key would lock it, and the server refuses a modifier map that binds a key held down:
-// the watcher waits for the key's release, then puts the keymap back as it was, lock off.
-TEST_F(X11KeyboardTest, TheKeymapWatcherWaitsForCapsLockHeldAtTheProgramsEndToBeLetGo) {
+TEST_P(X11KeymapWatcherTest, PutsTheKeymapBackWhenTheProgramEndsWithoutDoingSoOnceCapsLockIsLetGo) {
+    const bool isCapsLockHeld = GetParam();
     noteKeymapChanged();
     X11KeyRemap reader(connection().raw(), connection().root());
     ASSERT_FALSE(reader.capsLockState());
@@ -81,23 +60,33 @@ TEST_F(X11KeyboardTest, TheKeymapWatcherWaitsForCapsLockHeldAtTheProgramsEndToBe
         ASSERT_TRUE(killed);
         auto program = X11Keyboard::open(clock(), **killed);
         ASSERT_TRUE(program);
+        // The watcher is built into "Helpers", beside the command-line tool.
         (*program)->watchKeyRemaps(std::filesystem::path(TORVANE_COMMAND_LINE_TOOL).parent_path() / "torvane-keymap-watcher");
         ASSERT_TRUE((*program)->hidEventSystem().setProperty(userKeyMappingProperty, hyperMapping()));
-        userKey(capsLockKey, true);
+        if (isCapsLockHeld) userKey(capsLockKey, true);
         sync();
+        ASSERT_NE(snapshot(), keymapBefore());
     }
-    // The watcher heard of the end and holds off while the key is down.
-    ::poll(nullptr, 0, 300);
-    EXPECT_FALSE(reader.capsLockState()) << "Caps Lock locked while still held";
-    userKey(capsLockKey, false);
+    if (isCapsLockHeld) {
+        // Held longer than a watcher that does not wait would try to bind the key to Lock again
+        // (the server answers "busy" while the key is down; it tries again for a second).
+        ::poll(nullptr, 0, 1500);
+        EXPECT_FALSE(reader.capsLockState()) << "Caps Lock locked while still held";
+        userKey(capsLockKey, false);
+    }
     bool restored = false;
     for (int attempt = 0; attempt < 250 && !restored; ++attempt) {
         restored = snapshot() == keymapBefore();
         if (!restored) ::poll(nullptr, 0, 20);
     }
-    EXPECT_TRUE(restored) << "the keymap was not put back once Caps Lock was let go";
+    EXPECT_TRUE(restored) << "Caps Lock still types F18 after the program ended";
     EXPECT_FALSE(reader.capsLockState()) << "Caps Lock's lock was left on";
+    X11KeyRemap nextStart(connection().raw(), connection().root());
+    EXPECT_EQ(nextStart.copyProperty(userKeyMappingProperty), std::nullopt) << "the record outlived the remap";
 }
+
+INSTANTIATE_TEST_SUITE_P(CapsLock, X11KeymapWatcherTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "HeldAtTheEnd" : "UpAtTheEnd"; });
 
 // Any client can write the record the remap keeps on the root window.
 TEST_F(X11KeyboardTest, AGarbledRemapRecordIsLeftOutAndTheRemapStillWorks) {
