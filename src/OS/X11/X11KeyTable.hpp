@@ -22,6 +22,8 @@ namespace torvane::os {
 // Control; the Hyper chord is all four. Fn has no X counterpart.
 class X11KeyTable {
 public:
+    X11KeyTable() { derive(); }
+
     // The X key code at the key's position; nothing for keys X has no position for (Fn).
     static std::optional<xcb_keycode_t> positionalKeycode(KeyCode keyCode);
     static std::optional<KeyCode> positionalKeyCode(xcb_keycode_t keycode);
@@ -35,6 +37,10 @@ public:
     // Reads the server's key symbols and modifier map; called again whenever the server says its
     // mapping changed.
     void refresh(xcb_connection_t* connection);
+    // Takes a mapping as the server states it: `keysymsPerKeycode` symbols for each key code from
+    // `minKeycode` on, and for each of the eight real modifiers the key codes bound to it.
+    void assign(xcb_keycode_t minKeycode, std::uint8_t keysymsPerKeycode, std::vector<xcb_keysym_t> keysyms,
+                std::array<std::vector<xcb_keycode_t>, 8> modifierKeys);
 
     // A key a remap bound one of F13 to F20 to reads as that key, whatever its position.
     std::optional<KeyCode> keyCode(xcb_keycode_t keycode) const;
@@ -43,8 +49,8 @@ public:
     // modifier to Super or Alt and the chord needs it.
     std::optional<std::uint16_t> modifierMask(CarbonModifiers modifiers) const;
     // Every combination of Caps Lock, Num Lock and Scroll Lock, none first.
-    std::vector<std::uint16_t> lockCombinations() const;
-    std::uint16_t lockMask() const;
+    const std::vector<std::uint16_t>& lockCombinations() const { return lockCombinations_; }
+    std::uint16_t lockMask() const { return lockMask_; }
     // The real modifiers the keys held amount to, as the server's key events state them.
     std::uint16_t modifierStateOfHeldKeys(const std::set<xcb_keycode_t>& held) const;
     // The event flags of the keys held (X key codes).
@@ -52,12 +58,20 @@ public:
 
 private:
     std::uint16_t maskOfKeysym(xcb_keysym_t keysym) const;
+    // Works out what every key event and hot key asks of the mapping, once per mapping: the
+    // masks below are read on every key, and the modifier map is searched to find them.
+    void derive();
 
     xcb_keycode_t minKeycode_ = 8;
     std::uint8_t keysymsPerKeycode_ = 0;
     std::vector<xcb_keysym_t> keysyms_;
     // For each of the eight real modifiers, the key codes bound to it.
     std::array<std::vector<xcb_keycode_t>, 8> modifierKeys_{};
+    // Derived from the above (`derive`); 0 for Alt or Super when no modifier is bound to them.
+    std::uint16_t altMask_ = 0;
+    std::uint16_t superMask_ = 0;
+    std::uint16_t lockMask_ = XCB_MOD_MASK_LOCK;
+    std::vector<std::uint16_t> lockCombinations_;
 };
 
 }  // namespace torvane::os
