@@ -152,9 +152,22 @@ void X11KeyTable::derive() {
         }
         lockCombinations_.push_back(mask);
     }
+    std::array<std::uint16_t, 256> modifiersByKeycode{};
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        // Caps Lock latches: its modifier follows the lock, not the key.
+        if (modifier == 1) continue;
+        for (const auto keycode : modifierKeys_[modifier]) modifiersByKeycode[keycode] |= static_cast<std::uint16_t>(1u << modifier);
+    }
+    heldKeyEffects_.clear();
+    for (int keycode = 0; keycode < 256; ++keycode) {
+        const auto code = static_cast<xcb_keycode_t>(keycode);
+        keyCodes_[code] = readKeyCode(code);
+        const EventFlags flags = keyCodes_[code] ? modifierFlags(*keyCodes_[code]) : 0;
+        if (flags || modifiersByKeycode[code]) heldKeyEffects_.push_back({code, flags, modifiersByKeycode[code]});
+    }
 }
 
-std::optional<KeyCode> X11KeyTable::keyCode(xcb_keycode_t keycode) const {
+std::optional<KeyCode> X11KeyTable::readKeyCode(xcb_keycode_t keycode) const {
     if (keysymsPerKeycode_ > 0 && keycode >= minKeycode_) {
         const auto index = static_cast<std::size_t>(keycode - minKeycode_) * keysymsPerKeycode_;
         if (index < keysyms_.size()) {
@@ -201,22 +214,18 @@ std::optional<std::uint16_t> X11KeyTable::modifierMask(CarbonModifiers modifiers
     return mask;
 }
 
-std::uint16_t X11KeyTable::modifierStateOfHeldKeys(const std::set<xcb_keycode_t>& held) const {
+std::uint16_t X11KeyTable::modifierStateOfHeldKeys(const X11HeldKeys& held) const {
     std::uint16_t state = 0;
-    for (int modifier = 0; modifier < 8; ++modifier) {
-        // Caps Lock latches: its modifier follows the lock, not the key.
-        if (modifier == 1) continue;
-        if (std::ranges::any_of(modifierKeys_[modifier], [&](xcb_keycode_t keycode) { return held.contains(keycode); })) {
-            state |= static_cast<std::uint16_t>(1u << modifier);
-        }
+    for (const auto& effect : heldKeyEffects_) {
+        if (held.test(effect.keycode)) state |= effect.modifiers;
     }
     return state;
 }
 
-EventFlags X11KeyTable::flagsOfHeldKeys(const std::set<xcb_keycode_t>& held) const {
+EventFlags X11KeyTable::flagsOfHeldKeys(const X11HeldKeys& held) const {
     EventFlags flags = 0;
-    for (const auto keycode : held) {
-        if (const auto code = keyCode(keycode)) flags |= modifierFlags(*code);
+    for (const auto& effect : heldKeyEffects_) {
+        if (held.test(effect.keycode)) flags |= effect.flags;
     }
     return flags;
 }

@@ -3,9 +3,9 @@
 #include <xcb/xcb.h>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +14,9 @@
 #include "OS/KeyEvents.hpp"
 
 namespace torvane::os {
+
+// The X key codes held down, one bit each.
+using X11HeldKeys = std::bitset<256>;
 
 // The keyboard's keys and modifiers as the program speaks them (virtual key codes by position on an
 // ANSI keyboard; Command, Option, Control, Shift) against the X server's (key codes, which the
@@ -43,7 +46,7 @@ public:
                 std::array<std::vector<xcb_keycode_t>, 8> modifierKeys);
 
     // A key a remap bound one of F13 to F20 to reads as that key, whatever its position.
-    std::optional<KeyCode> keyCode(xcb_keycode_t keycode) const;
+    std::optional<KeyCode> keyCode(xcb_keycode_t keycode) const { return keyCodes_[keycode]; }
     std::optional<xcb_keycode_t> keycode(KeyCode keyCode) const;
     // The real modifiers that hot-key modifiers amount to; nothing when the server binds no
     // modifier to Super or Alt and the chord needs it.
@@ -52,11 +55,19 @@ public:
     const std::vector<std::uint16_t>& lockCombinations() const { return lockCombinations_; }
     std::uint16_t lockMask() const { return lockMask_; }
     // The real modifiers the keys held amount to, as the server's key events state them.
-    std::uint16_t modifierStateOfHeldKeys(const std::set<xcb_keycode_t>& held) const;
+    std::uint16_t modifierStateOfHeldKeys(const X11HeldKeys& held) const;
     // The event flags of the keys held (X key codes).
-    EventFlags flagsOfHeldKeys(const std::set<xcb_keycode_t>& held) const;
+    EventFlags flagsOfHeldKeys(const X11HeldKeys& held) const;
 
 private:
+    // A key whose holding sets event flags or real modifiers (Caps Lock's latching one aside).
+    struct HeldKeyEffect {
+        xcb_keycode_t keycode = 0;
+        EventFlags flags = 0;
+        std::uint16_t modifiers = 0;
+    };
+
+    std::optional<KeyCode> readKeyCode(xcb_keycode_t keycode) const;
     std::uint16_t maskOfKeysym(xcb_keysym_t keysym) const;
     // Works out what every key event and hot key asks of the mapping, once per mapping: the
     // masks below are read on every key, and the modifier map is searched to find them.
@@ -72,6 +83,9 @@ private:
     std::uint16_t superMask_ = 0;
     std::uint16_t lockMask_ = XCB_MOD_MASK_LOCK;
     std::vector<std::uint16_t> lockCombinations_;
+    // Every key event reads its key and the flags and modifiers of the keys held.
+    std::array<std::optional<KeyCode>, 256> keyCodes_{};
+    std::vector<HeldKeyEffect> heldKeyEffects_;
 };
 
 }  // namespace torvane::os

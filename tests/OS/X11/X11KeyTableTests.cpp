@@ -56,10 +56,10 @@ struct MappingCase {
     std::optional<std::uint16_t> commandMask;
 };
 
-void assignMapping(X11KeyTable& table, const MappingCase& mapping) {
+void assignMapping(X11KeyTable& table, const std::vector<ModifierBinding>& bindings) {
     std::vector<xcb_keysym_t> keysyms(static_cast<std::size_t>(256 - minKeycode) * keysymsPerKeycode, 0);
     std::array<std::vector<xcb_keycode_t>, 8> modifierKeys{};
-    for (const auto& binding : mapping.bindings) {
+    for (const auto& binding : bindings) {
         keysyms[static_cast<std::size_t>(binding.keycode - minKeycode) * keysymsPerKeycode] = binding.keysym;
         if (binding.modifier >= 0) modifierKeys[static_cast<std::size_t>(binding.modifier)].push_back(binding.keycode);
     }
@@ -107,7 +107,7 @@ TEST(X11KeyTableTest, TheLockAndModifierMasksFollowEveryMappingTheTableIsGiven) 
     for (auto it = cases.rbegin(); it != cases.rend(); ++it) order.push_back(&*it);
     for (const auto* mapping : order) {
         SCOPED_TRACE(mapping->name);
-        assignMapping(table, *mapping);
+        assignMapping(table, mapping->bindings);
         EXPECT_EQ(table.lockMask(), mapping->lockMask);
         EXPECT_EQ(sorted(table.lockCombinations()), sorted(mapping->lockCombinations));
         EXPECT_EQ(table.lockCombinations().front(), 0) << "no lock comes first";
@@ -120,6 +120,53 @@ TEST(X11KeyTableTest, TheLockAndModifierMasksFollowEveryMappingTheTableIsGiven) 
         } else {
             EXPECT_EQ(hyper, std::nullopt);
         }
+    }
+}
+
+X11HeldKeys held(std::initializer_list<xcb_keycode_t> keycodes) {
+    X11HeldKeys keys;
+    for (const auto keycode : keycodes) keys.set(keycode);
+    return keys;
+}
+
+// What a key event reads of the keys held (its key, the event flags and the real modifiers the
+// held keys amount to) follows the mapping the table was last given, both ways: Caps Lock bound
+// to F18 reads as F18 and back, the Alt key's modifier moves with the modifier map, and Caps
+// Lock's latching modifier never counts as held.
+TEST(X11KeyTableTest, TheKeysHeldReadAsTheMappingTheTableWasLastGivenBindsThem) {
+    constexpr xcb_keysym_t altLeft = 0xffe9, capsLock = 0xffe5, f18 = 0xffcf;
+    const auto optionFlags = EventFlag::option | EventFlag::leftOption;
+    const auto controlFlags = EventFlag::control | EventFlag::leftControl;
+    struct HeldCase {
+        std::string name;
+        std::vector<ModifierBinding> bindings;
+        std::optional<KeyCode> capsLockKey;
+        std::uint16_t altControlCapsState = 0;
+        EventFlags altControlCapsFlags = 0;
+    };
+    const std::vector<HeldCase> cases{
+        {"AltOnMod1", {{altKey, altLeft, 3}, {controlKey, 0xffe3, 2}, {capsLockKey, capsLock, 1}}, vk::capsLock,
+         mod1 | XCB_MOD_MASK_CONTROL, optionFlags | controlFlags},
+        {"AltOnMod3CapsLockSendsF18", {{altKey, altLeft, 5}, {controlKey, 0xffe3, 2}, {capsLockKey, f18, -1}}, vk::f18,
+         mod3 | XCB_MOD_MASK_CONTROL, optionFlags | controlFlags},
+        {"AltUnboundControlOnMod4", {{altKey, altLeft, -1}, {controlKey, 0xffe3, 6}, {capsLockKey, capsLock, 1}},
+         vk::capsLock, mod4, optionFlags | controlFlags},
+    };
+    X11KeyTable table;
+    std::vector<const HeldCase*> order;
+    for (const auto& mapping : cases) order.push_back(&mapping);
+    for (auto it = cases.rbegin(); it != cases.rend(); ++it) order.push_back(&*it);
+    for (const auto* mapping : order) {
+        SCOPED_TRACE(mapping->name);
+        assignMapping(table, mapping->bindings);
+        EXPECT_EQ(table.keyCode(capsLockKey), mapping->capsLockKey);
+        EXPECT_EQ(table.keyCode(altKey), vk::option);
+        EXPECT_EQ(table.keyCode(255), std::nullopt);
+        const auto keys = held({altKey, controlKey, capsLockKey});
+        EXPECT_EQ(table.modifierStateOfHeldKeys(keys), mapping->altControlCapsState);
+        EXPECT_EQ(table.flagsOfHeldKeys(keys), mapping->altControlCapsFlags);
+        EXPECT_EQ(table.flagsOfHeldKeys(held({capsLockKey, 38})), 0u) << "Caps Lock and A set no flag";
+        EXPECT_EQ(table.modifierStateOfHeldKeys(held({})), 0);
     }
 }
 
