@@ -152,18 +152,16 @@ void X11KeyTable::derive() {
         }
         lockCombinations_.push_back(mask);
     }
-    std::array<std::uint16_t, 256> modifiersByKeycode{};
+    modifiers_.fill(0);
     for (int modifier = 0; modifier < 8; ++modifier) {
         // Caps Lock latches: its modifier follows the lock, not the key.
         if (modifier == 1) continue;
-        for (const auto keycode : modifierKeys_[modifier]) modifiersByKeycode[keycode] |= static_cast<std::uint16_t>(1u << modifier);
+        for (const auto keycode : modifierKeys_[modifier]) modifiers_[keycode] |= static_cast<std::uint16_t>(1u << modifier);
     }
-    heldKeyEffects_.clear();
     for (int keycode = 0; keycode < 256; ++keycode) {
         const auto code = static_cast<xcb_keycode_t>(keycode);
         keyCodes_[code] = readKeyCode(code);
-        const EventFlags flags = keyCodes_[code] ? modifierFlags(*keyCodes_[code]) : 0;
-        if (flags || modifiersByKeycode[code]) heldKeyEffects_.push_back({code, flags, modifiersByKeycode[code]});
+        flags_[code] = keyCodes_[code] ? modifierFlags(*keyCodes_[code]) : 0;
     }
 }
 
@@ -214,18 +212,20 @@ std::optional<std::uint16_t> X11KeyTable::modifierMask(CarbonModifiers modifiers
     return mask;
 }
 
+// Only the keys held are visited: few at a time, where the keys that set a flag or modifier are
+// a dozen or more.
 std::uint16_t X11KeyTable::modifierStateOfHeldKeys(const X11HeldKeys& held) const {
     std::uint16_t state = 0;
-    for (const auto& effect : heldKeyEffects_) {
-        if (held.test(effect.keycode)) state |= effect.modifiers;
+    for (auto keycode = held._Find_first(); keycode < held.size(); keycode = held._Find_next(keycode)) {
+        state |= modifiers_[keycode];
     }
     return state;
 }
 
 EventFlags X11KeyTable::flagsOfHeldKeys(const X11HeldKeys& held) const {
     EventFlags flags = 0;
-    for (const auto& effect : heldKeyEffects_) {
-        if (held.test(effect.keycode)) flags |= effect.flags;
+    for (auto keycode = held._Find_first(); keycode < held.size(); keycode = held._Find_next(keycode)) {
+        flags |= flags_[keycode];
     }
     return flags;
 }

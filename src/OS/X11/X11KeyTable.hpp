@@ -60,13 +60,6 @@ public:
     EventFlags flagsOfHeldKeys(const X11HeldKeys& held) const;
 
 private:
-    // A key whose holding sets event flags or real modifiers (Caps Lock's latching one aside).
-    struct HeldKeyEffect {
-        xcb_keycode_t keycode = 0;
-        EventFlags flags = 0;
-        std::uint16_t modifiers = 0;
-    };
-
     std::optional<KeyCode> readKeyCode(xcb_keycode_t keycode) const;
     std::uint16_t maskOfKeysym(xcb_keysym_t keysym) const;
     // Works out what every key event and hot key asks of the mapping, once per mapping: the
@@ -83,9 +76,11 @@ private:
     std::uint16_t superMask_ = 0;
     std::uint16_t lockMask_ = XCB_MOD_MASK_LOCK;
     std::vector<std::uint16_t> lockCombinations_;
-    // Every key event reads its key and the flags and modifiers of the keys held.
+    // Every key event reads its key and the flags and real modifiers of the keys held (Caps Lock's
+    // latching modifier aside), by key code.
     std::array<std::optional<KeyCode>, 256> keyCodes_{};
-    std::vector<HeldKeyEffect> heldKeyEffects_;
+    std::array<EventFlags, 256> flags_{};
+    std::array<std::uint16_t, 256> modifiers_{};
 };
 
 }  // namespace torvane::os
