@@ -1,48 +1,60 @@
 #include "OS/X11/X11EventMonitors.hpp"
 
-#include <vector>
+#include <algorithm>
 
 namespace torvane::os {
 
+std::optional<EventMonitorToken> X11EventMonitors::add(EventMask mask, GlobalEventMonitorHandler global,
+                                                       LocalEventMonitorHandler local) {
+    auto monitor = std::make_shared<Monitor>();
+    monitor->mask = mask;
+    monitor->global = std::move(global);
+    monitor->local = std::move(local);
+    std::lock_guard lock(mutex_);
+    monitor->token = nextToken_++;
+    const EventMonitorToken token{monitor->token};
+    auto monitors = std::make_shared<Monitors>(*monitors_);
+    monitors->push_back(std::move(monitor));
+    monitors_ = std::move(monitors);
+    return token;
+}
+
 std::optional<EventMonitorToken> X11EventMonitors::addGlobalMonitor(EventMask mask, GlobalEventMonitorHandler handler) {
     if (!handler) return std::nullopt;
-    std::lock_guard lock(mutex_);
-    const auto token = nextToken_++;
-    monitors_[token] = Monitor{mask, std::make_shared<GlobalEventMonitorHandler>(std::move(handler)), nullptr};
-    return EventMonitorToken{token};
+    return add(mask, std::move(handler), nullptr);
 }
 
 std::optional<EventMonitorToken> X11EventMonitors::addLocalMonitor(EventMask mask, LocalEventMonitorHandler handler) {
     if (!handler) return std::nullopt;
-    std::lock_guard lock(mutex_);
-    const auto token = nextToken_++;
-    monitors_[token] = Monitor{mask, nullptr, std::make_shared<LocalEventMonitorHandler>(std::move(handler))};
-    return EventMonitorToken{token};
+    return add(mask, nullptr, std::move(handler));
 }
 
 void X11EventMonitors::removeMonitor(EventMonitorToken token) {
     std::lock_guard lock(mutex_);
-    monitors_.erase(token.value);
+    const auto found = std::ranges::find(*monitors_, token.value, &Monitor::token);
+    if (found == monitors_->end()) return;
+    (*found)->removed = true;
+    auto monitors = std::make_shared<Monitors>(*monitors_);
+    monitors->erase(monitors->begin() + (found - monitors_->begin()));
+    monitors_ = std::move(monitors);
 }
 
 void X11EventMonitors::dispatch(const KeyEvent& event, bool isOwnWindowFocused) {
-    std::vector<std::pair<std::uint64_t, Monitor>> monitors;
+    std::shared_ptr<const Monitors> monitors;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& [token, monitor] : monitors_) {
-            if (monitor.mask & eventMaskBit(event.type)) monitors.emplace_back(token, monitor);
-        }
+        monitors = monitors_;
     }
-    std::optional<KeyEvent> current = event;
-    for (const auto& [token, monitor] : monitors) {
-        {
-            std::lock_guard lock(mutex_);
-            if (!monitors_.contains(token)) continue;
-        }
-        if (isOwnWindowFocused && monitor.local && current) {
-            current = (*monitor.local)(*current);
-        } else if (!isOwnWindowFocused && monitor.global) {
-            (*monitor.global)(event);
+    // Only the local monitors pass the event on, each what the one before it returned.
+    std::optional<KeyEvent> current;
+    if (isOwnWindowFocused) current = event;
+    const auto bit = eventMaskBit(event.type);
+    for (const auto& monitor : *monitors) {
+        if (!(monitor->mask & bit) || monitor->removed) continue;
+        if (isOwnWindowFocused && monitor->local && current) {
+            current = monitor->local(*current);
+        } else if (!isOwnWindowFocused && monitor->global) {
+            monitor->global(event);
         }
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <map>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "OS/EventMonitors.hpp"
 
@@ -21,13 +22,22 @@ public:
 
 private:
     struct Monitor {
+        std::uint64_t token = 0;
         EventMask mask = 0;
-        std::shared_ptr<GlobalEventMonitorHandler> global;
-        std::shared_ptr<LocalEventMonitorHandler> local;
+        GlobalEventMonitorHandler global;
+        LocalEventMonitorHandler local;
+        // A handler may remove the monitors after it; they are skipped from then on.
+        std::atomic<bool> removed = false;
     };
+    // In the order added. Replaced, never changed, when a monitor comes or goes: a dispatch holds
+    // the list it started with, so every key reaches the monitors without a copy of them.
+    using Monitors = std::vector<std::shared_ptr<Monitor>>;
+
+    std::optional<EventMonitorToken> add(EventMask mask, GlobalEventMonitorHandler global, LocalEventMonitorHandler local);
+
     std::mutex mutex_;
     std::uint64_t nextToken_ = 1;
-    std::map<std::uint64_t, Monitor> monitors_;
+    std::shared_ptr<const Monitors> monitors_ = std::make_shared<const Monitors>();
 };
 
 }  // namespace torvane::os

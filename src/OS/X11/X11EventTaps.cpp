@@ -7,9 +7,14 @@ namespace torvane::os {
 X11EventTaps::X11EventTaps(std::function<void(bool hasActiveTap)> activeTapsChanged)
     : activeTapsChanged_(std::move(activeTapsChanged)) {}
 
+std::shared_ptr<X11EventTaps::Tap> X11EventTaps::findLocked(EventTapID tap) const {
+    const auto found = std::ranges::find(*taps_, tap.value, &Tap::id);
+    return found == taps_->end() ? nullptr : *found;
+}
+
 void X11EventTaps::notifyActiveTapsLocked(std::unique_lock<std::mutex>& lock) {
     const bool hasActiveTap = std::ranges::any_of(
-        taps_, [](const Tap& tap) { return tap.enabled && tap.options == EventTapOptions::active; });
+        *taps_, [](const auto& tap) { return tap->enabled && tap->options == EventTapOptions::active; });
     if (hasActiveTap == hadActiveTap_) return;
     hadActiveTap_ = hasActiveTap;
     lock.unlock();
@@ -20,57 +25,60 @@ std::optional<EventTapID> X11EventTaps::createSessionEventTap(EventTapPlacement 
                                                               EventMask mask, EventTapCallback callback) {
     if (!callback) return std::nullopt;
     std::unique_lock lock(mutex_);
-    Tap tap{nextID_++, options, mask, std::make_shared<EventTapCallback>(std::move(callback))};
-    const EventTapID id{tap.id};
+    auto tap = std::make_shared<Tap>();
+    tap->id = nextID_++;
+    tap->options = options;
+    tap->mask = mask;
+    tap->callback = std::move(callback);
+    const EventTapID id{tap->id};
+    auto chain = std::make_shared<Chain>(*taps_);
     if (placement == EventTapPlacement::headInsert) {
-        taps_.insert(taps_.begin(), std::move(tap));
+        chain->insert(chain->begin(), std::move(tap));
     } else {
-        taps_.push_back(std::move(tap));
+        chain->push_back(std::move(tap));
     }
+    taps_ = std::move(chain);
     notifyActiveTapsLocked(lock);
     return id;
 }
 
 void X11EventTaps::setEnabled(EventTapID tap, bool enabled) {
     std::unique_lock lock(mutex_);
-    const auto found = std::ranges::find(taps_, tap.value, &Tap::id);
-    if (found == taps_.end()) return;
+    const auto found = findLocked(tap);
+    if (!found) return;
     found->enabled = enabled;
     notifyActiveTapsLocked(lock);
 }
 
 bool X11EventTaps::isEnabled(EventTapID tap) const {
     std::lock_guard lock(mutex_);
-    const auto found = std::ranges::find(taps_, tap.value, &Tap::id);
-    return found != taps_.end() && found->enabled;
+    const auto found = findLocked(tap);
+    return found && found->enabled;
 }
 
 void X11EventTaps::invalidate(EventTapID tap) {
     std::unique_lock lock(mutex_);
-    std::erase_if(taps_, [&](const Tap& entry) { return entry.id == tap.value; });
+    const auto found = findLocked(tap);
+    if (!found) return;
+    found->invalidated = true;
+    auto chain = std::make_shared<Chain>(*taps_);
+    std::erase(*chain, found);
+    taps_ = std::move(chain);
     notifyActiveTapsLocked(lock);
 }
 
 std::optional<KeyEvent> X11EventTaps::dispatch(const KeyEvent& event) {
-    std::vector<std::uint64_t> chain;
+    std::shared_ptr<const Chain> chain;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& tap : taps_) chain.push_back(tap.id);
+        chain = taps_;
     }
     std::optional<KeyEvent> current = event;
-    for (const auto id : chain) {
-        std::shared_ptr<EventTapCallback> callback;
-        EventTapOptions options{};
-        {
-            // Looked up anew: a callback may have invalidated or switched off the taps after it.
-            std::lock_guard lock(mutex_);
-            const auto found = std::ranges::find(taps_, id, &Tap::id);
-            if (found == taps_.end() || !found->enabled || !(found->mask & eventMaskBit(current->type))) continue;
-            callback = found->callback;
-            options = found->options;
-        }
-        auto result = (*callback)(*current);
-        if (options == EventTapOptions::listenOnly) continue;
+    for (const auto& tap : *chain) {
+        // Read anew: a callback may have invalidated or switched off the taps after it.
+        if (tap->invalidated || !tap->enabled || !(tap->mask & eventMaskBit(current->type))) continue;
+        auto result = tap->callback(*current);
+        if (tap->options == EventTapOptions::listenOnly) continue;
         if (!result) return std::nullopt;
         current = std::move(result);
     }
@@ -78,17 +86,17 @@ std::optional<KeyEvent> X11EventTaps::dispatch(const KeyEvent& event) {
 }
 
 void X11EventTaps::disableAll(EventType reason) {
-    std::vector<std::shared_ptr<EventTapCallback>> callbacks;
+    std::vector<std::shared_ptr<Tap>> disabled;
     {
         std::unique_lock lock(mutex_);
-        for (auto& tap : taps_) {
-            if (!tap.enabled) continue;
-            tap.enabled = false;
-            callbacks.push_back(tap.callback);
+        for (const auto& tap : *taps_) {
+            if (!tap->enabled) continue;
+            tap->enabled = false;
+            disabled.push_back(tap);
         }
         notifyActiveTapsLocked(lock);
     }
-    for (const auto& callback : callbacks) (void)(*callback)(KeyEvent{.type = reason});
+    for (const auto& tap : disabled) (void)tap->callback(KeyEvent{.type = reason});
 }
 
 }  // namespace torvane::os

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
-#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -39,16 +40,23 @@ private:
         std::uint64_t id = 0;
         EventTapOptions options = EventTapOptions::listenOnly;
         EventMask mask = 0;
-        std::shared_ptr<EventTapCallback> callback;
-        bool enabled = true;
+        EventTapCallback callback;
+        // Read by a dispatch without the lock: a callback may switch off or invalidate the taps
+        // after it, from any thread, and they are skipped from then on.
+        std::atomic<bool> enabled = true;
+        std::atomic<bool> invalidated = false;
     };
+    // In chain order. Replaced, never changed, when a tap comes or goes: a dispatch holds the chain
+    // it started with, so every key passes the taps without a copy of them or a lock per tap.
+    using Chain = std::vector<std::shared_ptr<Tap>>;
+
+    std::shared_ptr<Tap> findLocked(EventTapID tap) const;
     void notifyActiveTapsLocked(std::unique_lock<std::mutex>& lock);
 
     std::function<void(bool)> activeTapsChanged_;
     mutable std::mutex mutex_;
     std::uint64_t nextID_ = 1;
-    // In chain order.
-    std::vector<Tap> taps_;
+    std::shared_ptr<const Chain> taps_ = std::make_shared<const Chain>();
     bool hadActiveTap_ = false;
 };
 

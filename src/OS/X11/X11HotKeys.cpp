@@ -20,14 +20,19 @@ std::expected<HotKeyHandlerRef, OSStatus> X11HotKeys::installHotKeyHandler(HotKe
     if (!handler) return std::unexpected(paramErr);
     std::lock_guard lock(mutex_);
     const auto ref = nextRef_++;
-    handlers_.emplace_back(ref, std::move(handler));
+    auto handlers = std::make_shared<Handlers>(*handlers_);
+    handlers->emplace_back(ref, std::move(handler));
+    handlers_ = std::move(handlers);
     return HotKeyHandlerRef{ref};
 }
 
 OSStatus X11HotKeys::removeHotKeyHandler(HotKeyHandlerRef handler) {
     std::lock_guard lock(mutex_);
-    const auto removed = std::erase_if(handlers_, [&](const auto& entry) { return entry.first == handler.value; });
-    return removed ? noErr : paramErr;
+    auto handlers = std::make_shared<Handlers>(*handlers_);
+    const auto removed = std::erase_if(*handlers, [&](const auto& entry) { return entry.first == handler.value; });
+    if (!removed) return paramErr;
+    handlers_ = std::move(handlers);
+    return noErr;
 }
 
 bool X11HotKeys::grab(xcb_keycode_t keycode, std::uint16_t mask, const std::vector<std::uint16_t>& locks) {
@@ -76,6 +81,7 @@ std::expected<HotKeyRef, OSStatus> X11HotKeys::registerHotKey(std::uint32_t keyC
     if (!grab(*keycode, *mask, registration.locks)) return std::unexpected(eventHotKeyExistsErr);
     const auto ref = nextRef_++;
     registrations_.emplace(ref, std::move(registration));
+    indexGrabbedKeysLocked();
     return HotKeyRef{ref};
 }
 
@@ -86,6 +92,7 @@ OSStatus X11HotKeys::unregisterHotKey(HotKeyRef hotKey) {
     ungrab(found->second);
     xcb_flush(connection_);
     registrations_.erase(found);
+    indexGrabbedKeysLocked();
     return noErr;
 }
 
@@ -105,6 +112,7 @@ void X11HotKeys::regrab() {
         registration.locks = table.lockCombinations();
         if (!grab(*keycode, *mask, registration.locks)) registration.locks.clear();
     }
+    indexGrabbedKeysLocked();
     xcb_flush(connection_);
 }
 
@@ -116,6 +124,7 @@ bool X11HotKeys::handleKey(const xcb_key_press_event_t& event, bool isPress, con
         if (isPress) {
             // A key held down repeats its press; the hot key fired on the first.
             if (pressed_.contains(event.detail)) return true;
+            if (!grabbedKeys_.test(event.detail)) return false;
             const auto match = std::ranges::find_if(registrations_, [&](const auto& entry) {
                 return entry.second.keycode == event.detail && entry.second.mask == modifiers && !entry.second.locks.empty();
             });
@@ -136,19 +145,27 @@ bool X11HotKeys::handleKey(const xcb_key_press_event_t& event, bool isPress, con
 bool X11HotKeys::takes(xcb_keycode_t keycode, bool isPress, std::uint16_t modifiers) const {
     std::lock_guard lock(mutex_);
     if (pressed_.contains(keycode)) return true;
-    return isPress && std::ranges::any_of(registrations_, [&](const auto& entry) {
+    return isPress && grabbedKeys_.test(keycode) && std::ranges::any_of(registrations_, [&](const auto& entry) {
                return entry.second.keycode == keycode && entry.second.mask == modifiers && !entry.second.locks.empty();
            });
 }
 
+void X11HotKeys::indexGrabbedKeysLocked() {
+    grabbedKeys_.reset();
+    for (const auto& [ref, registration] : registrations_) {
+        if (!registration.locks.empty()) grabbedKeys_.set(registration.keycode);
+    }
+}
+
 void X11HotKeys::deliver(const HotKeyEvent& event) {
-    std::vector<HotKeyHandler> handlers;
+    std::shared_ptr<const Handlers> handlers;
     {
         std::lock_guard lock(mutex_);
-        for (auto entry = handlers_.rbegin(); entry != handlers_.rend(); ++entry) handlers.push_back(entry->second);
+        handlers = handlers_;
     }
-    for (const auto& handler : handlers) {
-        if (handler(event) != eventNotHandledErr) return;
+    // Newest first.
+    for (auto entry = handlers->rbegin(); entry != handlers->rend(); ++entry) {
+        if (entry->second(event) != eventNotHandledErr) return;
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include <xcb/xcb.h>
 
+#include <bitset>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -55,6 +57,8 @@ private:
     bool grab(xcb_keycode_t keycode, std::uint16_t mask, const std::vector<std::uint16_t>& locks);
     void ungrab(const Registration& registration);
     void deliver(const HotKeyEvent& event);
+    // After every change of the registrations' key codes or grabs.
+    void indexGrabbedKeysLocked();
 
     const Clock& clock_;
     xcb_connection_t* connection_;
@@ -64,7 +68,13 @@ private:
     mutable std::mutex mutex_;
     std::uint64_t nextRef_ = 1;
     std::map<std::uint64_t, Registration> registrations_;
-    std::vector<std::pair<std::uint64_t, HotKeyHandler>> handlers_;
+    // Replaced, never changed, when a handler comes or goes: a hot key's event is handed to the
+    // handlers it found, without a copy of them.
+    using Handlers = std::vector<std::pair<std::uint64_t, HotKeyHandler>>;
+    std::shared_ptr<const Handlers> handlers_ = std::make_shared<const Handlers>();
+    // The key codes some registration holds its grabs on: every key the user types is asked
+    // about (`takes`), and nearly all are no hot key's.
+    std::bitset<256> grabbedKeys_;
     // Key code to the hot key its press matched, until the release.
     std::map<xcb_keycode_t, HotKeyID> pressed_;
 };

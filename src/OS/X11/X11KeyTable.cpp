@@ -98,30 +98,74 @@ EventFlags X11KeyTable::modifierFlags(KeyCode keyCode) { return valueFor(modifie
 
 void X11KeyTable::refresh(xcb_connection_t* connection) {
     const auto* setup = xcb_get_setup(connection);
-    minKeycode_ = setup->min_keycode;
+    const auto minKeycode = setup->min_keycode;
     const auto count = static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1);
     const auto mapping = adoptReply(
-        xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, minKeycode_, count), nullptr));
+        xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, minKeycode, count), nullptr));
+    // Without an answer the key symbols stay as they were.
+    auto keysymsPerKeycode = keysymsPerKeycode_;
+    auto keysyms = keysyms_;
     if (mapping) {
-        keysymsPerKeycode_ = mapping->keysyms_per_keycode;
+        keysymsPerKeycode = mapping->keysyms_per_keycode;
         const auto* first = xcb_get_keyboard_mapping_keysyms(mapping.get());
-        keysyms_.assign(first, first + xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
+        keysyms.assign(first, first + xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
     }
     const auto modifiers =
         adoptReply(xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
-    for (auto& keys : modifierKeys_) keys.clear();
+    std::array<std::vector<xcb_keycode_t>, 8> modifierKeys{};
     if (modifiers) {
         const auto* keycodes = xcb_get_modifier_mapping_keycodes(modifiers.get());
         const int perModifier = modifiers->keycodes_per_modifier;
         for (int modifier = 0; modifier < 8; ++modifier) {
             for (int index = 0; index < perModifier; ++index) {
-                if (const auto keycode = keycodes[modifier * perModifier + index]) modifierKeys_[modifier].push_back(keycode);
+                if (const auto keycode = keycodes[modifier * perModifier + index]) modifierKeys[modifier].push_back(keycode);
             }
         }
     }
+    assign(minKeycode, keysymsPerKeycode, std::move(keysyms), std::move(modifierKeys));
 }
 
-std::optional<KeyCode> X11KeyTable::keyCode(xcb_keycode_t keycode) const {
+void X11KeyTable::assign(xcb_keycode_t minKeycode, std::uint8_t keysymsPerKeycode, std::vector<xcb_keysym_t> keysyms,
+                         std::array<std::vector<xcb_keycode_t>, 8> modifierKeys) {
+    minKeycode_ = minKeycode;
+    keysymsPerKeycode_ = keysymsPerKeycode;
+    keysyms_ = std::move(keysyms);
+    modifierKeys_ = std::move(modifierKeys);
+    derive();
+}
+
+void X11KeyTable::derive() {
+    altMask_ = static_cast<std::uint16_t>(maskOfKeysym(altLeft) | maskOfKeysym(altRight) | maskOfKeysym(metaLeft));
+    superMask_ = static_cast<std::uint16_t>(maskOfKeysym(superLeft) | maskOfKeysym(superRight));
+    const auto numLockMask = maskOfKeysym(numLock);
+    const auto scrollLockMask = maskOfKeysym(scrollLock);
+    lockMask_ = static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | numLockMask | scrollLockMask);
+    std::vector<std::uint16_t> locks{XCB_MOD_MASK_LOCK};
+    for (const auto mask : {numLockMask, scrollLockMask}) {
+        if (mask && std::ranges::find(locks, mask) == locks.end()) locks.push_back(mask);
+    }
+    lockCombinations_.clear();
+    for (unsigned subset = 0; subset < (1u << locks.size()); ++subset) {
+        std::uint16_t mask = 0;
+        for (std::size_t bit = 0; bit < locks.size(); ++bit) {
+            if (subset & (1u << bit)) mask |= locks[bit];
+        }
+        lockCombinations_.push_back(mask);
+    }
+    modifiers_.fill(0);
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        // Caps Lock latches: its modifier follows the lock, not the key.
+        if (modifier == 1) continue;
+        for (const auto keycode : modifierKeys_[modifier]) modifiers_[keycode] |= static_cast<std::uint16_t>(1u << modifier);
+    }
+    for (int keycode = 0; keycode < 256; ++keycode) {
+        const auto code = static_cast<xcb_keycode_t>(keycode);
+        keyCodes_[code] = readKeyCode(code);
+        flags_[code] = keyCodes_[code] ? modifierFlags(*keyCodes_[code]) : 0;
+    }
+}
+
+std::optional<KeyCode> X11KeyTable::readKeyCode(xcb_keycode_t keycode) const {
     if (keysymsPerKeycode_ > 0 && keycode >= minKeycode_) {
         const auto index = static_cast<std::size_t>(keycode - minKeycode_) * keysymsPerKeycode_;
         if (index < keysyms_.size()) {
@@ -158,55 +202,30 @@ std::optional<std::uint16_t> X11KeyTable::modifierMask(CarbonModifiers modifiers
     if (modifiers & CarbonModifier::shiftKey) mask |= XCB_MOD_MASK_SHIFT;
     if (modifiers & CarbonModifier::controlKey) mask |= XCB_MOD_MASK_CONTROL;
     if (modifiers & CarbonModifier::optionKey) {
-        const auto alt = maskOfKeysym(altLeft) | maskOfKeysym(altRight) | maskOfKeysym(metaLeft);
-        if (!alt) return std::nullopt;
-        mask |= static_cast<std::uint16_t>(alt);
+        if (!altMask_) return std::nullopt;
+        mask |= altMask_;
     }
     if (modifiers & CarbonModifier::cmdKey) {
-        const auto super = maskOfKeysym(superLeft) | maskOfKeysym(superRight);
-        if (!super) return std::nullopt;
-        mask |= static_cast<std::uint16_t>(super);
+        if (!superMask_) return std::nullopt;
+        mask |= superMask_;
     }
     return mask;
 }
 
-std::uint16_t X11KeyTable::lockMask() const {
-    return static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | maskOfKeysym(numLock) | maskOfKeysym(scrollLock));
-}
-
-std::vector<std::uint16_t> X11KeyTable::lockCombinations() const {
-    std::vector<std::uint16_t> locks{XCB_MOD_MASK_LOCK};
-    for (const auto keysym : {numLock, scrollLock}) {
-        const auto mask = maskOfKeysym(keysym);
-        if (mask && std::ranges::find(locks, mask) == locks.end()) locks.push_back(mask);
-    }
-    std::vector<std::uint16_t> combinations;
-    for (unsigned subset = 0; subset < (1u << locks.size()); ++subset) {
-        std::uint16_t mask = 0;
-        for (std::size_t bit = 0; bit < locks.size(); ++bit) {
-            if (subset & (1u << bit)) mask |= locks[bit];
-        }
-        combinations.push_back(mask);
-    }
-    return combinations;
-}
-
-std::uint16_t X11KeyTable::modifierStateOfHeldKeys(const std::set<xcb_keycode_t>& held) const {
+// Only the keys held are visited: few at a time, where the keys that set a flag or modifier are
+// a dozen or more.
+std::uint16_t X11KeyTable::modifierStateOfHeldKeys(const X11HeldKeys& held) const {
     std::uint16_t state = 0;
-    for (int modifier = 0; modifier < 8; ++modifier) {
-        // Caps Lock latches: its modifier follows the lock, not the key.
-        if (modifier == 1) continue;
-        if (std::ranges::any_of(modifierKeys_[modifier], [&](xcb_keycode_t keycode) { return held.contains(keycode); })) {
-            state |= static_cast<std::uint16_t>(1u << modifier);
-        }
+    for (auto keycode = held._Find_first(); keycode < held.size(); keycode = held._Find_next(keycode)) {
+        state |= modifiers_[keycode];
     }
     return state;
 }
 
-EventFlags X11KeyTable::flagsOfHeldKeys(const std::set<xcb_keycode_t>& held) const {
+EventFlags X11KeyTable::flagsOfHeldKeys(const X11HeldKeys& held) const {
     EventFlags flags = 0;
-    for (const auto keycode : held) {
-        if (const auto code = keyCode(keycode)) flags |= modifierFlags(*code);
+    for (auto keycode = held._Find_first(); keycode < held.size(); keycode = held._Find_next(keycode)) {
+        flags |= flags_[keycode];
     }
     return flags;
 }

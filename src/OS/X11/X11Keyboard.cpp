@@ -134,8 +134,8 @@ std::optional<std::string> X11Keyboard::start() {
     if (const auto keymap = adoptReply(xcb_query_keymap_reply(raw_, xcb_query_keymap(raw_), nullptr))) {
         for (int keycode = 8; keycode < 256; ++keycode) {
             if (keymap->keys[keycode / 8] & (1 << (keycode % 8))) {
-                hardwareKeys_.insert(static_cast<xcb_keycode_t>(keycode));
-                sessionKeys_.insert(static_cast<xcb_keycode_t>(keycode));
+                hardwareKeys_.set(static_cast<std::size_t>(keycode));
+                sessionKeys_.set(static_cast<std::size_t>(keycode));
             }
         }
     }
@@ -309,7 +309,7 @@ void X11Keyboard::handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t
     {
         std::lock_guard lock(mutex_);
         const auto keyCode = table_->keyCode(keycode);
-        const bool wasDown = sessionKeys_.contains(keycode);
+        const bool wasDown = sessionKeys_.test(keycode);
         // The program's own events are the XTest events it posted; another client's XTest input
         // (a remote desktop, a test's user) counts as the user's.
         std::optional<std::int64_t> ownUserData;
@@ -323,13 +323,8 @@ void X11Keyboard::handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t
                 posted_.erase(posted);
             }
         }
-        if (isDown) {
-            sessionKeys_.insert(keycode);
-            if (!ownUserData) hardwareKeys_.insert(keycode);
-        } else {
-            sessionKeys_.erase(keycode);
-            if (!ownUserData) hardwareKeys_.erase(keycode);
-        }
+        sessionKeys_.set(keycode, isDown);
+        if (!ownUserData) hardwareKeys_.set(keycode, isDown);
         const std::int64_t userData = ownUserData.value_or(0);
         if (!keyCode || isChordModifier) return;
         const bool isModifier = X11KeyTable::isModifierKey(*keyCode);
@@ -491,14 +486,14 @@ void X11Keyboard::post(const KeyEvent& event) {
         std::lock_guard lock(mutex_);
         if (event.type == EventType::keyDown && !postedHeld_.contains(*keycode)) {
             // The modifiers of the key's flags that nobody holds yet, in the order a person presses them.
-            std::set<xcb_keycode_t> down = sessionKeys_;
-            down.insert(postedHeld_.begin(), postedHeld_.end());
+            X11HeldKeys down = sessionKeys_;
+            for (const auto key : postedHeld_) down.set(key);
             const EventFlags heldFlags = table_->flagsOfHeldKeys(down);
             std::vector<xcb_keycode_t> chord;
             for (const auto& [flag, modifier] : chordModifierKeys) {
                 if ((event.flags & flag) == 0 || (heldFlags & flag) != 0) continue;
                 const auto modifierKeycode = table_->keycode(modifier);
-                if (!modifierKeycode || down.contains(*modifierKeycode) || *modifierKeycode == *keycode) continue;
+                if (!modifierKeycode || down.test(*modifierKeycode) || *modifierKeycode == *keycode) continue;
                 chord.push_back(*modifierKeycode);
                 sequence.push_back({*modifierKeycode, true, event.sourceUserData, true});
             }
@@ -573,7 +568,7 @@ bool X11Keyboard::keyState(EventSourceStateID stateID, KeyCode keyCode) const {
     std::lock_guard lock(mutex_);
     const auto keycode = table_->keycode(keyCode);
     if (!keycode) return false;
-    return (stateID == EventSourceStateID::hidSystemState ? hardwareKeys_ : sessionKeys_).contains(*keycode);
+    return (stateID == EventSourceStateID::hidSystemState ? hardwareKeys_ : sessionKeys_).test(*keycode);
 }
 
 EventFlags X11Keyboard::flagsState(EventSourceStateID stateID) const {

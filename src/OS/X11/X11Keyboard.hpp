@@ -161,8 +161,8 @@ private:
 
     mutable std::mutex mutex_;
     std::shared_ptr<const X11KeyTable> table_ = std::make_shared<const X11KeyTable>();
-    std::set<xcb_keycode_t> hardwareKeys_;
-    std::set<xcb_keycode_t> sessionKeys_;
+    X11HeldKeys hardwareKeys_;
+    X11HeldKeys sessionKeys_;
     std::set<MouseButton> buttons_;
     std::deque<PostedKey> posted_;
     // Every key the program posted down and not yet up, and for a posted key the modifiers pressed

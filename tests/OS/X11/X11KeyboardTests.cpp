@@ -70,6 +70,63 @@ TEST_P(X11HotKeyChordOrderTest, NoKeyStaysHeldAfterAShortcutTypedAtOnce) {
 INSTANTIATE_TEST_SUITE_P(ReleaseOrder, X11HotKeyChordOrderTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "ModifiersFirst" : "KeyFirst"; });
 
+// Another client moves the keys of a real modifier to another while the program runs (the Alt
+// keys, or Num Lock, to Mod3, which no key uses by default): a shortcut registered before the
+// change is grabbed again for the new modifiers and one registered after it is grabbed for them
+// at once, and both fire once per press, Num Lock lit or not.
+struct ModifierMove {
+    const char* name;
+    // The real modifier (0 Shift to 7 Mod5) whose keys move to Mod3.
+    int modifier;
+    bool numLockOn;
+};
+
+class X11ModifierMapChangeTest : public X11KeyboardTest, public ::testing::WithParamInterface<ModifierMove> {
+protected:
+    static constexpr int mod3 = 5;
+
+    // Swaps the keys bound to the two real modifiers.
+    void swapModifiers(int first, int second) {
+        noteKeymapChanged();
+        auto modifiers = snapshot().modifiers;
+        ASSERT_EQ(modifiers.size() % 8, 0u);
+        const auto perModifier = static_cast<std::ptrdiff_t>(modifiers.size() / 8);
+        std::swap_ranges(modifiers.begin() + first * perModifier, modifiers.begin() + (first + 1) * perModifier,
+                         modifiers.begin() + second * perModifier);
+        auto* user = xcb_connect(displayName().c_str(), nullptr);
+        const auto reply = adoptReply(xcb_set_modifier_mapping_reply(
+            user, xcb_set_modifier_mapping(user, static_cast<std::uint8_t>(perModifier), modifiers.data()), nullptr));
+        xcb_disconnect(user);
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->status, XCB_MAPPING_STATUS_SUCCESS);
+        sync();
+    }
+};
+
+TEST_P(X11ModifierMapChangeTest, ShortcutsFireWithTheModifiersTheServerBindsNow) {
+    const auto& move = GetParam();
+    auto& events = recordHotKeys();
+    const auto controlOption = CarbonModifier::controlKey | CarbonModifier::optionKey;
+    ASSERT_TRUE(keyboard().hotKeys().registerHotKey(vk::k, controlOption, {0x54525641, 21}));
+    swapModifiers(move.modifier, mod3);
+    ASSERT_TRUE(keyboard().hotKeys().registerHotKey(vk::j, controlOption, {0x54525641, 22}));
+    if (move.numLockOn) userChord({}, numLockKey);
+    userChord({controlKey, altKey}, kKey);
+    userChord({controlKey, altKey}, jKey);
+    settle([&] { return events.size() >= 4; });
+    sync();
+    if (move.numLockOn) userChord({}, numLockKey);
+    sync();
+    auto expected = kindsAndIDs(pressAndRelease(21));
+    std::ranges::copy(kindsAndIDs(pressAndRelease(22)), std::back_inserter(expected));
+    EXPECT_EQ(kindsAndIDs(events), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, X11ModifierMapChangeTest,
+                         ::testing::Values(ModifierMove{"AltToMod3", 3, false}, ModifierMove{"AltToMod3NumLockOn", 3, true},
+                                           ModifierMove{"NumLockToMod3NumLockOn", 4, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(X11KeyboardTest, AShortcutAnotherClientGrabbedFailsAndAnUnregisteredOneIsFreed) {
     const auto controlAlt = static_cast<std::uint16_t>(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
     ASSERT_TRUE(userGrab(jKey, controlAlt));
