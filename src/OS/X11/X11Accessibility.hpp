@@ -71,11 +71,15 @@ private:
         std::set<std::pair<AXElement, std::string>> notifications;
     };
 
+    enum class WindowAttribute : std::uint8_t;
+    static WindowAttribute windowAttributeOf(std::string_view attribute);
+    static unsigned windowPartsOf(WindowAttribute attribute);
+
     std::expected<AXValue, AXError> readApplication(ProcessID pid, std::string_view attribute);
     // An attribute of a window from its record, which holds at least the parts the attribute is
     // answered from (null when it is answered without).
     std::expected<AXValue, AXError> answerWindow(const AXElement& element, xcb_window_t number,
-                                                 const X11WindowProperties* properties, std::string_view attribute);
+                                                 const X11WindowProperties* properties, WindowAttribute attribute);
     AXError writeApplication(ProcessID pid, std::string_view attribute, const AXValue& value);
     AXError writeWindow(const AXElement& element, std::string_view attribute, const AXValue& value);
 
