@@ -67,7 +67,12 @@ X11AXObserver::X11AXObserver(X11Desktop& desktop, std::uint64_t id, ProcessID pi
 
 X11AXObserver::~X11AXObserver() {
     if (desktopAlive_.expired()) return;
-    desktop_.accessibility_.observers_.erase(id_);
+    auto& accessibility = desktop_.accessibility_;
+    accessibility.observers_.erase(id_);
+    if (const auto ids = accessibility.observersByPID_.find(pid_); ids != accessibility.observersByPID_.end()) {
+        ids->second.erase(id_);
+        if (ids->second.empty()) accessibility.observersByPID_.erase(ids);
+    }
 }
 
 AXError X11AXObserver::addNotification(const AXElement& element, std::string_view notification) {
@@ -98,19 +103,25 @@ AXError X11AXObserver::removeNotification(const AXElement& element, std::string_
 }
 
 void X11Accessibility::deliver(ProcessID pid, std::string_view notification, const AXElement& element) {
-    for (const auto& [id, registration] : observers_) {
-        if (registration.pid != pid) continue;
-        const bool registered = registration.notifications.contains({element, std::string(notification)}) ||
-                                registration.notifications.contains({AXElement::application(pid), std::string(notification)});
-        if (!registered) continue;
+    const auto ids = observersByPID_.find(pid);
+    if (ids == observersByPID_.end()) return;
+    const std::pair<const AXElement&, std::string_view> onElement{element, notification};
+    const AXElement application = AXElement::application(pid);
+    const std::pair<const AXElement&, std::string_view> onApplication{application, notification};
+    for (const auto id : ids->second) {
+        const auto registration = observers_.find(id);
+        if (registration == observers_.end()) continue;
+        const auto& notifications = registration->second.notifications;
+        if (!notifications.contains(onElement) && !notifications.contains(onApplication)) continue;
+        // Only known notifications are registered: the call carries the name's constant, not a copy.
+        const std::string_view name = *std::ranges::find(knownNotifications, notification);
         // Looked up again when it runs: a registration removed meanwhile hears nothing.
-        desktop_.executor_.post([this, id = id, alive = std::weak_ptr<int>(desktop_.alive_), element,
-                                 notification = std::string(notification)] {
+        desktop_.executor_.post([this, id, alive = std::weak_ptr<int>(desktop_.alive_), element, name] {
             if (!alive.lock()) return;
             const auto found = observers_.find(id);
             if (found == observers_.end()) return;
             const auto callback = found->second.callback;
-            callback(element, notification);
+            callback(element, name);
         });
     }
 }
@@ -376,6 +387,7 @@ std::expected<std::unique_ptr<AXObserver>, AXError> X11Accessibility::createObse
     if (pid <= 0 || !callback) return std::unexpected(AXError::illegalArgument);
     const auto id = nextObserverID_++;
     observers_[id] = Registration{pid, std::move(callback), {}};
+    observersByPID_[pid].insert(id);
     return std::make_unique<X11AXObserver>(desktop_, id, pid, desktop_.alive_);
 }
 

@@ -65,10 +65,19 @@ public:
 private:
     friend class X11AXObserver;
     bool serverGone();
+    // Registered notifications by element, then name; found by a name in place, with no text made.
+    struct NotificationOrder {
+        using is_transparent = void;
+        template <typename Left, typename Right>
+        bool operator()(const Left& left, const Right& right) const {
+            if (left.first != right.first) return left.first < right.first;
+            return std::string_view(left.second) < std::string_view(right.second);
+        }
+    };
     struct Registration {
         ProcessID pid = 0;
         AXObserverCallback callback;
-        std::set<std::pair<AXElement, std::string>> notifications;
+        std::set<std::pair<AXElement, std::string>, NotificationOrder> notifications;
     };
 
     enum class WindowAttribute : std::uint8_t;
@@ -85,6 +94,8 @@ private:
 
     X11Desktop& desktop_;
     std::map<std::uint64_t, Registration> observers_;
+    // The observers of each app, so a notification looks at its app's only.
+    std::map<ProcessID, std::set<std::uint64_t>> observersByPID_;
     std::uint64_t nextObserverID_ = 1;
 };
 
