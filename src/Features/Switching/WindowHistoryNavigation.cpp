@@ -112,7 +112,7 @@ bool WindowHistoryNavigation::commitWindowHistoryVisitAfterInteraction(const Win
     if (!app) return false;
     const auto focused = services_.windowProvider.focusedWindow(*app, true);
     if (!focused) return false;
-    const WindowFingerprint focusedFingerprint = windowFingerprint(SelectedWindow{*focused, *app});
+    const WindowFingerprint focusedFingerprint = windowFingerprint(*focused, *app);
     if (!focusedFingerprint.matches(fingerprint)) return false;
 
     const WallTime now = services_.context.clock().wallNow();
@@ -136,7 +136,8 @@ void WindowHistoryNavigation::recordFocusedWindowObservation(const WindowFocusOb
     if (!atCursor || services_.windowProvider.isFocusedWindow(*app, true, *atCursor) != true) {
         const auto focused = services_.windowProvider.focusedWindow(*app, true);
         if (!focused) return;
-        const WindowFingerprint fingerprint = windowFingerprint(SelectedWindow{*focused, *app});
+        // Made from the window and app where they lie: no copy of either only to be read.
+        const WindowFingerprint fingerprint = windowFingerprint(*focused, *app);
         const WallTime recordedAt = services_.context.clock().wallNow();
         const Duration now = services_.context.clock().systemUptime();
         // Like a kind of window never kept, a window already at the cursor costs no copy of the history.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+#include <vector>
 
 #include "OS/X11/X11Desktop.hpp"
 
@@ -21,18 +23,42 @@ std::string_view subroleOf(X11WindowKind kind, bool modal) {
     return AXSubrole::standardWindow;
 }
 
-// The parts of a window's record an attribute is answered from; none for those answered without
-// it ("AXRole", "AXMain", "AXFocused") and those a window does not have.
-unsigned windowPartsOf(std::string_view attribute) {
-    if (attribute == AXAttribute::title) return X11WindowPart::title;
-    if (attribute == AXAttribute::subrole) return X11WindowPart::kind | X11WindowPart::state;
-    if (attribute == AXAttribute::identifier) return X11WindowPart::role;
-    if (attribute == AXAttribute::minimized) return X11WindowPart::state;
-    if (attribute == AXAttribute::position || attribute == AXAttribute::size) return X11WindowPart::frame;
-    return 0;
+}  // namespace
+
+// What a window is asked, told once from the attribute's name: a batch of reads compares each
+// name once, not again for every step of its answer.
+enum class X11Accessibility::WindowAttribute : std::uint8_t {
+    role, mainOrFocused, title, subrole, identifier, minimized, position, size, unsupported
+};
+
+X11Accessibility::WindowAttribute X11Accessibility::windowAttributeOf(std::string_view attribute) {
+    if (attribute == AXAttribute::title) return WindowAttribute::title;
+    if (attribute == AXAttribute::role) return WindowAttribute::role;
+    if (attribute == AXAttribute::subrole) return WindowAttribute::subrole;
+    if (attribute == AXAttribute::minimized) return WindowAttribute::minimized;
+    if (attribute == AXAttribute::position) return WindowAttribute::position;
+    if (attribute == AXAttribute::size) return WindowAttribute::size;
+    if (attribute == AXAttribute::identifier) return WindowAttribute::identifier;
+    if (attribute == AXAttribute::main || attribute == AXAttribute::focused) return WindowAttribute::mainOrFocused;
+    return WindowAttribute::unsupported;
 }
 
-}  // namespace
+// The parts of a window's record an attribute is answered from; none for those answered without
+// it ("AXRole", "AXMain", "AXFocused") and those a window does not have.
+unsigned X11Accessibility::windowPartsOf(WindowAttribute attribute) {
+    switch (attribute) {
+        case WindowAttribute::title: return X11WindowPart::title;
+        case WindowAttribute::subrole: return X11WindowPart::kind | X11WindowPart::state;
+        case WindowAttribute::identifier: return X11WindowPart::role;
+        case WindowAttribute::minimized: return X11WindowPart::state;
+        case WindowAttribute::position:
+        case WindowAttribute::size: return X11WindowPart::frame;
+        case WindowAttribute::role:
+        case WindowAttribute::mainOrFocused:
+        case WindowAttribute::unsupported: return 0;
+    }
+    return 0;
+}
 
 // Observer ----------------------------------------------------------------------------------------
 
@@ -41,7 +67,12 @@ X11AXObserver::X11AXObserver(X11Desktop& desktop, std::uint64_t id, ProcessID pi
 
 X11AXObserver::~X11AXObserver() {
     if (desktopAlive_.expired()) return;
-    desktop_.accessibility_.observers_.erase(id_);
+    auto& accessibility = desktop_.accessibility_;
+    accessibility.observers_.erase(id_);
+    if (const auto ids = accessibility.observersByPID_.find(pid_); ids != accessibility.observersByPID_.end()) {
+        ids->second.erase(id_);
+        if (ids->second.empty()) accessibility.observersByPID_.erase(ids);
+    }
 }
 
 AXError X11AXObserver::addNotification(const AXElement& element, std::string_view notification) {
@@ -72,19 +103,25 @@ AXError X11AXObserver::removeNotification(const AXElement& element, std::string_
 }
 
 void X11Accessibility::deliver(ProcessID pid, std::string_view notification, const AXElement& element) {
-    for (const auto& [id, registration] : observers_) {
-        if (registration.pid != pid) continue;
-        const bool registered = registration.notifications.contains({element, std::string(notification)}) ||
-                                registration.notifications.contains({AXElement::application(pid), std::string(notification)});
-        if (!registered) continue;
+    const auto ids = observersByPID_.find(pid);
+    if (ids == observersByPID_.end()) return;
+    const std::pair<const AXElement&, std::string_view> onElement{element, notification};
+    const AXElement application = AXElement::application(pid);
+    const std::pair<const AXElement&, std::string_view> onApplication{application, notification};
+    for (const auto id : ids->second) {
+        const auto registration = observers_.find(id);
+        if (registration == observers_.end()) continue;
+        const auto& notifications = registration->second.notifications;
+        if (!notifications.contains(onElement) && !notifications.contains(onApplication)) continue;
+        // Only known notifications are registered: the call carries the name's constant, not a copy.
+        const std::string_view name = *std::ranges::find(knownNotifications, notification);
         // Looked up again when it runs: a registration removed meanwhile hears nothing.
-        desktop_.executor_.post([this, id = id, alive = std::weak_ptr<int>(desktop_.alive_), element,
-                                 notification = std::string(notification)] {
+        desktop_.executor_.post([this, id, alive = std::weak_ptr<int>(desktop_.alive_), element, name] {
             if (!alive.lock()) return;
             const auto found = observers_.find(id);
             if (found == observers_.end()) return;
             const auto callback = found->second.callback;
-            callback(element, notification);
+            callback(element, name);
         });
     }
 }
@@ -146,27 +183,29 @@ std::expected<AXValue, AXError> X11Accessibility::readApplication(ProcessID pid,
 
 std::expected<AXValue, AXError> X11Accessibility::answerWindow(const AXElement& element, xcb_window_t number,
                                                                const X11WindowProperties* properties,
-                                                               std::string_view attribute) {
-    if (attribute == AXAttribute::role) return std::string(AXRole::window);
-    if (attribute == AXAttribute::main || attribute == AXAttribute::focused) {
-        return desktop_.focusedWindowOf(element.pid) == number;
+                                                               WindowAttribute attribute) {
+    switch (attribute) {
+        case WindowAttribute::role: return std::string(AXRole::window);
+        case WindowAttribute::mainOrFocused: return desktop_.focusedWindowOf(element.pid) == number;
+        case WindowAttribute::unsupported: return std::unexpected(AXError::attributeUnsupported);
+        default: break;
     }
-    if (windowPartsOf(attribute) == 0) return std::unexpected(AXError::attributeUnsupported);
     if (!properties->exists) return std::unexpected(AXError::invalidUIElement);
-    if (attribute == AXAttribute::title) {
-        if (!properties->title) return std::unexpected(AXError::noValue);
-        return *properties->title;
+    switch (attribute) {
+        case WindowAttribute::title:
+            if (!properties->title) return std::unexpected(AXError::noValue);
+            return *properties->title;
+        case WindowAttribute::subrole: return std::string(subroleOf(properties->kind, properties->modal));
+        case WindowAttribute::identifier:
+            if (!properties->role) return std::unexpected(AXError::noValue);
+            return *properties->role;
+        case WindowAttribute::minimized: return properties->hidden;
+        default: break;
     }
-    if (attribute == AXAttribute::subrole) return std::string(subroleOf(properties->kind, properties->modal));
-    if (attribute == AXAttribute::identifier) {
-        if (!properties->role) return std::unexpected(AXError::noValue);
-        return *properties->role;
-    }
-    if (attribute == AXAttribute::minimized) return properties->hidden;
     // The position or the size.
     if (!properties->frame) return std::unexpected(AXError::noValue);
     const Rect frame = desktop_.coordinates().rootToWindowServer(*properties->frame);
-    if (attribute == AXAttribute::position) return frame.origin;
+    if (attribute == WindowAttribute::position) return frame.origin;
     return frame.size;
 }
 
@@ -189,13 +228,23 @@ void X11Accessibility::copyAttributeValues(const AXElement& element, std::span<c
     const auto* tracked = desktop_.findWindow(element);
     if (!tracked) return refuseAll(AXError::invalidUIElement);
     const auto number = tracked->window;
+    // Each name told once; a batch of the usual size needs no list made for it.
+    constexpr std::size_t heldKinds = 8;
+    std::array<WindowAttribute, heldKinds> held{};
+    std::vector<WindowAttribute> more;
+    if (attributes.size() > heldKinds) more.resize(attributes.size());
+    const std::span<WindowAttribute> kinds =
+        attributes.size() > heldKinds ? std::span(more) : std::span(held).first(attributes.size());
     // Every part any of them is answered from, read (or found held) once: the parts nobody asked
     // for change no answer.
     unsigned parts = 0;
-    for (const auto attribute : attributes) parts |= windowPartsOf(attribute);
+    for (std::size_t index = 0; index < attributes.size(); ++index) {
+        kinds[index] = windowAttributeOf(attributes[index]);
+        parts |= windowPartsOf(kinds[index]);
+    }
     const auto* properties = parts == 0 ? nullptr : &desktop_.loadedWindow(number, parts);
     for (std::size_t index = 0; index < attributes.size(); ++index) {
-        values[index] = answerWindow(element, number, properties, attributes[index]);
+        values[index] = answerWindow(element, number, properties, kinds[index]);
         if (stopsAfterTimeOut(values, index + 1, untilTimeOut)) return;
     }
 }
@@ -338,6 +387,7 @@ std::expected<std::unique_ptr<AXObserver>, AXError> X11Accessibility::createObse
     if (pid <= 0 || !callback) return std::unexpected(AXError::illegalArgument);
     const auto id = nextObserverID_++;
     observers_[id] = Registration{pid, std::move(callback), {}};
+    observersByPID_[pid].insert(id);
     return std::make_unique<X11AXObserver>(desktop_, id, pid, desktop_.alive_);
 }
 

@@ -65,22 +65,37 @@ public:
 private:
     friend class X11AXObserver;
     bool serverGone();
+    // Registered notifications by element, then name; found by a name in place, with no text made.
+    struct NotificationOrder {
+        using is_transparent = void;
+        template <typename Left, typename Right>
+        bool operator()(const Left& left, const Right& right) const {
+            if (left.first != right.first) return left.first < right.first;
+            return std::string_view(left.second) < std::string_view(right.second);
+        }
+    };
     struct Registration {
         ProcessID pid = 0;
         AXObserverCallback callback;
-        std::set<std::pair<AXElement, std::string>> notifications;
+        std::set<std::pair<AXElement, std::string>, NotificationOrder> notifications;
     };
+
+    enum class WindowAttribute : std::uint8_t;
+    static WindowAttribute windowAttributeOf(std::string_view attribute);
+    static unsigned windowPartsOf(WindowAttribute attribute);
 
     std::expected<AXValue, AXError> readApplication(ProcessID pid, std::string_view attribute);
     // An attribute of a window from its record, which holds at least the parts the attribute is
     // answered from (null when it is answered without).
     std::expected<AXValue, AXError> answerWindow(const AXElement& element, xcb_window_t number,
-                                                 const X11WindowProperties* properties, std::string_view attribute);
+                                                 const X11WindowProperties* properties, WindowAttribute attribute);
     AXError writeApplication(ProcessID pid, std::string_view attribute, const AXValue& value);
     AXError writeWindow(const AXElement& element, std::string_view attribute, const AXValue& value);
 
     X11Desktop& desktop_;
     std::map<std::uint64_t, Registration> observers_;
+    // The observers of each app, so a notification looks at its app's only.
+    std::map<ProcessID, std::set<std::uint64_t>> observersByPID_;
     std::uint64_t nextObserverID_ = 1;
 };
 

@@ -28,15 +28,22 @@ struct X11AppState {
 // and every app whose state differs, or that came or went, is counted then.
 class X11AppChangeJournal {
 public:
-    // Takes in the apps as they are now (each once); the apps changed since `count`.
+    // Takes in the apps as they are now (each once, in any order; cheapest by ascending process
+    // number); the apps changed since `count`.
     RunningApplicationChanges update(const std::vector<X11AppState>& now, std::uint64_t since);
     // The answer from the states as last taken in, when nothing they are made from has changed.
     RunningApplicationChanges changesSince(std::uint64_t since) const;
 
 private:
     void noteChanged(ProcessID pid);
+    // Takes in the apps listed by ascending process number, each once.
+    void takeIn(const std::vector<X11AppState>& now);
+    // Lets go of the apps gone longest ago once too many are remembered; the answer for `since`.
+    RunningApplicationChanges forgetGoneAppsAndAnswer(std::uint64_t since);
 
-    std::map<ProcessID, X11AppState> kept_;
+    // The apps as last taken in, by ascending process number: a look that finds them all as they
+    // were compares two flat lists and searches nothing.
+    std::vector<X11AppState> kept_;
     // The count at each app's last change, also for apps gone since (until pruned).
     std::map<ProcessID, std::uint64_t> changedAt_;
     std::uint64_t count_ = 0;

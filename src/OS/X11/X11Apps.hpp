@@ -65,7 +65,8 @@ public:
     void dropProcessesWithoutWindows(ProcessID app);
 
     std::optional<RunningApplication> runningApplicationRecord(ProcessID pid) const;
-    // What can change of each app's record, in no particular order.
+    // What can change of each app's record, by ascending process number (the order the change
+    // journal takes them in cheapest).
     std::vector<X11AppState> appStates() const;
     // Hidden by the program: every window it hid is still minimized.
     bool isHidden(const X11TrackedApp& app) const;

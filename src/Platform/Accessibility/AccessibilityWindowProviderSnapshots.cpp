@@ -130,10 +130,15 @@ std::optional<bool> AccessibilityWindowProvider::isFocusedWindow(const RunningAp
     if (!number) return std::nullopt;
     // Another window, whatever the rules make of it.
     if (*number != windowID) return false;
-    // The rules `focusedWindow` applies, and only what they read.
-    const std::string role = axStringAttribute(ax_, *focused, AXAttribute::role).value_or("");
-    const std::string subrole = axStringAttribute(ax_, *focused, AXAttribute::subrole).value_or("");
-    const auto minimized = axBoolAttribute(ax_, *focused, AXAttribute::minimized);
+    // The rules `focusedWindow` applies, and only what they read: what decides in one call, which
+    // finds the element once and reads in the same order as one attribute at a time.
+    static constexpr std::array<std::string_view, 3> deciding{AXAttribute::role, AXAttribute::subrole,
+                                                              AXAttribute::minimized};
+    std::array<std::expected<os::AXValue, os::AXError>, deciding.size()> read;
+    ax_.copyAttributeValues(*focused, deciding, read, false);
+    const std::string role = axValueAs<std::string>(std::move(read[0])).value_or("");
+    const std::string subrole = axValueAs<std::string>(std::move(read[1])).value_or("");
+    const auto minimized = axValueAs<bool>(std::move(read[2]));
     if (!isAcceptedWindowElement(role, subrole, minimized, true, includeMinimized)) return false;
     // The frame's size decides, and turning it into screen space keeps the size: no screens read.
     if (!isAcceptedWindowFrame(accessibilityWindowRect(ax_, *focused))) return false;

@@ -19,10 +19,15 @@ struct SelectedWindow {
 
 // The fingerprint that finds the window again: owner process and bundle identifier from the
 // owning app, everything else from the window.
-inline WindowFingerprint windowFingerprint(const SelectedWindow& selected) {
-    auto fingerprint = WindowFingerprint::of(selected.window, selected.owner.bundleIdentifier);
-    fingerprint.ownerPID = selected.owner.processIdentifier;
+inline WindowFingerprint windowFingerprint(const WindowSnapshot& window, const RunningAppSnapshot& owner) {
+    auto fingerprint = WindowFingerprint::of(window, owner.bundleIdentifier);
+    fingerprint.ownerPID = owner.processIdentifier;
     return fingerprint;
+}
+
+// The same for a window already chosen with its app.
+inline WindowFingerprint windowFingerprint(const SelectedWindow& selected) {
+    return windowFingerprint(selected.window, selected.owner);
 }
 
 }  // namespace torvane

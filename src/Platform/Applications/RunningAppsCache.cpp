@@ -165,8 +165,16 @@ void RunningAppsCache::readAgain(os::ProcessID pid) {
         Entry& entry = *listed->second;
         order_.erase(&entry);
         entry.launchRank = rankOf();
-        entry.record = std::move(*record);
-        entry.snapshot = *LiveApplicationProvider::runningAppSnapshot(entry.record);
+        // A snapshot is its record's name, identifier, location, icon and flags: with the same
+        // icon, only the flags are written, and no text or location is made again.
+        if (entry.record.icon == record->icon) {
+            entry.snapshot.isActive = record->isActive;
+            entry.snapshot.isHidden = record->isHidden;
+            entry.record = std::move(*record);
+        } else {
+            entry.record = std::move(*record);
+            entry.snapshot = *LiveApplicationProvider::runningAppSnapshot(entry.record);
+        }
         order_.insert(&entry);
         laidOut_ = false;
         return;

@@ -69,5 +69,86 @@ TEST(X11AppChangeJournalTest, AReaderFromBeforeTheAppsGoneLongAgoWereLetGoReadsE
     EXPECT_EQ(*recent.apps, (std::vector<ProcessID>{1099}));
 }
 
+// The desktop lists its apps by process number, and the journal walks such a list beside the apps
+// it keeps; a list in any other order is looked up app by app. Both tell a reader the same.
+TEST(X11AppChangeJournalTest, TheAppsInAnyOrderTellTheSameChanges) {
+    auto relaunched = app(5);
+    relaunched.launchSequence = 50;
+    const std::vector<std::vector<X11AppState>> looks{
+        {app(3), app(5), app(9)},
+        // Nothing changed.
+        {app(3), app(5), app(9)},
+        // One before every kept app came, the first and the last went, one became active.
+        {app(1), app(5, true), app(7)},
+        // Every app went and others came, around and between the old ones.
+        {app(2), app(6), app(8), app(10)},
+        // The process number of an app gone long ago taken by a new one, beside an app relaunched.
+        {app(2), app(3), app(6, true), relaunched},
+        {},
+        {app(4)},
+    };
+    const auto reordered = [](std::vector<X11AppState> apps, int order) {
+        if (order == 1) std::ranges::reverse(apps);
+        // The last first, the rest in order: one step out of order.
+        if (order == 2 && apps.size() > 1) std::ranges::rotate(apps, apps.end() - 1);
+        return apps;
+    };
+    for (const int order : {1, 2}) {
+        X11AppChangeJournal byProcess;
+        X11AppChangeJournal inOrder;
+        std::uint64_t since = 0;
+        for (std::size_t index = 0; index < looks.size(); ++index) {
+            const auto expected = byProcess.update(looks[index], since);
+            const auto told = inOrder.update(reordered(looks[index], order), since);
+            EXPECT_EQ(told.count, expected.count) << "look " << index << " order " << order;
+            ASSERT_EQ(told.apps.has_value(), expected.apps.has_value()) << "look " << index << " order " << order;
+            if (told.apps) {
+                EXPECT_EQ(sorted(*told.apps), sorted(*expected.apps)) << "look " << index << " order " << order;
+            }
+            // Every reader that read at an earlier look is told the same as well.
+            for (std::uint64_t earlier = 0; earlier <= since; ++earlier) {
+                const auto fromEarlier = inOrder.changesSince(earlier).apps;
+                const auto expectedFromEarlier = byProcess.changesSince(earlier).apps;
+                ASSERT_EQ(fromEarlier.has_value(), expectedFromEarlier.has_value());
+                if (fromEarlier) {
+                    EXPECT_EQ(sorted(*fromEarlier), sorted(*expectedFromEarlier)) << "since " << earlier;
+                }
+            }
+            since = expected.count;
+        }
+    }
+}
+
+// What a reader is told in full, look by look, for apps listed by process number.
+TEST(X11AppChangeJournalTest, AppsListedByProcessTellWhichCameChangedAndWent) {
+    struct Case {
+        std::vector<X11AppState> before;
+        std::vector<X11AppState> after;
+        std::vector<ProcessID> changed;
+    };
+    auto hidden = app(4);
+    hidden.isHidden = true;
+    const std::vector<Case> cases{
+        {{app(2), app(4)}, {app(2), app(4)}, {}},
+        {{app(2), app(4)}, {app(1), app(2), app(4)}, {1}},
+        {{app(2), app(4)}, {app(2), app(3), app(4), app(5)}, {3, 5}},
+        {{app(2), app(4)}, {app(4)}, {2}},
+        {{app(2), app(4)}, {app(2)}, {4}},
+        {{app(2), app(4)}, {}, {2, 4}},
+        {{app(2), app(4)}, {app(1), hidden, app(6)}, {1, 2, 4, 6}},
+        {{}, {app(2), app(4, true)}, {2, 4}},
+    };
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        X11AppChangeJournal journal;
+        const auto first = journal.update(cases[index].before, 0);
+        const auto second = journal.update(cases[index].after, first.count);
+        ASSERT_TRUE(second.apps) << "case " << index;
+        EXPECT_EQ(sorted(*second.apps), cases[index].changed) << "case " << index;
+        EXPECT_EQ(second.count, first.count + cases[index].changed.size()) << "case " << index;
+        // Nothing changed since: the apps as they are now are all kept.
+        EXPECT_TRUE(journal.update(cases[index].after, second.count).apps->empty()) << "case " << index;
+    }
+}
+
 }  // namespace
 }  // namespace torvane::os::x11_app_change_journal_tests

@@ -321,6 +321,59 @@ TEST(RunningAppsCacheTest, AnAppReadAgainUnderAnotherNameOrIdentityIsPlacedAndMa
     EXPECT_EQ(cache.matching(AppIdentity{"org.example.delta", std::nullopt, "Gamma"})->processIdentifier, 703);
 }
 
+// An app read again under the same name and identity keeps its entry: every reader still sees
+// what its new record says, its flags and its icon alike.
+TEST(RunningAppsCacheTest, AnAppReadAgainUnderTheSameNameShowsItsNewFlagsAndIcon) {
+    const auto app = [](os::ProcessID pid, std::string name) {
+        os::RunningApplication record;
+        record.processIdentifier = pid;
+        record.localizedName = std::move(name);
+        record.bundleIdentifier = "org.example." + *record.localizedName;
+        record.bundleURL = "/opt/" + *record.localizedName + ".app";
+        record.icon = "icon:" + *record.localizedName;
+        return record;
+    };
+    struct Case {
+        const char* change;
+        std::function<void(os::RunningApplication&)> apply;
+    };
+    const std::vector<Case> cases{
+        {"active", [](os::RunningApplication& record) { record.isActive = true; }},
+        {"hidden", [](os::RunningApplication& record) { record.isHidden = true; }},
+        {"another icon", [](os::RunningApplication& record) { record.icon = "icon:renewed"; }},
+        {"no icon", [](os::RunningApplication& record) { record.icon.reset(); }},
+        {"active with another icon",
+         [](os::RunningApplication& record) {
+             record.isActive = true;
+             record.icon = "icon:renewed";
+         }},
+    };
+    for (const auto& c : cases) {
+        RecordedWorkspace workspace({app(801, "alpha"), app(802, "beta")});
+        RunningAppsCache cache(workspace);
+        ASSERT_EQ(cache.apps()->size(), 2u) << c.change;
+        auto changed = app(802, "beta");
+        c.apply(changed);
+        workspace.change(changed);
+        const auto expected = *LiveApplicationProvider::runningAppSnapshot(changed);
+
+        const auto matched = cache.matching(AppIdentity{"org.example.beta", std::nullopt, "beta"});
+        ASSERT_TRUE(matched) << c.change;
+        EXPECT_EQ(*matched, expected) << c.change;
+        const auto listed = cache.apps();
+        const auto found = std::ranges::find(*listed, 802, &RunningAppSnapshot::processIdentifier);
+        ASSERT_NE(found, listed->end()) << c.change;
+        EXPECT_EQ(*found, expected) << c.change;
+        const auto first = cache.firstActive();
+        if (changed.isActive) {
+            ASSERT_TRUE(first) << c.change;
+            EXPECT_EQ(*first, expected) << c.change;
+        } else {
+            EXPECT_FALSE(first) << c.change;
+        }
+    }
+}
+
 TEST(AppIconTests, IconsAreCachedByIdentityAndThePlaceholderIsNot) {
     testing::ApplicationProviderWorld world{
         DesktopBuilder()
