@@ -13,9 +13,7 @@ std::optional<EventMonitorToken> X11EventMonitors::add(EventMask mask, GlobalEve
     std::lock_guard lock(mutex_);
     monitor->token = nextToken_++;
     const EventMonitorToken token{monitor->token};
-    auto monitors = std::make_shared<Monitors>(*monitors_);
-    monitors->push_back(std::move(monitor));
-    monitors_ = std::move(monitors);
+    monitors_.change([&](auto& monitors) { monitors.push_back(std::move(monitor)); });
     return token;
 }
 
@@ -34,17 +32,15 @@ void X11EventMonitors::removeMonitor(EventMonitorToken token) {
     const auto found = std::ranges::find(*monitors_, token.value, &Monitor::token);
     if (found == monitors_->end()) return;
     (*found)->removed = true;
-    auto monitors = std::make_shared<Monitors>(*monitors_);
-    monitors->erase(monitors->begin() + (found - monitors_->begin()));
-    monitors_ = std::move(monitors);
+    const auto removed = *found;
+    monitors_.change([&](auto& monitors) { std::erase(monitors, removed); });
 }
 
 void X11EventMonitors::dispatch(const KeyEvent& event, bool isOwnWindowFocused) {
-    std::shared_ptr<const Monitors> monitors;
-    {
+    const auto monitors = [&] {
         std::lock_guard lock(mutex_);
-        monitors = monitors_;
-    }
+        return monitors_.current();
+    }();
     // Only the local monitors pass the event on, each what the one before it returned.
     std::optional<KeyEvent> current;
     if (isOwnWindowFocused) current = event;

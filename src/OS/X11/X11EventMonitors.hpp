@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "Foundation/ReplacedList.hpp"
 #include "OS/EventMonitors.hpp"
 
 namespace torvane::os {
@@ -29,15 +30,14 @@ private:
         // A handler may remove the monitors after it; they are skipped from then on.
         std::atomic<bool> removed = false;
     };
-    // In the order added. Replaced, never changed, when a monitor comes or goes: a dispatch holds
-    // the list it started with, so every key reaches the monitors without a copy of them.
-    using Monitors = std::vector<std::shared_ptr<Monitor>>;
 
     std::optional<EventMonitorToken> add(EventMask mask, GlobalEventMonitorHandler global, LocalEventMonitorHandler local);
 
     std::mutex mutex_;
     std::uint64_t nextToken_ = 1;
-    std::shared_ptr<const Monitors> monitors_ = std::make_shared<const Monitors>();
+    // In the order added, replaced when a monitor comes or goes: a dispatch walks the list it
+    // started with, without a copy of it.
+    ReplacedList<std::shared_ptr<Monitor>> monitors_;
 };
 
 }  // namespace torvane::os

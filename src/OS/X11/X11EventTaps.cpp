@@ -31,13 +31,9 @@ std::optional<EventTapID> X11EventTaps::createSessionEventTap(EventTapPlacement 
     tap->mask = mask;
     tap->callback = std::move(callback);
     const EventTapID id{tap->id};
-    auto chain = std::make_shared<Chain>(*taps_);
-    if (placement == EventTapPlacement::headInsert) {
-        chain->insert(chain->begin(), std::move(tap));
-    } else {
-        chain->push_back(std::move(tap));
-    }
-    taps_ = std::move(chain);
+    taps_.change([&](auto& chain) {
+        chain.insert(placement == EventTapPlacement::headInsert ? chain.begin() : chain.end(), std::move(tap));
+    });
     notifyActiveTapsLocked(lock);
     return id;
 }
@@ -61,18 +57,15 @@ void X11EventTaps::invalidate(EventTapID tap) {
     const auto found = findLocked(tap);
     if (!found) return;
     found->invalidated = true;
-    auto chain = std::make_shared<Chain>(*taps_);
-    std::erase(*chain, found);
-    taps_ = std::move(chain);
+    taps_.change([&](auto& chain) { std::erase(chain, found); });
     notifyActiveTapsLocked(lock);
 }
 
 std::optional<KeyEvent> X11EventTaps::dispatch(const KeyEvent& event) {
-    std::shared_ptr<const Chain> chain;
-    {
+    const auto chain = [&] {
         std::lock_guard lock(mutex_);
-        chain = taps_;
-    }
+        return taps_.current();
+    }();
     std::optional<KeyEvent> current = event;
     for (const auto& tap : *chain) {
         // Read anew: a callback may have invalidated or switched off the taps after it.

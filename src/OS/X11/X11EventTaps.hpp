@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "Foundation/ReplacedList.hpp"
 #include "OS/EventMonitors.hpp"
 #include "OS/EventTaps.hpp"
 #include "OS/X11/X11EventMonitors.hpp"
@@ -46,9 +47,6 @@ private:
         std::atomic<bool> enabled = true;
         std::atomic<bool> invalidated = false;
     };
-    // In chain order. Replaced, never changed, when a tap comes or goes: a dispatch holds the chain
-    // it started with, so every key passes the taps without a copy of them or a lock per tap.
-    using Chain = std::vector<std::shared_ptr<Tap>>;
 
     std::shared_ptr<Tap> findLocked(EventTapID tap) const;
     void notifyActiveTapsLocked(std::unique_lock<std::mutex>& lock);
@@ -56,7 +54,9 @@ private:
     std::function<void(bool)> activeTapsChanged_;
     mutable std::mutex mutex_;
     std::uint64_t nextID_ = 1;
-    std::shared_ptr<const Chain> taps_ = std::make_shared<const Chain>();
+    // In chain order, replaced when a tap comes or goes: a dispatch walks the chain it started
+    // with, without a copy of it or a lock per tap.
+    ReplacedList<std::shared_ptr<Tap>> taps_;
     bool hadActiveTap_ = false;
 };
 

@@ -20,18 +20,15 @@ std::expected<HotKeyHandlerRef, OSStatus> X11HotKeys::installHotKeyHandler(HotKe
     if (!handler) return std::unexpected(paramErr);
     std::lock_guard lock(mutex_);
     const auto ref = nextRef_++;
-    auto handlers = std::make_shared<Handlers>(*handlers_);
-    handlers->emplace_back(ref, std::move(handler));
-    handlers_ = std::move(handlers);
+    handlers_.change([&](auto& handlers) { handlers.emplace_back(ref, std::move(handler)); });
     return HotKeyHandlerRef{ref};
 }
 
 OSStatus X11HotKeys::removeHotKeyHandler(HotKeyHandlerRef handler) {
     std::lock_guard lock(mutex_);
-    auto handlers = std::make_shared<Handlers>(*handlers_);
-    const auto removed = std::erase_if(*handlers, [&](const auto& entry) { return entry.first == handler.value; });
-    if (!removed) return paramErr;
-    handlers_ = std::move(handlers);
+    const auto isRemoved = [&](const auto& entry) { return entry.first == handler.value; };
+    if (std::ranges::none_of(*handlers_, isRemoved)) return paramErr;
+    handlers_.change([&](auto& handlers) { std::erase_if(handlers, isRemoved); });
     return noErr;
 }
 
@@ -158,11 +155,10 @@ void X11HotKeys::indexGrabbedKeysLocked() {
 }
 
 void X11HotKeys::deliver(const HotKeyEvent& event) {
-    std::shared_ptr<const Handlers> handlers;
-    {
+    const auto handlers = [&] {
         std::lock_guard lock(mutex_);
-        handlers = handlers_;
-    }
+        return handlers_.current();
+    }();
     // Newest first.
     for (auto entry = handlers->rbegin(); entry != handlers->rend(); ++entry) {
         if (entry->second(event) != eventNotHandledErr) return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Foundation/Clock.hpp"
+#include "Foundation/ReplacedList.hpp"
 #include "OS/HotKeys.hpp"
 #include "OS/X11/X11KeyTable.hpp"
 
@@ -68,10 +69,9 @@ private:
     mutable std::mutex mutex_;
     std::uint64_t nextRef_ = 1;
     std::map<std::uint64_t, Registration> registrations_;
-    // Replaced, never changed, when a handler comes or goes: a hot key's event is handed to the
-    // handlers it found, without a copy of them.
-    using Handlers = std::vector<std::pair<std::uint64_t, HotKeyHandler>>;
-    std::shared_ptr<const Handlers> handlers_ = std::make_shared<const Handlers>();
+    // Replaced when a handler comes or goes: a hot key's event is handed to the handlers it found,
+    // without a copy of them.
+    ReplacedList<std::pair<std::uint64_t, HotKeyHandler>> handlers_;
     // The key codes some registration holds its grabs on: every key the user types is asked
     // about (`takes`), and nearly all are no hot key's.
     std::bitset<256> grabbedKeys_;

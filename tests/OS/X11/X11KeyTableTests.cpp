@@ -66,6 +66,15 @@ void assignMapping(X11KeyTable& table, const std::vector<ModifierBinding>& bindi
     table.assign(minKeycode, keysymsPerKeycode, std::move(keysyms), std::move(modifierKeys));
 }
 
+// Every case, then every case again in the opposite order: each mapping follows every other.
+template <typename Case>
+std::vector<const Case*> forwardThenBack(const std::vector<Case>& cases) {
+    std::vector<const Case*> order;
+    for (const auto& mapping : cases) order.push_back(&mapping);
+    for (auto it = cases.rbegin(); it != cases.rend(); ++it) order.push_back(&*it);
+    return order;
+}
+
 std::vector<std::uint16_t> sorted(std::vector<std::uint16_t> masks) {
     std::ranges::sort(masks);
     return masks;
@@ -102,10 +111,7 @@ TEST(X11KeyTableTest, TheLockAndModifierMasksFollowEveryMappingTheTableIsGiven) 
         {"NoModifierMap", {}, lock, {0, lock}, std::nullopt, std::nullopt},
     };
     X11KeyTable table;
-    std::vector<const MappingCase*> order;
-    for (const auto& mapping : cases) order.push_back(&mapping);
-    for (auto it = cases.rbegin(); it != cases.rend(); ++it) order.push_back(&*it);
-    for (const auto* mapping : order) {
+    for (const auto* mapping : forwardThenBack(cases)) {
         SCOPED_TRACE(mapping->name);
         assignMapping(table, mapping->bindings);
         EXPECT_EQ(table.lockMask(), mapping->lockMask);
@@ -153,10 +159,7 @@ TEST(X11KeyTableTest, TheKeysHeldReadAsTheMappingTheTableWasLastGivenBindsThem) 
          vk::capsLock, mod4, optionFlags | controlFlags},
     };
     X11KeyTable table;
-    std::vector<const HeldCase*> order;
-    for (const auto& mapping : cases) order.push_back(&mapping);
-    for (auto it = cases.rbegin(); it != cases.rend(); ++it) order.push_back(&*it);
-    for (const auto* mapping : order) {
+    for (const auto* mapping : forwardThenBack(cases)) {
         SCOPED_TRACE(mapping->name);
         assignMapping(table, mapping->bindings);
         EXPECT_EQ(table.keyCode(capsLockKey), mapping->capsLockKey);
