@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include <fmt/format.h>
@@ -144,15 +145,17 @@ void X11Connection::watchPropertiesOf(xcb_window_t window) {
 std::vector<XcbReply<xcb_get_property_reply_t>> X11Connection::readRootProperties(std::span<const xcb_atom_t> properties,
                                                                                   xcb_atom_t type, std::uint32_t longLength) {
     auto* connection = watchIsUsable() ? watch_ : connection_;
-    std::vector<xcb_get_property_cookie_t> cookies;
-    cookies.reserve(properties.size());
-    for (const auto property : properties) {
-        const auto prefetched = connection == watch_ ? takePrefetch(property, type, longLength) : std::nullopt;
-        cookies.push_back(prefetched ? *prefetched : xcb_get_property(connection, 0, root(), property, type, 0, longLength));
-    }
     std::vector<XcbReply<xcb_get_property_reply_t>> replies;
-    replies.reserve(cookies.size());
-    for (const auto cookie : cookies) replies.push_back(adoptReply(xcb_get_property_reply(connection, cookie, nullptr)));
+    replies.reserve(properties.size());
+    std::vector<std::optional<xcb_get_property_cookie_t>> cookies(properties.size());
+    for (std::size_t i = 0; i < properties.size(); ++i) {
+        replies.push_back(connection == watch_ ? takePrefetch(properties[i], type, longLength)
+                                               : adoptReply<xcb_get_property_reply_t>(nullptr));
+        if (!replies.back()) cookies[i] = xcb_get_property(connection, 0, root(), properties[i], type, 0, longLength);
+    }
+    for (std::size_t i = 0; i < properties.size(); ++i) {
+        if (cookies[i]) replies[i] = adoptReply(xcb_get_property_reply(connection, *cookies[i], nullptr));
+    }
     // The watch connection's own events came in with the replies; they tell nothing more.
     if (connection == watch_) watchBacklog_ = true;
     return replies;
@@ -181,50 +184,120 @@ void X11Connection::prefetchRootProperty(xcb_atom_t property, xcb_atom_t type, s
     prefetch.property = property;
     prefetch.type = type;
     prefetch.longLength = longLength;
-    prefetches_.push_back(prefetch);
+    prefetches_.push_back(std::move(prefetch));
 }
 
-std::optional<xcb_get_property_cookie_t> X11Connection::takePrefetch(xcb_atom_t property, xcb_atom_t type,
-                                                                     std::uint32_t longLength) {
+namespace {
+
+XcbReply<xcb_get_property_reply_t> copyOf(const xcb_get_property_reply_t* reply) {
+    if (!reply) return adoptReply<xcb_get_property_reply_t>(nullptr);
+    // A reply is its 32 bytes and as many 4-byte units more as its length says.
+    const auto size = sizeof(xcb_get_property_reply_t) + std::size_t{reply->length} * 4;
+    auto* copy = static_cast<xcb_get_property_reply_t*>(std::malloc(size));
+    if (copy) std::memcpy(copy, reply, size);
+    return adoptReply(copy);
+}
+
+}  // namespace
+
+XcbReply<xcb_get_property_reply_t> X11Connection::takePrefetch(xcb_atom_t property, xcb_atom_t type, std::uint32_t longLength) {
     const auto found = std::ranges::find(prefetches_, property, &Prefetch::property);
-    if (found == prefetches_.end() || !found->cookie) return std::nullopt;
-    const auto cookie = *std::exchange(found->cookie, std::nullopt);
+    if (found == prefetches_.end() || (!found->cookie && !found->answer)) return adoptReply<xcb_get_property_reply_t>(nullptr);
     // Asked before a change taken in here was heard: the answer may be older than that change, which
     // may be in the batch being handed on, whose listeners take one read for all its changes.
-    if (found->type != type || found->longLength != longLength || takenHere_.isNewerThan(found->heard)) {
-        xcb_discard_reply(watch_, cookie.sequence);
-        return std::nullopt;
+    if (found->type != type || found->longLength != longLength || found->taken.isNewerThan(found->asked)) {
+        dropPrefetch(*found);
+        return adoptReply<xcb_get_property_reply_t>(nullptr);
     }
-    return cookie;
+    if (found->cookie) {
+        found->answer = adoptReply(xcb_get_property_reply(watch_, *std::exchange(found->cookie, std::nullopt), nullptr));
+        // The watch connection's own events came in with the answer.
+        watchBacklog_ = true;
+    }
+    // Kept for every later read until a newer change is taken in here: the listeners of a flood read
+    // once per batch, and the answer stays as new as all they were told.
+    return copyOf(found->answer.get());
+}
+
+void X11Connection::dropPrefetch(Prefetch& fetch) {
+    if (fetch.cookie) xcb_discard_reply(watch_, fetch.cookie->sequence);
+    fetch.cookie.reset();
+    fetch.answer.reset();
+}
+
+bool X11Connection::wakesTheWait(xcb_atom_t property, const xcb_get_property_reply_t* answer) const {
+    const auto found = std::ranges::find(rootWakes_, property, &RootWake::property);
+    if (found == rootWakes_.end()) return false;
+    if (!found->unlessNone || !answer) return true;
+    // None: no value, or a zero (the window or atom none).
+    const auto length = xcb_get_property_value_length(answer);
+    if (answer->type == XCB_ATOM_NONE || length <= 0) return false;
+    const auto* bytes = static_cast<const unsigned char*>(xcb_get_property_value(answer));
+    return std::any_of(bytes, bytes + length, [](unsigned char byte) { return byte != 0; });
 }
 
 bool X11Connection::drainWatch(bool read, bool prefetch) {
     watchBacklog_ = false;
     if (!watch_) return false;
     bool heard = false;
-    bool changed = false;
+    // Whether a change heard can end the wait under way. Outside the waits that ask ahead every
+    // change may: this connection may not have taken it yet.
+    bool waking = false;
     takeEvents(watch_, read, [&](xcb_generic_event_t* event) {
         if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
             const auto& notify = *reinterpret_cast<const xcb_property_notify_event_t*>(event);
             heardOnWatch_.note(notify.time);
-            if (prefetch && notify.window == root()) {
-                const auto found = std::ranges::find(prefetches_, notify.atom, &Prefetch::property);
-                if (found != prefetches_.end()) changed = found->changed = true;
+            const bool onRoot = notify.window == root();
+            const auto fetch = onRoot ? std::ranges::find(prefetches_, notify.atom, &Prefetch::property) : prefetches_.end();
+            if (fetch != prefetches_.end()) {
+                fetch->heard.note(notify.time);
+                fetch->changed = fetch->changed || prefetch;
+            }
+            if (!prefetch || rootWakes_.empty()) {
+                waking = true;
+            } else if (const auto wake = std::ranges::find(rootWakes_, notify.atom, &RootWake::property);
+                       onRoot && wake != rootWakes_.end()) {
+                // One whose value decides is judged once its answer is in, below.
+                waking = waking || !wake->unlessNone || fetch == prefetches_.end();
             }
         }
         std::free(event);
         heard = true;
     });
-    if (!changed || !watchIsUsable()) return heard;
-    // Asked for now, once for all its changes heard, the answers are on their way while this
-    // connection's events are handed on.
-    for (auto& fetch : prefetches_) {
-        if (!std::exchange(fetch.changed, false)) continue;
-        if (fetch.cookie) xcb_discard_reply(watch_, fetch.cookie->sequence);
-        fetch.cookie = xcb_get_property(watch_, 0, root(), fetch.property, fetch.type, 0, fetch.longLength);
-        fetch.heard = heardOnWatch_;
+    if (!prefetch || !watchIsUsable()) {
+        if (waking) wakingHeard_ = heardOnWatch_;
+        return heard;
     }
-    xcb_flush(watch_);
+    const auto ask = [&](Prefetch& fetch) {
+        dropPrefetch(fetch);
+        fetch.cookie = xcb_get_property(watch_, 0, root(), fetch.property, fetch.type, 0, fetch.longLength);
+        fetch.asked = fetch.heard;
+        fetch.changed = false;
+    };
+    // A change whose value decides whether it ends the wait: its answer is taken in now, and kept
+    // for the reads its listeners make.
+    for (auto& fetch : prefetches_) {
+        if (waking || !fetch.changed) continue;
+        const auto wake = std::ranges::find(rootWakes_, fetch.property, &RootWake::property);
+        if (wake == rootWakes_.end() || !wake->unlessNone) continue;
+        ask(fetch);
+        fetch.answer = adoptReply(xcb_get_property_reply(watch_, *std::exchange(fetch.cookie, std::nullopt), nullptr));
+        // The watch connection's own events came in with the answer.
+        watchBacklog_ = true;
+        waking = wakesTheWait(fetch.property, fetch.answer.get());
+    }
+    if (!waking) return heard;
+    wakingHeard_ = heardOnWatch_;
+    // Asked for now, once for all the changes heard since the last ask, the answers are on their
+    // way while this connection's events are handed on. Not before: an answer that came while the
+    // wait slept would only wake it.
+    bool asked = false;
+    for (auto& fetch : prefetches_) {
+        if (!fetch.changed) continue;
+        ask(fetch);
+        asked = true;
+    }
+    if (asked) xcb_flush(watch_);
     return heard;
 }
 
@@ -311,6 +384,10 @@ void X11Connection::noteTaken(const xcb_generic_event_t& event) {
     if (std::ranges::find(watchedWindows_, notify.window) == watchedWindows_.end()) return;
     watchBacklog_ = true;
     takenHere_.note(notify.time);
+    if (notify.window != root()) return;
+    if (const auto fetch = std::ranges::find(prefetches_, notify.atom, &Prefetch::property); fetch != prefetches_.end()) {
+        fetch->taken.note(notify.time);
+    }
 }
 
 void X11Connection::dispatchEvents() { dispatchEvents(true); }
@@ -353,7 +430,7 @@ void X11Connection::dispatchEvents(bool read) {
 }
 
 bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline,
-                              WaitWakes wakes) {
+                              WaitWakes wakes, std::span<const RootWake> rootWakes) {
     using std::chrono::milliseconds;
     // Past this many events in one wait the server floods the connection; the wait then sleeps on
     // the watch connection, and reads the flood at the latest after half the time the flood has
@@ -364,24 +441,47 @@ bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::st
     xcb_flush(connection_);
     const auto firstEvent = eventsDispatched_;
     const bool watchedOnly = wakes == WaitWakes::watchedChanges;
+    // Only while this wait lasts (listeners never wait themselves, so waits never nest).
+    rootWakes_ = watchedOnly ? rootWakes : std::span<const RootWake>{};
+    const struct ClearWakes {
+        X11Connection& connection;
+        ~ClearWakes() {
+            connection.rootWakes_ = {};
+            // A change it left unasked is read by its listener when it is handed on.
+            for (auto& fetch : connection.prefetches_) fetch.changed = false;
+        }
+    } clearWakes{*this};
+    // A change heard before the wait may not have been taken here yet.
+    wakingHeard_ = heardOnWatch_;
     std::optional<std::chrono::steady_clock::time_point> floodSince;
+    // Whether to hand this connection's events on at the next turn: not when the watch connection
+    // woke the wait for a change that cannot end it.
+    bool readHere = true;
+    const auto wokenToRead = [&] { return rootWakes_.empty() || wakingHeard_.isNewerThan(takenHere_); };
     // Right after the flush the answer has seldom come yet: the first look takes what libxcb holds,
     // and a read waits until the descriptor shows something (one EAGAIN less a wait).
     for (bool first = true;; first = false) {
-        dispatchEvents(!first);
-        if (done()) return true;
+        if (std::exchange(readHere, true)) dispatchEvents(!first);
+        // Woken for a change, the wait hands on every event up to it before it looks: the listeners
+        // then see what came before it too (the stacking written before the active window), as a
+        // wait that read at every change did.
+        const bool catchingUp = !rootWakes_.empty() && wakingHeard_.isNewerThan(takenHere_);
+        if (!catchingUp && done()) return true;
         if (hasFailed()) return false;
         const auto now = std::chrono::steady_clock::now();
         auto left = std::chrono::duration_cast<milliseconds>(deadline - now);
-        if (left.count() <= 0) return false;
+        if (left.count() <= 0) return catchingUp && done();
         const bool flooded = eventsDispatched_ - firstEvent > floodEvents;
         if (flooded && !floodSince) floodSince = now;
         // Once the watch connection heard a change this one has not yet handed on, the same change
         // is on its way here: this connection is waited for, so it is read as soon as it arrives.
-        if ((flooded || watchedOnly) && !heardOnWatch_.isNewerThan(takenHere_)) {
+        if ((flooded || watchedOnly) && !wakingHeard_.isNewerThan(takenHere_)) {
             // A root read on the watch connection took its events in with the replies: they are in
             // its queue, no longer on its socket, so its socket would not show them.
-            if (drainWatch(false, true)) continue;
+            if (drainWatch(false, true)) {
+                readHere = wokenToRead();
+                continue;
+            }
             // Nothing but a watched change can end this wait: the flood waits for it unread.
             const auto batch = watchedOnly ? left
                                            : std::clamp(std::chrono::duration_cast<milliseconds>(now - *floodSince) / 2,
@@ -394,7 +494,11 @@ bool X11Connection::waitUntil(const std::function<bool()>& done, std::chrono::st
             } else {
                 pollfd descriptor{xcb_get_file_descriptor(watch_), POLLIN, 0};
                 const auto sleep = std::clamp<long long>(std::min(batch, left).count() + 1, 0, 1000);
-                if (::poll(&descriptor, 1, static_cast<int>(sleep)) > 0) drainWatch(true, true);
+                // What woke it may be only an answer asked for ahead.
+                if (::poll(&descriptor, 1, static_cast<int>(sleep)) > 0) {
+                    drainWatch(true, true);
+                    readHere = wokenToRead();
+                }
                 continue;
             }
         }

@@ -109,9 +109,20 @@ public:
     // make true (the active window, the desktop, the stacking, the window manager's answers) says
     // so with `WaitWakes::watchedChanges`: it then sleeps on the watch connection from the start
     // and reads this connection only when a change was heard there, so the flood costs no wakes.
+    //
+    // Such a wait may also name the root properties whose change can end it (`RootWake`): a change
+    // heard of any other, or of one named `unlessNone` whose new value is none (read on the watch
+    // connection, so it must be one `prefetchRootProperty` names), leaves this connection unread.
+    // A window manager showing another desktop clears the active window and rewrites the stacking
+    // between unmapping one desktop's windows and mapping the other's: the flood is then read once,
+    // after it ends, rather than in pieces while the server still writes it, which costs far more.
     enum class WaitWakes { anyEvent, watchedChanges };
+    struct RootWake {
+        xcb_atom_t property = XCB_ATOM_NONE;
+        bool unlessNone = false;
+    };
     bool waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline,
-                   WaitWakes wakes = WaitWakes::anyEvent);
+                   WaitWakes wakes = WaitWakes::anyEvent, std::span<const RootWake> rootWakes = {});
     // Events are handed on in batches: every event read so far, then the events that came in
     // meanwhile (pulled in by replies), and so on. A property read while one batch is handed on
     // already shows every change the batch tells of, so a later event of the batch that tells of
@@ -128,8 +139,8 @@ public:
     // A root property that a wait sleeping on the watch connection asks for there as soon as it
     // hears it change, before it reads this connection's events: the answer is then on its way
     // while they are handed on, and the `readRootProperties` their listeners make of the same
-    // property, type and length takes it instead of asking again (and sleeping for the answer),
-    // unless a change taken in here since came after it was asked for.
+    // property, type and length takes it instead of asking again (and sleeping for the answer), as
+    // does every later read until a change taken in here came after it was asked for.
     void prefetchRootProperty(xcb_atom_t property, xcb_atom_t type, std::uint32_t longLength);
     // The watch connection, null without one (for the benchmarks' request counts).
     xcb_connection_t* watchConnection() const { return watch_; }
@@ -162,8 +173,12 @@ private:
     void openWatch(const char* displayName);
     // Reads and drops what the watch connection heard (what it queued and, with `read`, what its
     // socket holds); whether it heard anything. With `prefetch`, asks for the prefetched root
-    // properties it heard change.
+    // properties it heard change, and notes whether it heard a change the wait under way reads for
+    // (`wakingHeard_`).
     bool drainWatch(bool read = true, bool prefetch = false);
+    // Whether a root property's change heard can end the wait under way, given the answer asked
+    // for ahead (null when none was).
+    bool wakesTheWait(xcb_atom_t property, const xcb_get_property_reply_t* answer) const;
     // The watch connection, while it is open and has not failed.
     bool watchIsUsable() const { return watch_ && xcb_connection_has_error(watch_) == 0; }
 
@@ -191,20 +206,35 @@ private:
     };
     WatchedMark heardOnWatch_;
     WatchedMark takenHere_;
+    // The root properties whose change can end the wait under way (empty: every watched change),
+    // and the newest such change the watch connection heard.
+    std::span<const RootWake> rootWakes_;
+    WatchedMark wakingHeard_;
     // A root property asked for on the watch connection once it was heard to change (see
-    // `prefetchRootProperty`): its answer is at least as new as every change heard by `heard`.
+    // `prefetchRootProperty`). Its changes are counted on each connection apart from the others',
+    // so an answer stays good while the changes of other properties go on.
     struct Prefetch {
         xcb_atom_t property = XCB_ATOM_NONE;
         xcb_atom_t type = XCB_ATOM_NONE;
         std::uint32_t longLength = 0;
         std::optional<xcb_get_property_cookie_t> cookie;
+        // The answer once taken in: by the first read, or by a wait that needed the value to decide
+        // whether the change can end it. Kept for every later read while it is good.
+        XcbReply<xcb_get_property_reply_t> answer{nullptr, &std::free};
+        // Its newest change heard on the watch connection, and taken in here.
         WatchedMark heard;
-        // Heard to change in the drain of the watch connection under way.
+        WatchedMark taken;
+        // What had been heard when it was asked for: the answer is as new as that.
+        WatchedMark asked;
+        // Heard to change since it was last asked for, by a wait that asks ahead.
         bool changed = false;
     };
     std::vector<Prefetch> prefetches_;
-    // The prefetched answer for this read, if one is as new as every change handed on so far.
-    std::optional<xcb_get_property_cookie_t> takePrefetch(xcb_atom_t property, xcb_atom_t type, std::uint32_t longLength);
+    // The answer asked for ahead for this read (a copy: it is kept for later reads), if it is as
+    // new as every change taken in so far; null otherwise.
+    XcbReply<xcb_get_property_reply_t> takePrefetch(xcb_atom_t property, xcb_atom_t type, std::uint32_t longLength);
+    // Drops what was asked for ahead of `fetch` and not yet taken.
+    void dropPrefetch(Prefetch& fetch);
     xcb_ewmh_connection_t ewmh_{};
     bool ewmhReady_ = false;
     X11ExtraAtoms atoms_;

@@ -4,6 +4,7 @@
 #include <xcb/xcb_icccm.h>
 
 #include <algorithm>
+#include <array>
 
 #include "OS/X11/X11Desktop.hpp"
 #include "OS/X11/X11PropertyDecoding.hpp"
@@ -83,7 +84,11 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
         auto writesSeen = activeWindowWrites_;
         int asksLeft = 3;
         // The active window and the desktop are the root window's; only a minimized window waits
-        // for its own state to change as well.
+        // for its own state to change as well. Nothing else the window manager writes there can end
+        // the wait, nor an active window cleared (which asks nothing again).
+        const auto& ewmh = connection_->ewmh();
+        const std::array<X11Connection::RootWake, 2> rootWakes{
+            X11Connection::RootWake{ewmh._NET_ACTIVE_WINDOW, true}, X11Connection::RootWake{ewmh._NET_CURRENT_DESKTOP}};
         const bool shown = connection_->waitUntil(
             [&] {
                 const auto* now = findWindow(window);
@@ -98,7 +103,8 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
                 }
                 return false;
             },
-            deadline, properties.hidden ? X11Connection::WaitWakes::anyEvent : X11Connection::WaitWakes::watchedChanges);
+            deadline, properties.hidden ? X11Connection::WaitWakes::anyEvent : X11Connection::WaitWakes::watchedChanges,
+            rootWakes);
         // A manager may name the window active before it has raised it (the focus it gives a
         // desktop it shows may already be this window): once it has handled the request, the
         // stacking read afterwards has the window where the request put it.

@@ -2,12 +2,14 @@
 // the wait sleeps through the flood, yet sees the change it waits for whether only the desktop's
 // own connection hears it (a client window's property) or the root window's watchers hear it too,
 // also when only those wake it, and every event of the flood reaches the listeners first, in order;
+// a wait that names the root changes that can end it leaves the flood unread until one comes;
 // a wait that sleeps on the watchers sees a change they took in with a reply; and a root property
 // such a wait asked for ahead is read from that answer only while it is as new as every change
 // handed on.
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -89,6 +91,70 @@ INSTANTIATE_TEST_SUITE_P(Changes, X11FloodedWaitTest,
                                            FloodCase{"OnlyTheWatchersChangesWakeTheWait", true,
                                                      X11Connection::WaitWakes::watchedChanges}),
                          [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
+
+// A wait that names the root properties whose change can end it leaves the flood unread while
+// the window manager writes anything else there, or clears one it named so: the flood is handed on
+// once one of them comes, every event of it first and in order.
+TEST_F(X11DesktopTest, AWaitForNamedRootChangesLeavesTheFloodUnreadUntilOneComes) {
+    auto& app = startApp();
+    const auto window = open(app, "Flooded", "0", Rect(100, 100, 300, 200), "Flooded");
+    ASSERT_NE(window, XCB_WINDOW_NONE);
+    auto& connection = desktop().connection();
+    auto* other = xcb_connect(server().displayName().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    const auto flood = internAtom(other, "_TORVANE_TEST_FLOOD");
+    const auto named = internAtom(other, "_TORVANE_TEST_NAMED");
+    const auto unnamed = internAtom(other, "_TORVANE_TEST_UNNAMED");
+    const xcb_window_t root = connection.root();
+    connection.prefetchRootProperty(named, XCB_ATOM_CARDINAL, 1);
+    const auto write = [&](xcb_window_t on, xcb_atom_t property, std::uint32_t value) {
+        xcb_change_property(other, XCB_PROP_MODE_REPLACE, on, property, XCB_ATOM_CARDINAL, 32, 1, &value);
+    };
+    const auto sync = [&] { std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr)); };
+
+    bool namedWritten = false;
+    std::optional<bool> namedWrittenAtFlood;
+    int floodSeen = 0;
+    int floodSeenAtNamed = -1;
+    const auto listening = connection.addEventListener([&](const xcb_generic_event_t& event) {
+        if ((event.response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return;
+        const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (notify.window == window && notify.atom == flood) {
+            if (!namedWrittenAtFlood) namedWrittenAtFlood = namedWritten;
+            ++floodSeen;
+        }
+        if (notify.window == root && notify.atom == named && floodSeenAtNamed < 0) floodSeenAtNamed = floodSeen;
+    });
+    connection.dispatchEvents();
+
+    // Before the wait: the flood, a root property the wait does not name, and the named one cleared.
+    constexpr int floodLength = 500;
+    for (int i = 0; i < floodLength; ++i) write(window, flood, static_cast<std::uint32_t>(i));
+    write(root, unnamed, 1);
+    write(root, named, 0);
+    sync();
+    const std::array<X11Connection::RootWake, 1> wakes{X11Connection::RootWake{named, true}};
+    int looks = 0;
+    const bool seen = connection.waitUntil(
+        [&] {
+            // The wait looks again once it heard those two; only then is the named one written.
+            if (++looks == 2) {
+                namedWritten = true;
+                write(root, named, 7);
+                sync();
+            }
+            return floodSeenAtNamed >= 0;
+        },
+        std::chrono::steady_clock::now() + std::chrono::seconds(5), X11Connection::WaitWakes::watchedChanges, wakes);
+    xcb_delete_property(other, root, named);
+    xcb_delete_property(other, root, unnamed);
+    sync();
+    xcb_disconnect(other);
+
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(namedWrittenAtFlood, true);
+    EXPECT_EQ(floodSeenAtNamed, floodLength);
+}
 
 // Reading the root window's properties takes the watch connection's events in with the replies:
 // a change it heard so sits in its queue, never again on its socket, and a wait that sleeps on
