@@ -1,6 +1,7 @@
 #include "OS/X11/X11Connection.hpp"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -43,6 +44,11 @@ void takeEvents(xcb_connection_t* connection, bool read, Take&& take) {
     take(event);
     while (auto* queued = xcb_poll_for_queued_event(connection)) take(queued);
 }
+
+// What this connection's socket holds at least (256 events) when a wait that could leave it unread
+// until a change that ends the wait takes a wake to learn whether the change heard is one: a
+// smaller flood costs less to read at once.
+constexpr int smallestUnreadFlood = 256 * 32;
 
 // Far more hints than the window manager standard defines; a longer list is cut there.
 constexpr std::size_t maximumSupportedHints = 4096;
@@ -275,11 +281,20 @@ bool X11Connection::drainWatch(bool read, bool prefetch) {
         fetch.changed = false;
     };
     // A change whose value decides whether it ends the wait: its answer is taken in now, and kept
-    // for the reads its listeners make.
+    // for the reads its listeners make. That costs a wake; a flood that a wake costs more than is
+    // read at once.
+    const auto smallFlood = [&] {
+        int pending = 0;
+        return ::ioctl(fileDescriptor(), FIONREAD, &pending) != 0 || pending < smallestUnreadFlood;
+    };
     for (auto& fetch : prefetches_) {
         if (waking || !fetch.changed) continue;
         const auto wake = std::ranges::find(rootWakes_, fetch.property, &RootWake::property);
         if (wake == rootWakes_.end() || !wake->unlessNone) continue;
+        if (smallFlood()) {
+            waking = true;
+            break;
+        }
         ask(fetch);
         fetch.answer = adoptReply(xcb_get_property_reply(watch_, *std::exchange(fetch.cookie, std::nullopt), nullptr));
         // The watch connection's own events came in with the answer.
