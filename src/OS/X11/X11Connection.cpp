@@ -264,7 +264,7 @@ bool X11Connection::drainWatch(bool read, bool prefetch) {
             } else if (const auto wake = std::ranges::find(rootWakes_, notify.atom, &RootWake::property);
                        onRoot && wake != rootWakes_.end()) {
                 // One whose value decides is judged once its answer is in, below.
-                waking = waking || !wake->unlessNone || fetch == prefetches_.end();
+                waking = waking || ((!wake->unlessNone || fetch == prefetches_.end()) && (!wake->onlyWhile || wake->onlyWhile()));
             }
         }
         std::free(event);

@@ -117,9 +117,12 @@ public:
     // between unmapping one desktop's windows and mapping the other's: the flood is then read once,
     // after it ends, rather than in pieces while the server still writes it, which costs far more.
     enum class WaitWakes { anyEvent, watchedChanges };
+    // With `onlyWhile`, a change heard while it does not hold is not read for either (it is asked
+    // when the change is heard, from what the listeners were told so far).
     struct RootWake {
         xcb_atom_t property = XCB_ATOM_NONE;
         bool unlessNone = false;
+        std::function<bool()> onlyWhile = {};
     };
     bool waitUntil(const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline,
                    WaitWakes wakes = WaitWakes::anyEvent, std::span<const RootWake> rootWakes = {});

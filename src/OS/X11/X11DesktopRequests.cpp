@@ -85,10 +85,12 @@ bool X11Desktop::activateWindow(xcb_window_t window, std::chrono::steady_clock::
         int asksLeft = 3;
         // The active window and the desktop are the root window's; only a minimized window waits
         // for its own state to change as well. Nothing else the window manager writes there can end
-        // the wait, nor an active window cleared (which asks nothing again).
+        // the wait, nor an active window cleared (which asks nothing again), nor the desktop shown
+        // while another window is active.
         const auto& ewmh = connection_->ewmh();
         const std::array<X11Connection::RootWake, 2> rootWakes{
-            X11Connection::RootWake{ewmh._NET_ACTIVE_WINDOW, true}, X11Connection::RootWake{ewmh._NET_CURRENT_DESKTOP}};
+            X11Connection::RootWake{.property = ewmh._NET_ACTIVE_WINDOW, .unlessNone = true},
+            X11Connection::RootWake{.property = ewmh._NET_CURRENT_DESKTOP, .onlyWhile = [&] { return activeWindow_ == window; }}};
         const bool shown = connection_->waitUntil(
             [&] {
                 const auto* now = findWindow(window);

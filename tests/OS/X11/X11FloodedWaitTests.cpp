@@ -93,8 +93,9 @@ INSTANTIATE_TEST_SUITE_P(Changes, X11FloodedWaitTest,
                          [](const ::testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
 
 // A wait that names the root properties whose change can end it leaves the flood unread while
-// the window manager writes anything else there, or clears one it named so: the flood is handed on
-// once one of them comes, every event of it first and in order.
+// the window manager writes anything else there, clears one it named so, or changes one named
+// only while something holds that does not: the flood is handed on once one of them comes, every
+// event of it first and in order.
 TEST_F(X11DesktopTest, AWaitForNamedRootChangesLeavesTheFloodUnreadUntilOneComes) {
     auto& app = startApp();
     const auto window = open(app, "Flooded", "0", Rect(100, 100, 300, 200), "Flooded");
@@ -105,6 +106,7 @@ TEST_F(X11DesktopTest, AWaitForNamedRootChangesLeavesTheFloodUnreadUntilOneComes
     const auto flood = internAtom(other, "_TORVANE_TEST_FLOOD");
     const auto named = internAtom(other, "_TORVANE_TEST_NAMED");
     const auto unnamed = internAtom(other, "_TORVANE_TEST_UNNAMED");
+    const auto gated = internAtom(other, "_TORVANE_TEST_GATED");
     const xcb_window_t root = connection.root();
     connection.prefetchRootProperty(named, XCB_ATOM_CARDINAL, 1);
     const auto write = [&](xcb_window_t on, xcb_atom_t property, std::uint32_t value) {
@@ -127,13 +129,17 @@ TEST_F(X11DesktopTest, AWaitForNamedRootChangesLeavesTheFloodUnreadUntilOneComes
     });
     connection.dispatchEvents();
 
-    // Before the wait: the flood, a root property the wait does not name, and the named one cleared.
+    // Before the wait: the flood, a root property the wait does not name, one it names only while
+    // something holds that does not, and the named one cleared.
     constexpr int floodLength = 500;
     for (int i = 0; i < floodLength; ++i) write(window, flood, static_cast<std::uint32_t>(i));
     write(root, unnamed, 1);
+    write(root, gated, 1);
     write(root, named, 0);
     sync();
-    const std::array<X11Connection::RootWake, 1> wakes{X11Connection::RootWake{named, true}};
+    const std::array<X11Connection::RootWake, 2> wakes{
+        X11Connection::RootWake{.property = named, .unlessNone = true},
+        X11Connection::RootWake{.property = gated, .onlyWhile = [] { return false; }}};
     int looks = 0;
     const bool seen = connection.waitUntil(
         [&] {
@@ -148,6 +154,7 @@ TEST_F(X11DesktopTest, AWaitForNamedRootChangesLeavesTheFloodUnreadUntilOneComes
         std::chrono::steady_clock::now() + std::chrono::seconds(5), X11Connection::WaitWakes::watchedChanges, wakes);
     xcb_delete_property(other, root, named);
     xcb_delete_property(other, root, unnamed);
+    xcb_delete_property(other, root, gated);
     sync();
     xcb_disconnect(other);
 
