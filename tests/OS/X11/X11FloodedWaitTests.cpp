@@ -128,6 +128,10 @@ TEST_F(X11DesktopTest, AWaitForNamedRootChangesLeavesTheFloodUnreadUntilOneComes
         if (notify.window == root && notify.atom == named && floodSeenAtNamed < 0) floodSeenAtNamed = floodSeen;
     });
     connection.dispatchEvents();
+    // Whatever the watchers heard so far (the window manager may still be busy with the new window)
+    // is handed on here too, so the wait has nothing to catch up with from before it began.
+    std::free(xcb_get_input_focus_reply(connection.raw(), xcb_get_input_focus(connection.raw()), nullptr));
+    connection.dispatchQueuedEvents();
 
     // Before the wait: the flood, a root property the wait does not name, one it names only while
     // something holds that does not, and the named one cleared.
