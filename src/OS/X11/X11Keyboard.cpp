@@ -216,6 +216,14 @@ X11EventKinds X11Keyboard::keyboardEventKinds() const {
            X11EventKinds::extensionEvent(xkbEventBase_);
 }
 
+namespace {
+
+// More key transitions than one grab of a chord sees: a server that sends raw events during grabs
+// and never the core events in their place is not followed past this.
+constexpr std::size_t maximumRawDuringGrab = 64;
+
+}  // namespace
+
 void X11Keyboard::handleEvent(const xcb_generic_event_t& event) {
     const auto type = static_cast<std::uint8_t>(event.response_type & 0x7F);
     if (type == XCB_GE_GENERIC) {
@@ -224,9 +232,16 @@ void X11Keyboard::handleEvent(const xcb_generic_event_t& event) {
         const auto& raw = reinterpret_cast<const xcb_input_raw_key_press_event_t&>(event);
         switch (generic.event_type) {
         case XCB_INPUT_RAW_KEY_PRESS:
-        case XCB_INPUT_RAW_KEY_RELEASE:
-            handleRawKey(static_cast<xcb_keycode_t>(raw.detail), generic.event_type == XCB_INPUT_RAW_KEY_PRESS, raw.sourceid);
+        case XCB_INPUT_RAW_KEY_RELEASE: {
+            const auto keycode = static_cast<xcb_keycode_t>(raw.detail);
+            const bool isDown = generic.event_type == XCB_INPUT_RAW_KEY_PRESS;
+            // A raw event comes before the core event of the same key; a grab's keys are bounded.
+            if ((hotKeyGrabKeycode_ || isHyperGrabActive_) && rawDuringGrab_.size() < maximumRawDuringGrab) {
+                rawDuringGrab_.emplace_back(keycode, isDown);
+            }
+            handleRawKey(keycode, isDown, raw.sourceid);
             break;
+        }
         case XCB_INPUT_RAW_BUTTON_PRESS:
         case XCB_INPUT_RAW_BUTTON_RELEASE:
             handleRawButton(raw.detail, generic.event_type == XCB_INPUT_RAW_BUTTON_PRESS);
@@ -275,7 +290,7 @@ void X11Keyboard::handleEvent(const xcb_generic_event_t& event) {
             // modifiers let go before the hot key's own key (as tools that type chords do) and that
             // key's release still count.
             if (!isPress && key.detail == *hotKeyGrabKeycode_) hotKeyGrabKeycode_.reset();
-            handleRawKey(key.detail, isPress, xtestKeyboard_);
+            if (!takeRawDuringGrab(key.detail, isPress)) handleRawKey(key.detail, isPress, xtestKeyboard_);
             hotKeys_->handleKey(key, isPress, table);
             return;
         }
@@ -294,11 +309,20 @@ void X11Keyboard::handleEvent(const xcb_generic_event_t& event) {
             return;
         }
         if (!isPress && hyperKeycode == key.detail) isHyperGrabActive_ = false;
-        handleRawKey(key.detail, isPress, xtestKeyboard_);
+        if (!takeRawDuringGrab(key.detail, isPress)) handleRawKey(key.detail, isPress, xtestKeyboard_);
         hotKeys_->handleKey(key, isPress, table);
         return;
     }
     if (type == XCB_MAPPING_NOTIFY || (xkbEventBase_ && type == xkbEventBase_)) refreshMapping();
+}
+
+bool X11Keyboard::takeRawDuringGrab(xcb_keycode_t keycode, bool isDown) {
+    const auto found = std::ranges::find(rawDuringGrab_, std::pair{keycode, isDown});
+    const bool came = found != rawDuringGrab_.end();
+    if (came) rawDuringGrab_.erase(found);
+    // Once the grabs let the keyboard go, the raw events are the only ones again.
+    if (!hotKeyGrabKeycode_ && !isHyperGrabActive_) rawDuringGrab_.clear();
+    return came;
 }
 
 void X11Keyboard::handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t sourceDevice, bool isHeld) {

@@ -34,6 +34,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Foundation/Clock.hpp"
@@ -136,6 +137,9 @@ private:
     void handleEvent(const xcb_generic_event_t& event);
     // `isHeld`: from a held device, so it reaches the taps and nothing else.
     void handleRawKey(xcb_keycode_t keycode, bool isDown, std::uint16_t sourceDevice, bool isHeld = false);
+    // Whether a core event during one of this client's grabs came as a raw event already (see
+    // `rawDuringGrab_`).
+    bool takeRawDuringGrab(xcb_keycode_t keycode, bool isDown);
     void handleRawButton(std::uint32_t button, bool isDown, bool isHeld = false);
     void deliver(const KeyEvent& event, bool isOwnWindowFocused, bool isHeld);
     // Grabs the physical slaves not held yet; false when one refused (the others stay held).
@@ -175,6 +179,10 @@ private:
     bool isHyperGrabActive_ = false;
     // Main thread: the key whose hot-key grab has the keyboard, until it goes up.
     std::optional<xcb_keycode_t> hotKeyGrabKeycode_;
+    // Main thread: the key transitions that came as raw events while one of those grabs had the
+    // keyboard. With the input focus at PointerRoot the server sends them as well as the core
+    // events that take their place: each core event that follows one is not handled again.
+    std::vector<std::pair<xcb_keycode_t, bool>> rawDuringGrab_;
     std::shared_ptr<const KeyboardLayout> layout_;
     std::function<void(std::shared_ptr<const KeyboardLayout>)> layoutChanged_;
     std::function<bool()> isOwnWindowFocused_;

@@ -91,6 +91,8 @@ protected:
     X11Keyboard& keyboard() { return *keyboard_; }
     X11Connection& connection() { return *connection_; }
     const std::string& displayName() const { return server_->displayName(); }
+    // The test's own connection: the user typing, and the other client.
+    xcb_connection_t* userConnection() const { return user_; }
 
     // Reads the keyboard's events until `done` holds; false after a bound.
     bool settle(const std::function<bool()>& done) {

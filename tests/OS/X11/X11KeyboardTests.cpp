@@ -29,16 +29,28 @@ INSTANTIATE_TEST_SUITE_P(NumLock, X11HotKeyLockTest, ::testing::Bool(),
 
 // A chord typed at a tool's speed: every key goes down and up at once, the modifiers let go either
 // before the shortcut's own key (as xdotool types it) or after it. While the shortcut's grab holds
-// the keyboard the server sends no raw events, yet no key may stay held in the program's state,
-// and the taps hear every release.
-class X11HotKeyChordOrderTest : public X11KeyboardTest, public ::testing::WithParamInterface<bool> {};
+// the keyboard the server sends no raw events (or, with the input focus at PointerRoot, raw events
+// as well as the core ones), yet no key may stay held in the program's state, and the taps hear
+// every release once.
+struct ChordOrder {
+    const char* name;
+    bool modifiersLetGoFirst;
+    bool focusAtPointerRoot;
+};
+
+class X11HotKeyChordOrderTest : public X11KeyboardTest, public ::testing::WithParamInterface<ChordOrder> {};
 
 TEST_P(X11HotKeyChordOrderTest, NoKeyStaysHeldAfterAShortcutTypedAtOnce) {
-    const bool modifiersLetGoFirst = GetParam();
+    const bool modifiersLetGoFirst = GetParam().modifiersLetGoFirst;
     auto& events = recordHotKeys();
     auto& tapped = recordTap();
     ASSERT_TRUE(keyboard().hotKeys().registerHotKey(
         vk::k, CarbonModifier::controlKey | CarbonModifier::optionKey | CarbonModifier::cmdKey, {0x54525641, 11}));
+    const auto focusBefore = adoptReply(xcb_get_input_focus_reply(userConnection(), xcb_get_input_focus(userConnection()), nullptr));
+    ASSERT_TRUE(focusBefore);
+    if (GetParam().focusAtPointerRoot) {
+        xcb_set_input_focus(userConnection(), XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+    }
     sync();
     // What an earlier test on this server typed last may still be on its way to the taps.
     settle([] { return true; });
@@ -65,10 +77,15 @@ TEST_P(X11HotKeyChordOrderTest, NoKeyStaysHeldAfterAShortcutTypedAtOnce) {
     userChord({}, jKey);
     ASSERT_TRUE(settle([&] { return tapped.size() >= 2; }));
     EXPECT_EQ(tapped.front().flags, 0u);
+    xcb_set_input_focus(userConnection(), focusBefore->revert_to, focusBefore->focus, XCB_CURRENT_TIME);
+    sync();
 }
 
-INSTANTIATE_TEST_SUITE_P(ReleaseOrder, X11HotKeyChordOrderTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "ModifiersFirst" : "KeyFirst"; });
+INSTANTIATE_TEST_SUITE_P(ReleaseOrder, X11HotKeyChordOrderTest,
+                         ::testing::Values(ChordOrder{"KeyFirst", false, false}, ChordOrder{"ModifiersFirst", true, false},
+                                           ChordOrder{"KeyFirstFocusAtPointerRoot", false, true},
+                                           ChordOrder{"ModifiersFirstFocusAtPointerRoot", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Another client moves the keys of a real modifier to another while the program runs (the Alt
 // keys, or Num Lock, to Mod3, which no key uses by default): a shortcut registered before the
