@@ -233,7 +233,7 @@ void X11Connection::dropPrefetch(Prefetch& fetch) {
 
 bool X11Connection::wakesTheWait(xcb_atom_t property, const xcb_get_property_reply_t* answer) const {
     const auto found = std::ranges::find(rootWakes_, property, &RootWake::property);
-    if (found == rootWakes_.end()) return false;
+    if (found == rootWakes_.end() || (found->onlyWhile && !found->onlyWhile())) return false;
     if (!found->unlessNone || !answer) return true;
     // None: no value, or a zero (the window or atom none).
     const auto length = xcb_get_property_value_length(answer);
@@ -261,10 +261,11 @@ bool X11Connection::drainWatch(bool read, bool prefetch) {
             }
             if (!prefetch || rootWakes_.empty()) {
                 waking = true;
-            } else if (const auto wake = std::ranges::find(rootWakes_, notify.atom, &RootWake::property);
-                       onRoot && wake != rootWakes_.end()) {
+            } else if (onRoot) {
                 // One whose value decides is judged once its answer is in, below.
-                waking = waking || ((!wake->unlessNone || fetch == prefetches_.end()) && (!wake->onlyWhile || wake->onlyWhile()));
+                const auto wake = std::ranges::find(rootWakes_, notify.atom, &RootWake::property);
+                const bool byValue = wake != rootWakes_.end() && wake->unlessNone && fetch != prefetches_.end();
+                if (!byValue) waking = waking || wakesTheWait(notify.atom, nullptr);
             }
         }
         std::free(event);

@@ -180,7 +180,7 @@ private:
     // (`wakingHeard_`).
     bool drainWatch(bool read = true, bool prefetch = false);
     // Whether a root property's change heard can end the wait under way, given the answer asked
-    // for ahead (null when none was).
+    // for ahead (null when none was or its value does not decide).
     bool wakesTheWait(xcb_atom_t property, const xcb_get_property_reply_t* answer) const;
     // The watch connection, while it is open and has not failed.
     bool watchIsUsable() const { return watch_ && xcb_connection_has_error(watch_) == 0; }
