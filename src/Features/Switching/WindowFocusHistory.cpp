@@ -90,6 +90,14 @@ WindowFocusRecordOutcome WindowFocusHistory::record(const WindowFingerprint& fin
     return outcome;
 }
 
+bool WindowFocusHistory::recordChangingHistory(const WindowFingerprint& fingerprint,
+                                               WindowFocusObservationSource source, WallTime recordedAt, Duration now) {
+    const bool expected = expectedNavigation_.has_value();
+    const auto outcome = record(fingerprint, source, recordedAt, now);
+    return outcome == WindowFocusRecordOutcome::added || outcome == WindowFocusRecordOutcome::movedToNewest ||
+           expected != expectedNavigation_.has_value();
+}
+
 std::vector<WindowFocusHistory::Entry> WindowFocusHistory::candidates(WindowHistoryDirection direction) const {
     std::vector<Entry> result;
     if (!cursor_) return result;

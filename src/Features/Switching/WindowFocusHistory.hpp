@@ -93,6 +93,12 @@ public:
     // observation was dropped, swallowed or already at the cursor.
     WindowFocusRecordOutcome record(const WindowFingerprint& fingerprint, WindowFocusObservationSource source,
                                     WallTime recordedAt, Duration now);
+    // Records as `record` does and tells whether that changed the history, so a keeper can change
+    // it in place instead of comparing it with a copy: it changed when an entry was added or moved
+    // to the newest place (entry ids are never given twice, so a move changes the order or the
+    // cursor) or the expected navigation was let go of; nothing else `record` does changes it.
+    bool recordChangingHistory(const WindowFingerprint& fingerprint, WindowFocusObservationSource source,
+                               WallTime recordedAt, Duration now);
     // Whether `record` would leave the history as it is, told without recording: a kind of window
     // never kept, or the window at the cursor while no navigation waits for its focus (the second
     // report of one focus change). False does not promise a change.

@@ -140,10 +140,11 @@ void WindowHistoryNavigation::recordFocusedWindowObservation(const WindowFocusOb
         const WindowFingerprint fingerprint = windowFingerprint(*focused, *app);
         const WallTime recordedAt = services_.context.clock().wallNow();
         const Duration now = services_.context.clock().systemUptime();
-        // Like a kind of window never kept, a window already at the cursor costs no copy of the history.
+        // Like a kind of window never kept, a window already at the cursor costs no change of the
+        // history; any other is recorded in place, with no copy of the history to compare.
         if (!windowFocusHistory().ignores(fingerprint)) {
-            windowFocusHistory_.update([&](WindowFocusHistory& history) {
-                history.record(fingerprint, observation.source, recordedAt, now);
+            windowFocusHistory_.modify([&](WindowFocusHistory& history) {
+                return history.recordChangingHistory(fingerprint, observation.source, recordedAt, now);
             });
         }
     }
