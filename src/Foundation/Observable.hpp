@@ -43,9 +43,7 @@ public:
             return false;
         }
         state_->value = std::move(newValue);
-        const std::uint64_t generation = ++state_->generation;
-        const auto state = state_;  // the observable may die inside a handler
-        state->slots->emit([&] { return state->generation == generation; }, state->value);
+        notify();
         return true;
     }
 
@@ -57,6 +55,16 @@ public:
         return set(std::move(copy));
     }
 
+    // Applies `change` to the value in place, with no copy: `change` returns whether it changed
+    // the value, and only then are the subscribers notified (as `set` notifies them). For values
+    // costly to copy whose changes can tell for themselves whether they changed anything.
+    template <typename Change>
+    bool modify(Change&& change) {
+        if (!std::forward<Change>(change)(state_->value)) return false;
+        notify();
+        return true;
+    }
+
     Subscription subscribe(Handler handler) {
         const auto id = state_->slots->add(std::move(handler));
         return Subscription(std::weak_ptr<detail::SubscriptionHost>(state_->slots), id);
@@ -65,6 +73,12 @@ public:
     std::size_t subscriberCount() const { return state_->slots->count(); }
 
 private:
+    void notify() {
+        const std::uint64_t generation = ++state_->generation;
+        const auto state = state_;  // the observable may die inside a handler
+        state->slots->emit([&] { return state->generation == generation; }, state->value);
+    }
+
     struct State {
         explicit State(T initial) : value(std::move(initial)) {}
         T value;

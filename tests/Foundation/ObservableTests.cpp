@@ -27,6 +27,32 @@ TEST(ObservableTest, NotifiesSubscribersInOrderOnlyWhenTheValueChanges) {
     EXPECT_EQ(log, (std::vector<std::string>{"first busy", "second busy", "first busy!", "second busy!"}));
 }
 
+// A change made in place notifies exactly when the change says it changed the value, and a
+// change made from a handler supersedes the rest of that notification as a set does.
+TEST(ObservableTest, AChangeInPlaceNotifiesOnlyWhenItSaysItChangedTheValue) {
+    Observable<std::vector<int>> values{std::vector<int>{1}};
+    std::vector<std::string> log;
+    auto grow = values.subscribe([&](const std::vector<int>& v) {
+        log.push_back("grow " + std::to_string(v.size()));
+        if (v.size() < 3) {
+            values.modify([](std::vector<int>& changed) {
+                changed.push_back(0);
+                return true;
+            });
+        }
+    });
+    auto view = values.subscribe([&](const std::vector<int>& v) { log.push_back("view " + std::to_string(v.size())); });
+
+    EXPECT_FALSE(values.modify([](std::vector<int>&) { return false; }));
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(values.modify([](std::vector<int>& changed) {
+        changed.push_back(2);
+        return true;
+    }));
+    EXPECT_EQ(values.value(), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(log, (std::vector<std::string>{"grow 2", "grow 3", "view 3"}));
+}
+
 TEST(ObservableTest, DefaultConstructsItsValue) {
     Observable<std::optional<int>> selection;
     EXPECT_EQ(selection.value(), std::nullopt);

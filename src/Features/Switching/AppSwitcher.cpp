@@ -120,15 +120,17 @@ Task<AppSwitchResult> AppSwitcher::switchToRunningApp(RunningAppSnapshot app, Ap
     }
 
     const std::uint64_t reportsBefore = services_.focus.unreachableSpaceReports();
-    const WindowSnapshot target =
-        windows.size() == 1 ? windows.front() : services_.selection.selectTargetWindow(app, windows, cycling);
-    const bool ok = services_.focus.focusWindow(target, app);
-    const SelectedWindow selected{target, app};
+    const bool single = windows.size() == 1;
+    // The chosen window and its app go into the result as they are: nothing reads them elsewhere.
+    SelectedWindow selected{single ? std::move(windows.front()) : services_.selection.selectTargetWindow(app, windows, cycling),
+                            std::move(app)};
+    const WindowSnapshot& target = selected.window;
+    const bool ok = services_.focus.focusWindow(target, selected.owner);
     if (ok) {
         services_.feed.setLastActionSummary(localizedFormatOf("Focused %@", target.title));
         recordSwitchingResult(services_.telemetry, isCycle ? "cycleFocusedAppFocusedWindow"
-                                      : (windows.size() == 1 ? "focusedSingleWindow" : "focusedDirectShortcut"));
-        co_return AppSwitchResult::focused(selected);
+                                      : (single ? "focusedSingleWindow" : "focusedDirectShortcut"));
+        co_return AppSwitchResult::focused(std::move(selected));
     }
     // A failed focus is not reported as a success: the unreachable-Space message stays when this
     // switch showed it; otherwise the summary says what failed.
@@ -136,8 +138,8 @@ Task<AppSwitchResult> AppSwitcher::switchToRunningApp(RunningAppSnapshot app, Ap
         services_.feed.setLastActionSummary(localizedFormatOf("Could not focus %@", target.title));
     }
     recordSwitchingResult(services_.telemetry, isCycle ? "cycleFocusedAppFocusFailed"
-                                  : (windows.size() == 1 ? "focusFailedSingleWindow" : "focusFailedDirectShortcut"));
-    co_return AppSwitchResult::focusFailed(selected);
+                                  : (single ? "focusFailedSingleWindow" : "focusFailedDirectShortcut"));
+    co_return AppSwitchResult::focusFailed(std::move(selected));
 }
 
 std::vector<WindowSnapshot> AppSwitcher::candidateWindows(const RunningAppSnapshot& app, MinimizedWindowPolicy policy,

@@ -7,10 +7,11 @@ void PressFocusConfirmation::confirm(SelectedWindow selected, std::optional<os::
     // A window that takes no keyboard focus is never kept active by the manager: it is in front by
     // being shown, which nothing here would confirm.
     if (services_.windowProvider.takesKeyboardFocus(selected.window) == false) return;
+    // The task runs its lambda once: the window moves on into the confirmation, not copied.
     task_ = spawn(services_.context, [this, alive = std::weak_ptr<int>(alive_), selected = std::move(selected), keyCode,
-                                      sequence = services_.explicitFocus.value()]() -> Task<void> {
+                                      sequence = services_.explicitFocus.value()]() mutable -> Task<void> {
         if (alive.expired()) co_return;
-        co_await run(selected, keyCode, sequence);
+        co_await run(std::move(selected), keyCode, sequence);
     });
 }
 

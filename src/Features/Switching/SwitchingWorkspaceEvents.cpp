@@ -21,7 +21,8 @@ void SwitchingWorkspaceEvents::stop() {
     appTerminationObserver_.reset();
 }
 
-void SwitchingWorkspaceEvents::later(std::function<void(SwitchingWorkspaceEvents&)> work) {
+template <typename Work>
+void SwitchingWorkspaceEvents::later(Work work) {
     services_.context.executor().post([this, alive = std::weak_ptr<int>(alive_), work = std::move(work)] {
         if (!alive.expired()) work(*this);
     });

@@ -68,7 +68,9 @@ private:
     // Hands the process of each notification that names an app to `handle` on a later turn.
     Subscription observeApplications(os::WorkspaceNotificationName name, void (SwitchingWorkspaceEvents::*handle)(os::ProcessID));
     // Runs `work` with this object on a later turn of the main thread, unless it is gone by then.
-    void later(std::function<void(SwitchingWorkspaceEvents&)> work);
+    // (`work` is any callable taking this object: posted as it is, in one closure.)
+    template <typename Work>
+    void later(Work work);
 
     SwitchingWorkspaceEventsServices services_;
     std::optional<Subscription> activeSpaceObserver_;

@@ -1,6 +1,7 @@
 #include "Features/Switching/WindowFocusHistory.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace torvane {
 
@@ -57,6 +58,13 @@ std::optional<os::WindowID> WindowFocusHistory::windowNumberAtCursor(
 WindowFocusRecordOutcome WindowFocusHistory::record(const WindowFingerprint& fingerprint,
                                                     WindowFocusObservationSource source, WallTime recordedAt,
                                                     Duration now) {
+    return recordFingerprint(fingerprint, source, recordedAt, now);
+}
+
+template <typename Fingerprint>
+WindowFocusRecordOutcome WindowFocusHistory::recordFingerprint(Fingerprint&& fingerprint,
+                                                               WindowFocusObservationSource source, WallTime recordedAt,
+                                                               Duration now) {
     if (!recordsWindowKind(fingerprint.role, fingerprint.subrole)) return WindowFocusRecordOutcome::droppedWindowKind;
 
     if (expectedNavigation_) {
@@ -81,13 +89,22 @@ WindowFocusRecordOutcome WindowFocusHistory::record(const WindowFingerprint& fin
         entries_, [&](const Entry& entry) { return entry.fingerprint.matches(fingerprint); });
     WindowFocusRecordOutcome outcome = WindowFocusRecordOutcome::added;
     if (known != entries_.end()) {
-        moveToNewest(static_cast<std::size_t>(known - entries_.begin()), fingerprint, source, recordedAt);
+        moveToNewest(static_cast<std::size_t>(known - entries_.begin()), std::forward<Fingerprint>(fingerprint), source,
+                     recordedAt);
         outcome = WindowFocusRecordOutcome::movedToNewest;
     } else {
-        entries_.push_back(Entry{Uuid::random(), fingerprint, source, recordedAt});
+        entries_.push_back(Entry{Uuid::random(), std::forward<Fingerprint>(fingerprint), source, recordedAt});
     }
     cursor_ = entries_.size() - 1;
     return outcome;
+}
+
+bool WindowFocusHistory::recordChangingHistory(WindowFingerprint fingerprint, WindowFocusObservationSource source,
+                                               WallTime recordedAt, Duration now) {
+    const bool expected = expectedNavigation_.has_value();
+    const auto outcome = recordFingerprint(std::move(fingerprint), source, recordedAt, now);
+    return outcome == WindowFocusRecordOutcome::added || outcome == WindowFocusRecordOutcome::movedToNewest ||
+           expected != expectedNavigation_.has_value();
 }
 
 std::vector<WindowFocusHistory::Entry> WindowFocusHistory::candidates(WindowHistoryDirection direction) const {
@@ -144,11 +161,11 @@ void WindowFocusHistory::prune(os::ProcessID processIdentifier) {
     }
 }
 
-void WindowFocusHistory::moveToNewest(std::size_t index, const WindowFingerprint& fingerprint,
+void WindowFocusHistory::moveToNewest(std::size_t index, WindowFingerprint fingerprint,
                                       WindowFocusObservationSource source, WallTime recordedAt) {
     Entry entry = std::move(entries_[index]);
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
-    entry.fingerprint = fingerprint;
+    entry.fingerprint = std::move(fingerprint);
     entry.source = source;
     entry.recordedAt = recordedAt;
     entries_.push_back(std::move(entry));

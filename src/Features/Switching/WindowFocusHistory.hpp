@@ -93,6 +93,13 @@ public:
     // observation was dropped, swallowed or already at the cursor.
     WindowFocusRecordOutcome record(const WindowFingerprint& fingerprint, WindowFocusObservationSource source,
                                     WallTime recordedAt, Duration now);
+    // Records as `record` does and tells whether that changed the history, so a keeper can change
+    // it in place instead of comparing it with a copy: it changed when an entry was added or moved
+    // to the newest place (entry ids are never given twice, so a move changes the order or the
+    // cursor) or the expected navigation was let go of; nothing else `record` does changes it.
+    // The fingerprint is taken, not copied, into the entry it refreshes or adds.
+    bool recordChangingHistory(WindowFingerprint fingerprint, WindowFocusObservationSource source, WallTime recordedAt,
+                               Duration now);
     // Whether `record` would leave the history as it is, told without recording: a kind of window
     // never kept, or the window at the cursor while no navigation waits for its focus (the second
     // report of one focus change). False does not promise a change.
@@ -120,7 +127,11 @@ public:
     bool operator==(const WindowFocusHistory&) const = default;
 
 private:
-    void moveToNewest(std::size_t index, const WindowFingerprint& fingerprint, WindowFocusObservationSource source,
+    // `record` for a fingerprint it may take (an rvalue) or must copy.
+    template <typename Fingerprint>
+    WindowFocusRecordOutcome recordFingerprint(Fingerprint&& fingerprint, WindowFocusObservationSource source,
+                                               WallTime recordedAt, Duration now);
+    void moveToNewest(std::size_t index, WindowFingerprint fingerprint, WindowFocusObservationSource source,
                       WallTime recordedAt);
 
     std::vector<Entry> entries_;

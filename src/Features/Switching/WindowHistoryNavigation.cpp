@@ -134,16 +134,18 @@ void WindowHistoryNavigation::recordFocusedWindowObservation(const WindowFocusOb
     // without the whole snapshot. Any other answer reads the whole snapshot, as before.
     const auto atCursor = windowFocusHistory().windowNumberAtCursor(app->processIdentifier, app->bundleIdentifier);
     if (!atCursor || services_.windowProvider.isFocusedWindow(*app, true, *atCursor) != true) {
-        const auto focused = services_.windowProvider.focusedWindow(*app, true);
+        auto focused = services_.windowProvider.focusedWindow(*app, true);
         if (!focused) return;
-        // Made from the window and app where they lie: no copy of either only to be read.
-        const WindowFingerprint fingerprint = windowFingerprint(*focused, *app);
+        // Made as `windowFingerprint` makes it, taking the texts of the window read for it alone.
+        WindowFingerprint fingerprint = WindowFingerprint::of(std::move(*focused), app->bundleIdentifier);
+        fingerprint.ownerPID = app->processIdentifier;
         const WallTime recordedAt = services_.context.clock().wallNow();
         const Duration now = services_.context.clock().systemUptime();
-        // Like a kind of window never kept, a window already at the cursor costs no copy of the history.
+        // Like a kind of window never kept, a window already at the cursor costs no change of the
+        // history; any other is recorded in place, with no copy of the history to compare.
         if (!windowFocusHistory().ignores(fingerprint)) {
-            windowFocusHistory_.update([&](WindowFocusHistory& history) {
-                history.record(fingerprint, observation.source, recordedAt, now);
+            windowFocusHistory_.modify([&](WindowFocusHistory& history) {
+                return history.recordChangingHistory(std::move(fingerprint), observation.source, recordedAt, now);
             });
         }
     }

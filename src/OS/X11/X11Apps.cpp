@@ -160,12 +160,11 @@ bool X11Apps::isHidden(const X11TrackedApp& app) const {
     });
 }
 
-std::vector<X11AppState> X11Apps::appStates() const {
+void X11Apps::appStates(std::vector<X11AppState>& states) const {
     const auto frontmost = frontmostApp();
-    std::vector<X11AppState> states;
+    states.clear();
     states.reserve(apps_.size());
     for (const auto& [pid, app] : apps_) states.push_back(stateOf(app, frontmost));
-    return states;
 }
 
 std::vector<ProcessID> X11Apps::appsInLaunchOrder() const {

@@ -66,8 +66,8 @@ public:
 
     std::optional<RunningApplication> runningApplicationRecord(ProcessID pid) const;
     // What can change of each app's record, by ascending process number (the order the change
-    // journal takes them in cheapest).
-    std::vector<X11AppState> appStates() const;
+    // journal takes them in cheapest), written over `states` (whose room is kept between looks).
+    void appStates(std::vector<X11AppState>& states) const;
     // Hidden by the program: every window it hid is still minimized.
     bool isHidden(const X11TrackedApp& app) const;
     std::vector<ProcessID> appsInLaunchOrder() const;

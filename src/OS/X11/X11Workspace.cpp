@@ -48,7 +48,8 @@ std::vector<RunningApplication> X11Workspace::runningApplications() {
 
 RunningApplicationChanges X11Workspace::runningApplicationChangesSince(std::uint64_t count) {
     desktop_.catchUp();
-    return appChanges_.update(desktop_.apps_.appStates(), count);
+    desktop_.apps_.appStates(appStates_);
+    return appChanges_.update(appStates_, count);
 }
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() {

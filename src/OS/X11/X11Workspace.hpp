@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "Foundation/Clock.hpp"
 #include "Foundation/Signal.hpp"
@@ -65,6 +66,8 @@ private:
 
     X11Desktop& desktop_;
     X11AppChangeJournal appChanges_;
+    // The apps' states as the last look took them, its room kept for the next look.
+    std::vector<X11AppState> appStates_;
     std::mutex fileManagerMutex_;
     std::optional<std::optional<std::string>> fileManagerID_;
     std::array<Signal<WorkspaceNotification>, 6> signals_;

@@ -1,5 +1,7 @@
 #include "Platform/Accessibility/WindowFingerprint.hpp"
 
+#include <utility>
+
 #include "Foundation/HashCombine.hpp"
 
 namespace torvane {
@@ -19,6 +21,20 @@ WindowFingerprint WindowFingerprint::of(const WindowSnapshot& window, std::optio
                              window.title,     window.accessibilityIdentifier, window.document,
                              window.role,      window.subrole,                window.bounds,
                              window.stableSortHint, window.spaceIDs};
+}
+
+WindowFingerprint WindowFingerprint::of(WindowSnapshot&& window, std::optional<std::string> bundleIdentifier) {
+    return WindowFingerprint{window.ownerPID,
+                             std::move(bundleIdentifier),
+                             window.cgWindowID,
+                             std::move(window.title),
+                             std::move(window.accessibilityIdentifier),
+                             std::move(window.document),
+                             std::move(window.role),
+                             std::move(window.subrole),
+                             window.bounds,
+                             window.stableSortHint,
+                             std::move(window.spaceIDs)};
 }
 
 bool WindowFingerprint::matches(const WindowFingerprint& other) const {

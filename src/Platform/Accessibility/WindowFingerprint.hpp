@@ -29,6 +29,8 @@ struct WindowFingerprint {
 
     // The window's own traits plus the bundle identifier of the app that owns it.
     static WindowFingerprint of(const WindowSnapshot& window, std::optional<std::string> bundleIdentifier);
+    // The same, taking the window's texts and Spaces from a snapshot nobody reads after.
+    static WindowFingerprint of(WindowSnapshot&& window, std::optional<std::string> bundleIdentifier);
 
     // Whether two fingerprints name the same window: the same owner and bundle, then the window
     // number when both have one, else an equal identifier, an equal document (of the same kind of

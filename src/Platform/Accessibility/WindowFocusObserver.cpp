@@ -77,8 +77,11 @@ void WindowFocusObserver::handleLaunch(const os::WorkspaceNotification& notifica
 void WindowFocusObserver::handleActivation(const os::WorkspaceNotification& notification) {
     if (!notification.application) return;
     const auto pid = notification.application->processIdentifier;
-    // Registering again here retries an app whose registration failed or was skipped before.
-    if (const auto application = workspace_.runningApplication(pid)) registerApplication(*application);
+    // Registering again here retries an app whose registration failed or was skipped before; an
+    // app registered already (nearly every activation) needs its record read for nothing.
+    if (!isRegistrationSkipped(pid)) {
+        if (const auto application = workspace_.runningApplication(pid)) registerApplication(*application);
+    }
     scheduleObservation(pid, WindowFocusObservationSource::applicationActivation, activationObservationDelay);
 }
 
@@ -105,7 +108,7 @@ void WindowFocusObserver::refreshPermission() {
     if (granted) {
         for (const auto& application : workspace_.runningApplications()) registerApplication(application);
         if (const auto frontmost = workspace_.frontmostApplication()) {
-            emitObservation(frontmost->processIdentifier, WindowFocusObservationSource::reconciliation);
+            emitObservation(*frontmost, WindowFocusObservationSource::reconciliation);
         }
         return;
     }
@@ -115,9 +118,13 @@ void WindowFocusObserver::refreshPermission() {
 
 // Registrations ------------------------------------------------------------------------------------
 
+bool WindowFocusObserver::isRegistrationSkipped(os::ProcessID pid) const {
+    return !hasPermission_ || registrationsByPID_.contains(pid);
+}
+
 void WindowFocusObserver::registerApplication(const os::RunningApplication& application) {
     const auto pid = application.processIdentifier;
-    if (!hasPermission_ || registrationsByPID_.contains(pid) || !application.isRegularAndRunning()) return;
+    if (isRegistrationSkipped(pid) || !application.isRegularAndRunning()) return;
     auto created = accessibility_.createObserver(
         pid, [this](const os::AXElement& element, std::string_view) { handleAccessibilityNotification(element); });
     if (!created || !*created) {
@@ -169,28 +176,29 @@ void WindowFocusObserver::scheduleObservation(os::ProcessID pid, WindowFocusObse
         context_.clock().scheduleAfter(delay, [alive = std::weak_ptr<int>(alive_), this, pid, source] {
             if (alive.expired()) return;
             scheduledObservationTimer_.reset();
-            if (isFrontmost(pid)) emitObservation(pid, source);
+            if (const auto frontmost = frontmostApplication(pid)) emitObservation(*frontmost, source);
         });
 }
 
-void WindowFocusObserver::emitObservation(os::ProcessID pid, WindowFocusObservationSource source) {
-    if (!hasPermission_) return;
-    const auto application = workspace_.runningApplication(pid);
-    if (!application || !application->isRegularAndRunning()) return;
+void WindowFocusObserver::emitObservation(const os::RunningApplication& application, WindowFocusObservationSource source) {
+    if (!hasPermission_ || !application.isRegularAndRunning()) return;
     // A copy, so that a callback that stops the observer does not destroy itself while it runs.
-    if (const auto callback = onFocusChanged) callback(WindowFocusObservation{pid, source});
+    if (const auto callback = onFocusChanged) callback(WindowFocusObservation{application.processIdentifier, source});
 }
 
 void WindowFocusObserver::handleAccessibilityNotification(const os::AXElement& element) {
     const auto pid = accessibility_.processIdentifier(element);
     if (!pid) return;
     // Both notifications mean the same here; apps that are not frontmost are ignored.
-    if (isFrontmost(*pid)) emitObservation(*pid, WindowFocusObservationSource::accessibilityNotification);
+    if (const auto frontmost = frontmostApplication(*pid)) {
+        emitObservation(*frontmost, WindowFocusObservationSource::accessibilityNotification);
+    }
 }
 
-bool WindowFocusObserver::isFrontmost(os::ProcessID pid) {
-    const auto frontmost = workspace_.frontmostApplication();
-    return frontmost && frontmost->processIdentifier == pid;
+std::optional<os::RunningApplication> WindowFocusObserver::frontmostApplication(os::ProcessID pid) {
+    auto frontmost = workspace_.frontmostApplication();
+    if (!frontmost || frontmost->processIdentifier != pid) return std::nullopt;
+    return frontmost;
 }
 
 }  // namespace torvane

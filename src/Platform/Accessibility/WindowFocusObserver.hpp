@@ -67,12 +67,18 @@ private:
 
     void refreshPermission();
     void registerApplication(const os::RunningApplication& application);
+    // Whether `registerApplication` would skip the process whatever its record says: without the
+    // permission, or registered already.
+    bool isRegistrationSkipped(os::ProcessID pid) const;
     void unregisterApplication(os::ProcessID pid);
     void unregisterAllApplications();
     void scheduleObservation(os::ProcessID pid, WindowFocusObservationSource source, Duration delay);
-    void emitObservation(os::ProcessID pid, WindowFocusObservationSource source);
+    // Reports the app as its record was just read (the frontmost app's record is the one the
+    // workspace gives for its process), so a report reads the app only once.
+    void emitObservation(const os::RunningApplication& application, WindowFocusObservationSource source);
     void handleAccessibilityNotification(const os::AXElement& element);
-    bool isFrontmost(os::ProcessID pid);
+    // The frontmost app's record when it is the process's; none otherwise.
+    std::optional<os::RunningApplication> frontmostApplication(os::ProcessID pid);
     void cancelScheduledObservation();
 
     os::Workspace& workspace_;

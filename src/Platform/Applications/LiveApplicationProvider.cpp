@@ -28,6 +28,19 @@ std::optional<RunningAppSnapshot> LiveApplicationProvider::runningAppSnapshot(co
     return snapshot;
 }
 
+std::optional<RunningAppSnapshot> LiveApplicationProvider::runningAppSnapshot(os::RunningApplication&& application) {
+    if (!application.localizedName) return std::nullopt;
+    RunningAppSnapshot snapshot;
+    snapshot.localizedName = std::move(*application.localizedName);
+    snapshot.bundleIdentifier = std::move(application.bundleIdentifier);
+    if (application.bundleURL) snapshot.bundleURL = FileURL::fromPath(*application.bundleURL, true);
+    snapshot.processIdentifier = application.processIdentifier;
+    snapshot.isActive = application.isActive;
+    snapshot.isHidden = application.isHidden;
+    snapshot.icon = application.icon ? std::move(*application.icon) : std::string(placeholderAppIcon);
+    return snapshot;
+}
+
 RunningAppList LiveApplicationProvider::runningApplications() { return runningApps_.apps(); }
 
 std::optional<RunningAppSnapshot> LiveApplicationProvider::firstActiveRunningApplication() {
@@ -50,15 +63,15 @@ std::optional<AppIdentity> LiveApplicationProvider::installedIdentity(const AppI
 }
 
 std::optional<RunningAppSnapshot> LiveApplicationProvider::activeApplication() {
-    const auto frontmost = services_.workspace.frontmostApplication();
+    auto frontmost = services_.workspace.frontmostApplication();
     if (!frontmost || !frontmost->isRegularAndRunning()) return std::nullopt;
-    return runningAppSnapshot(*frontmost);
+    return runningAppSnapshot(std::move(*frontmost));
 }
 
 std::optional<RunningAppSnapshot> LiveApplicationProvider::runningApplicationForPID(os::ProcessID pid) {
-    const auto application = services_.workspace.runningApplication(pid);
+    auto application = services_.workspace.runningApplication(pid);
     if (!application || !application->isRegularAndRunning()) return std::nullopt;
-    return runningAppSnapshot(*application);
+    return runningAppSnapshot(std::move(*application));
 }
 
 Task<std::vector<InstalledAppSnapshot>> LiveApplicationProvider::installedApplicationsAsync() {

@@ -95,6 +95,8 @@ public:
 
     // The snapshot of a running app; nothing for an app without a name.
     static std::optional<RunningAppSnapshot> runningAppSnapshot(const os::RunningApplication& application);
+    // The same, taking the texts of a record read for it alone.
+    static std::optional<RunningAppSnapshot> runningAppSnapshot(os::RunningApplication&& application);
 
 private:
     using Self = std::shared_ptr<LiveApplicationProvider>;

@@ -52,6 +52,8 @@ std::optional<RunningAppSnapshot> RunningAppsCache::matching(const AppIdentity& 
     update();
     const auto found = byMatchKey_.find(identity.identityKey());
     if (found == byMatchKey_.end()) return std::nullopt;
+    // One app of the identity (nearly always): the best of one needs no order and no records.
+    if (found->second.size() == 1) return found->second.front()->snapshot;
     // The candidates in list order, which breaks ties among equal matches.
     auto candidates = found->second;
     std::ranges::sort(candidates, ListOrder{});
@@ -163,7 +165,8 @@ void RunningAppsCache::readAgain(os::ProcessID pid) {
         // filed under the same match keys, and only its place in the order moves. It leaves the
         // order before anything it is ordered by changes.
         Entry& entry = *listed->second;
-        order_.erase(&entry);
+        // Its node leaves the order and comes back, with no allocation.
+        auto node = order_.extract(&entry);
         entry.launchRank = rankOf();
         // A snapshot is its record's name, identifier, location, icon and flags: with the same
         // icon, only the flags are written, and no text or location is made again.
@@ -175,7 +178,7 @@ void RunningAppsCache::readAgain(os::ProcessID pid) {
             entry.record = std::move(*record);
             entry.snapshot = *LiveApplicationProvider::runningAppSnapshot(entry.record);
         }
-        order_.insert(&entry);
+        order_.insert(std::move(node));
         laidOut_ = false;
         return;
     }

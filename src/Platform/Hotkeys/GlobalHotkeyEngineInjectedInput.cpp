@@ -23,7 +23,10 @@ bool GlobalHotkeyEngine::fire(os::KeyCode keyCode, os::EventFlags modifierFlags,
     const auto* registration = shortcuts_.firstMatch(keyCode, modifierFlags, physicalShifts, match);
     if (!registration) return false;
     const ShortcutRegistrationOwner owner = registration->action;
-    environment_.logger.info(fmt::format("{} hotkey fired: {}", isInjected ? "Injected" : "System", owner.logDescription()));
+    // The owner's description is made only for a line some sink keeps.
+    if (environment_.logger.records(LogLevel::info)) {
+        environment_.logger.info("{} hotkey fired: {}", isInjected ? "Injected" : "System", owner.logDescription());
+    }
     if (auto callback = onEvent) callback(owner);
     return true;
 }

@@ -118,6 +118,63 @@ TEST(WindowFocusHistoryTest, WhatTheHistoryIgnoresRecordingLeavesAsItWas) {
     }
 }
 
+// The history is changed in place by whoever keeps it, trusting what recording says of the change:
+// every outcome, and every way a move or an expectation can end, says so exactly when the history
+// differs from what it was.
+TEST(WindowFocusHistoryTest, RecordingTellsExactlyWhenItChangedTheHistory) {
+    auto dialog = window(7);
+    dialog.subrole = "AXDialog";
+    const auto navigatingTo1 = [] {
+        auto history = focused({1, 2, 3});
+        history.beginNavigation(idOf(history, 1), 100s);
+        return history;
+    };
+    // Back on window 1 with the navigation's focus arrived: the cursor sits before the newest entry.
+    const auto backOn1 = [&] {
+        auto history = navigatingTo1();
+        history.record(window(1), Source::accessibilityNotification, t0, 100s + 100ms);
+        return history;
+    };
+    struct Case {
+        const char* name;
+        WindowFocusHistory history;
+        WindowFingerprint observed;
+        Duration at;
+        Source source;
+        bool changes;
+    };
+    const std::vector<Case> cases{
+        {"the first window", WindowFocusHistory{}, window(1), 100s, Source::accessibilityNotification, true},
+        {"a new window", focused({1, 2}), window(3), 100s, Source::accessibilityNotification, true},
+        {"an older window", focused({1, 2}), window(1), 100s, Source::accessibilityNotification, true},
+        {"the window at the cursor", focused({1, 2}), window(2), 100s, Source::reconciliation, false},
+        {"the window at the cursor under a new title", focused({1, 2}), window(2, "Renamed"), 100s,
+         Source::accessibilityNotification, false},
+        {"a dialog", focused({1, 2}), dialog, 100s, Source::accessibilityNotification, false},
+        {"the navigated window, awaited", navigatingTo1(), window(1), 100s + 100ms, Source::accessibilityNotification, true},
+        {"another window within the grace period", navigatingTo1(), window(2), 100s + 100ms,
+         Source::accessibilityNotification, false},
+        {"a reconciliation of another window after the grace period", navigatingTo1(), window(2), 100s + 500ms,
+         Source::reconciliation, false},
+        {"the navigated window after the expectation expired", navigatingTo1(), window(1), 100s + 1500ms,
+         Source::accessibilityNotification, true},
+        {"the newest window with the cursor back", backOn1(), window(3), 101s, Source::accessibilityNotification, true},
+        {"the window at the cursor with the cursor back", backOn1(), window(1), 101s, Source::reconciliation, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto recorded = c.history;
+        EXPECT_EQ(recorded.recordChangingHistory(c.observed, c.source, t0 + 1min, c.at), c.changes);
+        EXPECT_EQ(recorded != c.history, c.changes);
+        // As `record` leaves it (a new entry's id aside).
+        auto plain = c.history;
+        plain.record(c.observed, c.source, t0 + 1min, c.at);
+        EXPECT_EQ(order(plain), order(recorded));
+        EXPECT_EQ(plain.cursor(), recorded.cursor());
+        EXPECT_EQ(plain.expectedNavigation(), recorded.expectedNavigation());
+    }
+}
+
 // A report that finds the window number `windowNumberAtCursor` gives focused may skip reading the
 // rest of the window: whatever else it would have read, recording leaves the history as it was.
 TEST(WindowFocusHistoryTest, AnyReportOfTheWindowNumberAtTheCursorLeavesTheHistoryAsItWas) {

@@ -83,6 +83,32 @@ TEST_F(RunningApplicationsTest, LooksUpSingleAppsOnlyWhenTheyAreRegularAndRunnin
     EXPECT_FALSE(provider.activeApplication());
 }
 
+// A single lookup takes the texts of the record it read rather than copying them: the snapshot is
+// the one made from a copy, whatever the record holds or lacks.
+TEST(RunningAppSnapshotTests, ASnapshotTakenFromARecordIsTheOneMadeFromItsCopy) {
+    os::RunningApplication full;
+    full.processIdentifier = 701;
+    full.localizedName = "Spreadsheet Editor of the Office Suite";
+    full.bundleIdentifier = "org.example.office.spreadsheet-editor";
+    full.bundleURL = "/usr/share/applications/org.example.office.spreadsheet-editor.desktop";
+    full.icon = "xdg-icon:org.example.office.spreadsheet-editor";
+    full.isActive = true;
+    full.isHidden = true;
+    os::RunningApplication bare;
+    bare.processIdentifier = 702;
+    bare.localizedName = "xterm";
+    os::RunningApplication unnamed = full;
+    unnamed.localizedName.reset();
+    for (const auto& record : {full, bare, unnamed}) {
+        SCOPED_TRACE(record.processIdentifier);
+        const auto copied = LiveApplicationProvider::runningAppSnapshot(record);
+        auto taken = record;
+        EXPECT_EQ(LiveApplicationProvider::runningAppSnapshot(std::move(taken)), copied);
+    }
+    EXPECT_EQ(LiveApplicationProvider::runningAppSnapshot(bare)->icon, placeholderAppIcon);
+    EXPECT_FALSE(LiveApplicationProvider::runningAppSnapshot(unnamed));
+}
+
 TEST_F(RunningApplicationsTest, MatchingPrefersAnActiveAppThenTheFirstName) {
     const AppIdentity twin{"org.example.twin", std::nullopt, "Twin"};
     EXPECT_EQ(provider.runningApplicationMatching(twin)->processIdentifier, 612);
