@@ -77,11 +77,8 @@ void WindowFocusObserver::handleLaunch(const os::WorkspaceNotification& notifica
 void WindowFocusObserver::handleActivation(const os::WorkspaceNotification& notification) {
     if (!notification.application) return;
     const auto pid = notification.application->processIdentifier;
-    // Registering again here retries an app whose registration failed or was skipped before; an
-    // app registered already (nearly every activation) needs its record read for nothing.
-    if (!isRegistrationSkipped(pid)) {
-        if (const auto application = workspace_.runningApplication(pid)) registerApplication(*application);
-    }
+    // Registering again here retries an app whose registration failed or was skipped before.
+    if (const auto application = workspace_.runningApplication(pid)) registerApplication(*application);
     scheduleObservation(pid, WindowFocusObservationSource::applicationActivation, activationObservationDelay);
 }
 
