@@ -12,6 +12,16 @@
 
 namespace torvane {
 
+namespace {
+
+// The value read, where it has the type wanted: taken from where it lies, not moved out first.
+template <typename T>
+T* valueIn(std::expected<os::AXValue, os::AXError>& value) {
+    return value ? std::get_if<T>(&*value) : nullptr;
+}
+
+}  // namespace
+
 std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(const os::AXElement& element,
                                                                               const RunningAppSnapshot& app,
                                                                               const WindowSnapshotContext& context) {
@@ -23,13 +33,18 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
                                                               AXAttribute::subrole, AXAttribute::minimized};
     std::array<std::expected<os::AXValue, os::AXError>, deciding.size()> read;
     ax_.copyAttributeValues(element, deciding, read, false);
-    auto title = axValueAs<std::string>(std::move(read[0]));
-    if (!title && context.fallbackTitle) title.emplace(*context.fallbackTitle);
-    std::string role = axValueAs<std::string>(std::move(read[1])).value_or("");
-    std::string subrole = axValueAs<std::string>(std::move(read[2])).value_or("");
-    const auto minimized = axValueAs<bool>(std::move(read[3]));
+    // The texts stay where they were read until the snapshot takes them.
+    auto* const title = valueIn<std::string>(read[0]);
+    auto* const role = valueIn<std::string>(read[1]);
+    auto* const subrole = valueIn<std::string>(read[2]);
+    const auto* const minimizedValue = valueIn<bool>(read[3]);
+    const auto minimized = minimizedValue ? std::optional<bool>(*minimizedValue) : std::nullopt;
     const bool isFocused = context.focusedElement && *context.focusedElement == element;
-    if (!isAcceptedWindowElement(role, subrole, minimized, isFocused, context.includeMinimized)) return std::nullopt;
+    if (!isAcceptedWindowElement(role ? std::string_view(*role) : std::string_view(),
+                                 subrole ? std::string_view(*subrole) : std::string_view(), minimized, isFocused,
+                                 context.includeMinimized)) {
+        return std::nullopt;
+    }
     std::optional<Rect> frame;
     if (const auto rect = accessibilityWindowRect(ax_, element)) {
         frame = context.screens ? torvane::accessibilityFlippedFrame(*rect, context.screens->screens())
@@ -37,9 +52,10 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
     }
     if (!isAcceptedWindowFrame(frame)) return std::nullopt;
     static constexpr std::array<std::string_view, 2> describing{AXAttribute::identifier, AXAttribute::document};
-    ax_.copyAttributeValues(element, describing, std::span(read).first(describing.size()), false);
-    auto identifier = axValueAs<std::string>(std::move(read[0]));
-    auto document = axTextValue(std::move(read[1]));
+    std::array<std::expected<os::AXValue, os::AXError>, describing.size()> described;
+    ax_.copyAttributeValues(element, describing, described, false);
+    auto* const identifier = valueIn<std::string>(described[0]);
+    auto document = axTextValue(std::move(described[1]));
     // What an app that stopped answering gave is not this window: reported with the reads it
     // missed, it would show empty where it is not.
     if (guardedAccessibility_.hasTimedOut(app.processIdentifier)) return std::nullopt;
@@ -64,11 +80,14 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
         snapshot.id = existing ? *existing : Uuid::random();
         snapshot.ownerPID = app.processIdentifier;
         // The texts read are the snapshot's own: trimmed where they lie, not copied.
-        snapshot.title = normalizedWindowTitleInPlace(title ? std::move(*title) : std::string());
+        // An element without a title takes the one lent to it, if any.
+        snapshot.title = normalizedWindowTitleInPlace(title                   ? std::move(*title)
+                                                      : context.fallbackTitle ? std::string(*context.fallbackTitle)
+                                                                              : std::string());
         snapshot.accessibilityIdentifier = identifier ? trimmedNonEmptyInPlace(std::move(*identifier)) : std::nullopt;
         snapshot.document = document ? trimmedNonEmptyInPlace(std::move(*document)) : std::nullopt;
-        snapshot.role = std::move(role);
-        snapshot.subrole = std::move(subrole);
+        if (role) snapshot.role = std::move(*role);
+        if (subrole) snapshot.subrole = std::move(*subrole);
         snapshot.isMinimized = minimized.value_or(false);
         snapshot.isFocused = isFocused;
         snapshot.bounds = frame;
