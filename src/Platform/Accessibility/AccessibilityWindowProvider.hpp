@@ -318,6 +318,7 @@ private:
     // an id replaces an earlier one, as the registry's merge would.
     class PassHandles {
     public:
+        void reserve(std::size_t count) { entries_.reserve(count); }
         void put(const Uuid& id, WindowHandle windowHandle);
         // Drops the replaced entries and sorts by id; `find` needs it, `put` undoes it.
         void settle();
@@ -327,13 +328,18 @@ private:
         WindowNumberSet windowNumbers() const;
 
     private:
+        // Up to this many entries are sorted in place.
+        static constexpr std::size_t smallSort = 32;
         std::vector<std::pair<Uuid, WindowHandle>> entries_;
         bool settled_ = true;
     };
-    // Keeps the pass's outcome when it was complete.
+    // Registers the settled handles of a pass of `pid`'s windows, each as `registerHandle` would.
+    void registerPassHandles(os::ProcessID pid, const PassHandles& newHandles);
+    using CompleteReads = std::unordered_map<os::ProcessID, CompleteWindowRead>;
+    // Keeps the pass's outcome when it was complete, in `earlier` (the app's read before) if given.
     void rememberCompleteRead(os::ProcessID pid, std::uint64_t changeCount, const WindowNumberSet& live,
                               const WindowNumberSet& reached, const std::vector<WindowSnapshot>& result,
-                              const PassHandles& newHandles);
+                              const PassHandles& newHandles, CompleteReads::node_type earlier);
 
     os::AXElement applicationElement(os::ProcessID pid);
     const WindowHandle* handle(const Uuid& id) const;
@@ -360,6 +366,28 @@ private:
         std::unordered_map<os::ProcessID, std::pair<std::size_t, std::size_t>> groups;
     };
     const WindowListIndex& indexOf(const os::WindowInfoList& list);
+    // The app's windows in the window server's list as a discovery pass takes them: each a view of
+    // its entry in the list held here, with its Spaces in one block, so that no title or list of
+    // Spaces is copied for a window.
+    struct ServerWindows {
+        struct Window {
+            const os::WindowInfo* entry = nullptr;
+            std::int64_t stableSortHint = 0;
+            std::uint32_t firstSpace = 0;
+            std::uint32_t spaceCount = 0;
+        };
+        os::WindowInfoList list;
+        std::optional<std::vector<os::PositionedWindowInfo>> owned;
+        std::vector<Window> windows;
+        std::vector<os::SpaceID> spaceIDs;
+        std::optional<os::SpaceID> activeSpaceID;
+        std::span<const os::SpaceID> spacesOf(const Window& window) const {
+            return std::span(spaceIDs).subspan(window.firstSpace, window.spaceCount);
+        }
+    };
+    // What `windowServerWindows` reads, read in the same order, into `into`.
+    void readServerWindows(const RunningAppSnapshot& app, std::optional<os::SpaceID> activeSpaceID,
+                           std::span<const WindowSnapshot> read, ServerWindows& into);
     // The Spaces of an app's windows as last asked for, and the window server's change count of
     // the app's windows when they were.
     struct KnownWindowSpaces {
@@ -381,15 +409,16 @@ private:
         // through the app's handles looks none of them up in the whole registry.
         std::map<Uuid, const WindowHandle*> ids;
         std::map<os::AXElement, std::set<Uuid>> byElement;
-        std::map<os::WindowID, std::set<Uuid>> byWindowNumber;
+        // Each key with its handle, as in `ids`: a lookup by number looks nothing up by key.
+        std::map<os::WindowID, std::map<Uuid, const WindowHandle*>> byWindowNumber;
         std::set<Uuid> withoutWindowNumber;
     };
     // `windowHandle` is the registry's own entry.
     void indexHandle(const Uuid& id, const WindowHandle& windowHandle);
     void unindexHandle(const Uuid& id, const WindowHandle& windowHandle);
-    std::map<os::ProcessID, AppHandleIndex> handleIDsByPID_;
+    std::unordered_map<os::ProcessID, AppHandleIndex> handleIDsByPID_;
     std::map<os::ProcessID, std::map<os::WindowID, MonotonicTime>> unresolvedRemoteCGWindowIDsByPID_;
-    std::unordered_map<os::ProcessID, CompleteWindowRead> completeReads_;
+    CompleteReads completeReads_;
     std::map<os::ProcessID, WindowAnimationSuppressionState> windowAnimationSuppressionStatesByPID_;
     Subscription terminationSubscription_;
 };
