@@ -346,6 +346,10 @@ private:
     // Every change of the registry goes through these two, which keep the index by app.
     void registerHandle(const Uuid& id, WindowHandle windowHandle);
     void removeHandlesOf(os::ProcessID pid, const std::function<bool(const Uuid&, const WindowHandle&)>& shouldRemove);
+    // `makeWindowSnapshot` into a snapshot the caller keeps (one fresh from its default
+    // constructor); false when the element is no window, and the snapshot is then left as it is.
+    bool makeWindowSnapshotIn(WindowSnapshot& snapshot, const os::AXElement& element, const RunningAppSnapshot& app,
+                              const WindowSnapshotContext& context);
     std::optional<WindowSnapshot> remoteWindowSnapshot(const RemoteAXWindow& remote, const RunningAppSnapshot& app,
                                                        const WindowSnapshotContext& context);
     std::optional<WindowSnapshot> restoredSnapshot(const RemoteAXWindow& remote, const WindowSnapshot& candidate,

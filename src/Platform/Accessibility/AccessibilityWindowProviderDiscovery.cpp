@@ -158,14 +158,17 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
         // Rejected elements still tell the scan where the app keeps its element ids.
         if (element.elementID) anchors.push_back(*element.elementID);
         context.stableSortHint = static_cast<std::int64_t>(index);
-        auto snapshot = makeWindowSnapshot(element, app, context);
-        if (!snapshot) continue;
-        newHandles.put(snapshot->id, WindowHandle{pid, element, snapshot->cgWindowID});
-        if (snapshot->cgWindowID) {
-            seenNumbers.push_back(*snapshot->cgWindowID);
-            if (element.elementID) cache.recordWindow(app, *snapshot->cgWindowID, *element.elementID, snapshot->spaceIDs);
+        // Made in its place in the list, and taken out again when the element is no window.
+        auto& snapshot = result.emplace_back();
+        if (!makeWindowSnapshotIn(snapshot, element, app, context)) {
+            result.pop_back();
+            continue;
         }
-        result.push_back(std::move(*snapshot));
+        newHandles.put(snapshot.id, WindowHandle{pid, element, snapshot.cgWindowID});
+        if (snapshot.cgWindowID) {
+            seenNumbers.push_back(*snapshot.cgWindowID);
+            if (element.elementID) cache.recordWindow(app, *snapshot.cgWindowID, *element.elementID, snapshot.spaceIDs);
+        }
     }
     const WindowNumberSet seen(std::move(seenNumbers));
 
@@ -309,12 +312,16 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
     const auto rest = candidates.without(newHandles.windowNumbers()).without(seen);
     for (const auto& [window, held] : heldHandles) {
         if (!rest.contains(window)) continue;
-        auto snapshot = makeWindowSnapshot(held.element, app, contextFor(window));
-        if (!snapshot) continue;
-        newHandles.put(snapshot->id, WindowHandle{pid, held.element, snapshot->cgWindowID});
+        // The context first: a window the server does not list is placed after those kept so far.
+        const auto heldContext = contextFor(window);
+        auto& snapshot = result.emplace_back();
+        if (!makeWindowSnapshotIn(snapshot, held.element, app, heldContext)) {
+            result.pop_back();
+            continue;
+        }
+        newHandles.put(snapshot.id, WindowHandle{pid, held.element, snapshot.cgWindowID});
         if (services_.spaceDiagnosticsLog.records(LogLevel::info)) services_.spaceDiagnosticsLog.info("SpaceCycleDiagnostics cached-ax-window app={} cgWindowID={} snapshot={}",
-                                                       app.localizedName, window, snapshot->diagnosticDescription());
-        result.push_back(std::move(*snapshot));
+                                                       app.localizedName, window, snapshot.diagnosticDescription());
     }
 
     if (timedOut(app)) return finish();

@@ -25,6 +25,13 @@ T* valueIn(std::expected<os::AXValue, os::AXError>& value) {
 std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(const os::AXElement& element,
                                                                               const RunningAppSnapshot& app,
                                                                               const WindowSnapshotContext& context) {
+    std::optional<WindowSnapshot> made(std::in_place);
+    if (!makeWindowSnapshotIn(*made, element, app, context)) made.reset();
+    return made;
+}
+
+bool AccessibilityWindowProvider::makeWindowSnapshotIn(WindowSnapshot& snapshot, const os::AXElement& element,
+                                                       const RunningAppSnapshot& app, const WindowSnapshotContext& context) {
     using os::AXAttribute;
     ax_.setMessagingTimeout(element, accessibilityMessagingTimeout);
     // The rules' reads in three calls (what decides, the frame, what describes), each finding the
@@ -43,14 +50,14 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
     if (!isAcceptedWindowElement(role ? std::string_view(*role) : std::string_view(),
                                  subrole ? std::string_view(*subrole) : std::string_view(), minimized, isFocused,
                                  context.includeMinimized)) {
-        return std::nullopt;
+        return false;
     }
     std::optional<Rect> frame;
     if (const auto rect = accessibilityWindowRect(ax_, element)) {
         frame = context.screens ? torvane::accessibilityFlippedFrame(*rect, context.screens->screens())
                                 : accessibilityFlippedFrame(*rect);
     }
-    if (!isAcceptedWindowFrame(frame)) return std::nullopt;
+    if (!isAcceptedWindowFrame(frame)) return false;
     static constexpr std::array<std::string_view, 2> describing{AXAttribute::identifier, AXAttribute::document};
     std::array<std::expected<os::AXValue, os::AXError>, describing.size()> described;
     ax_.copyAttributeValues(element, describing, described, false);
@@ -58,7 +65,7 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
     auto document = axTextValue(std::move(described[1]));
     // What an app that stopped answering gave is not this window: reported with the reads it
     // missed, it would show empty where it is not.
-    if (guardedAccessibility_.hasTimedOut(app.processIdentifier)) return std::nullopt;
+    if (guardedAccessibility_.hasTimedOut(app.processIdentifier)) return false;
 
     std::optional<os::WindowID> cgWindowID;
     std::vector<os::SpaceID> spaceIDs;
@@ -71,32 +78,28 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
         }
     }
 
-    // Made where it is returned: a snapshot moved is every one of its texts moved.
-    return [&] {
-        std::optional<WindowSnapshot> made(std::in_place);
-        auto& snapshot = *made;
-        const auto existing = existingWindowID(app.processIdentifier, element, cgWindowID);
-        // A fresh identifier costs a call into the system's random source: only for new windows.
-        snapshot.id = existing ? *existing : Uuid::random();
-        snapshot.ownerPID = app.processIdentifier;
-        // The texts read are the snapshot's own: trimmed where they lie, not copied.
-        // An element without a title takes the one lent to it, if any.
-        snapshot.title = normalizedWindowTitleInPlace(title                   ? std::move(*title)
-                                                      : context.fallbackTitle ? std::string(*context.fallbackTitle)
-                                                                              : std::string());
-        snapshot.accessibilityIdentifier = identifier ? trimmedNonEmptyInPlace(std::move(*identifier)) : std::nullopt;
-        snapshot.document = document ? trimmedNonEmptyInPlace(std::move(*document)) : std::nullopt;
-        if (role) snapshot.role = std::move(*role);
-        if (subrole) snapshot.subrole = std::move(*subrole);
-        snapshot.isMinimized = minimized.value_or(false);
-        snapshot.isFocused = isFocused;
-        snapshot.bounds = frame;
-        snapshot.stableSortHint = context.stableSortHint;
-        snapshot.cgWindowID = cgWindowID;
-        snapshot.spaceIDs = std::move(spaceIDs);
-        snapshot.activeSpaceID = context.activeSpaceID;
-        return made;
-    }();
+    // Made where it is kept: a snapshot moved is every one of its texts moved.
+    const auto existing = existingWindowID(app.processIdentifier, element, cgWindowID);
+    // A fresh identifier costs a call into the system's random source: only for new windows.
+    snapshot.id = existing ? *existing : Uuid::random();
+    snapshot.ownerPID = app.processIdentifier;
+    // The texts read are the snapshot's own: trimmed where they lie, not copied.
+    // An element without a title takes the one lent to it, if any.
+    snapshot.title = normalizedWindowTitleInPlace(title                   ? std::move(*title)
+                                                  : context.fallbackTitle ? std::string(*context.fallbackTitle)
+                                                                          : std::string());
+    snapshot.accessibilityIdentifier = identifier ? trimmedNonEmptyInPlace(std::move(*identifier)) : std::nullopt;
+    snapshot.document = document ? trimmedNonEmptyInPlace(std::move(*document)) : std::nullopt;
+    snapshot.role = role ? std::move(*role) : std::string();
+    snapshot.subrole = subrole ? std::move(*subrole) : std::string();
+    snapshot.isMinimized = minimized.value_or(false);
+    snapshot.isFocused = isFocused;
+    snapshot.bounds = frame;
+    snapshot.stableSortHint = context.stableSortHint;
+    snapshot.cgWindowID = cgWindowID;
+    snapshot.spaceIDs = std::move(spaceIDs);
+    snapshot.activeSpaceID = context.activeSpaceID;
+    return true;
 }
 
 WindowSnapshot AccessibilityWindowProvider::makeWindowServerSnapshot(const CGWindowSnapshot& window,
