@@ -318,19 +318,25 @@ private:
     // an id replaces an earlier one, as the registry's merge would.
     class PassHandles {
     public:
+        struct Entry {
+            // The id's order (its bytes read as two big-endian words), compared without a call.
+            std::pair<std::uint64_t, std::uint64_t> order;
+            Uuid id;
+            WindowHandle handle;
+        };
         void reserve(std::size_t count) { entries_.reserve(count); }
         void put(const Uuid& id, WindowHandle windowHandle);
         // Drops the replaced entries and sorts by id; `find` needs it, `put` undoes it.
         void settle();
         const WindowHandle* find(const Uuid& id) const;
-        const std::vector<std::pair<Uuid, WindowHandle>>& entries() const { return entries_; }
+        const std::vector<Entry>& entries() const { return entries_; }
         // The window numbers of the handles that have one.
         WindowNumberSet windowNumbers() const;
 
     private:
         // Up to this many entries are sorted in place.
         static constexpr std::size_t smallSort = 32;
-        std::vector<std::pair<Uuid, WindowHandle>> entries_;
+        std::vector<Entry> entries_;
         bool settled_ = true;
     };
     // Registers the settled handles of a pass of `pid`'s windows, each as `registerHandle` would.
@@ -385,6 +391,8 @@ private:
         std::vector<Window> windows;
         std::vector<os::SpaceID> spaceIDs;
         std::optional<os::SpaceID> activeSpaceID;
+        // The read windows' Spaces by number, while the list is read.
+        std::vector<std::pair<os::WindowID, const std::vector<os::SpaceID>*>> readSpaces;
         std::span<const os::SpaceID> spacesOf(const Window& window) const {
             return std::span(spaceIDs).subspan(window.firstSpace, window.spaceCount);
         }
@@ -392,6 +400,8 @@ private:
     // What `windowServerWindows` reads, read in the same order, into `into`.
     void readServerWindows(const RunningAppSnapshot& app, std::optional<os::SpaceID> activeSpaceID,
                            std::span<const WindowSnapshot> read, ServerWindows& into);
+    // The blocks discovery reads the list into, kept from one pass to the next.
+    ServerWindows serverWindowsBlocks_;
     // The Spaces of an app's windows as last asked for, and the window server's change count of
     // the app's windows when they were.
     struct KnownWindowSpaces {

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -28,14 +29,11 @@ std::pair<std::uint64_t, std::uint64_t> orderedWords(const Uuid& id) {
     return {words[0], words[1]};
 }
 
-constexpr auto byPassID = [](const std::pair<Uuid, AccessibilityWindowProvider::WindowHandle>& entry) {
-    return orderedWords(entry.first);
-};
-
 }  // namespace
 
 void AccessibilityWindowProvider::PassHandles::put(const Uuid& id, WindowHandle windowHandle) {
-    entries_.emplace_back(id, std::move(windowHandle));
+    // The id's order is worked out once, not at every comparison.
+    entries_.push_back({orderedWords(id), id, std::move(windowHandle)});
     settled_ = false;
 }
 
@@ -45,18 +43,17 @@ void AccessibilityWindowProvider::PassHandles::settle() {
     // few handles for most apps: those are sorted in place, without the buffer a stable sort takes.
     if (entries_.size() <= smallSort) {
         for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
-            const auto words = orderedWords(entry->first);
             auto place = entry;
-            while (place != entries_.begin() && words < orderedWords(std::prev(place)->first)) --place;
+            while (place != entries_.begin() && entry->order < std::prev(place)->order) --place;
             if (place != entry) std::rotate(place, entry, std::next(entry));
         }
     } else {
-        std::ranges::stable_sort(entries_, {}, byPassID);
+        std::ranges::stable_sort(entries_, {}, &Entry::order);
     }
     auto kept = entries_.begin();
     for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
         const auto next = std::next(entry);
-        if (next != entries_.end() && orderedWords(next->first) == orderedWords(entry->first)) continue;
+        if (next != entries_.end() && next->order == entry->order) continue;
         if (kept != entry) *kept = std::move(*entry);
         ++kept;
     }
@@ -73,30 +70,29 @@ void AccessibilityWindowProvider::registerPassHandles(os::ProcessID pid, const P
         const auto& ids = app->second.ids;
         auto held = ids.begin();
         for (std::size_t position = 0; position < entries.size(); ++position) {
-            const auto& [id, windowHandle] = entries[position];
-            const auto words = orderedWords(id);
-            while (held != ids.end() && orderedWords(held->first) < words) ++held;
-            if (held == ids.end() || orderedWords(held->first) != words || *held->second != windowHandle) {
+            const auto& entry = entries[position];
+            while (held != ids.end() && orderedWords(held->first) < entry.order) ++held;
+            if (held == ids.end() || orderedWords(held->first) != entry.order || *held->second != entry.handle) {
                 changed.push_back(position);
             }
         }
     } else {
         for (std::size_t position = 0; position < entries.size(); ++position) changed.push_back(position);
     }
-    for (const auto position : changed) registerHandle(entries[position].first, entries[position].second);
+    for (const auto position : changed) registerHandle(entries[position].id, entries[position].handle);
 }
 
 const AccessibilityWindowProvider::WindowHandle* AccessibilityWindowProvider::PassHandles::find(const Uuid& id) const {
-    const auto words = orderedWords(id);
-    const auto found = std::ranges::lower_bound(entries_, words, {}, byPassID);
-    return found != entries_.end() && orderedWords(found->first) == words ? &found->second : nullptr;
+    const auto order = orderedWords(id);
+    const auto found = std::ranges::lower_bound(entries_, order, {}, &Entry::order);
+    return found != entries_.end() && found->order == order ? &found->handle : nullptr;
 }
 
 WindowNumberSet AccessibilityWindowProvider::PassHandles::windowNumbers() const {
     std::vector<os::WindowID> numbers;
     numbers.reserve(entries_.size());
-    for (const auto& [id, windowHandle] : entries_) {
-        if (windowHandle.cgWindowID) numbers.push_back(*windowHandle.cgWindowID);
+    for (const auto& entry : entries_) {
+        if (entry.handle.cgWindowID) numbers.push_back(*entry.handle.cgWindowID);
     }
     return WindowNumberSet(std::move(numbers));
 }
@@ -198,7 +194,19 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
 
     // The window server's list tells which windows lie on hidden Spaces; they take part only
     // through their numbers. Those the accessibility list gave lend it the Spaces read for them.
-    ServerWindows server;
+    // In the blocks the pass before used (a pass within this one starts its own).
+    struct LentServerWindows {
+        ServerWindows& home;
+        ServerWindows value = std::exchange(home, {});
+        ~LentServerWindows() {
+            // The list itself is not kept past the pass.
+            value.list.reset();
+            value.owned.reset();
+            value.readSpaces.clear();
+            home = std::move(value);
+        }
+    } lent{serverWindowsBlocks_};
+    ServerWindows& server = lent.value;
     readServerWindows(app, activeSpaceID, result, server);
     const auto& serverList = server.windows;
     std::vector<os::WindowID> listed;
@@ -278,7 +286,8 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
     }
     const WindowNumberSet viaRegistry(std::move(heldNumbers));
     std::vector<os::WindowID> restoredNumbers;
-    if (const auto uncached = candidates.without(viaRegistry); !uncached.empty()) {
+    auto uncached = candidates.without(viaRegistry);
+    if (!uncached.empty()) {
         for (const auto& remote : restoreCachedRemoteWindows(app, uncached.toSet())) {
             if (takeRemote(remote)) restoredNumbers.push_back(remote.windowID);
         }
@@ -292,7 +301,7 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
     if (const auto marks = unresolvedRemoteCGWindowIDsByPID_.find(pid); marks != unresolvedRemoteCGWindowIDsByPID_.end()) {
         for (const auto& [window, mark] : marks->second) failedNumbers.push_back(window);
     }
-    const auto targets = candidates.without(viaRegistry).without(viaCache).without(WindowNumberSet(std::move(failedNumbers)));
+    const auto targets = std::move(uncached).without(viaCache).without(WindowNumberSet(std::move(failedNumbers)));
     if (!targets.empty()) {
         std::vector<os::WindowID> scannedNumbers;
         const std::set<std::uint64_t> anchorSet(anchors.begin(), anchors.end());

@@ -37,7 +37,8 @@ void AccessibilityWindowProvider::readServerWindows(const RunningAppSnapshot& ap
     into.spaceIDs.clear();
     // The Spaces of the windows this pass has read, by number (the last read of a number wins):
     // pointers into `read`, sorted once, rather than a copy of every window's Spaces.
-    std::vector<std::pair<os::WindowID, const std::vector<os::SpaceID>*>> readSpaces;
+    auto& readSpaces = into.readSpaces;
+    readSpaces.clear();
     for (const auto& snapshot : read) {
         if (snapshot.cgWindowID && !snapshot.spaceIDs.empty()) readSpaces.emplace_back(*snapshot.cgWindowID, &snapshot.spaceIDs);
     }
@@ -82,6 +83,7 @@ void AccessibilityWindowProvider::readServerWindows(const RunningAppSnapshot& ap
         if (!activeSpaceID) activeSpaceID = services_.spaceDiagnostics.activeSpaceID();
         into.activeSpaceID = activeSpaceID;
         into.windows.reserve(into.owned->size());
+        into.spaceIDs.reserve(into.owned->size());
         for (const auto& [position, entry] : *into.owned) take(position, entry);
         return;
     }
@@ -95,6 +97,7 @@ void AccessibilityWindowProvider::readServerWindows(const RunningAppSnapshot& ap
     if (group == index.groups.end()) return;
     const auto [first, count] = group->second;
     into.windows.reserve(count);
+    into.spaceIDs.reserve(count);
     for (std::size_t i = first; i < first + count; ++i) take(index.positions[i], list[index.positions[i]]);
 }
 
