@@ -422,7 +422,7 @@ private:
         // Each key with its handle where the registry keeps it (a map's entries stay put): a walk
         // through the app's handles looks none of them up in the whole registry.
         std::map<Uuid, const WindowHandle*> ids;
-        std::map<os::AXElement, std::set<Uuid>> byElement;
+        std::unordered_map<os::AXElement, std::set<Uuid>> byElement;
         // Each key with its handle, as in `ids`: a lookup by number looks nothing up by key.
         std::map<os::WindowID, std::map<Uuid, const WindowHandle*>> byWindowNumber;
         std::set<Uuid> withoutWindowNumber;

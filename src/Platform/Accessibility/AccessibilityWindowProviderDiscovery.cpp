@@ -257,11 +257,13 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
         }
         return remoteContext;
     };
+    bool tookRemote = false;
     const auto takeRemote = [&](const RemoteAXWindow& remote) {
         auto snapshot = remoteWindowSnapshot(remote, app, contextFor(remote.windowID));
         if (!snapshot) return false;
         newHandles.put(snapshot->id, WindowHandle{pid, remote.element, snapshot->cgWindowID});
         result.push_back(std::move(*snapshot));
+        tookRemote = true;
         return true;
     };
 
@@ -317,10 +319,16 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
         if (timedOut(app)) return finish();
     }
 
-    newHandles.settle();
-    const auto rest = candidates.without(newHandles.windowNumbers()).without(seen);
+    // Held handles read the candidates nothing else reached. Every number the accessibility list
+    // gave is among those seen, which no candidate is: only a window taken from the cache or a scan
+    // leaves a candidate reached, and only then is the set of those left worked out.
+    std::optional<WindowNumberSet> rest;
+    if (tookRemote) {
+        newHandles.settle();
+        rest = candidates.without(newHandles.windowNumbers()).without(seen);
+    }
     for (const auto& [window, held] : heldHandles) {
-        if (!rest.contains(window)) continue;
+        if (rest && !rest->contains(window)) continue;
         // The context first: a window the server does not list is placed after those kept so far.
         const auto heldContext = contextFor(window);
         auto& snapshot = result.emplace_back();
