@@ -51,7 +51,7 @@ void AccessibilityWindowProvider::indexHandle(const Uuid& id, const WindowHandle
     index.ids.insert_or_assign(id, &windowHandle);
     index.byElement[windowHandle.element].insert(id);
     if (windowHandle.cgWindowID) {
-        index.byWindowNumber[*windowHandle.cgWindowID].insert(id);
+        index.byWindowNumber[*windowHandle.cgWindowID].insert_or_assign(id, &windowHandle);
     } else {
         index.withoutWindowNumber.insert(id);
     }
@@ -120,13 +120,15 @@ std::optional<Uuid> AccessibilityWindowProvider::existingWindowID(os::ProcessID 
     // The first matching key in the registry's order, as a walk through the app's handles would
     // find it: the least of the matches by element, by stored number and by resolved number.
     std::optional<Uuid> first;
-    const auto consider = [&first](const std::set<Uuid>& ids) {
-        if (!ids.empty() && (!first || *ids.begin() < *first)) first = *ids.begin();
+    const auto consider = [&first](const Uuid& least) {
+        if (!first || least < *first) first = least;
     };
-    if (const auto byElement = index.byElement.find(element); byElement != index.byElement.end()) consider(byElement->second);
+    if (const auto byElement = index.byElement.find(element); byElement != index.byElement.end() && !byElement->second.empty()) {
+        consider(*byElement->second.begin());
+    }
     if (!cgWindowID) return first;
-    if (const auto byNumber = index.byWindowNumber.find(*cgWindowID); byNumber != index.byWindowNumber.end()) {
-        consider(byNumber->second);
+    if (const auto byNumber = index.byWindowNumber.find(*cgWindowID); byNumber != index.byWindowNumber.end() && !byNumber->second.empty()) {
+        consider(byNumber->second.begin()->first);
     }
     // Handles without a stored number are asked for theirs, in order, only while they could
     // still come first.
@@ -144,14 +146,17 @@ std::optional<Uuid> AccessibilityWindowProvider::existingWindowID(os::ProcessID 
     if (found == handleIDsByPID_.end()) return std::nullopt;
     const auto ids = found->second.byWindowNumber.find(cgWindowID);
     if (ids == found->second.byWindowNumber.end()) return std::nullopt;
-    return *ids->second.begin();
+    return ids->second.begin()->first;
 }
 
 std::optional<AccessibilityWindowProvider::WindowHandle> AccessibilityWindowProvider::trackedHandle(
     os::ProcessID pid, os::WindowID cgWindowID) const {
     // Through the app's own keys: the whole registry is not searched.
-    if (const auto id = existingWindowID(pid, cgWindowID)) return *handleIDsByPID_.at(pid).ids.at(*id);
-    return std::nullopt;
+    const auto found = handleIDsByPID_.find(pid);
+    if (found == handleIDsByPID_.end()) return std::nullopt;
+    const auto ids = found->second.byWindowNumber.find(cgWindowID);
+    if (ids == found->second.byWindowNumber.end()) return std::nullopt;
+    return *ids->second.begin()->second;
 }
 
 }  // namespace torvane

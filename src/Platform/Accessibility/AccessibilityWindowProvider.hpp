@@ -318,28 +318,44 @@ private:
     // an id replaces an earlier one, as the registry's merge would.
     class PassHandles {
     public:
+        struct Entry {
+            // The id's order (its bytes read as two big-endian words), compared without a call.
+            std::pair<std::uint64_t, std::uint64_t> order;
+            Uuid id;
+            WindowHandle handle;
+        };
+        void reserve(std::size_t count) { entries_.reserve(count); }
         void put(const Uuid& id, WindowHandle windowHandle);
         // Drops the replaced entries and sorts by id; `find` needs it, `put` undoes it.
         void settle();
         const WindowHandle* find(const Uuid& id) const;
-        const std::vector<std::pair<Uuid, WindowHandle>>& entries() const { return entries_; }
+        const std::vector<Entry>& entries() const { return entries_; }
         // The window numbers of the handles that have one.
         WindowNumberSet windowNumbers() const;
 
     private:
-        std::vector<std::pair<Uuid, WindowHandle>> entries_;
+        // Up to this many entries are sorted in place.
+        static constexpr std::size_t smallSort = 32;
+        std::vector<Entry> entries_;
         bool settled_ = true;
     };
-    // Keeps the pass's outcome when it was complete.
+    // Registers the settled handles of a pass of `pid`'s windows, each as `registerHandle` would.
+    void registerPassHandles(os::ProcessID pid, const PassHandles& newHandles);
+    using CompleteReads = std::unordered_map<os::ProcessID, CompleteWindowRead>;
+    // Keeps the pass's outcome when it was complete, in `earlier` (the app's read before) if given.
     void rememberCompleteRead(os::ProcessID pid, std::uint64_t changeCount, const WindowNumberSet& live,
                               const WindowNumberSet& reached, const std::vector<WindowSnapshot>& result,
-                              const PassHandles& newHandles);
+                              const PassHandles& newHandles, CompleteReads::node_type earlier);
 
     os::AXElement applicationElement(os::ProcessID pid);
     const WindowHandle* handle(const Uuid& id) const;
     // Every change of the registry goes through these two, which keep the index by app.
     void registerHandle(const Uuid& id, WindowHandle windowHandle);
     void removeHandlesOf(os::ProcessID pid, const std::function<bool(const Uuid&, const WindowHandle&)>& shouldRemove);
+    // `makeWindowSnapshot` into a snapshot the caller keeps (one fresh from its default
+    // constructor); false when the element is no window, and the snapshot is then left as it is.
+    bool makeWindowSnapshotIn(WindowSnapshot& snapshot, const os::AXElement& element, const RunningAppSnapshot& app,
+                              const WindowSnapshotContext& context);
     std::optional<WindowSnapshot> remoteWindowSnapshot(const RemoteAXWindow& remote, const RunningAppSnapshot& app,
                                                        const WindowSnapshotContext& context);
     std::optional<WindowSnapshot> restoredSnapshot(const RemoteAXWindow& remote, const WindowSnapshot& candidate,
@@ -360,6 +376,32 @@ private:
         std::unordered_map<os::ProcessID, std::pair<std::size_t, std::size_t>> groups;
     };
     const WindowListIndex& indexOf(const os::WindowInfoList& list);
+    // The app's windows in the window server's list as a discovery pass takes them: each a view of
+    // its entry in the list held here, with its Spaces in one block, so that no title or list of
+    // Spaces is copied for a window.
+    struct ServerWindows {
+        struct Window {
+            const os::WindowInfo* entry = nullptr;
+            std::int64_t stableSortHint = 0;
+            std::uint32_t firstSpace = 0;
+            std::uint32_t spaceCount = 0;
+        };
+        os::WindowInfoList list;
+        std::optional<std::vector<os::PositionedWindowInfo>> owned;
+        std::vector<Window> windows;
+        std::vector<os::SpaceID> spaceIDs;
+        std::optional<os::SpaceID> activeSpaceID;
+        // The read windows' Spaces by number, while the list is read.
+        std::vector<std::pair<os::WindowID, const std::vector<os::SpaceID>*>> readSpaces;
+        std::span<const os::SpaceID> spacesOf(const Window& window) const {
+            return std::span(spaceIDs).subspan(window.firstSpace, window.spaceCount);
+        }
+    };
+    // What `windowServerWindows` reads, read in the same order, into `into`.
+    void readServerWindows(const RunningAppSnapshot& app, std::optional<os::SpaceID> activeSpaceID,
+                           std::span<const WindowSnapshot> read, ServerWindows& into);
+    // The blocks discovery reads the list into, kept from one pass to the next.
+    ServerWindows serverWindowsBlocks_;
     // The Spaces of an app's windows as last asked for, and the window server's change count of
     // the app's windows when they were.
     struct KnownWindowSpaces {
@@ -380,16 +422,17 @@ private:
         // Each key with its handle where the registry keeps it (a map's entries stay put): a walk
         // through the app's handles looks none of them up in the whole registry.
         std::map<Uuid, const WindowHandle*> ids;
-        std::map<os::AXElement, std::set<Uuid>> byElement;
-        std::map<os::WindowID, std::set<Uuid>> byWindowNumber;
+        std::unordered_map<os::AXElement, std::set<Uuid>> byElement;
+        // Each key with its handle, as in `ids`: a lookup by number looks nothing up by key.
+        std::map<os::WindowID, std::map<Uuid, const WindowHandle*>> byWindowNumber;
         std::set<Uuid> withoutWindowNumber;
     };
     // `windowHandle` is the registry's own entry.
     void indexHandle(const Uuid& id, const WindowHandle& windowHandle);
     void unindexHandle(const Uuid& id, const WindowHandle& windowHandle);
-    std::map<os::ProcessID, AppHandleIndex> handleIDsByPID_;
+    std::unordered_map<os::ProcessID, AppHandleIndex> handleIDsByPID_;
     std::map<os::ProcessID, std::map<os::WindowID, MonotonicTime>> unresolvedRemoteCGWindowIDsByPID_;
-    std::unordered_map<os::ProcessID, CompleteWindowRead> completeReads_;
+    CompleteReads completeReads_;
     std::map<os::ProcessID, WindowAnimationSuppressionState> windowAnimationSuppressionStatesByPID_;
     Subscription terminationSubscription_;
 };

@@ -12,9 +12,26 @@
 
 namespace torvane {
 
+namespace {
+
+// The value read, where it has the type wanted: taken from where it lies, not moved out first.
+template <typename T>
+T* valueIn(std::expected<os::AXValue, os::AXError>& value) {
+    return value ? std::get_if<T>(&*value) : nullptr;
+}
+
+}  // namespace
+
 std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(const os::AXElement& element,
                                                                               const RunningAppSnapshot& app,
                                                                               const WindowSnapshotContext& context) {
+    std::optional<WindowSnapshot> made(std::in_place);
+    if (!makeWindowSnapshotIn(*made, element, app, context)) made.reset();
+    return made;
+}
+
+bool AccessibilityWindowProvider::makeWindowSnapshotIn(WindowSnapshot& snapshot, const os::AXElement& element,
+                                                       const RunningAppSnapshot& app, const WindowSnapshotContext& context) {
     using os::AXAttribute;
     ax_.setMessagingTimeout(element, accessibilityMessagingTimeout);
     // The rules' reads in three calls (what decides, the frame, what describes), each finding the
@@ -23,26 +40,32 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
                                                               AXAttribute::subrole, AXAttribute::minimized};
     std::array<std::expected<os::AXValue, os::AXError>, deciding.size()> read;
     ax_.copyAttributeValues(element, deciding, read, false);
-    auto title = axValueAs<std::string>(std::move(read[0]));
-    if (!title && context.fallbackTitle) title.emplace(*context.fallbackTitle);
-    std::string role = axValueAs<std::string>(std::move(read[1])).value_or("");
-    std::string subrole = axValueAs<std::string>(std::move(read[2])).value_or("");
-    const auto minimized = axValueAs<bool>(std::move(read[3]));
+    // The texts stay where they were read until the snapshot takes them.
+    auto* const title = valueIn<std::string>(read[0]);
+    auto* const role = valueIn<std::string>(read[1]);
+    auto* const subrole = valueIn<std::string>(read[2]);
+    const auto* const minimizedValue = valueIn<bool>(read[3]);
+    const auto minimized = minimizedValue ? std::optional<bool>(*minimizedValue) : std::nullopt;
     const bool isFocused = context.focusedElement && *context.focusedElement == element;
-    if (!isAcceptedWindowElement(role, subrole, minimized, isFocused, context.includeMinimized)) return std::nullopt;
+    if (!isAcceptedWindowElement(role ? std::string_view(*role) : std::string_view(),
+                                 subrole ? std::string_view(*subrole) : std::string_view(), minimized, isFocused,
+                                 context.includeMinimized)) {
+        return false;
+    }
     std::optional<Rect> frame;
     if (const auto rect = accessibilityWindowRect(ax_, element)) {
         frame = context.screens ? torvane::accessibilityFlippedFrame(*rect, context.screens->screens())
                                 : accessibilityFlippedFrame(*rect);
     }
-    if (!isAcceptedWindowFrame(frame)) return std::nullopt;
+    if (!isAcceptedWindowFrame(frame)) return false;
     static constexpr std::array<std::string_view, 2> describing{AXAttribute::identifier, AXAttribute::document};
-    ax_.copyAttributeValues(element, describing, std::span(read).first(describing.size()), false);
-    auto identifier = axValueAs<std::string>(std::move(read[0]));
-    auto document = axTextValue(std::move(read[1]));
+    std::array<std::expected<os::AXValue, os::AXError>, describing.size()> described;
+    ax_.copyAttributeValues(element, describing, described, false);
+    auto* const identifier = valueIn<std::string>(described[0]);
+    auto document = axTextValue(std::move(described[1]));
     // What an app that stopped answering gave is not this window: reported with the reads it
     // missed, it would show empty where it is not.
-    if (guardedAccessibility_.hasTimedOut(app.processIdentifier)) return std::nullopt;
+    if (guardedAccessibility_.hasTimedOut(app.processIdentifier)) return false;
 
     std::optional<os::WindowID> cgWindowID;
     std::vector<os::SpaceID> spaceIDs;
@@ -55,29 +78,28 @@ std::optional<WindowSnapshot> AccessibilityWindowProvider::makeWindowSnapshot(co
         }
     }
 
-    // Made where it is returned: a snapshot moved is every one of its texts moved.
-    return [&] {
-        std::optional<WindowSnapshot> made(std::in_place);
-        auto& snapshot = *made;
-        const auto existing = existingWindowID(app.processIdentifier, element, cgWindowID);
-        // A fresh identifier costs a call into the system's random source: only for new windows.
-        snapshot.id = existing ? *existing : Uuid::random();
-        snapshot.ownerPID = app.processIdentifier;
-        // The texts read are the snapshot's own: trimmed where they lie, not copied.
-        snapshot.title = normalizedWindowTitleInPlace(title ? std::move(*title) : std::string());
-        snapshot.accessibilityIdentifier = identifier ? trimmedNonEmptyInPlace(std::move(*identifier)) : std::nullopt;
-        snapshot.document = document ? trimmedNonEmptyInPlace(std::move(*document)) : std::nullopt;
-        snapshot.role = std::move(role);
-        snapshot.subrole = std::move(subrole);
-        snapshot.isMinimized = minimized.value_or(false);
-        snapshot.isFocused = isFocused;
-        snapshot.bounds = frame;
-        snapshot.stableSortHint = context.stableSortHint;
-        snapshot.cgWindowID = cgWindowID;
-        snapshot.spaceIDs = std::move(spaceIDs);
-        snapshot.activeSpaceID = context.activeSpaceID;
-        return made;
-    }();
+    // Made where it is kept: a snapshot moved is every one of its texts moved.
+    const auto existing = existingWindowID(app.processIdentifier, element, cgWindowID);
+    // A fresh identifier costs a call into the system's random source: only for new windows.
+    snapshot.id = existing ? *existing : Uuid::random();
+    snapshot.ownerPID = app.processIdentifier;
+    // The texts read are the snapshot's own: trimmed where they lie, not copied.
+    // An element without a title takes the one lent to it, if any.
+    snapshot.title = normalizedWindowTitleInPlace(title                   ? std::move(*title)
+                                                  : context.fallbackTitle ? std::string(*context.fallbackTitle)
+                                                                          : std::string());
+    snapshot.accessibilityIdentifier = identifier ? trimmedNonEmptyInPlace(std::move(*identifier)) : std::nullopt;
+    snapshot.document = document ? trimmedNonEmptyInPlace(std::move(*document)) : std::nullopt;
+    snapshot.role = role ? std::move(*role) : std::string();
+    snapshot.subrole = subrole ? std::move(*subrole) : std::string();
+    snapshot.isMinimized = minimized.value_or(false);
+    snapshot.isFocused = isFocused;
+    snapshot.bounds = frame;
+    snapshot.stableSortHint = context.stableSortHint;
+    snapshot.cgWindowID = cgWindowID;
+    snapshot.spaceIDs = std::move(spaceIDs);
+    snapshot.activeSpaceID = context.activeSpaceID;
+    return true;
 }
 
 WindowSnapshot AccessibilityWindowProvider::makeWindowServerSnapshot(const CGWindowSnapshot& window,

@@ -242,8 +242,12 @@ void SpaceWindowCacheStore::pruneEntries(const RunningAppSnapshot& app, const Wi
     const auto positions = positionsByPID_.find(app.processIdentifier);
     if (positions == positionsByPID_.end()) return;
     const auto& entries = shared_->entries;
+    // While the oldest sighting is younger than a day no entry has expired, and none is asked.
+    const bool mayHaveExpired = oldestSighting_ && std::chrono::duration<double>(clock_.wallNow() - *oldestSighting_).count() >
+                                                       entryLifetimeSeconds;
+    // The number first: most entries name a listed window, and their owner need not be compared.
     const auto goes = [&](const SpaceWindowCacheEntry& entry) {
-        return entry.belongsTo(app) && (!liveWindowIDs.contains(entry.cgWindowID) || isExpired(entry));
+        return (!liveWindowIDs.contains(entry.cgWindowID) || (mayHaveExpired && isExpired(entry))) && entry.belongsTo(app);
     };
     // Looked at through the app's own entries first: most passes prune nothing.
     if (std::ranges::none_of(positions->second, [&](std::size_t position) { return goes(entries[position]); })) return;

@@ -32,11 +32,23 @@ public:
     bool includes(const WindowNumberSet& other) const { return std::ranges::includes(numbers_, other.numbers_); }
 
     // The numbers here that `other` does not hold.
-    WindowNumberSet without(const WindowNumberSet& other) const {
+    WindowNumberSet without(const WindowNumberSet& other) const& {
         if (other.empty()) return *this;
         WindowNumberSet result;
         std::ranges::set_difference(numbers_, other.numbers_, std::back_inserter(result.numbers_));
         return result;
+    }
+    // The same, in this set's own block: a chain of differences allocates once.
+    WindowNumberSet without(const WindowNumberSet& other) && {
+        auto theirs = other.numbers_.begin();
+        auto kept = numbers_.begin();
+        for (const auto number : numbers_) {
+            while (theirs != other.numbers_.end() && *theirs < number) ++theirs;
+            if (theirs != other.numbers_.end() && *theirs == number) continue;
+            *kept++ = number;
+        }
+        numbers_.erase(kept, numbers_.end());
+        return std::move(*this);
     }
     // The numbers here or in `other`.
     WindowNumberSet unitedWith(const WindowNumberSet& other) const {
@@ -53,7 +65,8 @@ public:
 
 private:
     void settle() {
-        std::ranges::sort(numbers_);
+        // Often given in order already (numbers taken from another set).
+        if (!std::ranges::is_sorted(numbers_)) std::ranges::sort(numbers_);
         numbers_.erase(std::unique(numbers_.begin(), numbers_.end()), numbers_.end());
     }
 

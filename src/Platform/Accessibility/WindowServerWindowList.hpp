@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "Foundation/Geometry.hpp"
@@ -20,10 +21,14 @@ namespace torvane {
 // are left empty for the caller, who knows which of them it has already read.
 std::optional<CGWindowSnapshot> makeCGWindowSnapshot(std::int64_t position, const os::WindowInfo& entry, os::ProcessID pid,
                                                      std::optional<os::SpaceID> activeSpaceID);
+// Whether `makeCGWindowSnapshot` makes a snapshot of the entry: the rule without the snapshot.
+bool isListedWindowOf(const os::WindowInfo& entry, os::ProcessID pid);
 
 // The windows that lie only on Spaces not being shown (every known Space hidden), less those
 // already seen. None when no current Space is known, and never a window whose Spaces are unknown.
 WindowNumberSet remoteCandidateWindowIDs(const std::vector<CGWindowSnapshot>& windows,
                                          const std::set<os::SpaceID>& currentSpaceIDs, const WindowNumberSet& seenWindowIDs);
+// The rule above for one window, on its Spaces: known, and none of them current.
+bool liesOnlyOnHiddenSpaces(std::span<const os::SpaceID> spaceIDs, const std::set<os::SpaceID>& currentSpaceIDs);
 
 }  // namespace torvane
