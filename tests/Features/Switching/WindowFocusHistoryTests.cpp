@@ -68,6 +68,20 @@ const Uuid& idOf(const WindowFocusHistory& history, os::WindowID number) {
     throw std::logic_error("no such entry");
 }
 
+// A dialog of the editor, which the history never takes in as a window focused.
+WindowFingerprint aDialog() {
+    auto dialog = window(7);
+    dialog.subrole = "AXDialog";
+    return dialog;
+}
+
+// Windows 1, 2 and 3 focused in turn, then a navigation back to window 1 begun.
+WindowFocusHistory navigatingTo1() {
+    auto history = focused({1, 2, 3});
+    history.beginNavigation(idOf(history, 1), 100s);
+    return history;
+}
+
 TEST(WindowFocusHistoryTest, RecordingTheFirstWindowAndTheSameWindowAgain) {
     WindowFocusHistory history;
     EXPECT_EQ(history.record(window(1), Source::accessibilityNotification, t0, 1s), Outcome::added);
@@ -82,13 +96,7 @@ TEST(WindowFocusHistoryTest, RecordingTheFirstWindowAndTheSameWindowAgain) {
 // Recording is skipped for what the history ignores, so each ignored observation must be one
 // recording would have left the history unchanged by.
 TEST(WindowFocusHistoryTest, WhatTheHistoryIgnoresRecordingLeavesAsItWas) {
-    auto dialog = window(7);
-    dialog.subrole = "AXDialog";
-    const auto navigatingTo1 = [] {
-        auto history = focused({1, 2, 3});
-        history.beginNavigation(idOf(history, 1), 100s);
-        return history;
-    };
+    const auto dialog = aDialog();
     struct Case {
         const char* name;
         WindowFocusHistory history;
@@ -122,13 +130,7 @@ TEST(WindowFocusHistoryTest, WhatTheHistoryIgnoresRecordingLeavesAsItWas) {
 // every outcome, and every way a move or an expectation can end, says so exactly when the history
 // differs from what it was.
 TEST(WindowFocusHistoryTest, RecordingTellsExactlyWhenItChangedTheHistory) {
-    auto dialog = window(7);
-    dialog.subrole = "AXDialog";
-    const auto navigatingTo1 = [] {
-        auto history = focused({1, 2, 3});
-        history.beginNavigation(idOf(history, 1), 100s);
-        return history;
-    };
+    const auto dialog = aDialog();
     // Back on window 1 with the navigation's focus arrived: the cursor sits before the newest entry.
     const auto backOn1 = [&] {
         auto history = navigatingTo1();
@@ -178,11 +180,6 @@ TEST(WindowFocusHistoryTest, RecordingTellsExactlyWhenItChangedTheHistory) {
 // A report that finds the window number `windowNumberAtCursor` gives focused may skip reading the
 // rest of the window: whatever else it would have read, recording leaves the history as it was.
 TEST(WindowFocusHistoryTest, AnyReportOfTheWindowNumberAtTheCursorLeavesTheHistoryAsItWas) {
-    const auto navigatingTo1 = [] {
-        auto history = focused({1, 2, 3});
-        history.beginNavigation(idOf(history, 1), 100s);
-        return history;
-    };
     const auto newestWithoutNumber = [] {
         auto history = focused({1});
         auto unnumbered = window(2);
