@@ -136,9 +136,8 @@ void WindowHistoryNavigation::recordFocusedWindowObservation(const WindowFocusOb
     if (!atCursor || services_.windowProvider.isFocusedWindow(*app, true, *atCursor) != true) {
         auto focused = services_.windowProvider.focusedWindow(*app, true);
         if (!focused) return;
-        // Made as `windowFingerprint` makes it, taking the texts of the window read for it alone.
-        WindowFingerprint fingerprint = WindowFingerprint::of(std::move(*focused), app->bundleIdentifier);
-        fingerprint.ownerPID = app->processIdentifier;
+        // Taking the texts of the window read for it alone.
+        WindowFingerprint fingerprint = windowFingerprint(std::move(*focused), *app);
         const WallTime recordedAt = services_.context.clock().wallNow();
         const Duration now = services_.context.clock().systemUptime();
         // Like a kind of window never kept, a window already at the cursor costs no change of the

@@ -226,16 +226,9 @@ std::vector<WindowSnapshot> AccessibilityWindowProvider::discoverWindows(const R
         return found != serverWindows.end() && found->first == window ? &serverList[found->second] : nullptr;
     };
     cache.pruneEntries(app, live);
-    std::vector<os::WindowID> candidateNumbers;
-    candidateNumbers.reserve(serverList.size());
-    if (!currentSpaceIDs.empty()) {
-        for (const auto& window : serverList) {
-            if (liesOnlyOnHiddenSpaces(server.spacesOf(window), currentSpaceIDs) && !seen.contains(window.entry->number)) {
-                candidateNumbers.push_back(window.entry->number);
-            }
-        }
-    }
-    const WindowNumberSet candidates(std::move(candidateNumbers));
+    const auto candidates = remoteCandidateWindowIDs(
+        serverList, [](const ServerWindows::Window& window) { return window.entry->number; },
+        [&](const ServerWindows::Window& window) { return server.spacesOf(window); }, currentSpaceIDs, seen);
     // Room for every window on a hidden Space too: growing the list would move every snapshot.
     result.reserve(result.size() + candidates.size());
     // An app that stopped answering is asked nothing more this pass: its held handles, cache
@@ -380,13 +373,7 @@ void AccessibilityWindowProvider::rememberCompleteRead(os::ProcessID pid, std::u
         read.spaceIDs.insert(read.spaceIDs.end(), snapshot.spaceIDs.begin(), snapshot.spaceIDs.end());
     }
     if (services_.spaceDiagnosticsLog.records(LogLevel::info)) read.snapshots = result;
-    if (earlier && earlier.key() == pid) {
-        earlier.mapped() = std::move(read);
-        auto inserted = completeReads_.insert(std::move(earlier));
-        if (!inserted.inserted) completeReads_.insert_or_assign(pid, std::move(inserted.node.mapped()));
-    } else {
-        completeReads_.insert_or_assign(pid, std::move(read));
-    }
+    completeReads_.insert_or_assign(pid, std::move(read));
 }
 
 std::optional<std::vector<WindowSnapshot>> AccessibilityWindowProvider::heldCurrentWindowsOf(const RunningAppSnapshot& app) {

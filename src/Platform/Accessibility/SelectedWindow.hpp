@@ -1,5 +1,9 @@
 #pragma once
 
+#include <concepts>
+#include <type_traits>
+#include <utility>
+
 #include "Platform/Accessibility/WindowFingerprint.hpp"
 #include "Platform/Accessibility/WindowSnapshot.hpp"
 #include "Platform/Applications/RunningAppSnapshot.hpp"
@@ -18,9 +22,11 @@ struct SelectedWindow {
 };
 
 // The fingerprint that finds the window again: owner process and bundle identifier from the
-// owning app, everything else from the window.
-inline WindowFingerprint windowFingerprint(const WindowSnapshot& window, const RunningAppSnapshot& owner) {
-    auto fingerprint = WindowFingerprint::of(window, owner.bundleIdentifier);
+// owning app, everything else from the window (taken from a snapshot nobody reads after).
+template <typename Window>
+    requires std::same_as<std::remove_cvref_t<Window>, WindowSnapshot>
+WindowFingerprint windowFingerprint(Window&& window, const RunningAppSnapshot& owner) {
+    auto fingerprint = WindowFingerprint::of(std::forward<Window>(window), owner.bundleIdentifier);
     fingerprint.ownerPID = owner.processIdentifier;
     return fingerprint;
 }

@@ -14,27 +14,30 @@ bool presentNonEmptyAndEqual(const std::optional<std::string>& a, const std::opt
     return a && b && !a->empty() && *a == *b;
 }
 
-}  // namespace
-
-WindowFingerprint WindowFingerprint::of(const WindowSnapshot& window, std::optional<std::string> bundleIdentifier) {
-    return WindowFingerprint{window.ownerPID,  std::move(bundleIdentifier),  window.cgWindowID,
-                             window.title,     window.accessibilityIdentifier, window.document,
-                             window.role,      window.subrole,                window.bounds,
-                             window.stableSortHint, window.spaceIDs};
-}
-
-WindowFingerprint WindowFingerprint::of(WindowSnapshot&& window, std::optional<std::string> bundleIdentifier) {
+// The fingerprint of a snapshot it copies from or, given one nobody reads after, takes from.
+template <typename Window>
+WindowFingerprint fingerprintOf(Window&& window, std::optional<std::string> bundleIdentifier) {
     return WindowFingerprint{window.ownerPID,
                              std::move(bundleIdentifier),
                              window.cgWindowID,
-                             std::move(window.title),
-                             std::move(window.accessibilityIdentifier),
-                             std::move(window.document),
-                             std::move(window.role),
-                             std::move(window.subrole),
+                             std::forward<Window>(window).title,
+                             std::forward<Window>(window).accessibilityIdentifier,
+                             std::forward<Window>(window).document,
+                             std::forward<Window>(window).role,
+                             std::forward<Window>(window).subrole,
                              window.bounds,
                              window.stableSortHint,
-                             std::move(window.spaceIDs)};
+                             std::forward<Window>(window).spaceIDs};
+}
+
+}  // namespace
+
+WindowFingerprint WindowFingerprint::of(const WindowSnapshot& window, std::optional<std::string> bundleIdentifier) {
+    return fingerprintOf(window, std::move(bundleIdentifier));
+}
+
+WindowFingerprint WindowFingerprint::of(WindowSnapshot&& window, std::optional<std::string> bundleIdentifier) {
+    return fingerprintOf(std::move(window), std::move(bundleIdentifier));
 }
 
 bool WindowFingerprint::matches(const WindowFingerprint& other) const {

@@ -115,13 +115,9 @@ void WindowFocusObserver::refreshPermission() {
 
 // Registrations ------------------------------------------------------------------------------------
 
-bool WindowFocusObserver::isRegistrationSkipped(os::ProcessID pid) const {
-    return !hasPermission_ || registrationsByPID_.contains(pid);
-}
-
 void WindowFocusObserver::registerApplication(const os::RunningApplication& application) {
     const auto pid = application.processIdentifier;
-    if (isRegistrationSkipped(pid) || !application.isRegularAndRunning()) return;
+    if (!hasPermission_ || registrationsByPID_.contains(pid) || !application.isRegularAndRunning()) return;
     auto created = accessibility_.createObserver(
         pid, [this](const os::AXElement& element, std::string_view) { handleAccessibilityNotification(element); });
     if (!created || !*created) {

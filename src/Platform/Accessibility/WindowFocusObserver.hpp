@@ -67,9 +67,6 @@ private:
 
     void refreshPermission();
     void registerApplication(const os::RunningApplication& application);
-    // Whether `registerApplication` would skip the process whatever its record says: without the
-    // permission, or registered already.
-    bool isRegistrationSkipped(os::ProcessID pid) const;
     void unregisterApplication(os::ProcessID pid);
     void unregisterAllApplications();
     void scheduleObservation(os::ProcessID pid, WindowFocusObservationSource source, Duration delay);

@@ -36,14 +36,10 @@ bool liesOnlyOnHiddenSpaces(std::span<const os::SpaceID> spaceIDs, const std::se
 
 WindowNumberSet remoteCandidateWindowIDs(const std::vector<CGWindowSnapshot>& windows,
                                          const std::set<os::SpaceID>& currentSpaceIDs, const WindowNumberSet& seenWindowIDs) {
-    if (currentSpaceIDs.empty()) return {};
-    std::vector<os::WindowID> candidates;
-    for (const auto& window : windows) {
-        if (liesOnlyOnHiddenSpaces(window.spaceIDs, currentSpaceIDs) && !seenWindowIDs.contains(window.id)) {
-            candidates.push_back(window.id);
-        }
-    }
-    return WindowNumberSet(std::move(candidates));
+    return remoteCandidateWindowIDs(
+        windows, [](const CGWindowSnapshot& window) { return window.id; },
+        [](const CGWindowSnapshot& window) { return std::span<const os::SpaceID>(window.spaceIDs); }, currentSpaceIDs,
+        seenWindowIDs);
 }
 
 }  // namespace torvane

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "Foundation/Geometry.hpp"
@@ -24,11 +26,29 @@ std::optional<CGWindowSnapshot> makeCGWindowSnapshot(std::int64_t position, cons
 // Whether `makeCGWindowSnapshot` makes a snapshot of the entry: the rule without the snapshot.
 bool isListedWindowOf(const os::WindowInfo& entry, os::ProcessID pid);
 
-// The windows that lie only on Spaces not being shown (every known Space hidden), less those
-// already seen. None when no current Space is known, and never a window whose Spaces are unknown.
+// Whether a window lies only on Spaces not being shown: its Spaces are known, and none is current.
+bool liesOnlyOnHiddenSpaces(std::span<const os::SpaceID> spaceIDs, const std::set<os::SpaceID>& currentSpaceIDs);
+
+// The windows that lie only on Spaces not being shown, less those already seen. None when no
+// current Space is known, and never a window whose Spaces are unknown. `numberOf` and `spacesOf`
+// read a window's number and Spaces, so the windows can be kept in whatever form the caller has.
+template <typename Windows, typename NumberOf, typename SpacesOf>
+WindowNumberSet remoteCandidateWindowIDs(const Windows& windows, NumberOf numberOf, SpacesOf spacesOf,
+                                         const std::set<os::SpaceID>& currentSpaceIDs, const WindowNumberSet& seenWindowIDs) {
+    if (currentSpaceIDs.empty()) return {};
+    std::vector<os::WindowID> candidates;
+    candidates.reserve(std::ranges::size(windows));
+    for (const auto& window : windows) {
+        const os::WindowID number = numberOf(window);
+        if (liesOnlyOnHiddenSpaces(spacesOf(window), currentSpaceIDs) && !seenWindowIDs.contains(number)) {
+            candidates.push_back(number);
+        }
+    }
+    return WindowNumberSet(std::move(candidates));
+}
+
+// The same for the window server's snapshots.
 WindowNumberSet remoteCandidateWindowIDs(const std::vector<CGWindowSnapshot>& windows,
                                          const std::set<os::SpaceID>& currentSpaceIDs, const WindowNumberSet& seenWindowIDs);
-// The rule above for one window, on its Spaces: known, and none of them current.
-bool liesOnlyOnHiddenSpaces(std::span<const os::SpaceID> spaceIDs, const std::set<os::SpaceID>& currentSpaceIDs);
 
 }  // namespace torvane

@@ -1,10 +1,33 @@
 #include "Platform/Applications/LiveApplicationProvider.hpp"
 
+#include <utility>
+
 #include "Foundation/Completion.hpp"
 #include "Platform/Applications/AppIcon.hpp"
 #include "Platform/Applications/RunningAppOrdering.hpp"
 
 namespace torvane {
+
+namespace {
+
+// The snapshot of a running app, from a record it copies from or, given one read for it alone,
+// takes its texts from; nothing for an app without a name.
+template <typename Record>
+std::optional<RunningAppSnapshot> snapshotOf(Record&& application) {
+    if (!application.localizedName) return std::nullopt;
+    RunningAppSnapshot snapshot;
+    snapshot.localizedName = *std::forward<Record>(application).localizedName;
+    snapshot.bundleIdentifier = std::forward<Record>(application).bundleIdentifier;
+    if (application.bundleURL) snapshot.bundleURL = FileURL::fromPath(*application.bundleURL, true);
+    snapshot.processIdentifier = application.processIdentifier;
+    snapshot.isActive = application.isActive;
+    snapshot.isHidden = application.isHidden;
+    snapshot.icon = std::forward<Record>(application).icon.value_or(std::string(placeholderAppIcon));
+    return snapshot;
+}
+
+}  // namespace
+
 std::shared_ptr<LiveApplicationProvider> LiveApplicationProvider::make(LiveApplicationProviderServices services) {
     return std::shared_ptr<LiveApplicationProvider>(new LiveApplicationProvider(std::move(services)));
 }
@@ -16,29 +39,11 @@ LiveApplicationProvider::LiveApplicationProvider(LiveApplicationProviderServices
       applicationServicesHandle_(services_.privateWindowServer.openImage(os::PrivateImagePath::applicationServices)) {}
 
 std::optional<RunningAppSnapshot> LiveApplicationProvider::runningAppSnapshot(const os::RunningApplication& application) {
-    if (!application.localizedName) return std::nullopt;
-    RunningAppSnapshot snapshot;
-    snapshot.localizedName = *application.localizedName;
-    snapshot.bundleIdentifier = application.bundleIdentifier;
-    if (application.bundleURL) snapshot.bundleURL = FileURL::fromPath(*application.bundleURL, true);
-    snapshot.processIdentifier = application.processIdentifier;
-    snapshot.isActive = application.isActive;
-    snapshot.isHidden = application.isHidden;
-    snapshot.icon = application.icon.value_or(std::string(placeholderAppIcon));
-    return snapshot;
+    return snapshotOf(application);
 }
 
 std::optional<RunningAppSnapshot> LiveApplicationProvider::runningAppSnapshot(os::RunningApplication&& application) {
-    if (!application.localizedName) return std::nullopt;
-    RunningAppSnapshot snapshot;
-    snapshot.localizedName = std::move(*application.localizedName);
-    snapshot.bundleIdentifier = std::move(application.bundleIdentifier);
-    if (application.bundleURL) snapshot.bundleURL = FileURL::fromPath(*application.bundleURL, true);
-    snapshot.processIdentifier = application.processIdentifier;
-    snapshot.isActive = application.isActive;
-    snapshot.isHidden = application.isHidden;
-    snapshot.icon = application.icon ? std::move(*application.icon) : std::string(placeholderAppIcon);
-    return snapshot;
+    return snapshotOf(std::move(application));
 }
 
 RunningAppList LiveApplicationProvider::runningApplications() { return runningApps_.apps(); }
