@@ -123,13 +123,13 @@ appsTour() {
   xdotool mousemove --window "$window" 100 130 click 1
   sleep 1
   windowShot Settings "settings-apps-$appearance.png"
-  # The first two rows' recorders, under the shortcut groups: Browser, then Calendar.
-  xdotool mousemove --window "$window" 850 260 click 1
+  # The first two rows' recorders, under the shortcut groups and the list's filter: Browser, then Calendar.
+  xdotool mousemove --window "$window" 850 234 click 1
   sleep 0.5
   xdotool key b
   waitFor grep -q '"fallbackName": "Browser"' "$settingsFile" || fail "The recorded shortcut did not reach the settings file ($appearance)."
   waitFor grep -qE "Registered [0-9A-F-]+ as ⌘⌃⌥B" "$log" || fail "The recorded shortcut was not registered ($appearance)."
-  xdotool mousemove --window "$window" 850 312 click 1
+  xdotool mousemove --window "$window" 850 286 click 1
   sleep 0.5
   xdotool key b
   # Away from the recorder, whose tooltip would cover the next row.
@@ -142,7 +142,7 @@ appsTour() {
   windowShot Settings "settings-apps-search-$appearance.png"
   xdotool key ctrl+a BackSpace
   sleep 0.5
-  xdotool mousemove --window "$window" 500 260 click 1
+  xdotool mousemove --window "$window" 500 234 click 1
   sleep 1
   windowShot Settings "settings-apps-detail-$appearance.png"
   xdotool mousemove --window "$window" 230 47 click 1

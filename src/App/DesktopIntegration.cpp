@@ -1,7 +1,5 @@
 #include "App/DesktopIntegration.hpp"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -10,6 +8,8 @@
 
 #include "Features/CommandAPI/CommandURL.hpp"
 #include "Foundation/AtomicFile.hpp"
+#include "OS/Linux/DetachedProcess.hpp"
+#include "OS/Linux/ProgramAnswer.hpp"
 #include "OS/XdgBaseDirectories.hpp"
 #include "Settings/AppVariant.hpp"
 
@@ -19,8 +19,9 @@ namespace {
 
 // Starts a desktop tool without waiting for it; false when it is not installed.
 bool startTool(const QString& program, const QStringList& arguments) {
-    if (QStandardPaths::findExecutable(program).isEmpty()) return false;
-    return QProcess::startDetached(program, arguments);
+    std::vector<std::string> command{program.toStdString()};
+    for (const auto& argument : arguments) command.push_back(argument.toStdString());
+    return os::startDetachedProcess(os::DetachedProcessRequest{.arguments = std::move(command)}).has_value();
 }
 
 }  // namespace
@@ -90,8 +91,7 @@ bool openWithDefaultApplication(const std::filesystem::path& file) {
 bool revealInFileManager(const std::filesystem::path& file) {
     const auto fileURL = QUrl::fromLocalFile(QString::fromStdString(file.string())).toString();
     // The freedesktop.org file manager interface selects the file; without it the folder opens.
-    if (!QStandardPaths::findExecutable(QStringLiteral("dbus-send")).isEmpty() &&
-        startTool(QStringLiteral("dbus-send"),
+    if (startTool(QStringLiteral("dbus-send"),
                   {QStringLiteral("--session"), QStringLiteral("--dest=org.freedesktop.FileManager1"), QStringLiteral("--type=method_call"),
                    QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1.ShowItems"),
                    QStringLiteral("array:string:") + fileURL, QStringLiteral("string:")})) {
@@ -105,19 +105,11 @@ bool revealInFileManager(const std::filesystem::path& file) {
 namespace torvane {
 
 bool desktopReducesMotion() {
+    // The first panel waits at most this long; an answer that is late counts as motion on.
     static const bool reduces = [] {
-        if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) return false;
-        QProcess process;
-        process.start(QStringLiteral("gsettings"),
-                      {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations")});
-        // The first panel waits at most this long; an answer that is late counts as motion on.
-        if (!process.waitForFinished(300)) {
-            process.kill();
-            process.waitForFinished(100);
-            return false;
-        }
-        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
-               process.readAllStandardOutput().trimmed() == "false";
+        const auto answer =
+            os::programAnswer({"gsettings", "get", "org.gnome.desktop.interface", "enable-animations"}, std::chrono::milliseconds(300));
+        return answer && QByteArray::fromStdString(*answer).trimmed() == "false";
     }();
     return reduces;
 }

@@ -7,7 +7,6 @@
 #include <QQmlEngine>
 #include <QQuickView>
 #include <QScreen>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <functional>
@@ -16,6 +15,7 @@
 #include "App/AppHealthStatusBar.hpp"
 #include "App/AppWindowCoordinator.hpp"
 #include "App/DesktopIntegration.hpp"
+#include "App/ProgramAnswerReader.hpp"
 #include "App/SettingsViewsPlugins.hpp"
 #include "App/SimulatedSettingsWindow.hpp"
 #include "App/WelcomePracticeWindow.hpp"
@@ -102,11 +102,6 @@ SettingsScene::SettingsScene(AppWindowCoordinator* coordinator, AppContainer* co
     : coordinator_(coordinator), container_(container) {}
 
 SettingsScene::~SettingsScene() {
-    for (const auto& reader : desktopSettingReaders_) {
-        if (!reader) continue;
-        reader->kill();
-        reader->waitForFinished(200);
-    }
     // The window's views hold the models: the window goes first.
     followsSimulatedRecord_.reset();
     simulatedWindow_.reset();
@@ -515,15 +510,9 @@ void SettingsScene::readDesktopAccessibility() {
 }
 
 void SettingsScene::readDesktopSetting(const QString& schema, const QString& key, std::function<void(const QByteArray&)> use) {
-    if (QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty()) return;
-    auto* process = new QProcess(window_.get());
-    desktopSettingReaders_.emplace_back(process);
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, use = std::move(use)](int exitCode, QProcess::ExitStatus status) {
-                         if (status == QProcess::NormalExit && exitCode == 0) use(process->readAllStandardOutput().trimmed());
-                         process->deleteLater();
-                     });
-    process->start(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key});
+    auto reader = ProgramAnswerReader::start({"gsettings", "get", schema.toStdString(), key.toStdString()},
+                                             [use = std::move(use)](const QByteArray& answer) { use(answer.trimmed()); });
+    if (reader) desktopSettingReaders_.push_back(std::move(reader));
 }
 
 void SettingsScene::openWindow() {

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QKeyCombination>
-#include <QPointer>
-#include <QProcess>
 #include <QSize>
 
 #include <functional>
@@ -17,6 +15,7 @@ class QQuickView;
 namespace torvane {
 
 class AppContainer;
+class ProgramAnswerReader;
 class AppWindowCoordinator;
 class AppShortcutsPageModel;
 class AutomationSettingsModel;
@@ -123,7 +122,7 @@ private:
     std::unique_ptr<SimulatedSettingsWindow> simulatedWindow_;
     Subscription followsSimulatedRecord_;
     // The desktop settings' readings while they run.
-    std::vector<QPointer<QProcess>> desktopSettingReaders_;
+    std::vector<std::unique_ptr<ProgramAnswerReader>> desktopSettingReaders_;
     // Whether the welcome's window practice is on screen: the window may then be narrower.
     bool practiceShown_ = false;
 };

@@ -1,6 +1,8 @@
 #include "OS/Linux/DetachedProcess.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,28 +95,76 @@ void writeAllToPipe(int fd, const void* buffer, std::size_t size) {
     }
 }
 
-// Runs in the started program's process between fork and exec: only async-signal-safe calls.
-[[noreturn]] void becomeProgram(const char* path, char* const* argv, char* const* envp, const char* folder,
-                                int statusWrite, int input) {
-    sigset_t all;
-    sigemptyset(&all);
-    sigprocmask(SIG_SETMASK, &all, nullptr);
+// What the two short-lived stages of a start are handed. Both run in this process's memory (as a
+// vfork child does) until the program replaces the second: nothing of this process is copied,
+// which for a process of this size costs milliseconds a start and a page fault for each page it
+// writes afterwards. So they only read what was built here and call nothing that allocates or
+// takes a lock. Their results come back through pipes, as they would from a copy: tools that run
+// this process under emulation (valgrind) start them as copies.
+struct Launch {
+    const char* path;
+    char* const* argv;
+    char* const* envp;
+    const char* folder;
+    int input;
+    int output;
+    int pidWrite;
+    int statusWrite;
+    void* programStackTop;
+};
+
+// The program's stage, between its start and execve: every signal of this process is still blocked.
+int becomeProgram(void* argument) {
+    const auto& launch = *static_cast<const Launch*>(argument);
+    // The handlers go before the mask: a handler of this process must never run here.
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &defaultAction, nullptr);
-    const int null = input >= 0 ? input : ::open("/dev/null", O_RDONLY);
-    if (null >= 0) {
-        ::dup2(null, STDIN_FILENO);
-        if (null != STDIN_FILENO) ::close(null);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int input = launch.input >= 0 ? launch.input : ::open("/dev/null", O_RDONLY);
+    if (input >= 0 && input != STDIN_FILENO) ::dup2(input, STDIN_FILENO);
+    if (launch.output >= 0) {
+        ::dup2(launch.output, STDOUT_FILENO);
+        // A program read for its answer keeps its complaints out of this program's own output.
+        if (const int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, STDERR_FILENO);
     }
     // Nothing of this process's own (sockets, the display connection, files) goes along.
     ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-    if (folder) static_cast<void>(::chdir(folder));
-    ::execve(path, argv, envp);
+    if (launch.folder) static_cast<void>(::chdir(launch.folder));
+    ::execve(launch.path, launch.argv, launch.envp);
     const int error = errno;
-    writeAllToPipe(statusWrite, &error, sizeof error);
+    writeAllToPipe(launch.statusWrite, &error, sizeof error);
     ::_exit(127);
 }
+
+// The middle stage: a session of its own for the program, which it starts and then leaves, so the
+// program is adopted by the system. With CLONE_VFORK it goes on only once the program has replaced
+// itself or failed, and this process only once the middle stage has left.
+int startProgramAndLeave(void* argument) {
+    const auto& launch = *static_cast<const Launch*>(argument);
+    ::setsid();
+    const pid_t program =
+        ::clone(becomeProgram, launch.programStackTop, CLONE_VM | CLONE_VFORK | SIGCHLD, const_cast<Launch*>(&launch));
+    writeAllToPipe(launch.pidWrite, &program, sizeof program);
+    ::_exit(program < 0 ? 1 : 0);
+}
+
+// The stages' stacks, in the frame of the start that waits for both: no mapping is made and
+// unmapped (each a round of every thread's processor) for a start. A stage needs a few kilobytes at
+// most, for its calls and the loader binding them.
+class StageStacks {
+public:
+    static constexpr std::size_t stackBytes = 32 * 1024;
+
+    // Stacks grow down: each stage is handed the top of its own.
+    void* middleTop() { return memory_ + sizeof memory_; }
+    void* programTop() { return memory_ + stackBytes; }
+
+private:
+    alignas(64) char memory_[2 * stackBytes];
+};
 
 }  // namespace
 
@@ -141,7 +191,7 @@ std::expected<ProcessID, std::string> startDetachedProcess(const DetachedProcess
     const auto path = resolvedProgram(program, searchPath);
     if (!path) return std::unexpected(fmt::format("The program \"{}\" was not found.", program));
 
-    // Everything the child uses is built here: after fork it may not allocate.
+    // Everything the stages use is built here: they may not allocate.
     std::vector<char*> argv;
     for (const auto& argument : request.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -161,26 +211,38 @@ std::expected<ProcessID, std::string> startDetachedProcess(const DetachedProcess
         ::close(pidPipe[1]);
         return std::unexpected(fmt::format("No pipe: {}.", std::strerror(errno)));
     }
-    const pid_t middle = ::fork();
-    if (middle == 0) {
-        // The middle process only starts the program and leaves, so the program is adopted.
-        ::setsid();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            becomeProgram(path->c_str(), argv.data(), envp.data(), folder, statusPipe[1], request.standardInput.value_or(-1));
-        }
-        writeAllToPipe(pidPipe[1], &child, sizeof child);
-        ::_exit(child < 0 ? 1 : 0);
+    StageStacks stacks;
+    pid_t middle = -1;
+    int middleError = 0;
+    {
+        const Launch launch{.path = path->c_str(),
+                            .argv = argv.data(),
+                            .envp = envp.data(),
+                            .folder = folder,
+                            .input = request.standardInput.value_or(-1),
+                            .output = request.standardOutput.value_or(-1),
+                            .pidWrite = pidPipe[1],
+                            .statusWrite = statusPipe[1],
+                            .programStackTop = stacks.programTop()};
+        // No handler of this process may run on a stage's stack: every signal waits until both
+        // stages are done.
+        sigset_t all;
+        sigset_t previous;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+        middle = ::clone(startProgramAndLeave, stacks.middleTop(), CLONE_VM | CLONE_VFORK | SIGCHLD, const_cast<Launch*>(&launch));
+        middleError = errno;
+        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
     ::close(pidPipe[1]);
     ::close(statusPipe[1]);
     std::expected<ProcessID, std::string> result = std::unexpected(std::string("The program could not be started."));
-    pid_t child = -1;
     if (middle < 0) {
-        result = std::unexpected(fmt::format("The program could not be started: {}.", std::strerror(errno)));
+        result = std::unexpected(fmt::format("The program could not be started: {}.", std::strerror(middleError)));
     } else {
         while (::waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
         }
+        pid_t child = -1;
         if (readAll(pidPipe[0], &child, sizeof child) && child > 0) {
             int execError = 0;
             // End of file without an error number: the program runs.

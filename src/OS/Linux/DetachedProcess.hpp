@@ -23,11 +23,15 @@ struct DetachedProcessRequest {
     // A descriptor of this process that becomes the program's standard input instead of
     // "/dev/null" (the read end of a pipe whose end of file tells the program this one ended).
     std::optional<int> standardInput{};
+    // A descriptor of this process that becomes the program's standard output (the write end of a
+    // pipe this one reads the program's answer from); its standard error then goes to "/dev/null".
+    std::optional<int> standardOutput{};
 };
 
 // Starts a program in a session of its own, adopted by the system rather than this process, so it
 // outlives the program and is never left for this process to reap. Standard input is "/dev/null";
-// no descriptor of this process but standard output and error reaches it. The pid of the started
+// no descriptor of this process but standard output and error reaches it. Nothing of this process
+// is copied for it: starting a program costs the same whatever this process's size. The pid of the started
 // program once it runs, or the full sentence of why it could not be started (not found, not
 // executable, ...).
 std::expected<ProcessID, std::string> startDetachedProcess(const DetachedProcessRequest& request);

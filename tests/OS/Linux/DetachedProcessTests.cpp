@@ -1,8 +1,12 @@
 #include "OS/Linux/DetachedProcess.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -67,6 +71,32 @@ TEST(DetachedProcessTest, VariablesSetForThisProcessOnlyReachAStartedProgramAsTh
     });
     ASSERT_TRUE(pid) << pid.error();
     EXPECT_EQ(waitForFile(output), "users|unset|request|\n");
+}
+
+TEST(DetachedProcessTest, AProgramReadForItsAnswerWritesItToThePipeAndItsComplaintsNowhere) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    ::testing::internal::CaptureStderr();
+    const auto pid = startDetachedProcess(DetachedProcessRequest{
+        .arguments = {"/bin/sh", "-c", "echo complaint >&2; echo answer"},
+        .standardOutput = ends[1],
+    });
+    ::close(ends[1]);
+    ASSERT_TRUE(pid) << pid.error();
+    // The pipe ends when the program does: its end of file is the only wait.
+    std::string answer;
+    char buffer[64];
+    for (ssize_t got; (got = ::read(ends[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        ASSERT_GT(got, 0);
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(ends[0]);
+    EXPECT_EQ(answer, "answer\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    // Adopted by the system, not left for this process: there is no child of ours to wait for.
+    EXPECT_EQ(::waitpid(static_cast<pid_t>(*pid), nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(DetachedProcessTest, AProgramThatCannotStartIsReportedAndNothingRuns) {
