@@ -151,9 +151,9 @@ int startProgramAndLeave(void* argument) {
     ::_exit(program < 0 ? 1 : 0);
 }
 
-// The stages' stacks, in the frame of the start that waits for both: no mapping is made and
-// unmapped (each a round of every thread's processor) for a start. A stage needs a few kilobytes at
-// most, for its calls and the loader binding them.
+// The stages' stacks, in the frame of the start that waits for both: no memory is mapped and
+// unmapped for a start (an unmapping interrupts every processor this process's threads ran on). A
+// stage needs a few kilobytes at most, for its calls and the loader binding them.
 class StageStacks {
 public:
     static constexpr std::size_t stackBytes = 32 * 1024;
