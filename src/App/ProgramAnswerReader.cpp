@@ -6,13 +6,13 @@
 #include <cerrno>
 
 #include "OS/Linux/DetachedProcess.hpp"
+#include "OS/Linux/ProgramAnswer.hpp"
 
 namespace torvane {
 
 namespace {
 
-// More than any setting's value a tool prints; the rest is not read.
-constexpr qsizetype maximumAnswerBytes = 4096;
+constexpr auto maximumAnswerBytes = static_cast<qsizetype>(os::programAnswerBytes);
 
 }  // namespace
 

@@ -113,6 +113,10 @@ struct Launch {
     void* programStackTop;
 };
 
+// Each stage shares this process's memory, and the one that starts it waits until it has left or
+// replaced itself with the program; its end is reported as a child's.
+constexpr int stageFlags = CLONE_VM | CLONE_VFORK | SIGCHLD;
+
 // The program's stage, between its start and execve: every signal of this process is still blocked.
 int becomeProgram(void* argument) {
     const auto& launch = *static_cast<const Launch*>(argument);
@@ -145,8 +149,7 @@ int becomeProgram(void* argument) {
 int startProgramAndLeave(void* argument) {
     const auto& launch = *static_cast<const Launch*>(argument);
     ::setsid();
-    const pid_t program =
-        ::clone(becomeProgram, launch.programStackTop, CLONE_VM | CLONE_VFORK | SIGCHLD, const_cast<Launch*>(&launch));
+    const pid_t program = ::clone(becomeProgram, launch.programStackTop, stageFlags, argument);
     writeAllToPipe(launch.pidWrite, &program, sizeof program);
     ::_exit(program < 0 ? 1 : 0);
 }
@@ -212,28 +215,24 @@ std::expected<ProcessID, std::string> startDetachedProcess(const DetachedProcess
         return std::unexpected(fmt::format("No pipe: {}.", std::strerror(errno)));
     }
     StageStacks stacks;
-    pid_t middle = -1;
-    int middleError = 0;
-    {
-        const Launch launch{.path = path->c_str(),
-                            .argv = argv.data(),
-                            .envp = envp.data(),
-                            .folder = folder,
-                            .input = request.standardInput.value_or(-1),
-                            .output = request.standardOutput.value_or(-1),
-                            .pidWrite = pidPipe[1],
-                            .statusWrite = statusPipe[1],
-                            .programStackTop = stacks.programTop()};
-        // No handler of this process may run on a stage's stack: every signal waits until both
-        // stages are done.
-        sigset_t all;
-        sigset_t previous;
-        sigfillset(&all);
-        ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-        middle = ::clone(startProgramAndLeave, stacks.middleTop(), CLONE_VM | CLONE_VFORK | SIGCHLD, const_cast<Launch*>(&launch));
-        middleError = errno;
-        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    }
+    Launch launch{.path = path->c_str(),
+                  .argv = argv.data(),
+                  .envp = envp.data(),
+                  .folder = folder,
+                  .input = request.standardInput.value_or(-1),
+                  .output = request.standardOutput.value_or(-1),
+                  .pidWrite = pidPipe[1],
+                  .statusWrite = statusPipe[1],
+                  .programStackTop = stacks.programTop()};
+    // No handler of this process may run on a stage's stack: every signal waits until both stages
+    // are done.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t middle = ::clone(startProgramAndLeave, stacks.middleTop(), stageFlags, &launch);
+    const int middleError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     ::close(pidPipe[1]);
     ::close(statusPipe[1]);
     std::expected<ProcessID, std::string> result = std::unexpected(std::string("The program could not be started."));
